@@ -1,0 +1,30 @@
+#include "common/DataPaths.h"
+#include "common/Session.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "shell/MasterSetup.h"
+#include "shell/Shell.h"
+
+#include <QApplication>
+
+using namespace morvane;
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Morvane"));
+    QApplication::setApplicationVersion(QStringLiteral("5.0.80"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    SystemClock clock;
+    Session session(DataPaths::resolve(QApplication::arguments()), clock);
+    QString error;
+    if (!MasterSetup::openMaster(session, &error)) {
+        Msg::show(nullptr, QStringLiteral("数据文件夹 %1 中的主数据库无法打开或创建：%2").arg(session.paths.root(), error),
+                  MsgIcon::Critical);
+        return 1;
+    }
+    Shell shell(session);
+    shell.start();
+    return app.exec();
+}

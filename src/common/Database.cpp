@@ -1,0 +1,231 @@
+#include "common/Database.h"
+
+#include "common/JetFunctions.h"
+
+#include <QAtomicInt>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <cmath>
+#include <sqlite3.h>
+
+namespace morvane {
+
+namespace {
+
+QAtomicInt connectionCounter;
+
+void sqlVal(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const double v = jetVal(QString::fromUtf8(text ? text : ""));
+    // Whole numbers come back as integers so that max(val(x)) + 1 stays a whole number.
+    if (std::floor(v) == v && std::fabs(v) < 9.0e15)
+        sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(v));
+    else
+        sqlite3_result_double(ctx, v);
+}
+
+bool registerJetFunctions(QSqlDatabase& db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3* h = *static_cast<sqlite3* const*>(handle.data());
+    if (!h)
+        return false;
+    return sqlite3_create_function_v2(h, "val", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlVal, nullptr,
+                                      nullptr, nullptr) == SQLITE_OK;
+}
+
+QString describe(const QSqlError& e)
+{
+    QString text = e.databaseText();
+    if (text.isEmpty())
+        text = e.driverText();
+    return text;
+}
+
+} // namespace
+
+DbError::DbError(const QString& message, const QString& sql)
+    : std::runtime_error((message + QStringLiteral(" [") + sql + QStringLiteral("]")).toStdString()),
+      message_(message), sql_(sql)
+{
+}
+
+Database::Database(const QString& role)
+    : connection_(QStringLiteral("morvane-%1-%2").arg(role).arg(connectionCounter.fetchAndAddRelaxed(1)))
+{
+}
+
+Database::~Database()
+{
+    close();
+}
+
+QSqlDatabase Database::handle() const { return QSqlDatabase::database(connection_, false); }
+
+bool Database::isOpen() const
+{
+    return QSqlDatabase::contains(connection_) && handle().isOpen();
+}
+
+bool Database::open(const QString& file, OpenMode mode, QString* error)
+{
+    close();
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        close();
+        return false;
+    };
+    if (mode == OpenMode::MustExist && !QFileInfo(file).isFile())
+        return fail(QStringLiteral("数据库文件不存在：%1").arg(file));
+    const bool existed = QFileInfo::exists(file);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open())
+            return fail(describe(db.lastError()));
+        if (!registerJetFunctions(db))
+            return fail(QStringLiteral("无法注册数据库函数"));
+    }
+    file_ = file;
+    try {
+        // Reading the catalogue fails on a file that is not a database.
+        scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (const DbError& e) {
+        return fail(e.message());
+    }
+    if (!existed)
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    return true;
+}
+
+void Database::close()
+{
+    if (QSqlDatabase::contains(connection_)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(connection_, false);
+            if (db.isOpen())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(connection_);
+    }
+    file_.clear();
+    depth_ = 0;
+}
+
+QSqlQuery Database::prepare(const QString& sql)
+{
+    if (!isOpen())
+        throw DbError(QStringLiteral("数据库未打开"), sql);
+    QSqlQuery q(handle());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DbError(describe(q.lastError()), sql);
+    return q;
+}
+
+void Database::run(QSqlQuery& q, const QVariantList& values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values.at(i));
+    if (!q.exec())
+        throw DbError(describe(q.lastError()), q.lastQuery());
+}
+
+QSqlQuery Database::exec(const QString& sql, const QVariantList& values)
+{
+    QSqlQuery q = prepare(sql);
+    run(q, values);
+    return q;
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantList& values)
+{
+    QSqlQuery q = exec(sql, values);
+    if (q.next())
+        return q.value(0);
+    return {};
+}
+
+std::vector<Row> Database::rows(const QString& sql, const QVariantList& values)
+{
+    QSqlQuery q = exec(sql, values);
+    std::vector<Row> out;
+    const int columns = q.record().count();
+    while (q.next()) {
+        Row row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row.push_back(q.value(c));
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+qint64 Database::insert(const QString& sql, const QVariantList& values)
+{
+    QSqlQuery q = exec(sql, values);
+    return q.lastInsertId().toLongLong();
+}
+
+void Database::begin()
+{
+    if (depth_ == 0)
+        exec(QStringLiteral("BEGIN IMMEDIATE"));
+    else
+        exec(QStringLiteral("SAVEPOINT sp%1").arg(depth_));
+    ++depth_;
+}
+
+void Database::commit()
+{
+    // The depth drops only once the commit went through; a failed commit is rolled back by
+    // the guard.
+    if (depth_ == 1)
+        exec(QStringLiteral("COMMIT"));
+    else
+        exec(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(depth_ - 1));
+    --depth_;
+}
+
+void Database::rollback()
+{
+    try {
+        if (depth_ == 1) {
+            exec(QStringLiteral("ROLLBACK"));
+        } else {
+            exec(QStringLiteral("ROLLBACK TO SAVEPOINT sp%1").arg(depth_ - 1));
+            exec(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(depth_ - 1));
+        }
+    } catch (const DbError&) {
+        // The transaction is already gone (SQLite rolls back by itself on some errors).
+    }
+    --depth_;
+}
+
+Transaction::Transaction(Database& db) : db_(db) { db_.begin(); }
+
+Transaction::~Transaction()
+{
+    if (!done_)
+        db_.rollback();
+}
+
+void Transaction::commit()
+{
+    db_.commit();
+    done_ = true;
+}
+
+} // namespace morvane

@@ -1,0 +1,91 @@
+#include "common/NumberFormat.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace morvane {
+
+namespace {
+const std::array<QString, 5> kPatterns = {QStringLiteral("0"), QStringLiteral("0.0"), QStringLiteral("0.00"),
+                                          QStringLiteral("0.000"), QStringLiteral("0.0000")};
+
+// Rounds the shortest decimal text of value, so that 2.675 (stored as 2.67499999...) rounds
+// the way the user reads it.
+std::string roundedText(double value, int decimals)
+{
+    char buffer[400];
+    auto res = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed);
+    std::string digits(buffer, res.ptr);
+    std::string intPart = digits;
+    std::string fracPart;
+    if (auto dot = digits.find('.'); dot != std::string::npos) {
+        intPart = digits.substr(0, dot);
+        fracPart = digits.substr(dot + 1);
+    }
+    bool roundUp = fracPart.size() > static_cast<size_t>(decimals) && fracPart[decimals] >= '5';
+    fracPart.resize(decimals, '0');
+    std::string all = intPart + fracPart;
+    if (roundUp) {
+        int i = static_cast<int>(all.size()) - 1;
+        while (i >= 0) {
+            if (all[i] == '9') {
+                all[i] = '0';
+                --i;
+            } else {
+                ++all[i];
+                break;
+            }
+        }
+        if (i < 0)
+            all.insert(all.begin(), '1');
+    }
+    std::string out = all.substr(0, all.size() - decimals);
+    if (decimals > 0)
+        out += "." + all.substr(all.size() - decimals);
+    bool isZero = out.find_first_not_of("0.") == std::string::npos;
+    if (value < 0 && !isZero)
+        out.insert(out.begin(), '-');
+    return out;
+}
+} // namespace
+
+bool isValidPattern(const QString& pattern)
+{
+    for (const auto& p : kPatterns)
+        if (p == pattern)
+            return true;
+    return false;
+}
+
+QString normalizePattern(const QString& pattern)
+{
+    const QString trimmed = pattern.trimmed();
+    return isValidPattern(trimmed) ? trimmed : QStringLiteral("0.00");
+}
+
+int patternDecimals(const QString& pattern)
+{
+    const QString p = normalizePattern(pattern);
+    return p.size() > 1 ? p.size() - 2 : 0;
+}
+
+double roundDecimals(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return value;
+    return std::strtod(roundedText(value, decimals).c_str(), nullptr);
+}
+
+double roundTo(double value, const QString& pattern) { return roundDecimals(value, patternDecimals(pattern)); }
+
+QString formatTo(double value, const QString& pattern)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    return QString::fromStdString(roundedText(value, patternDecimals(pattern)));
+}
+
+} // namespace morvane

@@ -1,0 +1,19 @@
+#pragma once
+#include <QString>
+
+namespace morvane {
+
+// Number patterns "0" to "0.0000" through which every amount and quantity is rounded.
+// Anything else (missing, empty, unknown) counts as "0.00".
+QString normalizePattern(const QString& pattern);
+bool isValidPattern(const QString& pattern);
+int patternDecimals(const QString& pattern);
+
+// Half away from zero on the decimal value as written (2.675 -> 2.68, -2.5 -> -3).
+double roundDecimals(double value, int decimals);
+double roundTo(double value, const QString& pattern);
+
+// The value rounded and written with the pattern's decimals ("2.68", "-3", never "-0.00").
+QString formatTo(double value, const QString& pattern);
+
+} // namespace morvane

@@ -1,0 +1,25 @@
+#pragma once
+#include <QString>
+
+namespace morvane {
+
+class Database;
+
+// Operator and account-set passwords are stored only as hashes; every check goes through
+// the functions below.
+namespace Passwords {
+enum class Cost { Interactive, Minimal };
+// Minimal exists for the test suite, where hundreds of hashes would otherwise take minutes.
+void setCost(Cost cost);
+
+QString hash(const QString& password);
+// An empty stored value means "no password": it matches only the empty text.
+bool matches(const QString& stored, const QString& typed);
+} // namespace Passwords
+
+// The typed text against operator bh's password in the open account set.
+bool verifyOperatorPassword(Database& db, qint64 operatorNumber, const QString& typed);
+// The typed text against set bh's password in the master database's register.
+bool verifyAccountSetPassword(Database& root, qint64 setNumber, const QString& typed);
+
+} // namespace morvane

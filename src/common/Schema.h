@@ -1,0 +1,16 @@
+#pragma once
+
+namespace morvane {
+
+class Database;
+
+// The schema of the master database and of every account set: one list of steps, each
+// raising the version (PRAGMA user_version) by one. Opening a database brings it up to date.
+namespace Schema {
+int latestVersion();
+int version(Database& db);
+// Applies the missing steps in one transaction; throws DbError when a step fails.
+void upgrade(Database& db);
+} // namespace Schema
+
+} // namespace morvane

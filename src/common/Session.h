@@ -1,0 +1,57 @@
+#pragma once
+#include "common/DataPaths.h"
+#include "common/Database.h"
+
+#include <QStringList>
+
+namespace morvane {
+
+class Clock;
+
+// Who is signed on to which account set. The status bar shows it; everything else reads it
+// from here.
+struct SignOnRecord {
+    QString OperatorName;   // as typed at the login, trimmed
+    QString LoginDate;      // "yyyy-MM-dd"
+    QString LoginTime;      // "HH:mm:ss"
+    QString OperatorNumber; // CZY.BH of the operator whose password was checked
+    QString AccountSetName;
+    QString AccountSetNumber;
+
+    qint64 operatorId() const { return OperatorNumber.toLongLong(); }
+    qint64 accountSetId() const { return AccountSetNumber.toLongLong(); }
+};
+
+// The program-wide state: one object made by the program and by each test.
+class Session {
+public:
+    Session(const QString& dataDir, const Clock& clock);
+
+    DataPaths paths;
+    const Clock& clock;
+
+    Database RootConnection{QStringLiteral("root")}; // master database
+    Database DbConnection{QStringLiteral("set")};    // the open account set
+
+    int CostingMode = 2; // 1 first-in first-out, 2 moving weighted average
+    QString MoneyFormat = QStringLiteral("0.00");
+    QString QtyFormat = QStringLiteral("0.00");
+    QStringList VoucherCaptions;
+
+    int IssueKind = 1;
+    int QueryReportKind = 0;
+    int QuarterReportKind = 0;
+    int CrossSetQueryKind = 0;
+
+    SignOnRecord signOn;
+
+    bool accountSetOpen() const { return DbConnection.isOpen(); }
+
+    // Reads LSWS, JEXSW and xiaopiao from the data folder.
+    void loadFormatsAndCaptions();
+
+    double roundMoney(double value) const;
+    double roundQty(double value) const;
+};
+
+} // namespace morvane

@@ -1,0 +1,51 @@
+#include "platform/MessageBox.h"
+
+#include <QMessageBox>
+
+namespace morvane {
+
+namespace {
+QtMessageService defaultService;
+MessageService* current = &defaultService;
+} // namespace
+
+MsgAnswer QtMessageService::show(QWidget* parent, const ShownMessage& m)
+{
+    QMessageBox box(parent);
+    box.setWindowTitle(m.title);
+    box.setText(m.text);
+    switch (m.icon) {
+    case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    }
+    switch (m.buttons) {
+    case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Cancel: return MsgAnswer::Cancel;
+    case QMessageBox::Yes: return MsgAnswer::Yes;
+    case QMessageBox::No: return MsgAnswer::No;
+    default: return MsgAnswer::Ok;
+    }
+}
+
+namespace Msg {
+
+QString programTitle() { return QStringLiteral("Morvane"); }
+
+void setService(MessageService* service) { current = service ? service : &defaultService; }
+
+MessageService& service() { return *current; }
+
+MsgAnswer show(QWidget* parent, const QString& text, MsgIcon icon, MsgButtons buttons, const QString& title)
+{
+    return current->show(parent, ShownMessage{text, title, icon, buttons});
+}
+
+} // namespace Msg
+} // namespace morvane

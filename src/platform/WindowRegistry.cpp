@@ -1,0 +1,61 @@
+#include "platform/WindowRegistry.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace morvane {
+
+WindowRegistry::WindowRegistry(QMdiArea* area, QObject* parent) : QObject(parent), area_(area) {}
+
+QWidget* WindowRegistry::open(const QString& name, const Factory& factory, const QString& caption)
+{
+    QPointer<QMdiSubWindow> sub = windows_.value(name);
+    if (!sub) {
+        QWidget* widget = factory();
+        if (!widget)
+            return nullptr;
+        widget->setObjectName(name);
+        widget->setAttribute(Qt::WA_DeleteOnClose);
+        sub = area_->addSubWindow(widget);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        windows_.insert(name, sub);
+        created_[name] += 1;
+    }
+    if (!caption.isEmpty())
+        sub->widget()->setWindowTitle(caption);
+    sub->show();
+    sub->widget()->show();
+    area_->setActiveSubWindow(sub);
+    sub->raise();
+    return sub->widget();
+}
+
+QWidget* WindowRegistry::find(const QString& name) const
+{
+    QPointer<QMdiSubWindow> sub = windows_.value(name);
+    return sub ? sub->widget() : nullptr;
+}
+
+QStringList WindowRegistry::openNames() const
+{
+    QStringList names;
+    for (auto it = windows_.cbegin(); it != windows_.cend(); ++it)
+        if (it.value())
+            names << it.key();
+    names.sort();
+    return names;
+}
+
+bool WindowRegistry::closeAll()
+{
+    for (auto it = windows_.begin(); it != windows_.end();) {
+        QMdiSubWindow* sub = it.value();
+        if (!sub || sub->close())
+            it = windows_.erase(it);
+        else
+            ++it;
+    }
+    return windows_.isEmpty();
+}
+
+} // namespace morvane

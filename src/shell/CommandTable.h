@@ -1,0 +1,68 @@
+#pragma once
+#include "shell/LoginBook.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace morvane {
+
+// Which program-wide selector a command sets before its window reads it.
+enum class Selector { None, IssueKind, QueryReportKind, QuarterReportKind, CrossSetQueryKind };
+
+enum class CommandKind {
+    Window,     // log line, selector, caption, then the window
+    MonthEnd,   // log line, date guard, then the close
+    NavToggle,  // navigation bar on or off
+    Exit,
+    LogOff,
+    ChangeSet,
+    HelpTopics, // the help file's topics
+    HelpUsage,  // how to use the help
+    NoCommand,  // an entry without a command
+};
+
+struct CommandDef {
+    QString name;          // menu-bar entry name, e.g. "CGRKD"
+    QString caption;       // as the menu shows it
+    CommandKind kind = CommandKind::Window;
+    QString window;        // object name of the target window
+    QString logText;       // empty: no operation-log line
+    Selector selector = Selector::None;
+    int selectorValue = 0;
+    QString windowCaption; // replaces the window's own caption
+    bool selectorAfterShow = false; // the cross-set queries show first, then set kind and caption
+};
+
+// One entry of the menu tree: a top-level menu, a submenu, a command or a separator.
+struct MenuEntry {
+    enum Type { Menu, Item, Separator };
+    int depth = 0;
+    Type type = Item;
+    QString name;
+    QString caption;
+    bool hidden = false; // hidden from the start and never shown
+};
+
+// Popup entries of the navigation bar run the command of their menu-bar twin.
+struct PopupEntry {
+    QString popup;   // "POPUP1" .. "POPUP5"
+    int depth = 0;   // 1 for entries inside a popup submenu
+    MenuEntry::Type type = MenuEntry::Item;
+    QString name;    // "CGRKD1"
+    QString caption;
+    QString command; // twin's name; empty for separators and submenus
+};
+
+namespace CommandTable {
+const std::vector<CommandDef>& commands();
+const CommandDef* find(const QString& name);
+const std::vector<MenuEntry>& menuTree();
+const std::vector<PopupEntry>& popups();
+// The flag that enables or disables an entry (menu, submenu, item or popup entry).
+std::optional<Right> rightFor(const QString& entryName);
+// The 39 entries that the operator's flags govern.
+std::vector<QString> governedEntries();
+} // namespace CommandTable
+
+} // namespace morvane

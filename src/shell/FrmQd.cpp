@@ -1,0 +1,57 @@
+#include "shell/FrmQd.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace morvane {
+
+FrmQd::FrmQd(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint | Qt::SplashScreen)
+{
+    setObjectName(QStringLiteral("FrmQd"));
+    auto* frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    frame->setFrameShape(QFrame::Panel);
+    frame->setStyleSheet(QStringLiteral(
+        "#Frame1 { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #1f4e79, stop:1 #5b9bd5); }"
+        "QLabel { color: white; }"));
+    Label1 = new QLabel(QStringLiteral("Morvane"), frame);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    QFont big = Label1->font();
+    big.setPointSize(28);
+    big.setBold(true);
+    Label1->setFont(big);
+    Label2 = new QLabel(versionText(), frame);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label3 = new QLabel(QStringLiteral("系统正在启动，请稍候……"), frame);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    auto* image = new QLabel(QStringLiteral("建筑材料核算"), frame);
+    image->setObjectName(QStringLiteral("Image1"));
+
+    auto* inner = new QVBoxLayout(frame);
+    inner->setContentsMargins(30, 30, 30, 30);
+    inner->addWidget(image);
+    inner->addWidget(Label1);
+    inner->addStretch();
+    inner->addWidget(Label2);
+    inner->addWidget(Label3);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(frame);
+    resize(460, 280);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &FrmQd::timerFired);
+    Timer1->start();
+}
+
+QString FrmQd::versionText()
+{
+    return QStringLiteral("内部版本 %1.%2.%3").arg(MORVANE_VERSION_MAJOR).arg(MORVANE_VERSION_MINOR).arg(MORVANE_VERSION_PATCH);
+}
+
+} // namespace morvane

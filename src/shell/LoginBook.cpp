@@ -1,0 +1,94 @@
+#include "shell/LoginBook.h"
+
+#include "common/DateText.h"
+#include "common/Database.h"
+#include "common/Passwords.h"
+#include "common/Session.h"
+#include "platform/Clock.h"
+
+#include <QStringList>
+
+namespace morvane {
+
+const char* rightColumn(Right right)
+{
+    static const char* const names[RightCount] = {"RKYW", "CKYW", "CLSZ", "GYSSZ", "LLDWSZ", "XTSZ", "CZYSZ",
+                                                  "CXBB", "YJCL", "QXJZ", "GYSHK", "DZCL", "CZCL", "ZJZC"};
+    return names[static_cast<int>(right)];
+}
+
+QString LoginResult::message() const
+{
+    switch (status) {
+    case LoginStatus::EmptyField: return QStringLiteral("请输入操作员姓名或口令！");
+    case LoginStatus::NoSuchOperator: return QStringLiteral("该操作员不存在！");
+    case LoginStatus::WrongPassword: return QStringLiteral("口令错误！请重新输入！");
+    case LoginStatus::Accepted: return QStringLiteral("口令正确！欢迎使用本系统！");
+    }
+    return {};
+}
+
+LoginResult LoginBook::check(const QString& typedName, const QString& typedPassword)
+{
+    LoginResult r;
+    if (typedName.isEmpty() || typedPassword.isEmpty()) {
+        r.status = LoginStatus::EmptyField;
+        return r;
+    }
+    std::vector<Row> rows;
+    try {
+        rows = session_.DbConnection.rows(
+            QStringLiteral("SELECT BH, PASS FROM CZY WHERE CZY = ? COLLATE NOCASE ORDER BY BH LIMIT 1"), {typedName});
+    } catch (const DbError&) {
+        rows.clear();
+    }
+    if (rows.empty()) {
+        r.status = LoginStatus::NoSuchOperator;
+        return r;
+    }
+    r.operatorNumber = rows.front().at(0).toLongLong();
+    r.status = Passwords::matches(rows.front().at(1).toString(), typedPassword) ? LoginStatus::Accepted
+                                                                               : LoginStatus::WrongPassword;
+    return r;
+}
+
+void LoginBook::signOn(const QString& typedName, qint64 operatorNumber)
+{
+    SignOnRecord& s = session_.signOn;
+    s.OperatorName = typedName.trimmed();
+    s.LoginDate = dateText(session_.clock.today());
+    s.LoginTime = timeText(session_.clock.now());
+    s.OperatorNumber = QString::number(operatorNumber);
+}
+
+std::vector<OperatorRow> LoginBook::operators()
+{
+    std::vector<OperatorRow> out;
+    for (const Row& r : session_.DbConnection.rows(QStringLiteral("SELECT BH, CZY FROM CZY ORDER BY BH")))
+        out.push_back({r.at(0).toLongLong(), r.at(1).toString().trimmed()});
+    return out;
+}
+
+std::optional<OperatorRights> LoginBook::rights(qint64 operatorNumber)
+{
+    QStringList columns;
+    for (int i = 0; i < RightCount; ++i)
+        columns << QString::fromLatin1(rightColumn(static_cast<Right>(i)));
+    try {
+        const auto rows = session_.DbConnection.rows(
+            QStringLiteral("SELECT %1 FROM CZYQX WHERE BH = ?").arg(columns.join(QStringLiteral(", "))),
+            {operatorNumber});
+        if (rows.empty())
+            return std::nullopt;
+        OperatorRights rights;
+        for (int i = 0; i < RightCount; ++i) {
+            const QVariant v = rows.front().at(i);
+            rights.flags[static_cast<size_t>(i)] = !v.isNull() && v.toLongLong() != 0;
+        }
+        return rights;
+    } catch (const DbError&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace morvane

@@ -1,0 +1,358 @@
+#include "shell/MDIFrmMain.h"
+
+#include "common/DateText.h"
+#include "common/Database.h"
+#include "common/Session.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/MessageBox.h"
+#include "platform/WindowRegistry.h"
+#include "shell/FrmZtxx.h"
+#include "shell/OperationLog.h"
+#include "shell/Shell.h"
+#include "shell/Twips.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+namespace morvane {
+
+MDIFrmMain::MDIFrmMain(Shell& shell) : shell_(shell)
+{
+    setObjectName(QStringLiteral("MDIFrmMain"));
+    setWindowTitle(QStringLiteral("Morvane"));
+    area_ = new QMdiArea(this);
+    area_->setObjectName(QStringLiteral("MDIArea"));
+    QLinearGradient background(0, 0, 0, 900);
+    background.setColorAt(0, QColor(0xdd, 0xe8, 0xf3));
+    background.setColorAt(1, QColor(0x7f, 0xa7, 0xcf));
+    area_->setBackground(background);
+    setCentralWidget(area_);
+    registry_ = new WindowRegistry(area_, this);
+
+    buildMenus();
+    buildPopups();
+    buildToolbar();
+    buildStatusBar();
+    resize(1024, 720);
+    refreshCommandStates();
+}
+
+MDIFrmMain::~MDIFrmMain() = default;
+
+void MDIFrmMain::buildMenus()
+{
+    QMenu* parents[3] = {nullptr, nullptr, nullptr};
+    for (const MenuEntry& e : CommandTable::menuTree()) {
+        QMenu* parent = e.depth > 0 ? parents[e.depth - 1] : nullptr;
+        if (e.type == MenuEntry::Separator) {
+            QAction* s = parent->addSeparator();
+            s->setObjectName(e.name);
+            continue;
+        }
+        if (e.type == MenuEntry::Menu) {
+            QMenu* m = parent ? parent->addMenu(e.caption) : menuBar()->addMenu(e.caption);
+            m->setObjectName(e.name);
+            m->menuAction()->setObjectName(e.name);
+            m->menuAction()->setVisible(!e.hidden);
+            actions_.insert(e.name, m->menuAction());
+            parents[e.depth] = m;
+            continue;
+        }
+        QAction* a = parent ? parent->addAction(e.caption) : menuBar()->addAction(e.caption);
+        a->setObjectName(e.name);
+        a->setVisible(!e.hidden);
+        actions_.insert(e.name, a);
+        const QString name = e.name;
+        connect(a, &QAction::triggered, this, [this, name] { runCommand(name); });
+    }
+    // The navigation bar's entry shows whether the bar is open.
+    if (QAction* dht = actions_.value(QStringLiteral("DHT")))
+        dht->setCheckable(true);
+}
+
+void MDIFrmMain::buildPopups()
+{
+    QMenu* currentSub = nullptr;
+    for (const PopupEntry& e : CommandTable::popups()) {
+        QMenu* popup = popups_.value(e.popup);
+        if (!popup) {
+            popup = new QMenu(this);
+            popup->setObjectName(e.popup);
+            popups_.insert(e.popup, popup);
+            currentSub = nullptr;
+        }
+        if (e.type == MenuEntry::Separator) {
+            popup->addSeparator()->setObjectName(e.name);
+            currentSub = nullptr;
+            continue;
+        }
+        if (e.type == MenuEntry::Menu) {
+            currentSub = popup->addMenu(e.caption);
+            currentSub->setObjectName(e.name);
+            currentSub->menuAction()->setObjectName(e.name);
+            continue;
+        }
+        QMenu* target = (e.depth > 0 && currentSub) ? currentSub : popup;
+        QAction* a = target->addAction(e.caption);
+        a->setObjectName(e.name);
+        popupActions_.insert(e.name, a);
+        const QString command = e.command;
+        connect(a, &QAction::triggered, this, [this, command] { runCommand(command); });
+    }
+}
+
+void MDIFrmMain::buildToolbar()
+{
+    Toolbar1 = addToolBar(QStringLiteral("Toolbar1"));
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setMovable(false);
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    struct Key {
+        const char* key;
+        const char* label;
+        const char* command;
+    };
+    const Key keys[] = {{"注销", "注销", "zhuxiao"},
+                        {"导航条", "导航条", "DHT"},
+                        {"备份", "数据备份", "SJBF"},
+                        {"关于", "关于系统", "aboutsys"},
+                        {"退出", "退出", "exit"}};
+    for (const Key& k : keys) {
+        const QString key = QString::fromUtf8(k.key);
+        QAction* a = Toolbar1->addAction(QString::fromUtf8(k.label));
+        a->setObjectName(QStringLiteral("Toolbar1_") + key);
+        a->setData(key);
+        a->setToolTip(QString::fromUtf8(k.label));
+        toolbar_.insert(key, a);
+        const QString command = QString::fromUtf8(k.command);
+        connect(a, &QAction::triggered, this, [this, command] { runCommand(command); });
+    }
+}
+
+void MDIFrmMain::buildStatusBar()
+{
+    SBar = statusBar();
+    SBar->setObjectName(QStringLiteral("SBar"));
+    const int widths[8] = {3528, 2540, 3528, 3528, 3528, 3528, 2540, 2540};
+    for (int i = 0; i < 8; ++i) {
+        panels_[i] = new QLabel(SBar);
+        panels_[i]->setObjectName(QStringLiteral("SBar_%1").arg(i + 1));
+        panels_[i]->setMinimumWidth(twips(widths[i]) / 2);
+        panels_[i]->setFrameShape(QFrame::StyledPanel);
+        SBar->addWidget(panels_[i], widths[i]);
+    }
+    clockTimer_ = new QTimer(this);
+    clockTimer_->setInterval(1000);
+    connect(clockTimer_, &QTimer::timeout, this, &MDIFrmMain::updateTimePanel);
+    clockTimer_->start();
+    updateTimePanel();
+}
+
+void MDIFrmMain::updateTimePanel()
+{
+    panels_[3]->setText(timeText(shell_.session().clock.now()));
+}
+
+QString MDIFrmMain::panelText(int panel) const
+{
+    return panel >= 1 && panel <= 8 ? panels_[panel - 1]->text() : QString();
+}
+
+QAction* MDIFrmMain::action(const QString& entryName) const { return actions_.value(entryName); }
+QAction* MDIFrmMain::popupAction(const QString& entryName) const { return popupActions_.value(entryName); }
+QMenu* MDIFrmMain::popupMenu(const QString& name) const { return popups_.value(name); }
+QAction* MDIFrmMain::toolbarAction(const QString& key) const { return toolbar_.value(key); }
+
+void MDIFrmMain::applyOpenedSet(const OpenedAccountSet& opened)
+{
+    const SignOnRecord& s = shell_.session().signOn;
+    panels_[6]->setText(s.AccountSetName);
+    panels_[7]->setText(s.AccountSetNumber);
+    setWindowTitle(opened.caption);
+    monthEndExists_ = opened.hasMonthEnd;
+    refreshCommandStates();
+}
+
+void MDIFrmMain::applySignOn()
+{
+    const SignOnRecord& s = shell_.session().signOn;
+    panels_[0]->setText(s.OperatorName);
+    panels_[1]->setText(s.LoginDate);
+    panels_[2]->setText(s.LoginTime);
+    panels_[5]->setText(s.OperatorNumber);
+    signedOn_ = true;
+    rights_ = LoginBook(shell_.session()).rights(s.operatorId());
+    refreshCommandStates();
+}
+
+void MDIFrmMain::setMonthEndExists(bool exists)
+{
+    monthEndExists_ = exists;
+    refreshCommandStates();
+}
+
+bool MDIFrmMain::rightAllows(const QString& entryName) const
+{
+    const auto right = CommandTable::rightFor(entryName);
+    if (!right)
+        return true;
+    // No readable rights row: every governed entry stays shut.
+    return rights_ && rights_->has(*right);
+}
+
+bool MDIFrmMain::commandAvailable(const CommandDef& def) const
+{
+    switch (def.kind) {
+    case CommandKind::Window: return shell_.hasWindow(def.window);
+    case CommandKind::NavToggle: return shell_.hasWindow(QStringLiteral("FrmDHT"));
+    case CommandKind::MonthEnd: return shell_.hasWindow(QStringLiteral("CloseMonth"));
+    case CommandKind::HelpTopics:
+    case CommandKind::HelpUsage: return shell_.hasWindow(QStringLiteral("Help"));
+    case CommandKind::Exit:
+    case CommandKind::LogOff:
+    case CommandKind::ChangeSet: return true;
+    case CommandKind::NoCommand: return false;
+    }
+    return false;
+}
+
+void MDIFrmMain::refreshCommandStates()
+{
+    const int mode = shell_.session().CostingMode;
+    for (auto it = actions_.begin(); it != actions_.end(); ++it) {
+        const QString& name = it.key();
+        QAction* a = it.value();
+        bool enabled = rightAllows(name);
+        if (const CommandDef* def = CommandTable::find(name))
+            enabled = enabled && commandAvailable(*def);
+        // Opening balances also need receipts rights and no month-end close yet.
+        if (name == QStringLiteral("a"))
+            enabled = enabled && !monthEndExists_ && rights_ && rights_->has(Right::RKYW);
+        a->setEnabled(enabled);
+    }
+    for (auto it = popupActions_.begin(); it != popupActions_.end(); ++it) {
+        const QString& name = it.key();
+        bool enabled = rightAllows(name);
+        for (const PopupEntry& e : CommandTable::popups())
+            if (e.name == name)
+                if (const CommandDef* def = CommandTable::find(e.command))
+                    enabled = enabled && commandAvailable(*def);
+        it.value()->setEnabled(enabled);
+    }
+    toolbar_.value(QStringLiteral("导航条"))->setEnabled(commandAvailable(*CommandTable::find(QStringLiteral("DHT"))));
+    toolbar_.value(QStringLiteral("备份"))->setEnabled(commandAvailable(*CommandTable::find(QStringLiteral("SJBF"))));
+    toolbar_.value(QStringLiteral("关于"))->setEnabled(commandAvailable(*CommandTable::find(QStringLiteral("aboutsys"))));
+
+    // Entries that follow the set's costing method, at every opening.
+    const bool fifo = mode == 1;
+    actions_.value(QStringLiteral("ZJZCC"))->setVisible(!fifo);
+    popupActions_.value(QStringLiteral("ZJZCC1"))->setVisible(!fifo);
+    actions_.value(QStringLiteral("QXJZ"))->setVisible(!fifo);
+}
+
+void MDIFrmMain::runCommand(const QString& name)
+{
+    const CommandDef* def = CommandTable::find(name);
+    if (!def || !commandAvailable(*def))
+        return;
+    switch (def->kind) {
+    case CommandKind::Window: openWindow(*def); return;
+    case CommandKind::LogOff: logOff(); return;
+    case CommandKind::ChangeSet: changeAccountSet(); return;
+    case CommandKind::Exit: exitProgram(); return;
+    case CommandKind::NavToggle:
+    case CommandKind::MonthEnd:
+    case CommandKind::HelpTopics:
+    case CommandKind::HelpUsage:
+    case CommandKind::NoCommand: return;
+    }
+}
+
+void MDIFrmMain::openWindow(const CommandDef& def)
+{
+    Session& session = shell_.session();
+    if (!def.logText.isEmpty()) {
+        try {
+            WriteOperationLog(session, def.logText);
+        } catch (const DbError& e) {
+            Msg::show(this, QStringLiteral("操作日志无法写入，功能未打开：%1").arg(e.message()), MsgIcon::Exclamation);
+            return;
+        }
+    }
+    auto applySelector = [&] {
+        switch (def.selector) {
+        case Selector::IssueKind: session.IssueKind = def.selectorValue; break;
+        case Selector::QueryReportKind: session.QueryReportKind = def.selectorValue; break;
+        case Selector::QuarterReportKind: session.QuarterReportKind = def.selectorValue; break;
+        case Selector::CrossSetQueryKind: session.CrossSetQueryKind = def.selectorValue; break;
+        case Selector::None: break;
+        }
+    };
+    const QString window = def.window;
+    auto factory = [this, window] { return shell_.createWindow(window); };
+    if (def.selectorAfterShow) {
+        registry_->open(window, factory);
+        applySelector();
+        if (QWidget* w = registry_->find(window); w && !def.windowCaption.isEmpty())
+            w->setWindowTitle(def.windowCaption);
+        return;
+    }
+    applySelector();
+    registry_->open(window, factory, def.windowCaption);
+}
+
+void MDIFrmMain::logOff()
+{
+    if (Msg::show(this, QStringLiteral("您确定要注销本系统吗？"), MsgIcon::Exclamation, MsgButtons::YesNo) !=
+        MsgAnswer::Yes)
+        return;
+    // No work window stays open into the next operator's session.
+    if (!registry_->closeAll())
+        return;
+    shell_.runLogin();
+}
+
+void MDIFrmMain::changeAccountSet()
+{
+    // No window may go on writing one set's data into another.
+    if (!registry_->closeAll())
+        return;
+    shell_.session().DbConnection.close();
+    FrmZtxx chooser(shell_, true, this);
+    if (Dialogs::exec(chooser) != QDialog::Accepted || Program::quitting())
+        return;
+    shell_.runLogin();
+}
+
+void MDIFrmMain::exitProgram()
+{
+    if (Msg::show(this, QStringLiteral("您确定要退出本系统吗？"), MsgIcon::Exclamation, MsgButtons::YesNo) !=
+        MsgAnswer::Yes)
+        return;
+    shell_.exitProgram();
+}
+
+void MDIFrmMain::closeEvent(QCloseEvent* event)
+{
+    if (Program::quitting()) {
+        event->accept();
+        return;
+    }
+    if (!registry_->closeAll()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    shell_.exitProgram();
+}
+
+} // namespace morvane

@@ -1,0 +1,85 @@
+#include "shell/MasterSetup.h"
+
+#include "common/Database.h"
+#include "common/Schema.h"
+#include "common/Session.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace morvane {
+namespace MasterSetup {
+
+namespace {
+
+void fillNewMaster(Database& db)
+{
+    Schema::upgrade(db);
+    Transaction tx(db);
+    db.exec(QStringLiteral("INSERT INTO CZY (BH, CZY, DH, PASS) VALUES (1, ?, '', NULL)"), {DefaultOperatorName});
+    db.exec(QStringLiteral("INSERT INTO CZYQX (BH, RKYW, CKYW, CLSZ, GYSSZ, LLDWSZ, XTSZ, CZYSZ, CXBB, YJCL, QXJZ, "
+                           "GYSHK, DZCL, CZCL, ZJZC) VALUES (1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1)"));
+    db.exec(QStringLiteral("INSERT INTO YHZL (GSMC, DZ, FR, DH, YB, DRIVER, DIR) VALUES (?, '', '', '', '', '', '')"),
+            {DefaultCompanyName});
+    tx.commit();
+}
+
+// Builds the master database under a temporary name and moves it into place, so that a start
+// that fails half-way leaves no half-made master behind.
+bool createMaster(Session& session, QString* error)
+{
+    const QString finalPath = session.paths.masterDatabase();
+    const QString tempPath = finalPath + QStringLiteral(".new");
+    QFile::remove(tempPath);
+    {
+        Database db(QStringLiteral("master-setup"));
+        if (!db.open(tempPath, Database::OpenMode::CreateIfMissing, error))
+            return false;
+        try {
+            fillNewMaster(db);
+        } catch (const DbError& e) {
+            if (error)
+                *error = e.message();
+            db.close();
+            QFile::remove(tempPath);
+            return false;
+        }
+    }
+    if (!QFile::rename(tempPath, finalPath)) {
+        if (error)
+            *error = QStringLiteral("无法写入 %1").arg(finalPath);
+        QFile::remove(tempPath);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool openMaster(Session& session, QString* error)
+{
+    const QString root = session.paths.root();
+    if (!QDir().mkpath(root)) {
+        if (error)
+            *error = QStringLiteral("无法创建数据文件夹");
+        return false;
+    }
+    QFile::setPermissions(root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!QFileInfo::exists(session.paths.masterDatabase()) && !createMaster(session, error))
+        return false;
+    if (!session.RootConnection.open(session.paths.masterDatabase(), Database::OpenMode::MustExist, error))
+        return false;
+    try {
+        Schema::upgrade(session.RootConnection);
+    } catch (const DbError& e) {
+        if (error)
+            *error = e.message();
+        session.RootConnection.close();
+        return false;
+    }
+    return true;
+}
+
+} // namespace MasterSetup
+} // namespace morvane

@@ -1,0 +1,18 @@
+#pragma once
+#include <QString>
+
+namespace morvane {
+
+class Session;
+
+namespace MasterSetup {
+inline const QString DefaultOperatorName = QStringLiteral("系统管理员");
+inline const QString DefaultCompanyName = QStringLiteral("本公司");
+
+// Opens RootConnection on the data folder's master database. A fresh data folder gets the
+// folder itself and a master database made from the schema, with operator 1 (no password,
+// every right) and the company row that every new account set inherits.
+bool openMaster(Session& session, QString* error);
+} // namespace MasterSetup
+
+} // namespace morvane

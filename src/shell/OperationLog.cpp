@@ -1,0 +1,17 @@
+#include "shell/OperationLog.h"
+
+#include "common/DateText.h"
+#include "common/Database.h"
+#include "common/Session.h"
+#include "platform/Clock.h"
+
+namespace morvane {
+
+void WriteOperationLog(Session& session, const QString& actionText)
+{
+    session.DbConnection.exec(QStringLiteral("INSERT INTO CZRZ (CZY, RQ, CZXX, TIME) VALUES (?, ?, ?, ?)"),
+                              {session.signOn.OperatorNumber, dateText(session.clock.today()), actionText,
+                               timeText(session.clock.now())});
+}
+
+} // namespace morvane

@@ -1,0 +1,82 @@
+#include "shell/Shell.h"
+
+#include "common/Session.h"
+#include "platform/Dialogs.h"
+#include "shell/FrmQd.h"
+#include "shell/FrmXtdl.h"
+#include "shell/FrmZtxx.h"
+#include "shell/MDIFrmMain.h"
+
+namespace morvane {
+
+Shell::Shell(Session& session) : session_(session) {}
+
+Shell::~Shell()
+{
+    delete chooser_;
+    delete startScreen_;
+    delete main_;
+}
+
+void Shell::registerWindow(const QString& name, WindowFactory factory) { factories_.insert(name, std::move(factory)); }
+
+QWidget* Shell::createWindow(const QString& name)
+{
+    auto it = factories_.constFind(name);
+    return it == factories_.constEnd() ? nullptr : it.value()(*this);
+}
+
+void Shell::start()
+{
+    startScreen_ = new FrmQd;
+    connect(startScreen_, &FrmQd::timerFired, this, [this] {
+        showChooserAtStart();
+        startScreen_->close();
+        startScreen_->deleteLater();
+    });
+    startScreen_->show();
+}
+
+void Shell::showChooserAtStart()
+{
+    chooser_ = new FrmZtxx(*this, false);
+    chooser_->setAttribute(Qt::WA_DeleteOnClose);
+    chooser_->show();
+}
+
+MDIFrmMain* Shell::ensureMainWindow()
+{
+    if (!main_) {
+        session_.loadFormatsAndCaptions();
+        main_ = new MDIFrmMain(*this);
+    }
+    return main_;
+}
+
+void Shell::presentOpenedSet(const OpenedAccountSet& opened)
+{
+    MDIFrmMain* m = ensureMainWindow();
+    m->applyOpenedSet(opened);
+    m->show();
+    m->setEnabled(false);
+}
+
+bool Shell::runLogin()
+{
+    FrmXtdl login(*this, main_);
+    const int result = Dialogs::exec(login);
+    if (Program::quitting() || result != QDialog::Accepted)
+        return false;
+    if (main_) {
+        main_->setEnabled(true);
+        main_->applySignOn();
+    }
+    return true;
+}
+
+void Shell::exitProgram()
+{
+    Program::quit();
+}
+
+} // namespace morvane

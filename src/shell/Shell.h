@@ -1,0 +1,63 @@
+#pragma once
+#include "shell/AccountSetBook.h"
+#include "shell/FrmQd.h"
+#include "shell/FrmZtxx.h"
+#include "shell/MDIFrmMain.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class QWidget;
+
+namespace morvane {
+
+class Session;
+
+class Shell;
+// Makes a work window for a command; subsystems register theirs when the program starts.
+using WindowFactory = std::function<QWidget*(Shell&)>;
+
+// Carries the program from start-up through the choice of an account set and the login to
+// the main window, and back again at log-off and change of set.
+class Shell : public QObject {
+    Q_OBJECT
+public:
+    explicit Shell(Session& session);
+    ~Shell() override;
+
+    Session& session() { return session_; }
+
+    void registerWindow(const QString& name, WindowFactory factory);
+    bool hasWindow(const QString& name) const { return factories_.contains(name); }
+    QWidget* createWindow(const QString& name);
+
+    // Shows the start-up screen; after its second the chooser takes over.
+    void start();
+    FrmQd* startScreen() const { return startScreen_; }
+    FrmZtxx* chooser() const { return chooser_; }
+    void showChooserAtStart();
+
+    MDIFrmMain* mainWindow() const { return main_; }
+    // The main window, created and set up from the settings files on first use.
+    MDIFrmMain* ensureMainWindow();
+
+    // Called by the chooser once a set's database is open: the main window takes the set
+    // and waits, disabled, for the login.
+    void presentOpenedSet(const OpenedAccountSet& opened);
+    // Shows the login dialog modally; true once an operator has signed on.
+    bool runLogin();
+
+    // Ends the program from any window.
+    void exitProgram();
+
+private:
+    Session& session_;
+    QHash<QString, WindowFactory> factories_;
+    QPointer<FrmQd> startScreen_;
+    QPointer<FrmZtxx> chooser_;
+    QPointer<MDIFrmMain> main_;
+};
+
+} // namespace morvane

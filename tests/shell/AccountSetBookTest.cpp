@@ -1,0 +1,3 @@
+#include "support/Fixtures.h"
+
+TEST(Placeholder, Builds) { SUCCEED(); }
