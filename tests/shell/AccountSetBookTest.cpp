@@ -1,3 +1,312 @@
+#include "common/Database.h"
+#include "common/Passwords.h"
+#include "common/SettingsFiles.h"
+#include "shell/AccountSetBook.h"
+#include "shell/LoginBook.h"
+#include "shell/MasterSetup.h"
 #include "support/Fixtures.h"
 
-TEST(Placeholder, Builds) { SUCCEED(); }
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace morvane;
+using namespace morvane::test;
+
+namespace {
+
+NewAccountSet newSet(qint64 number, const QString& name)
+{
+    NewAccountSet n;
+    n.number = number;
+    n.name = name;
+    n.password = QStringLiteral("pw");
+    n.operatorPassword = QStringLiteral("op");
+    n.operatorPasswordAgain = QStringLiteral("op");
+    n.setupDate = QDate(2026, 11, 30);
+    return n;
+}
+
+} // namespace
+
+class AccountSetBookTest : public DataFolderTest {
+protected:
+    AccountSetBook book() { return AccountSetBook(*session); }
+    void registerRow(qint64 bh, const QString& name)
+    {
+        session->RootConnection.exec(QStringLiteral("INSERT INTO ZTXX (BH, ZTMC, JZRQ, PASS) VALUES (?, ?, ?, ?)"),
+                                     {bh, name, QStringLiteral("2020-01-01"), Passwords::hash(QStringLiteral("x"))});
+    }
+};
+
+TEST_F(AccountSetBookTest, FreshMasterHasOperatorOneWithEveryRightAndTheCompanyRow)
+{
+    Database& root = session->RootConnection;
+    const auto op = root.rows(QStringLiteral("SELECT BH, CZY, PASS FROM CZY"));
+    ASSERT_EQ(op.size(), 1u);
+    EXPECT_EQ(op[0][0].toInt(), 1);
+    EXPECT_EQ(op[0][1].toString(), MasterSetup::DefaultOperatorName);
+    EXPECT_TRUE(op[0][2].isNull());
+    EXPECT_EQ(root.scalar(QStringLiteral("SELECT RKYW + CKYW + CLSZ + GYSSZ + LLDWSZ + XTSZ + CZYSZ + CXBB + YJCL + "
+                                         "QXJZ + GYSHK + DZCL + CZCL + ZJZC FROM CZYQX WHERE BH = 1"))
+                  .toInt(),
+              14);
+    EXPECT_EQ(root.scalar(QStringLiteral("SELECT count(*) FROM YHZL")).toInt(), 1);
+    // A second start opens the same master without adding anything.
+    session->RootConnection.close();
+    QString error;
+    ASSERT_TRUE(MasterSetup::openMaster(*session, &error));
+    EXPECT_EQ(root.scalar(QStringLiteral("SELECT count(*) FROM CZY")).toInt(), 1);
+}
+
+TEST_F(AccountSetBookTest, NumbersStartWithTheYearAndContinueFromTheHighest)
+{
+    EXPECT_EQ(book().proposeNumber().number, 2026001);
+    registerRow(2024007, QStringLiteral("旧账"));
+    EXPECT_EQ(book().proposeNumber().number, 2024008); // a later year continues the highest number
+    registerRow(2026003, QStringLiteral("新账"));
+    EXPECT_EQ(book().proposeNumber().number, 2026004);
+    // A leftover folder of the proposed number is skipped and reported.
+    ASSERT_TRUE(QDir(dataDir()).mkdir(QStringLiteral("2026004")));
+    const NumberProposal p = book().proposeNumber();
+    EXPECT_EQ(p.number, 2026005);
+    ASSERT_EQ(p.taken.size(), 1u);
+    EXPECT_EQ(p.taken[0], 2026004);
+}
+
+TEST_F(AccountSetBookTest, CreationRefusalsInTheirOrder)
+{
+    registerRow(2026001, QStringLiteral("Site A"));
+    struct Case {
+        const char* label;
+        std::function<void(NewAccountSet&)> change;
+        const char* message;
+        NewSetField field;
+    };
+    const Case cases[] = {
+        {"empty name", [](NewAccountSet& n) { n.name.clear(); }, "账套名称和密码不允许为空！", NewSetField::Name},
+        {"empty set password", [](NewAccountSet& n) { n.password.clear(); }, "账套名称和密码不允许为空！",
+         NewSetField::Name},
+        {"repeat in other case", [](NewAccountSet& n) { n.name = QStringLiteral("site a"); }, "账套名称不允许重复！",
+         NewSetField::Name},
+        {"no admin password", [](NewAccountSet& n) { n.operatorPassword.clear(); n.operatorPasswordAgain.clear(); },
+         "操作员口令不允许为空！", NewSetField::OperatorPassword},
+        {"confirmation differs", [](NewAccountSet& n) { n.operatorPasswordAgain = QStringLiteral("op "); },
+         "验证密码不同！，请重新输入！", NewSetField::OperatorPassword},
+        {"confirmation differs without a name",
+         [](NewAccountSet& n) { n.operatorName.clear(); n.operatorPasswordAgain = QStringLiteral("x"); },
+         "验证密码不同！，请重新输入！", NewSetField::OperatorPassword},
+    };
+    for (const Case& c : cases) {
+        NewAccountSet n = newSet(2026002, QStringLiteral("Site B"));
+        n.operatorName = QStringLiteral("王会计");
+        c.change(n);
+        const CreateOutcome o = book().create(n);
+        EXPECT_FALSE(o.ok) << c.label;
+        EXPECT_EQ(o.message, QString::fromUtf8(c.message)) << c.label;
+        EXPECT_EQ(o.field, c.field) << c.label;
+    }
+    EXPECT_FALSE(QFileInfo::exists(session->paths.setFolder(2026002)));
+    EXPECT_EQ(QDir(dataDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden).size(), 0);
+
+    // A number whose folder appeared meanwhile is refused with the next free number.
+    ASSERT_TRUE(QDir(dataDir()).mkdir(QStringLiteral("2026002")));
+    const CreateOutcome taken = book().create(newSet(2026002, QStringLiteral("Site B")));
+    EXPECT_FALSE(taken.ok);
+    EXPECT_EQ(taken.field, NewSetField::Number);
+    EXPECT_EQ(taken.proposedNumber, 2026003);
+}
+
+TEST_F(AccountSetBookTest, CreatedSetIsACopyWithItsAdministratorAndMethod)
+{
+    NewAccountSet n = newSet(2026001, QStringLiteral("一号工地"));
+    n.operatorName = QStringLiteral("王会计");
+    n.operatorPassword = n.operatorPasswordAgain = QStringLiteral("p'w 1");
+    n.costingMode = CostingFifo;
+    const CreateOutcome o = book().create(n);
+    ASSERT_TRUE(o.ok) << o.message.toStdString();
+
+    const auto rows = book().list();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].number, 2026001);
+    EXPECT_EQ(rows[0].name, QStringLiteral("一号工地"));
+    EXPECT_EQ(rows[0].setupDate, QStringLiteral("2026-11-30"));
+    const QString storedSetPass =
+        session->RootConnection.scalar(QStringLiteral("SELECT PASS FROM ZTXX WHERE BH = 2026001")).toString();
+    EXPECT_NE(storedSetPass, QStringLiteral("pw"));
+    EXPECT_TRUE(verifyAccountSetPassword(session->RootConnection, 2026001, QStringLiteral("pw")));
+
+    const QString folder = session->paths.setFolder(2026001);
+    EXPECT_EQ(readCostingMode(folder), CostingFifo);
+    EXPECT_EQ(QFile::permissions(folder) & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+    EXPECT_EQ(QFile::permissions(session->paths.setDatabase(2026001)) & (QFile::ReadOther | QFile::ReadGroup),
+              QFile::Permissions());
+    // Nothing but the set folder is left behind.
+    EXPECT_EQ(QDir(dataDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("2026001")});
+
+    QString error;
+    const auto opened = book().open(2026001, QStringLiteral("一号工地"), &error);
+    ASSERT_TRUE(opened) << error.toStdString();
+    EXPECT_EQ(opened->costingMode, CostingFifo);
+    EXPECT_EQ(session->CostingMode, CostingFifo);
+    Database& db = session->DbConnection;
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM ZTXX")).toInt(), 0);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT CZY FROM CZY WHERE BH = 1")).toString(), QStringLiteral("王会计"));
+    EXPECT_TRUE(verifyOperatorPassword(db, 1, QStringLiteral("p'w 1")));
+    EXPECT_FALSE(verifyOperatorPassword(db, 1, QStringLiteral("p'w 1 ")));
+}
+
+TEST_F(AccountSetBookTest, WithoutAnOperatorNameTheAdministratorKeepsItsNameAndGetsThePassword)
+{
+    ASSERT_TRUE(book().create(newSet(2026001, QStringLiteral("A"))).ok);
+    QString error;
+    ASSERT_TRUE(book().open(2026001, QStringLiteral("A"), &error));
+    EXPECT_EQ(session->DbConnection.scalar(QStringLiteral("SELECT CZY FROM CZY WHERE BH = 1")).toString(),
+              MasterSetup::DefaultOperatorName);
+    EXPECT_TRUE(verifyOperatorPassword(session->DbConnection, 1, QStringLiteral("op")));
+}
+
+TEST_F(AccountSetBookTest, OpeningReadsTitleAndMonthEnd)
+{
+    ASSERT_TRUE(book().create(newSet(2026001, QStringLiteral("A"))).ok);
+    QString error;
+    auto opened = book().open(2026001, QStringLiteral("A"), &error);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->caption, QStringLiteral("Morvane - [ %1 ]").arg(MasterSetup::DefaultCompanyName));
+    EXPECT_FALSE(opened->hasMonthEnd);
+    EXPECT_EQ(session->CostingMode, CostingMovingAverage);
+    EXPECT_EQ(session->signOn.AccountSetNumber, QStringLiteral("2026001"));
+    EXPECT_EQ(session->signOn.AccountSetName, QStringLiteral("A"));
+
+    session->DbConnection.exec(QStringLiteral("DELETE FROM YHZL"));
+    session->DbConnection.exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-11-30')"));
+    opened = book().open(2026001, QStringLiteral("A"), &error);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->caption, QStringLiteral("Morvane - [ Kestrin ]"));
+    EXPECT_TRUE(opened->hasMonthEnd);
+}
+
+TEST_F(AccountSetBookTest, OpeningAMissingDatabaseFailsWithoutTouchingTheSignOn)
+{
+    registerRow(2026009, QStringLiteral("无库"));
+    QString error;
+    EXPECT_FALSE(book().open(2026009, QStringLiteral("无库"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(session->DbConnection.isOpen());
+    EXPECT_TRUE(session->signOn.AccountSetNumber.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(session->paths.setDatabase(2026009))); // opening never creates a file
+}
+
+TEST_F(AccountSetBookTest, DeletionNeedsTheSetPasswordAndRemovesFolderWithRow)
+{
+    ASSERT_TRUE(book().create(newSet(2026001, QStringLiteral("A"))).ok);
+    ASSERT_TRUE(book().create(newSet(2026002, QStringLiteral("B"))).ok);
+
+    EXPECT_EQ(book().remove(2026001, QStringLiteral("pw ")), DeleteStatus::WrongPassword);
+    EXPECT_EQ(book().remove(2026001, QStringLiteral("退出")), DeleteStatus::WrongPassword);
+    EXPECT_TRUE(QFileInfo::exists(session->paths.setFolder(2026001)));
+
+    // The set that is open cannot be deleted.
+    QString error;
+    ASSERT_TRUE(book().open(2026001, QStringLiteral("A"), &error));
+    EXPECT_EQ(book().remove(2026001, QStringLiteral("pw")), DeleteStatus::InUse);
+    session->DbConnection.close();
+
+    EXPECT_EQ(book().remove(2026001, QStringLiteral("pw")), DeleteStatus::Deleted);
+    EXPECT_FALSE(QFileInfo::exists(session->paths.setFolder(2026001)));
+    ASSERT_EQ(book().list().size(), 1u);
+    EXPECT_EQ(book().list()[0].number, 2026002);
+    EXPECT_EQ(QDir(dataDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("2026002")});
+    EXPECT_EQ(book().remove(2026001, QStringLiteral("pw")), DeleteStatus::NotFound);
+    EXPECT_EQ(book().remove(-5, QStringLiteral("pw")), DeleteStatus::NotFound);
+}
+
+TEST_F(AccountSetBookTest, ASetWhoseFolderIsMissingCanStillLeaveTheRegister)
+{
+    ASSERT_TRUE(book().create(newSet(2026001, QStringLiteral("A"))).ok);
+    ASSERT_TRUE(QDir(session->paths.setFolder(2026001)).removeRecursively());
+    EXPECT_EQ(book().remove(2026001, QStringLiteral("wrong")), DeleteStatus::WrongPassword);
+    EXPECT_EQ(book().remove(2026001, QStringLiteral("pw")), DeleteStatus::Deleted);
+    EXPECT_TRUE(book().list().empty());
+}
+
+TEST_F(AccountSetBookTest, AFolderThatIsALinkIsNeverDeletedThrough)
+{
+    ASSERT_TRUE(book().create(newSet(2026001, QStringLiteral("A"))).ok);
+    QTemporaryDir outside;
+    QFile precious(QDir(outside.path()).filePath(QStringLiteral("keep.txt")));
+    ASSERT_TRUE(precious.open(QIODevice::WriteOnly));
+    precious.close();
+    const QString folder = session->paths.setFolder(2026001);
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(QFile::link(outside.path(), folder));
+    EXPECT_EQ(book().remove(2026001, QStringLiteral("pw")), DeleteStatus::InUse);
+    EXPECT_TRUE(QFileInfo::exists(precious.fileName()));
+    EXPECT_EQ(book().list().size(), 1u);
+}
+
+class LoginBookTest : public AccountSetTest {};
+
+TEST_F(LoginBookTest, LoginCases)
+{
+    // A second operator whose name carries a quote.
+    session->DbConnection.exec(QStringLiteral("INSERT INTO CZY (BH, CZY, PASS) VALUES (2, ?, ?)"),
+                               {QStringLiteral("O'Neil"), Passwords::hash(QStringLiteral("on"))});
+    struct Case {
+        const char* name;
+        const char* password;
+        LoginStatus status;
+        qint64 number;
+    };
+    const Case cases[] = {
+        {"管理员", "admin-pass", LoginStatus::Accepted, 1},
+        {"", "admin-pass", LoginStatus::EmptyField, 0},
+        {"管理员", "", LoginStatus::EmptyField, 0},
+        {"管理员", "admin-pass ", LoginStatus::WrongPassword, 1},
+        {"管理员", "ADMIN-PASS", LoginStatus::WrongPassword, 1},
+        {"管理员 ", "admin-pass", LoginStatus::NoSuchOperator, 0},
+        {"o'neil", "on", LoginStatus::Accepted, 2},
+        {"O'NEIL", "wrong", LoginStatus::WrongPassword, 2},
+        {"nobody", "x", LoginStatus::NoSuchOperator, 0},
+        {"   ", "x", LoginStatus::NoSuchOperator, 0},
+    };
+    LoginBook book(*session);
+    for (const Case& c : cases) {
+        const LoginResult r = book.check(QString::fromUtf8(c.name), QString::fromUtf8(c.password));
+        EXPECT_EQ(r.status, c.status) << c.name << "/" << c.password;
+        if (c.number)
+            EXPECT_EQ(r.operatorNumber, c.number) << c.name;
+    }
+}
+
+TEST_F(LoginBookTest, AnOperatorWithoutPasswordCanNeverLogIn)
+{
+    session->DbConnection.exec(QStringLiteral("INSERT INTO CZY (BH, CZY, PASS) VALUES (3, '无口令', NULL)"));
+    LoginBook book(*session);
+    EXPECT_EQ(book.check(QStringLiteral("无口令"), QString()).status, LoginStatus::EmptyField);
+    EXPECT_EQ(book.check(QStringLiteral("无口令"), QStringLiteral("x")).status, LoginStatus::WrongPassword);
+}
+
+TEST_F(LoginBookTest, SignOnRecordAndRights)
+{
+    LoginBook book(*session);
+    book.signOn(QStringLiteral("  管理员 "), 1);
+    EXPECT_EQ(session->signOn.OperatorName, QStringLiteral("管理员"));
+    EXPECT_EQ(session->signOn.LoginDate, QStringLiteral("2026-12-14"));
+    EXPECT_EQ(session->signOn.LoginTime, QStringLiteral("09:30:15"));
+    EXPECT_EQ(session->signOn.OperatorNumber, QStringLiteral("1"));
+
+    const auto all = book.rights(1);
+    ASSERT_TRUE(all);
+    for (int i = 0; i < RightCount; ++i)
+        EXPECT_TRUE(all->has(static_cast<Right>(i))) << rightColumn(static_cast<Right>(i));
+    session->DbConnection.exec(QStringLiteral("INSERT INTO CZYQX (BH, CKYW, ZJZC) VALUES (5, 1, NULL)"));
+    const auto some = book.rights(5);
+    ASSERT_TRUE(some);
+    EXPECT_TRUE(some->has(Right::CKYW));
+    EXPECT_FALSE(some->has(Right::ZJZC));
+    EXPECT_FALSE(some->has(Right::RKYW));
+    EXPECT_FALSE(book.rights(99));
+}
