@@ -3,6 +3,8 @@
 #include "platform/Dialogs.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -59,7 +61,18 @@ void typeInto(QWidget& root, const QString& name, const QString& text)
     ASSERT_NE(edit, nullptr) << "no field " << name.toStdString();
     edit->clear();
     edit->setFocus();
-    QTest::keyClicks(edit, text);
+    for (QChar c : text) {
+        if (c.unicode() < 128) {
+            QTest::keyClick(edit, c.toLatin1());
+        } else {
+            // Chinese text arrives as typed characters, as an input method delivers it.
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(edit, &press);
+            QCoreApplication::sendEvent(edit, &release);
+        }
+    }
+    EXPECT_EQ(edit->text(), text) << "typing into " << name.toStdString();
 }
 
 void click(QWidget& root, const QString& name)
