@@ -279,6 +279,25 @@ std::optional<Right> rightFor(const QString& entryName)
     return it.value();
 }
 
+std::vector<QString> ancestors(const QString& entryName)
+{
+    const auto& tree = menuTree();
+    for (size_t i = 0; i < tree.size(); ++i) {
+        if (tree[i].name != entryName || tree[i].type == MenuEntry::Separator)
+            continue;
+        std::vector<QString> out;
+        int depth = tree[i].depth;
+        for (size_t j = i; j-- > 0 && depth > 0;) {
+            if (tree[j].depth == depth - 1 && tree[j].type == MenuEntry::Menu) {
+                out.push_back(tree[j].name);
+                depth = tree[j].depth;
+            }
+        }
+        return out;
+    }
+    return {};
+}
+
 std::vector<QString> governedEntries()
 {
     std::vector<QString> out;

@@ -61,6 +61,8 @@ const std::vector<MenuEntry>& menuTree();
 const std::vector<PopupEntry>& popups();
 // The flag that enables or disables an entry (menu, submenu, item or popup entry).
 std::optional<Right> rightFor(const QString& entryName);
+// The menus above a menu-bar entry, nearest first.
+std::vector<QString> ancestors(const QString& entryName);
 // The 39 entries that the operator's flags govern.
 std::vector<QString> governedEntries();
 } // namespace CommandTable

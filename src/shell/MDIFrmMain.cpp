@@ -8,6 +8,7 @@
 #include "platform/MessageBox.h"
 #include "platform/WindowRegistry.h"
 #include "shell/FrmZtxx.h"
+#include "shell/MonthEndGuard.h"
 #include "shell/OperationLog.h"
 #include "shell/Shell.h"
 #include "shell/Twips.h"
@@ -106,7 +107,8 @@ void MDIFrmMain::buildPopups()
         a->setObjectName(e.name);
         popupActions_.insert(e.name, a);
         const QString command = e.command;
-        connect(a, &QAction::triggered, this, [this, command] { runCommand(command); });
+        const QString entry = e.name;
+        connect(a, &QAction::triggered, this, [this, command, entry] { runCommand(command, entry); });
     }
 }
 
@@ -214,7 +216,7 @@ bool MDIFrmMain::commandAvailable(const CommandDef& def) const
     switch (def.kind) {
     case CommandKind::Window: return shell_.hasWindow(def.window);
     case CommandKind::NavToggle: return shell_.hasWindow(QStringLiteral("FrmDHT"));
-    case CommandKind::MonthEnd: return shell_.hasWindow(QStringLiteral("CloseMonth"));
+    case CommandKind::MonthEnd: return shell_.hasMonthEndClose();
     case CommandKind::HelpTopics:
     case CommandKind::HelpUsage: return shell_.hasWindow(QStringLiteral("Help"));
     case CommandKind::Exit:
@@ -225,55 +227,131 @@ bool MDIFrmMain::commandAvailable(const CommandDef& def) const
     return false;
 }
 
+MDIFrmMain::Access MDIFrmMain::commandAccess(const QString& name) const
+{
+    const CommandDef* def = CommandTable::find(name);
+    if (!def || !commandAvailable(*def))
+        return Access::Unavailable;
+    if (!rightAllows(name))
+        return Access::NoRight;
+    for (const QString& menu : CommandTable::ancestors(name))
+        if (!rightAllows(menu))
+            return Access::NoRight;
+    // Opening balances also need receipts rights and no month-end close yet.
+    if (name == QStringLiteral("a")) {
+        if (!rights_ || !rights_->has(Right::RKYW))
+            return Access::NoRight;
+        if (monthEndExists_)
+            return Access::OpeningBalancesLocked;
+    }
+    return Access::Allowed;
+}
+
 void MDIFrmMain::refreshCommandStates()
 {
-    const int mode = shell_.session().CostingMode;
     for (auto it = actions_.begin(); it != actions_.end(); ++it) {
         const QString& name = it.key();
-        QAction* a = it.value();
         bool enabled = rightAllows(name);
-        if (const CommandDef* def = CommandTable::find(name))
+        if (const CommandDef* def = CommandTable::find(name)) {
             enabled = enabled && commandAvailable(*def);
-        // Opening balances also need receipts rights and no month-end close yet.
-        if (name == QStringLiteral("a"))
-            enabled = enabled && !monthEndExists_ && rights_ && rights_->has(Right::RKYW);
-        a->setEnabled(enabled);
-    }
-    for (auto it = popupActions_.begin(); it != popupActions_.end(); ++it) {
-        const QString& name = it.key();
-        bool enabled = rightAllows(name);
-        for (const PopupEntry& e : CommandTable::popups())
-            if (e.name == name)
-                if (const CommandDef* def = CommandTable::find(e.command))
-                    enabled = enabled && commandAvailable(*def);
+            if (name == QStringLiteral("a"))
+                enabled = commandAccess(name) == Access::Allowed;
+        }
         it.value()->setEnabled(enabled);
     }
-    toolbar_.value(QStringLiteral("导航条"))->setEnabled(commandAvailable(*CommandTable::find(QStringLiteral("DHT"))));
-    toolbar_.value(QStringLiteral("备份"))->setEnabled(commandAvailable(*CommandTable::find(QStringLiteral("SJBF"))));
-    toolbar_.value(QStringLiteral("关于"))->setEnabled(commandAvailable(*CommandTable::find(QStringLiteral("aboutsys"))));
+    for (const PopupEntry& e : CommandTable::popups()) {
+        QAction* a = popupActions_.value(e.name);
+        if (!a)
+            continue;
+        const CommandDef* twin = CommandTable::find(e.command);
+        a->setEnabled(rightAllows(e.name) && twin && commandAvailable(*twin));
+    }
+    const std::pair<const char*, const char*> toolbarCommands[] = {
+        {"注销", "zhuxiao"}, {"导航条", "DHT"}, {"备份", "SJBF"}, {"关于", "aboutsys"}, {"退出", "exit"}};
+    for (const auto& [key, command] : toolbarCommands)
+        toolbar_.value(QString::fromUtf8(key))
+            ->setEnabled(commandAvailable(*CommandTable::find(QString::fromUtf8(command))));
 
     // Entries that follow the set's costing method, at every opening.
-    const bool fifo = mode == 1;
+    const bool fifo = shell_.session().CostingMode == 1;
     actions_.value(QStringLiteral("ZJZCC"))->setVisible(!fifo);
     popupActions_.value(QStringLiteral("ZJZCC1"))->setVisible(!fifo);
     actions_.value(QStringLiteral("QXJZ"))->setVisible(!fifo);
 }
 
-void MDIFrmMain::runCommand(const QString& name)
+bool MDIFrmMain::refuse(Access access)
+{
+    switch (access) {
+    case Access::Allowed: return false;
+    case Access::Unavailable: return true;
+    case Access::NoRight:
+        Msg::show(this, QStringLiteral("对不起,您没有被授予该项权限!"), MsgIcon::Exclamation);
+        return true;
+    case Access::OpeningBalancesLocked:
+        Msg::show(this, QStringLiteral("已经做过业务不允许再做初始化！！！"), MsgIcon::Exclamation);
+        return true;
+    }
+    return true;
+}
+
+void MDIFrmMain::runCommand(const QString& name, const QString& viaPopupEntry)
 {
     const CommandDef* def = CommandTable::find(name);
-    if (!def || !commandAvailable(*def))
+    if (!def)
         return;
+    if (viaPopupEntry.isEmpty()) {
+        if (refuse(commandAccess(name)))
+            return;
+    } else {
+        if (!commandAvailable(*def))
+            return;
+        if (!rightAllows(viaPopupEntry) && refuse(Access::NoRight))
+            return;
+    }
     switch (def->kind) {
     case CommandKind::Window: openWindow(*def); return;
+    case CommandKind::MonthEnd: runMonthEnd(); return;
     case CommandKind::LogOff: logOff(); return;
     case CommandKind::ChangeSet: changeAccountSet(); return;
     case CommandKind::Exit: exitProgram(); return;
     case CommandKind::NavToggle:
-    case CommandKind::MonthEnd:
     case CommandKind::HelpTopics:
     case CommandKind::HelpUsage:
     case CommandKind::NoCommand: return;
+    }
+}
+
+void MDIFrmMain::runMonthEnd()
+{
+    Session& session = shell_.session();
+    try {
+        WriteOperationLog(session, QStringLiteral("月结处理"));
+    } catch (const DbError& e) {
+        Msg::show(this, QStringLiteral("操作日志无法写入，功能未打开：%1").arg(e.message()), MsgIcon::Exclamation);
+        return;
+    }
+    switch (checkMonthEndDate(session)) {
+    case MonthEndCheck::TooEarly:
+        Msg::show(this, QStringLiteral("月结时间应大于做出入库时间"), MsgIcon::Critical, MsgButtons::Ok,
+                  QStringLiteral("警告"));
+        return;
+    case MonthEndCheck::QueryFailed:
+        Msg::show(this, QStringLiteral("业务日期无法读取，不能月结！"), MsgIcon::Critical, MsgButtons::Ok,
+                  QStringLiteral("警告"));
+        return;
+    case MonthEndCheck::Proceed: break;
+    }
+    shell_.closeMonth(this);
+    refreshMonthEndState();
+}
+
+void MDIFrmMain::refreshMonthEndState()
+{
+    try {
+        setMonthEndExists(shell_.session().DbConnection.scalar(QStringLiteral("SELECT count(*) FROM YJSJB")).toLongLong() != 0);
+    } catch (const DbError&) {
+        // Unreadable: keep the opening balances shut rather than open them after a close.
+        setMonthEndExists(true);
     }
 }
 

@@ -37,8 +37,16 @@ public:
     void refreshCommandStates();
     void setMonthEndExists(bool exists);
 
-    // Runs a command of the menu bar by its entry name.
-    void runCommand(const QString& name);
+    enum class Access { Allowed, Unavailable, NoRight, OpeningBalancesLocked };
+    // Whether a menu-bar command may run for the signed-on operator: its own flag and those of
+    // the menus above it, the opening-balance lock, and whether its function exists yet.
+    Access commandAccess(const QString& name) const;
+
+    // Runs a menu-bar command by its entry name. A popup entry passes its own name, whose flag
+    // then decides instead of the menu's.
+    void runCommand(const QString& name, const QString& viaPopupEntry = {});
+    void runMonthEnd();
+    void refreshMonthEndState();
     void logOff();
     void changeAccountSet();
     void exitProgram();
@@ -64,6 +72,7 @@ private:
     void buildStatusBar();
     bool commandAvailable(const CommandDef& def) const;
     bool rightAllows(const QString& entryName) const;
+    bool refuse(Access access);
     void openWindow(const CommandDef& def);
     void updateTimePanel();
 

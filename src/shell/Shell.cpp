@@ -3,13 +3,17 @@
 #include "common/Session.h"
 #include "platform/Dialogs.h"
 #include "shell/FrmQd.h"
+#include "shell/frmAbout.h"
 #include "shell/FrmXtdl.h"
 #include "shell/FrmZtxx.h"
 #include "shell/MDIFrmMain.h"
 
 namespace morvane {
 
-Shell::Shell(Session& session) : session_(session) {}
+Shell::Shell(Session& session) : session_(session)
+{
+    registerWindow(QStringLiteral("frmAbout"), [](Shell&) { return new frmAbout; });
+}
 
 Shell::~Shell()
 {
@@ -72,6 +76,18 @@ bool Shell::runLogin()
         main_->applySignOn();
     }
     return true;
+}
+
+void Shell::closeMonth(QWidget* parent)
+{
+    if (monthEndClose_)
+        monthEndClose_(parent);
+}
+
+void Shell::exportReport(QWidget* parent, const QString& key, int columns, int kind, int source)
+{
+    if (reportExport_)
+        reportExport_(parent, key, columns, kind, source);
 }
 
 void Shell::exitProgram()

@@ -49,12 +49,25 @@ public:
     // Shows the login dialog modally; true once an operator has signed on.
     bool runLogin();
 
+    // The month-end close and the workbook export belong to other parts of the program; the
+    // entries that start them stay disabled until those parts are registered.
+    using MonthEndClose = std::function<void(QWidget* parent)>;
+    using ReportExport = std::function<void(QWidget* parent, const QString& key, int columns, int kind, int source)>;
+    void setMonthEndClose(MonthEndClose close) { monthEndClose_ = std::move(close); }
+    bool hasMonthEndClose() const { return static_cast<bool>(monthEndClose_); }
+    void closeMonth(QWidget* parent);
+    void setReportExport(ReportExport exporter) { reportExport_ = std::move(exporter); }
+    bool hasReportExport() const { return static_cast<bool>(reportExport_); }
+    void exportReport(QWidget* parent, const QString& key, int columns, int kind, int source);
+
     // Ends the program from any window.
     void exitProgram();
 
 private:
     Session& session_;
     QHash<QString, WindowFactory> factories_;
+    MonthEndClose monthEndClose_;
+    ReportExport reportExport_;
     QPointer<FrmQd> startScreen_;
     QPointer<FrmZtxx> chooser_;
     QPointer<MDIFrmMain> main_;

@@ -1,0 +1,291 @@
+#include "common/Database.h"
+#include "platform/WindowRegistry.h"
+#include "shell/CommandTable.h"
+#include "shell/MDIFrmMain.h"
+#include "shell/Shell.h"
+#include "shell/frmAbout.h"
+#include "support/Fixtures.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSet>
+#include <QTest>
+
+using namespace morvane;
+using namespace morvane::test;
+
+// A signed-on administrator in front of the main window, with a stand-in for every work
+// window so that only rights and rules decide what is enabled.
+class CommandsTest : public AccountSetTest {
+protected:
+    void SetUp() override
+    {
+        AccountSetTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        shell = std::make_unique<Shell>(*session);
+        for (const CommandDef& d : CommandTable::commands())
+            if (d.kind == CommandKind::Window && !shell->hasWindow(d.window))
+                shell->registerWindow(d.window, [](Shell&) { return new QWidget; });
+        shell->setMonthEndClose([this](QWidget*) {
+            ++closes;
+            session->DbConnection.exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, ?)"),
+                                       {QStringLiteral("2026-12-14")});
+        });
+        main = shell->ensureMainWindow();
+        main->show();
+        main->applySignOn();
+    }
+    void TearDown() override
+    {
+        shell.reset();
+        AccountSetTest::TearDown();
+    }
+    void setRights(const QSet<QString>& on)
+    {
+        session->DbConnection.exec(QStringLiteral("DELETE FROM CZYQX WHERE BH = 1"));
+        QStringList cols, values;
+        for (int i = 0; i < RightCount; ++i) {
+            const QString c = QString::fromLatin1(rightColumn(static_cast<Right>(i)));
+            cols << c;
+            values << (on.contains(c) ? QStringLiteral("1") : QStringLiteral("0"));
+        }
+        session->DbConnection.exec(QStringLiteral("INSERT INTO CZYQX (BH, %1) VALUES (1, %2)")
+                                       .arg(cols.join(QLatin1Char(',')), values.join(QLatin1Char(','))));
+        main->applySignOn();
+    }
+    bool entryEnabled(const QString& name)
+    {
+        QAction* a = main->action(name);
+        if (!a)
+            a = main->popupAction(name);
+        EXPECT_NE(a, nullptr) << name.toStdString();
+        return a && a->isEnabled();
+    }
+    std::vector<Row> logRows()
+    {
+        return session->DbConnection.rows(QStringLiteral("SELECT CZY, RQ, CZXX, TIME FROM CZRZ ORDER BY ID"));
+    }
+
+    std::unique_ptr<Shell> shell;
+    MDIFrmMain* main = nullptr;
+    int closes = 0;
+};
+
+TEST_F(CommandsTest, EachFlagAloneEnablesExactlyItsEntries)
+{
+    const std::vector<QString> governed = CommandTable::governedEntries();
+    ASSERT_EQ(governed.size(), 39u);
+    for (int f = 0; f < RightCount; ++f) {
+        const Right flag = static_cast<Right>(f);
+        setRights({QString::fromLatin1(rightColumn(flag))});
+        for (const QString& entry : governed)
+            EXPECT_EQ(entryEnabled(entry), CommandTable::rightFor(entry) == flag)
+                << rightColumn(flag) << " / " << entry.toStdString();
+    }
+    // Entries that no flag governs stay usable without any flag.
+    setRights({});
+    for (const char* free : {"XTSZ", "GCJH", "JHTX", "ZZLJ", "ZLYW", "ZQCL", "CLSJCL", "ZLHK", "XTGL", "SJBF",
+                             "RZLL", "about", "zhuxiao", "exit", "aboutsys", "ZJZCC1"})
+        EXPECT_TRUE(entryEnabled(QString::fromLatin1(free))) << free;
+    EXPECT_FALSE(entryEnabled(QStringLiteral("CLXHJHDBB"))); // an entry without a command
+    // The opening balances follow the receipts flag.
+    EXPECT_FALSE(entryEnabled(QStringLiteral("a")));
+    setRights({QStringLiteral("RKYW")});
+    EXPECT_TRUE(entryEnabled(QStringLiteral("a")));
+}
+
+TEST_F(CommandsTest, AMissingRightsRowShutsEveryGovernedEntry)
+{
+    session->DbConnection.exec(QStringLiteral("DELETE FROM CZYQX"));
+    main->applySignOn();
+    for (const QString& entry : CommandTable::governedEntries())
+        EXPECT_FALSE(entryEnabled(entry)) << entry.toStdString();
+    // Even a command started by other means is refused.
+    main->runCommand(QStringLiteral("CGRKD"));
+    EXPECT_EQ(messages->last(), QStringLiteral("对不起,您没有被授予该项权限!"));
+    EXPECT_FALSE(main->windows().isOpen(QStringLiteral("FrmCgrkd")));
+}
+
+TEST_F(CommandsTest, LoggedCommandsWriteTheirLineThenOpenTheirWindow)
+{
+    int expectedLines = 0;
+    for (const CommandDef& d : CommandTable::commands()) {
+        if (d.logText.isEmpty() || d.kind != CommandKind::Window)
+            continue;
+        QAction* a = main->action(d.name);
+        ASSERT_NE(a, nullptr) << d.name.toStdString();
+        a->setVisible(true);
+        a->trigger();
+        ++expectedLines;
+        const auto rows = logRows();
+        ASSERT_EQ(rows.size(), size_t(expectedLines)) << d.name.toStdString();
+        EXPECT_EQ(rows.back()[0].toString(), QStringLiteral("1"));
+        EXPECT_EQ(rows.back()[1].toString(), QStringLiteral("2026-12-14"));
+        EXPECT_EQ(rows.back()[2].toString(), d.logText) << d.name.toStdString();
+        EXPECT_EQ(rows.back()[3].toString(), QStringLiteral("09:30:15"));
+        EXPECT_TRUE(main->windows().isOpen(d.window)) << d.name.toStdString();
+    }
+    EXPECT_EQ(expectedLines, 32); // the 33 logged menu commands less the month-end
+    // A popup entry writes the same line as its menu twin.
+    main->popupAction(QStringLiteral("CGRKD1"))->trigger();
+    EXPECT_EQ(logRows().back()[2].toString(), QStringLiteral("采购入库单填写"));
+    // Commands without a log text write nothing.
+    const size_t before = logRows().size();
+    main->action(QStringLiteral("TJCX"))->trigger();
+    main->action(QStringLiteral("CZYSZ"))->trigger();
+    EXPECT_EQ(logRows().size(), before);
+    EXPECT_TRUE(main->windows().isOpen(QStringLiteral("FormTJCXCT")));
+}
+
+TEST_F(CommandsTest, AFailedLogLineKeepsTheFunctionClosed)
+{
+    session->DbConnection.exec(QStringLiteral("DROP TABLE CZRZ"));
+    for (const char* name : {"CGRKD", "DBRKD", "ZGTHD"}) {
+        messages->clear();
+        main->action(QString::fromLatin1(name))->trigger();
+        EXPECT_TRUE(messages->last().startsWith(QStringLiteral("操作日志无法写入"))) << name;
+    }
+    EXPECT_TRUE(main->windows().openNames().isEmpty());
+    main->action(QStringLiteral("YJCL"))->trigger();
+    EXPECT_EQ(closes, 0);
+}
+
+TEST_F(CommandsTest, SelectorsAndCaptionsAndOneWindowEach)
+{
+    main->action(QStringLiteral("DDBDCZ"))->trigger();
+    EXPECT_EQ(session->IssueKind, 2);
+    EXPECT_EQ(main->windows().find(QStringLiteral("FormLLDCZ"))->windowTitle(), QStringLiteral("调拨出库单冲帐窗体"));
+
+    main->action(QStringLiteral("DBCKDTX"))->trigger();
+    QWidget* issueWindow = main->windows().find(QStringLiteral("FormLLDTX"));
+    EXPECT_EQ(session->IssueKind, 2);
+    main->action(QStringLiteral("LLDTX"))->trigger();
+    EXPECT_EQ(session->IssueKind, 1);
+    EXPECT_EQ(main->windows().find(QStringLiteral("FormLLDTX")), issueWindow);
+    EXPECT_EQ(main->windows().createdCount(QStringLiteral("FormLLDTX")), 1);
+    EXPECT_EQ(main->mdiArea()->activeSubWindow()->widget(), issueWindow);
+
+    main->action(QStringLiteral("LLTHDJZ"))->trigger();
+    EXPECT_EQ(main->windows().find(QStringLiteral("FormLLTHDDZ"))->windowTitle(), QStringLiteral("领料出库退货单记帐"));
+    main->action(QStringLiteral("CLCKCXBB"))->trigger();
+    EXPECT_EQ(session->QueryReportKind, 101);
+    main->action(QStringLiteral("GYSGHQK"))->trigger();
+    EXPECT_EQ(session->QueryReportKind, 103);
+    main->action(QStringLiteral("jdb"))->trigger();
+    EXPECT_EQ(session->QuarterReportKind, 2);
+    main->action(QStringLiteral("ZTCLCKCX"))->trigger();
+    EXPECT_EQ(session->CrossSetQueryKind, 2);
+    EXPECT_EQ(main->windows().find(QStringLiteral("FXRKHZ"))->windowTitle(), QStringLiteral("材料出库汇总表"));
+    main->action(QStringLiteral("ZTCLRKCX"))->trigger();
+    EXPECT_EQ(session->CrossSetQueryKind, 1);
+    EXPECT_EQ(main->windows().find(QStringLiteral("FXRKHZ"))->windowTitle(), QStringLiteral("材料入库汇总表"));
+}
+
+TEST_F(CommandsTest, MonthEndChecksTheDatesFirst)
+{
+    struct Case {
+        const char* label;
+        const char* setup;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"empty set", "", true},
+        {"everything before today",
+         "INSERT INTO RKD (CZRQ) VALUES ('2026-12-13'); INSERT INTO LLD (CZRQ) VALUES ('2026-11-01');"
+         "INSERT INTO PYK (RQ) VALUES ('2026-12-01'); INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-11-13')",
+         true},
+        {"receipt today", "INSERT INTO RKD (CZRQ) VALUES ('2026-12-14')", false},
+        {"issue later", "INSERT INTO LLD (CZRQ) VALUES ('2026-12-20')", false},
+        {"stock count today", "INSERT INTO PYK (RQ) VALUES ('2026-12-14')", false},
+        {"closed today", "INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-12-14')", false},
+        {"return today does not count", "INSERT INTO THD (CZRQ) VALUES ('2026-12-14')", true},
+    };
+    for (const Case& c : cases) {
+        for (const char* t : {"RKD", "LLD", "PYK", "YJSJB", "THD", "CZRZ"})
+            session->DbConnection.exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
+        for (const QString& statement : QString::fromUtf8(c.setup).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            session->DbConnection.exec(statement);
+        closes = 0;
+        messages->clear();
+        main->action(QStringLiteral("YJCL"))->trigger();
+        EXPECT_EQ(closes, c.closes ? 1 : 0) << c.label;
+        EXPECT_EQ(logRows().size(), 1u) << c.label;
+        EXPECT_EQ(logRows().back()[2].toString(), QStringLiteral("月结处理"));
+        if (!c.closes) {
+            ASSERT_FALSE(messages->shown().empty()) << c.label;
+            EXPECT_EQ(messages->shown().back().text, QStringLiteral("月结时间应大于做出入库时间"));
+            EXPECT_EQ(messages->shown().back().title, QStringLiteral("警告"));
+            EXPECT_EQ(messages->shown().back().icon, MsgIcon::Critical);
+        }
+    }
+    // After a close the opening balances are shut.
+    EXPECT_FALSE(main->action(QStringLiteral("a"))->isEnabled());
+    main->runCommand(QStringLiteral("a"));
+    EXPECT_EQ(messages->last(), QStringLiteral("已经做过业务不允许再做初始化！！！"));
+
+    // A date query that fails refuses the close.
+    session->DbConnection.exec(QStringLiteral("DROP TABLE PYK"));
+    closes = 0;
+    main->action(QStringLiteral("YJCL"))->trigger();
+    EXPECT_EQ(closes, 0);
+    EXPECT_EQ(messages->shown().back().title, QStringLiteral("警告"));
+}
+
+TEST_F(CommandsTest, EntriesOfFunctionsNotYetBuiltStayDisabled)
+{
+    Shell bare(*session);
+    MDIFrmMain* m = bare.ensureMainWindow();
+    m->applySignOn();
+    for (const char* name : {"CGRKD", "YJCL", "KCPD", "a"})
+        EXPECT_FALSE(m->action(QString::fromLatin1(name))->isEnabled()) << name;
+    EXPECT_FALSE(m->popupAction(QStringLiteral("CGRKD1"))->isEnabled());
+    EXPECT_TRUE(m->action(QStringLiteral("aboutsys"))->isEnabled());
+    m->runCommand(QStringLiteral("CGRKD"));
+    EXPECT_TRUE(m->windows().openNames().isEmpty());
+    EXPECT_TRUE(messages->texts().isEmpty());
+}
+
+TEST_F(CommandsTest, MenuTreeHoldsEveryEntryWithItsCaption)
+{
+    const std::pair<const char*, const char*> samples[] = {
+        {"XTSZ", "系统设置"},   {"RKDZ", "入  库  登  帐"}, {"LLDDZ", "领 料 单 登 账"}, {"ZJZC", "直进直出"},
+        {"KCPD", "库存盘点"},   {"TJBB", "统计报表"},       {"HZBB", "汇总报表"},       {"about", "关于..."},
+        {"ZTZX", "账套注销"},   {"CLXHJHDBB", "材料消耗与计划数比较报表"},                {"h", "帮助"},
+    };
+    for (const auto& [name, caption] : samples) {
+        QAction* a = main->action(QString::fromLatin1(name));
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_EQ(a->text(), QString::fromUtf8(caption)) << name;
+    }
+    EXPECT_FALSE(main->action(QStringLiteral("SJBB"))->isVisible());
+    EXPECT_FALSE(main->action(QStringLiteral("CLXHJHDBB"))->isVisible());
+    QStringList top;
+    for (QAction* a : main->menuBar()->actions())
+        top << a->objectName();
+    EXPECT_EQ(top, (QStringList{"XTSZ", "GCJH", "RKYW", "CKYW", "ZJZC", "ZZLJ", "ZQCL", "KCPD", "CX", "TJBB", "HZBB",
+                                "SJBB", "XTGL", "h", "about"}));
+    QStringList popup4;
+    for (QAction* a : main->popupMenu(QStringLiteral("POPUP4"))->actions())
+        popup4 << a->objectName();
+    EXPECT_EQ(popup4, (QStringList{"RKDZ1", "THDZ1", "JG4", "LLDZ", "LLTHDZ"}));
+}
+
+TEST_F(CommandsTest, AboutBoxFromMenuAndToolbarIsOneWindow)
+{
+    main->action(QStringLiteral("aboutsys"))->trigger();
+    main->toolbarAction(QStringLiteral("关于"))->trigger();
+    EXPECT_EQ(main->windows().createdCount(QStringLiteral("frmAbout")), 1);
+    auto* about = qobject_cast<frmAbout*>(main->windows().find(QStringLiteral("frmAbout")));
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->windowTitle(), QStringLiteral("关于 Morvane"));
+    EXPECT_EQ(about->lblVersion->text(), QStringLiteral("版本 5.0.80"));
+    QTest::mouseClick(about->cmdSysInfo, Qt::LeftButton);
+    EXPECT_TRUE(about->lblSysInfo->text().contains(QString::fromLatin1(qVersion())));
+    EXPECT_TRUE(about->lblSysInfo->text().contains(QStringLiteral("SQLite")));
+}
