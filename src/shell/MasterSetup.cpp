@@ -55,6 +55,17 @@ bool createMaster(Session& session, QString* error)
     return true;
 }
 
+// A creation or deletion cut short by a crash leaves its staging folder behind; such folders
+// never hold a registered set.
+void removeLeftovers(const QString& root)
+{
+    const QDir dir(root);
+    const QStringList leftovers = dir.entryList({QStringLiteral(".new-*"), QStringLiteral(".deleted-*")},
+                                                QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString& name : leftovers)
+        QDir(dir.filePath(name)).removeRecursively();
+}
+
 } // namespace
 
 bool openMaster(Session& session, QString* error)
@@ -66,6 +77,7 @@ bool openMaster(Session& session, QString* error)
         return false;
     }
     QFile::setPermissions(root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    removeLeftovers(root);
     if (!QFileInfo::exists(session.paths.masterDatabase()) && !createMaster(session, error))
         return false;
     if (!session.RootConnection.open(session.paths.masterDatabase(), Database::OpenMode::MustExist, error))

@@ -52,11 +52,14 @@ TEST_F(AccountSetBookTest, FreshMasterHasOperatorOneWithEveryRightAndTheCompanyR
                   .toInt(),
               14);
     EXPECT_EQ(root.scalar(QStringLiteral("SELECT count(*) FROM YHZL")).toInt(), 1);
-    // A second start opens the same master without adding anything.
+    // A second start opens the same master without adding anything, and clears what an
+    // interrupted creation left behind.
+    ASSERT_TRUE(QDir(dataDir()).mkpath(QStringLiteral(".new-2026001-abc/x")));
     session->RootConnection.close();
     QString error;
     ASSERT_TRUE(MasterSetup::openMaster(*session, &error));
     EXPECT_EQ(root.scalar(QStringLiteral("SELECT count(*) FROM CZY")).toInt(), 1);
+    EXPECT_FALSE(QFileInfo::exists(QDir(dataDir()).filePath(QStringLiteral(".new-2026001-abc"))));
 }
 
 TEST_F(AccountSetBookTest, NumbersStartWithTheYearAndContinueFromTheHighest)
