@@ -2,6 +2,7 @@
 #include "common/Session.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "platform/Pictures.h"
 #include "shell/MasterSetup.h"
 #include "shell/Shell.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Morvane"));
     QApplication::setApplicationVersion(QStringLiteral("5.0.80"));
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(Pictures::icon(QString::fromLatin1(Pictures::ProgramIcon)));
 
     SystemClock clock;
     Session session(DataPaths::resolve(QApplication::arguments()), clock);

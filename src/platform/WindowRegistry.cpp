@@ -46,6 +46,19 @@ QStringList WindowRegistry::openNames() const
     return names;
 }
 
+bool WindowRegistry::close(const QString& name)
+{
+    QMdiSubWindow* sub = windows_.value(name);
+    if (!sub) {
+        windows_.remove(name);
+        return true;
+    }
+    if (!sub->close())
+        return false;
+    windows_.remove(name);
+    return true;
+}
+
 bool WindowRegistry::closeAll()
 {
     for (auto it = windows_.begin(); it != windows_.end();) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QHash>
 #include <QObject>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -27,6 +28,9 @@ public:
     QStringList openNames() const;
     int createdCount(const QString& name) const { return created_.value(name); }
 
+    // Closes one window; false when it refused.
+    bool close(const QString& name);
+    QMdiSubWindow* frame(const QString& name) const { return windows_.value(name); }
     // Closes every open work window (log-off and change of account set).
     bool closeAll(); // false when a window refused to close
 

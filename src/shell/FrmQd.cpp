@@ -1,6 +1,8 @@
 #include "shell/FrmQd.h"
 
 #include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -14,8 +16,8 @@ FrmQd::FrmQd(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint | Qt::Sp
     frame->setObjectName(QStringLiteral("Frame1"));
     frame->setFrameShape(QFrame::Panel);
     frame->setStyleSheet(QStringLiteral(
-        "#Frame1 { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #1f4e79, stop:1 #5b9bd5); }"
-        "QLabel { color: white; }"));
+        "#Frame1 { border-image: url(:/pictures/app/splash.png) 0 0 0 0 stretch stretch; background: #1f4e79; }"
+        "QLabel { color: white; background: transparent; }"));
     Label1 = new QLabel(QStringLiteral("Morvane"), frame);
     Label1->setObjectName(QStringLiteral("Label1"));
     QFont big = Label1->font();
@@ -26,8 +28,11 @@ FrmQd::FrmQd(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint | Qt::Sp
     Label2->setObjectName(QStringLiteral("Label2"));
     Label3 = new QLabel(QStringLiteral("系统正在启动，请稍候……"), frame);
     Label3->setObjectName(QStringLiteral("Label3"));
-    auto* image = new QLabel(QStringLiteral("建筑材料核算"), frame);
+    auto* image = new QLabel(frame);
     image->setObjectName(QStringLiteral("Image1"));
+    const QPixmap picture(QStringLiteral(":/pictures/app/morvane.png"));
+    if (!picture.isNull())
+        image->setPixmap(picture);
 
     auto* inner = new QVBoxLayout(frame);
     inner->setContentsMargins(30, 30, 30, 30);
@@ -40,6 +45,8 @@ FrmQd::FrmQd(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint | Qt::Sp
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(frame);
     resize(460, 280);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

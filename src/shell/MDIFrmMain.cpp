@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/MessageBox.h"
+#include "platform/Pictures.h"
 #include "platform/WindowRegistry.h"
 #include "shell/FrmZtxx.h"
 #include "shell/MonthEndGuard.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -76,8 +78,11 @@ void MDIFrmMain::buildMenus()
         connect(a, &QAction::triggered, this, [this, name] { runCommand(name); });
     }
     // The navigation bar's entry shows whether the bar is open.
-    if (QAction* dht = actions_.value(QStringLiteral("DHT")))
+    if (QAction* dht = actions_.value(QStringLiteral("DHT"))) {
         dht->setCheckable(true);
+        // The check mark follows the bar itself, not the click.
+        connect(dht, &QAction::triggered, this, [this, dht] { dht->setChecked(registry_->isOpen(QStringLiteral("FrmDHT"))); });
+    }
 }
 
 void MDIFrmMain::buildPopups()
@@ -117,20 +122,22 @@ void MDIFrmMain::buildToolbar()
     Toolbar1 = addToolBar(QStringLiteral("Toolbar1"));
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setMovable(false);
-    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    Toolbar1->setIconSize(QSize(24, 24));
     struct Key {
         const char* key;
         const char* label;
         const char* command;
+        const char* picture;
     };
-    const Key keys[] = {{"注销", "注销", "zhuxiao"},
-                        {"导航条", "导航条", "DHT"},
-                        {"备份", "数据备份", "SJBF"},
-                        {"关于", "关于系统", "aboutsys"},
-                        {"退出", "退出", "exit"}};
+    const Key keys[] = {{"注销", "注销", "zhuxiao", Pictures::ToolbarLogOff},
+                        {"导航条", "导航条", "DHT", Pictures::ToolbarNavigation},
+                        {"备份", "数据备份", "SJBF", Pictures::ToolbarBackup},
+                        {"关于", "关于系统", "aboutsys", Pictures::ToolbarAbout},
+                        {"退出", "退出", "exit", Pictures::ToolbarExit}};
     for (const Key& k : keys) {
         const QString key = QString::fromUtf8(k.key);
-        QAction* a = Toolbar1->addAction(QString::fromUtf8(k.label));
+        QAction* a = Toolbar1->addAction(Pictures::icon(QString::fromLatin1(k.picture)), QString::fromUtf8(k.label));
         a->setObjectName(QStringLiteral("Toolbar1_") + key);
         a->setData(key);
         a->setToolTip(QString::fromUtf8(k.label));
@@ -194,6 +201,8 @@ void MDIFrmMain::applySignOn()
     signedOn_ = true;
     rights_ = LoginBook(shell_.session()).rights(s.operatorId());
     refreshCommandStates();
+    // Every login starts with the navigation bar closed.
+    closeNavigationBar();
 }
 
 void MDIFrmMain::setMonthEndExists(bool exists)
@@ -314,7 +323,7 @@ void MDIFrmMain::runCommand(const QString& name, const QString& viaPopupEntry)
     case CommandKind::LogOff: logOff(); return;
     case CommandKind::ChangeSet: changeAccountSet(); return;
     case CommandKind::Exit: exitProgram(); return;
-    case CommandKind::NavToggle:
+    case CommandKind::NavToggle: toggleNavigationBar(); return;
     case CommandKind::HelpTopics:
     case CommandKind::HelpUsage:
     case CommandKind::NoCommand: return;
@@ -343,6 +352,32 @@ void MDIFrmMain::runMonthEnd()
     }
     shell_.closeMonth(this);
     refreshMonthEndState();
+}
+
+void MDIFrmMain::toggleNavigationBar()
+{
+    const QString bar = QStringLiteral("FrmDHT");
+    if (registry_->isOpen(bar)) {
+        closeNavigationBar();
+        return;
+    }
+    QWidget* w = registry_->open(bar, [this, bar] { return shell_.createWindow(bar); });
+    if (!w)
+        return;
+    if (QMdiSubWindow* frame = registry_->frame(bar)) {
+        frame->move(0, 0);
+        frame->resize(twips(9945), twips(5985));
+    }
+    // However the bar closes, the menu entry shows it.
+    QAction* dht = actions_.value(QStringLiteral("DHT"));
+    connect(w, &QObject::destroyed, dht, [dht] { dht->setChecked(false); });
+    actions_.value(QStringLiteral("DHT"))->setChecked(true);
+}
+
+void MDIFrmMain::closeNavigationBar()
+{
+    registry_->close(QStringLiteral("FrmDHT"));
+    actions_.value(QStringLiteral("DHT"))->setChecked(false);
 }
 
 void MDIFrmMain::refreshMonthEndState()

@@ -46,6 +46,10 @@ public:
     // then decides instead of the menu's.
     void runCommand(const QString& name, const QString& viaPopupEntry = {});
     void runMonthEnd();
+    void toggleNavigationBar();
+    void closeNavigationBar();
+    bool hasRight(Right right) const { return rights_ && rights_->has(right); }
+    void refuseRight() { refuse(Access::NoRight); }
     void refreshMonthEndState();
     void logOff();
     void changeAccountSet();

@@ -2,6 +2,7 @@
 
 #include "common/Session.h"
 #include "platform/Dialogs.h"
+#include "shell/FrmDHT.h"
 #include "shell/FrmQd.h"
 #include "shell/frmAbout.h"
 #include "shell/FrmXtdl.h"
@@ -13,6 +14,9 @@ namespace morvane {
 Shell::Shell(Session& session) : session_(session)
 {
     registerWindow(QStringLiteral("frmAbout"), [](Shell&) { return new frmAbout; });
+    registerWindow(QStringLiteral("FrmDHT"), [](Shell& s) -> QWidget* {
+        return s.mainWindow() ? new FrmDHT(s, *s.mainWindow()) : nullptr;
+    });
 }
 
 Shell::~Shell()

@@ -1,0 +1,72 @@
+#pragma once
+#include "common/Database.h"
+#include "shell/CommandTable.h"
+#include "shell/MDIFrmMain.h"
+#include "shell/Shell.h"
+#include "support/Fixtures.h"
+
+#include <QAction>
+#include <QSet>
+
+namespace morvane::test {
+
+// A signed-on administrator in front of the main window, with a stand-in for every work
+// window so that only rights and rules decide what is enabled.
+class MainWindowTest : public AccountSetTest {
+protected:
+    void SetUp() override
+    {
+        AccountSetTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        shell = std::make_unique<Shell>(*session);
+        for (const CommandDef& d : CommandTable::commands())
+            if (d.kind == CommandKind::Window && !shell->hasWindow(d.window))
+                shell->registerWindow(d.window, [](Shell&) { return new QWidget; });
+        shell->setMonthEndClose([this](QWidget*) {
+            ++closes;
+            session->DbConnection.exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, ?)"),
+                                       {QStringLiteral("2026-12-14")});
+        });
+        main = shell->ensureMainWindow();
+        main->show();
+        main->applySignOn();
+    }
+    void TearDown() override
+    {
+        shell.reset();
+        AccountSetTest::TearDown();
+    }
+    void setRights(const QSet<QString>& on)
+    {
+        session->DbConnection.exec(QStringLiteral("DELETE FROM CZYQX WHERE BH = 1"));
+        QStringList cols, values;
+        for (int i = 0; i < RightCount; ++i) {
+            const QString c = QString::fromLatin1(rightColumn(static_cast<Right>(i)));
+            cols << c;
+            values << (on.contains(c) ? QStringLiteral("1") : QStringLiteral("0"));
+        }
+        session->DbConnection.exec(QStringLiteral("INSERT INTO CZYQX (BH, %1) VALUES (1, %2)")
+                                       .arg(cols.join(QLatin1Char(',')), values.join(QLatin1Char(','))));
+        main->applySignOn();
+    }
+    bool entryEnabled(const QString& name)
+    {
+        QAction* a = main->action(name);
+        if (!a)
+            a = main->popupAction(name);
+        EXPECT_NE(a, nullptr) << name.toStdString();
+        return a && a->isEnabled();
+    }
+    std::vector<Row> logRows()
+    {
+        return session->DbConnection.rows(QStringLiteral("SELECT CZY, RQ, CZXX, TIME FROM CZRZ ORDER BY ID"));
+    }
+
+    std::unique_ptr<Shell> shell;
+    MDIFrmMain* main = nullptr;
+    int closes = 0;
+};
+
+
+} // namespace morvane::test

@@ -1,0 +1,214 @@
+#include "MainWindowFixture.h"
+#include "platform/PictureList.h"
+#include "platform/WindowRegistry.h"
+#include "shell/FrmDHT.h"
+
+#include <QGroupBox>
+#include <QMdiArea>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+using namespace morvane;
+using namespace morvane::test;
+
+class NavigationBarTest : public MainWindowTest {
+protected:
+    FrmDHT* openBar()
+    {
+        main->action(QStringLiteral("DHT"))->trigger();
+        return qobject_cast<FrmDHT*>(main->windows().find(QStringLiteral("FrmDHT")));
+    }
+    QString lastLog()
+    {
+        const auto rows = logRows();
+        return rows.empty() ? QString() : rows.back()[2].toString();
+    }
+    int shownPanel(FrmDHT* bar)
+    {
+        int shown = -1, count = 0;
+        for (int i = 0; i < 6; ++i)
+            if (bar->Frame2[i]->isVisible()) {
+                shown = i;
+                ++count;
+            }
+        return count == 1 ? shown : -2;
+    }
+};
+
+TEST_F(NavigationBarTest, MenuAndToolbarToggleTheBarAndTheMarkFollowsIt)
+{
+    FrmDHT* bar = openBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(main->action(QStringLiteral("DHT"))->isChecked());
+    EXPECT_EQ(main->windows().frame(QStringLiteral("FrmDHT"))->pos(), QPoint(0, 0));
+    main->toolbarAction(QStringLiteral("导航条"))->trigger();
+    EXPECT_FALSE(main->windows().isOpen(QStringLiteral("FrmDHT")));
+    EXPECT_FALSE(main->action(QStringLiteral("DHT"))->isChecked());
+
+    // Closed with its own close box.
+    bar = openBar();
+    main->windows().frame(QStringLiteral("FrmDHT"))->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(main->action(QStringLiteral("DHT"))->isChecked());
+    EXPECT_TRUE(openBar() != nullptr);
+
+    // Every login closes it.
+    main->applySignOn();
+    EXPECT_FALSE(main->windows().isOpen(QStringLiteral("FrmDHT")));
+    EXPECT_FALSE(main->action(QStringLiteral("DHT"))->isChecked());
+}
+
+TEST_F(NavigationBarTest, CategoriesFollowTheCostingMethod)
+{
+    for (int mode : {2, 1}) {
+        session->CostingMode = mode;
+        main->closeNavigationBar();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        FrmDHT* bar = openBar();
+        ASSERT_NE(bar, nullptr);
+        PictureList* list = bar->PicList1;
+        ASSERT_EQ(list->typeCount(), 6);
+        EXPECT_EQ(list->typeCaption(0), QStringLiteral("系统设置"));
+        EXPECT_EQ(list->imageCount(0), 5);
+        EXPECT_EQ(list->imageCaption(0, 4), QStringLiteral("账务初始化"));
+        EXPECT_EQ(list->imageCount(3), mode == 2 ? 3 : 2) << mode;
+        if (mode == 2)
+            EXPECT_EQ(list->imageCaption(3, 2), QStringLiteral("取消记账"));
+        EXPECT_TRUE(list->imageHasPicture(0, 0));
+        EXPECT_EQ(!bar->FlatBttn1.value(15)->isHidden(), mode == 2);
+        EXPECT_EQ(!bar->Label1.value(19)->isHidden(), mode == 2);
+        EXPECT_EQ(list->nowTypeIndex(), 0);
+        EXPECT_EQ(shownPanel(bar), 0);
+    }
+}
+
+TEST_F(NavigationBarTest, ChoosingACategoryShowsExactlyItsPanel)
+{
+    FrmDHT* bar = openBar();
+    ASSERT_NE(bar, nullptr);
+    auto* header = bar->PicList1->findChild<QWidget*>(QStringLiteral("PicList_type_4"));
+    ASSERT_NE(header, nullptr);
+    QTest::mouseClick(header, Qt::LeftButton);
+    EXPECT_EQ(shownPanel(bar), 4);
+    bar->TypeListClick(0);
+    EXPECT_EQ(shownPanel(bar), 0);
+}
+
+TEST_F(NavigationBarTest, ItemsAndButtonsRunTheirMenuTwinWithItsRightAndLogLine)
+{
+    FrmDHT* bar = openBar();
+    ASSERT_NE(bar, nullptr);
+    bar->ImageListClick(4, QStringLiteral("账务初始化"));
+    EXPECT_TRUE(main->windows().isOpen(QStringLiteral("FrmZwcsh")));
+    EXPECT_EQ(lastLog(), QStringLiteral("设置账务初始化信息"));
+    main->windows().closeAll();
+
+    QTest::mouseClick(bar->FlatBttn1.value(0), Qt::LeftButton);
+    EXPECT_TRUE(main->windows().isOpen(QStringLiteral("FrmXtcssz")));
+    EXPECT_EQ(lastLog(), QStringLiteral("设置系统信息"));
+
+    // Without the material right the item and the button are refused alike, without a log line.
+    setRights({QStringLiteral("RKYW")});
+    bar = openBar();
+    const size_t lines = logRows().size();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        messages->clear();
+        if (attempt == 0)
+            bar->ImageListClick(0, QStringLiteral("材料设置"));
+        else
+            QTest::mouseClick(bar->FlatBttn1.value(1), Qt::LeftButton);
+        EXPECT_EQ(messages->last(), QStringLiteral("对不起,您没有被授予该项权限!"));
+    }
+    EXPECT_EQ(logRows().size(), lines);
+    EXPECT_FALSE(main->windows().isOpen(QStringLiteral("FrmClsz")));
+
+    // Both query items need the query right.
+    messages->clear();
+    bar->ImageListClick(0, QStringLiteral("品名查询"));
+    bar->ImageListClick(1, QStringLiteral("条件查询"));
+    EXPECT_EQ(messages->texts().size(), 2);
+
+    // Items without a flag work without one.
+    bar->ImageListClick(0, QStringLiteral("工作日志"));
+    EXPECT_TRUE(main->windows().isOpen(QStringLiteral("FrmCzrz")));
+
+    // A month-end close shuts the opening balances from the bar too.
+    session->DbConnection.exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-11-30')"));
+    main->refreshMonthEndState();
+    messages->clear();
+    QTest::mouseClick(bar->FlatBttn1.value(4), Qt::LeftButton);
+    EXPECT_EQ(messages->last(), QStringLiteral("已经做过业务不允许再做初始化！！！"));
+}
+
+TEST_F(NavigationBarTest, MonthEndButtonUsesTheSameGuard)
+{
+    FrmDHT* bar = openBar();
+    session->DbConnection.exec(QStringLiteral("INSERT INTO RKD (CZRQ) VALUES ('2026-12-14')"));
+    QTest::mouseClick(bar->FlatBttn1.value(16), Qt::LeftButton);
+    EXPECT_EQ(closes, 0);
+    EXPECT_EQ(messages->last(), QStringLiteral("月结时间应大于做出入库时间"));
+    EXPECT_EQ(lastLog(), QStringLiteral("月结处理"));
+    session->DbConnection.exec(QStringLiteral("DELETE FROM RKD"));
+    bar->ImageListClick(1, QStringLiteral("月结处理"));
+    EXPECT_EQ(closes, 1);
+}
+
+TEST_F(NavigationBarTest, PopupButtonsShowTheirMenus)
+{
+    FrmDHT* bar = openBar();
+    const std::pair<int, const char*> cases[] = {{5, "POPUP2"}, {6, "POPUP3"}, {7, "POPUP1"}, {8, "POPUP5"}, {9, "POPUP4"}};
+    for (const auto& [button, popup] : cases) {
+        QMenu* menu = main->popupMenu(QString::fromLatin1(popup));
+        QTest::mouseClick(bar->FlatBttn1.value(button), Qt::LeftButton);
+        EXPECT_TRUE(menu->isVisible()) << popup;
+        menu->hide();
+    }
+    // "凭单录入" in the picture list pops up the voucher menu.
+    bar->ImageListClick(0, QStringLiteral("凭单录入"));
+    EXPECT_TRUE(main->popupMenu(QStringLiteral("POPUP1"))->isVisible());
+    main->popupMenu(QStringLiteral("POPUP1"))->hide();
+}
+
+TEST_F(NavigationBarTest, ReportLinksSetTheReportKindOrExport)
+{
+    FrmDHT* bar = openBar();
+    struct Case {
+        int link;
+        const char* window;
+        int kind;
+    };
+    const Case cases[] = {{3, "FrmRKCXBB", 102}, {13, "FrmRKCXBB", 102}, {4, "FrmRKCXBB", 101}, {14, "FrmRKCXBB", 101},
+                          {1, "FrmRkgysbb", 103}, {15, "FrmRkgysbb", 103}, {2, "FrmRkgysbb", 104}, {16, "FrmRkgysbb", 104},
+                          {10, "FrmRq", 0},       {12, "FrmRq", 0},       {19, "Fzlbb", 0},       {22, "Fzlbb", 0},
+                          {20, "PD", 0},          {18, "FrmCllsz", 0},    {17, "FrmBBdbb", 0},    {11, "FrmBBkcqd", 0},
+                          {8, "FrmJxcmx", 0},     {9, "FrmJxchz", 0}};
+    for (const Case& c : cases) {
+        main->windows().closeAll();
+        session->QueryReportKind = 0;
+        bar->Label4_Click(c.link);
+        EXPECT_TRUE(main->windows().isOpen(QString::fromLatin1(c.window))) << c.link;
+        if (c.kind)
+            EXPECT_EQ(session->QueryReportKind, c.kind) << c.link;
+    }
+
+    // The list exports wait for the workbook export; then they pass their report.
+    EXPECT_FALSE(bar->Label4.value(5)->isEnabled());
+    QStringList exported;
+    shell->setReportExport([&exported](QWidget*, const QString& key, int columns, int kind, int source) {
+        exported << QStringLiteral("%1/%2/%3/%4").arg(key).arg(columns).arg(kind).arg(source);
+    });
+    main->closeNavigationBar();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    bar = openBar();
+    EXPECT_TRUE(bar->Label4.value(5)->isEnabled());
+    for (int link : {5, 6, 0, 7, 21})
+        bar->Label4_Click(link);
+    EXPECT_EQ(exported, (QStringList{"CLJBXXB/5/1/1", "GYS/6/2/1", "LLDW/5/3/1", "ZWCSH/6/4/1"}));
+    setRights({});
+    bar = openBar();
+    exported.clear();
+    bar->Label4_Click(5);
+    EXPECT_TRUE(exported.isEmpty());
+    EXPECT_EQ(messages->last(), QStringLiteral("对不起,您没有被授予该项权限!"));
+}
