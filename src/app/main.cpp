@@ -1,6 +1,7 @@
 #include "common/DataPaths.h"
 #include "common/Session.h"
 #include "platform/Clock.h"
+#include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/Pictures.h"
 #include "shell/MasterSetup.h"
@@ -17,6 +18,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral("5.0.80"));
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(Pictures::icon(QString::fromLatin1(Pictures::ProgramIcon)));
+
+    installHelpKeys(app);
 
     SystemClock clock;
     Session session(DataPaths::resolve(QApplication::arguments()), clock);

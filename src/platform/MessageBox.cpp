@@ -1,6 +1,7 @@
 #include "platform/MessageBox.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace morvane {
 
@@ -26,6 +27,15 @@ MsgAnswer QtMessageService::show(QWidget* parent, const ShownMessage& m)
     case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
     case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     }
+    // The interface is Chinese throughout, buttons included.
+    if (auto* b = box.button(QMessageBox::Ok))
+        b->setText(QStringLiteral("确定"));
+    if (auto* b = box.button(QMessageBox::Cancel))
+        b->setText(QStringLiteral("取消"));
+    if (auto* b = box.button(QMessageBox::Yes))
+        b->setText(QStringLiteral("是(&Y)"));
+    if (auto* b = box.button(QMessageBox::No))
+        b->setText(QStringLiteral("否(&N)"));
     switch (box.exec()) {
     case QMessageBox::Cancel: return MsgAnswer::Cancel;
     case QMessageBox::Yes: return MsgAnswer::Yes;

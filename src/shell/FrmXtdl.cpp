@@ -4,6 +4,7 @@
 #include "common/Session.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "shell/LoginBook.h"
 #include "shell/Shell.h"
@@ -61,8 +62,9 @@ FrmXtdl::FrmXtdl(Shell& shell, QWidget* parent) : QDialog(parent), shell_(shell)
     Command2[1] = new QPushButton(QStringLiteral("退  出(&X)"), this);
     Command2[0]->setObjectName(QStringLiteral("Command2_0"));
     Command2[1]->setObjectName(QStringLiteral("Command2_1"));
+    // Enter on a focused button presses it; Enter in the fields only moves on.
     for (auto* b : Command2)
-        b->setAutoDefault(false);
+        b->setAutoDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(Command2[0]);
@@ -73,6 +75,8 @@ FrmXtdl::FrmXtdl(Shell& shell, QWidget* parent) : QDialog(parent), shell_(shell)
     setFixedSize(360, twips(2820));
 
     Text1[0]->setText(dateText(shell_.session().clock.today()));
+    Text1[1]->setFocus();
+    setHelpKeyword(this, QStringLiteral("登陆"));
 
     connect(Command2[0], &QPushButton::clicked, this, &FrmXtdl::login);
     connect(Command2[1], &QPushButton::clicked, this, &FrmXtdl::leaveProgram);
@@ -146,6 +150,7 @@ void FrmXtdl::chooseOperator()
 FrmCZY::FrmCZY(Shell& shell, FrmXtdl& login) : QDialog(&login), login_(login)
 {
     setObjectName(QStringLiteral("FrmCZY"));
+    setHelpKeyword(this, QStringLiteral("操作员设置"));
     setWindowTitle(QStringLiteral("选择操作员"));
     setModal(true);
     auto* grid = new QTableWidget(0, 3, this);

@@ -2,6 +2,7 @@
 
 #include "common/SettingsFiles.h"
 #include "platform/Dialogs.h"
+#include "platform/Help.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -15,6 +16,7 @@ FrmXzms::FrmXzms(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmXzms"));
     setWindowTitle(QStringLiteral("请选择账务处理模式"));
+    setHelpKeyword(this, QStringLiteral("软件环境"));
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->addItem(costingMethodText(CostingMovingAverage));

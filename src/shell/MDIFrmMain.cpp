@@ -5,6 +5,7 @@
 #include "common/Session.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/Pictures.h"
 #include "platform/WindowRegistry.h"
@@ -227,7 +228,7 @@ bool MDIFrmMain::commandAvailable(const CommandDef& def) const
     case CommandKind::NavToggle: return shell_.hasWindow(QStringLiteral("FrmDHT"));
     case CommandKind::MonthEnd: return shell_.hasMonthEndClose();
     case CommandKind::HelpTopics:
-    case CommandKind::HelpUsage: return shell_.hasWindow(QStringLiteral("Help"));
+    case CommandKind::HelpUsage: return true;
     case CommandKind::Exit:
     case CommandKind::LogOff:
     case CommandKind::ChangeSet: return true;
@@ -324,8 +325,8 @@ void MDIFrmMain::runCommand(const QString& name, const QString& viaPopupEntry)
     case CommandKind::ChangeSet: changeAccountSet(); return;
     case CommandKind::Exit: exitProgram(); return;
     case CommandKind::NavToggle: toggleNavigationBar(); return;
-    case CommandKind::HelpTopics:
-    case CommandKind::HelpUsage:
+    case CommandKind::HelpTopics: ShowHelpTopic(this, HelpFinder, QString()); return;
+    case CommandKind::HelpUsage: ShowHelpTopic(this, HelpOnHelp, QString()); return;
     case CommandKind::NoCommand: return;
     }
 }

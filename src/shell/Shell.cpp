@@ -65,7 +65,8 @@ void Shell::presentOpenedSet(const OpenedAccountSet& opened)
 {
     MDIFrmMain* m = ensureMainWindow();
     m->applyOpenedSet(opened);
-    m->show();
+    if (!m->isVisible())
+        m->showMaximized();
     m->setEnabled(false);
 }
 

@@ -3,11 +3,16 @@
 #include "shell/CommandTable.h"
 #include "shell/MDIFrmMain.h"
 #include "shell/Shell.h"
+#include "platform/Help.h"
+#include "shell/FrmXtdl.h"
+#include "shell/FrmXzms.h"
 #include "shell/frmAbout.h"
 #include "MainWindowFixture.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -232,4 +237,24 @@ TEST_F(CommandsTest, AboutBoxFromMenuAndToolbarIsOneWindow)
     QTest::mouseClick(about->cmdSysInfo, Qt::LeftButton);
     EXPECT_TRUE(about->lblSysInfo->text().contains(QString::fromLatin1(qVersion())));
     EXPECT_TRUE(about->lblSysInfo->text().contains(QStringLiteral("SQLite")));
+}
+
+TEST_F(CommandsTest, HelpMenuAndF1OpenTheirTopics)
+{
+    main->action(QStringLiteral("xihelp"))->trigger();
+    ASSERT_NE(Help::window(), nullptr);
+    EXPECT_EQ(Help::currentTopic(), Help::ContentsPage);
+    main->action(QStringLiteral("help"))->trigger();
+    EXPECT_EQ(Help::currentTopic(), Help::HowToPage);
+
+    FrmXtdl login(*shell, main);
+    login.show();
+    login.Text1[1]->setFocus();
+    QTest::keyClick(login.Text1[1], Qt::Key_F1);
+    EXPECT_EQ(Help::currentTopic(), Help::pageOf(QStringLiteral("登陆")));
+    FrmXzms method;
+    method.show();
+    QTest::keyClick(method.Combo1, Qt::Key_F1);
+    EXPECT_EQ(Help::currentTopic(), Help::pageOf(QStringLiteral("软件环境")));
+    Help::closeWindow();
 }
