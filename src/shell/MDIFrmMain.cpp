@@ -366,6 +366,10 @@ void MDIFrmMain::toggleNavigationBar()
     if (!w)
         return;
     if (QMdiSubWindow* frame = registry_->frame(bar)) {
+        // A fixed frame with a close box only, at the top left of the work area.
+        frame->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+        frame->show();
         frame->move(0, 0);
         frame->resize(twips(9945), twips(5985));
     }

@@ -5,6 +5,7 @@
 
 #include <QGroupBox>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
@@ -211,4 +212,22 @@ TEST_F(NavigationBarTest, ReportLinksSetTheReportKindOrExport)
     bar->Label4_Click(5);
     EXPECT_TRUE(exported.isEmpty());
     EXPECT_EQ(messages->last(), QStringLiteral("对不起,您没有被授予该项权限!"));
+}
+
+TEST_F(NavigationBarTest, MenuPopupAndBarShareOneWindowEach)
+{
+    FrmDHT* bar = openBar();
+    main->action(QStringLiteral("XTCSSZ"))->trigger();
+    QTest::mouseClick(bar->FlatBttn1.value(0), Qt::LeftButton);
+    bar->ImageListClick(3, QStringLiteral("系统信息"));
+    EXPECT_EQ(main->windows().createdCount(QStringLiteral("FrmXtcssz")), 1);
+    EXPECT_EQ(main->mdiArea()->activeSubWindow()->widget(), main->windows().find(QStringLiteral("FrmXtcssz")));
+
+    main->action(QStringLiteral("CGRKD"))->trigger();
+    main->popupAction(QStringLiteral("CGRKD1"))->trigger();
+    EXPECT_EQ(main->windows().createdCount(QStringLiteral("FrmCgrkd")), 1);
+    const auto rows = logRows();
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows[rows.size() - 1][2].toString(), QStringLiteral("采购入库单填写"));
+    EXPECT_EQ(rows[rows.size() - 2][2].toString(), QStringLiteral("采购入库单填写"));
 }
