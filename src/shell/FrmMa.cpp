@@ -1,5 +1,6 @@
 #include "shell/FrmMa.h"
 
+#include "platform/Buttons.h"
 #include "platform/Dialogs.h"
 
 #include <QHBoxLayout>
@@ -20,21 +21,12 @@ FrmMa::FrmMa(QWidget* parent) : QDialog(parent)
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setEchoMode(QLineEdit::Password);
-    Command1[0] = new QPushButton(QStringLiteral("确 定(&Q)"), this);
-    Command1[1] = new QPushButton(QStringLiteral("取 消(&X)"), this);
-    Command1[0]->setObjectName(QStringLiteral("Command1_0"));
-    Command1[1]->setObjectName(QStringLiteral("Command1_1"));
-    Command1[0]->setAutoDefault(false);
-    Command1[1]->setAutoDefault(false);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Command1[0]);
-    buttons->addWidget(Command1[1]);
+    Command1[0] = makeButton(this, QStringLiteral("确 定(&Q)"), QStringLiteral("Command1_0"));
+    Command1[1] = makeButton(this, QStringLiteral("取 消(&X)"), QStringLiteral("Command1_1"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addWidget(Text1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({Command1[0], Command1[1]}));
     setFixedSize(sizeHint().expandedTo(QSize(300, 0)));
 
     connect(Command1[0], &QPushButton::clicked, this, &FrmMa::confirm);

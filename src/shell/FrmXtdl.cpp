@@ -2,6 +2,7 @@
 
 #include "common/DateText.h"
 #include "common/Session.h"
+#include "platform/Buttons.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Help.h"
@@ -58,20 +59,14 @@ FrmXtdl::FrmXtdl(Shell& shell, QWidget* parent) : QDialog(parent), shell_(shell)
     grid->addWidget(Command1[1], 1, 2);
     grid->addWidget(Text1[3], 1, 3);
 
-    Command2[0] = new QPushButton(QStringLiteral("确  定(&Q)"), this);
-    Command2[1] = new QPushButton(QStringLiteral("退  出(&X)"), this);
-    Command2[0]->setObjectName(QStringLiteral("Command2_0"));
-    Command2[1]->setObjectName(QStringLiteral("Command2_1"));
+    Command2[0] = makeButton(this, QStringLiteral("确  定(&Q)"), QStringLiteral("Command2_0"));
+    Command2[1] = makeButton(this, QStringLiteral("退  出(&X)"), QStringLiteral("Command2_1"));
     // Enter on a focused button presses it; Enter in the fields only moves on.
     for (auto* b : Command2)
         b->setAutoDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Command2[0]);
-    buttons->addWidget(Command2[1]);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({Command2[0], Command2[1]}));
     setFixedSize(360, twips(2820));
 
     Text1[0]->setText(dateText(shell_.session().clock.today()));
@@ -177,17 +172,11 @@ FrmCZY::FrmCZY(Shell& shell, FrmXtdl& login) : QDialog(&login), login_(login)
     }
 
     Command1[0] = nullptr;
-    Command1[1] = new QPushButton(QStringLiteral("确  定(&Q)"), this);
-    Command1[2] = new QPushButton(QStringLiteral("退  出(&X)"), this);
-    Command1[1]->setObjectName(QStringLiteral("Command1_1"));
-    Command1[2]->setObjectName(QStringLiteral("Command1_2"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Command1[1]);
-    buttons->addWidget(Command1[2]);
+    Command1[1] = makeButton(this, QStringLiteral("确  定(&Q)"), QStringLiteral("Command1_1"));
+    Command1[2] = makeButton(this, QStringLiteral("退  出(&X)"), QStringLiteral("Command1_2"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grid);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({Command1[1], Command1[2]}));
     resize(twips(3500) + 40, 260);
 
     connect(grid, &QTableWidget::cellClicked, this, [](int row, int) { SelectedRow = row; });

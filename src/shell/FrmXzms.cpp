@@ -1,6 +1,7 @@
 #include "shell/FrmXzms.h"
 
 #include "common/SettingsFiles.h"
+#include "platform/Buttons.h"
 #include "platform/Dialogs.h"
 #include "platform/Help.h"
 
@@ -22,19 +23,13 @@ FrmXzms::FrmXzms(QWidget* parent) : QDialog(parent)
     Combo1->addItem(costingMethodText(CostingMovingAverage));
     Combo1->addItem(costingMethodText(CostingFifo));
     Combo1->setCurrentIndex(0);
-    Command1[0] = new QPushButton(QStringLiteral("确 定(&Q)"), this);
-    Command1[1] = new QPushButton(QStringLiteral("退 出(&X)"), this);
-    Command1[0]->setObjectName(QStringLiteral("Command1_0"));
-    Command1[1]->setObjectName(QStringLiteral("Command1_1"));
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Command1[0]);
-    buttons->addWidget(Command1[1]);
+    Command1[0] = makeButton(this, QStringLiteral("确 定(&Q)"), QStringLiteral("Command1_0"));
+    Command1[1] = makeButton(this, QStringLiteral("退 出(&X)"), QStringLiteral("Command1_1"));
+    Command1[0]->setDefault(true);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("账务处理模式："), this));
     layout->addWidget(Combo1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({Command1[0], Command1[1]}));
     setFixedSize(sizeHint().expandedTo(QSize(280, 0)));
 
     connect(Command1[0], &QPushButton::clicked, this, &QDialog::accept);

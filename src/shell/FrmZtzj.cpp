@@ -3,6 +3,7 @@
 #include "common/DateText.h"
 #include "common/Database.h"
 #include "common/Session.h"
+#include "platform/Buttons.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/MessageBox.h"
@@ -88,19 +89,11 @@ FrmZtzj::FrmZtzj(Session& session, QWidget* parent) : QDialog(parent), session_(
     form2->addRow(QStringLiteral("创建日期："), DTP);
     SSTab1->addTab(tab2, QStringLiteral("创建日期"));
 
-    Command1[0] = new QPushButton(QStringLiteral("完  成(&Q)"), this);
-    Command1[1] = new QPushButton(QStringLiteral("退  出(&X)"), this);
-    Command1[0]->setObjectName(QStringLiteral("Command1_0"));
-    Command1[1]->setObjectName(QStringLiteral("Command1_1"));
-    Command1[0]->setAutoDefault(false);
-    Command1[1]->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Command1[0]);
-    buttons->addWidget(Command1[1]);
+    Command1[0] = makeButton(this, QStringLiteral("完  成(&Q)"), QStringLiteral("Command1_0"));
+    Command1[1] = makeButton(this, QStringLiteral("退  出(&X)"), QStringLiteral("Command1_1"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(SSTab1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({Command1[0], Command1[1]}));
     setFixedSize(420, 260);
 
     connect(Command1[0], &QPushButton::clicked, this, &FrmZtzj::CreateAccountSet);

@@ -89,6 +89,26 @@ protected:
         return shell->chooser();
     }
 
+    // Creates set "A" from the chooser and returns the chooser with that row current.
+    FrmZtxx* chooserWithOneSet()
+    {
+        FrmZtxx* chooser = startToChooser();
+        dialogs->expect(QStringLiteral("FrmZtzj"), createSetStep(*dialogs, QStringLiteral("A"), QStringLiteral("移动加权")));
+        click(*chooser, QStringLiteral("Command1_0"));
+        EXPECT_EQ(chooser->MFG->rowCount(), 1);
+        chooser->MFG->setCurrentCell(0, 1);
+        return chooser;
+    }
+    // Opens set "A" and signs its administrator on.
+    MDIFrmMain* signedOnMainWindow()
+    {
+        FrmZtxx* chooser = chooserWithOneSet();
+        dialogs->expect(QStringLiteral("FrmXtdl"), loginStep(QStringLiteral("王会计"), QStringLiteral("adm")));
+        click(*chooser, QStringLiteral("Command1_2"));
+        EXPECT_TRUE(dialogs->done());
+        return shell->mainWindow();
+    }
+
     std::unique_ptr<Shell> shell;
 };
 
@@ -186,13 +206,7 @@ TEST_F(ShellWindowsTest, EndToEndFromStartUpToExit)
 TEST_F(ShellWindowsTest, LogOffAndChangeOfSetCloseTheWorkWindows)
 {
     shell->registerWindow(QStringLiteral("FrmClsz"), [](Shell&) { return new QWidget; });
-    FrmZtxx* chooser = startToChooser();
-    dialogs->expect(QStringLiteral("FrmZtzj"), createSetStep(*dialogs, QStringLiteral("A"), QStringLiteral("移动加权")));
-    click(*chooser, QStringLiteral("Command1_0"));
-    chooser->MFG->setCurrentCell(0, 1);
-    dialogs->expect(QStringLiteral("FrmXtdl"), loginStep(QStringLiteral("王会计"), QStringLiteral("adm")));
-    click(*chooser, QStringLiteral("Command1_2"));
-    MDIFrmMain* main = shell->mainWindow();
+    MDIFrmMain* main = signedOnMainWindow();
     ASSERT_NE(main, nullptr);
 
     main->action(QStringLiteral("CLSZ"))->trigger();
@@ -222,11 +236,7 @@ TEST_F(ShellWindowsTest, LogOffAndChangeOfSetCloseTheWorkWindows)
 
 TEST_F(ShellWindowsTest, DeletingFromTheChooser)
 {
-    FrmZtxx* chooser = startToChooser();
-    dialogs->expect(QStringLiteral("FrmZtzj"), createSetStep(*dialogs, QStringLiteral("A"), QStringLiteral("移动加权")));
-    click(*chooser, QStringLiteral("Command1_0"));
-    ASSERT_EQ(chooser->MFG->rowCount(), 1);
-    chooser->MFG->setCurrentCell(0, 1);
+    FrmZtxx* chooser = chooserWithOneSet();
 
     // Answered No: nothing asked further.
     messages->answerNext(MsgAnswer::No);
@@ -342,10 +352,7 @@ TEST_F(ShellWindowsTest, MainWindowReadsFormatsAndCaptionsOnItsFirstLoad)
 
 TEST_F(ShellWindowsTest, OperatorChooserWritesBackIntoTheLogin)
 {
-    FrmZtxx* chooser = startToChooser();
-    dialogs->expect(QStringLiteral("FrmZtzj"), createSetStep(*dialogs, QStringLiteral("A"), QStringLiteral("移动加权")));
-    click(*chooser, QStringLiteral("Command1_0"));
-    chooser->MFG->setCurrentCell(0, 1);
+    FrmZtxx* chooser = chooserWithOneSet();
     FrmCZY::SelectedRow = -1;
     dialogs->expect(QStringLiteral("FrmXtdl"), [this](QDialog& d) {
         auto* login = static_cast<FrmXtdl*>(&d);
@@ -377,13 +384,7 @@ TEST_F(ShellWindowsTest, OperatorChooserWritesBackIntoTheLogin)
 TEST_F(ShellWindowsTest, OpeningBalancesEntryFollowsTheMonthEnd)
 {
     shell->registerWindow(QStringLiteral("FrmZwcsh"), [](Shell&) { return new QWidget; });
-    FrmZtxx* chooser = startToChooser();
-    dialogs->expect(QStringLiteral("FrmZtzj"), createSetStep(*dialogs, QStringLiteral("A"), QStringLiteral("移动加权")));
-    click(*chooser, QStringLiteral("Command1_0"));
-    chooser->MFG->setCurrentCell(0, 1);
-    dialogs->expect(QStringLiteral("FrmXtdl"), loginStep(QStringLiteral("王会计"), QStringLiteral("adm")));
-    click(*chooser, QStringLiteral("Command1_2"));
-    MDIFrmMain* main = shell->mainWindow();
+    MDIFrmMain* main = signedOnMainWindow();
     EXPECT_TRUE(main->action(QStringLiteral("a"))->isEnabled());
 
     session->DbConnection.exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-11-30')"));
