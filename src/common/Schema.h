@@ -4,8 +4,8 @@ namespace morvane {
 
 class Database;
 
-// The schema of the master database and of every account set: one list of steps, each
-// raising the version (PRAGMA user_version) by one. Opening a database brings it up to date.
+// The schema of the master database and of every account set: numbered steps, each bringing
+// the database to its number (PRAGMA user_version). Opening a database brings it up to date.
 namespace Schema {
 int latestVersion();
 int version(Database& db);
