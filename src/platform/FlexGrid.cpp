@@ -1,0 +1,175 @@
+#include "platform/FlexGrid.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <algorithm>
+
+namespace morvane {
+
+namespace {
+constexpr int KeyRole = Qt::UserRole + 1;
+
+// The leading number of a cell, read as the original's Val reads it, so "1002" sorts after
+// "999" and text without a number sorts first.
+double leadingNumber(const QString& text)
+{
+    bool ok = false;
+    QString digits;
+    int i = 0;
+    const QString t = text.trimmed();
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
+        digits += t[i++];
+    while (i < t.size() && (t[i].isDigit() || t[i] == u'.'))
+        digits += t[i++];
+    const double v = digits.toDouble(&ok);
+    return ok ? v : 0.0;
+}
+} // namespace
+
+FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent)
+{
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(22);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(true);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (headerSorting_)
+            sortByColumn(column);
+    });
+    connect(this, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+        if (row >= 0)
+            emit rowActivated(row);
+    });
+}
+
+void FlexGrid::setColumns(const std::vector<GridColumn>& columns)
+{
+    columns_ = columns;
+    clear();
+    setRowCount(0);
+    setColumnCount(int(columns.size()));
+    QStringList headers;
+    for (const GridColumn& c : columns)
+        headers << c.header;
+    setHorizontalHeaderLabels(headers);
+    for (int i = 0; i < int(columns.size()); ++i) {
+        setColumnHidden(i, columns[i].widthTwips == 0);
+        if (columns[i].widthTwips > 0)
+            setColumnWidth(i, columns[i].widthTwips / 15);
+    }
+    sortColumn_ = -1;
+}
+
+int FlexGrid::addRow(const QStringList& cells, const QVariant& key)
+{
+    const int row = rowCount();
+    insertRow(row);
+    setRow(row, cells);
+    if (QTableWidgetItem* first = item(row, 0))
+        first->setData(KeyRole, key);
+    return row;
+}
+
+void FlexGrid::setRow(int row, const QStringList& cells)
+{
+    for (int c = 0; c < columnCount(); ++c) {
+        QTableWidgetItem* it = item(row, c);
+        if (!it) {
+            it = new QTableWidgetItem;
+            setItem(row, c, it);
+        }
+        it->setText(c < cells.size() ? cells.at(c) : QString());
+        if (c < int(columns_.size()))
+            it->setTextAlignment(columns_[c].alignment);
+    }
+}
+
+void FlexGrid::clearRows() { setRowCount(0); }
+
+QVariant FlexGrid::rowKey(int row) const
+{
+    const QTableWidgetItem* it = (row >= 0 && row < rowCount()) ? item(row, 0) : nullptr;
+    return it ? it->data(KeyRole) : QVariant();
+}
+
+int FlexGrid::rowOfKey(const QVariant& key) const
+{
+    for (int r = 0; r < rowCount(); ++r)
+        if (rowKey(r) == key)
+            return r;
+    return -1;
+}
+
+bool FlexGrid::selectKey(const QVariant& key)
+{
+    const int row = rowOfKey(key);
+    if (row < 0)
+        return false;
+    setCurrentCell(row, std::max(0, currentColumn()));
+    selectRow(row);
+    return true;
+}
+
+QVariant FlexGrid::currentKey() const { return rowKey(currentRow()); }
+
+QString FlexGrid::text(int row, int column) const
+{
+    const QTableWidgetItem* it = (row >= 0 && row < rowCount()) ? item(row, column) : nullptr;
+    return it ? it->text() : QString();
+}
+
+void FlexGrid::sortByColumn(int column)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    const SortKind kind = column < int(columns_.size()) ? columns_[column].sort : SortKind::Text;
+    if (kind == SortKind::None)
+        return;
+    sortOrder_ = (sortColumn_ == column && sortOrder_ == Qt::AscendingOrder) ? Qt::DescendingOrder : Qt::AscendingOrder;
+    sortColumn_ = column;
+
+    const QVariant current = currentKey();
+    struct Line {
+        QStringList cells;
+        QVariant key;
+    };
+    std::vector<Line> lines;
+    for (int r = 0; r < rowCount(); ++r) {
+        Line l;
+        for (int c = 0; c < columnCount(); ++c)
+            l.cells << text(r, c);
+        l.key = rowKey(r);
+        lines.push_back(std::move(l));
+    }
+    const bool ascending = sortOrder_ == Qt::AscendingOrder;
+    std::stable_sort(lines.begin(), lines.end(), [&](const Line& a, const Line& b) {
+        const QString& x = a.cells.at(column);
+        const QString& y = b.cells.at(column);
+        if (kind == SortKind::Number) {
+            const double dx = leadingNumber(x), dy = leadingNumber(y);
+            return ascending ? dx < dy : dx > dy;
+        }
+        const int cmp = QString::compare(x, y, Qt::CaseInsensitive);
+        return ascending ? cmp < 0 : cmp > 0;
+    });
+    for (int r = 0; r < int(lines.size()); ++r) {
+        setRow(r, lines[r].cells);
+        item(r, 0)->setData(KeyRole, lines[r].key);
+    }
+    if (current.isValid())
+        selectKey(current);
+}
+
+void FlexGrid::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentRow() >= 0) {
+        emit rowActivated(currentRow());
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
+}
+
+} // namespace morvane
