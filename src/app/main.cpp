@@ -1,5 +1,8 @@
+#include "catalogue/Register.h"
 #include "common/DataPaths.h"
 #include "common/Session.h"
+#include "inventory/Register.h"
+#include "registers/Register.h"
 #include "platform/Clock.h"
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
@@ -30,6 +33,9 @@ int main(int argc, char** argv)
         return 1;
     }
     Shell shell(session);
+    registerCatalogue(shell);
+    registerRegisters(shell);
+    registerInventory(shell);
     shell.start();
     return app.exec();
 }

@@ -25,8 +25,11 @@ std::map<int, QString> steps()
             if (!m.hasMatch())
                 continue;
             QFile f(dir.filePath(file));
-            if (f.open(QIODevice::ReadOnly))
-                out.emplace(m.captured(1).toInt(), QString::fromUtf8(f.readAll()));
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            // Two steps with one number would leave one of them unapplied for ever.
+            if (!out.emplace(m.captured(1).toInt(), QString::fromUtf8(f.readAll())).second)
+                qFatal("schema step number %s is used twice", qPrintable(m.captured(1)));
         }
         return out;
     }();

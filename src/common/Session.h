@@ -43,6 +43,13 @@ public:
     int QuarterReportKind = 0;
     int CrossSetQueryKind = 0;
 
+    // Selectors by which a window that opens a picker says who asked; the picker writes the
+    // chosen row into that caller.
+    int MaterialPickCaller = 0;
+    int StockPickCaller = 0;
+    int UnitPickSelector = 0;
+    int SupplierPickSelector = 0;
+
     SignOnRecord signOn;
 
     bool accountSetOpen() const { return DbConnection.isOpen(); }
