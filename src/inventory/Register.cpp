@@ -1,12 +1,13 @@
 #include "inventory/Register.h"
 
+#include "inventory/CloseMonth.h"
 #include "shell/Shell.h"
 
 namespace morvane {
 
 void registerInventory(Shell& shell)
 {
-    Q_UNUSED(shell);
+    shell.setMonthEndClose([&shell](QWidget* parent) { CloseMonth(shell.session(), parent); });
 }
 
 } // namespace morvane

@@ -4,8 +4,19 @@
 #include <QDialog>
 #include <QString>
 #include <deque>
+#include <ostream>
 #include <functional>
 #include <vector>
+
+// Readable failure output for texts.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& list, std::ostream* os)
+{
+    *os << '[';
+    for (const QString& t : list)
+        *os << '"' << t.toStdString() << "\" ";
+    *os << ']';
+}
 
 namespace morvane::test {
 

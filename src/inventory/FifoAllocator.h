@@ -1,0 +1,71 @@
+#pragma once
+#include <QHash>
+#include <QSqlQuery>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace morvane {
+
+class Session;
+
+// One take of an issue line from a cost layer, as written to XJXCSJB.
+struct FifoTake {
+    qint64 receiptId = 0; // RKD line taken from, or 0
+    qint64 openingId = 0; // ZWCSH row taken from, or 0
+    double quantity = 0;  // CKSL
+    double remaining = 0; // SYSL: what the layer holds after the take
+    double amount = 0;    // CKJE: the value of the take
+};
+
+struct FifoAllocation {
+    double requested = 0;
+    double allocated = 0; // the quantity the layers covered
+    double amount = 0;    // the value of all takes, written to LLD.SJJE when the line is covered
+    bool shortfall = false; // the layers ran out before the quantity was covered
+    std::vector<FifoTake> takes;
+    QString error; // damaged layer data; nothing usable was written
+};
+
+// First-in first-out costing of issue lines: a material's opening layers (ZWCSH, by ID), then
+// its posted, unreversed receipt lines (RKD, by ID), taken from where the material's newest
+// take left off. One allocator serves one transaction: it keeps each material's layers in
+// memory after the first line, so a voucher or a batch of lines costs one read per material.
+// The caller owns the transaction and rolls it back when an allocation reports a shortfall.
+class FifoAllocator {
+public:
+    explicit FifoAllocator(Session& session);
+    ~FifoAllocator();
+
+    // Allocates one LLD line of the material; throws DbError when a statement fails.
+    FifoAllocation allocate(qint64 lineId, const QString& material, double quantity);
+
+private:
+    struct Layer {
+        qint64 id = 0;
+        bool opening = false;
+        double quantity = 0; // what the layer held when it was made (less returns)
+        double value = 0;    // its value (less returns)
+    };
+    struct MaterialState {
+        std::vector<Layer> layers; // the current layer first (when there is one), then the untaken ones
+        size_t next = 0;           // the layer the material stands at
+        double remaining = 0;      // what that layer still holds
+        bool started = false;      // whether the material stands at a layer already
+    };
+
+    MaterialState* state(const QString& material); // nullptr when its layer data is damaged
+    void loadLayers(const QString& material, MaterialState& s);
+    FifoTake take(const Layer& layer, double before, double quantity);
+
+    Session& session_;
+    QHash<QString, MaterialState> materials_;
+    std::optional<QSqlQuery> insertTake_;
+    std::optional<QSqlQuery> updateLine_;
+    QString damaged_;
+};
+
+// Allocates one issue line on its own (the caller's transaction still decides).
+FifoAllocation AllocateIssueFifo(Session& session, qint64 lineId, const QString& material, double quantity);
+
+} // namespace morvane

@@ -1,0 +1,209 @@
+#include "inventory/OpeningBalanceBook.h"
+
+#include "common/Database.h"
+#include "common/JetFunctions.h"
+#include "common/NumberFormat.h"
+#include "common/Session.h"
+
+#include <cmath>
+
+namespace morvane {
+
+namespace {
+
+bool emptyCell(const QString& text) { return text.trimmed().isEmpty(); }
+
+bool anyEmpty(const std::vector<OpeningRowInput>& rows)
+{
+    for (const OpeningRowInput& r : rows)
+        if (emptyCell(r.priceText) || emptyCell(r.qtyText) || emptyCell(r.amountText))
+            return true;
+    return false;
+}
+
+// KC holds one row per material; opening changes move it by their difference.
+void addToStock(Database& db, const QString& code, double qty, double amount, Session& s)
+{
+    const auto kc = db.rows(QStringLiteral("SELECT KCSL, KCJE FROM KC WHERE CLBH = ?"), {code});
+    if (kc.empty()) {
+        db.exec(QStringLiteral("INSERT INTO KC (CLBH, KCSL, KCJE) VALUES (?, ?, ?)"),
+                {code, s.roundQty(qty), s.roundMoney(amount)});
+        return;
+    }
+    db.exec(QStringLiteral("UPDATE KC SET KCSL = ?, KCJE = ? WHERE CLBH = ?"),
+            {s.roundQty(kc.front().at(0).toDouble() + qty), s.roundMoney(kc.front().at(1).toDouble() + amount), code});
+}
+
+} // namespace
+
+QString OpeningBalanceBook::usedMessage(const QString& name, const QString& spec)
+{
+    return QStringLiteral("%1 %2的期初数据已经被出库使用，不允许修改或删除！").arg(name, spec);
+}
+
+bool OpeningBalanceBook::locked()
+{
+    return session_.DbConnection.scalar(QStringLiteral("SELECT count(*) FROM YJSJB")).toLongLong() != 0;
+}
+
+std::vector<OpeningRow> OpeningBalanceBook::list()
+{
+    std::vector<OpeningRow> out;
+    const auto rows = session_.DbConnection.rows(QStringLiteral(
+        "SELECT Z.ID, Z.CLBH, C.CLMC, C.CLGG, C.JZDW, Z.KCDJ, Z.KCSL, Z.KCJE FROM ZWCSH Z "
+        "LEFT JOIN CLJBXXB C ON C.CLBH = Z.CLBH ORDER BY Z.CLBH, Z.ID"));
+    for (const Row& r : rows)
+        out.push_back({r.at(0).toLongLong(), r.at(1).toString(), r.at(2).toString(), r.at(3).toString(),
+                       r.at(4).toString(), r.at(5).toDouble(), r.at(6).toDouble(), r.at(7).toDouble()});
+    return out;
+}
+
+QVariant OpeningBalanceBook::total()
+{
+    return session_.DbConnection.scalar(QStringLiteral("SELECT SUM(KCJE) FROM ZWCSH"));
+}
+
+OpeningOutcome OpeningBalanceBook::add(const std::vector<OpeningRowInput>& rows)
+{
+    OpeningOutcome out;
+    Database& db = session_.DbConnection;
+    Session& s = session_;
+    if (rows.empty()) {
+        out.ok = true;
+        out.reload = true;
+        return out;
+    }
+    try {
+        Transaction tx(db);
+        if (locked()) {
+            out.messages << lockedMessage();
+            return out;
+        }
+        const bool fifo = s.CostingMode == 1;
+        bool checkedEmpty = false;
+        for (const OpeningRowInput& r : rows) {
+            const double price = jetVal(r.priceText);
+            const double qty = jetVal(r.qtyText);
+            const double amount = jetVal(r.amountText);
+            const double storedPrice = fifo ? s.roundMoney(price) : price;
+            const qint64 repeats =
+                fifo ? db.scalar(QStringLiteral("SELECT count(*) FROM ZWCSH WHERE CLBH = ? AND round(KCDJ, ?) = round(?, ?)"),
+                                 {r.code, patternDecimals(s.MoneyFormat), storedPrice, patternDecimals(s.MoneyFormat)})
+                             .toLongLong()
+                     : db.scalar(QStringLiteral("SELECT count(*) FROM ZWCSH WHERE CLBH = ?"), {r.code}).toLongLong();
+            if (repeats != 0) {
+                out.messages << (fifo ? QStringLiteral("%1 %2单价为%3已经做过初始化！").arg(r.name, r.spec, r.priceText)
+                                      : QStringLiteral("%1 %2已经做过初始化！").arg(r.name, r.spec));
+                continue;
+            }
+            // The empty check looks at every row before the first one is written.
+            if (!checkedEmpty) {
+                checkedEmpty = true;
+                if (anyEmpty(rows)) {
+                    out.messages << emptyMessage();
+                    return out;
+                }
+            }
+            db.exec(QStringLiteral("INSERT INTO ZWCSH (CLBH, KCDJ, KCSL, KCJE) VALUES (?, ?, ?, ?)"),
+                    {r.code, storedPrice, s.roundQty(qty), s.roundMoney(amount)});
+            addToStock(db, r.code, qty, amount, s);
+        }
+        tx.commit();
+    } catch (const DbError& e) {
+        out.messages << QStringLiteral("期初数据保存失败：%1").arg(e.message());
+        return out;
+    }
+    out.ok = true;
+    out.reload = true;
+    return out;
+}
+
+OpeningOutcome OpeningBalanceBook::modify(const std::vector<OpeningRowInput>& rows)
+{
+    OpeningOutcome out;
+    Database& db = session_.DbConnection;
+    Session& s = session_;
+    if (anyEmpty(rows)) {
+        out.messages << emptyMessage();
+        return out;
+    }
+    try {
+        Transaction tx(db);
+        if (locked()) {
+            out.messages << lockedMessage();
+            return out;
+        }
+        for (const OpeningRowInput& r : rows) {
+            if (r.id <= 0)
+                continue;
+            const auto stored = db.rows(QStringLiteral("SELECT CLBH, KCSL, KCJE, KCDJ FROM ZWCSH WHERE ID = ?"), {r.id});
+            if (stored.empty())
+                continue;
+            const QString code = stored.front().at(0).toString();
+            const double oldQty = stored.front().at(1).toDouble();
+            const double oldAmount = stored.front().at(2).toDouble();
+            const double price = s.roundMoney(jetVal(r.priceText));
+            const double qty = s.roundQty(jetVal(r.qtyText));
+            const double amount = s.roundMoney(jetVal(r.amountText));
+            const bool unchanged = std::abs(qty - oldQty) < 1e-9 && std::abs(amount - oldAmount) < 1e-9 &&
+                                   std::abs(price - stored.front().at(3).toDouble()) < 1e-9;
+            if (unchanged)
+                continue;
+            // A layer that issues already drew from keeps its figures.
+            if (db.scalar(QStringLiteral("SELECT count(*) FROM XJXCSJB WHERE CSHID = ?"), {r.id}).toLongLong() != 0) {
+                out.messages << usedMessage(r.name, r.spec);
+                return out;
+            }
+            db.exec(QStringLiteral("UPDATE ZWCSH SET KCDJ = ?, KCSL = ?, KCJE = ? WHERE ID = ?"), {price, qty, amount, r.id});
+            addToStock(db, code, qty - oldQty, amount - oldAmount, s);
+        }
+        tx.commit();
+    } catch (const DbError& e) {
+        out.messages << QStringLiteral("期初数据保存失败：%1").arg(e.message());
+        return out;
+    }
+    out.ok = true;
+    return out;
+}
+
+OpeningOutcome OpeningBalanceBook::remove(qint64 id)
+{
+    OpeningOutcome out;
+    Database& db = session_.DbConnection;
+    try {
+        Transaction tx(db);
+        if (locked()) {
+            out.messages << lockedMessage();
+            return out;
+        }
+        const auto stored = db.rows(
+            QStringLiteral("SELECT Z.CLBH, Z.KCSL, Z.KCJE, C.CLMC, C.CLGG FROM ZWCSH Z LEFT JOIN CLJBXXB C ON C.CLBH = Z.CLBH "
+                           "WHERE Z.ID = ?"),
+            {id});
+        if (stored.empty()) {
+            out.ok = true;
+            return out;
+        }
+        const Row& r = stored.front();
+        if (db.scalar(QStringLiteral("SELECT count(*) FROM XJXCSJB WHERE CSHID = ?"), {id}).toLongLong() != 0) {
+            out.messages << usedMessage(r.at(3).toString(), r.at(4).toString());
+            return out;
+        }
+        const QString code = r.at(0).toString();
+        db.exec(QStringLiteral("DELETE FROM ZWCSH WHERE ID = ?"), {id});
+        const qint64 left = db.scalar(QStringLiteral("SELECT count(*) FROM ZWCSH WHERE CLBH = ?"), {code}).toLongLong();
+        if (session_.CostingMode != 1 && left == 0)
+            db.exec(QStringLiteral("DELETE FROM KC WHERE CLBH = ?"), {code}); // the stock row goes with its only opening row
+        else
+            addToStock(db, code, -r.at(1).toDouble(), -r.at(2).toDouble(), session_);
+        tx.commit();
+    } catch (const DbError& e) {
+        out.messages << QStringLiteral("期初数据删除失败：%1").arg(e.message());
+        return out;
+    }
+    out.ok = true;
+    out.reload = true;
+    return out;
+}
+
+} // namespace morvane

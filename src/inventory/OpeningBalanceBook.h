@@ -1,0 +1,62 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+namespace morvane {
+
+class Session;
+
+// A row of the opening-balance grid as the window holds it: the stored ID (0 for a row not
+// yet saved), the material, and the three number cells as typed.
+struct OpeningRowInput {
+    qint64 id = 0;
+    QString code;
+    QString name;
+    QString spec;
+    QString priceText;
+    QString qtyText;
+    QString amountText;
+};
+
+// A stored opening row with its catalogue columns, for the window's list.
+struct OpeningRow {
+    qint64 id = 0;
+    QString code, name, spec, unit;
+    double price = 0, qty = 0, amount = 0;
+};
+
+struct OpeningOutcome {
+    bool ok = false;         // false: nothing was written
+    QStringList messages;    // what the user is told, in order (duplicates, refusals, failures)
+    bool reload = false;     // the window shows the stored rows again
+};
+
+// The opening balances of an account set (ZWCSH) and the stock rows that go with them (KC):
+// one row per material by moving average, one per material and price by first-in first-out.
+// Every operation is one transaction; nothing changes once a month-end close exists.
+class OpeningBalanceBook {
+public:
+    explicit OpeningBalanceBook(Session& session) : session_(session) {}
+
+    static QString lockedMessage() { return QStringLiteral("已经做过业务不允许再做初始化！！！"); }
+    static QString emptyMessage() { return QStringLiteral("具体数据不允许为空！"); }
+    static QString usedMessage(const QString& name, const QString& spec);
+
+    bool locked();
+    std::vector<OpeningRow> list();
+    QVariant total(); // SUM(KCJE), null when there is no row
+
+    // Saves new rows top-down; duplicates are reported one by one and the others are saved.
+    OpeningOutcome add(const std::vector<OpeningRowInput>& rows);
+    // Saves edited rows by their IDs; the stored material of each row never changes.
+    OpeningOutcome modify(const std::vector<OpeningRowInput>& rows);
+    // Deletes a stored row by its ID, taking its stored figures out of stock.
+    OpeningOutcome remove(qint64 id);
+
+private:
+    Session& session_;
+};
+
+} // namespace morvane

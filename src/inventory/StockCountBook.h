@@ -1,0 +1,43 @@
+#pragma once
+#include <QString>
+#include <vector>
+
+namespace morvane {
+
+class Session;
+
+// One counted row of the stock-count grid: the material, the book quantity as the grid shows
+// it, and the counted quantity and (first-in first-out surplus) unit price as typed.
+struct CountLine {
+    QString code;
+    QString name;
+    QString spec;
+    QString bookQtyShown;
+    QString countedText;
+    QString priceText;
+};
+
+struct CountOutcome {
+    bool ok = false;
+    int booked = 0;
+    QString message; // the refusal or failure; empty on success
+};
+
+// Books a stock count: the difference of each counted row goes to PYK and brings KC to the
+// count; by first-in first-out a surplus becomes a posted receipt layer and a shortage a posted
+// requisition line costed from the layers. Every row is checked first, then all are booked
+// in one transaction, so a refusal books nothing.
+class StockCountBook {
+public:
+    explicit StockCountBook(Session& session) : session_(session) {}
+
+    static QString dateMessage() { return QStringLiteral("系统日期至少大于月结日期！！！\r\n请修改系统日期！！！"); }
+    static QString priceMessage() { return QStringLiteral("请输入盘存单价"); }
+
+    CountOutcome book(const std::vector<CountLine>& lines);
+
+private:
+    Session& session_;
+};
+
+} // namespace morvane

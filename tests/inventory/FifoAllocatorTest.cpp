@@ -1,0 +1,151 @@
+#include "InventoryFixture.h"
+#include "inventory/FifoAllocator.h"
+
+using namespace morvane;
+using namespace morvane::test;
+
+class FifoAllocatorTest : public InventoryTest {
+protected:
+    FifoAllocation issue(const QString& code, double qty)
+    {
+        const qint64 line = issueLine(code, qty);
+        lastLine = line;
+        return AllocateIssueFifo(*session, line, code, qty);
+    }
+    qint64 lastLine = 0;
+};
+
+TEST_F(FifoAllocatorTest, WalksOpeningThenReceiptLayersAcrossSeveralIssues)
+{
+    material(QStringLiteral("1001"));
+    const qint64 o1 = opening(QStringLiteral("1001"), 10, 20);
+    const qint64 o2 = opening(QStringLiteral("1001"), 5, 15);
+    const qint64 l = receipt(QStringLiteral("1001"), 8, 32);
+    receipt(QStringLiteral("1001"), 4, 99, /*posted*/ false); // unposted lines are no layer
+    receipt(QStringLiteral("1001"), 4, 99, true, "2026-12-01", 1, /*reversed*/ true);
+
+    FifoAllocation a = issue(QStringLiteral("1001"), 12);
+    EXPECT_FALSE(a.shortfall);
+    EXPECT_EQ(takes(lastLine), (QStringList{QStringLiteral("O%1:10/0=20").arg(o1), QStringLiteral("O%1:2/3=6").arg(o2)}));
+    EXPECT_DOUBLE_EQ(lineAmount(lastLine), 26);
+
+    a = issue(QStringLiteral("1001"), 6);
+    EXPECT_EQ(takes(lastLine), (QStringList{QStringLiteral("O%1:3/0=9").arg(o2), QStringLiteral("R%1:3/5=12").arg(l)}));
+    EXPECT_DOUBLE_EQ(lineAmount(lastLine), 21);
+
+    a = issue(QStringLiteral("1001"), 5);
+    EXPECT_EQ(takes(lastLine), QStringList{QStringLiteral("R%1:5/0=20").arg(l)});
+    EXPECT_DOUBLE_EQ(a.amount, 20);
+
+    // The layers are used up: the next issue is a shortfall and writes nothing.
+    const qint64 rows = count(QStringLiteral("XJXCSJB"));
+    a = issue(QStringLiteral("1001"), 1);
+    EXPECT_TRUE(a.shortfall);
+    EXPECT_EQ(count(QStringLiteral("XJXCSJB")), rows);
+    EXPECT_DOUBLE_EQ(lineAmount(lastLine), 0);
+
+    // A new receipt continues the walk, starting with a take of nothing from the emptied layer.
+    const qint64 l2 = receipt(QStringLiteral("1001"), 2, 7);
+    a = issue(QStringLiteral("1001"), 1);
+    EXPECT_EQ(takes(lastLine), (QStringList{QStringLiteral("R%1:0/0=0").arg(l), QStringLiteral("R%1:1/1=3.5").arg(l2)}));
+}
+
+TEST_F(FifoAllocatorTest, AnEmptiedLayerCarriesItsWholeValue)
+{
+    material(QStringLiteral("1002"));
+    opening(QStringLiteral("1002"), 3, 10);
+    EXPECT_DOUBLE_EQ(issue(QStringLiteral("1002"), 3).amount, 10);
+
+    material(QStringLiteral("1003"));
+    opening(QStringLiteral("1003"), 3, 10);
+    double total = 0;
+    QList<double> amounts;
+    for (int i = 0; i < 3; ++i) {
+        const double amount = issue(QStringLiteral("1003"), 1).amount;
+        amounts << amount;
+        total += amount;
+    }
+    EXPECT_EQ(amounts, (QList<double>{3.33, 3.34, 3.33}));
+    EXPECT_DOUBLE_EQ(total, 10);
+}
+
+TEST_F(FifoAllocatorTest, ReturnsShrinkAReceiptLayer)
+{
+    material(QStringLiteral("1004"));
+    const qint64 l = receipt(QStringLiteral("1004"), 10, 50);
+    db().exec(QStringLiteral("INSERT INTO THD (CLBH, THSL, THJE, RKID, JZBZ) VALUES ('1004', 4, 20, ?, 0)"), {l});
+    FifoAllocation a = issue(QStringLiteral("1004"), 7);
+    EXPECT_TRUE(a.shortfall);
+    EXPECT_DOUBLE_EQ(a.allocated, 6);
+    a = issue(QStringLiteral("1004"), 6);
+    EXPECT_FALSE(a.shortfall);
+    EXPECT_DOUBLE_EQ(a.amount, 30);
+
+    // A receipt returned whole is a layer of nothing.
+    material(QStringLiteral("1005"));
+    const qint64 gone = receipt(QStringLiteral("1005"), 2, 8);
+    const qint64 kept = receipt(QStringLiteral("1005"), 2, 10);
+    db().exec(QStringLiteral("INSERT INTO THD (CLBH, THSL, THJE, RKID) VALUES ('1005', 2, 8, ?)"), {gone});
+    a = issue(QStringLiteral("1005"), 1);
+    EXPECT_EQ(takes(lastLine), (QStringList{QStringLiteral("R%1:0/0=0").arg(gone), QStringLiteral("R%1:1/1=5").arg(kept)}));
+}
+
+TEST_F(FifoAllocatorTest, ZeroAndNoLayers)
+{
+    material(QStringLiteral("1006"));
+    FifoAllocation a = issue(QStringLiteral("1006"), 0);
+    EXPECT_FALSE(a.shortfall);
+    EXPECT_TRUE(a.takes.empty());
+    a = issue(QStringLiteral("1006"), 2);
+    EXPECT_TRUE(a.shortfall);
+    EXPECT_EQ(count(QStringLiteral("XJXCSJB")), 0);
+
+    const qint64 o = opening(QStringLiteral("1006"), 4, 8);
+    a = issue(QStringLiteral("1006"), 0);
+    EXPECT_EQ(takes(lastLine), QStringList{QStringLiteral("O%1:0/4=0").arg(o)});
+    EXPECT_DOUBLE_EQ(lineAmount(lastLine), 0);
+    a = issue(QStringLiteral("1006"), 4);
+    EXPECT_EQ(takes(lastLine), QStringList{QStringLiteral("O%1:4/0=8").arg(o)});
+}
+
+TEST_F(FifoAllocatorTest, OneAllocatorForManyLinesMatchesOneAtATime)
+{
+    for (const char* code : {"2001", "2002"}) {
+        material(QString::fromLatin1(code));
+        opening(QString::fromLatin1(code), 5, 17);
+        receipt(QString::fromLatin1(code), 5, 23);
+    }
+    const double quantities[] = {2, 2, 2, 2, 1.5};
+    QStringList batch, single;
+    {
+        Transaction tx(db());
+        FifoAllocator allocator(*session);
+        for (double q : quantities) {
+            const qint64 line = issueLine(QStringLiteral("2001"), q);
+            allocator.allocate(line, QStringLiteral("2001"), q);
+            batch << takes(line).join(QLatin1Char(' ')).replace(QRegularExpression(QStringLiteral("[OR]\\d+")), QString());
+        }
+        tx.commit();
+    }
+    for (double q : quantities) {
+        issue(QStringLiteral("2002"), q);
+        single << takes(lastLine).join(QLatin1Char(' ')).replace(QRegularExpression(QStringLiteral("[OR]\\d+")), QString());
+    }
+    EXPECT_EQ(batch, single);
+    EXPECT_EQ(batch.last(), QStringLiteral(":1.5/0.5=6.9"));
+}
+
+TEST_F(FifoAllocatorTest, ReversalRowsDoNotMoveTheCurrentLayerAndMissingLayersAreReported)
+{
+    material(QStringLiteral("3001"));
+    const qint64 o = opening(QStringLiteral("3001"), 10, 10);
+    issue(QStringLiteral("3001"), 4);
+    db().exec(QStringLiteral("INSERT INTO XJXCSJB (CLBH, CSHID, CKID, CKSL, SYSL) VALUES ('3001', ?, 999, -4, 10)"), {o});
+    issue(QStringLiteral("3001"), 1);
+    EXPECT_EQ(takes(lastLine), QStringList{QStringLiteral("O%1:1/5=1").arg(o)});
+
+    db().exec(QStringLiteral("DELETE FROM ZWCSH WHERE ID = ?"), {o});
+    const FifoAllocation a = issue(QStringLiteral("3001"), 1);
+    EXPECT_FALSE(a.error.isEmpty());
+    EXPECT_TRUE(takes(lastLine).isEmpty());
+}
