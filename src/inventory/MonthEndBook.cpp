@@ -5,8 +5,6 @@
 #include "common/Session.h"
 #include "platform/Clock.h"
 
-#include <QSqlError>
-
 namespace morvane {
 
 namespace {
@@ -15,23 +13,23 @@ namespace {
 // issues are valued by their takes from the layers they consumed.
 const char* const kFifoSnapshot = R"SQL(
 INSERT INTO XJXCYJKCB (YJID, CLBH, JCDJ, JCSL, JCJE)
-SELECT ?2, CLBH, SJDJ, COALESCE(SUM(SJSL), 0), COALESCE(SUM(SJJE), 0) FROM (
+SELECT ?, CLBH, SJDJ, COALESCE(SUM(SJSL), 0), COALESCE(SUM(SJJE), 0) FROM (
   SELECT CLBH, SJDJ, SUM(SJSL) AS SJSL, SUM(SJJE) AS SJJE FROM RKD
-    WHERE XTBH <> 0 AND CZRQ <= ?1 GROUP BY CLBH, SJDJ
+    WHERE XTBH <> 0 AND CZRQ <= ? GROUP BY CLBH, SJDJ
   UNION ALL
-  SELECT CLBH, THDJ, -SUM(THSL), -SUM(THJE) FROM THD WHERE CZRQ <= ?1 GROUP BY CLBH, THDJ
+  SELECT CLBH, THDJ, -SUM(THSL), -SUM(THJE) FROM THD WHERE CZRQ <= ? GROUP BY CLBH, THDJ
   UNION ALL
   SELECT X.CLBH, R.SJDJ, -SUM(X.CKSL), -SUM(COALESCE(X.CKJE, R.SJDJ * X.CKSL))
     FROM XJXCSJB X JOIN LLD L ON X.CKID = L.ID JOIN RKD R ON X.RKID = R.ID
-    WHERE L.XTBH <> 0 AND L.CZRQ <= ?1 GROUP BY X.CLBH, R.SJDJ
+    WHERE L.XTBH <> 0 AND L.CZRQ <= ? GROUP BY X.CLBH, R.SJDJ
   UNION ALL
   SELECT X.CLBH, Z.KCDJ, -SUM(X.CKSL), -SUM(COALESCE(X.CKJE, Z.KCDJ * X.CKSL))
     FROM XJXCSJB X JOIN LLD L ON X.CKID = L.ID JOIN ZWCSH Z ON X.CSHID = Z.ID
-    WHERE L.XTBH <> 0 AND L.CZRQ <= ?1 GROUP BY X.CLBH, Z.KCDJ
+    WHERE L.XTBH <> 0 AND L.CZRQ <= ? GROUP BY X.CLBH, Z.KCDJ
   UNION ALL
-  SELECT CLBH, THDJ, SUM(THSL), SUM(THJE) FROM TKD WHERE CZRQ <= ?1 GROUP BY CLBH, THDJ
+  SELECT CLBH, THDJ, SUM(THSL), SUM(THJE) FROM TKD WHERE CZRQ <= ? GROUP BY CLBH, THDJ
   UNION ALL
-  SELECT CLBH, PDDJ, SUM(PDSL), SUM(PDJE) FROM PYK WHERE RQ <= ?1 GROUP BY CLBH, PDDJ
+  SELECT CLBH, PDDJ, SUM(PDSL), SUM(PDJE) FROM PYK WHERE RQ <= ? GROUP BY CLBH, PDDJ
   UNION ALL
   SELECT CLBH, KCDJ, SUM(KCSL), SUM(KCJE) FROM ZWCSH GROUP BY CLBH, KCDJ
 ) AS A GROUP BY CLBH, SJDJ
@@ -94,11 +92,7 @@ MonthEndResult MonthEndBook::close()
         const QVariant last = db.scalar(QStringLiteral("SELECT MAX(YJID) FROM YJSJB"));
         const qint64 id = last.isNull() ? 1 : last.toLongLong() + 1;
         if (session_.CostingMode == 1) {
-            QSqlQuery q = db.prepare(QString::fromLatin1(kFifoSnapshot).trimmed());
-            q.bindValue(0, today); // ?1
-            q.bindValue(1, id);    // ?2
-            if (!q.exec())
-                throw DbError(q.lastError().text(), q.lastQuery());
+            db.exec(QString::fromLatin1(kFifoSnapshot).trimmed(), {id, today, today, today, today, today, today});
         }
         db.exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (?, ?)"), {id, today});
         db.exec(QStringLiteral("INSERT INTO YJKCB (YJID, CLBH, JCSL, JCJE) SELECT ?, CLBH, SUM(KCSL), SUM(KCJE) FROM KC "

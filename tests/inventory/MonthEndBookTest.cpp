@@ -1,0 +1,135 @@
+#include "InventoryFixture.h"
+#include "inventory/CloseMonth.h"
+#include "inventory/FifoAllocator.h"
+#include "inventory/MonthEndBook.h"
+
+using namespace morvane;
+using namespace morvane::test;
+
+class MonthEndBookTest : public InventoryTest {
+protected:
+    MonthEndBook book() { return MonthEndBook(*session); }
+    void closedOn(const char* date, qint64 id = 1)
+    {
+        db().exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (?, ?)"), {id, QString::fromLatin1(date)});
+    }
+    QStringList fifoSnapshot(qint64 id)
+    {
+        QStringList out;
+        for (const Row& r : db().rows(QStringLiteral("SELECT CLBH, JCDJ, JCSL, JCJE FROM XJXCYJKCB WHERE YJID = ? "
+                                                     "ORDER BY CLBH, JCDJ"),
+                                      {id}))
+            out << QStringLiteral("%1@%2:%3=%4").arg(r[0].toString()).arg(r[1].toDouble()).arg(r[2].toDouble()).arg(r[3].toDouble());
+        return out;
+    }
+};
+
+TEST_F(MonthEndBookTest, DateChecks)
+{
+    struct Case {
+        const char* last;
+        MonthEndCheckResult::Kind kind;
+    };
+    const Case cases[] = {{nullptr, MonthEndCheckResult::Ready},        {"2026-12-14", MonthEndCheckResult::SameDay},
+                          {"2026-11-16", MonthEndCheckResult::AskInterval}, {"2026-11-15", MonthEndCheckResult::Ready},
+                          {"2026-12-20", MonthEndCheckResult::AskInterval}};
+    for (const Case& c : cases) {
+        db().exec(QStringLiteral("DELETE FROM YJSJB"));
+        if (c.last)
+            closedOn(c.last, 4);
+        const MonthEndCheckResult r = book().checkDates();
+        EXPECT_EQ(r.kind, c.kind) << (c.last ? c.last : "none");
+        EXPECT_EQ(r.newId, c.last ? 5 : 1);
+    }
+}
+
+TEST_F(MonthEndBookTest, UnpostedLinesAreReportedTableByTable)
+{
+    EXPECT_FALSE(book().unpostedMessage());
+    db().exec(QStringLiteral("INSERT INTO TKD (CLBH, JZBZ) VALUES ('1', 0)"));
+    EXPECT_EQ(*book().unpostedMessage(), QStringLiteral("出库退货数据还有未登帐数据，不能月结！"));
+    db().exec(QStringLiteral("INSERT INTO RKD (CLBH, JZBZ) VALUES ('1', NULL)"));
+    EXPECT_EQ(*book().unpostedMessage(), QStringLiteral("入库数据还有未登帐数据，不能月结！"));
+}
+
+TEST_F(MonthEndBookTest, MovingAverageSnapshotsStockOnly)
+{
+    stock(QStringLiteral("1001"), 5, 50);
+    stock(QStringLiteral("1002"), 0, 0);
+    const MonthEndResult r = book().close();
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.closeId, 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT YJSJ FROM YJSJB WHERE YJID = 1")).toString(), QStringLiteral("2026-12-14"));
+    EXPECT_EQ(count(QStringLiteral("YJKCB")), 2);
+    EXPECT_EQ(count(QStringLiteral("XJXCYJKCB")), 0);
+}
+
+TEST_F(MonthEndBookTest, FirstInFirstOutSnapshotByMaterialAndPrice)
+{
+    useSet(1);
+    material(QStringLiteral("1001"));
+    opening(QStringLiteral("1001"), 3, 10, 3.33);     // 3.33 a unit, worth 10
+    receipt(QStringLiteral("1001"), 2, 6.66);         // same price as the opening row
+    receipt(QStringLiteral("1001"), 4, 20);           // 5 a unit
+    receipt(QStringLiteral("1001"), 1, 9, true, "2026-12-20"); // after today: left out
+    receipt(QStringLiteral("1001"), 1, 7, true, "2026-12-02", 0); // no voucher number: left out
+    const qint64 line = issueLine(QStringLiteral("1001"), 4);
+    ASSERT_FALSE(AllocateIssueFifo(*session, line, QStringLiteral("1001"), 4).shortfall);
+    db().exec(QStringLiteral("INSERT INTO PYK (CLBH, RQ, PDDJ, PDSL, PDJE) VALUES ('1001', '2026-12-12', 5, -1, -5)"));
+
+    const MonthEndResult r = book().close();
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    // Opening 3 worth 10 issued whole leaves nothing at that price; the issue's fourth unit came
+    // from the receipt at 3.33.
+    EXPECT_EQ(fifoSnapshot(r.closeId), (QStringList{QStringLiteral("1001@3.33:1=3.33"), QStringLiteral("1001@5:3=15")}));
+}
+
+TEST_F(MonthEndBookTest, AFailedSnapshotWritesNoClose)
+{
+    useSet(1);
+    db().exec(QStringLiteral("DROP TABLE XJXCYJKCB"));
+    const MonthEndResult r = book().close();
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_EQ(count(QStringLiteral("YJSJB")), 0);
+    EXPECT_EQ(count(QStringLiteral("YJKCB")), 0);
+}
+
+TEST_F(MonthEndBookTest, CloseMonthAsksAndRefusesWithItsMessages)
+{
+    struct Case {
+        const char* label;
+        const char* setup;
+        std::vector<MsgAnswer> answers;
+        QStringList expected; // messages after the confirmation
+        bool closes;
+    };
+    const Case cases[] = {
+        {"declined", "", {MsgAnswer::No}, {}, false},
+        {"first close", "", {MsgAnswer::Yes}, {QStringLiteral("月结结束！！！")}, true},
+        {"same day", "INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-12-14')", {MsgAnswer::Yes},
+         {QStringLiteral("今天已经做过月结，不能再做！")}, false},
+        {"recent close declined", "INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-12-01')", {MsgAnswer::Yes, MsgAnswer::No},
+         {QStringLiteral("两次月结时间间隔没有超过28天，你确实要做月结吗？")}, false},
+        {"recent close accepted", "INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-12-01')", {MsgAnswer::Yes, MsgAnswer::Yes},
+         {QStringLiteral("两次月结时间间隔没有超过28天，你确实要做月结吗？"), QStringLiteral("月结结束！！！")}, true},
+        {"unposted", "INSERT INTO LLD (CLBH, JZBZ) VALUES ('1', 0)", {MsgAnswer::Yes},
+         {QStringLiteral("出库数据还有未登帐数据，不能月结！")}, false},
+    };
+    for (const Case& c : cases) {
+        for (const char* t : {"YJSJB", "YJKCB", "LLD"})
+            db().exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
+        if (*c.setup)
+            db().exec(QString::fromUtf8(c.setup));
+        const qint64 before = count(QStringLiteral("YJSJB"));
+        messages->clear();
+        for (MsgAnswer a : c.answers)
+            messages->answerNext(a);
+        CloseMonth(*session, nullptr);
+        QStringList shown = messages->texts();
+        ASSERT_FALSE(shown.isEmpty()) << c.label;
+        EXPECT_EQ(shown.takeFirst(), MonthEndBook::confirmation()) << c.label;
+        EXPECT_EQ(shown, c.expected) << c.label;
+        EXPECT_EQ(count(QStringLiteral("YJSJB")), before + (c.closes ? 1 : 0)) << c.label;
+    }
+}

@@ -1,0 +1,109 @@
+#include "InventoryFixture.h"
+#include "inventory/OpeningBalanceBook.h"
+
+using namespace morvane;
+using namespace morvane::test;
+
+namespace {
+OpeningRowInput row(const QString& code, const QString& price, const QString& qty, const QString& amount, qint64 id = 0)
+{
+    return {id, code, QStringLiteral("螺纹钢"), QStringLiteral("Φ12"), price, qty, amount};
+}
+} // namespace
+
+class OpeningBalanceBookTest : public InventoryTest {
+protected:
+    OpeningBalanceBook book() { return OpeningBalanceBook(*session); }
+    std::vector<qint64> ids(const QString& code)
+    {
+        std::vector<qint64> out;
+        for (const Row& r : db().rows(QStringLiteral("SELECT ID FROM ZWCSH WHERE CLBH = ? ORDER BY ID"), {code}))
+            out.push_back(r[0].toLongLong());
+        return out;
+    }
+};
+
+TEST_F(OpeningBalanceBookTest, MovingAverageKeepsOneRowPerMaterial)
+{
+    material(QStringLiteral("1001"));
+    material(QStringLiteral("1002"));
+    OpeningOutcome o = book().add({row("1001", "2.346", "10", "23.46"), row("1002", "3", "0", "0"),
+                                   row("1001", "2", "1", "2")});
+    EXPECT_TRUE(o.ok);
+    EXPECT_EQ(o.messages, QStringList{QStringLiteral("螺纹钢 Φ12已经做过初始化！")});
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT KCDJ FROM ZWCSH WHERE CLBH = '1001'")).toDouble(), 2.346);
+    EXPECT_EQ(kc(QStringLiteral("1001")), std::make_pair(10.0, 23.46));
+    EXPECT_EQ(kc(QStringLiteral("1002")), std::make_pair(0.0, 0.0)); // a quantity of 0 is stored
+    EXPECT_DOUBLE_EQ(book().total().toDouble(), 23.46);
+
+    // Deleting the only opening row takes the stock row with it.
+    EXPECT_TRUE(book().remove(ids(QStringLiteral("1001")).front()).ok);
+    EXPECT_EQ(kc(QStringLiteral("1001")).first, -999);
+}
+
+TEST_F(OpeningBalanceBookTest, FirstInFirstOutKeepsOneRowPerPriceAndStockIsTheirSum)
+{
+    useSet(1);
+    material(QStringLiteral("1001"));
+    EXPECT_TRUE(book().add({row("1001", "2.346", "10", "23.46"), row("1001", "3", "5", "15")}).ok);
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT min(KCDJ) FROM ZWCSH")).toDouble(), 2.35);
+    EXPECT_EQ(kc(QStringLiteral("1001")), std::make_pair(15.0, 38.46));
+
+    // The same price after rounding is a duplicate.
+    const OpeningOutcome again = book().add({row("1001", "2.349", "1", "2.35")});
+    EXPECT_EQ(again.messages, QStringList{QStringLiteral("螺纹钢 Φ12单价为2.349已经做过初始化！")});
+    EXPECT_EQ(ids(QStringLiteral("1001")).size(), 2u);
+
+    // Modify one row: stock is the sum again; the stored material never changes.
+    const auto rows = ids(QStringLiteral("1001"));
+    material(QStringLiteral("1009"));
+    OpeningRowInput edited = row("1009", "3", "6", "18", rows[1]);
+    EXPECT_TRUE(book().modify({edited}).ok);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT CLBH FROM ZWCSH WHERE ID = ?"), {rows[1]}).toString(), QStringLiteral("1001"));
+    EXPECT_EQ(kc(QStringLiteral("1001")), std::make_pair(16.0, 41.46));
+    EXPECT_EQ(kc(QStringLiteral("1009")).first, -999);
+
+    // Delete uses the stored figures, whatever the grid shows.
+    EXPECT_TRUE(book().remove(rows[0]).ok);
+    EXPECT_EQ(kc(QStringLiteral("1001")), std::make_pair(6.0, 18.0));
+}
+
+TEST_F(OpeningBalanceBookTest, AnEmptyCellStoresNothing)
+{
+    material(QStringLiteral("1001"));
+    material(QStringLiteral("1002"));
+    const OpeningOutcome o = book().add({row("1001", "2", "1", "2"), row("1002", "2", "1", "")});
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.messages, QStringList{OpeningBalanceBook::emptyMessage()});
+    EXPECT_EQ(count(QStringLiteral("ZWCSH")), 0);
+    EXPECT_EQ(count(QStringLiteral("KC")), 0);
+
+    ASSERT_TRUE(book().add({row("1001", "2", "1", "2")}).ok);
+    const qint64 id = ids(QStringLiteral("1001")).front();
+    EXPECT_FALSE(book().modify({row("1001", "", "3", "6", id)}).ok);
+    EXPECT_EQ(kc(QStringLiteral("1001")), std::make_pair(1.0, 2.0));
+}
+
+TEST_F(OpeningBalanceBookTest, LockedAfterACloseAndWhenLayersDrawFromARow)
+{
+    useSet(1);
+    material(QStringLiteral("1001"));
+    ASSERT_TRUE(book().add({row("1001", "2", "10", "20")}).ok);
+    const qint64 id = ids(QStringLiteral("1001")).front();
+    db().exec(QStringLiteral("INSERT INTO XJXCSJB (CLBH, CSHID, CKID, CKSL, SYSL) VALUES ('1001', ?, 1, 2, 8)"), {id});
+    for (const OpeningOutcome& o : {book().modify({row("1001", "2", "11", "22", id)}), book().remove(id)}) {
+        EXPECT_FALSE(o.ok);
+        EXPECT_EQ(o.messages, QStringList{OpeningBalanceBook::usedMessage(QStringLiteral("螺纹钢"), QStringLiteral("Φ12"))});
+    }
+    EXPECT_EQ(kc(QStringLiteral("1001")), std::make_pair(10.0, 20.0));
+
+    db().exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-12-01')"));
+    EXPECT_TRUE(book().locked());
+    material(QStringLiteral("1002"));
+    for (const OpeningOutcome& o : {book().add({row("1002", "1", "1", "1")}), book().modify({row("1001", "2", "12", "24", id)}),
+                                    book().remove(id)}) {
+        EXPECT_FALSE(o.ok);
+        EXPECT_EQ(o.messages, QStringList{OpeningBalanceBook::lockedMessage()});
+    }
+    EXPECT_EQ(count(QStringLiteral("ZWCSH")), 1);
+}

@@ -1,0 +1,137 @@
+#include "InventoryFixture.h"
+#include "inventory/StockCountBook.h"
+
+using namespace morvane;
+using namespace morvane::test;
+
+namespace {
+CountLine counted(const QString& code, const QString& shown, const QString& count, const QString& price = {})
+{
+    return {code, QStringLiteral("螺纹钢"), QStringLiteral("Φ12"), shown, count, price};
+}
+} // namespace
+
+class StockCountBookTest : public InventoryTest {
+protected:
+    CountOutcome book(const std::vector<CountLine>& lines) { return StockCountBook(*session).book(lines); }
+    QStringList pyk()
+    {
+        QStringList out;
+        for (const Row& r : db().rows(QStringLiteral("SELECT CLBH, RQ, PDDJ, PDSL, PDJE FROM PYK ORDER BY rowid")))
+            out << QStringLiteral("%1 %2 %3 %4 %5")
+                       .arg(r[0].toString(), r[1].toString(), r[2].isNull() ? QStringLiteral("-") : QString::number(r[2].toDouble()))
+                       .arg(r[3].toDouble())
+                       .arg(r[4].toDouble());
+        return out;
+    }
+};
+
+TEST_F(StockCountBookTest, MovingAverageBooksTheDifferenceAtTheAveragePrice)
+{
+    material(QStringLiteral("1001"));
+    material(QStringLiteral("1002"));
+    material(QStringLiteral("1003"));
+    material(QStringLiteral("1004"), QStringLiteral("水泥"), true, 4);
+    stock(QStringLiteral("1001"), 3, 10);
+    stock(QStringLiteral("1002"), 0, 0);
+    stock(QStringLiteral("1003"), 4, 10);
+    stock(QStringLiteral("1004"), 5, 21);
+    const CountOutcome o = book({counted("1001", "3.00", "3"), counted("1002", "0.00", "5"), counted("1003", "4.00", "0"),
+                                 counted("1004", "5.00", "6"), counted("1001", "3.00", "")});
+    ASSERT_TRUE(o.ok) << o.message.toStdString();
+    EXPECT_EQ(o.booked, 4);
+    EXPECT_EQ(pyk(), (QStringList{"1001 2026-12-14 - 0 0", "1002 2026-12-14 - 5 0", "1003 2026-12-14 - -4 -10",
+                                  "1004 2026-12-14 - 1 4"}));
+    EXPECT_EQ(kc(QStringLiteral("1001")), std::make_pair(3.0, 10.0)); // an equal count keeps the value
+    EXPECT_EQ(kc(QStringLiteral("1002")), std::make_pair(5.0, 0.0));
+    EXPECT_EQ(kc(QStringLiteral("1003")), std::make_pair(0.0, 0.0)); // nothing left, nothing of value
+    EXPECT_EQ(kc(QStringLiteral("1004")), std::make_pair(6.0, 24.0)); // valued at the planned price
+}
+
+TEST_F(StockCountBookTest, QuantitiesFollowTheQuantityPattern)
+{
+    session->QtyFormat = QStringLiteral("0");
+    material(QStringLiteral("1001"));
+    stock(QStringLiteral("1001"), 12.4, 12.4);
+    ASSERT_TRUE(book({counted("1001", "12", "12.4")}).ok);
+    EXPECT_EQ(pyk(), QStringList{"1001 2026-12-14 - 0 0"});
+    EXPECT_EQ(kc(QStringLiteral("1001")).first, 12.0);
+}
+
+TEST_F(StockCountBookTest, FirstInFirstOutSurplusIsANewLayerAndALossIsTakenFromTheLayers)
+{
+    useSet(1);
+    material(QStringLiteral("1001"));
+    material(QStringLiteral("1002"));
+    const qint64 o1 = opening(QStringLiteral("1002"), 2, 7);
+    const qint64 r1 = receipt(QStringLiteral("1002"), 5, 20);
+    stock(QStringLiteral("1001"), 1, 3);
+    stock(QStringLiteral("1002"), 7, 27);
+    const CountOutcome o = book({counted("1001", "1.00", "4", "2.5"), counted("1002", "7.00", "4")});
+    ASSERT_TRUE(o.ok) << o.message.toStdString();
+
+    const auto surplus = db().rows(QStringLiteral("SELECT SJDJ, SJSL, SJJE, JZBZ, GYSBH, XTBH FROM RKD WHERE CLBH = '1001'"));
+    ASSERT_EQ(surplus.size(), 1u);
+    EXPECT_EQ((QVariantList{surplus[0][0].toDouble(), surplus[0][1].toDouble(), surplus[0][2].toDouble(),
+                            surplus[0][3].toInt(), surplus[0][4].toString()}),
+              (QVariantList{2.5, 3.0, 7.5, 1, QStringLiteral(" ")}));
+    EXPECT_TRUE(surplus[0][5].isNull());
+    EXPECT_EQ(kc(QStringLiteral("1001")), std::make_pair(4.0, 10.5));
+
+    // The loss of 3 empties the opening layer (worth 7) and takes 1 at 4 from the receipt.
+    const qint64 line = db().scalar(QStringLiteral("SELECT ID FROM LLD WHERE CLBH = '1002'")).toLongLong();
+    EXPECT_EQ(takes(line), (QStringList{QStringLiteral("O%1:2/0=7").arg(o1), QStringLiteral("R%1:1/4=4").arg(r1)}));
+    EXPECT_DOUBLE_EQ(lineAmount(line), 11);
+    EXPECT_EQ(kc(QStringLiteral("1002")), std::make_pair(4.0, 16.0));
+    EXPECT_EQ(pyk(), (QStringList{"1001 2026-12-14 2.5 3 7.5", "1002 2026-12-14 3.67 -3 -11"}));
+}
+
+TEST_F(StockCountBookTest, RefusalsBookNothing)
+{
+    useSet(1);
+    material(QStringLiteral("1001"));
+    material(QStringLiteral("1002"));
+    opening(QStringLiteral("1002"), 1, 5);
+    stock(QStringLiteral("1001"), 1, 3);
+    stock(QStringLiteral("1002"), 3, 15); // stock the layers cannot cover
+    struct Case {
+        const char* label;
+        std::vector<CountLine> lines;
+        QString message;
+    };
+    const Case cases[] = {
+        {"surplus without price", {counted("1002", "3.00", "2"), counted("1001", "1.00", "2")}, StockCountBook::priceMessage()},
+        {"malformed count", {counted("1001", "1.00", "1.2.3")}, QStringLiteral("螺纹钢 Φ12的盘点数量“1.2.3”不是正确的数字！")},
+        {"malformed price", {counted("1001", "1.00", "2", "2,5")}, QStringLiteral("螺纹钢 Φ12的盘存单价“2,5”不是正确的数字！")},
+        {"stale book figure", {counted("1001", "0.00", "2", "1")}, QStringLiteral("螺纹钢 Φ12的库存已经变化，请重新读取库存后再盘点！")},
+        {"unknown material", {counted("9999", "0.00", "1", "1")}, QStringLiteral("螺纹钢 Φ12的库存或材料信息已不存在，请重新读取库存！")},
+        {"layers run out", {counted("1001", "1.00", "2", "1"), counted("1002", "3.00", "0")},
+         QStringLiteral("螺纹钢 Φ12的库存成本不足，盘亏数量3.00无法出库，盘点未保存！")},
+    };
+    for (const Case& c : cases) {
+        const CountOutcome o = book(c.lines);
+        EXPECT_FALSE(o.ok) << c.label;
+        EXPECT_EQ(o.message, c.message) << c.label;
+        EXPECT_EQ(count(QStringLiteral("PYK")), 0) << c.label;
+        EXPECT_EQ(count(QStringLiteral("RKD")), 0) << c.label;
+        EXPECT_EQ(count(QStringLiteral("LLD")), 0) << c.label;
+        EXPECT_EQ(count(QStringLiteral("XJXCSJB")), 0) << c.label;
+        EXPECT_EQ(kc(QStringLiteral("1001")), std::make_pair(1.0, 3.0)) << c.label;
+    }
+}
+
+TEST_F(StockCountBookTest, SavingTwiceOrOnTheCloseDayBooksOnce)
+{
+    material(QStringLiteral("1001"));
+    stock(QStringLiteral("1001"), 2, 8);
+    const std::vector<CountLine> lines{counted("1001", "2.00", "3")};
+    ASSERT_TRUE(book(lines).ok);
+    EXPECT_FALSE(book(lines).ok); // the grid still shows the old book figure
+    EXPECT_EQ(count(QStringLiteral("PYK")), 1);
+
+    db().exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-12-14')"));
+    const CountOutcome o = book({counted("1001", "3.00", "4")});
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.message, StockCountBook::dateMessage());
+    EXPECT_EQ(count(QStringLiteral("PYK")), 1);
+}
