@@ -178,14 +178,13 @@ FifoAllocation FifoAllocator::allocate(qint64 lineId, const QString& material, d
             "INSERT INTO XJXCSJB (CLBH, RKID, CSHID, CKID, CKSL, SYSL, CKJE) VALUES (?, ?, ?, ?, ?, ?, ?)"));
         updateLine_ = db.prepare(QStringLiteral("UPDATE LLD SET SJJE = ? WHERE ID = ?"));
     }
+    // The caller's transaction brackets these writes: a failure rolls back the whole command.
     try {
-        Transaction tx(db);
         for (const FifoTake& t : result.takes)
             Database::run(*insertTake_, {material, t.receiptId ? QVariant(t.receiptId) : QVariant(),
                                          t.openingId ? QVariant(t.openingId) : QVariant(), lineId, t.quantity,
                                          t.remaining, t.amount});
         Database::run(*updateLine_, {result.amount, lineId});
-        tx.commit();
     } catch (...) {
         s = saved;
         throw;

@@ -31,7 +31,8 @@ struct FifoAllocation {
 // its posted, unreversed receipt lines (RKD, by ID), taken from where the material's newest
 // take left off. One allocator serves one transaction: it keeps each material's layers in
 // memory after the first line, so a voucher or a batch of lines costs one read per material.
-// The caller owns the transaction and rolls it back when an allocation reports a shortfall.
+// The caller owns the transaction and rolls it back when an allocation reports a shortfall or
+// throws; a line the layers cannot cover writes nothing.
 class FifoAllocator {
 public:
     explicit FifoAllocator(Session& session);

@@ -5,35 +5,47 @@
 #include "common/Session.h"
 #include "platform/Clock.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+
 namespace morvane {
 
 namespace {
 
-// Net quantity and value by material and price from every movement dated up to the close;
-// issues are valued by their takes from the layers they consumed.
-const char* const kFifoSnapshot = R"SQL(
+// Net quantity and value by material and price: the movements dated after the previous
+// close and up to this one, added to the previous close's figures (or, for the first close, to
+// the opening balances). Issues are valued by their takes from the layers they consumed. No
+// line may be dated on or before a close, so this equals summing every movement since the
+// opening, at the cost of one month's lines instead of the whole history.
+QString fifoSnapshot(bool fromPrevious)
+{
+    const QString base = fromPrevious
+                             ? QStringLiteral("SELECT CLBH, JCDJ AS SJDJ, JCSL AS SJSL, JCJE AS SJJE FROM XJXCYJKCB WHERE YJID = :prev")
+                             : QStringLiteral("SELECT CLBH, KCDJ AS SJDJ, SUM(KCSL) AS SJSL, SUM(KCJE) AS SJJE FROM ZWCSH GROUP BY CLBH, KCDJ");
+    return QStringLiteral(R"SQL(
 INSERT INTO XJXCYJKCB (YJID, CLBH, JCDJ, JCSL, JCJE)
-SELECT ?, CLBH, SJDJ, COALESCE(SUM(SJSL), 0), COALESCE(SUM(SJJE), 0) FROM (
-  SELECT CLBH, SJDJ, SUM(SJSL) AS SJSL, SUM(SJJE) AS SJJE FROM RKD
-    WHERE XTBH <> 0 AND CZRQ <= ? GROUP BY CLBH, SJDJ
+SELECT :id, CLBH, SJDJ, COALESCE(SUM(SJSL), 0), COALESCE(SUM(SJJE), 0) FROM (
+  %1
   UNION ALL
-  SELECT CLBH, THDJ, -SUM(THSL), -SUM(THJE) FROM THD WHERE CZRQ <= ? GROUP BY CLBH, THDJ
+  SELECT CLBH, SJDJ, SUM(SJSL), SUM(SJJE) FROM RKD
+    WHERE XTBH <> 0 AND CZRQ > :since AND CZRQ <= :today GROUP BY CLBH, SJDJ
+  UNION ALL
+  SELECT CLBH, THDJ, -SUM(THSL), -SUM(THJE) FROM THD WHERE CZRQ > :since AND CZRQ <= :today GROUP BY CLBH, THDJ
   UNION ALL
   SELECT X.CLBH, R.SJDJ, -SUM(X.CKSL), -SUM(COALESCE(X.CKJE, R.SJDJ * X.CKSL))
-    FROM XJXCSJB X JOIN LLD L ON X.CKID = L.ID JOIN RKD R ON X.RKID = R.ID
-    WHERE L.XTBH <> 0 AND L.CZRQ <= ? GROUP BY X.CLBH, R.SJDJ
+    FROM LLD L JOIN XJXCSJB X ON X.CKID = L.ID JOIN RKD R ON X.RKID = R.ID
+    WHERE L.XTBH <> 0 AND L.CZRQ > :since AND L.CZRQ <= :today GROUP BY X.CLBH, R.SJDJ
   UNION ALL
   SELECT X.CLBH, Z.KCDJ, -SUM(X.CKSL), -SUM(COALESCE(X.CKJE, Z.KCDJ * X.CKSL))
-    FROM XJXCSJB X JOIN LLD L ON X.CKID = L.ID JOIN ZWCSH Z ON X.CSHID = Z.ID
-    WHERE L.XTBH <> 0 AND L.CZRQ <= ? GROUP BY X.CLBH, Z.KCDJ
+    FROM LLD L JOIN XJXCSJB X ON X.CKID = L.ID JOIN ZWCSH Z ON X.CSHID = Z.ID
+    WHERE L.XTBH <> 0 AND L.CZRQ > :since AND L.CZRQ <= :today GROUP BY X.CLBH, Z.KCDJ
   UNION ALL
-  SELECT CLBH, THDJ, SUM(THSL), SUM(THJE) FROM TKD WHERE CZRQ <= ? GROUP BY CLBH, THDJ
+  SELECT CLBH, THDJ, SUM(THSL), SUM(THJE) FROM TKD WHERE CZRQ > :since AND CZRQ <= :today GROUP BY CLBH, THDJ
   UNION ALL
-  SELECT CLBH, PDDJ, SUM(PDSL), SUM(PDJE) FROM PYK WHERE RQ <= ? GROUP BY CLBH, PDDJ
-  UNION ALL
-  SELECT CLBH, KCDJ, SUM(KCSL), SUM(KCJE) FROM ZWCSH GROUP BY CLBH, KCDJ
+  SELECT CLBH, PDDJ, SUM(PDSL), SUM(PDJE) FROM PYK WHERE RQ > :since AND RQ <= :today GROUP BY CLBH, PDDJ
 ) AS A GROUP BY CLBH, SJDJ
-)SQL";
+)SQL").arg(base).trimmed();
+}
 
 } // namespace
 
@@ -92,7 +104,25 @@ MonthEndResult MonthEndBook::close()
         const QVariant last = db.scalar(QStringLiteral("SELECT MAX(YJID) FROM YJSJB"));
         const qint64 id = last.isNull() ? 1 : last.toLongLong() + 1;
         if (session_.CostingMode == 1) {
-            db.exec(QString::fromLatin1(kFifoSnapshot).trimmed(), {id, today, today, today, today, today, today});
+            // Carry the previous close forward when it has its snapshot; otherwise start from
+            // the opening balances and take every movement.
+            qint64 previous = 0;
+            QString since = QStringLiteral("0000-00-00");
+            if (!last.isNull()) {
+                const qint64 prev = last.toLongLong();
+                if (db.scalar(QStringLiteral("SELECT 1 FROM XJXCYJKCB WHERE YJID = ? LIMIT 1"), {prev}).isValid()) {
+                    previous = prev;
+                    since = dateText(dateFromColumn(db.scalar(QStringLiteral("SELECT YJSJ FROM YJSJB WHERE YJID = ?"), {prev})));
+                }
+            }
+            QSqlQuery q = db.prepare(fifoSnapshot(previous != 0));
+            q.bindValue(QStringLiteral(":id"), id);
+            if (previous != 0)
+                q.bindValue(QStringLiteral(":prev"), previous);
+            q.bindValue(QStringLiteral(":since"), since);
+            q.bindValue(QStringLiteral(":today"), today);
+            if (!q.exec())
+                throw DbError(q.lastError().text(), q.lastQuery());
         }
         db.exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (?, ?)"), {id, today});
         db.exec(QStringLiteral("INSERT INTO YJKCB (YJID, CLBH, JCSL, JCJE) SELECT ?, CLBH, SUM(KCSL), SUM(KCJE) FROM KC "

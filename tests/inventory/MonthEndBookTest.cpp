@@ -84,6 +84,39 @@ TEST_F(MonthEndBookTest, FirstInFirstOutSnapshotByMaterialAndPrice)
     EXPECT_EQ(fifoSnapshot(r.closeId), (QStringList{QStringLiteral("1001@3.33:1=3.33"), QStringLiteral("1001@5:3=15")}));
 }
 
+TEST_F(MonthEndBookTest, ALaterCloseCarriesThePreviousSnapshotForward)
+{
+    useSet(1);
+    material(QStringLiteral("1001"));
+    material(QStringLiteral("1002"));
+    opening(QStringLiteral("1001"), 10, 30);
+    opening(QStringLiteral("1002"), 4, 10);
+    receipt(QStringLiteral("1001"), 5, 20, true, "2026-10-20");
+    qint64 line = issueLine(QStringLiteral("1001"), 12, "2026-10-25");
+    ASSERT_FALSE(AllocateIssueFifo(*session, line, QStringLiteral("1001"), 12).shortfall);
+    clock.set(QDate(2026, 11, 1), QTime(9, 0));
+    ASSERT_TRUE(book().close().ok);
+
+    clock.set(kToday, kNow);
+    const qint64 r = receipt(QStringLiteral("1002"), 6, 33, true, "2026-11-10");
+    db().exec(QStringLiteral("INSERT INTO THD (CLBH, CZRQ, THDJ, THSL, THJE, RKID, JZBZ) VALUES ('1002', '2026-11-12', 5.5, 1, 5.5, ?, 1)"), {r});
+    line = issueLine(QStringLiteral("1002"), 7, "2026-11-20");
+    ASSERT_FALSE(AllocateIssueFifo(*session, line, QStringLiteral("1002"), 7).shortfall);
+    db().exec(QStringLiteral("INSERT INTO PYK (CLBH, RQ, PDDJ, PDSL, PDJE) VALUES ('1001', '2026-11-25', 4, 1, 4)"));
+    const MonthEndResult second = book().close();
+    ASSERT_TRUE(second.ok) << second.error.toStdString();
+    const QStringList carried = fifoSnapshot(second.closeId);
+
+    // The same books closed once, from the opening balances, give the same figures.
+    db().exec(QStringLiteral("DELETE FROM YJSJB"));
+    db().exec(QStringLiteral("DELETE FROM XJXCYJKCB"));
+    const MonthEndResult full = book().close();
+    ASSERT_TRUE(full.ok);
+    EXPECT_EQ(fifoSnapshot(full.closeId), carried);
+    EXPECT_EQ(carried, (QStringList{QStringLiteral("1001@3:0=0"), QStringLiteral("1001@4:4=16"), QStringLiteral("1002@2.5:0=0"),
+                                    QStringLiteral("1002@5.5:2=11")}));
+}
+
 TEST_F(MonthEndBookTest, AFailedSnapshotWritesNoClose)
 {
     useSet(1);
