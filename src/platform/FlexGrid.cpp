@@ -24,6 +24,14 @@ double leadingNumber(const QString& text)
     const double v = digits.toDouble(&ok);
     return ok ? v : 0.0;
 }
+
+// Whether the whole cell, blanks around it aside, is a number.
+bool wholeNumber(const QString& text, double* value)
+{
+    bool ok = false;
+    *value = text.trimmed().toDouble(&ok);
+    return ok;
+}
 } // namespace
 
 FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent)
@@ -121,6 +129,21 @@ QString FlexGrid::text(int row, int column) const
     return it ? it->text() : QString();
 }
 
+int FlexGrid::selectedRow() const
+{
+    const QItemSelectionModel* model = selectionModel();
+    if (!model)
+        return -1;
+    const QModelIndexList chosen = model->selectedIndexes();
+    return chosen.isEmpty() ? -1 : chosen.first().row();
+}
+
+void FlexGrid::clearChoice()
+{
+    clearSelection();
+    setCurrentIndex(QModelIndex());
+}
+
 void FlexGrid::sortByColumn(int column)
 {
     if (column < 0 || column >= columnCount())
@@ -130,13 +153,53 @@ void FlexGrid::sortByColumn(int column)
         return;
     sortOrder_ = (sortColumn_ == column && sortOrder_ == Qt::AscendingOrder) ? Qt::DescendingOrder : Qt::AscendingOrder;
     sortColumn_ = column;
+    const bool ascending = sortOrder_ == Qt::AscendingOrder;
+    reorder(
+        [&](const QString& x, const QString& y) {
+            if (kind == SortKind::Number) {
+                const double dx = leadingNumber(x), dy = leadingNumber(y);
+                return ascending ? dx < dy : dx > dy;
+            }
+            const int cmp = QString::compare(x, y, Qt::CaseInsensitive);
+            return ascending ? cmp < 0 : cmp > 0;
+        },
+        column);
+}
 
-    const QVariant current = currentKey();
+void FlexGrid::sortRows(int column, SortMode mode)
+{
+    if (mode == SortMode::None || column < 0 || column >= columnCount())
+        return;
+    const bool ascending = mode == SortMode::GenericAscending || mode == SortMode::NumericAscending;
+    const bool numeric = mode == SortMode::NumericAscending || mode == SortMode::NumericDescending;
+    reorder(
+        [&](const QString& x, const QString& y) {
+            int cmp = 0;
+            double dx = 0, dy = 0;
+            if (numeric) {
+                dx = leadingNumber(x);
+                dy = leadingNumber(y);
+                cmp = dx < dy ? -1 : (dx > dy ? 1 : 0);
+            } else if (wholeNumber(x, &dx) && wholeNumber(y, &dy)) {
+                cmp = dx < dy ? -1 : (dx > dy ? 1 : 0);
+            } else {
+                cmp = QString::compare(x, y, Qt::CaseInsensitive);
+            }
+            return ascending ? cmp < 0 : cmp > 0;
+        },
+        column);
+}
+
+void FlexGrid::reorder(const std::function<bool(const QString&, const QString&)>& less, int column)
+{
+    const QVariant chosen = selectedKey();
+    const bool hadChoice = selectedRow() >= 0;
     struct Line {
         QStringList cells;
         QVariant key;
     };
     std::vector<Line> lines;
+    lines.reserve(size_t(rowCount()));
     for (int r = 0; r < rowCount(); ++r) {
         Line l;
         for (int c = 0; c < columnCount(); ++c)
@@ -144,23 +207,16 @@ void FlexGrid::sortByColumn(int column)
         l.key = rowKey(r);
         lines.push_back(std::move(l));
     }
-    const bool ascending = sortOrder_ == Qt::AscendingOrder;
-    std::stable_sort(lines.begin(), lines.end(), [&](const Line& a, const Line& b) {
-        const QString& x = a.cells.at(column);
-        const QString& y = b.cells.at(column);
-        if (kind == SortKind::Number) {
-            const double dx = leadingNumber(x), dy = leadingNumber(y);
-            return ascending ? dx < dy : dx > dy;
-        }
-        const int cmp = QString::compare(x, y, Qt::CaseInsensitive);
-        return ascending ? cmp < 0 : cmp > 0;
-    });
+    std::stable_sort(lines.begin(), lines.end(),
+                     [&](const Line& a, const Line& b) { return less(a.cells.at(column), b.cells.at(column)); });
     for (int r = 0; r < int(lines.size()); ++r) {
         setRow(r, lines[r].cells);
         item(r, 0)->setData(KeyRole, lines[r].key);
     }
-    if (current.isValid())
-        selectKey(current);
+    // The chosen record stays chosen wherever it went; without one nothing becomes chosen.
+    if (hadChoice && selectKey(chosen))
+        return;
+    clearChoice();
 }
 
 void FlexGrid::keyPressEvent(QKeyEvent* event)

@@ -1,12 +1,17 @@
 #pragma once
 #include <QTableWidget>
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 namespace morvane {
 
 // How a column sorts when its header is clicked.
 enum class SortKind { Text, Number, None };
+
+// The sort settings of a list grid: generic compares two cells as numbers when both read as
+// numbers and as text otherwise; numeric reads the leading number of each cell.
+enum class SortMode { None, GenericAscending, GenericDescending, NumericAscending, NumericDescending };
 
 struct GridColumn {
     QString header;
@@ -33,8 +38,18 @@ public:
     QVariant currentKey() const;
     QString text(int row, int column) const;
 
+    // The listed row the user has chosen, -1 while none has been chosen since the rows were
+    // last listed. A row that only holds the keyboard focus does not count as chosen.
+    int selectedRow() const;
+    QVariant selectedKey() const { return rowKey(selectedRow()); }
+    // Forgets the chosen row and the current cell, as after a fresh listing.
+    void clearChoice();
+
     // Sorts as a header click does; a second click on the same column reverses the order.
     void sortByColumn(int column);
+    // Sorts once by the given setting, keyed on one column; the chosen row stays chosen and no
+    // row becomes chosen that was not.
+    void sortRows(int column, SortMode mode);
     void setSortingEnabledByHeader(bool enabled) { headerSorting_ = enabled; }
     int sortColumn() const { return sortColumn_; }
     Qt::SortOrder sortOrder() const { return sortOrder_; }
@@ -46,6 +61,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void reorder(const std::function<bool(const QString&, const QString&)>& less, int column);
+
     std::vector<GridColumn> columns_;
     bool headerSorting_ = true;
     int sortColumn_ = -1;

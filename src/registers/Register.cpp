@@ -1,12 +1,26 @@
 #include "registers/Register.h"
 
+#include "registers/FormCLXZCT.h"
+#include "registers/FormGYSSZ.h"
+#include "registers/FormLLDWXZCT.h"
+#include "registers/FrmClcx.h"
+#include "registers/FrmGysxz.h"
+#include "registers/FrmLldw.h"
+#include "registers/Pickers.h"
 #include "shell/Shell.h"
 
 namespace morvane {
 
 void registerRegisters(Shell& shell)
 {
-    Q_UNUSED(shell);
+    shell.registerWindow(QStringLiteral("FormGYSSZ"), [](Shell& s) { return new FormGYSSZ(s); });
+    shell.registerWindow(QStringLiteral("FrmLldw"), [](Shell& s) { return new FrmLldw(s); });
+    shell.registerWindow(PickerWindow::Material, [](Shell& s) { return new FrmClcx(s); });
+    shell.registerWindow(PickerWindow::StockedMaterial, [](Shell& s) { return new FormCLXZCT(s); });
+    shell.registerWindow(PickerWindow::Unit, [](Shell& s) { return new FormLLDWXZCT(s); });
+    shell.registerWindow(PickerWindow::Supplier, [](Shell& s) { return new FrmGysxz(s); });
+    // The pickers' routing and search histories live as long as the shell.
+    Pickers::of(shell);
 }
 
 } // namespace morvane

@@ -1,0 +1,283 @@
+#include "registers/FrmLldw.h"
+
+#include "common/Database.h"
+#include "common/Session.h"
+#include "platform/Buttons.h"
+#include "platform/Help.h"
+#include "platform/MessageBox.h"
+#include "registers/FormParts.h"
+#include "registers/Pickers.h"
+#include "shell/Shell.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace morvane {
+
+namespace {
+const QString kAdd = QStringLiteral("增加(&A)");
+const QString kSave = QStringLiteral("保存(&S)");
+constexpr int CodeRole = Qt::UserRole + 1;
+} // namespace
+
+FrmLldw::FrmLldw(Shell& shell, QWidget* parent) : QWidget(parent), shell_(shell), session_(shell.session())
+{
+    setObjectName(QStringLiteral("FrmLldw"));
+    setWindowTitle(QStringLiteral("耗料单位设置"));
+    setHelpKeyword(this, QStringLiteral("耗料单位设置"));
+
+    Frame2 = new QGroupBox(this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    List1 = new QListWidget(Frame2);
+    List1->setObjectName(QStringLiteral("List1"));
+    auto* listLayout = new QVBoxLayout(Frame2);
+    listLayout->addWidget(List1);
+
+    Frame3 = new QGroupBox(QStringLiteral("耗料单位资料"), this);
+    Frame3->setObjectName(QStringLiteral("Frame3"));
+    for (int i = 0; i < 6; ++i) {
+        QWidget* box;
+        if (i == 5) {
+            auto* memo = new MemoEdit(this);
+            memo->setMaxLength(UnitBook::RemarkLength);
+            memo->setFixedHeight(60);
+            box = memo;
+        } else {
+            box = new QLineEdit(i < 2 ? static_cast<QWidget*>(Frame3) : this);
+        }
+        box->setObjectName(QStringLiteral("TextBox1_%1").arg(i));
+        SelectAllOnFocus::install(box);
+        TextBox1[i] = box;
+    }
+    static const char* const labels[6] = {"编  号：", "名  称：", "地  址：", "联系人：", "电  话：", "备  注："};
+    auto* frameLayout = new QGridLayout(Frame3);
+    for (int i = 0; i < 2; ++i) {
+        frameLayout->addWidget(new QLabel(QString::fromUtf8(labels[i]), Frame3), i, 0);
+        frameLayout->addWidget(TextBox1[i], i, 1);
+    }
+    auto* details = new QGridLayout;
+    for (int i = 2; i < 6; ++i) {
+        auto* label = new QLabel(QString::fromUtf8(labels[i]), this);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        details->addWidget(label, i - 2, 0);
+        details->addWidget(TextBox1[i], i - 2, 1);
+    }
+    auto* right = new QVBoxLayout;
+    right->addWidget(Frame3);
+    right->addLayout(details);
+    right->addStretch();
+
+    static const char* const captions[6] = {"增加(&A)", "修改(&G)", "删除(&D)", "打印(&P)", "退出(&X)", "取消(&Q)"};
+    for (int i = 0; i < 6; ++i) {
+        Command1[i] = makeButton(this, QString::fromUtf8(captions[i]), QStringLiteral("Command1_%1").arg(i));
+        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    }
+    auto* buttons = new QHBoxLayout;
+    for (int i : {0, 1, 2, 5})
+        buttons->addWidget(Command1[i]);
+    buttons->addSpacing(24);
+    buttons->addWidget(Command1[3]);
+    buttons->addWidget(Command1[4]);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(Frame2, 2);
+    top->addLayout(right, 3);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(buttons);
+
+    connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
+    connect(List1, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+        if (item && !listing_)
+            List1_Click();
+    });
+
+    placeWindow(this, 0, 0, 7095, 5955);
+    Form_Load();
+}
+
+void FrmLldw::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!placed_) {
+        placed_ = true;
+        placeWindow(this, 0, 0, 7095, 5955);
+    }
+}
+
+void FrmLldw::tell(const QString& prefix, const DbError& error)
+{
+    Msg::show(this, prefix + error.message(), MsgIcon::Exclamation);
+}
+
+void FrmLldw::Form_Load()
+{
+    Command1[0]->setEnabled(true);
+    Command1[0]->setText(kAdd);
+    Command1[1]->setEnabled(false);
+    Command1[2]->setEnabled(false);
+    Command1[3]->setEnabled(shell_.hasReportExport());
+    for (QWidget* box : TextBox1) {
+        box->setEnabled(false);
+        setBoxText(box, QString());
+    }
+    fillList();
+    UnitEditMode.clear();
+}
+
+void FrmLldw::fillList()
+{
+    listing_ = true;
+    List1->clear();
+    try {
+        for (const UnitEntry& u : UnitBook(session_.DbConnection).list()) {
+            auto* item = new QListWidgetItem(u.code + QStringLiteral("  ") + u.name, List1);
+            item->setData(CodeRole, u.code);
+        }
+    } catch (const DbError& e) {
+        tell(QStringLiteral("耗料单位无法读取："), e);
+    }
+    listing_ = false;
+}
+
+void FrmLldw::List1_Click()
+{
+    QListWidgetItem* item = List1->currentItem();
+    if (!item)
+        return;
+    // The entry carries its unit's code, so it finds its unit whatever the order.
+    std::optional<Unit> unit;
+    try {
+        unit = UnitBook(session_.DbConnection).find(item->data(CodeRole).toString());
+    } catch (const DbError& e) {
+        tell(QStringLiteral("耗料单位无法读取："), e);
+        return;
+    }
+    if (!unit)
+        return;
+    const QString values[6] = {unit->code, unit->name, unit->address, unit->contact, unit->phone, unit->remark};
+    for (int i = 0; i < 6; ++i) {
+        setBoxText(TextBox1[i], values[i]);
+        TextBox1[i]->setEnabled(false);
+    }
+    Command1[0]->setEnabled(false);
+    Command1[1]->setEnabled(true);
+    Command1[2]->setEnabled(true);
+}
+
+void FrmLldw::Command1_Click(int index)
+{
+    switch (index) {
+    case 0:
+        if (Command1[0]->text() == kAdd)
+            addUnit();
+        else
+            saveUnit();
+        return;
+    case 1: modifyUnit(); return;
+    case 2: deleteUnit(); return;
+    case 3:
+        if (shell_.hasReportExport())
+            shell_.exportReport(this, QStringLiteral("LLDW"), 5, 3, 1);
+        return;
+    case 4: unloadWindow(this); return;
+    case 5: Form_Load(); return;
+    default: return;
+    }
+}
+
+void FrmLldw::proposeCode()
+{
+    try {
+        setBoxText(TextBox1[0], UnitBook(session_.DbConnection).nextCode());
+    } catch (const DbError& e) {
+        tell(QStringLiteral("单位编号无法确定："), e);
+    }
+}
+
+void FrmLldw::addUnit()
+{
+    Command1[0]->setText(kSave);
+    for (int i = 1; i < 6; ++i)
+        TextBox1[i]->setEnabled(true);
+    TextBox1[1]->setFocus();
+    proposeCode();
+}
+
+void FrmLldw::modifyUnit()
+{
+    for (int i = 1; i < 6; ++i)
+        TextBox1[i]->setEnabled(true);
+    UnitEditMode = QStringLiteral("2");
+    Command1[0]->setText(kSave);
+    Command1[0]->setEnabled(true);
+    Command1[1]->setEnabled(false);
+    Command1[2]->setEnabled(false);
+    TextBox1[1]->setFocus();
+}
+
+Unit FrmLldw::unitInBoxes() const
+{
+    return Unit{boxText(TextBox1[0]), boxText(TextBox1[1]), boxText(TextBox1[2]),
+                boxText(TextBox1[3]), boxText(TextBox1[4]), boxText(TextBox1[5])};
+}
+
+QString FrmLldw::CheckUnitFields(int mode)
+{
+    UnitBook book(session_.DbConnection);
+    return mode == 1 ? book.checkNew(unitInBoxes()) : book.checkModify(unitInBoxes());
+}
+
+void FrmLldw::saveUnit()
+{
+    const bool modifying = UnitEditMode == QStringLiteral("2");
+    RegisterOutcome outcome;
+    try {
+        const QString refusal = CheckUnitFields(modifying ? 2 : 1);
+        if (!refusal.isEmpty()) {
+            Msg::show(this, refusal);
+            return;
+        }
+        UnitBook book(session_.DbConnection);
+        outcome = modifying ? book.update(unitInBoxes()) : book.insert(unitInBoxes());
+    } catch (const DbError& e) {
+        // The entry stays as typed, so nothing is lost.
+        tell(QStringLiteral("耗料单位没有保存："), e);
+        return;
+    }
+    if (!outcome.ok) {
+        Msg::show(this, outcome.message);
+        return;
+    }
+    if (modifying) {
+        Form_Load();
+        return;
+    }
+    for (QWidget* box : TextBox1)
+        setBoxText(box, QString());
+    TextBox1[1]->setFocus();
+    fillList();
+    proposeCode();
+}
+
+void FrmLldw::deleteUnit()
+{
+    RegisterOutcome outcome;
+    try {
+        outcome = UnitBook(session_.DbConnection).remove(boxText(TextBox1[0]));
+    } catch (const DbError& e) {
+        tell(QStringLiteral("耗料单位没有删除："), e);
+        return;
+    }
+    if (!outcome.ok)
+        Msg::show(this, outcome.message);
+    Form_Load();
+}
+
+} // namespace morvane

@@ -1,0 +1,154 @@
+#include "registers/Pickers.h"
+
+#include "common/Session.h"
+#include "platform/WindowRegistry.h"
+#include "registers/PickRoutes.h"
+#include "registers/PickTarget.h"
+#include "shell/MDIFrmMain.h"
+#include "shell/Shell.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QWidget>
+
+namespace morvane {
+
+Pickers::Pickers(QObject* parent) : QObject(parent) { setObjectName(QStringLiteral("Pickers")); }
+
+Pickers& Pickers::of(Shell& shell)
+{
+    if (auto* existing = shell.findChild<Pickers*>(QString(), Qt::FindDirectChildrenOnly))
+        return *existing;
+    return *new Pickers(&shell);
+}
+
+void Pickers::attach(PickList list, int code, QWidget* owner, PickTarget* target)
+{
+    entries_.insert(keyOf(list, code), Entry{owner, target});
+}
+
+bool Pickers::attachMaterialLine(int callerCode, QWidget* owner, GridLineTarget* target)
+{
+    const MaterialRoute* route = PickRoutes::materialFor(callerCode);
+    if (!route || !route->intoGrid || !owner || !target)
+        return false;
+    attach(PickList::Material, callerCode, owner, target);
+    return true;
+}
+
+bool Pickers::attachMaterialBoxes(int callerCode, QWidget* owner, MaterialBoxesTarget* target)
+{
+    const MaterialRoute* route = PickRoutes::materialFor(callerCode);
+    if (!route || route->intoGrid || !owner || !target)
+        return false;
+    attach(PickList::Material, callerCode, owner, target);
+    return true;
+}
+
+bool Pickers::attachStockLine(int callerCode, QWidget* owner, GridLineTarget* target)
+{
+    if (!PickRoutes::stockFor(callerCode) || !owner || !target)
+        return false;
+    attach(PickList::StockedMaterial, callerCode, owner, target);
+    return true;
+}
+
+bool Pickers::attachUnitBoxes(int selector, QWidget* owner, PartyBoxesTarget* target)
+{
+    if (!PickRoutes::unitFor(selector) || !owner || !target)
+        return false;
+    attach(PickList::Unit, selector, owner, target);
+    return true;
+}
+
+bool Pickers::attachSupplierBoxes(int selector, QWidget* owner, PartyBoxesTarget* target)
+{
+    if (!PickRoutes::supplierFor(selector) || !owner || !target)
+        return false;
+    attach(PickList::Supplier, selector, owner, target);
+    return true;
+}
+
+void Pickers::detach(PickList list, int code) { entries_.remove(keyOf(list, code)); }
+
+PickTarget* Pickers::target(PickList list, int code) const
+{
+    const auto it = entries_.constFind(keyOf(list, code));
+    if (it == entries_.constEnd() || !it->owner)
+        return nullptr;
+    return it->target;
+}
+
+QWidget* Pickers::owner(PickList list, int code) const
+{
+    const auto it = entries_.constFind(keyOf(list, code));
+    return it == entries_.constEnd() ? nullptr : it->owner.data();
+}
+
+namespace {
+QWidget* openPicker(Shell& shell, const QString& window)
+{
+    MDIFrmMain* main = shell.mainWindow();
+    if (!main)
+        return nullptr;
+    return main->windows().open(window, [&shell, window] { return shell.createWindow(window); });
+}
+} // namespace
+
+QWidget* Pickers::showMaterialPicker(Shell& shell, int callerCode)
+{
+    shell.session().MaterialPickCaller = callerCode;
+    return openPicker(shell, PickerWindow::Material);
+}
+
+QWidget* Pickers::showStockPicker(Shell& shell, int callerCode)
+{
+    shell.session().StockPickCaller = callerCode;
+    return openPicker(shell, PickerWindow::StockedMaterial);
+}
+
+QWidget* Pickers::showUnitPicker(Shell& shell, int selector)
+{
+    shell.session().UnitPickSelector = selector;
+    return openPicker(shell, PickerWindow::Unit);
+}
+
+QWidget* Pickers::showSupplierPicker(Shell& shell, int selector)
+{
+    shell.session().SupplierPickSelector = selector;
+    return openPicker(shell, PickerWindow::Supplier);
+}
+
+void Pickers::closePicker(Shell& shell, const QString& window)
+{
+    if (MDIFrmMain* main = shell.mainWindow())
+        main->windows().close(window);
+}
+
+void Pickers::bringToFront(QWidget* window)
+{
+    if (!window)
+        return;
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+        frame->show();
+        if (QMdiArea* area = frame->mdiArea())
+            area->setActiveSubWindow(frame);
+        frame->raise();
+    } else {
+        window->show();
+        window->raise();
+        window->activateWindow();
+    }
+}
+
+void unloadWindow(QWidget* window)
+{
+    if (!window)
+        return;
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        frame->close();
+    else
+        window->close();
+}
+
+} // namespace morvane

@@ -1,0 +1,143 @@
+#include "registers/SupplierBook.h"
+
+#include "common/Database.h"
+#include "common/JetFunctions.h"
+#include "common/NumberFormat.h"
+#include "registers/RegisterCodes.h"
+
+namespace morvane {
+
+namespace {
+const QString kCodeTaken = QStringLiteral("这个编号已经存在，请重新输入！！！");
+const QString kNameTaken = QStringLiteral("这个名称已经存在，请重新输入！！！");
+const QString kNameEmpty = QStringLiteral("供应单位名称不得为空！！！");
+
+QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+} // namespace
+
+QVariantList SupplierBook::columnValues(const Supplier& s) const
+{
+    return {storedText(s.name),         storedText(s.registeredPlace), storedText(s.registrationNo),
+            storedText(s.legalRepresentative), storedText(s.address),   storedText(s.postcode),
+            storedText(s.phone),        storedText(s.bank),            storedText(s.bankAccount),
+            storedText(s.mainProducts), roundTo(s.amountOwed, moneyFormat_), storedText(s.remark)};
+}
+
+std::vector<SupplierEntry> SupplierBook::list()
+{
+    std::vector<SupplierEntry> out;
+    for (const Row& r : db_.rows(QStringLiteral("SELECT BH, MC FROM GYS ORDER BY val(BH), BH")))
+        out.push_back({text(r[0]), text(r[1])});
+    return out;
+}
+
+std::optional<Supplier> SupplierBook::find(const QString& code)
+{
+    const auto rows = db_.rows(QStringLiteral("SELECT BH, MC, CSQK, ZCBH, KHYH, LXDH, YZBM, FR, ZGCP, KHZH, ZCDD, DZ, BZ "
+                                              "FROM GYS WHERE BH = ?"),
+                               {code});
+    if (rows.empty())
+        return std::nullopt;
+    const Row& r = rows.front();
+    Supplier s;
+    s.code = text(r[0]);
+    s.name = text(r[1]);
+    s.amountOwedSet = !r[2].isNull();
+    s.amountOwed = r[2].toDouble();
+    s.registrationNo = text(r[3]);
+    s.bank = text(r[4]);
+    s.phone = text(r[5]);
+    s.postcode = text(r[6]);
+    s.legalRepresentative = text(r[7]);
+    s.mainProducts = text(r[8]);
+    s.bankAccount = text(r[9]);
+    s.registeredPlace = text(r[10]);
+    s.address = text(r[11]);
+    s.remark = text(r[12]);
+    return s;
+}
+
+QString SupplierBook::nextCode() { return proposeRegisterCode(db_, "GYS"); }
+
+double SupplierBook::amountFromText(const QString& text, const QString& moneyFormat)
+{
+    return roundTo(jetVal(text), moneyFormat);
+}
+
+bool SupplierBook::nameTaken(const QString& trimmedName, const QString& exceptCode)
+{
+    return db_.scalar(QStringLiteral("SELECT COUNT(*) FROM GYS WHERE COALESCE(TRIM(MC), '') = ? COLLATE NOCASE AND "
+                                     "(BH IS NULL OR BH <> ?)"),
+                      {trimmedName, exceptCode})
+               .toLongLong() != 0;
+}
+
+SupplierOutcome SupplierBook::checkNew(const Supplier& supplier)
+{
+    if (db_.scalar(QStringLiteral("SELECT COUNT(*) FROM GYS WHERE BH = ?"), {supplier.code}).toLongLong() != 0)
+        return {false, kCodeTaken, SupplierField::Code};
+    if (nameTaken(supplier.name.trimmed(), supplier.code))
+        return {false, kNameTaken, SupplierField::Name};
+    return {true, {}, SupplierField::None};
+}
+
+SupplierOutcome SupplierBook::checkModify(const Supplier& supplier)
+{
+    const QString name = supplier.name.trimmed();
+    if (name.isEmpty())
+        return {false, kNameEmpty, SupplierField::Name};
+    if (nameTaken(name, supplier.code))
+        return {false, kNameTaken, SupplierField::Name};
+    return {true, {}, SupplierField::None};
+}
+
+SupplierOutcome SupplierBook::insert(const Supplier& supplier)
+{
+    Transaction tx(db_);
+    if (SupplierOutcome refusal = checkNew(supplier); !refusal.ok)
+        return refusal;
+    QVariantList values{storedText(supplier.code)};
+    values << columnValues(supplier);
+    db_.exec(QStringLiteral("INSERT INTO GYS (BH, MC, ZCDD, ZCBH, FR, DZ, YZBM, LXDH, KHYH, KHZH, ZGCP, CSQK, BZ) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+             values);
+    tx.commit();
+    return {true, {}, SupplierField::None};
+}
+
+SupplierOutcome SupplierBook::update(const Supplier& supplier)
+{
+    Transaction tx(db_);
+    if (SupplierOutcome refusal = checkModify(supplier); !refusal.ok)
+        return refusal;
+    QVariantList values = columnValues(supplier);
+    values << supplier.code;
+    const QSqlQuery q = db_.exec(QStringLiteral("UPDATE GYS SET MC = ?, ZCDD = ?, ZCBH = ?, FR = ?, DZ = ?, YZBM = ?, "
+                                                "LXDH = ?, KHYH = ?, KHZH = ?, ZGCP = ?, CSQK = ?, BZ = ? WHERE BH = ?"),
+                                 values);
+    if (q.numRowsAffected() == 0)
+        return {false, QStringLiteral("该供应商已经不存在，修改没有保存！"), SupplierField::None};
+    tx.commit();
+    return {true, {}, SupplierField::None};
+}
+
+SupplierOutcome SupplierBook::remove(const QString& code)
+{
+    Transaction tx(db_);
+    if (db_.scalar(QStringLiteral("SELECT COUNT(*) FROM RKD WHERE GYSBH = ?"), {code}).toLongLong() != 0)
+        return {false, QStringLiteral("这个供应商已经做过入库操作！\n不能删除！！！"), SupplierField::None};
+    const qint64 otherUses = db_.scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM THD WHERE GYSBH = ?)"
+                                                       " + (SELECT COUNT(*) FROM ZLBIAO WHERE GYSBH = ?)"
+                                                       " + (SELECT COUNT(*) FROM ZLHZ WHERE GYSBH = ?)"),
+                                        {code, code, code})
+                                 .toLongLong();
+    if (otherUses != 0)
+        return {false, QStringLiteral("这个供应商已经做过退货或租赁业务！\n不能删除！！！"), SupplierField::None};
+    db_.exec(QStringLiteral("DELETE FROM FQFSAVE WHERE GYSBH = ?"), {code});
+    db_.exec(QStringLiteral("DELETE FROM GYS WHERE BH = ?"), {code});
+    tx.commit();
+    return {true, {}, SupplierField::None};
+}
+
+} // namespace morvane

@@ -1,0 +1,93 @@
+#include "registers/UnitBook.h"
+
+#include "common/Database.h"
+#include "registers/RegisterCodes.h"
+
+namespace morvane {
+
+namespace {
+const QString kCodeEmpty = QStringLiteral("编号不允许为空！");
+const QString kCodeTaken = QStringLiteral("编号不允许重复！");
+const QString kNameEmpty = QStringLiteral("名称不允许为空！");
+const QString kInUse = QStringLiteral("该单位已经做过业务不允许删除！");
+
+QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+} // namespace
+
+std::vector<UnitEntry> UnitBook::list()
+{
+    std::vector<UnitEntry> out;
+    for (const Row& r : db_.rows(QStringLiteral("SELECT BH, MC FROM LLDW ORDER BY BH")))
+        out.push_back({text(r[0]), text(r[1])});
+    return out;
+}
+
+std::optional<Unit> UnitBook::find(const QString& code)
+{
+    const auto rows = db_.rows(QStringLiteral("SELECT BH, MC, DZ, LXR, DH, BZ FROM LLDW WHERE BH = ?"), {code});
+    if (rows.empty())
+        return std::nullopt;
+    const Row& r = rows.front();
+    return Unit{text(r[0]), text(r[1]), text(r[2]), text(r[3]), text(r[4]), text(r[5])};
+}
+
+QString UnitBook::nextCode() { return proposeRegisterCode(db_, "LLDW"); }
+
+QString UnitBook::checkNew(const Unit& unit)
+{
+    QString messages;
+    if (unit.code.isEmpty())
+        messages = kCodeEmpty;
+    else if (db_.scalar(QStringLiteral("SELECT COUNT(*) FROM LLDW WHERE BH = ?"), {unit.code}).toLongLong() != 0)
+        messages += kCodeTaken;
+    if (unit.name.isEmpty())
+        messages += kNameEmpty;
+    return messages;
+}
+
+QString UnitBook::checkModify(const Unit& unit) { return unit.name.isEmpty() ? kNameEmpty : QString(); }
+
+RegisterOutcome UnitBook::insert(const Unit& unit)
+{
+    Transaction tx(db_);
+    if (const QString refusal = checkNew(unit); !refusal.isEmpty())
+        return {false, refusal};
+    db_.exec(QStringLiteral("INSERT INTO LLDW (BH, MC, DZ, LXR, DH, BZ) VALUES (?, ?, ?, ?, ?, ?)"),
+             {storedText(unit.code), storedText(unit.name), storedText(unit.address), storedText(unit.contact),
+              storedText(unit.phone), storedText(unit.remark.left(RemarkLength))});
+    tx.commit();
+    return {true, {}};
+}
+
+RegisterOutcome UnitBook::update(const Unit& unit)
+{
+    if (const QString refusal = checkModify(unit); !refusal.isEmpty())
+        return {false, refusal};
+    Transaction tx(db_);
+    const QSqlQuery q = db_.exec(QStringLiteral("UPDATE LLDW SET MC = ?, DZ = ?, LXR = ?, DH = ?, BZ = ? WHERE BH = ?"),
+                                 {storedText(unit.name), storedText(unit.address), storedText(unit.contact),
+                                  storedText(unit.phone), storedText(unit.remark.left(RemarkLength)), unit.code});
+    if (q.numRowsAffected() == 0)
+        return {false, QStringLiteral("该单位已经不存在，修改没有保存！")};
+    tx.commit();
+    return {true, {}};
+}
+
+RegisterOutcome UnitBook::remove(const QString& code)
+{
+    Transaction tx(db_);
+    // Every voucher and rental line that names a unit keeps it in the register.
+    const qint64 uses = db_.scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM LLD WHERE LLDWBH = ?)"
+                                                  " + (SELECT COUNT(*) FROM TKD WHERE LLDWBH = ?)"
+                                                  " + (SELECT COUNT(*) FROM ZLBIAO WHERE LLDWBH = ?)"
+                                                  " + (SELECT COUNT(*) FROM ZLHZ WHERE LLDWBH = ?)"),
+                                   {code, code, code, code})
+                            .toLongLong();
+    if (uses != 0)
+        return {false, kInUse};
+    db_.exec(QStringLiteral("DELETE FROM LLDW WHERE BH = ?"), {code});
+    tx.commit();
+    return {true, {}};
+}
+
+} // namespace morvane
