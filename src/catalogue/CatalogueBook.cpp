@@ -1,0 +1,382 @@
+#include "catalogue/CatalogueBook.h"
+
+#include "common/Database.h"
+#include "common/JetFunctions.h"
+#include "common/NumberFormat.h"
+#include "common/Session.h"
+
+namespace morvane {
+
+namespace {
+
+// Tables whose rows record stock of a material: receipts, opening balances and everything
+// that follows from them.
+const char* const kMovementTables[] = {"ZWCSH", "RKD", "THD", "LLD", "TKD", "KC", "PYK",
+                                       "CLSJCL", "XJXCSJB", "YJKCB", "XJXCYJKCB"};
+// Tables that name a material without moving stock.
+const char* const kPlanAndRentalTables[] = {"CLJH", "ZLBIAO", "ZLHZ"};
+
+const QString kColumns = QStringLiteral("CLBH, SJBH, CLMC, CLGG, JZDW, HSDW, HSXS, SFMJ, JHDJ, JHSL, JJFS");
+
+const QString kFactorPattern = QStringLiteral("0.0000");
+
+CatalogueRow rowFrom(const Row& r)
+{
+    CatalogueRow out;
+    out.CLBH = r.at(0).toString();
+    out.SJBH = r.at(1).toString();
+    out.CLMC = r.at(2).toString();
+    out.CLGG = r.at(3).toString();
+    out.JZDW = r.at(4).toString();
+    out.HSDW = r.at(5).toString();
+    out.HSXS = r.at(6);
+    out.SFMJ = r.at(7).toLongLong() != 0;
+    out.JHDJ = r.at(8);
+    out.JHSL = r.at(9);
+    out.JJFS = r.at(10).toLongLong() != 0;
+    return out;
+}
+
+QString orderColumn(CatalogueBook::GridOrder order)
+{
+    switch (order) {
+    case CatalogueBook::GridOrder::Code: return QStringLiteral("CLBH");
+    case CatalogueBook::GridOrder::Name: return QStringLiteral("CLMC");
+    case CatalogueBook::GridOrder::Specification: return QStringLiteral("CLGG");
+    case CatalogueBook::GridOrder::PlannedPrice: return QStringLiteral("JHDJ");
+    }
+    return QStringLiteral("CLBH");
+}
+
+CatalogueOutcome failure(const DbError& e) { return CatalogueOutcome::failed(QStringLiteral("数据库操作失败：") + e.message()); }
+
+bool anyRowWith(Database& db, const char* table, const QString& code)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CLBH = ?").arg(QString::fromLatin1(table)), {code})
+               .toLongLong() != 0;
+}
+
+bool anyRow(Database& db, const char* table)
+{
+    return db.scalar(QStringLiteral("SELECT CASE WHEN EXISTS (SELECT CLBH FROM %1) THEN 1 ELSE 0 END")
+                         .arg(QString::fromLatin1(table)))
+               .toLongLong() != 0;
+}
+
+} // namespace
+
+MaterialFieldCheck CheckMaterialFields(const MaterialInput& input)
+{
+    MaterialFieldCheck check;
+    auto need = [&](const QString& value, const char* message, MaterialField field) {
+        if (!value.isEmpty())
+            return;
+        check.message += QString::fromUtf8(message);
+        if (field != MaterialField::PlannedPrice)
+            check.focus = field;
+    };
+    need(input.code, "编号不允许为空！", MaterialField::Code);
+    need(input.name, "名称不允许为空！", MaterialField::Name);
+    need(input.unit, "计量单位不允许为空！", MaterialField::Unit);
+    need(input.specification, "材料规格不允许为空！", MaterialField::Specification);
+    if (input.plannedPricing)
+        need(input.plannedPrice, "计划单价不允许为空！", MaterialField::PlannedPrice);
+    return check;
+}
+
+QStringList DeleteCheck::messages() const
+{
+    QStringList out;
+    if (!exists) {
+        out << QStringLiteral("该编码不存在或已被删除！");
+        return out;
+    }
+    if (hasChildren)
+        out << QStringLiteral("请先删除下级编号！");
+    if (movements)
+        out << QStringLiteral("该材料已经做过出入库，不允许删除！");
+    if (plansOrRentals)
+        out << QStringLiteral("该材料已用于材料计划或周转料具租赁，不允许删除！");
+    return out;
+}
+
+CatalogueBook::CatalogueBook(Session& session) : session_(session) {}
+
+std::vector<CatalogueTreeRow> CatalogueBook::treeRows()
+{
+    std::vector<CatalogueTreeRow> out;
+    for (const Row& r : session_.DbConnection.rows(QStringLiteral("SELECT CLBH, SJBH, CLMC, CLGG FROM CLJBXXB ORDER BY CLBH")))
+        out.push_back({r.at(0).toString(), r.at(1).toString(), r.at(2).toString(), r.at(3).toString()});
+    return out;
+}
+
+std::vector<CatalogueRow> CatalogueBook::gridRows(const QString& nodeCode, GridOrder order)
+{
+    const QString orderBy = QStringLiteral(" ORDER BY %1, CLBH").arg(orderColumn(order));
+    std::vector<Row> rows;
+    if (nodeCode.isEmpty())
+        rows = session_.DbConnection.rows(QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM CLJBXXB") + orderBy);
+    else
+        rows = session_.DbConnection.rows(
+            QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM CLJBXXB WHERE CLBH = ? OR SJBH = ?") + orderBy,
+            {nodeCode, nodeCode});
+    std::vector<CatalogueRow> out;
+    out.reserve(rows.size());
+    for (const Row& r : rows)
+        out.push_back(rowFrom(r));
+    return out;
+}
+
+std::optional<CatalogueRow> CatalogueBook::row(const QString& code)
+{
+    const auto rows =
+        session_.DbConnection.rows(QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM CLJBXXB WHERE CLBH = ?"), {code});
+    if (rows.empty())
+        return std::nullopt;
+    return rowFrom(rows.front());
+}
+
+QString CatalogueBook::parentName(const QString& parentCode)
+{
+    const QString name =
+        session_.DbConnection.scalar(QStringLiteral("SELECT CLMC FROM CLJBXXB WHERE CLBH = ?"), {parentCode}).toString();
+    return name.isEmpty() ? RootNodeKey : name;
+}
+
+QStringList CatalogueBook::childCodes(const QString& parentCode)
+{
+    QStringList out;
+    for (const Row& r : session_.DbConnection.rows(QStringLiteral("SELECT CLBH FROM CLJBXXB WHERE SJBH = ?"), {parentCode}))
+        out << r.at(0).toString();
+    return out;
+}
+
+qint64 CatalogueBook::topLevelCount()
+{
+    return session_.DbConnection.scalar(QStringLiteral("SELECT COUNT(*) FROM CLJBXXB WHERE SJBH = ?"), {RootParentCode})
+        .toLongLong();
+}
+
+qint64 CatalogueBook::rowCount()
+{
+    return session_.DbConnection.scalar(QStringLiteral("SELECT COUNT(*) FROM CLJBXXB")).toLongLong();
+}
+
+CodeProposal CatalogueBook::proposeCategoryCode(const QString& parentCode) { return zdbh(parentCode, childCodes(parentCode)); }
+
+CodeProposal CatalogueBook::proposeMaterialCode(const QString& parentCode) { return zdbhcl(parentCode, childCodes(parentCode)); }
+
+CodeProposal CatalogueBook::proposeNextMaterialCode(const QString& parentCode, const QString& codeFieldText)
+{
+    return clbhzd(parentCode, childCodes(parentCode), codeFieldText);
+}
+
+bool CatalogueBook::codeExists(const QString& code)
+{
+    return session_.DbConnection.scalar(QStringLiteral("SELECT COUNT(*) FROM CLJBXXB WHERE CLBH = ?"), {code}).toLongLong() != 0;
+}
+
+CatalogueOutcome CatalogueBook::checkNewCategory(const CategoryInput& input)
+{
+    if (input.code.isEmpty() || input.name.isEmpty())
+        return CatalogueOutcome::refused(QStringLiteral("编号和名称不允许为空！"));
+    const CodeFit fit = codeFit(input.code, input.parentCode);
+    if (fit != CodeFit::Fits)
+        return CatalogueOutcome::refused(codeFitMessage(fit, input.parentCode));
+    if (input.parentCode != RootParentCode) {
+        const auto parent = row(input.parentCode);
+        if (!parent || parent->SFMJ)
+            return CatalogueOutcome::refused(QStringLiteral("上级类别不存在！"));
+        // Categories stand at the first and second level; the third holds the materials.
+        if (parent->SJBH != RootParentCode)
+            return CatalogueOutcome::refused(QStringLiteral("类别最多只能分两级！"));
+    }
+    const qint64 same = session_.DbConnection
+                            .scalar(QStringLiteral("SELECT COUNT(*) FROM CLJBXXB WHERE CLBH = ? OR CLMC = ? COLLATE NOCASE"),
+                                    {input.code, input.name})
+                            .toLongLong();
+    if (same != 0)
+        return CatalogueOutcome::refused(QStringLiteral("编号和名称不允许重复！"));
+    return CatalogueOutcome::ok();
+}
+
+CatalogueOutcome CatalogueBook::addCategory(const CategoryInput& input)
+{
+    try {
+        Database& db = session_.DbConnection;
+        Transaction tx(db);
+        if (CatalogueOutcome check = checkNewCategory(input); !check.done())
+            return check;
+        db.exec(QStringLiteral("INSERT INTO CLJBXXB (CLBH, CLMC, SJBH, SFMJ) VALUES (?, ?, ?, 0)"),
+                {input.code, input.name, input.parentCode});
+        tx.commit();
+        return CatalogueOutcome::ok();
+    } catch (const DbError& e) {
+        return failure(e);
+    }
+}
+
+CatalogueOutcome CatalogueBook::renameCategory(const QString& code, const QString& name)
+{
+    if (name.isEmpty())
+        return CatalogueOutcome::refused(QStringLiteral("名称不允许为空！"));
+    try {
+        Database& db = session_.DbConnection;
+        Transaction tx(db);
+        const auto current = row(code);
+        if (!current || current->SFMJ)
+            return CatalogueOutcome::refused(QStringLiteral("该类别不存在或已被删除！"));
+        if (current->CLMC == name)
+            return CatalogueOutcome::ok();
+        // The category's own name does not count against it.
+        const qint64 same =
+            db.scalar(QStringLiteral("SELECT COUNT(*) FROM CLJBXXB WHERE CLMC = ? COLLATE NOCASE AND CLBH <> ?"), {name, code})
+                .toLongLong();
+        if (same != 0)
+            return CatalogueOutcome::refused(QStringLiteral("名称不允许重复！"));
+        db.exec(QStringLiteral("UPDATE CLJBXXB SET CLMC = ? WHERE CLBH = ?"), {name, code});
+        tx.commit();
+        return CatalogueOutcome::ok();
+    } catch (const DbError& e) {
+        return failure(e);
+    }
+}
+
+CatalogueOutcome CatalogueBook::checkMaterialParent(const QString& parentCode)
+{
+    const auto parent = row(parentCode);
+    if (!parent || parent->SFMJ)
+        return CatalogueOutcome::refused(QStringLiteral("上级类别不存在！"));
+    return CatalogueOutcome::ok();
+}
+
+CatalogueOutcome CatalogueBook::checkNewMaterial(const MaterialInput& input)
+{
+    const MaterialFieldCheck fields = CheckMaterialFields(input);
+    if (!fields.complete())
+        return CatalogueOutcome::refused(fields.message);
+    const CodeFit fit = codeFit(input.code, input.parentCode);
+    if (fit != CodeFit::Fits)
+        return CatalogueOutcome::refused(codeFitMessage(fit, input.parentCode));
+    if (CatalogueOutcome parent = checkMaterialParent(input.parentCode); !parent.done())
+        return parent;
+    if (codeExists(input.code))
+        return CatalogueOutcome::refused(QStringLiteral("编号不允许重复！"));
+    return CatalogueOutcome::ok();
+}
+
+CatalogueOutcome CatalogueBook::checkNewMaterialCode(const MaterialInput& input)
+{
+    try {
+        return checkNewMaterial(input);
+    } catch (const DbError& e) {
+        return failure(e);
+    }
+}
+
+QString CatalogueBook::sameNameCategory(const QString& name, const QString& specification, const QString& ownCode)
+{
+    return session_.DbConnection
+        .scalar(QStringLiteral("SELECT P.CLMC FROM CLJBXXB M INNER JOIN CLJBXXB P ON M.SJBH = P.CLBH "
+                               "WHERE M.CLMC = ? COLLATE NOCASE AND M.CLGG = ? COLLATE NOCASE AND M.CLBH <> ? "
+                               "ORDER BY M.CLBH"),
+                {name, specification, ownCode})
+        .toString();
+}
+
+double CatalogueBook::storedFactor(const QString& text) const { return roundTo(jetVal(text), kFactorPattern); }
+double CatalogueBook::storedPrice(const QString& text) const { return session_.roundMoney(jetVal(text)); }
+double CatalogueBook::storedQuantity(const QString& text) const { return session_.roundQty(jetVal(text)); }
+
+CatalogueOutcome CatalogueBook::addMaterial(const MaterialInput& input)
+{
+    try {
+        Database& db = session_.DbConnection;
+        Transaction tx(db);
+        if (CatalogueOutcome check = checkNewMaterial(input); !check.done())
+            return check;
+        db.exec(QStringLiteral("INSERT INTO CLJBXXB (CLBH, CLMC, CLGG, JZDW, HSDW, HSXS, SJBH, SFMJ, JHDJ, JHSL, JJFS) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?)"),
+                {input.code, input.name, input.specification, input.unit, input.conversionUnit,
+                 storedFactor(input.factor), input.parentCode, storedPrice(input.plannedPrice),
+                 storedQuantity(input.plannedQuantity), input.plannedPricing ? 1 : 0});
+        tx.commit();
+        return CatalogueOutcome::ok();
+    } catch (const DbError& e) {
+        return failure(e);
+    }
+}
+
+CatalogueOutcome CatalogueBook::modifyMaterial(const MaterialInput& input)
+{
+    const MaterialFieldCheck fields = CheckMaterialFields(input);
+    if (!fields.complete())
+        return CatalogueOutcome::refused(fields.message);
+    try {
+        Database& db = session_.DbConnection;
+        Transaction tx(db);
+        const auto current = row(input.code);
+        if (!current || !current->SFMJ)
+            return CatalogueOutcome::refused(QStringLiteral("该材料不存在或已被删除！"));
+        // Code and category stay as they are once the material exists.
+        db.exec(QStringLiteral("UPDATE CLJBXXB SET CLMC = ?, CLGG = ?, JZDW = ?, HSDW = ?, HSXS = ?, JHDJ = ?, JHSL = ?, "
+                               "JJFS = ? WHERE CLBH = ?"),
+                {input.name, input.specification, input.unit, input.conversionUnit, storedFactor(input.factor),
+                 storedPrice(input.plannedPrice), storedQuantity(input.plannedQuantity), input.plannedPricing ? 1 : 0,
+                 input.code});
+        tx.commit();
+        return CatalogueOutcome::ok();
+    } catch (const DbError& e) {
+        return failure(e);
+    }
+}
+
+DeleteCheck CatalogueBook::deleteCheck(const QString& code)
+{
+    Database& db = session_.DbConnection;
+    DeleteCheck check;
+    check.exists = codeExists(code);
+    check.hasChildren =
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM CLJBXXB WHERE SJBH = ?"), {code}).toLongLong() != 0;
+    for (const char* table : kMovementTables)
+        if (anyRowWith(db, table, code)) {
+            check.movements = true;
+            break;
+        }
+    for (const char* table : kPlanAndRentalTables)
+        if (anyRowWith(db, table, code)) {
+            check.plansOrRentals = true;
+            break;
+        }
+    return check;
+}
+
+CatalogueOutcome CatalogueBook::deleteCode(const QString& code)
+{
+    try {
+        Database& db = session_.DbConnection;
+        Transaction tx(db);
+        const DeleteCheck check = deleteCheck(code);
+        if (!check.allowed())
+            return CatalogueOutcome::refused(check.messages().join(QString()));
+        db.exec(QStringLiteral("DELETE FROM CLJBXXB WHERE CLBH = ?"), {code});
+        tx.commit();
+        return CatalogueOutcome::ok();
+    } catch (const DbError& e) {
+        return failure(e);
+    }
+}
+
+bool CatalogueBook::booksReferToMaterials()
+{
+    Database& db = session_.DbConnection;
+    for (const char* table : kMovementTables)
+        if (anyRow(db, table))
+            return true;
+    for (const char* table : kPlanAndRentalTables)
+        if (anyRow(db, table))
+            return true;
+    return false;
+}
+
+} // namespace morvane

@@ -1,0 +1,138 @@
+#pragma once
+#include "catalogue/CatalogueTree.h"
+#include "catalogue/CodeNumbering.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+#include <vector>
+
+namespace morvane {
+
+class Session;
+
+// One row of CLJBXXB. Numbers that were never written stay null.
+struct CatalogueRow {
+    QString CLBH;
+    QString SJBH;
+    QString CLMC;
+    QString CLGG;
+    QString JZDW;
+    QString HSDW;
+    QVariant HSXS;
+    QVariant JHDJ;
+    QVariant JHSL;
+    bool SFMJ = false; // a material (leaf) rather than a category
+    bool JJFS = false; // valued at the planned price
+};
+
+struct CategoryInput {
+    QString code;
+    QString parentCode;
+    QString name;
+};
+
+// A material as the dialog holds it; the numbers are the texts typed, read by their leading
+// number as the fields always were.
+struct MaterialInput {
+    QString code;
+    QString parentCode;
+    QString name;
+    QString specification;
+    QString unit;
+    QString conversionUnit;
+    QString factor;
+    QString plannedPrice;
+    QString plannedQuantity;
+    bool plannedPricing = false;
+};
+
+enum class MaterialField { None, Code, Name, Specification, Unit, PlannedPrice };
+
+// The required-field messages of a material, joined in their fixed order, and the field that
+// keeps the focus (the last of code, name, unit and specification that is empty).
+struct MaterialFieldCheck {
+    QString message;
+    MaterialField focus = MaterialField::None;
+    bool complete() const { return message.isEmpty(); }
+};
+MaterialFieldCheck CheckMaterialFields(const MaterialInput& input);
+
+struct CatalogueOutcome {
+    enum class Status { Done, Refused, Failed };
+    Status status = Status::Done;
+    QString message;
+
+    bool done() const { return status == Status::Done; }
+    static CatalogueOutcome ok(const QString& message = {}) { return {Status::Done, message}; }
+    static CatalogueOutcome refused(const QString& message) { return {Status::Refused, message}; }
+    static CatalogueOutcome failed(const QString& message) { return {Status::Failed, message}; }
+};
+
+// Why a code may not be deleted; several reasons can hold at once.
+struct DeleteCheck {
+    bool exists = false;
+    bool hasChildren = false;
+    bool movements = false;      // opening balances, receipts or any other stock movement
+    bool plansOrRentals = false; // material plans and rented turnover tools
+    bool allowed() const { return exists && !hasChildren && !movements && !plansOrRentals; }
+    // The refusals in the order they are told: children first.
+    QStringList messages() const;
+};
+
+// The material catalogue of the open account set: the code tree, its numbering and its rows.
+// Every write checks its input again inside its own transaction.
+class CatalogueBook {
+public:
+    explicit CatalogueBook(Session& session);
+
+    std::vector<CatalogueTreeRow> treeRows();
+
+    enum class GridOrder { Code, Name, Specification, PlannedPrice };
+    // Every row for an empty node code, else the node's own row and its direct children.
+    std::vector<CatalogueRow> gridRows(const QString& nodeCode, GridOrder order);
+    std::optional<CatalogueRow> row(const QString& code);
+    // The name shown for a parent: its CLMC, or "全部材料" at the top or without a name.
+    QString parentName(const QString& parentCode);
+    QStringList childCodes(const QString& parentCode);
+    qint64 topLevelCount();
+    qint64 rowCount();
+
+    CodeProposal proposeCategoryCode(const QString& parentCode);
+    CodeProposal proposeMaterialCode(const QString& parentCode);
+    CodeProposal proposeNextMaterialCode(const QString& parentCode, const QString& codeFieldText);
+
+    CatalogueOutcome addCategory(const CategoryInput& input);
+    // Renaming to the name the category already has changes nothing and succeeds.
+    CatalogueOutcome renameCategory(const QString& code, const QString& name);
+
+    // The checks of a new material's code that come before the same-name question.
+    CatalogueOutcome checkNewMaterialCode(const MaterialInput& input);
+    // The category of another material with this name and specification; empty when none.
+    QString sameNameCategory(const QString& name, const QString& specification, const QString& ownCode);
+    CatalogueOutcome addMaterial(const MaterialInput& input);
+    CatalogueOutcome modifyMaterial(const MaterialInput& input);
+
+    DeleteCheck deleteCheck(const QString& code);
+    CatalogueOutcome deleteCode(const QString& code);
+
+    // Whether any table of the books refers to a material code. The catalogue is replaced by a
+    // library only while none does.
+    bool booksReferToMaterials();
+
+    // The numbers a material is stored with.
+    double storedFactor(const QString& text) const;
+    double storedPrice(const QString& text) const;
+    double storedQuantity(const QString& text) const;
+
+private:
+    CatalogueOutcome checkMaterialParent(const QString& parentCode);
+    CatalogueOutcome checkNewCategory(const CategoryInput& input);
+    CatalogueOutcome checkNewMaterial(const MaterialInput& input);
+    bool codeExists(const QString& code);
+
+    Session& session_;
+};
+
+} // namespace morvane

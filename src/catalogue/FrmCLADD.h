@@ -1,0 +1,76 @@
+#pragma once
+#include "catalogue/CatalogueBook.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <array>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace morvane {
+
+class FrmClsz;
+class PictureLabel;
+class Shell;
+
+// The material dialog: adds materials under one category one after the other, or shows one
+// material for modifying or deleting. Code and category never change once the material exists.
+class FrmCLADD : public QWidget {
+    Q_OBJECT
+public:
+    FrmCLADD(Shell& shell, FrmClsz* catalogue, QWidget* parent = nullptr);
+
+    enum class State { Add, Browse, Modify };
+
+    QGroupBox* Frame1;
+    // 0 category name, 1 code, 2 name, 3 specification, 4 unit, 5 conversion unit,
+    // 6 conversion factor, 7 planned quantity
+    std::array<QLineEdit*, 8> Text1;
+    std::array<QLabel*, 10> Label1;
+    std::array<QLineEdit*, 2> MaskEdBox1; // 0 planned price, 1 planned amount (shown only)
+    QLineEdit* Text2;                     // the category's code, not shown
+    QGroupBox* Frame3;
+    std::array<QRadioButton*, 2> Option1; // 0 "计划单价", 1 "实际单价"
+    std::array<QPushButton*, 3> Command1; // save, modify, exit
+    QPushButton* Command2;                // delete
+    PictureLabel* Image1;
+
+    int DialogMode = 0; // 2 after Modify: Save takes the modification path
+
+    void showForAdd(const QString& parentName, const QString& parentCode, const QString& proposedCode, bool focusName);
+    void showForBrowse(const CatalogueRow& row, const QString& parentName);
+    // Writes the next free code under the category into the code field.
+    void clbhzd();
+    State state() const { return state_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    MaterialInput input() const;
+    QLineEdit* fieldBox(MaterialField field) const;
+    void save();
+    void addMaterial(const MaterialInput& in);
+    void modifyMaterial(const MaterialInput& in);
+    void modify();
+    void deleteMaterial();
+    void pickSymbol();
+    void updatePlannedAmount();
+    // On leaving the code field: a code outside the category is refused and a proposal given.
+    bool checkCodePrefix();
+    void setFieldsEnabled(bool enabled);
+
+    Shell& shell_;
+    QPointer<FrmClsz> catalogue_;
+    State state_ = State::Add;
+    bool placed_ = false;
+    bool warning_ = false;
+};
+
+} // namespace morvane

@@ -1,0 +1,595 @@
+#include "catalogue/FrmClsz.h"
+
+#include "catalogue/FrmCLADD.h"
+#include "catalogue/FrmClk.h"
+#include "catalogue/FrmLADD.h"
+#include "catalogue/LibraryBook.h"
+#include "catalogue/WorkWindow.h"
+#include "common/Database.h"
+#include "common/NumberFormat.h"
+#include "common/Session.h"
+#include "platform/Buttons.h"
+#include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
+#include "platform/Help.h"
+#include "platform/MessageBox.h"
+#include "platform/Pictures.h"
+#include "platform/WindowRegistry.h"
+#include "shell/MDIFrmMain.h"
+#include "shell/Shell.h"
+#include "shell/Twips.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace morvane {
+
+namespace {
+
+constexpr int KeyRole = Qt::UserRole + 1;
+
+QString keyOf(const QTreeWidgetItem* item) { return item ? item->data(0, KeyRole).toString() : QString(); }
+
+int depthOf(const QTreeWidgetItem* item)
+{
+    int depth = 0;
+    for (const QTreeWidgetItem* p = item ? item->parent() : nullptr; p; p = p->parent())
+        ++depth;
+    return depth;
+}
+
+QTreeWidgetItem* makeNode(const QString& key, const QString& text)
+{
+    auto* item = new QTreeWidgetItem(QStringList{text});
+    item->setData(0, KeyRole, key);
+    return item;
+}
+
+QString numberCell(const QVariant& value, const QString& pattern)
+{
+    return value.isNull() ? QString() : formatTo(value.toDouble(), pattern);
+}
+
+} // namespace
+
+FrmClsz::FrmClsz(Shell& shell, QWidget* parent) : QWidget(parent), shell_(shell)
+{
+    setObjectName(QStringLiteral("FrmClsz"));
+    setWindowTitle(QStringLiteral("材料信息设置"));
+    setHelpKeyword(this, QStringLiteral("材料设置"));
+
+    Frame1 = new QFrame(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+
+    Frame2 = new QGroupBox(Frame1);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    TV = new QTreeWidget(Frame2);
+    TV->setObjectName(QStringLiteral("TV"));
+    TV->setHeaderHidden(true);
+    TV->setToolTip(QStringLiteral("单击右键，增加材料"));
+    TV->setMinimumWidth(twips(3255));
+    TV->viewport()->installEventFilter(this);
+    Label1[0] = new QLabel(QStringLiteral("当前分类："), Frame2);
+    Label1[0]->setObjectName(QStringLiteral("Label1_0"));
+    auto* left = new QVBoxLayout(Frame2);
+    left->addWidget(TV, 1);
+    left->addWidget(Label1[0]);
+
+    Frame3 = new QGroupBox(Frame1);
+    Frame3->setObjectName(QStringLiteral("Frame3"));
+    DG = new FlexGrid(Frame3);
+    DG->setObjectName(QStringLiteral("DG"));
+    DG->setColumns({
+        {QStringLiteral("   材料编号"), 2085},
+        {QStringLiteral("    材料名称"), 2085},
+        {QStringLiteral("   材料规格"), 2085},
+        {QStringLiteral("    记账单位"), 2085},
+        {QStringLiteral("记价方式"), 1005},
+        {QStringLiteral("   计划单价"), 2085, Qt::AlignRight | Qt::AlignVCenter},
+        {QStringLiteral("    换算单位"), 2085},
+        {QStringLiteral("换算系数"), 1095, Qt::AlignRight | Qt::AlignVCenter},
+        {QStringLiteral("SFMJ"), 0},
+    });
+    // A header click asks the catalogue for the rows again in that column's order.
+    DG->setSortingEnabledByHeader(false);
+    auto* right = new QVBoxLayout(Frame3);
+    right->addWidget(DG);
+
+    Image1 = new PictureLabel(Frame1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setFixedSize(115, 38);
+    Image1->setAlignment(Qt::AlignCenter);
+    const QPixmap picture = Pictures::pixmap(QString::fromLatin1(Pictures::ProgramIcon));
+    Image1->setPixmap(picture.isNull() ? Pictures::placeholder(QStringLiteral("M"), 36)
+                                       : picture.scaled(36, 36, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    Command2 = makeButton(Frame1, QStringLiteral("选择材料库"), QStringLiteral("Command2"));
+    Command1[0] = makeButton(Frame1, QStringLiteral("打  印(&P)"), QStringLiteral("Command1_0"));
+    Command1[1] = makeButton(Frame1, QStringLiteral("退  出(&X)"), QStringLiteral("Command1_1"));
+    Command2->setMinimumWidth(twips(1545));
+    for (QPushButton* b : Command1)
+        b->setMinimumWidth(twips(1125));
+
+    auto* lines = new QFrame(Frame1);
+    lines->setObjectName(QStringLiteral("Line1"));
+    lines->setFrameShape(QFrame::HLine);
+    lines->setFrameShadow(QFrame::Sunken);
+
+    auto* panes = new QHBoxLayout;
+    panes->addWidget(Frame2, 3375);
+    panes->addWidget(Frame3, 6795);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Image1);
+    buttons->addWidget(Command2);
+    buttons->addStretch();
+    buttons->addWidget(Command1[0]);
+    buttons->addWidget(Command1[1]);
+    auto* frameLayout = new QVBoxLayout(Frame1);
+    frameLayout->addLayout(panes, 1);
+    frameLayout->addWidget(lines);
+    frameLayout->addLayout(buttons);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Frame1);
+
+    POPUP = new QMenu(this);
+    POPUP->setObjectName(QStringLiteral("POPUP"));
+    BJ = POPUP->addAction(QStringLiteral("增加本级编码"));
+    BJ->setObjectName(QStringLiteral("BJ"));
+    XJ = POPUP->addAction(QStringLiteral("增加下级编码"));
+    XJ->setObjectName(QStringLiteral("XJ"));
+    JG1 = POPUP->addSeparator();
+    JG1->setObjectName(QStringLiteral("JG1"));
+    SC = POPUP->addAction(QStringLiteral("删除此编码"));
+    SC->setObjectName(QStringLiteral("SC"));
+    JG2 = POPUP->addSeparator();
+    JG2->setObjectName(QStringLiteral("JG2"));
+    SX = POPUP->addAction(QStringLiteral("刷新"));
+    SX->setObjectName(QStringLiteral("SX"));
+
+    connect(BJ, &QAction::triggered, this, &FrmClsz::BJ_Click);
+    connect(XJ, &QAction::triggered, this, &FrmClsz::XJ_Click);
+    connect(SC, &QAction::triggered, this, &FrmClsz::SC_Click);
+    connect(SX, &QAction::triggered, this, &FrmClsz::SX_Click);
+    connect(TV, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
+        if (treeUpdating_ || !current)
+            return;
+        changedNode_ = current;
+        TV_NodeClick(current);
+    });
+    // A click on the node that is already current reads its rows again, as every node click does;
+    // a click that made the node current has been handled by the change.
+    connect(TV, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        if (treeUpdating_ || !item)
+            return;
+        if (item == changedNode_) {
+            changedNode_ = nullptr;
+            return;
+        }
+        TV_NodeClick(item);
+    });
+    connect(DG, &FlexGrid::rowActivated, this, [this](int) { DG_DblClick(); });
+    connect(DG->horizontalHeader(), &QHeaderView::sectionClicked, this, &FrmClsz::DG_HeadClick);
+    connect(Command1[0], &QPushButton::clicked, this, &FrmClsz::exportCatalogue);
+    connect(Command1[1], &QPushButton::clicked, this, [this] { closeWorkWindow(this); });
+    connect(Command2, &QPushButton::clicked, this, &FrmClsz::showLibraries);
+    connect(Image1, &PictureLabel::clicked, this, [this] {
+        if (MDIFrmMain* main = shell_.mainWindow())
+            main->runCommand(QStringLiteral("aboutsys"));
+    });
+
+    Command1[0]->setEnabled(shell_.hasReportExport());
+    Form_Load();
+    refreshGrid();
+}
+
+void FrmClsz::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    Command1[0]->setEnabled(shell_.hasReportExport());
+    if (!placed_) {
+        placed_ = true;
+        placeAtTopLeft(this, QSize(twips(10650), twips(7095)));
+    }
+}
+
+void FrmClsz::readFailed(const QString& what, const QString& message)
+{
+    Msg::show(this, what + message, MsgIcon::Exclamation);
+}
+
+void FrmClsz::Form_Load()
+{
+    buildTree(true);
+    try {
+        Command2->setVisible(LibraryBook(shell_.session()).offered());
+    } catch (const DbError& e) {
+        Command2->setVisible(false);
+        readFailed(QStringLiteral("账套数据读取失败："), e.message());
+    }
+}
+
+void FrmClsz::SX_Click() { buildTree(true); }
+
+void FrmClsz::buildTree(bool reportFailure)
+{
+    treeUpdating_ = true;
+    changedNode_ = nullptr;
+    TV->clear();
+    nodes_.clear();
+    QTreeWidgetItem* root = makeNode(RootNodeKey, RootNodeKey);
+    TV->addTopLevelItem(root);
+    nodes_.insert(RootNodeKey, root);
+    try {
+        const auto tree = buildCatalogueTree(CatalogueBook(shell_.session()).treeRows());
+        auto add = [this](QTreeWidgetItem* parent, const std::vector<CatalogueNode>& children, auto&& self) -> void {
+            for (const CatalogueNode& n : children) {
+                QTreeWidgetItem* item = makeNode(nodeKey(n.code), n.text);
+                parent->addChild(item);
+                nodes_.insert(nodeKey(n.code), item);
+                self(item, n.children, self);
+            }
+        };
+        add(root, tree, add);
+    } catch (const DbError& e) {
+        if (reportFailure)
+            readFailed(QStringLiteral("材料编码树读取失败："), e.message());
+    }
+    TV->setCurrentItem(nullptr);
+    TV->clearSelection();
+    treeUpdating_ = false;
+}
+
+void FrmClsz::TV_NodeClick(QTreeWidgetItem* node)
+{
+    if (!node)
+        return;
+    Label1[0]->setText(QStringLiteral("当前分类：") + node->text(0));
+    const QString key = keyOf(node);
+    SelectedCode = codeOfKey(key);
+    gridQuery_ = {key == RootNodeKey ? QString() : SelectedCode, CatalogueBook::GridOrder::Code};
+    refreshGrid();
+}
+
+void FrmClsz::DG_HeadClick(int column)
+{
+    std::optional<CatalogueBook::GridOrder> order;
+    switch (column) {
+    case 0: order = CatalogueBook::GridOrder::Code; break;
+    case 1: order = CatalogueBook::GridOrder::Name; break;
+    case 2: order = CatalogueBook::GridOrder::Specification; break;
+    case 5: order = CatalogueBook::GridOrder::PlannedPrice; break;
+    default: break;
+    }
+    if (order) {
+        const bool everything = SelectedCode.isEmpty() || SelectedCode == codeOfKey(RootNodeKey);
+        gridQuery_ = {everything ? QString() : SelectedCode, *order};
+    }
+    refreshGrid();
+}
+
+void FrmClsz::refreshGrid()
+{
+    try {
+        fillGrid(CatalogueBook(shell_.session()).gridRows(gridQuery_.nodeCode, gridQuery_.order));
+    } catch (const DbError& e) {
+        readFailed(QStringLiteral("材料信息读取失败："), e.message());
+    }
+}
+
+void FrmClsz::fillGrid(const std::vector<CatalogueRow>& rows)
+{
+    const QVariant current = DG->currentKey();
+    const QString money = shell_.session().MoneyFormat;
+    DG->clearRows();
+    for (const CatalogueRow& r : rows) {
+        const QString pricing =
+            r.SFMJ ? (r.JJFS ? QStringLiteral("计划单价") : QStringLiteral("实际单价")) : QString();
+        DG->addRow({r.CLBH, r.CLMC, r.CLGG, r.JZDW, pricing, numberCell(r.JHDJ, money), r.HSDW,
+                    numberCell(r.HSXS, QStringLiteral("0.0000")), r.SFMJ ? QStringLiteral("1") : QStringLiteral("0")},
+                   r.CLBH);
+    }
+    if (current.isValid())
+        DG->selectKey(current);
+}
+
+QString FrmClsz::selectedNodeCode() const
+{
+    const QTreeWidgetItem* selected = TV->currentItem();
+    if (!selected || selected == rootNode())
+        return QString();
+    return codeOfKey(keyOf(selected));
+}
+
+bool FrmClsz::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == TV->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton) {
+            // The popup acts on the node under the pointer, so it becomes the clicked node first.
+            if (QTreeWidgetItem* item = TV->itemAt(mouse->position().toPoint())) {
+                if (item != TV->currentItem())
+                    TV->setCurrentItem(item);
+                else
+                    TV_NodeClick(item);
+            }
+            TV_MouseUp(mouse->globalPosition().toPoint());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FrmClsz::TV_MouseUp(const QPoint& globalPos)
+{
+    QTreeWidgetItem* selected = TV->currentItem();
+    SX->setVisible(true);
+    SX->setEnabled(true);
+    auto show = [this](bool visible) {
+        for (QAction* a : {BJ, XJ, SC, JG1, JG2})
+            a->setVisible(visible);
+    };
+    if (!selected) {
+        show(false);
+    } else if (selected == rootNode()) {
+        qint64 topLevel = 0;
+        try {
+            topLevel = CatalogueBook(shell_.session()).topLevelCount();
+        } catch (const DbError& e) {
+            readFailed(QStringLiteral("材料信息读取失败："), e.message());
+            return;
+        }
+        if (topLevel != 0) {
+            show(false);
+        } else {
+            show(true);
+            BJ->setEnabled(false);
+            SC->setEnabled(false);
+            XJ->setEnabled(true);
+        }
+    } else {
+        show(true);
+        BJ->setEnabled(true);
+        SC->setEnabled(true);
+        bool leaf = false;
+        try {
+            const auto row = CatalogueBook(shell_.session()).row(selectedNodeCode());
+            leaf = row && row->SFMJ;
+        } catch (const DbError& e) {
+            readFailed(QStringLiteral("材料信息读取失败："), e.message());
+            return;
+        }
+        // Nothing is shown below the third level, so nothing is added there.
+        XJ->setEnabled(!leaf && depthOf(selected) < 3);
+    }
+    POPUP->popup(globalPos);
+}
+
+FrmLADD* FrmClsz::openCategoryDialog()
+{
+    auto factory = [this] { return new FrmLADD(shell_, this); };
+    if (MDIFrmMain* main = shell_.mainWindow())
+        return qobject_cast<FrmLADD*>(main->windows().open(QStringLiteral("FrmLADD"), factory));
+    FrmLADD* dialog = factory();
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+    return dialog;
+}
+
+FrmCLADD* FrmClsz::openMaterialDialog()
+{
+    auto factory = [this] { return new FrmCLADD(shell_, this); };
+    if (MDIFrmMain* main = shell_.mainWindow())
+        return qobject_cast<FrmCLADD*>(main->windows().open(QStringLiteral("FrmCLADD"), factory));
+    FrmCLADD* dialog = factory();
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+    return dialog;
+}
+
+void FrmClsz::BJ_Click()
+{
+    QTreeWidgetItem* selected = TV->currentItem();
+    if (!selected || selected == rootNode())
+        return;
+    QTreeWidgetItem* parent = selected->parent();
+    const QString parentCode = parent == rootNode() ? RootParentCode : codeOfKey(keyOf(parent));
+    const QString parentText = parent->text(0);
+    CatalogueBook book(shell_.session());
+    try {
+        const auto row = book.row(selectedNodeCode());
+        if (!row || !row->SFMJ) {
+            const CodeProposal proposal = book.proposeCategoryCode(parentCode);
+            if (!proposal.isProposed()) {
+                Msg::show(this, parentFullMessage(), MsgIcon::Exclamation);
+                return;
+            }
+            if (FrmLADD* dialog = openCategoryDialog())
+                dialog->showForAdd(parentText, parentCode, proposal.code);
+        } else {
+            const CodeProposal proposal = book.proposeMaterialCode(parentCode);
+            if (!proposal.isProposed()) {
+                Msg::show(this, parentFullMessage(), MsgIcon::Exclamation);
+                return;
+            }
+            if (FrmCLADD* dialog = openMaterialDialog())
+                dialog->showForAdd(parentText, parentCode, proposal.code, false);
+        }
+    } catch (const DbError& e) {
+        readFailed(QStringLiteral("材料信息读取失败："), e.message());
+        return;
+    }
+    setLocked(true);
+}
+
+void FrmClsz::XJ_Click()
+{
+    QTreeWidgetItem* selected = TV->currentItem();
+    if (!selected || depthOf(selected) >= 3)
+        return;
+    CatalogueBook book(shell_.session());
+    try {
+        if (selected == rootNode()) {
+            // A top-level category: "1" in an empty catalogue, else the next plain number.
+            const CodeProposal proposal = book.proposeCategoryCode(RootParentCode);
+            if (FrmLADD* dialog = openCategoryDialog())
+                dialog->showForAdd(RootNodeKey, RootParentCode, proposal.code);
+        } else {
+            const QString code = selectedNodeCode();
+            const auto row = book.row(code);
+            if (!row) {
+                Msg::show(this, QStringLiteral("该编码不存在或已被删除！"), MsgIcon::Exclamation);
+                return;
+            }
+            if (row->SFMJ)
+                return;
+            if (row->SJBH == RootParentCode) {
+                const CodeProposal proposal = book.proposeCategoryCode(code);
+                if (!proposal.isProposed()) {
+                    Msg::show(this, parentFullMessage(), MsgIcon::Exclamation);
+                    return;
+                }
+                if (FrmLADD* dialog = openCategoryDialog())
+                    dialog->showForAdd(selected->text(0), code, proposal.code);
+            } else {
+                const CodeProposal proposal = book.proposeMaterialCode(code);
+                if (!proposal.isProposed()) {
+                    Msg::show(this, parentFullMessage(), MsgIcon::Exclamation);
+                    return;
+                }
+                if (FrmCLADD* dialog = openMaterialDialog())
+                    dialog->showForAdd(selected->text(0), code, proposal.code, true);
+            }
+        }
+    } catch (const DbError& e) {
+        readFailed(QStringLiteral("材料信息读取失败："), e.message());
+        return;
+    }
+    setLocked(true);
+}
+
+void FrmClsz::SC_Click()
+{
+    const QString code = selectedNodeCode();
+    if (code.isEmpty())
+        return;
+    CatalogueBook book(shell_.session());
+    try {
+        const DeleteCheck check = book.deleteCheck(code);
+        if (!check.allowed()) {
+            for (const QString& message : check.messages())
+                Msg::show(this, message, MsgIcon::Exclamation);
+            return;
+        }
+    } catch (const DbError& e) {
+        readFailed(QStringLiteral("材料信息读取失败："), e.message());
+        return;
+    }
+    if (Msg::show(this, QStringLiteral("您确定要删除该材料吗？"), MsgIcon::Exclamation, MsgButtons::YesNo) != MsgAnswer::Yes)
+        return;
+    const CatalogueOutcome outcome = book.deleteCode(code);
+    if (!outcome.done()) {
+        Msg::show(this, outcome.message, MsgIcon::Exclamation);
+        return;
+    }
+    removeNode(code);
+    refreshGrid();
+}
+
+void FrmClsz::DG_DblClick()
+{
+    const QString code = DG->currentKey().toString();
+    if (code.isEmpty())
+        return;
+    openBrowseDialog(code);
+}
+
+void FrmClsz::openBrowseDialog(const QString& code)
+{
+    CatalogueBook book(shell_.session());
+    try {
+        const auto row = book.row(code);
+        if (!row) {
+            Msg::show(this, QStringLiteral("该编码不存在或已被删除！"), MsgIcon::Exclamation);
+            refreshGrid();
+            return;
+        }
+        const QString parentName = book.parentName(row->SJBH);
+        if (!row->SFMJ) {
+            if (FrmLADD* dialog = openCategoryDialog())
+                dialog->showForBrowse(row->CLBH, row->CLMC, parentName, row->SJBH);
+        } else {
+            if (FrmCLADD* dialog = openMaterialDialog())
+                dialog->showForBrowse(*row, parentName);
+        }
+    } catch (const DbError& e) {
+        readFailed(QStringLiteral("材料信息读取失败："), e.message());
+        return;
+    }
+    setLocked(true);
+}
+
+void FrmClsz::addNode(const QString& parentCode, const QString& code, const QString& name, const QString& specification)
+{
+    QTreeWidgetItem* parent = parentCode == RootParentCode ? rootNode() : node(nodeKey(parentCode));
+    if (!parent || nodes_.contains(nodeKey(code)))
+        return;
+    const int level = depthOf(parent) + 1;
+    if (level > 3)
+        return;
+    QTreeWidgetItem* item = makeNode(nodeKey(code), nodeText(level, name, specification));
+    int at = 0;
+    while (at < parent->childCount() && codeLess(codeOfKey(keyOf(parent->child(at))), code))
+        ++at;
+    treeUpdating_ = true;
+    parent->insertChild(at, item);
+    treeUpdating_ = false;
+    nodes_.insert(nodeKey(code), item);
+}
+
+void FrmClsz::removeNode(const QString& code)
+{
+    QTreeWidgetItem* item = nodes_.value(nodeKey(code));
+    if (!item || item == rootNode())
+        return;
+    treeUpdating_ = true;
+    auto forget = [this](QTreeWidgetItem* i, auto&& self) -> void {
+        nodes_.remove(keyOf(i));
+        for (int c = 0; c < i->childCount(); ++c)
+            self(i->child(c), self);
+    };
+    forget(item, forget);
+    changedNode_ = nullptr;
+    delete item;
+    // No other node becomes the selected one behind the user's back.
+    TV->setCurrentItem(nullptr);
+    TV->clearSelection();
+    treeUpdating_ = false;
+}
+
+void FrmClsz::setLocked(bool locked) { workFrame(this)->setEnabled(!locked); }
+
+void FrmClsz::exportCatalogue()
+{
+    if (!shell_.hasReportExport())
+        return;
+    shell_.exportReport(this, QStringLiteral("CLJBXXB"), 5, 1, 1);
+}
+
+void FrmClsz::showLibraries()
+{
+    FrmClk libraries(shell_.session(), this);
+    Dialogs::exec(libraries);
+    Form_Load();
+    placeAtTopLeft(this, QSize(twips(10650), twips(7095)));
+    refreshGrid();
+}
+
+} // namespace morvane

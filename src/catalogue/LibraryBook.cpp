@@ -1,0 +1,69 @@
+#include "catalogue/LibraryBook.h"
+
+#include "common/Database.h"
+#include "common/Session.h"
+
+namespace morvane {
+
+namespace {
+const QString kCopiedColumns = QStringLiteral("CLBH, CLMC, CLGG, JZDW, JJFS, JHDJ, JHSL, HSDW, HSXS, SJBH, SFMJ, CRKBZ");
+
+const MaterialLibrary* libraryAt(int index)
+{
+    const auto& all = materialLibraries();
+    return index >= 0 && index < int(all.size()) ? &all[std::size_t(index)] : nullptr;
+}
+} // namespace
+
+const std::vector<MaterialLibrary>& materialLibraries()
+{
+    static const std::vector<MaterialLibrary> all = {
+        {QStringLiteral("材料库1"), QStringLiteral("CLJBXXB0")},
+        {QStringLiteral("材料库2"), QStringLiteral("CLJBXXB1")},
+        {QStringLiteral("材料库3"), QStringLiteral("CLJBXXB2")},
+    };
+    return all;
+}
+
+LibraryBook::LibraryBook(Session& session) : session_(session) {}
+
+bool LibraryBook::offered() { return !CatalogueBook(session_).booksReferToMaterials(); }
+
+std::vector<LibraryRow> LibraryBook::preview(int index)
+{
+    std::vector<LibraryRow> out;
+    const MaterialLibrary* library = libraryAt(index);
+    if (!library)
+        return out;
+    // The table name comes from the fixed list above, never from the user.
+    const auto rows = session_.DbConnection.rows(
+        QStringLiteral("SELECT CLBH, CLMC, CLGG, JZDW, JHDJ, HSDW, HSXS FROM %1 ORDER BY CLBH").arg(library->table));
+    out.reserve(rows.size());
+    for (const Row& r : rows)
+        out.push_back({r.at(0).toString(), r.at(1).toString(), r.at(2).toString(), r.at(3).toString(), r.at(4),
+                       r.at(5).toString(), r.at(6)});
+    return out;
+}
+
+CatalogueOutcome LibraryBook::import(int index)
+{
+    const MaterialLibrary* library = libraryAt(index);
+    if (!library)
+        return CatalogueOutcome::refused(QStringLiteral("请选择材料库！"));
+    try {
+        Database& db = session_.DbConnection;
+        Transaction tx(db);
+        // Asked again here: a receipt or opening balance entered since the window was opened
+        // would otherwise lose its material.
+        if (CatalogueBook(session_).booksReferToMaterials())
+            return CatalogueOutcome::refused(QStringLiteral("账套中已有入库、期初或其他业务数据，不能替换材料库！"));
+        db.exec(QStringLiteral("DELETE FROM CLJBXXB"));
+        db.exec(QStringLiteral("INSERT INTO CLJBXXB (%1) SELECT %1 FROM %2").arg(kCopiedColumns, library->table));
+        tx.commit();
+        return CatalogueOutcome::ok(QStringLiteral("数据替换完毕！"));
+    } catch (const DbError& e) {
+        return CatalogueOutcome::failed(QStringLiteral("材料库替换失败，原有材料信息未改变：") + e.message());
+    }
+}
+
+} // namespace morvane
