@@ -3,6 +3,7 @@
 #include "common/Database.h"
 #include "common/Session.h"
 
+#include <QSqlRecord>
 #include <cmath>
 
 namespace morvane {
@@ -26,26 +27,44 @@ const char* const kOpeningLayers = "SELECT ID, KCSL, KCJE FROM ZWCSH WHERE CLBH 
 FifoAllocator::FifoAllocator(Session& session) : session_(session) {}
 FifoAllocator::~FifoAllocator() = default;
 
+std::vector<QVariantList> FifoAllocator::read(int which, const QString& sql, const QVariantList& values)
+{
+    // Each lookup is prepared once per allocator and reused for every material.
+    std::optional<QSqlQuery>& q = lookups_[which];
+    if (!q)
+        q = session_.DbConnection.prepare(sql);
+    Database::run(*q, values);
+    std::vector<Row> out;
+    const int columns = q->record().count();
+    while (q->next()) {
+        Row r;
+        for (int c = 0; c < columns; ++c)
+            r.push_back(q->value(c));
+        out.push_back(std::move(r));
+    }
+    q->finish();
+    return out;
+}
+
 void FifoAllocator::loadLayers(const QString& material, MaterialState& s)
 {
-    Database& db = session_.DbConnection;
     auto receiptLayers = [&](qint64 after) {
-        for (const Row& r : db.rows(QString::fromLatin1(kReceiptLayers), {material, after})) {
+        for (const Row& r : read(0, QString::fromLatin1(kReceiptLayers), {material, after})) {
             const double returned = session_.roundQty(r.at(3).toDouble());
             s.layers.push_back({r.at(0).toLongLong(), false, r.at(1).toDouble() - returned,
                                 r.at(2).toDouble() - r.at(4).toDouble()});
         }
     };
     auto openingLayers = [&](qint64 after) {
-        for (const Row& r : db.rows(QString::fromLatin1(kOpeningLayers), {material, after}))
+        for (const Row& r : read(1, QString::fromLatin1(kOpeningLayers), {material, after}))
             s.layers.push_back({r.at(0).toLongLong(), true, r.at(1).toDouble(), r.at(2).toDouble()});
     };
 
     // The material stands at the layer of its newest take that took something or nothing;
     // reversal rows (negative takes) never move it.
-    const auto current = db.rows(QStringLiteral("SELECT SYSL, RKID, CSHID FROM XJXCSJB WHERE CLBH = ? AND CKSL >= 0 "
+    const auto current = read(2, QStringLiteral("SELECT SYSL, RKID, CSHID FROM XJXCSJB WHERE CLBH = ? AND CKSL >= 0 "
                                                 "ORDER BY ID DESC LIMIT 1"),
-                                 {material});
+                              {material});
     if (current.empty()) {
         openingLayers(0);
         receiptLayers(0);
@@ -55,9 +74,9 @@ void FifoAllocator::loadLayers(const QString& material, MaterialState& s)
     const double held = session_.roundQty(c.at(0).toDouble());
     if (!c.at(1).isNull() && c.at(1).toLongLong() != 0) {
         const qint64 receipt = c.at(1).toLongLong();
-        const auto source = db.rows(
-            QStringLiteral("SELECT R.SJSL, R.SJJE, COALESCE((SELECT SUM(T.THSL) FROM THD T WHERE T.RKID = R.ID), 0), "
-                           "COALESCE((SELECT SUM(T.THJE) FROM THD T WHERE T.RKID = R.ID), 0) FROM RKD R WHERE R.ID = ?"),
+        const auto source = read(
+            3, QStringLiteral("SELECT R.SJSL, R.SJJE, COALESCE((SELECT SUM(T.THSL) FROM THD T WHERE T.RKID = R.ID), 0), "
+                              "COALESCE((SELECT SUM(T.THJE) FROM THD T WHERE T.RKID = R.ID), 0) FROM RKD R WHERE R.ID = ?"),
             {receipt});
         if (source.empty()) {
             damaged_ = QStringLiteral("材料%1的先进先出成本数据已损坏：找不到入库行 %2").arg(material).arg(receipt);
@@ -69,7 +88,7 @@ void FifoAllocator::loadLayers(const QString& material, MaterialState& s)
         receiptLayers(receipt);
     } else if (!c.at(2).isNull() && c.at(2).toLongLong() != 0) {
         const qint64 opening = c.at(2).toLongLong();
-        const auto source = db.rows(QStringLiteral("SELECT KCSL, KCJE FROM ZWCSH WHERE ID = ?"), {opening});
+        const auto source = read(4, QStringLiteral("SELECT KCSL, KCJE FROM ZWCSH WHERE ID = ?"), {opening});
         if (source.empty()) {
             damaged_ = QStringLiteral("材料%1的先进先出成本数据已损坏：找不到期初行 %2").arg(material).arg(opening);
             return;

@@ -2,6 +2,7 @@
 #include <QHash>
 #include <QSqlQuery>
 #include <QString>
+#include <QVariantList>
 #include <optional>
 #include <vector>
 
@@ -57,10 +58,12 @@ private:
 
     MaterialState* state(const QString& material); // nullptr when its layer data is damaged
     void loadLayers(const QString& material, MaterialState& s);
+    std::vector<QVariantList> read(int which, const QString& sql, const QVariantList& values);
     FifoTake take(const Layer& layer, double before, double quantity);
 
     Session& session_;
     QHash<QString, MaterialState> materials_;
+    std::optional<QSqlQuery> lookups_[5];
     std::optional<QSqlQuery> insertTake_;
     std::optional<QSqlQuery> updateLine_;
     QString damaged_;

@@ -87,7 +87,7 @@ std::optional<QString> MonthEndBook::unpostedMessage()
     };
     for (const auto& [table, message] : tables) {
         const QVariant any = session_.DbConnection.scalar(
-            QStringLiteral("SELECT 1 FROM %1 WHERE COALESCE(JZBZ, 0) = 0 LIMIT 1").arg(QString::fromLatin1(table)));
+            QStringLiteral("SELECT 1 FROM %1 WHERE JZBZ = 0 OR JZBZ IS NULL LIMIT 1").arg(QString::fromLatin1(table)));
         if (!any.isNull())
             return QString::fromUtf8(message);
     }

@@ -50,11 +50,12 @@ std::vector<OpeningRow> OpeningBalanceBook::list()
 {
     std::vector<OpeningRow> out;
     const auto rows = session_.DbConnection.rows(QStringLiteral(
-        "SELECT Z.ID, Z.CLBH, C.CLMC, C.CLGG, C.JZDW, Z.KCDJ, Z.KCSL, Z.KCJE FROM ZWCSH Z "
+        "SELECT Z.ID, Z.CLBH, C.CLMC, C.CLGG, C.JZDW, Z.KCDJ, Z.KCSL, Z.KCJE, C.JJFS, C.CLBH FROM ZWCSH Z "
         "LEFT JOIN CLJBXXB C ON C.CLBH = Z.CLBH ORDER BY Z.CLBH, Z.ID"));
     for (const Row& r : rows)
         out.push_back({r.at(0).toLongLong(), r.at(1).toString(), r.at(2).toString(), r.at(3).toString(),
-                       r.at(4).toString(), r.at(5).toDouble(), r.at(6).toDouble(), r.at(7).toDouble()});
+                       r.at(4).toString(), r.at(5).toDouble(), r.at(6).toDouble(), r.at(7).toDouble(),
+                       r.at(8).toLongLong() != 0, !r.at(9).isNull()});
     return out;
 }
 

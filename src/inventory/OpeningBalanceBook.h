@@ -25,6 +25,8 @@ struct OpeningRow {
     qint64 id = 0;
     QString code, name, spec, unit;
     double price = 0, qty = 0, amount = 0;
+    bool planned = false; // valued at its planned price
+    bool inCatalogue = true;
 };
 
 struct OpeningOutcome {

@@ -1,0 +1,167 @@
+#include "inventory/OpeningGrid.h"
+
+#include "common/JetFunctions.h"
+#include "common/NumberFormat.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace morvane {
+
+namespace {
+QStringList emptyRow() { return QStringList(OpeningGrid::ColumnCount, QString()); }
+
+// A cell that reads as a number at all (the editor lets several decimal points through).
+bool readsAsNumber(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral(R"(^\s*(\d+(\.\d*)?|\.\d+)\s*$)"));
+    return pattern.match(text).hasMatch();
+}
+} // namespace
+
+QString OpeningGrid::money(double v) const { return formatTo(v, money_); }
+QString OpeningGrid::quantity(double v) const { return formatTo(v, qty_); }
+
+QString OpeningGrid::cell(int row, int column) const
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= ColumnCount)
+        return {};
+    return rows_[row][column];
+}
+
+void OpeningGrid::setCell(int row, int column, const QString& text)
+{
+    if (row >= 0 && row < rowCount() && column >= 0 && column < ColumnCount)
+        rows_[row][column] = text;
+}
+
+void OpeningGrid::load(const std::vector<OpeningRow>& stored)
+{
+    mode_ = Browse;
+    rows_.clear();
+    for (const OpeningRow& r : stored) {
+        if (!r.inCatalogue)
+            continue; // an opening row whose material left the catalogue is not shown
+        QStringList line = emptyRow();
+        line[Id] = QString::number(r.id);
+        line[Code] = r.code;
+        line[Name] = r.name;
+        line[Spec] = r.spec;
+        line[Unit] = r.unit;
+        line[Price] = money(r.price);
+        line[Qty] = quantity(r.qty);
+        line[Amount] = money(r.amount);
+        line[Planned] = r.planned ? QStringLiteral("True") : QStringLiteral("False");
+        rows_.push_back(line);
+    }
+}
+
+void OpeningGrid::startAdding()
+{
+    mode_ = Adding;
+    rows_.assign(1, emptyRow());
+}
+
+bool OpeningGrid::editable(int row, int column) const
+{
+    if (mode_ == Browse || row < 0 || row >= rowCount())
+        return false;
+    if (column == Qty || column == Amount)
+        return true;
+    // A price is typed for a material valued at its actual price; when modifying, any price.
+    return column == Price && (mode_ == Modifying || rows_[row][Planned] == QStringLiteral("False"));
+}
+
+bool OpeningGrid::acceptsKey(QChar key) { return key.isDigit() || key == u'.' || key == u'\b'; }
+
+void OpeningGrid::typed(int row, int column, const QString& text)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    QStringList& r = rows_[row];
+    r[column] = text;
+    if (column == Price || column == Qty) {
+        r[Amount] = money(jetVal(r[Price]) * jetVal(r[Qty]));
+    } else if (column == Amount) {
+        const double qty = jetVal(r[Qty]);
+        if (qty != 0 && readsAsNumber(r[Qty]) && readsAsNumber(r[Amount]))
+            r[Price] = money(jetVal(r[Amount]) / qty);
+    }
+}
+
+std::pair<int, int> OpeningGrid::nextCell(int row, int column) const
+{
+    if (column == Amount)
+        return {std::min(row + 1, rowCount() - 1), Price};
+    return {row, std::min(column + 1, ColumnCount - 1)};
+}
+
+void OpeningGrid::left(int row, int column)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    QString& text = rows_[row][column];
+    if (text.isEmpty())
+        return;
+    if (column == Price || column == Amount)
+        text = money(jetVal(text));
+    else if (column == Qty)
+        text = quantity(jetVal(text));
+}
+
+int OpeningGrid::pick(int row, const QString& code, const QString& name, const QString& spec, const QString& unit,
+                      double plannedPrice, bool planned)
+{
+    if (row < 0 || row >= rowCount())
+        return row;
+    QStringList& r = rows_[row];
+    const bool wasEmpty = r[Code].isEmpty();
+    r[Code] = code;
+    r[Name] = name;
+    r[Spec] = spec;
+    r[Unit] = unit;
+    r[Price] = money(plannedPrice);
+    r[Planned] = planned ? QStringLiteral("True") : QStringLiteral("False");
+    if (!wasEmpty)
+        return row;
+    rows_.insert(rows_.begin() + row + 1, emptyRow());
+    return row + 1;
+}
+
+void OpeningGrid::removeRow(int row)
+{
+    if (row >= 0 && row < rowCount())
+        rows_.erase(rows_.begin() + row);
+}
+
+void OpeningGrid::sortBy(int column, bool ascending)
+{
+    if (column < 0 || column >= ColumnCount)
+        return;
+    const bool numeric = column == Id || column == Price || column == Qty || column == Amount;
+    std::stable_sort(rows_.begin(), rows_.end(), [&](const QStringList& a, const QStringList& b) {
+        const bool less = numeric ? jetVal(a[column]) < jetVal(b[column]) : a[column] < b[column];
+        const bool greater = numeric ? jetVal(b[column]) < jetVal(a[column]) : b[column] < a[column];
+        return ascending ? less : greater;
+    });
+}
+
+std::vector<OpeningRowInput> OpeningGrid::rowsToSave() const
+{
+    std::vector<OpeningRowInput> out;
+    int last = rowCount() - 1;
+    // The empty row the picker leaves below the last material is never saved.
+    while (last >= 0 && rows_[last][Name].isEmpty() && rows_[last][Code].isEmpty())
+        --last;
+    for (int i = 0; i <= last; ++i) {
+        const QStringList& r = rows_[i];
+        if (mode_ == Modifying && r[Id].isEmpty())
+            continue;
+        if (mode_ == Adding && r[Code].isEmpty())
+            continue;
+        out.push_back({r[Id].toLongLong(), r[Code], r[Name], r[Spec], r[Price], r[Qty], r[Amount]});
+    }
+    return out;
+}
+
+} // namespace morvane

@@ -1,0 +1,103 @@
+#include "inventory/OpeningGrid.h"
+
+#include <gtest/gtest.h>
+
+using namespace morvane;
+using G = OpeningGrid;
+
+namespace {
+OpeningGrid addingWithMaterial(bool planned = false, double plannedPrice = 0)
+{
+    OpeningGrid g(QStringLiteral("0.00"), QStringLiteral("0.00"));
+    g.startAdding();
+    g.pick(0, QStringLiteral("1001001"), QStringLiteral("螺纹钢"), QStringLiteral("Φ12"), QStringLiteral("吨"),
+           plannedPrice, planned);
+    return g;
+}
+} // namespace
+
+TEST(OpeningGrid, TypingKeepsPriceQuantityAndAmountTogether)
+{
+    OpeningGrid g = addingWithMaterial();
+    g.typed(0, G::Qty, QStringLiteral("10"));
+    g.typed(0, G::Price, QStringLiteral("2.5"));
+    EXPECT_EQ(g.cell(0, G::Amount), QStringLiteral("25.00"));
+    g.typed(0, G::Amount, QStringLiteral("30"));
+    EXPECT_EQ(g.cell(0, G::Price), QStringLiteral("3.00"));
+    EXPECT_EQ(g.cell(0, G::Qty), QStringLiteral("10")); // the quantity is never computed
+
+    // Without a quantity, or with a text that is no number, the price stays.
+    for (const char* qty : {"", "0", "1.2.3"}) {
+        g.setCell(0, G::Price, QStringLiteral("7.00"));
+        g.setCell(0, G::Qty, QString::fromLatin1(qty));
+        g.typed(0, G::Amount, QStringLiteral("30"));
+        EXPECT_EQ(g.cell(0, G::Price), QStringLiteral("7.00")) << qty;
+    }
+}
+
+TEST(OpeningGrid, KeysEnterAndLeavingACell)
+{
+    for (QChar c : QStringLiteral("0123456789.\b"))
+        EXPECT_TRUE(G::acceptsKey(c));
+    for (QChar c : QStringLiteral("a-+, 元"))
+        EXPECT_FALSE(G::acceptsKey(c)) << int(c.unicode());
+
+    OpeningGrid g = addingWithMaterial();
+    g.pick(1, QStringLiteral("1001002"), QStringLiteral("线材"), QString(), QStringLiteral("吨"), 0, false);
+    ASSERT_EQ(g.rowCount(), 3);
+    EXPECT_EQ(g.nextCell(0, G::Price), std::make_pair(0, int(G::Qty)));
+    EXPECT_EQ(g.nextCell(0, G::Amount), std::make_pair(1, int(G::Price)));
+    EXPECT_EQ(g.nextCell(2, G::Amount), std::make_pair(2, int(G::Price))); // the last row stays
+
+    g.setCell(0, G::Qty, QStringLiteral("3.456"));
+    g.setCell(0, G::Price, QStringLiteral("2.346"));
+    g.setCell(0, G::Amount, QString());
+    g.left(0, G::Qty);
+    g.left(0, G::Price);
+    g.left(0, G::Amount);
+    EXPECT_EQ(g.cell(0, G::Qty), QStringLiteral("3.46"));
+    EXPECT_EQ(g.cell(0, G::Price), QStringLiteral("2.35"));
+    EXPECT_EQ(g.cell(0, G::Amount), QString());
+}
+
+TEST(OpeningGrid, PickingFillsTheRowAndAddsOneEmptyRowBelow)
+{
+    OpeningGrid g = addingWithMaterial(true, 4.5);
+    ASSERT_EQ(g.rowCount(), 2);
+    EXPECT_EQ(g.cell(0, G::Price), QStringLiteral("4.50"));
+    EXPECT_EQ(g.cell(0, G::Planned), QStringLiteral("True"));
+    EXPECT_FALSE(g.editable(0, G::Price)); // valued at its planned price
+    EXPECT_TRUE(g.editable(0, G::Qty));
+    g.typed(0, G::Qty, QStringLiteral("2"));
+    EXPECT_EQ(g.cell(0, G::Amount), QStringLiteral("9.00"));
+    // Replacing the material of a filled row adds no row.
+    EXPECT_EQ(g.pick(0, QStringLiteral("1001009"), QStringLiteral("圆钢"), QString(), QString(), 0, false), 0);
+    EXPECT_EQ(g.rowCount(), 2);
+    EXPECT_FALSE(g.editable(1, G::Price)); // an empty row has no price rule to go by
+
+    const auto rows = g.rowsToSave();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].code, QStringLiteral("1001009"));
+    EXPECT_EQ(rows[0].amountText, QStringLiteral("9.00"));
+}
+
+TEST(OpeningGrid, BrowseIsReadOnlyAndModifyOffersStoredRows)
+{
+    OpeningGrid g(QStringLiteral("0.00"), QStringLiteral("0.000"));
+    std::vector<OpeningRow> stored{{5, "1001", "甲", "", "吨", 2, 3, 6, true, true},
+                                   {7, "1002", "乙", "", "吨", 1, 1, 1, false, true},
+                                   {9, "1003", "", "", "", 1, 1, 1, false, false}};
+    g.load(stored);
+    ASSERT_EQ(g.rowCount(), 2); // the row whose material left the catalogue is not shown
+    EXPECT_EQ(g.cell(0, G::Qty), QStringLiteral("3.000"));
+    EXPECT_FALSE(g.editable(0, G::Qty));
+    EXPECT_FALSE(g.pickable(0, G::Code));
+    g.startModifying();
+    EXPECT_TRUE(g.editable(0, G::Price)); // any price may be corrected while modifying
+    g.sortBy(G::Amount, false);
+    EXPECT_EQ(g.cell(0, G::Id), QStringLiteral("5"));
+    const auto rows = g.rowsToSave();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].id, 5);
+    EXPECT_EQ(rows[1].id, 7);
+}
