@@ -35,6 +35,75 @@ struct Checked {
 
 } // namespace
 
+namespace {
+std::vector<StockRow> stockRows(const std::vector<Row>& rows)
+{
+    std::vector<StockRow> out;
+    for (const Row& r : rows)
+        out.push_back({r.at(0).toString().trimmed(), r.at(1).toString().trimmed(), r.at(2).toString().trimmed(),
+                       r.at(3).toString().trimmed(), r.at(4).toDouble(), r.at(5).toDouble()});
+    return out;
+}
+} // namespace
+
+std::vector<StockRow> StockCountBook::list()
+{
+    return stockRows(session_.DbConnection.rows(QStringLiteral(
+        "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, K.KCSL, "
+        "CASE WHEN COALESCE(C.JJFS, 0) <> 0 THEN K.KCSL * C.JHDJ ELSE K.KCJE END "
+        "FROM KC K JOIN CLJBXXB C ON K.CLBH = C.CLBH ORDER BY C.CLBH")));
+}
+
+bool StockCountBook::validOperator(const QString& op)
+{
+    static const QStringList ops{QStringLiteral(">"), QStringLiteral("="), QStringLiteral("<"), QStringLiteral(">="),
+                                 QStringLiteral("<="), QStringLiteral("<>")};
+    return ops.contains(op);
+}
+
+std::vector<StockRow> StockCountBook::query(const StockQuery& q)
+{
+    QString sql = QStringLiteral("SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, K.KCSL, K.KCJE FROM KC K JOIN CLJBXXB C "
+                                 "ON K.CLBH = C.CLBH WHERE 1 = 1");
+    QVariantList values;
+    // The prefix is bound; "%" and "_" typed by the user match themselves.
+    auto escaped = [](QString t) {
+        t.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
+        t.replace(QStringLiteral("%"), QStringLiteral("\\%"));
+        t.replace(QStringLiteral("_"), QStringLiteral("\\_"));
+        return t + QStringLiteral("%");
+    };
+    if (q.kind == 1) {
+        sql += QStringLiteral(" AND K.CLBH LIKE ? ESCAPE '\\'");
+        values << escaped(q.prefix.trimmed());
+    } else if (q.kind == 2) {
+        sql += QStringLiteral(" AND C.CLMC LIKE ? ESCAPE '\\'");
+        values << escaped(q.prefix.trimmed());
+    }
+    // Operators come from a fixed list; anything else means no condition.
+    if (validOperator(q.qtyOperator)) {
+        sql += QStringLiteral(" AND K.KCSL %1 ?").arg(q.qtyOperator);
+        values << q.qtyValue;
+    }
+    if (validOperator(q.amountOperator)) {
+        sql += QStringLiteral(" AND K.KCJE %1 ?").arg(q.amountOperator);
+        values << q.amountValue;
+    }
+    return stockRows(session_.DbConnection.rows(sql, values));
+}
+
+QStringList StockCountBook::prefixChoices(int kind)
+{
+    QStringList out;
+    if (kind != 1 && kind != 2)
+        return out;
+    const QString column = kind == 1 ? QStringLiteral("CLBH") : QStringLiteral("CLMC");
+    for (const Row& r : session_.DbConnection.rows(
+             QStringLiteral("SELECT %1 FROM CLJBXXB WHERE COALESCE(SFMJ, 0) <> 0").arg(column)))
+        out << r.at(0).toString().trimmed();
+    return out;
+}
+
 CountOutcome StockCountBook::book(const std::vector<CountLine>& lines)
 {
     CountOutcome out;

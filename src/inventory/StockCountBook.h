@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace morvane {
@@ -15,6 +16,22 @@ struct CountLine {
     QString bookQtyShown;
     QString countedText;
     QString priceText;
+};
+
+// A material of KC as the stock-count list shows it.
+struct StockRow {
+    QString code, name, spec, unit;
+    double qty = 0;
+    double amount = 0;
+};
+
+// The list's conditions: all, by code prefix or by name prefix, and optional comparisons of
+// the book quantity and amount ("" for none, else one of > = < >= <= <>).
+struct StockQuery {
+    int kind = 0; // 0 all, 1 code prefix, 2 name prefix
+    QString prefix;
+    QString qtyOperator, amountOperator;
+    double qtyValue = 0, amountValue = 0;
 };
 
 struct CountOutcome {
@@ -33,6 +50,15 @@ public:
 
     static QString dateMessage() { return QStringLiteral("系统日期至少大于月结日期！！！\r\n请修改系统日期！！！"); }
     static QString priceMessage() { return QStringLiteral("请输入盘存单价"); }
+
+    // Every material with a stock row, by code; a material valued at its planned price shows
+    // its quantity times that price.
+    std::vector<StockRow> list();
+    // The list under conditions; the amount is the stored one.
+    std::vector<StockRow> query(const StockQuery& q);
+    // Codes or names of the catalogue's materials for the prefix box.
+    QStringList prefixChoices(int kind);
+    static bool validOperator(const QString& op);
 
     CountOutcome book(const std::vector<CountLine>& lines);
 

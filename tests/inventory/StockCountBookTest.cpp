@@ -135,3 +135,42 @@ TEST_F(StockCountBookTest, SavingTwiceOrOnTheCloseDayBooksOnce)
     EXPECT_EQ(o.message, StockCountBook::dateMessage());
     EXPECT_EQ(count(QStringLiteral("PYK")), 1);
 }
+
+TEST_F(StockCountBookTest, ListAndQueries)
+{
+    material(QStringLiteral("1001"), QStringLiteral("螺纹钢"));
+    material(QStringLiteral("2001"), QStringLiteral("水泥"), true, 4);
+    material(QStringLiteral("2002"), QStringLiteral("50%砂浆"));
+    stock(QStringLiteral("1001"), 0, 0);
+    stock(QStringLiteral("2001"), 5, 21);
+    stock(QStringLiteral("2002"), 2, 9);
+    stock(QStringLiteral("9999"), 1, 1); // not in the catalogue: not listed
+    StockCountBook b(*session);
+    const auto all = b.list();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_DOUBLE_EQ(all[1].amount, 20); // planned valuation in the list
+    auto codes = [](const std::vector<StockRow>& rows) {
+        QStringList out;
+        for (const StockRow& r : rows)
+            out << r.code;
+        out.sort();
+        return out;
+    };
+    struct Case {
+        StockQuery q;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {{0, {}, QStringLiteral(">"), {}, 0, 0}, {"2001", "2002"}},
+        {{1, QStringLiteral("2"), {}, {}, 0, 0}, {"2001", "2002"}},
+        {{2, QStringLiteral("50%"), {}, {}, 0, 0}, {"2002"}},
+        {{2, QStringLiteral("%"), {}, {}, 0, 0}, {}},
+        {{1, QStringLiteral("2"), QStringLiteral(">="), QStringLiteral("<"), 2, 10}, {"2002"}},
+        {{0, {}, QStringLiteral("; DROP TABLE KC"), {}, 0, 0}, {"1001", "2001", "2002"}},
+        {{1, QStringLiteral("1' OR '1'='1"), {}, {}, 0, 0}, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(codes(b.query(c.q)), c.expected) << c.q.prefix.toStdString() << c.q.qtyOperator.toStdString();
+    EXPECT_DOUBLE_EQ(b.query({1, QStringLiteral("2001"), {}, {}, 0, 0}).front().amount, 21); // stored amount here
+    EXPECT_EQ(b.prefixChoices(2).size(), 3);
+}

@@ -1,0 +1,46 @@
+#include "inventory/StockCountGrid.h"
+
+#include <gtest/gtest.h>
+
+using namespace morvane;
+using G = StockCountGrid;
+
+TEST(StockCountGrid, ArrowKeysMoveBetweenTheCountCells)
+{
+    G fifo(true, QStringLiteral("0.00"), QStringLiteral("0.00"));
+    fifo.load({{"1", "甲", "", "吨", 1, 2}, {"2", "乙", "", "吨", 3, 4}, {"3", "丙", "", "吨", 0, 0}});
+    struct Case {
+        int row, column, key, toRow, toColumn;
+    };
+    const Case cases[] = {
+        {0, G::Counted, Qt::Key_Down, 1, G::Counted}, {2, G::Counted, Qt::Key_Down, 2, G::Counted},
+        {1, G::Counted, Qt::Key_Up, 0, G::Counted},   {0, G::Counted, Qt::Key_Up, 0, G::Counted},
+        {1, G::Counted, Qt::Key_Right, 1, G::Price},  {1, G::Price, Qt::Key_Left, 1, G::Counted},
+        {1, G::Price, Qt::Key_Down, 1, G::Price},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fifo.move(c.row, c.column, c.key), std::make_pair(c.toRow, c.toColumn)) << c.row << "," << c.column;
+
+    G average(false, QStringLiteral("0.00"), QStringLiteral("0.00"));
+    average.load({{"1", "甲", "", "吨", 1, 2}});
+    EXPECT_EQ(average.columnCount(), 7);
+    EXPECT_EQ(average.move(0, G::Counted, Qt::Key_Right), std::make_pair(0, int(G::Counted)));
+    EXPECT_FALSE(average.editable(G::Price));
+}
+
+TEST(StockCountGrid, LinesCarryTheShownBookQuantityAndWhatWasTyped)
+{
+    G g(true, QStringLiteral("0.00"), QStringLiteral("0"));
+    g.load({{"1001", "甲", "Φ8", "吨", 12.4, 30}});
+    EXPECT_EQ(g.cell(0, G::BookQty), QStringLiteral("12"));
+    EXPECT_EQ(g.cell(0, G::BookAmount), QStringLiteral("30.00"));
+    g.setCell(0, G::Counted, QStringLiteral("14"));
+    g.setCell(0, G::Price, QStringLiteral("2.5"));
+    g.setCell(0, G::Name, QStringLiteral("改名")); // not a cell the user types in
+    const auto lines = g.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].bookQtyShown, QStringLiteral("12"));
+    EXPECT_EQ(lines[0].countedText, QStringLiteral("14"));
+    EXPECT_EQ(lines[0].priceText, QStringLiteral("2.5"));
+    EXPECT_EQ(lines[0].name, QStringLiteral("甲"));
+}
