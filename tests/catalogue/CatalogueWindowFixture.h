@@ -1,0 +1,132 @@
+#pragma once
+#include "catalogue/CatalogueBook.h"
+#include "catalogue/FrmCLADD.h"
+#include "catalogue/FrmClsz.h"
+#include "catalogue/FrmLADD.h"
+#include "catalogue/Register.h"
+#include "common/Database.h"
+#include "platform/FlexGrid.h"
+#include "platform/WindowRegistry.h"
+#include "shell/MDIFrmMain.h"
+#include "shell/Shell.h"
+#include "support/Fixtures.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace morvane::test {
+
+// A signed-on administrator in front of the main window with the catalogue's windows
+// registered, as the program stands after start-up.
+class CatalogueWindowTest : public AccountSetTest {
+protected:
+    void SetUp() override
+    {
+        AccountSetTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        shell = std::make_unique<Shell>(*session);
+        registerCatalogue(*shell);
+        main = shell->ensureMainWindow();
+        main->show();
+        main->applySignOn();
+        QApplication::setActiveWindow(main);
+    }
+    void TearDown() override
+    {
+        shell.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        AccountSetTest::TearDown();
+    }
+
+    FrmClsz* openCatalogue()
+    {
+        main->runCommand(QStringLiteral("CLSZ"));
+        return qobject_cast<FrmClsz*>(main->windows().find(QStringLiteral("FrmClsz")));
+    }
+    FrmLADD* categoryDialog() { return qobject_cast<FrmLADD*>(main->windows().find(QStringLiteral("FrmLADD"))); }
+    FrmCLADD* materialDialog() { return qobject_cast<FrmCLADD*>(main->windows().find(QStringLiteral("FrmCLADD"))); }
+    void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    // Makes the node current as a click does.
+    void clickNode(FrmClsz* w, const QString& key)
+    {
+        QTreeWidgetItem* item = w->node(key);
+        ASSERT_NE(item, nullptr) << key.toStdString();
+        w->TV->setCurrentItem(item);
+    }
+    // Releases the right button over the node (or over nothing), which shows the popup.
+    void rightClick(FrmClsz* w, const QString& key)
+    {
+        QPoint at(w->TV->viewport()->width() - 2, w->TV->viewport()->height() - 2);
+        if (!key.isEmpty()) {
+            QTreeWidgetItem* item = w->node(key);
+            ASSERT_NE(item, nullptr) << key.toStdString();
+            for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
+                p->setExpanded(true);
+            w->TV->scrollToItem(item);
+            at = w->TV->visualItemRect(item).center();
+        }
+        QTest::mouseRelease(w->TV->viewport(), Qt::RightButton, Qt::NoModifier, at);
+        w->POPUP->hide();
+    }
+    QString entryState(QAction* a) { return !a->isVisible() ? QStringLiteral("hidden") : a->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled"); }
+    QStringList gridCodes(FrmClsz* w)
+    {
+        QStringList out;
+        for (int r = 0; r < w->DG->rowCount(); ++r)
+            out << w->DG->text(r, 0);
+        return out;
+    }
+    QStringList childTexts(FrmClsz* w, const QString& key)
+    {
+        QStringList out;
+        QTreeWidgetItem* item = w->node(key);
+        for (int i = 0; item && i < item->childCount(); ++i)
+            out << item->child(i)->text(0);
+        return out;
+    }
+    void type(QLineEdit* edit, const QString& text)
+    {
+        ASSERT_NE(edit, nullptr);
+        ASSERT_TRUE(edit->isEnabled()) << edit->objectName().toStdString();
+        typeInto(*edit->window(), edit->objectName(), text);
+    }
+    void press(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    void category(const QString& code, const QString& parent, const QString& name)
+    {
+        ASSERT_TRUE(CatalogueBook(*session).addCategory({code, parent, name}).done());
+    }
+    void material(const QString& code, const QString& parent, const QString& name, const QString& spec)
+    {
+        MaterialInput in;
+        in.code = code;
+        in.parentCode = parent;
+        in.name = name;
+        in.specification = spec;
+        in.unit = QStringLiteral("吨");
+        in.conversionUnit = QStringLiteral("公斤");
+        in.factor = QStringLiteral("1000");
+        in.plannedPrice = QStringLiteral("4100");
+        in.plannedQuantity = QStringLiteral("12.5");
+        ASSERT_TRUE(CatalogueBook(*session).addMaterial(in).done());
+    }
+    // 1 钢材 > 1001 钢筋 > 1001001 圆钢 φ8; 2 水泥.
+    void smallCatalogue()
+    {
+        category(QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("钢材"));
+        category(QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("水泥"));
+        category(QStringLiteral("1001"), QStringLiteral("1"), QStringLiteral("钢筋"));
+        material(QStringLiteral("1001001"), QStringLiteral("1001"), QStringLiteral("圆钢"), QStringLiteral("φ8"));
+    }
+
+    std::unique_ptr<Shell> shell;
+    MDIFrmMain* main = nullptr;
+};
+
+} // namespace morvane::test

@@ -1,0 +1,355 @@
+#include "CatalogueWindowFixture.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace morvane;
+using namespace morvane::test;
+
+TEST_F(CatalogueWindowTest, BuildACategoryTreeAndTwoMaterialsThroughTheDialogs)
+{
+    ASSERT_TRUE(main->action(QStringLiteral("CLSZ"))->isEnabled());
+    FrmClsz* w = openCatalogue();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("材料信息设置"));
+    EXPECT_EQ(w->TV->topLevelItemCount(), 1);
+    EXPECT_EQ(w->rootNode()->childCount(), 0);
+
+    // The root of an empty catalogue: add the first top-level category.
+    rightClick(w, RootNodeKey);
+    EXPECT_EQ(entryState(w->XJ), QStringLiteral("enabled"));
+    w->XJ->trigger();
+    FrmLADD* cat = categoryDialog();
+    ASSERT_NE(cat, nullptr);
+    EXPECT_FALSE(w->isEnabled());
+    EXPECT_EQ(cat->Text1[2]->text(), QStringLiteral("全部材料"));
+    EXPECT_EQ(cat->Text1[0]->text(), QStringLiteral("1"));
+    EXPECT_EQ(cat->Text2->text(), QStringLiteral("0"));
+    type(cat->Text1[1], QStringLiteral("钢材"));
+    press(cat->Command1[0]);
+    EXPECT_TRUE(messages->texts().isEmpty()) << messages->last().toStdString();
+    EXPECT_EQ(childTexts(w, RootNodeKey), QStringList{QStringLiteral("钢材")});
+    EXPECT_EQ(cat->Text1[0]->text(), QStringLiteral("2"));
+    EXPECT_TRUE(cat->Text1[1]->text().isEmpty());
+    press(cat->Command1[2]);
+    settle();
+    EXPECT_TRUE(w->isEnabled());
+
+    // A second-level category under it.
+    rightClick(w, nodeKey(QStringLiteral("1")));
+    EXPECT_EQ(w->SelectedCode, QStringLiteral("1"));
+    w->XJ->trigger();
+    cat = categoryDialog();
+    ASSERT_NE(cat, nullptr);
+    EXPECT_EQ(cat->Text1[2]->text(), QStringLiteral("钢材"));
+    EXPECT_EQ(cat->Text1[0]->text(), QStringLiteral("1001"));
+    type(cat->Text1[1], QStringLiteral("钢筋"));
+    press(cat->Command1[0]);
+    press(cat->Command1[2]);
+    settle();
+
+    // Two materials in a row under 1001.
+    rightClick(w, nodeKey(QStringLiteral("1001")));
+    w->XJ->trigger();
+    FrmCLADD* mat = materialDialog();
+    ASSERT_NE(mat, nullptr);
+    EXPECT_EQ(mat->Text1[0]->text(), QStringLiteral("钢筋"));
+    EXPECT_EQ(mat->Text1[1]->text(), QStringLiteral("1001001"));
+    EXPECT_EQ(mat->Text2->text(), QStringLiteral("1001"));
+    EXPECT_TRUE(mat->Text1[2]->hasFocus());
+    const struct {
+        const char* name;
+        const char* spec;
+        const char* price;
+    } materials[] = {{"圆钢", "HPB300 φ8", "4100"}, {"螺纹钢", "HRB400 φ12", "3980"}};
+    for (const auto& m : materials) {
+        type(mat->Text1[2], QString::fromUtf8(m.name));
+        type(mat->Text1[3], QString::fromUtf8(m.spec));
+        type(mat->Text1[4], QStringLiteral("吨"));
+        type(mat->Text1[5], QStringLiteral("公斤"));
+        type(mat->Text1[6], QStringLiteral("1000"));
+        type(mat->MaskEdBox1[0], QString::fromUtf8(m.price));
+        press(mat->Command1[0]);
+        EXPECT_TRUE(messages->texts().isEmpty()) << messages->last().toStdString();
+    }
+    EXPECT_EQ(mat->Text1[1]->text(), QStringLiteral("1001003"));
+    EXPECT_TRUE(mat->Text1[2]->text().isEmpty());
+    EXPECT_TRUE(mat->MaskEdBox1[0]->text().isEmpty());
+    EXPECT_EQ(mat->Text1[0]->text(), QStringLiteral("钢筋"));
+    press(mat->Command1[2]);
+    settle();
+    EXPECT_TRUE(w->isEnabled());
+
+    EXPECT_EQ(childTexts(w, nodeKey(QStringLiteral("1001"))),
+              (QStringList{QStringLiteral("圆钢 HPB300 φ8"), QStringLiteral("螺纹钢 HRB400 φ12")}));
+    clickNode(w, nodeKey(QStringLiteral("1001")));
+    EXPECT_EQ(w->Label1[0]->text(), QStringLiteral("当前分类：钢筋"));
+    EXPECT_EQ(gridCodes(w), (QStringList{"1001", "1001001", "1001002"}));
+    EXPECT_EQ(w->DG->text(2, 1), QStringLiteral("螺纹钢"));
+    EXPECT_EQ(w->DG->text(2, 4), QStringLiteral("实际单价"));
+    EXPECT_EQ(w->DG->text(2, 5), QStringLiteral("3980.00"));
+    EXPECT_EQ(w->DG->text(2, 7), QStringLiteral("1000.0000"));
+
+    // Reopened, the window builds the same tree from the table.
+    main->windows().close(QStringLiteral("FrmClsz"));
+    settle();
+    w = openCatalogue();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(childTexts(w, nodeKey(QStringLiteral("1001"))),
+              (QStringList{QStringLiteral("圆钢 HPB300 φ8"), QStringLiteral("螺纹钢 HRB400 φ12")}));
+    EXPECT_EQ(gridCodes(w), (QStringList{"1", "1001", "1001001", "1001002"}));
+}
+
+TEST_F(CatalogueWindowTest, PopupEntriesFollowTheSelectedNode)
+{
+    FrmClsz* w = openCatalogue();
+    ASSERT_NE(w, nullptr);
+    auto states = [&] {
+        return QStringList{entryState(w->BJ), entryState(w->XJ), entryState(w->SC), entryState(w->SX)};
+    };
+    rightClick(w, RootNodeKey);
+    EXPECT_EQ(states(), (QStringList{"disabled", "enabled", "disabled", "enabled"})) << "root of an empty catalogue";
+
+    smallCatalogue();
+    w->SX->trigger();
+    rightClick(w, QString());
+    EXPECT_EQ(states(), (QStringList{"hidden", "hidden", "hidden", "enabled"})) << "nothing selected after a refresh";
+    rightClick(w, RootNodeKey);
+    EXPECT_EQ(states(), (QStringList{"hidden", "hidden", "hidden", "enabled"})) << "root with top-level codes";
+    EXPECT_FALSE(w->JG1->isVisible());
+    rightClick(w, nodeKey(QStringLiteral("1")));
+    EXPECT_EQ(states(), (QStringList{"enabled", "enabled", "enabled", "enabled"})) << "top-level category";
+    EXPECT_TRUE(w->JG1->isVisible());
+    rightClick(w, nodeKey(QStringLiteral("1001")));
+    EXPECT_EQ(states(), (QStringList{"enabled", "enabled", "enabled", "enabled"})) << "second-level category";
+    rightClick(w, nodeKey(QStringLiteral("1001001")));
+    EXPECT_EQ(states(), (QStringList{"enabled", "disabled", "enabled", "enabled"})) << "material";
+    EXPECT_EQ(w->SelectedCode, QStringLiteral("1001001"));
+}
+
+TEST_F(CatalogueWindowTest, AddCommandsOpenTheirDialogWithParentAndProposal)
+{
+    smallCatalogue();
+    category(QStringLiteral("3"), QStringLiteral("0"), QStringLiteral("木材"));
+    FrmClsz* w = openCatalogue();
+    ASSERT_NE(w, nullptr);
+    struct Case {
+        const char* node;
+        QAction* FrmClsz::*entry;
+        bool material;
+        const char* parentName;
+        const char* parentCode;
+        const char* proposal;
+    };
+    const Case cases[] = {
+        {"1", &FrmClsz::BJ, false, "全部材料", "0", "4"},
+        {"1001", &FrmClsz::BJ, false, "钢材", "1", "1002"},
+        {"1001001", &FrmClsz::BJ, true, "钢筋", "1001", "1001002"},
+        {"3", &FrmClsz::XJ, false, "木材", "3", "3001"},
+        {"1001", &FrmClsz::XJ, true, "钢筋", "1001", "1001002"},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.node) + (c.entry == &FrmClsz::BJ ? " BJ" : " XJ");
+        rightClick(w, nodeKey(QString::fromLatin1(c.node)));
+        (w->*c.entry)->trigger();
+        EXPECT_FALSE(w->isEnabled()) << what;
+        if (c.material) {
+            FrmCLADD* d = materialDialog();
+            ASSERT_NE(d, nullptr) << what;
+            EXPECT_EQ(d->Text1[0]->text(), QString::fromUtf8(c.parentName)) << what;
+            EXPECT_EQ(d->Text2->text(), QString::fromLatin1(c.parentCode)) << what;
+            EXPECT_EQ(d->Text1[1]->text(), QString::fromLatin1(c.proposal)) << what;
+            EXPECT_FALSE(d->Command2->isEnabled()) << what << ": nothing stored to delete yet";
+            main->windows().close(QStringLiteral("FrmCLADD"));
+        } else {
+            FrmLADD* d = categoryDialog();
+            ASSERT_NE(d, nullptr) << what;
+            EXPECT_EQ(d->Text1[2]->text(), QString::fromUtf8(c.parentName)) << what;
+            EXPECT_EQ(d->Text2->text(), QString::fromLatin1(c.parentCode)) << what;
+            EXPECT_EQ(d->Text1[0]->text(), QString::fromLatin1(c.proposal)) << what;
+            EXPECT_FALSE(d->Text1[0]->isEnabled()) << what;
+            main->windows().close(QStringLiteral("FrmLADD"));
+        }
+        settle();
+        // However the dialog closes, the catalogue takes input again.
+        EXPECT_TRUE(w->isEnabled()) << what;
+    }
+}
+
+TEST_F(CatalogueWindowTest, AFullCategoryIsToldInsteadOfAProposal)
+{
+    smallCatalogue();
+    Transaction tx(session->DbConnection);
+    QSqlQuery insert = session->DbConnection.prepare(
+        QStringLiteral("INSERT INTO CLJBXXB (CLBH, SJBH, CLMC, CLGG, SFMJ) VALUES (?, '1001', ?, 'x', 1)"));
+    for (int i = 2; i <= 999; ++i)
+        Database::run(insert, {QStringLiteral("1001%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("料%1").arg(i)});
+    tx.commit();
+    FrmClsz* w = openCatalogue();
+    rightClick(w, nodeKey(QStringLiteral("1001")));
+    w->XJ->trigger();
+    EXPECT_EQ(messages->last(), parentFullMessage());
+    EXPECT_EQ(materialDialog(), nullptr);
+    EXPECT_TRUE(w->isEnabled());
+}
+
+TEST_F(CatalogueWindowTest, DeleteFromThePopupChecksChildrenAndUses)
+{
+    smallCatalogue();
+    material(QStringLiteral("1001002"), QStringLiteral("1001"), QStringLiteral("螺纹钢"), QStringLiteral("φ12"));
+    session->DbConnection.exec(QStringLiteral("INSERT INTO ZWCSH (CLBH, KCSL) VALUES ('1001001', 2)"));
+    FrmClsz* w = openCatalogue();
+    const int rows = CatalogueBook(*session).rowCount();
+
+    rightClick(w, nodeKey(QStringLiteral("1001")));
+    w->SC->trigger();
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("请先删除下级编号！")});
+    messages->clear();
+    rightClick(w, nodeKey(QStringLiteral("1001001")));
+    w->SC->trigger();
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("该材料已经做过出入库，不允许删除！")});
+    messages->clear();
+
+    rightClick(w, nodeKey(QStringLiteral("1001002")));
+    messages->answerNext(MsgAnswer::No);
+    w->SC->trigger();
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("您确定要删除该材料吗？")});
+    EXPECT_EQ(CatalogueBook(*session).rowCount(), rows);
+    EXPECT_NE(w->node(nodeKey(QStringLiteral("1001002"))), nullptr);
+
+    clickNode(w, nodeKey(QStringLiteral("1001")));
+    rightClick(w, nodeKey(QStringLiteral("1001002")));
+    w->SC->trigger();
+    EXPECT_EQ(CatalogueBook(*session).rowCount(), rows - 1);
+    EXPECT_EQ(w->node(nodeKey(QStringLiteral("1001002"))), nullptr);
+    EXPECT_EQ(childTexts(w, nodeKey(QStringLiteral("1001"))), QStringList{QStringLiteral("圆钢 φ8")});
+    // The grid reads the deleted node's rows again and finds none; the code stays the clicked one.
+    EXPECT_TRUE(gridCodes(w).isEmpty());
+    EXPECT_EQ(w->SelectedCode, QStringLiteral("1001002"));
+    EXPECT_EQ(w->TV->currentItem(), nullptr);
+}
+
+TEST_F(CatalogueWindowTest, GridFollowsTheNodeAndTheHeader)
+{
+    smallCatalogue();
+    material(QStringLiteral("1001002"), QStringLiteral("1001"), QStringLiteral("螺纹钢"), QStringLiteral("φ12"));
+    FrmClsz* w = openCatalogue();
+    const QStringList all{"1", "1001", "1001001", "1001002", "2"};
+    EXPECT_EQ(gridCodes(w), all);
+    // Before any click a header click orders every row.
+    w->DG_HeadClick(2); // 材料规格: the categories carry none
+    EXPECT_EQ(gridCodes(w).mid(3), (QStringList{"1001002", "1001001"}));
+    clickNode(w, RootNodeKey);
+    EXPECT_EQ(w->SelectedCode, QStringLiteral("材料"));
+    EXPECT_EQ(gridCodes(w), all);
+    clickNode(w, nodeKey(QStringLiteral("1001")));
+    EXPECT_EQ(gridCodes(w), (QStringList{"1001", "1001001", "1001002"}));
+    w->DG_HeadClick(1); // 材料名称: the node's own row among its children
+    EXPECT_EQ(gridCodes(w), (QStringList{"1001001", "1001002", "1001"}));
+    w->DG_HeadClick(3); // 记账单位 has no order of its own
+    EXPECT_EQ(gridCodes(w), (QStringList{"1001001", "1001002", "1001"}));
+    w->DG_HeadClick(0);
+    EXPECT_EQ(gridCodes(w), (QStringList{"1001", "1001001", "1001002"}));
+    clickNode(w, nodeKey(QStringLiteral("1001001")));
+    EXPECT_EQ(gridCodes(w), QStringList{"1001001"});
+}
+
+TEST_F(CatalogueWindowTest, DoubleClickShowsACategoryForRenaming)
+{
+    smallCatalogue();
+    FrmClsz* w = openCatalogue();
+    w->DG->selectKey(QStringLiteral("1"));
+    emit w->DG->rowActivated(w->DG->currentRow());
+    FrmLADD* d = categoryDialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(w->isEnabled());
+    EXPECT_EQ(d->Text1[2]->text(), QStringLiteral("全部材料"));
+    EXPECT_EQ(d->Text1[0]->text(), QStringLiteral("1"));
+    EXPECT_EQ(d->Text1[1]->text(), QStringLiteral("钢材"));
+    EXPECT_FALSE(d->Text1[0]->isEnabled());
+    EXPECT_FALSE(d->Text1[1]->isEnabled());
+    EXPECT_FALSE(d->Command1[0]->isEnabled());
+    EXPECT_TRUE(d->Command1[1]->isEnabled());
+
+    press(d->Command1[1]);
+    EXPECT_TRUE(d->Text1[1]->isEnabled());
+    type(d->Text1[1], QStringLiteral("水泥"));
+    press(d->Command1[0]);
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("名称不允许重复！")});
+    EXPECT_EQ(d->Text1[1]->text(), QStringLiteral("水泥"));
+    type(d->Text1[1], QStringLiteral("金属材料"));
+    press(d->Command1[0]);
+    settle();
+    EXPECT_EQ(categoryDialog(), nullptr);
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(w->node(nodeKey(QStringLiteral("1")))->text(0), QStringLiteral("金属材料"));
+    EXPECT_EQ(CatalogueBook(*session).row(QStringLiteral("1"))->CLMC, QStringLiteral("金属材料"));
+}
+
+TEST_F(CatalogueWindowTest, DoubleClickShowsAMaterialThenModifyAndDelete)
+{
+    smallCatalogue();
+    session->MoneyFormat = QStringLiteral("0.00");
+    session->QtyFormat = QStringLiteral("0.000");
+    session->DbConnection.exec(QStringLiteral("UPDATE CLJBXXB SET JJFS = 1, HSXS = 1.23456, JHSL = 12.345 WHERE CLBH = '1001001'"));
+    FrmClsz* w = openCatalogue();
+    clickNode(w, nodeKey(QStringLiteral("1001")));
+    w->DG->selectKey(QStringLiteral("1001001"));
+    emit w->DG->rowActivated(w->DG->currentRow());
+    FrmCLADD* d = materialDialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->state(), FrmCLADD::State::Browse);
+    EXPECT_EQ(d->Text1[0]->text(), QStringLiteral("钢筋"));
+    EXPECT_EQ(d->Text1[1]->text(), QStringLiteral("1001001"));
+    EXPECT_TRUE(d->Option1[0]->isChecked());
+    EXPECT_EQ(d->MaskEdBox1[0]->text(), QStringLiteral("4100.00"));
+    EXPECT_EQ(d->Text1[6]->text(), QStringLiteral("1.2346"));
+    EXPECT_EQ(d->Text1[7]->text(), QStringLiteral("12.345"));
+    EXPECT_EQ(d->MaskEdBox1[1]->text(), QStringLiteral("50614.50"));
+    for (int i = 0; i < 8; ++i)
+        EXPECT_FALSE(d->Text1[i]->isEnabled()) << i;
+    EXPECT_FALSE(d->Command1[0]->isEnabled());
+    EXPECT_TRUE(d->Command2->isEnabled());
+
+    press(d->Command1[1]);
+    EXPECT_EQ(d->state(), FrmCLADD::State::Modify);
+    EXPECT_FALSE(d->Text1[0]->isEnabled());
+    EXPECT_FALSE(d->Text1[1]->isEnabled());
+    EXPECT_TRUE(d->Text1[2]->isEnabled());
+    EXPECT_TRUE(d->Command1[0]->isEnabled());
+    EXPECT_FALSE(d->Command1[1]->isEnabled());
+    type(d->Text1[2], QStringLiteral("盘圆"));
+    press(d->Command1[0]);
+    // Its own row is no namesake: no question, the row changes and the dialog closes.
+    EXPECT_TRUE(messages->texts().isEmpty()) << messages->last().toStdString();
+    settle();
+    EXPECT_EQ(materialDialog(), nullptr);
+    EXPECT_TRUE(w->isEnabled());
+    const auto row = CatalogueBook(*session).row(QStringLiteral("1001001"));
+    EXPECT_EQ(row->CLMC, QStringLiteral("盘圆"));
+    EXPECT_DOUBLE_EQ(row->JHSL.toDouble(), 12.345);
+    EXPECT_DOUBLE_EQ(row->HSXS.toDouble(), 1.2346);
+    EXPECT_NE(w->node(nodeKey(QStringLiteral("1001001"))), nullptr);
+    EXPECT_EQ(w->node(nodeKey(QStringLiteral("1001001")))->text(0), QStringLiteral("盘圆 φ8"));
+
+    // Delete, first refused while a receipt names it, then done.
+    session->DbConnection.exec(QStringLiteral("INSERT INTO RKD (XTBH, CLBH, SJSL) VALUES (1, '1001001', 5)"));
+    w->DG->selectKey(QStringLiteral("1001001"));
+    emit w->DG->rowActivated(w->DG->currentRow());
+    d = materialDialog();
+    ASSERT_NE(d, nullptr);
+    press(d->Command2);
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("该材料已经做过出入库，不允许删除！")});
+    EXPECT_TRUE(CatalogueBook(*session).row(QStringLiteral("1001001")));
+    session->DbConnection.exec(QStringLiteral("DELETE FROM RKD"));
+    messages->clear();
+    press(d->Command2);
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("您确定要删除该材料吗？")});
+    settle();
+    EXPECT_EQ(materialDialog(), nullptr);
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_FALSE(CatalogueBook(*session).row(QStringLiteral("1001001")));
+    EXPECT_EQ(w->node(nodeKey(QStringLiteral("1001001"))), nullptr);
+    EXPECT_EQ(gridCodes(w), QStringList{"1001"});
+}
