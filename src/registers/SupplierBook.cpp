@@ -69,7 +69,7 @@ bool SupplierBook::nameTaken(const QString& trimmedName, const QString& exceptCo
 {
     return db_.scalar(QStringLiteral("SELECT COUNT(*) FROM GYS WHERE COALESCE(TRIM(MC), '') = ? COLLATE NOCASE AND "
                                      "(BH IS NULL OR BH <> ?)"),
-                      {trimmedName, exceptCode})
+                      {storedText(trimmedName), storedText(exceptCode)})
                .toLongLong() != 0;
 }
 

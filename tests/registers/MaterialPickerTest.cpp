@@ -1,0 +1,316 @@
+#include "platform/FlexGrid.h"
+#include "platform/WindowRegistry.h"
+#include "registers/FrmClcx.h"
+#include "registers/PickTarget.h"
+#include "registers/Pickers.h"
+#include "RegistersFixture.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+
+using namespace morvane;
+using namespace morvane::test;
+
+namespace {
+// A receipt-like caller: a 15-column grid with one empty line, its floating box and button.
+struct GridCaller {
+    GridCaller()
+    {
+        window = std::make_unique<QWidget>();
+        grid = new QTableWidget(1, 15, window.get());
+        text2 = new QLineEdit(window.get());
+        command2 = new QPushButton(window.get());
+        grid->setCurrentCell(0, 3);
+        target = std::make_unique<TableLineTarget>(grid, text2, command2);
+        window->show();
+    }
+    QString cell(int r, int c) const { return grid->item(r, c) ? grid->item(r, c)->text() : QString(); }
+    std::unique_ptr<QWidget> window;
+    QTableWidget* grid;
+    QLineEdit* text2;
+    QPushButton* command2;
+    std::unique_ptr<TableLineTarget> target;
+};
+
+struct BoxesCaller {
+    BoxesCaller()
+    {
+        window = std::make_unique<QWidget>();
+        for (int i = 0; i < 3; ++i)
+            box[i] = new QLineEdit(window.get());
+        target = std::make_unique<LineEditMaterialBoxes>(box[0], box[1], box[2]);
+    }
+    std::unique_ptr<QWidget> window;
+    QLineEdit* box[3];
+    std::unique_ptr<LineEditMaterialBoxes> target;
+};
+} // namespace
+
+class MaterialPickerTest : public RegistersWindowTest {
+protected:
+    void SetUp() override
+    {
+        RegistersWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        material(QStringLiteral("1"), QStringLiteral("钢材"), {}, {}, {}, false, false);
+        material(QStringLiteral("1001"), QStringLiteral("螺纹钢"), QStringLiteral("Φ12"), QStringLiteral("吨"), 3500.0, true);
+        material(QStringLiteral("1002"), QStringLiteral("圆钢"), QStringLiteral("Φ8"));
+        material(QStringLiteral("1003"), QStringLiteral("角钢"));
+        material(QStringLiteral("2001"), QStringLiteral("水泥"), QStringLiteral("P.O42.5"), QStringLiteral("袋"), 25.456);
+        material(QStringLiteral("21001"), QStringLiteral("O'Ring 密封圈"));
+        material(QStringLiteral("3002"), QStringLiteral("黄砂"));
+        stock(QStringLiteral("1001"), 3, 100);
+        stock(QStringLiteral("1003"), 0, 0);
+        stock(QStringLiteral("2001"), 1.5, 30);
+        stock(QStringLiteral("3002"), -2, -50);
+    }
+    std::unique_ptr<FrmClcx> openPicker()
+    {
+        auto picker = std::make_unique<FrmClcx>(*shell);
+        picker->show();
+        return picker;
+    }
+    void typeSearch(FrmClcx& p, const QString& text)
+    {
+        p.Combo1[1]->setEditText(text);
+        p.Command1_Click(2);
+    }
+};
+
+TEST_F(MaterialPickerTest, OpeningListsLeafMaterialsWithPlannedPriceAndStock)
+{
+    session->MoneyFormat = QStringLiteral("0.00");
+    session->QtyFormat = QStringLiteral("0.000");
+    auto p = openPicker();
+    EXPECT_EQ(p->windowTitle(), QStringLiteral("材料查询"));
+    EXPECT_EQ(p->Combo1[0]->currentText(), QStringLiteral("按编号查询"));
+    EXPECT_TRUE(p->Combo1[1]->currentText().isEmpty());
+    FlexGrid& g = *p->MFG;
+    EXPECT_TRUE(g.isColumnHidden(0));
+    EXPECT_TRUE(g.isColumnHidden(6));
+    EXPECT_EQ(g.horizontalHeaderItem(2)->text(), QStringLiteral("  材 料 名 称"));
+    EXPECT_EQ(gridColumn(g, 1), (QStringList{"1001", "1002", "1003", "2001", "21001", "3002"}));
+    struct Line {
+        int row;
+        QStringList cells; // columns 4 to 8
+    };
+    const Line lines[] = {
+        {0, {"吨", "3500.00", "True", "33.33", "3.00"}},
+        {1, {"吨", "10.00", "False", "", ""}},     // no stock row
+        {2, {"吨", "10.00", "False", "0", "0.00"}}, // a stock row without quantity
+        {3, {"袋", "25.46", "False", "20.00", "1.50"}}, // quantity in the amount pattern
+        {5, {"吨", "10.00", "False", "25.00", "-2.00"}},
+    };
+    for (const Line& l : lines)
+        for (int c = 0; c < 5; ++c)
+            EXPECT_EQ(g.text(l.row, 4 + c), l.cells.at(c)) << "row " << l.row << " column " << 4 + c;
+    EXPECT_EQ(g.selectedRow(), -1);
+}
+
+TEST_F(MaterialPickerTest, SearchMatchesTheBeginningOfCodeOrName)
+{
+    auto p = openPicker();
+    typeSearch(*p, QStringLiteral("2"));
+    EXPECT_EQ(gridColumn(*p->MFG, 1), (QStringList{"2001", "21001"}));
+    typeSearch(*p, QStringLiteral("100"));
+    EXPECT_EQ(gridColumn(*p->MFG, 1), (QStringList{"1001", "1002", "1003"}));
+    // A stock row without quantity shows a formatted zero price after a search.
+    EXPECT_EQ(p->MFG->text(2, 7), QStringLiteral("0.00"));
+
+    p->Combo1[0]->setCurrentIndex(1);
+    typeSearch(*p, QStringLiteral("O'Ring"));
+    EXPECT_EQ(gridColumn(*p->MFG, 1), QStringList{"21001"});
+    typeSearch(*p, QStringLiteral("o'r")); // without regard to case
+    EXPECT_EQ(gridColumn(*p->MFG, 1), QStringList{"21001"});
+    typeSearch(*p, QStringLiteral("钢")); // contained, not at the beginning
+    EXPECT_TRUE(gridColumn(*p->MFG, 1).isEmpty());
+    typeSearch(*p, QString());
+    EXPECT_EQ(gridColumn(*p->MFG, 2).size(), 6);
+    QStringList names = gridColumn(*p->MFG, 2);
+    QStringList sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(names, sorted) << "name mode lists in name order";
+    EXPECT_FALSE(gridColumn(*p->MFG, 1).contains(QStringLiteral("1")));
+}
+
+TEST_F(MaterialPickerTest, RecentSearchesOfferTheLastFiveAndOutliveTheWindow)
+{
+    auto p = openPicker();
+    for (const char* t : {"a", "b", "c", "d", "e", "f", "g"})
+        typeSearch(*p, QString::fromLatin1(t));
+    EXPECT_EQ(comboItems(*p->Combo1[1]), (QStringList{"g", "f", "e", "d", "c"}));
+    EXPECT_TRUE(p->Combo1[1]->currentText().isEmpty());
+    EXPECT_EQ(Pickers::of(*shell).materialHistory().slot(5), QStringLiteral("b"));
+
+    // Pressing 查询 again without typing searches for the empty text and lists everything.
+    p->Command1_Click(2);
+    EXPECT_EQ(p->MFG->rowCount(), 6);
+    EXPECT_EQ(comboItems(*p->Combo1[1]), (QStringList{"", "g", "f", "e", "d"}));
+
+    p.reset();
+    auto reopened = openPicker();
+    EXPECT_EQ(comboItems(*reopened->Combo1[1]), (QStringList{"", "g", "f", "e", "d"}));
+    EXPECT_TRUE(reopened->Combo1[1]->currentText().isEmpty());
+}
+
+TEST_F(MaterialPickerTest, EnterInEitherBoxSearches)
+{
+    auto p = openPicker();
+    p->Combo1[1]->setEditText(QStringLiteral("3"));
+    QTest::keyClick(p->Combo1[0], Qt::Key_Return);
+    EXPECT_EQ(gridColumn(*p->MFG, 1), QStringList{"3002"});
+    QTest::keyClicks(p->Combo1[1]->lineEdit(), QStringLiteral("20"));
+    QTest::keyClick(p->Combo1[1]->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(gridColumn(*p->MFG, 1), (QStringList{"2001"}));
+    EXPECT_EQ(comboItems(*p->Combo1[1]).mid(0, 2), (QStringList{"20", "3"}));
+}
+
+TEST_F(MaterialPickerTest, HeaderClickSortsOnlyWhileNoRowIsChosen)
+{
+    auto p = openPicker();
+    emit p->MFG->horizontalHeader()->sectionClicked(2);
+    QStringList names = gridColumn(*p->MFG, 2);
+    QStringList sorted = names;
+    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    });
+    EXPECT_EQ(names, sorted);
+    EXPECT_EQ(p->MFG->selectedRow(), -1);
+
+    p->MFG->selectRow(0);
+    const QStringList before = gridColumn(*p->MFG, 1);
+    emit p->MFG->horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(gridColumn(*p->MFG, 1), before);
+}
+
+TEST_F(MaterialPickerTest, APickFillsTheCallersLineAndThePickerStaysOpen)
+{
+    GridCaller caller;
+    ASSERT_TRUE(Pickers::of(*shell).attachMaterialLine(2, caller.window.get(), caller.target.get()));
+    session->MaterialPickCaller = 2;
+    auto p = openPicker();
+
+    // Nothing is chosen yet: 确定 picks nothing.
+    p->Command1_Click(0);
+    EXPECT_TRUE(caller.cell(0, 3).isEmpty());
+
+    doubleClickRow(*p->MFG, 0);
+    EXPECT_EQ(caller.cell(0, 3), QStringLiteral("1001"));
+    EXPECT_EQ(caller.cell(0, 4), QStringLiteral("螺纹钢"));
+    EXPECT_EQ(caller.cell(0, 5), QStringLiteral("Φ12"));
+    EXPECT_EQ(caller.cell(0, 6), QStringLiteral("吨"));
+    EXPECT_EQ(caller.cell(0, 2), QStringLiteral("True"));
+    EXPECT_EQ(caller.cell(0, 8), QStringLiteral("3500.00"));
+    EXPECT_EQ(caller.grid->rowCount(), 2);
+    EXPECT_EQ(caller.grid->currentRow(), 1);
+    EXPECT_FALSE(caller.text2->isVisible());
+    EXPECT_FALSE(caller.command2->isVisible());
+    EXPECT_TRUE(p->isVisible());
+
+    // The same material once more gives a second line.
+    p->MFG->selectRow(0);
+    p->Command1_Click(0);
+    EXPECT_EQ(gridColumn(*caller.grid, 3), (QStringList{"1001", "1001", ""}));
+    EXPECT_TRUE(messages->shown().empty());
+}
+
+TEST_F(MaterialPickerTest, ConditionWindowsGetTheirBoxesAndMostCloseThePicker)
+{
+    struct Case {
+        int code;
+        bool stays;
+    };
+    for (const Case c : {Case{3, false}, Case{9, false}, Case{100, true}, Case{101, false}}) {
+        BoxesCaller caller;
+        ASSERT_TRUE(Pickers::of(*shell).attachMaterialBoxes(c.code, caller.window.get(), caller.target.get()));
+        session->MaterialPickCaller = c.code;
+        auto p = openPicker();
+        doubleClickRow(*p->MFG, 3);
+        EXPECT_EQ(caller.box[0]->text(), QStringLiteral("2001")) << c.code;
+        EXPECT_EQ(caller.box[1]->text(), QStringLiteral("水泥")) << c.code;
+        EXPECT_EQ(caller.box[2]->text(), QStringLiteral("P.O42.5")) << c.code;
+        EXPECT_EQ(p->isVisible(), c.stays) << c.code;
+    }
+}
+
+TEST_F(MaterialPickerTest, APickForAClosedOrUnknownCallerWritesNothing)
+{
+    auto boxes = std::make_unique<BoxesCaller>();
+    Pickers::of(*shell).attachMaterialBoxes(3, boxes->window.get(), boxes->target.get());
+    auto grid = std::make_unique<GridCaller>();
+    Pickers::of(*shell).attachMaterialLine(14, grid->window.get(), grid->target.get());
+    grid.reset(); // the plan window was closed
+    session->MaterialPickCaller = 14;
+    auto p = openPicker();
+    doubleClickRow(*p->MFG, 0);
+    EXPECT_TRUE(p->isVisible()) << "grid callers keep the picker open";
+
+    session->MaterialPickCaller = 12; // no such caller
+    p->Command1_Click(0);
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_TRUE(boxes->box[0]->text().isEmpty());
+    EXPECT_TRUE(messages->shown().empty());
+}
+
+TEST_F(MaterialPickerTest, DirectInOutAndValueAdjustmentTellWhyTheyRefuse)
+{
+    useSet(1);
+    material(QStringLiteral("1001"), QStringLiteral("螺纹钢"));
+    material(QStringLiteral("1002"), QStringLiteral("圆钢"));
+    stock(QStringLiteral("1001"), 0.001, 1);
+    GridCaller direct, adjustment;
+    Pickers::of(*shell).attachMaterialLine(7, direct.window.get(), direct.target.get());
+    Pickers::of(*shell).attachMaterialLine(15, adjustment.window.get(), adjustment.target.get());
+    auto p = openPicker();
+
+    session->MaterialPickCaller = 7;
+    doubleClickRow(*p->MFG, 0);
+    EXPECT_EQ(messages->last(), QStringLiteral("本材料在库存中还有以前入库剩余,不允许做先进先出！！！"));
+    EXPECT_TRUE(direct.cell(0, 3).isEmpty());
+    EXPECT_TRUE(direct.command2->isVisible());
+    doubleClickRow(*p->MFG, 1);
+    EXPECT_EQ(direct.cell(0, 3), QStringLiteral("1002"));
+
+    session->MaterialPickCaller = 15;
+    doubleClickRow(*p->MFG, 1);
+    EXPECT_EQ(messages->last(), QStringLiteral("本材料没有做过出入库"));
+    EXPECT_EQ(messages->shown().back().title, Msg::programTitle());
+    EXPECT_TRUE(adjustment.cell(0, 1).isEmpty());
+    EXPECT_FALSE(adjustment.command2->isVisible());
+    doubleClickRow(*p->MFG, 0);
+    EXPECT_EQ(adjustment.cell(0, 1), QStringLiteral("1001"));
+    EXPECT_EQ(adjustment.cell(0, 5), QStringLiteral("1.00"));
+    EXPECT_TRUE(p->isVisible());
+}
+
+TEST_F(MaterialPickerTest, CallersOpenThePickerInTheMainWindowAndAConditionPickClosesIt)
+{
+    BoxesCaller caller;
+    Pickers::of(*shell).attachMaterialBoxes(8, caller.window.get(), caller.target.get());
+    session->MaterialPickCaller = 0;
+    auto* p = qobject_cast<FrmClcx*>(Pickers::showMaterialPicker(*shell, 8));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(session->MaterialPickCaller, 8);
+    EXPECT_TRUE(main->windows().isOpen(PickerWindow::Material));
+    // Shown again, the list stays as it stands.
+    p->Combo1[1]->setEditText(QStringLiteral("3"));
+    p->Command1_Click(2);
+    EXPECT_EQ(Pickers::showMaterialPicker(*shell, 8), p);
+    EXPECT_EQ(p->MFG->rowCount(), 1);
+
+    doubleClickRow(*p->MFG, 0);
+    EXPECT_EQ(caller.box[0]->text(), QStringLiteral("3002"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(main->windows().isOpen(PickerWindow::Material));
+
+    // Opened again it lists everything afresh.
+    auto* again = qobject_cast<FrmClcx*>(Pickers::showMaterialPicker(*shell, 8));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->MFG->rowCount(), 6);
+    Pickers::closePicker(*shell, PickerWindow::Material);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(main->windows().isOpen(PickerWindow::Material));
+}

@@ -1,0 +1,251 @@
+#include "platform/FlexGrid.h"
+#include "platform/WindowRegistry.h"
+#include "registers/FormLLDWXZCT.h"
+#include "registers/FrmGysxz.h"
+#include "registers/PickTarget.h"
+#include "registers/Pickers.h"
+#include "RegistersFixture.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+using namespace morvane;
+using namespace morvane::test;
+
+namespace {
+struct PartyCaller {
+    PartyCaller()
+    {
+        window = std::make_unique<QWidget>();
+        code = new QLineEdit(window.get());
+        name = new QLineEdit(window.get());
+        target = std::make_unique<LineEditPartyBoxes>(code, name);
+    }
+    std::unique_ptr<QWidget> window;
+    QLineEdit* code;
+    QLineEdit* name;
+    std::unique_ptr<LineEditPartyBoxes> target;
+};
+} // namespace
+
+class PartyPickersTest : public RegistersWindowTest {
+protected:
+    void SetUp() override
+    {
+        RegistersWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        unit(QStringLiteral("998"), QStringLiteral(" 钢筋班 "), QStringLiteral("一号楼"), QStringLiteral("张三"),
+             QStringLiteral("111"));
+        unit(QStringLiteral("1001"), QStringLiteral("木工班"));
+        unit(QStringLiteral("1010"), QStringLiteral("钢木混合班"));
+        supplier(QStringLiteral("1001"), QStringLiteral("宏达建材"), QStringLiteral("文三路"), QStringLiteral("王五"),
+                 QStringLiteral("0571-88"));
+        supplier(QStringLiteral("1002"), QStringLiteral("远大钢铁"));
+        supplier(QStringLiteral("1010"), QStringLiteral("宏远"));
+        supplier(QStringLiteral(" 105"), QStringLiteral("空格编号"));
+    }
+    std::unique_ptr<FormLLDWXZCT> unitPicker(int selector)
+    {
+        session->UnitPickSelector = selector;
+        auto p = std::make_unique<FormLLDWXZCT>(*shell);
+        p->show();
+        return p;
+    }
+    std::unique_ptr<FrmGysxz> supplierPicker()
+    {
+        auto p = std::make_unique<FrmGysxz>(*shell);
+        p->show();
+        return p;
+    }
+    void searchUnits(FormLLDWXZCT& p, int mode, const QString& text)
+    {
+        p.Combo1->setCurrentIndex(mode);
+        p.Combo2->setEditText(text);
+        p.Command1_Click();
+    }
+    void searchSuppliers(FrmGysxz& p, int mode, const QString& text)
+    {
+        p.Combo1[0]->setCurrentIndex(mode);
+        p.Combo1[1]->setEditText(text);
+        p.Command1_Click(0);
+    }
+};
+
+TEST_F(PartyPickersTest, UnitPickerListsUnitsOrSuppliersByItsSelector)
+{
+    auto units = unitPicker(1);
+    EXPECT_EQ(units->windowTitle(), QStringLiteral("单位选择"));
+    EXPECT_EQ(gridColumn(*units->MFG1, 0), (QStringList{"1001", "1010", "998"}));
+    EXPECT_EQ(units->MFG1->text(2, 1), QStringLiteral("钢筋班"));
+    EXPECT_EQ(units->MFG1->text(2, 2), QStringLiteral("一号楼"));
+    EXPECT_EQ(units->MFG1->text(2, 3), QStringLiteral("张三"));
+    EXPECT_EQ(units->MFG1->text(2, 4), QStringLiteral("111"));
+    EXPECT_EQ(units->Combo1->currentText(), QStringLiteral("无条件进行查询"));
+    EXPECT_FALSE(units->Combo2->isEnabled());
+
+    auto suppliers = unitPicker(2);
+    EXPECT_EQ(suppliers->MFG1->horizontalHeaderItem(0)->text(), QStringLiteral("单位编号"));
+    EXPECT_EQ(gridColumn(*suppliers->MFG1, 0), (QStringList{"105", "1001", "1002", "1010"}));
+    EXPECT_EQ(suppliers->MFG1->text(1, 3), QStringLiteral("王五"));
+    EXPECT_EQ(suppliers->MFG1->text(1, 4), QStringLiteral("0571-88"));
+    // The selector is read again at every search.
+    session->UnitPickSelector = 3;
+    searchUnits(*suppliers, 0, {});
+    EXPECT_EQ(gridColumn(*suppliers->MFG1, 0), (QStringList{"1001", "1010", "998"}));
+}
+
+TEST_F(PartyPickersTest, UnitPickerSearchesTrimmedTextFromTheBeginning)
+{
+    auto p = unitPicker(1);
+    p->Combo1->setCurrentIndex(1);
+    EXPECT_TRUE(p->Combo2->isEnabled());
+    EXPECT_EQ(comboItems(*p->Combo2), (QStringList{"1001", "1010", "998"}));
+    searchUnits(*p, 1, QStringLiteral(" 10 "));
+    EXPECT_EQ(gridColumn(*p->MFG1, 0), (QStringList{"1001", "1010"}));
+    p->Combo1->setCurrentIndex(2);
+    EXPECT_EQ(comboItems(*p->Combo2), (QStringList{"木工班", "钢木混合班", "钢筋班"}));
+    searchUnits(*p, 2, QStringLiteral("钢"));
+    // The list shows names trimmed, but 998's stored name begins with a blank.
+    EXPECT_EQ(gridColumn(*p->MFG1, 0), QStringList{"1010"});
+    searchUnits(*p, 2, QStringLiteral("班"));
+    EXPECT_TRUE(gridColumn(*p->MFG1, 0).isEmpty());
+    searchUnits(*p, 0, {});
+    EXPECT_EQ(p->MFG1->rowCount(), 3);
+    EXPECT_FALSE(p->Combo2->isEnabled());
+}
+
+TEST_F(PartyPickersTest, UnitPickWritesTheCallerAndCloses)
+{
+    struct Case {
+        int selector;
+        int row;
+        QString code, name;
+    };
+    const Case cases[] = {{3, 2, "998", "钢筋班"}, {2, 1, "1001", "宏达建材"}, {10, 0, "1001", "木工班"}};
+    for (const Case& c : cases) {
+        PartyCaller caller;
+        ASSERT_TRUE(Pickers::of(*shell).attachUnitBoxes(c.selector, caller.window.get(), caller.target.get()));
+        auto p = unitPicker(c.selector);
+        doubleClickRow(*p->MFG1, c.row);
+        EXPECT_EQ(caller.code->text(), c.code) << c.selector;
+        EXPECT_EQ(caller.name->text(), c.name) << c.selector;
+        EXPECT_FALSE(p->isVisible()) << c.selector;
+    }
+    // Selector 0, set by the callers when they load, writes nothing and closes all the same.
+    PartyCaller caller;
+    Pickers::of(*shell).attachUnitBoxes(3, caller.window.get(), caller.target.get());
+    auto p = unitPicker(0);
+    doubleClickRow(*p->MFG1, 0);
+    EXPECT_TRUE(caller.code->text().isEmpty());
+    EXPECT_FALSE(p->isVisible());
+}
+
+TEST_F(PartyPickersTest, UnitPickWithoutAChosenRowStaysOpen)
+{
+    PartyCaller caller;
+    Pickers::of(*shell).attachUnitBoxes(3, caller.window.get(), caller.target.get());
+    auto p = unitPicker(3);
+    p->Command3_Click();
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_TRUE(caller.code->text().isEmpty());
+    EXPECT_EQ(gridColumn(*p->MFG1, 0), (QStringList{"1001", "1010", "998"}));
+}
+
+TEST_F(PartyPickersTest, TheIssueWindowGetsCodeThenNameAndComesToTheFront)
+{
+    // Two work windows in the main window; the issue window is behind.
+    auto* issue = new QWidget;
+    auto* code = new QLineEdit(issue);
+    auto* name = new QLineEdit(issue);
+    LineEditPartyBoxes boxes(code, name);
+    QStringList order;
+    QObject::connect(code, &QLineEdit::textChanged, [&] { order << QStringLiteral("code"); });
+    QObject::connect(name, &QLineEdit::textChanged, [&] { order << QStringLiteral("name"); });
+    main->windows().open(QStringLiteral("FormLLDTX"), [issue] { return issue; });
+    main->windows().open(QStringLiteral("Other"), [] { return new QWidget; });
+    Pickers::of(*shell).attachUnitBoxes(1, issue, &boxes);
+
+    auto* p = qobject_cast<FormLLDWXZCT*>(Pickers::showUnitPicker(*shell, 1));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(session->UnitPickSelector, 1);
+    doubleClickRow(*p->MFG1, 1);
+    EXPECT_EQ(code->text(), QStringLiteral("1010"));
+    EXPECT_EQ(name->text(), QStringLiteral("钢木混合班"));
+    EXPECT_EQ(order, (QStringList{"code", "name"}));
+    EXPECT_EQ(main->mdiArea()->activeSubWindow(), main->windows().frame(QStringLiteral("FormLLDTX")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(main->windows().isOpen(PickerWindow::Unit));
+}
+
+TEST_F(PartyPickersTest, SupplierPickerListsAndSearchesAsTyped)
+{
+    auto p = supplierPicker();
+    EXPECT_EQ(p->windowTitle(), QStringLiteral("供应商选择"));
+    EXPECT_TRUE(p->MFG->isColumnHidden(0));
+    EXPECT_EQ(gridColumn(*p->MFG, 1), (QStringList{" 105", "1001", "1002", "1010"}));
+    EXPECT_EQ(p->MFG->text(1, 4), QStringLiteral("王五"));
+    EXPECT_EQ(p->MFG->text(1, 5), QStringLiteral("0571-88"));
+    EXPECT_EQ(p->Combo1[0]->currentText(), QStringLiteral("按编号查询"));
+    EXPECT_EQ(comboItems(*p->Combo1[1]), QStringList(5, QString()));
+    EXPECT_TRUE(p->Combo1[1]->currentText().isEmpty());
+
+    searchSuppliers(*p, 0, QStringLiteral("10"));
+    EXPECT_EQ(gridColumn(*p->MFG, 1), (QStringList{"1001", "1002", "1010"}));
+    searchSuppliers(*p, 0, QStringLiteral(" 10")); // not trimmed
+    EXPECT_EQ(gridColumn(*p->MFG, 1), QStringList{" 105"});
+    searchSuppliers(*p, 1, QStringLiteral("宏"));
+    EXPECT_EQ(gridColumn(*p->MFG, 1), (QStringList{"1001", "1010"}));
+    searchSuppliers(*p, 1, QStringLiteral("钢铁"));
+    EXPECT_TRUE(gridColumn(*p->MFG, 1).isEmpty());
+    searchSuppliers(*p, 1, QStringLiteral("'"));
+    EXPECT_TRUE(gridColumn(*p->MFG, 1).isEmpty());
+    EXPECT_TRUE(messages->shown().empty()) << "a quote is searched for like any character";
+}
+
+TEST_F(PartyPickersTest, SupplierSearchHistoryKeepsRepeatsAndOutlivesThePicker)
+{
+    auto p = supplierPicker();
+    for (const char* t : {"A", "B", "C", "A"})
+        searchSuppliers(*p, 0, QString::fromLatin1(t));
+    EXPECT_EQ(comboItems(*p->Combo1[1]), (QStringList{"A", "C", "B", "A", ""}));
+    EXPECT_TRUE(p->Combo1[1]->currentText().isEmpty());
+    for (const char* t : {"D", "E"})
+        searchSuppliers(*p, 0, QString::fromLatin1(t));
+    EXPECT_EQ(comboItems(*p->Combo1[1]), (QStringList{"E", "D", "A", "C", "B"}));
+    p.reset();
+    auto again = supplierPicker();
+    EXPECT_EQ(comboItems(*again->Combo1[1]), (QStringList{"E", "D", "A", "C", "B"}));
+}
+
+TEST_F(PartyPickersTest, SupplierPickWritesNameThenCodeAndCloses)
+{
+    PartyCaller transfer;
+    ASSERT_TRUE(Pickers::of(*shell).attachSupplierBoxes(2, transfer.window.get(), transfer.target.get()));
+    QStringList order;
+    QObject::connect(transfer.code, &QLineEdit::textChanged, [&] { order << QStringLiteral("code"); });
+    QObject::connect(transfer.name, &QLineEdit::textChanged, [&] { order << QStringLiteral("name"); });
+    session->SupplierPickSelector = 2;
+    auto p = supplierPicker();
+    p->Command1_Click(1); // nothing chosen yet
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_TRUE(transfer.code->text().isEmpty());
+    doubleClickRow(*p->MFG, 2);
+    EXPECT_EQ(transfer.name->text(), QStringLiteral("远大钢铁"));
+    EXPECT_EQ(transfer.code->text(), QStringLiteral("1002"));
+    EXPECT_EQ(order, (QStringList{"name", "code"}));
+    EXPECT_FALSE(p->isVisible());
+
+    session->SupplierPickSelector = 0;
+    auto second = supplierPicker();
+    doubleClickRow(*second->MFG, 1);
+    EXPECT_EQ(transfer.code->text(), QStringLiteral("1002"));
+    EXPECT_FALSE(second->isVisible());
+
+    // The receipt window was closed meanwhile: nothing is written, the picker closes.
+    transfer.window.reset();
+    session->SupplierPickSelector = 2;
+    auto third = supplierPicker();
+    doubleClickRow(*third->MFG, 1);
+    EXPECT_FALSE(third->isVisible());
+}
