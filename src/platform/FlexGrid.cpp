@@ -180,10 +180,14 @@ void FlexGrid::sortRows(int column, SortMode mode)
                 dx = leadingNumber(x);
                 dy = leadingNumber(y);
                 cmp = dx < dy ? -1 : (dx > dy ? 1 : 0);
-            } else if (wholeNumber(x, &dx) && wholeNumber(y, &dy)) {
-                cmp = dx < dy ? -1 : (dx > dy ? 1 : 0);
             } else {
-                cmp = QString::compare(x, y, Qt::CaseInsensitive);
+                const bool nx = wholeNumber(x, &dx), ny = wholeNumber(y, &dy);
+                if (nx && ny)
+                    cmp = dx < dy ? -1 : (dx > dy ? 1 : 0);
+                else if (nx != ny)
+                    cmp = nx ? -1 : 1; // one order for any mix, so the sort stays well defined
+                else
+                    cmp = QString::compare(x, y, Qt::CaseInsensitive);
             }
             return ascending ? cmp < 0 : cmp > 0;
         },

@@ -10,7 +10,8 @@ namespace morvane {
 enum class SortKind { Text, Number, None };
 
 // The sort settings of a list grid: generic compares two cells as numbers when both read as
-// numbers and as text otherwise; numeric reads the leading number of each cell.
+// numbers and as text when neither does, numbers coming before texts; numeric reads the
+// leading number of each cell.
 enum class SortMode { None, GenericAscending, GenericDescending, NumericAscending, NumericDescending };
 
 struct GridColumn {

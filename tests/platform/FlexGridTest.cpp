@@ -56,3 +56,72 @@ TEST(FlexGrid, HeaderClickSortsAndActivationReportsTheRow)
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.at(0).at(0).toInt(), 1);
 }
+
+TEST(FlexGrid, OnlyAChosenRowCountsAsSelected)
+{
+    FlexGrid g;
+    g.setColumns({{QString(), 0}, {QStringLiteral("编号"), 1200}});
+    g.addRow({"", "1"}, 1);
+    g.addRow({"", "2"}, 2);
+    g.show();
+    EXPECT_EQ(g.selectedRow(), -1);
+    // The keyboard focus alone makes a current cell, not a choice.
+    g.setCurrentIndex(g.model()->index(1, 1));
+    g.clearSelection();
+    EXPECT_EQ(g.selectedRow(), -1);
+    g.selectRow(1);
+    EXPECT_EQ(g.selectedRow(), 1);
+    EXPECT_EQ(g.selectedKey(), QVariant(2));
+    g.clearChoice();
+    EXPECT_EQ(g.selectedRow(), -1);
+    EXPECT_EQ(g.currentRow(), -1);
+    g.selectRow(0);
+    g.clearRows();
+    g.addRow({"", "3"}, 3);
+    EXPECT_EQ(g.selectedRow(), -1);
+}
+
+TEST(FlexGrid, SortSettingsCompareAsTheyShould)
+{
+    struct Case {
+        SortMode mode;
+        QStringList order;
+    };
+    const QStringList cells = {"10", "9", "b", "", "A", "2.5", "-1", "12kg"};
+    const Case cases[] = {
+        // Numbers as numbers and before the texts, which compare as text.
+        {SortMode::GenericAscending, {"-1", "2.5", "9", "10", "", "12kg", "A", "b"}},
+        {SortMode::GenericDescending, {"b", "A", "12kg", "", "10", "9", "2.5", "-1"}},
+        // The leading number of every cell, text without one counting as 0.
+        {SortMode::NumericAscending, {"-1", "b", "", "A", "2.5", "9", "10", "12kg"}},
+        {SortMode::NumericDescending, {"12kg", "10", "9", "2.5", "b", "", "A", "-1"}},
+        {SortMode::None, cells},
+    };
+    for (const Case& c : cases) {
+        FlexGrid g;
+        g.setColumns({{QStringLiteral("值"), 1200}});
+        int key = 0;
+        for (const QString& cell : cells)
+            g.addRow({cell}, key++);
+        g.sortRows(0, c.mode);
+        EXPECT_EQ(column(g, 0), c.order) << int(c.mode);
+        // Each row keeps its key.
+        for (int r = 0; r < g.rowCount(); ++r)
+            EXPECT_EQ(cells.at(g.rowKey(r).toInt()), g.text(r, 0));
+    }
+}
+
+TEST(FlexGrid, SortingKeepsTheChoiceAndMakesNone)
+{
+    FlexGrid g;
+    g.setColumns({{QStringLiteral("名称"), 1200}});
+    g.addRow({"丙"}, 3);
+    g.addRow({"甲"}, 1);
+    g.addRow({"乙"}, 2);
+    g.sortRows(0, SortMode::GenericAscending);
+    EXPECT_EQ(g.selectedRow(), -1);
+    g.selectKey(3);
+    g.sortRows(0, SortMode::GenericDescending);
+    EXPECT_EQ(g.selectedKey(), QVariant(3));
+    EXPECT_EQ(g.text(g.selectedRow(), 0), QStringLiteral("丙"));
+}

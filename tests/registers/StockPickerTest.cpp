@@ -201,8 +201,8 @@ TEST_F(StockPickerTest, HeaderClickSortsWhileNoRowIsChosen)
     auto p = openPicker();
     search(*p, 0, {});
     emit p->MFG1->horizontalHeader()->sectionClicked(5);
-    // Generic order: the quantities read as numbers, the empty cells as text before them.
-    EXPECT_EQ(gridColumn(*p->MFG1, 5), (QStringList{"", "-2.00", "0.00", "0.00", "3.00", "4.00"}));
+    // Generic order: the quantities as numbers, the empty cell after them.
+    EXPECT_EQ(gridColumn(*p->MFG1, 5), (QStringList{"-2.00", "0.00", "0.00", "3.00", "4.00", ""}));
     p->MFG1->selectRow(2);
     const QStringList before = gridColumn(*p->MFG1, 0);
     emit p->MFG1->horizontalHeader()->sectionClicked(0);

@@ -1,0 +1,352 @@
+#include "platform/Help.h"
+#include "platform/WindowRegistry.h"
+#include "registers/FormGYSSZ.h"
+#include "registers/FormParts.h"
+#include "registers/FrmLldw.h"
+#include "RegistersFixture.h"
+
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+using namespace morvane;
+using namespace morvane::test;
+
+class RegisterWindowsTest : public RegistersWindowTest {
+protected:
+    FrmLldw* openUnits()
+    {
+        main->runCommand(QStringLiteral("LLDWSZ"));
+        return qobject_cast<FrmLldw*>(main->windows().find(QStringLiteral("FrmLldw")));
+    }
+    FormGYSSZ* openSuppliers()
+    {
+        main->runCommand(QStringLiteral("GYSSZ"));
+        return qobject_cast<FormGYSSZ*>(main->windows().find(QStringLiteral("FormGYSSZ")));
+    }
+    void activate()
+    {
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    }
+    QStringList listTexts(const QListWidget& list)
+    {
+        QStringList out;
+        for (int i = 0; i < list.count(); ++i)
+            out << list.item(i)->text();
+        return out;
+    }
+    QStringList listCodes(const QTreeWidget& list)
+    {
+        QStringList out;
+        for (int i = 0; i < list.topLevelItemCount(); ++i)
+            out << list.topLevelItem(i)->text(0);
+        return out;
+    }
+    void choose(QListWidget& list, int row)
+    {
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(row)).center());
+    }
+    void choose(QTreeWidget& list, int row)
+    {
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                          list.visualItemRect(list.topLevelItem(row)).center());
+    }
+    QColor base(QWidget* box) { return box->palette().color(QPalette::Disabled, QPalette::Base); }
+};
+
+TEST_F(RegisterWindowsTest, BothRegistersOpenFromTheMenuAfterTheirLogLine)
+{
+    FrmLldw* units = openUnits();
+    ASSERT_NE(units, nullptr);
+    FormGYSSZ* suppliers = openSuppliers();
+    ASSERT_NE(suppliers, nullptr);
+    EXPECT_EQ(units->windowTitle(), QStringLiteral("耗料单位设置"));
+    EXPECT_EQ(suppliers->windowTitle(), QStringLiteral("供应商操作"));
+    EXPECT_EQ(helpKeyword(units->TextBox1[1]), QStringLiteral("耗料单位设置"));
+    EXPECT_EQ(helpKeyword(suppliers->Text1[3]), QStringLiteral("供应商设置"));
+    EXPECT_EQ(column(QStringLiteral("SELECT CZXX FROM CZRZ ORDER BY ID")),
+              (QStringList{"设置领料单位", "设置供应商"}));
+    EXPECT_EQ(units->Frame3->title(), QStringLiteral("耗料单位资料"));
+    EXPECT_EQ(suppliers->Frame1->title(), QStringLiteral("供应商资料"));
+}
+
+TEST_F(RegisterWindowsTest, UnitsAreEnteredOneAfterAnother)
+{
+    FrmLldw* w = openUnits();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->Command1[1]->isEnabled());
+    EXPECT_FALSE(w->TextBox1[1]->isEnabled());
+    click(*w, QStringLiteral("Command1_0"));
+    EXPECT_EQ(w->Command1[0]->text(), QStringLiteral("保存(&S)"));
+    EXPECT_EQ(boxText(w->TextBox1[0]), QStringLiteral("1001"));
+    EXPECT_FALSE(w->TextBox1[0]->isEnabled());
+    for (int i = 1; i < 6; ++i)
+        EXPECT_TRUE(w->TextBox1[i]->isEnabled()) << i;
+
+    typeInto(*w, QStringLiteral("TextBox1_1"), QStringLiteral("钢筋班"));
+    typeInto(*w, QStringLiteral("TextBox1_2"), QStringLiteral("一号楼'东"));
+    click(*w, QStringLiteral("Command1_0"));
+    EXPECT_EQ(column(QStringLiteral("SELECT MC || '/' || DZ FROM LLDW WHERE BH = '1001'")),
+              QStringList{"钢筋班/一号楼'东"});
+    // The next code is proposed at once; the boxes are empty for the next unit.
+    EXPECT_EQ(boxText(w->TextBox1[0]), QStringLiteral("1002"));
+    EXPECT_TRUE(boxText(w->TextBox1[1]).isEmpty());
+    EXPECT_EQ(w->Command1[0]->text(), QStringLiteral("保存(&S)"));
+    EXPECT_EQ(listTexts(*w->List1), QStringList{"1001  钢筋班"});
+
+    // Without a name nothing is saved and the entry stays.
+    typeInto(*w, QStringLiteral("TextBox1_3"), QStringLiteral("李四"));
+    click(*w, QStringLiteral("Command1_0"));
+    EXPECT_EQ(messages->last(), QStringLiteral("名称不允许为空！"));
+    EXPECT_EQ(messages->shown().back().title, Msg::programTitle());
+    EXPECT_EQ(boxText(w->TextBox1[3]), QStringLiteral("李四"));
+    EXPECT_EQ(column(QStringLiteral("SELECT BH FROM LLDW")), QStringList{"1001"});
+
+    click(*w, QStringLiteral("Command1_5")); // 取消
+    EXPECT_EQ(w->Command1[0]->text(), QStringLiteral("增加(&A)"));
+    EXPECT_TRUE(boxText(w->TextBox1[0]).isEmpty());
+    EXPECT_FALSE(w->TextBox1[1]->isEnabled());
+}
+
+TEST_F(RegisterWindowsTest, AListedUnitIsShownByItsCodeAndModified)
+{
+    unit(QStringLiteral("998"), QStringLiteral("甲班"), QStringLiteral("旧址"));
+    unit(QStringLiteral("1005"), QStringLiteral("乙班"));
+    FrmLldw* w = openUnits();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(listTexts(*w->List1), (QStringList{"1005  乙班", "998  甲班"}));
+    choose(*w->List1, 1);
+    EXPECT_EQ(boxText(w->TextBox1[0]), QStringLiteral("998"));
+    EXPECT_EQ(boxText(w->TextBox1[2]), QStringLiteral("旧址"));
+    EXPECT_FALSE(w->Command1[0]->isEnabled());
+    EXPECT_TRUE(w->Command1[1]->isEnabled());
+    EXPECT_TRUE(w->Command1[2]->isEnabled());
+    for (QWidget* box : w->TextBox1)
+        EXPECT_FALSE(box->isEnabled());
+
+    click(*w, QStringLiteral("Command1_1")); // 修改
+    EXPECT_EQ(w->UnitEditMode, QStringLiteral("2"));
+    EXPECT_FALSE(w->TextBox1[0]->isEnabled());
+    typeInto(*w, QStringLiteral("TextBox1_1"), QString());
+    click(*w, QStringLiteral("Command1_0"));
+    EXPECT_EQ(messages->last(), QStringLiteral("名称不允许为空！"));
+    EXPECT_EQ(column(QStringLiteral("SELECT MC FROM LLDW WHERE BH = '998'")), QStringList{"甲班"});
+
+    typeInto(*w, QStringLiteral("TextBox1_1"), QStringLiteral("甲班组"));
+    typeInto(*w, QStringLiteral("TextBox1_2"), QStringLiteral("新址"));
+    click(*w, QStringLiteral("Command1_0"));
+    EXPECT_EQ(column(QStringLiteral("SELECT MC || '/' || DZ FROM LLDW WHERE BH = '998'")), QStringList{"甲班组/新址"});
+    EXPECT_EQ(column(QStringLiteral("SELECT MC FROM LLDW WHERE BH = '1005'")), QStringList{"乙班"});
+    EXPECT_TRUE(w->UnitEditMode.isEmpty());
+    EXPECT_EQ(w->Command1[0]->text(), QStringLiteral("增加(&A)"));
+    EXPECT_TRUE(w->Command1[0]->isEnabled());
+}
+
+TEST_F(RegisterWindowsTest, AUnitInUseIsNotDeletedAnUnusedOneAtOnce)
+{
+    unit(QStringLiteral("1001"), QStringLiteral("甲班"));
+    unit(QStringLiteral("1002"), QStringLiteral("乙班"));
+    db().exec(QStringLiteral("INSERT INTO LLD (XTBH, LLDWBH, CLBH) VALUES (1, '1001', '2001')"));
+    FrmLldw* w = openUnits();
+    ASSERT_NE(w, nullptr);
+    choose(*w->List1, 0);
+    click(*w, QStringLiteral("Command1_2"));
+    EXPECT_EQ(messages->texts(), QStringList{"该单位已经做过业务不允许删除！"});
+    EXPECT_TRUE(boxText(w->TextBox1[0]).isEmpty()) << "the window is reloaded";
+    choose(*w->List1, 1);
+    click(*w, QStringLiteral("Command1_2"));
+    EXPECT_EQ(messages->shown().size(), 1u) << "no question is asked";
+    EXPECT_EQ(column(QStringLiteral("SELECT BH FROM LLDW")), QStringList{"1001"});
+    EXPECT_EQ(listTexts(*w->List1), QStringList{"1001  甲班"});
+}
+
+TEST_F(RegisterWindowsTest, AFailedInsertIsReportedAndTheEntryKept)
+{
+    db().exec(QStringLiteral("CREATE TRIGGER full_disk BEFORE INSERT ON LLDW BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    FrmLldw* w = openUnits();
+    ASSERT_NE(w, nullptr);
+    click(*w, QStringLiteral("Command1_0"));
+    typeInto(*w, QStringLiteral("TextBox1_1"), QStringLiteral("钢筋班"));
+    click(*w, QStringLiteral("Command1_0"));
+    ASSERT_EQ(messages->shown().size(), 1u);
+    EXPECT_TRUE(messages->last().contains(QStringLiteral("disk full")));
+    EXPECT_EQ(boxText(w->TextBox1[1]), QStringLiteral("钢筋班"));
+    EXPECT_EQ(boxText(w->TextBox1[0]), QStringLiteral("1001"));
+    EXPECT_TRUE(w->List1->count() == 0);
+}
+
+TEST_F(RegisterWindowsTest, ExportEntriesFollowTheWorkbookExport)
+{
+    FrmLldw* units = openUnits();
+    FormGYSSZ* suppliers = openSuppliers();
+    ASSERT_NE(units, nullptr);
+    ASSERT_NE(suppliers, nullptr);
+    EXPECT_FALSE(units->Command1[3]->isEnabled());
+    EXPECT_FALSE(suppliers->Command7->isEnabled());
+    main->windows().closeAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QStringList calls;
+    shell->setReportExport([&](QWidget*, const QString& key, int columns, int kind, int source) {
+        calls << QStringLiteral("%1 %2 %3 %4").arg(key).arg(columns).arg(kind).arg(source);
+    });
+    units = openUnits();
+    suppliers = openSuppliers();
+    ASSERT_NE(units, nullptr);
+    ASSERT_NE(suppliers, nullptr);
+    click(*units, QStringLiteral("Command1_3"));
+    click(*suppliers, QStringLiteral("Command7"));
+    EXPECT_EQ(calls, (QStringList{"LLDW 5 3 1", "GYS 6 2 1"}));
+}
+
+TEST_F(RegisterWindowsTest, TheUnitRemarkKeepsFiftyCharacters)
+{
+    FrmLldw* w = openUnits();
+    ASSERT_NE(w, nullptr);
+    click(*w, QStringLiteral("Command1_0"));
+    setBoxText(w->TextBox1[5], QString(60, QChar(u'注')));
+    EXPECT_EQ(boxText(w->TextBox1[5]).size(), 50);
+}
+
+TEST_F(RegisterWindowsTest, ANewSupplierAsksForTheAmountOwedAndTheNextOneFollows)
+{
+    FormGYSSZ* w = openSuppliers();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(base(w->Text1[1]), FormGYSSZ::closedColour());
+    EXPECT_FALSE(w->Command6->isEnabled());
+    click(*w, QStringLiteral("Command1"));
+    EXPECT_EQ(boxText(w->Text1[0]), QStringLiteral("1001"));
+    EXPECT_NE(base(w->Text1[1]), FormGYSSZ::closedColour());
+    EXPECT_EQ(base(w->Text1[0]), FormGYSSZ::closedColour());
+    EXPECT_TRUE(w->Command6->isEnabled());
+    typeInto(*w, QStringLiteral("Text1_1"), QStringLiteral("宏达建材"));
+    typeInto(*w, QStringLiteral("Text1_11"), QStringLiteral("文三路"));
+
+    messages->answerNext(MsgAnswer::Yes);
+    click(*w, QStringLiteral("Command6"));
+    EXPECT_EQ(messages->last(), QStringLiteral("是否输入供应商初始欠款！！"));
+    EXPECT_EQ(messages->shown().back().buttons, MsgButtons::YesNo);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM GYS")).toInt(), 0);
+
+    messages->answerNext(MsgAnswer::No);
+    click(*w, QStringLiteral("Command6"));
+    EXPECT_EQ(column(QStringLiteral("SELECT BH || '/' || MC || '/' || DZ || '/' || CSQK FROM GYS")),
+              QStringList{"1001/宏达建材/文三路/0.0"});
+    // Straight into the next supplier.
+    EXPECT_EQ(w->SupplierEditMode, 1);
+    EXPECT_EQ(boxText(w->Text1[0]), QStringLiteral("1002"));
+    EXPECT_TRUE(boxText(w->Text1[1]).isEmpty());
+    EXPECT_TRUE(w->Text1[1]->isEnabled());
+    EXPECT_EQ(listCodes(*w->List1), QStringList{"1001"});
+
+    // The same name again is refused.
+    typeInto(*w, QStringLiteral("Text1_1"), QStringLiteral(" 宏达建材"));
+    typeInto(*w, QStringLiteral("Text1_2"), QStringLiteral("12.346"));
+    click(*w, QStringLiteral("Command6"));
+    EXPECT_EQ(messages->last(), QStringLiteral("这个名称已经存在，请重新输入！！！"));
+    EXPECT_EQ(messages->shown().back().title, QStringLiteral("提示窗口"));
+
+    typeInto(*w, QStringLiteral("Text1_1"), QStringLiteral("远大"));
+    click(*w, QStringLiteral("Command6"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT CSQK FROM GYS WHERE BH = '1002'")).toDouble(), 12.35);
+    choose(*w->List1, 1);
+    EXPECT_EQ(boxText(w->Text1[2]), QStringLiteral("12.35"));
+}
+
+TEST_F(RegisterWindowsTest, SuppliersListInNumericOrderAndAModificationIsCheckedThenBrowsed)
+{
+    supplier(QStringLiteral("1005"), QStringLiteral("乙"), QStringLiteral("旧址"));
+    supplier(QStringLiteral("998"), QStringLiteral("甲"));
+    FormGYSSZ* w = openSuppliers();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(listCodes(*w->List1), (QStringList{"998", "1005"}));
+    choose(*w->List1, 1);
+    EXPECT_EQ(boxText(w->Text1[0]), QStringLiteral("1005"));
+    EXPECT_EQ(boxText(w->Text1[11]), QStringLiteral("旧址"));
+    EXPECT_EQ(boxText(w->Text1[2]), QStringLiteral("0.00"));
+    EXPECT_FALSE(w->Command1->isEnabled());
+    EXPECT_TRUE(w->Command3->isEnabled());
+    EXPECT_TRUE(w->Command2->isEnabled());
+
+    click(*w, QStringLiteral("Command3"));
+    EXPECT_EQ(base(w->Text1[1]), FormGYSSZ::modifyColour());
+    EXPECT_FALSE(w->Text1[0]->isEnabled());
+    typeInto(*w, QStringLiteral("Text1_1"), QStringLiteral("甲"));
+    click(*w, QStringLiteral("Command6"));
+    EXPECT_EQ(messages->last(), QStringLiteral("这个名称已经存在，请重新输入！！！"));
+    typeInto(*w, QStringLiteral("Text1_1"), QStringLiteral("  "));
+    click(*w, QStringLiteral("Command6"));
+    EXPECT_EQ(messages->last(), QStringLiteral("供应单位名称不得为空！！！"));
+    EXPECT_EQ(column(QStringLiteral("SELECT MC FROM GYS WHERE BH = '1005'")), QStringList{"乙"});
+
+    typeInto(*w, QStringLiteral("Text1_1"), QStringLiteral("乙公司"));
+    typeInto(*w, QStringLiteral("Text1_11"), QStringLiteral("新址"));
+    click(*w, QStringLiteral("Command6"));
+    EXPECT_EQ(column(QStringLiteral("SELECT MC || '/' || DZ FROM GYS WHERE BH = '1005'")), QStringList{"乙公司/新址"});
+    // Back to browsing.
+    EXPECT_TRUE(boxText(w->Text1[0]).isEmpty());
+    EXPECT_FALSE(w->Command6->isEnabled());
+    EXPECT_TRUE(w->Command1->isEnabled());
+}
+
+TEST_F(RegisterWindowsTest, DeletingASupplierAsksAndRefusesOneWithReceipts)
+{
+    supplier(QStringLiteral("1001"), QStringLiteral("甲"));
+    supplier(QStringLiteral("1002"), QStringLiteral("乙"));
+    db().exec(QStringLiteral("INSERT INTO RKD (XTBH, GYSBH, CLBH) VALUES (1, '1001', '2001')"));
+    db().exec(QStringLiteral("INSERT INTO FQFSAVE (GYSBH, JE) VALUES ('1002', 5)"));
+    FormGYSSZ* w = openSuppliers();
+    ASSERT_NE(w, nullptr);
+    w->Command2_Click(); // nothing shown
+    EXPECT_EQ(messages->last(), QStringLiteral("请选中记录！"));
+
+    choose(*w->List1, 0);
+    messages->answerNext(MsgAnswer::No);
+    click(*w, QStringLiteral("Command2"));
+    EXPECT_EQ(messages->last(), QStringLiteral("你确实要删除这个供应商吗？"));
+    EXPECT_EQ(messages->shown().back().title, QStringLiteral("提示窗口！！！"));
+
+    click(*w, QStringLiteral("Command2")); // answered Yes
+    EXPECT_EQ(messages->last(), QStringLiteral("这个供应商已经做过入库操作！\n不能删除！！！"));
+    EXPECT_EQ(boxText(w->Text1[0]), QStringLiteral("1001")) << "not reloaded";
+
+    choose(*w->List1, 1);
+    click(*w, QStringLiteral("Command2"));
+    EXPECT_EQ(column(QStringLiteral("SELECT BH FROM GYS")), QStringList{"1001"});
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM FQFSAVE")).toInt(), 0);
+    EXPECT_EQ(listCodes(*w->List1), QStringList{"1001"});
+}
+
+TEST_F(RegisterWindowsTest, EnterWalksThroughTheSupplierBoxes)
+{
+    activate();
+    FormGYSSZ* w = openSuppliers();
+    ASSERT_NE(w, nullptr);
+    click(*w, QStringLiteral("Command1"));
+    for (int i = 1; i < 12; ++i) {
+        w->Text1[i]->setFocus();
+        QTest::keyClick(w->Text1[i], Qt::Key_Return);
+        EXPECT_TRUE(w->Text1[i + 1]->hasFocus()) << i;
+    }
+    QTest::keyClick(w->Text1[12], Qt::Key_Return);
+    EXPECT_TRUE(w->Text1[12]->hasFocus()) << "the last box keeps the focus";
+}
+
+TEST_F(RegisterWindowsTest, AFailedSupplierSaveKeepsTheEntry)
+{
+    db().exec(QStringLiteral("CREATE TRIGGER locked BEFORE INSERT ON GYS BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+    FormGYSSZ* w = openSuppliers();
+    ASSERT_NE(w, nullptr);
+    click(*w, QStringLiteral("Command1"));
+    typeInto(*w, QStringLiteral("Text1_1"), QStringLiteral("宏达"));
+    typeInto(*w, QStringLiteral("Text1_2"), QStringLiteral("5"));
+    click(*w, QStringLiteral("Command6"));
+    EXPECT_EQ(messages->last(), QStringLiteral("发生错误----名称或编号重复！！！\n请重新输入！！！"));
+    EXPECT_EQ(messages->shown().back().title, QStringLiteral("提示窗口"));
+    EXPECT_EQ(boxText(w->Text1[1]), QStringLiteral("宏达"));
+    EXPECT_EQ(boxText(w->Text1[0]), QStringLiteral("1001"));
+    EXPECT_TRUE(w->Command6->isEnabled());
+}
