@@ -128,6 +128,8 @@ int OpeningGrid::pick(int row, const QString& code, const QString& name, const Q
     return row + 1;
 }
 
+void OpeningGrid::appendEmptyRow() { rows_.push_back(emptyRow()); }
+
 void OpeningGrid::removeRow(int row)
 {
     if (row >= 0 && row < rowCount())

@@ -46,6 +46,7 @@ public:
     int pick(int row, const QString& code, const QString& name, const QString& spec, const QString& unit,
              double plannedPrice, bool planned);
 
+    void appendEmptyRow();
     void removeRow(int row);
     void sortBy(int column, bool ascending = true);
 

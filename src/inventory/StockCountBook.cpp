@@ -36,9 +36,9 @@ struct Checked {
 } // namespace
 
 namespace {
-std::vector<StockRow> stockRows(const std::vector<Row>& rows)
+std::vector<StockListRow> stockRows(const std::vector<Row>& rows)
 {
-    std::vector<StockRow> out;
+    std::vector<StockListRow> out;
     for (const Row& r : rows)
         out.push_back({r.at(0).toString().trimmed(), r.at(1).toString().trimmed(), r.at(2).toString().trimmed(),
                        r.at(3).toString().trimmed(), r.at(4).toDouble(), r.at(5).toDouble()});
@@ -46,7 +46,7 @@ std::vector<StockRow> stockRows(const std::vector<Row>& rows)
 }
 } // namespace
 
-std::vector<StockRow> StockCountBook::list()
+std::vector<StockListRow> StockCountBook::list()
 {
     return stockRows(session_.DbConnection.rows(QStringLiteral(
         "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, K.KCSL, "
@@ -61,7 +61,7 @@ bool StockCountBook::validOperator(const QString& op)
     return ops.contains(op);
 }
 
-std::vector<StockRow> StockCountBook::query(const StockQuery& q)
+std::vector<StockListRow> StockCountBook::query(const StockQuery& q)
 {
     QString sql = QStringLiteral("SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, K.KCSL, K.KCJE FROM KC K JOIN CLJBXXB C "
                                  "ON K.CLBH = C.CLBH WHERE 1 = 1");

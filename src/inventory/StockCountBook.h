@@ -19,7 +19,7 @@ struct CountLine {
 };
 
 // A material of KC as the stock-count list shows it.
-struct StockRow {
+struct StockListRow {
     QString code, name, spec, unit;
     double qty = 0;
     double amount = 0;
@@ -53,9 +53,9 @@ public:
 
     // Every material with a stock row, by code; a material valued at its planned price shows
     // its quantity times that price.
-    std::vector<StockRow> list();
+    std::vector<StockListRow> list();
     // The list under conditions; the amount is the stored one.
-    std::vector<StockRow> query(const StockQuery& q);
+    std::vector<StockListRow> query(const StockQuery& q);
     // Codes or names of the catalogue's materials for the prefix box.
     QStringList prefixChoices(int kind);
     static bool validOperator(const QString& op);

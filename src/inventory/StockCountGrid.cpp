@@ -29,10 +29,10 @@ void StockCountGrid::setCell(int row, int column, const QString& text)
         rows_[row][column] = text;
 }
 
-void StockCountGrid::load(const std::vector<StockRow>& rows)
+void StockCountGrid::load(const std::vector<StockListRow>& rows)
 {
     rows_.clear();
-    for (const StockRow& r : rows) {
+    for (const StockListRow& r : rows) {
         QStringList line{r.code, r.name, r.spec, r.unit, formatTo(r.qty, qty_), formatTo(r.amount, money_), QString()};
         if (fifo_)
             line << QString();

@@ -21,7 +21,7 @@ public:
     QString cell(int row, int column) const;
     void setCell(int row, int column, const QString& text);
 
-    void load(const std::vector<StockRow>& rows);
+    void load(const std::vector<StockListRow>& rows);
     bool editable(int column) const { return column == Counted || (fifo_ && column == Price); }
     static bool acceptsKey(QChar key) { return key.isDigit() || key == u'.' || key == u'\b'; }
     // The cell an arrow key moves the editor to.

@@ -66,6 +66,10 @@ protected:
                        .arg(r[4].toDouble());
         return out;
     }
+    qint64 logRowsFor(const QString& text)
+    {
+        return db().scalar(QStringLiteral("SELECT count(*) FROM CZRZ WHERE CZXX = ?"), {text}).toLongLong();
+    }
     double lineAmount(qint64 lineId)
     {
         return db().scalar(QStringLiteral("SELECT SJJE FROM LLD WHERE ID = ?"), {lineId}).toDouble();

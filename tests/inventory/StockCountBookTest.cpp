@@ -149,9 +149,9 @@ TEST_F(StockCountBookTest, ListAndQueries)
     const auto all = b.list();
     ASSERT_EQ(all.size(), 3u);
     EXPECT_DOUBLE_EQ(all[1].amount, 20); // planned valuation in the list
-    auto codes = [](const std::vector<StockRow>& rows) {
+    auto codes = [](const std::vector<StockListRow>& rows) {
         QStringList out;
-        for (const StockRow& r : rows)
+        for (const StockListRow& r : rows)
             out << r.code;
         out.sort();
         return out;

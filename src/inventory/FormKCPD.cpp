@@ -1,0 +1,217 @@
+#include "inventory/FormKCPD.h"
+
+#include "common/Database.h"
+#include "common/JetFunctions.h"
+#include "common/Session.h"
+#include "inventory/StockCountBook.h"
+#include "platform/Buttons.h"
+#include "platform/CellEditor.h"
+#include "platform/Help.h"
+#include "platform/MessageBox.h"
+#include "platform/Pictures.h"
+#include "shell/Shell.h"
+#include "shell/Twips.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace morvane {
+
+using G = StockCountGrid;
+
+FormKCPD::FormKCPD(Shell& shell)
+    : shell_(shell), grid_(shell.session().CostingMode != 2, shell.session().MoneyFormat, shell.session().QtyFormat)
+{
+    setObjectName(QStringLiteral("FormKCPD"));
+    setWindowTitle(QStringLiteral("材料库存盘点"));
+    setHelpKeyword(this, QStringLiteral("库存盘点"));
+
+    Frame2 = new QGroupBox(QStringLiteral("选择条件"), this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    Combo1 = new QComboBox(Frame2);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->addItems({QStringLiteral("无条件查询"), QStringLiteral("按材料编号查询"), QStringLiteral("按材料名称查询")});
+    Combo2 = new QComboBox(Frame2);
+    Combo2->setObjectName(QStringLiteral("Combo2"));
+    Combo2->setEditable(true);
+    const QStringList comparisons{QString(), QStringLiteral(">"), QStringLiteral("="), QStringLiteral("<"),
+                                  QStringLiteral(">="), QStringLiteral("<="), QStringLiteral("<>")};
+    Label1 = new QLabel(QStringLiteral("库存数量"), Frame2);
+    Combo3 = new QComboBox(Frame2);
+    Combo3->setObjectName(QStringLiteral("Combo3"));
+    Combo3->addItems(comparisons);
+    Text1 = new QLineEdit(Frame2);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Label2 = new QLabel(QStringLiteral("库存金额"), Frame2);
+    Combo4 = new QComboBox(Frame2);
+    Combo4->setObjectName(QStringLiteral("Combo4"));
+    Combo4->addItems(comparisons);
+    Text2 = new QLineEdit(Frame2);
+    Text2->setObjectName(QStringLiteral("Text2"));
+    Command3 = makeButton(Frame2, QStringLiteral("查 询(&F)"), QStringLiteral("Command3"));
+    auto* conditions = new QGridLayout(Frame2);
+    conditions->addWidget(Combo1, 0, 0);
+    conditions->addWidget(Combo2, 0, 1, 1, 3);
+    conditions->addWidget(Command3, 0, 4);
+    conditions->addWidget(Label1, 1, 0);
+    conditions->addWidget(Combo3, 1, 1);
+    conditions->addWidget(Text1, 1, 2);
+    conditions->addWidget(Label2, 2, 0);
+    conditions->addWidget(Combo4, 2, 1);
+    conditions->addWidget(Text2, 2, 2);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(Pictures::pixmap(QString::fromLatin1(Pictures::ButtonWorkLog)));
+
+    MFG1 = new QTableWidget(0, grid_.columnCount(), this);
+    MFG1->setObjectName(QStringLiteral("MFG1"));
+    MFG1->setHorizontalHeaderLabels(G::headers(grid_.columnCount() == 8));
+    for (int c = 0; c < grid_.columnCount(); ++c)
+        MFG1->setColumnWidth(c, twips(grid_.columnCount() == 8 ? 1200 : 1300));
+    MFG1->setColumnHidden(G::Code, true);
+    MFG1->verticalHeader()->hide();
+    MFG1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    MFG1->setSelectionMode(QAbstractItemView::SingleSelection);
+    Text3 = new CellEditor(MFG1);
+    Text3->setObjectName(QStringLiteral("Text3"));
+    Text3->setKeyFilter(&StockCountGrid::acceptsKey);
+    Text3->setNavigationKeys({Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right});
+
+    Command2 = makeButton(this, QStringLiteral("保 存(&S)"), QStringLiteral("Command2"));
+    Command1 = makeButton(this, QStringLiteral("退 出(&X)"), QStringLiteral("Command1"));
+    auto* top = new QHBoxLayout;
+    top->addWidget(Frame2, 1);
+    top->addWidget(Image1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(MFG1, 1);
+    layout->addLayout(buttonRow({Command2, Command1}));
+    resize(twips(8640), twips(8370));
+
+    connect(Combo1, &QComboBox::activated, this, &FormKCPD::Combo1_Click);
+    connect(Command3, &QPushButton::clicked, this, &FormKCPD::Command3_Click);
+    connect(Command2, &QPushButton::clicked, this, &FormKCPD::Command2_Click);
+    connect(Command1, &QPushButton::clicked, this, &QWidget::close);
+    connect(MFG1, &QTableWidget::currentCellChanged, this, [this](int row, int column) { enterCell(row, column); });
+    connect(MFG1, &QTableWidget::cellClicked, this, [this](int row, int column) { enterCell(row, column); });
+    connect(Text3, &CellEditor::edited, this, [this](int row, int column, const QString& text) {
+        grid_.setCell(row, column, text);
+        if (QTableWidgetItem* it = MFG1->item(row, column))
+            it->setText(text);
+    });
+    connect(Text3, &CellEditor::navigate, this, [this](int key) {
+        const auto [row, column] = grid_.move(Text3->row(), Text3->column(), key);
+        if (row == Text3->row() && column == Text3->column()) {
+            Text3->selectAll();
+            return;
+        }
+        MFG1->setCurrentCell(row, column);
+    });
+    load();
+}
+
+void FormKCPD::showRows()
+{
+    Text3->dismiss();
+    MFG1->setRowCount(grid_.rowCount());
+    for (int r = 0; r < grid_.rowCount(); ++r)
+        for (int c = 0; c < grid_.columnCount(); ++c) {
+            auto* it = new QTableWidgetItem(grid_.cell(r, c));
+            if (c >= G::BookQty)
+                it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            MFG1->setItem(r, c, it);
+        }
+}
+
+void FormKCPD::enterCell(int row, int column)
+{
+    if (row < 0 || !grid_.editable(column)) {
+        Text3->dismiss();
+        return;
+    }
+    if (Text3->row() != row || Text3->column() != column || !Text3->isVisible())
+        Text3->placeOver(row, column);
+}
+
+void FormKCPD::load()
+{
+    std::vector<StockListRow> rows;
+    try {
+        rows = StockCountBook(shell_.session()).list();
+    } catch (const DbError& e) {
+        Msg::show(this, QStringLiteral("库存无法读取：%1").arg(e.message()), MsgIcon::Exclamation);
+    }
+    grid_.load(rows);
+    showRows();
+    Combo1->setCurrentIndex(0);
+    Combo1_Click(0);
+}
+
+void FormKCPD::Combo1_Click(int index)
+{
+    Combo2->clear();
+    Combo2->clearEditText();
+    if (index == 0) {
+        Combo2->setEnabled(false);
+        return;
+    }
+    Combo2->setEnabled(true);
+    try {
+        Combo2->addItems(StockCountBook(shell_.session()).prefixChoices(index));
+    } catch (const DbError&) {
+    }
+    Combo2->clearEditText();
+    Combo2->setFocus();
+}
+
+void FormKCPD::Command3_Click()
+{
+    Text3->dismiss();
+    StockQuery q;
+    q.kind = Combo1->currentIndex();
+    q.prefix = Combo2->currentText();
+    q.qtyOperator = Combo3->currentText();
+    q.amountOperator = Combo4->currentText();
+    if (!q.qtyOperator.isEmpty() && Text1->text().isEmpty())
+        Msg::show(this, QStringLiteral("数量查询未输入数据查询条件，数量按零查询"));
+    if (!q.amountOperator.isEmpty() && Text2->text().isEmpty())
+        Msg::show(this, QStringLiteral("金额查询未输入金额查询条件，金额按零查询"));
+    q.qtyValue = jetVal(Text1->text());
+    q.amountValue = jetVal(Text2->text());
+    std::vector<StockListRow> rows;
+    try {
+        rows = StockCountBook(shell_.session()).query(q);
+    } catch (const DbError& e) {
+        Msg::show(this, QStringLiteral("库存无法查询：%1").arg(e.message()), MsgIcon::Exclamation);
+    }
+    grid_.load(rows);
+    showRows();
+}
+
+void FormKCPD::Command2_Click()
+{
+    if (grid_.rowCount() == 0)
+        return;
+    Text3->dismiss();
+    Command2->setEnabled(false);
+    const CountOutcome o = StockCountBook(shell_.session()).book(grid_.lines());
+    Command2->setEnabled(true);
+    if (!o.ok) {
+        const bool dateRefusal = o.message == StockCountBook::dateMessage();
+        Msg::show(this, o.message, MsgIcon::None, MsgButtons::Ok,
+                  dateRefusal ? QStringLiteral("提示窗口！！！") : Msg::programTitle());
+        return;
+    }
+    load();
+}
+
+} // namespace morvane

@@ -1,0 +1,330 @@
+#include "inventory/FrmZwcsh.h"
+
+#include "common/Database.h"
+#include "common/Session.h"
+#include "platform/Buttons.h"
+#include "platform/CellEditor.h"
+#include "platform/Help.h"
+#include "platform/MessageBox.h"
+#include "registers/Pickers.h"
+#include "shell/Shell.h"
+#include "shell/Twips.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace morvane {
+
+using G = OpeningGrid;
+
+// The picker writes a chosen material into the current line through this target.
+class FrmZwcsh::PickLine : public GridLineTarget {
+public:
+    explicit PickLine(FrmZwcsh& w) : w_(w) {}
+    int currentLine() const override { return w_.MFG->currentRow(); }
+    int lineCount() const override { return w_.grid_.rowCount(); }
+    QString cellText(int line, int column) const override { return w_.grid_.cell(line, column); }
+    void setCellText(int line, int column, const QString& text) override
+    {
+        w_.grid_.setCell(line, column, text);
+        w_.showCell(line, column);
+    }
+    void appendLine() override
+    {
+        w_.grid_.appendEmptyRow();
+        w_.showRows();
+    }
+    void setCurrentLine(int line) override { w_.MFG->setCurrentCell(line, G::Code); }
+    void hideFloatingEditor() override { w_.Text2->dismiss(); }
+    void hidePickButton() override { w_.Command2->hide(); }
+
+private:
+    FrmZwcsh& w_;
+};
+
+FrmZwcsh::FrmZwcsh(Shell& shell)
+    : shell_(shell), grid_(shell.session().MoneyFormat, shell.session().QtyFormat), pickLine_(std::make_unique<PickLine>(*this))
+{
+    setObjectName(QStringLiteral("FrmZwcsh"));
+    setWindowTitle(QStringLiteral("帐务初始化"));
+    setHelpKeyword(this, QStringLiteral("帐务初始化"));
+
+    Label1 = new QLabel(QStringLiteral("账务初始化数据"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    QFont heading = Label1->font();
+    heading.setPointSize(heading.pointSize() + 4);
+    heading.setBold(true);
+    Label1->setFont(heading);
+    Label1->setAlignment(Qt::AlignCenter);
+
+    MFG = new QTableWidget(0, G::ColumnCount, this);
+    MFG->setObjectName(QStringLiteral("MFG"));
+    MFG->setHorizontalHeaderLabels({QString(), QString(), QStringLiteral("材 料 编 号"), QStringLiteral("     材 料 名 称 "),
+                                    QStringLiteral("   材 料 规 格 "), QStringLiteral("记账单位"), QStringLiteral("  库存单价"),
+                                    QStringLiteral("  库存数量"), QStringLiteral("  库存金额"), QString()});
+    const int widths[G::ColumnCount] = {0, 0, 1150, 1850, 1650, 900, 1050, 1050, 1050, 0};
+    for (int c = 0; c < G::ColumnCount; ++c) {
+        MFG->setColumnHidden(c, widths[c] == 0);
+        if (widths[c])
+            MFG->setColumnWidth(c, twips(widths[c]));
+    }
+    MFG->verticalHeader()->hide();
+    MFG->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    MFG->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    Text2 = new CellEditor(MFG);
+    Text2->setObjectName(QStringLiteral("Text2"));
+    Text2->setKeyFilter(&OpeningGrid::acceptsKey);
+    Command2 = new QToolButton(MFG->viewport());
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command2->setText(QStringLiteral("…"));
+    Command2->hide();
+
+    const char* captions[7] = {"退 出(&X)", "打 印(&P)", "删 除(&D)", "修 改(&G)", "增 加(&A)", "保 存(&S)", "恢 复(&H)"};
+    for (int i = 0; i < 7; ++i) {
+        Command1[i] = makeButton(this, QString::fromUtf8(captions[i]), QStringLiteral("Command1_%1").arg(i));
+        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    }
+    Label2 = new QLabel(QStringLiteral("总金额："), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    MED = new QLineEdit(this);
+    MED->setObjectName(QStringLiteral("MED"));
+    MED->setAlignment(Qt::AlignRight);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(Label2);
+    bottom->addWidget(MED);
+    bottom->addStretch();
+    for (int i : {4, 3, 2, 5, 6, 1, 0})
+        bottom->addWidget(Command1[i]);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addWidget(MFG, 1);
+    layout->addLayout(bottom);
+    resize(twips(10995), twips(5865));
+
+    connect(MFG, &QTableWidget::currentCellChanged, this, [this](int row, int column, int prevRow, int prevColumn) {
+        if (filling_)
+            return;
+        if (prevRow >= 0 && prevColumn >= 0) {
+            grid_.left(prevRow, prevColumn);
+            showCell(prevRow, prevColumn);
+        }
+        enterCell(row, column);
+    });
+    connect(MFG, &QTableWidget::cellClicked, this, [this](int row, int column) {
+        Command1[2]->setEnabled(true);
+        Command1[3]->setEnabled(true);
+        enterCell(row, column);
+    });
+    connect(MFG->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        Text2->dismiss();
+        grid_.sortBy(column);
+        showRows();
+    });
+    connect(Text2, &CellEditor::edited, this, [this](int row, int column, const QString& text) {
+        grid_.typed(row, column, text);
+        for (int c : {G::Price, G::Qty, G::Amount})
+            if (c != column)
+                showCell(row, c);
+        if (QTableWidgetItem* it = MFG->item(row, column))
+            it->setText(text);
+    });
+    connect(Text2, &CellEditor::navigate, this, [this](int) {
+        const auto [row, column] = grid_.nextCell(Text2->row(), Text2->column());
+        MFG->setCurrentCell(row, column);
+    });
+    connect(Command2, &QToolButton::clicked, this, [this] { Pickers::showMaterialPicker(shell_, 1); });
+
+    Pickers::of(shell_).attachMaterialLine(1, this, pickLine_.get());
+    load();
+}
+
+FrmZwcsh::~FrmZwcsh() = default;
+
+void FrmZwcsh::showCell(int row, int column)
+{
+    if (row < 0 || row >= MFG->rowCount())
+        return;
+    QTableWidgetItem* it = MFG->item(row, column);
+    if (!it) {
+        it = new QTableWidgetItem;
+        MFG->setItem(row, column, it);
+    }
+    it->setText(grid_.cell(row, column));
+    if (column >= G::Price && column <= G::Amount)
+        it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void FrmZwcsh::showRows()
+{
+    filling_ = true;
+    const int current = MFG->currentRow();
+    MFG->setRowCount(grid_.rowCount());
+    for (int r = 0; r < grid_.rowCount(); ++r)
+        for (int c = 0; c < G::ColumnCount; ++c)
+            showCell(r, c);
+    if (current >= 0 && current < grid_.rowCount())
+        MFG->setCurrentCell(current, std::max(MFG->currentColumn(), int(G::Code)));
+    filling_ = false;
+}
+
+void FrmZwcsh::enterCell(int row, int column)
+{
+    Command2->hide();
+    if (row < 0 || grid_.mode() == G::Browse) {
+        Text2->dismiss();
+        return;
+    }
+    if (grid_.pickable(row, column)) {
+        // The code is never typed: the editor stands disabled beside the picker button.
+        const QRect cell = MFG->visualRect(MFG->model()->index(row, column));
+        Text2->placeOver(row, column);
+        Text2->setEnabled(false);
+        Text2->setGeometry(cell.adjusted(0, 0, -cell.height(), 0));
+        Command2->setGeometry(cell.right() - cell.height() + 1, cell.top(), cell.height(), cell.height());
+        Command2->show();
+        Command2->raise();
+        return;
+    }
+    Text2->setEnabled(true);
+    if (grid_.editable(row, column))
+        Text2->placeOver(row, column);
+    else
+        Text2->dismiss();
+}
+
+void FrmZwcsh::showTotal()
+{
+    QVariant total;
+    try {
+        total = OpeningBalanceBook(shell_.session()).total();
+    } catch (const DbError&) {
+    }
+    MED->setText(total.isNull() ? QStringLiteral("0")
+                                : QStringLiteral("￥") + QLocale(QLocale::Chinese).toString(total.toDouble(), 'f', 2));
+    MED->setEnabled(false);
+}
+
+void FrmZwcsh::load()
+{
+    std::vector<OpeningRow> rows;
+    try {
+        rows = OpeningBalanceBook(shell_.session()).list();
+    } catch (const DbError& e) {
+        Msg::show(this, QStringLiteral("期初数据无法读取：%1").arg(e.message()), MsgIcon::Exclamation);
+    }
+    grid_.load(rows);
+    Text2->dismiss();
+    Command2->hide();
+    showRows();
+    Command1[2]->setEnabled(false);
+    Command1[3]->setEnabled(false);
+    Command1[5]->setEnabled(false);
+    Command1[1]->setEnabled(shell_.hasReportExport());
+    showTotal();
+}
+
+void FrmZwcsh::Command1_Click(int index)
+{
+    switch (index) {
+    case 0: close(); return;
+    case 1: {
+        qint64 count = 0;
+        try {
+            count = shell_.session().DbConnection.scalar(QStringLiteral("SELECT COUNT(*) FROM ZWCSH")).toLongLong();
+        } catch (const DbError&) {
+        }
+        if (count == 0) {
+            Msg::show(this, QStringLiteral("没有记录"));
+            return;
+        }
+        shell_.exportReport(this, QStringLiteral("ZWCSH"), 6, 4, 1);
+        return;
+    }
+    case 2: deleteRow(); return;
+    case 3: modify(); return;
+    case 4: add(); return;
+    case 5: save(); return;
+    case 6: load(); return;
+    default: return;
+    }
+}
+
+void FrmZwcsh::deleteRow()
+{
+    const int row = MFG->currentRow();
+    if (row < 0 || row >= grid_.rowCount()) {
+        Msg::show(this, QStringLiteral("请选中记录！"), MsgIcon::Exclamation);
+        return;
+    }
+    if (Msg::show(this, QStringLiteral("您确定要删除该记录吗？"), MsgIcon::Exclamation, MsgButtons::YesNo) != MsgAnswer::Yes)
+        return;
+    const qint64 id = grid_.cell(row, G::Id).toLongLong();
+    if (id > 0) {
+        const OpeningOutcome o = OpeningBalanceBook(shell_.session()).remove(id);
+        for (const QString& m : o.messages)
+            Msg::show(this, m, MsgIcon::Exclamation);
+        if (!o.ok)
+            return;
+    }
+    Text2->dismiss();
+    grid_.removeRow(row);
+    showRows();
+    showTotal();
+}
+
+void FrmZwcsh::modify()
+{
+    const int row = MFG->currentRow();
+    load();
+    if (row < 0 || row >= grid_.rowCount()) {
+        Msg::show(this, QStringLiteral("请选中记录！"), MsgIcon::Exclamation);
+        return;
+    }
+    MFG->setCurrentCell(row, G::Code);
+    grid_.startModifying();
+    Command1[2]->setEnabled(false);
+    Command1[3]->setEnabled(false);
+    Command1[5]->setEnabled(true);
+    Command2->setEnabled(true);
+}
+
+void FrmZwcsh::add()
+{
+    grid_.startAdding();
+    Text2->dismiss();
+    Command2->hide();
+    showRows();
+    MFG->setCurrentCell(0, G::Code);
+    Command1[5]->setEnabled(true);
+}
+
+void FrmZwcsh::save()
+{
+    // A value still in the editor counts as typed into its cell.
+    if (Text2->isVisible() && Text2->row() >= 0)
+        grid_.typed(Text2->row(), Text2->column(), Text2->text());
+    Command2->hide();
+    Text2->dismiss();
+    OpeningBalanceBook book(shell_.session());
+    const G::Mode mode = grid_.mode();
+    if (mode == G::Browse)
+        return;
+    const OpeningOutcome o = mode == G::Adding ? book.add(grid_.rowsToSave()) : book.modify(grid_.rowsToSave());
+    for (const QString& m : o.messages)
+        Msg::show(this, m, MsgIcon::Exclamation);
+    if (o.reload)
+        load();
+    else if (o.ok)
+        showTotal();
+}
+
+} // namespace morvane

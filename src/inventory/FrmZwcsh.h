@@ -1,0 +1,56 @@
+#pragma once
+#include "inventory/OpeningGrid.h"
+#include "registers/PickTarget.h"
+
+#include <QWidget>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QToolButton;
+
+namespace morvane {
+
+class CellEditor;
+class Shell;
+
+// The opening balances of a new account set: price, quantity and amount per material, entered
+// in a grid whose materials come from the material picker.
+class FrmZwcsh : public QWidget {
+    Q_OBJECT
+public:
+    explicit FrmZwcsh(Shell& shell);
+    ~FrmZwcsh() override;
+
+    void load();
+    void Command1_Click(int index);
+    const OpeningGrid& grid() const { return grid_; }
+
+    QLabel* Label1;
+    QLabel* Label2;
+    QTableWidget* MFG;
+    CellEditor* Text2;
+    QToolButton* Command2;
+    QPushButton* Command1[7];
+    QLineEdit* MED;
+
+private:
+    class PickLine;
+    void showRows();
+    void showCell(int row, int column);
+    void enterCell(int row, int column);
+    void showTotal();
+    void deleteRow();
+    void modify();
+    void add();
+    void save();
+
+    Shell& shell_;
+    OpeningGrid grid_;
+    std::unique_ptr<PickLine> pickLine_;
+    bool filling_ = false;
+};
+
+} // namespace morvane

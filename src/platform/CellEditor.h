@@ -1,0 +1,45 @@
+#pragma once
+#include <QLineEdit>
+#include <functional>
+
+class QTableWidget;
+
+namespace morvane {
+
+// The floating text box laid over the current cell of a grid: it takes the cell's text, lets
+// through only the keys its filter accepts, and reports navigation keys to its window, which
+// decides where the editor goes next.
+class CellEditor : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit CellEditor(QTableWidget* grid);
+
+    using KeyFilter = std::function<bool(QChar)>;
+    void setKeyFilter(KeyFilter filter) { filter_ = std::move(filter); }
+    // The keys reported through navigate() instead of acting in the text (Enter by default).
+    void setNavigationKeys(QList<int> keys) { navigationKeys_ = std::move(keys); }
+
+    // Lays the editor over a cell with the cell's text, all of it selected, and focuses it.
+    void placeOver(int row, int column);
+    int row() const { return row_; }
+    int column() const { return column_; }
+    void dismiss(); // hides the editor and forgets its cell
+
+signals:
+    // One of the navigation keys pressed in the editor.
+    void navigate(int key);
+    // The editor's text after a key that changed it.
+    void edited(int row, int column, const QString& text);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QTableWidget* grid_;
+    KeyFilter filter_;
+    QList<int> navigationKeys_{Qt::Key_Return, Qt::Key_Enter};
+    int row_ = -1;
+    int column_ = -1;
+};
+
+} // namespace morvane
