@@ -109,25 +109,6 @@ void OpeningGrid::left(int row, int column)
         text = quantity(jetVal(text));
 }
 
-int OpeningGrid::pick(int row, const QString& code, const QString& name, const QString& spec, const QString& unit,
-                      double plannedPrice, bool planned)
-{
-    if (row < 0 || row >= rowCount())
-        return row;
-    QStringList& r = rows_[row];
-    const bool wasEmpty = r[Code].isEmpty();
-    r[Code] = code;
-    r[Name] = name;
-    r[Spec] = spec;
-    r[Unit] = unit;
-    r[Price] = money(plannedPrice);
-    r[Planned] = planned ? QStringLiteral("True") : QStringLiteral("False");
-    if (!wasEmpty)
-        return row;
-    rows_.insert(rows_.begin() + row + 1, emptyRow());
-    return row + 1;
-}
-
 void OpeningGrid::appendEmptyRow() { rows_.push_back(emptyRow()); }
 
 void OpeningGrid::removeRow(int row)

@@ -41,11 +41,6 @@ public:
     // Leaving a cell writes it with its pattern.
     void left(int row, int column);
 
-    // A material chosen in the picker goes into the row; a row that had no material gets an
-    // empty row below it, and the empty row becomes current. Answers the row now current.
-    int pick(int row, const QString& code, const QString& name, const QString& spec, const QString& unit,
-             double plannedPrice, bool planned);
-
     void appendEmptyRow();
     void removeRow(int row);
     void sortBy(int column, bool ascending = true);

@@ -6,12 +6,21 @@ using namespace morvane;
 using G = OpeningGrid;
 
 namespace {
-OpeningGrid addingWithMaterial(bool planned = false, double plannedPrice = 0)
+// A row as the material picker fills it, with the empty row it leaves below.
+void fill(OpeningGrid& g, int row, const char* code, bool planned, const char* price)
+{
+    g.setCell(row, G::Code, QString::fromLatin1(code));
+    g.setCell(row, G::Name, QStringLiteral("螺纹钢"));
+    g.setCell(row, G::Price, QString::fromLatin1(price));
+    g.setCell(row, G::Planned, planned ? QStringLiteral("True") : QStringLiteral("False"));
+    g.appendEmptyRow();
+}
+
+OpeningGrid addingWithMaterial(bool planned = false, const char* plannedPrice = "0.00")
 {
     OpeningGrid g(QStringLiteral("0.00"), QStringLiteral("0.00"));
     g.startAdding();
-    g.pick(0, QStringLiteral("1001001"), QStringLiteral("螺纹钢"), QStringLiteral("Φ12"), QStringLiteral("吨"),
-           plannedPrice, planned);
+    fill(g, 0, "1001001", planned, plannedPrice);
     return g;
 }
 } // namespace
@@ -43,7 +52,7 @@ TEST(OpeningGrid, KeysEnterAndLeavingACell)
         EXPECT_FALSE(G::acceptsKey(c)) << int(c.unicode());
 
     OpeningGrid g = addingWithMaterial();
-    g.pick(1, QStringLiteral("1001002"), QStringLiteral("线材"), QString(), QStringLiteral("吨"), 0, false);
+    fill(g, 1, "1001002", false, "0.00");
     ASSERT_EQ(g.rowCount(), 3);
     EXPECT_EQ(g.nextCell(0, G::Price), std::make_pair(0, int(G::Qty)));
     EXPECT_EQ(g.nextCell(0, G::Amount), std::make_pair(1, int(G::Price)));
@@ -60,24 +69,19 @@ TEST(OpeningGrid, KeysEnterAndLeavingACell)
     EXPECT_EQ(g.cell(0, G::Amount), QString());
 }
 
-TEST(OpeningGrid, PickingFillsTheRowAndAddsOneEmptyRowBelow)
+TEST(OpeningGrid, PlannedPricesAndTheRowsToSave)
 {
-    OpeningGrid g = addingWithMaterial(true, 4.5);
+    OpeningGrid g = addingWithMaterial(true, "4.50");
     ASSERT_EQ(g.rowCount(), 2);
-    EXPECT_EQ(g.cell(0, G::Price), QStringLiteral("4.50"));
-    EXPECT_EQ(g.cell(0, G::Planned), QStringLiteral("True"));
     EXPECT_FALSE(g.editable(0, G::Price)); // valued at its planned price
     EXPECT_TRUE(g.editable(0, G::Qty));
     g.typed(0, G::Qty, QStringLiteral("2"));
     EXPECT_EQ(g.cell(0, G::Amount), QStringLiteral("9.00"));
-    // Replacing the material of a filled row adds no row.
-    EXPECT_EQ(g.pick(0, QStringLiteral("1001009"), QStringLiteral("圆钢"), QString(), QString(), 0, false), 0);
-    EXPECT_EQ(g.rowCount(), 2);
     EXPECT_FALSE(g.editable(1, G::Price)); // an empty row has no price rule to go by
 
-    const auto rows = g.rowsToSave();
+    const auto rows = g.rowsToSave(); // the empty row below the last material is left out
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].code, QStringLiteral("1001009"));
+    EXPECT_EQ(rows[0].code, QStringLiteral("1001001"));
     EXPECT_EQ(rows[0].amountText, QStringLiteral("9.00"));
 }
 
