@@ -350,3 +350,28 @@ TEST_F(RegisterWindowsTest, AFailedSupplierSaveKeepsTheEntry)
     EXPECT_EQ(boxText(w->Text1[0]), QStringLiteral("1001"));
     EXPECT_TRUE(w->Command6->isEnabled());
 }
+
+TEST_F(RegisterWindowsTest, ABoxSelectsItsWholeTextOnFocus)
+{
+    activate();
+    unit(QStringLiteral("1001"), QStringLiteral("钢筋班"), QStringLiteral("一号楼"));
+    supplier(QStringLiteral("1001"), QStringLiteral("宏达"), QStringLiteral("文三路"));
+    FrmLldw* units = openUnits();
+    ASSERT_NE(units, nullptr);
+    choose(*units->List1, 0);
+    click(*units, QStringLiteral("Command1_1"));
+    auto* address = qobject_cast<QLineEdit*>(units->TextBox1[2]);
+    address->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(address->selectedText(), QStringLiteral("一号楼"));
+
+    FormGYSSZ* suppliers = openSuppliers();
+    ASSERT_NE(suppliers, nullptr);
+    choose(*suppliers->List1, 0);
+    click(*suppliers, QStringLiteral("Command3"));
+    auto* place = qobject_cast<QLineEdit*>(suppliers->Text1[11]);
+    ASSERT_NE(place, nullptr);
+    suppliers->Text1[11]->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(place->selectedText(), QStringLiteral("文三路"));
+}
