@@ -116,6 +116,7 @@ FrmCLADD::FrmCLADD(Shell& shell, FrmClsz* catalogue, QWidget* parent) : QWidget(
     grid->addWidget(Image1, 6, 3, Qt::AlignRight);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
+    grid->setRowStretch(7, 1);
 
     Command1[0] = makeButton(this, QStringLiteral("保 存 (&S)"), QStringLiteral("Command1_0"));
     Command1[1] = makeButton(this, QStringLiteral("修 改 (&G)"), QStringLiteral("Command1_1"));
@@ -200,8 +201,10 @@ void FrmCLADD::showForBrowse(const CatalogueRow& row, const QString& parentName)
     Text1[7]->setText(numberText(row.JHSL, session.QtyFormat));
     Option1[row.JJFS ? 0 : 1]->setChecked(true);
 
-    for (QLineEdit* e : Text1)
+    for (QLineEdit* e : Text1) {
+        e->deselect();
         e->setEnabled(false);
+    }
     for (QLineEdit* e : MaskEdBox1)
         e->setEnabled(false);
     for (QRadioButton* o : Option1)
@@ -428,8 +431,12 @@ void FrmCLADD::updatePlannedAmount()
 bool FrmCLADD::eventFilter(QObject* watched, QEvent* event)
 {
     auto* box = qobject_cast<QLineEdit*>(watched);
-    if (box && event->type() == QEvent::FocusIn)
-        QTimer::singleShot(0, box, [box] { box->selectAll(); });
+    if (box && event->type() == QEvent::FocusIn) {
+        QTimer::singleShot(0, box, [box] {
+            if (box->hasFocus())
+                box->selectAll();
+        });
+    }
     if (watched == Text1[1] && event->type() == QEvent::FocusOut && !warning_ && Text1[1]->isEnabled()) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         QWidget* next = QApplication::focusWidget();

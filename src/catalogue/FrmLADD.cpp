@@ -193,9 +193,12 @@ bool FrmLADD::eventFilter(QObject* watched, QEvent* event)
     for (QLineEdit* box : Text1) {
         if (watched != box)
             continue;
-        if (event->type() == QEvent::FocusIn)
-            QTimer::singleShot(0, box, [box] { box->selectAll(); });
-        else if (event->type() == QEvent::FocusOut && isVisible())
+        if (event->type() == QEvent::FocusIn) {
+            QTimer::singleShot(0, box, [box] {
+                if (box->hasFocus())
+                    box->selectAll();
+            });
+        } else if (event->type() == QEvent::FocusOut && isVisible())
             checkCodePrefix();
     }
     return QWidget::eventFilter(watched, event);

@@ -14,13 +14,11 @@ QWidget* workFrame(QWidget* window)
 
 void placeAtTopLeft(QWidget* window, const QSize& size)
 {
-    window->resize(size);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
-        sub->adjustSize();
-        sub->move(0, 0);
-    } else {
-        window->move(0, 0);
-    }
+    // The size is the window's outer size, frame and caption included; the controls keep the
+    // room their text needs.
+    QWidget* frame = workFrame(window);
+    frame->resize(size.expandedTo(frame->minimumSizeHint()));
+    frame->move(0, 0);
 }
 
 void closeWorkWindow(QWidget* window) { workFrame(window)->close(); }

@@ -9,7 +9,7 @@ namespace morvane {
 // The frame a work window lives in: its MDI sub-window, or the window itself when it stands
 // alone.
 QWidget* workFrame(QWidget* window);
-// Puts the window's frame at the top left of the work area with the window at this size.
+// Puts the window's frame at the top left of the work area at this outer size.
 void placeAtTopLeft(QWidget* window, const QSize& size);
 // Closes the window together with its frame.
 void closeWorkWindow(QWidget* window);
