@@ -320,6 +320,7 @@ bool FrmClsz::eventFilter(QObject* watched, QEvent* event)
                 else
                     TV_NodeClick(item);
             }
+            changedNode_ = nullptr;
             TV_MouseUp(mouse->globalPosition().toPoint());
             return true;
         }
