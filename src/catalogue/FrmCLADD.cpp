@@ -315,6 +315,21 @@ bool FrmCLADD::checkCodePrefix()
     return false;
 }
 
+bool FrmCLADD::confirmSameName(CatalogueBook& book, const MaterialInput& in, const QString& question)
+{
+    QString category;
+    try {
+        // The material itself does not count as a namesake.
+        category = book.sameNameCategory(in.name, in.specification, in.code);
+    } catch (const DbError& e) {
+        Msg::show(this, QStringLiteral("材料信息读取失败：") + e.message(), MsgIcon::Exclamation);
+        return false;
+    }
+    return category.isEmpty() ||
+           Msg::show(this, QStringLiteral("该材料已经在") + category + question, MsgIcon::Exclamation, MsgButtons::YesNo) ==
+               MsgAnswer::Yes;
+}
+
 void FrmCLADD::addMaterial(const MaterialInput& in)
 {
     if (!checkCodePrefix())
@@ -326,16 +341,7 @@ void FrmCLADD::addMaterial(const MaterialInput& in)
         Text1[1]->setFocus();
         return;
     }
-    QString category;
-    try {
-        category = book.sameNameCategory(in.name, in.specification, in.code);
-    } catch (const DbError& e) {
-        Msg::show(this, QStringLiteral("材料信息读取失败：") + e.message(), MsgIcon::Exclamation);
-        return;
-    }
-    if (!category.isEmpty() &&
-        Msg::show(this, QStringLiteral("该材料已经在") + category + QStringLiteral("中存在！你是否添加！"),
-                  MsgIcon::Exclamation, MsgButtons::YesNo) != MsgAnswer::Yes)
+    if (!confirmSameName(book, in, QStringLiteral("中存在！你是否添加！")))
         return;
     const CatalogueOutcome outcome = book.addMaterial(in);
     if (!outcome.done()) {
@@ -357,17 +363,7 @@ void FrmCLADD::addMaterial(const MaterialInput& in)
 void FrmCLADD::modifyMaterial(const MaterialInput& in)
 {
     CatalogueBook book(shell_.session());
-    QString category;
-    try {
-        // The material itself does not count as a namesake.
-        category = book.sameNameCategory(in.name, in.specification, in.code);
-    } catch (const DbError& e) {
-        Msg::show(this, QStringLiteral("材料信息读取失败：") + e.message(), MsgIcon::Exclamation);
-        return;
-    }
-    if (!category.isEmpty() &&
-        Msg::show(this, QStringLiteral("该材料已经在") + category + QStringLiteral("中存在！你是否添加或修改！"),
-                  MsgIcon::Exclamation, MsgButtons::YesNo) != MsgAnswer::Yes)
+    if (!confirmSameName(book, in, QStringLiteral("中存在！你是否添加或修改！")))
         return;
     const CatalogueOutcome outcome = book.modifyMaterial(in);
     if (!outcome.done()) {

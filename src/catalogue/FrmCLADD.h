@@ -56,6 +56,8 @@ private:
     MaterialInput input() const;
     QLineEdit* fieldBox(MaterialField field) const;
     void save();
+    // The same-name question; false when the user declines or the check cannot run.
+    bool confirmSameName(CatalogueBook& book, const MaterialInput& in, const QString& question);
     void addMaterial(const MaterialInput& in);
     void modifyMaterial(const MaterialInput& in);
     void modify();
