@@ -78,7 +78,7 @@ MaterialFieldCheck CheckMaterialFields(const MaterialInput& input)
     need(input.code, "编号不允许为空！", MaterialField::Code);
     need(input.name, "名称不允许为空！", MaterialField::Name);
     need(input.unit, "计量单位不允许为空！", MaterialField::Unit);
-    need(input.specification, "材料规格不允许为空！", MaterialField::Specification);
+    need(input.grade, "材料规格不允许为空！", MaterialField::Specification);
     if (input.plannedPricing)
         need(input.plannedPrice, "计划单价不允许为空！", MaterialField::PlannedPrice);
     return check;
@@ -274,13 +274,13 @@ CatalogueOutcome CatalogueBook::checkNewMaterialCode(const MaterialInput& input)
     }
 }
 
-QString CatalogueBook::sameNameCategory(const QString& name, const QString& specification, const QString& ownCode)
+QString CatalogueBook::sameNameCategory(const QString& name, const QString& grade, const QString& ownCode)
 {
     return session_.DbConnection
         .scalar(QStringLiteral("SELECT P.CLMC FROM CLJBXXB M INNER JOIN CLJBXXB P ON M.SJBH = P.CLBH "
                                "WHERE M.CLMC = ? COLLATE NOCASE AND M.CLGG = ? COLLATE NOCASE AND M.CLBH <> ? "
                                "ORDER BY M.CLBH"),
-                {name, specification, ownCode})
+                {name, grade, ownCode})
         .toString();
 }
 
@@ -297,7 +297,7 @@ CatalogueOutcome CatalogueBook::addMaterial(const MaterialInput& input)
             return check;
         db.exec(QStringLiteral("INSERT INTO CLJBXXB (CLBH, CLMC, CLGG, JZDW, HSDW, HSXS, SJBH, SFMJ, JHDJ, JHSL, JJFS) "
                                "VALUES (?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?)"),
-                {input.code, input.name, input.specification, input.unit, input.conversionUnit,
+                {input.code, input.name, input.grade, input.unit, input.conversionUnit,
                  storedFactor(input.factor), input.parentCode, storedPrice(input.plannedPrice),
                  storedQuantity(input.plannedQuantity), input.plannedPricing ? 1 : 0});
         tx.commit();
@@ -321,7 +321,7 @@ CatalogueOutcome CatalogueBook::modifyMaterial(const MaterialInput& input)
         // Code and category stay as they are once the material exists.
         db.exec(QStringLiteral("UPDATE CLJBXXB SET CLMC = ?, CLGG = ?, JZDW = ?, HSDW = ?, HSXS = ?, JHDJ = ?, JHSL = ?, "
                                "JJFS = ? WHERE CLBH = ?"),
-                {input.name, input.specification, input.unit, input.conversionUnit, storedFactor(input.factor),
+                {input.name, input.grade, input.unit, input.conversionUnit, storedFactor(input.factor),
                  storedPrice(input.plannedPrice), storedQuantity(input.plannedQuantity), input.plannedPricing ? 1 : 0,
                  input.code});
         tx.commit();

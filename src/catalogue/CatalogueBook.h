@@ -39,7 +39,7 @@ struct MaterialInput {
     QString code;
     QString parentCode;
     QString name;
-    QString specification;
+    QString grade;
     QString unit;
     QString conversionUnit;
     QString factor;
@@ -51,7 +51,7 @@ struct MaterialInput {
 enum class MaterialField { None, Code, Name, Specification, Unit, PlannedPrice };
 
 // The required-field messages of a material, joined in their fixed order, and the field that
-// keeps the focus (the last of code, name, unit and specification that is empty).
+// keeps the focus (the last of code, name, unit and grade that is empty).
 struct MaterialFieldCheck {
     QString message;
     MaterialField focus = MaterialField::None;
@@ -109,8 +109,8 @@ public:
 
     // The checks of a new material's code that come before the same-name question.
     CatalogueOutcome checkNewMaterialCode(const MaterialInput& input);
-    // The category of another material with this name and specification; empty when none.
-    QString sameNameCategory(const QString& name, const QString& specification, const QString& ownCode);
+    // The category of another material with this name and grade; empty when none.
+    QString sameNameCategory(const QString& name, const QString& grade, const QString& ownCode);
     CatalogueOutcome addMaterial(const MaterialInput& input);
     CatalogueOutcome modifyMaterial(const MaterialInput& input);
 

@@ -11,9 +11,9 @@ QString nodeKey(const QString& code) { return QStringLiteral("BH") + code; }
 
 QString codeOfKey(const QString& key) { return key.mid(2); }
 
-QString nodeText(int level, const QString& name, const QString& specification)
+QString nodeText(int level, const QString& name, const QString& grade)
 {
-    return level >= 3 ? name + QLatin1Char(' ') + specification : name;
+    return level >= 3 ? name + QLatin1Char(' ') + grade : name;
 }
 
 bool codeLess(const QString& a, const QString& b)

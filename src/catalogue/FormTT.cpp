@@ -45,7 +45,7 @@ QString FormTT::symbols()
     return all;
 }
 
-FormTT::FormTT(QLineEdit* specification, QWidget* parent) : QDialog(parent), specification_(specification)
+FormTT::FormTT(QLineEdit* grade, QWidget* parent) : QDialog(parent), grade_(grade)
 {
     setObjectName(QStringLiteral("FormTT"));
     setWindowTitle(QStringLiteral("特殊字符列表"));
@@ -77,9 +77,9 @@ void FormTT::pick(const QString& symbol)
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setText(symbol);
-    // Appended at the end of the specification, wherever its caret stood.
-    if (specification_)
-        specification_->setText(specification_->text() + symbol);
+    // Appended at the end of the grade, wherever its caret stood.
+    if (grade_)
+        grade_->setText(grade_->text() + symbol);
     accept();
 }
 

@@ -22,7 +22,7 @@ protected:
 };
 
 // The special-character picker: 112 characters that are awkward to type, in eight rows of
-// fourteen. A double-click appends the character to the specification and puts it on the
+// fourteen. A double-click appends the character to the grade and puts it on the
 // clipboard.
 class FormTT : public QDialog {
     Q_OBJECT
@@ -32,7 +32,7 @@ public:
     // The characters row by row.
     static QString symbols();
 
-    FormTT(QLineEdit* specification, QWidget* parent = nullptr);
+    FormTT(QLineEdit* grade, QWidget* parent = nullptr);
 
     QFrame* Frame1;
     std::array<SymbolBox*, Rows * Columns> Text1;
@@ -40,7 +40,7 @@ public:
 private:
     void pick(const QString& symbol);
 
-    QPointer<QLineEdit> specification_;
+    QPointer<QLineEdit> grade_;
 };
 
 } // namespace morvane

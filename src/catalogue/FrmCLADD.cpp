@@ -242,7 +242,7 @@ MaterialInput FrmCLADD::input() const
     in.code = Text1[1]->text();
     in.parentCode = Text2->text();
     in.name = Text1[2]->text();
-    in.specification = Text1[3]->text();
+    in.grade = Text1[3]->text();
     in.unit = Text1[4]->text();
     in.conversionUnit = Text1[5]->text();
     in.factor = Text1[6]->text();
@@ -320,7 +320,7 @@ bool FrmCLADD::confirmSameName(CatalogueBook& book, const MaterialInput& in, con
     QString category;
     try {
         // The material itself does not count as a namesake.
-        category = book.sameNameCategory(in.name, in.specification, in.code);
+        category = book.sameNameCategory(in.name, in.grade, in.code);
     } catch (const DbError& e) {
         Msg::show(this, QStringLiteral("材料信息读取失败：") + e.message(), MsgIcon::Exclamation);
         return false;
@@ -349,7 +349,7 @@ void FrmCLADD::addMaterial(const MaterialInput& in)
         return;
     }
     if (catalogue_) {
-        catalogue_->addNode(in.parentCode, in.code, in.name, in.specification);
+        catalogue_->addNode(in.parentCode, in.code, in.name, in.grade);
         catalogue_->refreshGrid();
     }
     clbhzd();

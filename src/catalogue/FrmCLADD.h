@@ -27,7 +27,7 @@ public:
     enum class State { Add, Browse, Modify };
 
     QGroupBox* Frame1;
-    // 0 category name, 1 code, 2 name, 3 specification, 4 unit, 5 conversion unit,
+    // 0 category name, 1 code, 2 name, 3 grade, 4 unit, 5 conversion unit,
     // 6 conversion factor, 7 planned quantity
     std::array<QLineEdit*, 8> Text1;
     std::array<QLabel*, 10> Label1;

@@ -537,7 +537,7 @@ void FrmClsz::openBrowseDialog(const QString& code)
     setLocked(true);
 }
 
-void FrmClsz::addNode(const QString& parentCode, const QString& code, const QString& name, const QString& specification)
+void FrmClsz::addNode(const QString& parentCode, const QString& code, const QString& name, const QString& grade)
 {
     QTreeWidgetItem* parent = parentCode == RootParentCode ? rootNode() : node(nodeKey(parentCode));
     if (!parent || nodes_.contains(nodeKey(code)))
@@ -545,7 +545,7 @@ void FrmClsz::addNode(const QString& parentCode, const QString& code, const QStr
     const int level = depthOf(parent) + 1;
     if (level > 3)
         return;
-    QTreeWidgetItem* item = makeNode(nodeKey(code), nodeText(level, name, specification));
+    QTreeWidgetItem* item = makeNode(nodeKey(code), nodeText(level, name, grade));
     int at = 0;
     while (at < parent->childCount() && codeLess(codeOfKey(keyOf(parent->child(at))), code))
         ++at;

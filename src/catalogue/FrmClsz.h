@@ -66,7 +66,7 @@ public:
     void DG_HeadClick(int column);
 
     // What the dialogs do to this window after a change.
-    void addNode(const QString& parentCode, const QString& code, const QString& name, const QString& specification);
+    void addNode(const QString& parentCode, const QString& code, const QString& name, const QString& grade);
     void removeNode(const QString& code);
     void refreshGrid();
     // While a category or material dialog is open the window takes no input.

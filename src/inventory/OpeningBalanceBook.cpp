@@ -36,9 +36,9 @@ void addToStock(Database& db, const QString& code, double qty, double amount, Se
 
 } // namespace
 
-QString OpeningBalanceBook::usedMessage(const QString& name, const QString& spec)
+QString OpeningBalanceBook::usedMessage(const QString& name, const QString& grade)
 {
-    return QStringLiteral("%1 %2的期初数据已经被出库使用，不允许修改或删除！").arg(name, spec);
+    return QStringLiteral("%1 %2的期初数据已经被出库使用，不允许修改或删除！").arg(name, grade);
 }
 
 bool OpeningBalanceBook::locked()
@@ -93,8 +93,8 @@ OpeningOutcome OpeningBalanceBook::add(const std::vector<OpeningRowInput>& rows)
                              .toLongLong()
                      : db.scalar(QStringLiteral("SELECT count(*) FROM ZWCSH WHERE CLBH = ?"), {r.code}).toLongLong();
             if (repeats != 0) {
-                out.messages << (fifo ? QStringLiteral("%1 %2单价为%3已经做过初始化！").arg(r.name, r.spec, r.priceText)
-                                      : QStringLiteral("%1 %2已经做过初始化！").arg(r.name, r.spec));
+                out.messages << (fifo ? QStringLiteral("%1 %2单价为%3已经做过初始化！").arg(r.name, r.grade, r.priceText)
+                                      : QStringLiteral("%1 %2已经做过初始化！").arg(r.name, r.grade));
                 continue;
             }
             // The empty check looks at every row before the first one is written.
@@ -152,7 +152,7 @@ OpeningOutcome OpeningBalanceBook::modify(const std::vector<OpeningRowInput>& ro
                 continue;
             // A layer that issues already drew from keeps its figures.
             if (db.scalar(QStringLiteral("SELECT count(*) FROM XJXCSJB WHERE CSHID = ?"), {r.id}).toLongLong() != 0) {
-                out.messages << usedMessage(r.name, r.spec);
+                out.messages << usedMessage(r.name, r.grade);
                 return out;
             }
             db.exec(QStringLiteral("UPDATE ZWCSH SET KCDJ = ?, KCSL = ?, KCJE = ? WHERE ID = ?"), {price, qty, amount, r.id});

@@ -14,7 +14,7 @@ struct OpeningRowInput {
     qint64 id = 0;
     QString code;
     QString name;
-    QString spec;
+    QString grade;
     QString priceText;
     QString qtyText;
     QString amountText;
@@ -23,7 +23,7 @@ struct OpeningRowInput {
 // A stored opening row with its catalogue columns, for the window's list.
 struct OpeningRow {
     qint64 id = 0;
-    QString code, name, spec, unit;
+    QString code, name, grade, unit;
     double price = 0, qty = 0, amount = 0;
     bool planned = false; // valued at its planned price
     bool inCatalogue = true;
@@ -44,7 +44,7 @@ public:
 
     static QString lockedMessage() { return QStringLiteral("已经做过业务不允许再做初始化！！！"); }
     static QString emptyMessage() { return QStringLiteral("具体数据不允许为空！"); }
-    static QString usedMessage(const QString& name, const QString& spec);
+    static QString usedMessage(const QString& name, const QString& grade);
 
     bool locked();
     std::vector<OpeningRow> list();

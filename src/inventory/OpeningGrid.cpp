@@ -46,7 +46,7 @@ void OpeningGrid::load(const std::vector<OpeningRow>& stored)
         line[Id] = QString::number(r.id);
         line[Code] = r.code;
         line[Name] = r.name;
-        line[Spec] = r.spec;
+        line[Spec] = r.grade;
         line[Unit] = r.unit;
         line[Price] = money(r.price);
         line[Qty] = quantity(r.qty);

@@ -128,7 +128,7 @@ CountOutcome StockCountBook::book(const std::vector<CountLine>& lines)
             c.line = &line;
             const auto counted = number(line.countedText);
             if (!counted) {
-                out.message = QStringLiteral("%1 %2的盘点数量“%3”不是正确的数字！").arg(line.name, line.spec, line.countedText);
+                out.message = QStringLiteral("%1 %2的盘点数量“%3”不是正确的数字！").arg(line.name, line.grade, line.countedText);
                 return out;
             }
             c.counted = s.roundQty(*counted);
@@ -136,7 +136,7 @@ CountOutcome StockCountBook::book(const std::vector<CountLine>& lines)
                                                       "ON C.CLBH = K.CLBH WHERE K.CLBH = ?"),
                                        {line.code});
             if (stock.empty()) {
-                out.message = QStringLiteral("%1 %2的库存或材料信息已不存在，请重新读取库存！").arg(line.name, line.spec);
+                out.message = QStringLiteral("%1 %2的库存或材料信息已不存在，请重新读取库存！").arg(line.name, line.grade);
                 return out;
             }
             c.bookQty = stock.front().at(0).toDouble();
@@ -146,7 +146,7 @@ CountOutcome StockCountBook::book(const std::vector<CountLine>& lines)
             // The grid must still show the stock as it stands; otherwise it was booked already
             // or changed meanwhile.
             if (formatTo(c.bookQty, s.QtyFormat) != formatTo(jetVal(line.bookQtyShown), s.QtyFormat)) {
-                out.message = QStringLiteral("%1 %2的库存已经变化，请重新读取库存后再盘点！").arg(line.name, line.spec);
+                out.message = QStringLiteral("%1 %2的库存已经变化，请重新读取库存后再盘点！").arg(line.name, line.grade);
                 return out;
             }
             c.difference = s.roundQty(c.counted - s.roundQty(c.bookQty));
@@ -157,7 +157,7 @@ CountOutcome StockCountBook::book(const std::vector<CountLine>& lines)
                 }
                 const auto price = number(line.priceText);
                 if (!price) {
-                    out.message = QStringLiteral("%1 %2的盘存单价“%3”不是正确的数字！").arg(line.name, line.spec, line.priceText);
+                    out.message = QStringLiteral("%1 %2的盘存单价“%3”不是正确的数字！").arg(line.name, line.grade, line.priceText);
                     return out;
                 }
                 c.price = s.roundMoney(*price);
@@ -201,7 +201,7 @@ CountOutcome StockCountBook::book(const std::vector<CountLine>& lines)
                 }
                 if (a.shortfall) {
                     out.message = QStringLiteral("%1 %2的库存成本不足，盘亏数量%3无法出库，盘点未保存！")
-                                      .arg(c.line->name, c.line->spec, formatTo(quantity, s.QtyFormat));
+                                      .arg(c.line->name, c.line->grade, formatTo(quantity, s.QtyFormat));
                     return out;
                 }
                 if (a.takes.empty())

@@ -12,7 +12,7 @@ class Session;
 struct CountLine {
     QString code;
     QString name;
-    QString spec;
+    QString grade;
     QString bookQtyShown;
     QString countedText;
     QString priceText;
@@ -20,7 +20,7 @@ struct CountLine {
 
 // A material of KC as the stock-count list shows it.
 struct StockListRow {
-    QString code, name, spec, unit;
+    QString code, name, grade, unit;
     double qty = 0;
     double amount = 0;
 };

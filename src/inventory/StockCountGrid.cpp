@@ -33,7 +33,7 @@ void StockCountGrid::load(const std::vector<StockListRow>& rows)
 {
     rows_.clear();
     for (const StockListRow& r : rows) {
-        QStringList line{r.code, r.name, r.spec, r.unit, formatTo(r.qty, qty_), formatTo(r.amount, money_), QString()};
+        QStringList line{r.code, r.name, r.grade, r.unit, formatTo(r.qty, qty_), formatTo(r.amount, money_), QString()};
         if (fifo_)
             line << QString();
         rows_.push_back(line);

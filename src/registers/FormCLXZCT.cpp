@@ -122,7 +122,7 @@ void FormCLXZCT::list(const std::vector<MaterialListing>& rows)
     for (const MaterialListing& m : rows) {
         const bool inStock = !m.stockQty.isNull();
         const QString planned = m.plannedPrice.isNull() ? QString() : formatTo(m.plannedPrice.toDouble(), money);
-        MFG1->addRow({m.code.trimmed(), m.name.trimmed(), m.spec.trimmed(), m.unit.trimmed(), planned,
+        MFG1->addRow({m.code.trimmed(), m.name.trimmed(), m.grade.trimmed(), m.unit.trimmed(), planned,
                       inStock ? formatTo(m.stockQty.toDouble(), session_.QtyFormat) : QString(),
                       inStock ? formatTo(m.stockAmount.toDouble(), money) : QString(), m.conversionUnit.trimmed(),
                       m.conversionFactor.isNull() ? QString() : QString::number(m.conversionFactor.toDouble(), 'g', 15),

@@ -138,7 +138,7 @@ void FrmClcx::list(const std::vector<MaterialListing>& rows, bool opening)
             else if (!m.stockAmount.isNull())
                 price = formatTo(m.stockAmount.toDouble() / q, money);
         }
-        MFG->addRow({QString(), m.code, m.name, m.spec, m.unit,
+        MFG->addRow({QString(), m.code, m.name, m.grade, m.unit,
                      m.plannedPrice.isNull() ? QString() : formatTo(m.plannedPrice.toDouble(), money),
                      m.pricedAtPlan ? QStringLiteral("True") : QStringLiteral("False"), price, qty},
                     m.code);

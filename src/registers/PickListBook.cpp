@@ -18,7 +18,7 @@ std::vector<MaterialListing> materialsOf(const std::vector<Row>& rows)
         MaterialListing m;
         m.code = text(r[0]);
         m.name = text(r[1]);
-        m.spec = text(r[2]);
+        m.grade = text(r[2]);
         m.unit = text(r[3]);
         m.plannedPrice = r[4];
         m.pricedAtPlan = !r[5].isNull() && r[5].toLongLong() != 0;

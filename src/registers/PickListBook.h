@@ -14,7 +14,7 @@ class Database;
 struct MaterialListing {
     QString code;          // CLBH
     QString name;          // CLMC
-    QString spec;          // CLGG
+    QString grade;          // CLGG
     QString unit;          // JZDW
     QVariant plannedPrice; // JHDJ
     bool pricedAtPlan = false; // JJFS

@@ -67,7 +67,7 @@ std::vector<MaterialRoute> buildMaterialRoutes()
     routes.push_back(boxesRoute(13, "FrmLLpdcx", true));
     routes.push_back(boxesRoute(100, "Fllthcx", false));
     routes.push_back(boxesRoute(101, "FLLCKCX", true));
-    // The account query empties its code and specification whenever its name box is emptied,
+    // The account query empties its code and grade whenever its name box is emptied,
     // so the name goes in first.
     routes.push_back(boxesRoute(9, "FormTJCXCT", true, true));
     return routes;

@@ -62,7 +62,7 @@ struct MaterialRoute {
     int stockAmountColumn = -1;
     bool lowersPickButton = false;
     std::vector<FloatingControl> hides; // in hiding order
-    bool nameFirst = false;          // boxes: name, code, specification
+    bool nameFirst = false;          // boxes: name, code, grade
     bool closesPicker = false;
 };
 

@@ -64,8 +64,8 @@ void TableLineTarget::lowerPickButton()
     button_->move(button_->x(), button_->y() + grid_->rowHeight(row));
 }
 
-LineEditMaterialBoxes::LineEditMaterialBoxes(QLineEdit* code, QLineEdit* name, QLineEdit* spec)
-    : code_(code), name_(name), spec_(spec)
+LineEditMaterialBoxes::LineEditMaterialBoxes(QLineEdit* code, QLineEdit* name, QLineEdit* grade)
+    : code_(code), name_(name), spec_(grade)
 {
 }
 

@@ -73,7 +73,7 @@ private:
 
 class LineEditMaterialBoxes : public MaterialBoxesTarget {
 public:
-    LineEditMaterialBoxes(QLineEdit* code, QLineEdit* name, QLineEdit* spec);
+    LineEditMaterialBoxes(QLineEdit* code, QLineEdit* name, QLineEdit* grade);
     void setMaterialCode(const QString& text) override;
     void setMaterialName(const QString& text) override;
     void setMaterialSpec(const QString& text) override;

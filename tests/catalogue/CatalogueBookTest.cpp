@@ -19,13 +19,13 @@ protected:
         ASSERT_TRUE(o.done()) << o.message.toStdString();
     }
     MaterialInput material(const QString& code, const QString& parent, const QString& name,
-                           const QString& spec = QStringLiteral("φ8"))
+                           const QString& grade = QStringLiteral("φ8"))
     {
         MaterialInput in;
         in.code = code;
         in.parentCode = parent;
         in.name = name;
-        in.specification = spec;
+        in.grade = grade;
         in.unit = QStringLiteral("吨");
         in.conversionUnit = QStringLiteral("公斤");
         in.factor = QStringLiteral("1000");
@@ -256,7 +256,7 @@ TEST_F(CatalogueBookTest, MaterialNumbersAreStoredThroughTheirPatterns)
 
     // "实际单价" with no price: stored as 0.
     in.code = QStringLiteral("1001002");
-    in.specification = QStringLiteral("φ10");
+    in.grade = QStringLiteral("φ10");
     in.plannedPrice.clear();
     in.plannedPricing = false;
     addMaterial(in);
@@ -294,7 +294,7 @@ TEST_F(CatalogueBookTest, RequiredFieldsAreJoinedInTheirOrder)
     EXPECT_EQ(c.message, QStringLiteral("编号不允许为空！材料规格不允许为空！"));
     EXPECT_EQ(c.focus, MaterialField::Specification);
     in.code = QStringLiteral("1");
-    in.specification = QStringLiteral(" ");
+    in.grade = QStringLiteral(" ");
     EXPECT_TRUE(CheckMaterialFields(in).complete());
 }
 

@@ -102,13 +102,13 @@ protected:
     {
         ASSERT_TRUE(CatalogueBook(*session).addCategory({code, parent, name}).done());
     }
-    void material(const QString& code, const QString& parent, const QString& name, const QString& spec)
+    void material(const QString& code, const QString& parent, const QString& name, const QString& grade)
     {
         MaterialInput in;
         in.code = code;
         in.parentCode = parent;
         in.name = name;
-        in.specification = spec;
+        in.grade = grade;
         in.unit = QStringLiteral("吨");
         in.conversionUnit = QStringLiteral("公斤");
         in.factor = QStringLiteral("1000");

@@ -60,12 +60,12 @@ TEST_F(CatalogueWindowTest, BuildACategoryTreeAndTwoMaterialsThroughTheDialogs)
     EXPECT_TRUE(mat->Text1[2]->hasFocus());
     const struct {
         const char* name;
-        const char* spec;
+        const char* grade;
         const char* price;
     } materials[] = {{"圆钢", "HPB300 φ8", "4100"}, {"螺纹钢", "HRB400 φ12", "3980"}};
     for (const auto& m : materials) {
         type(mat->Text1[2], QString::fromUtf8(m.name));
-        type(mat->Text1[3], QString::fromUtf8(m.spec));
+        type(mat->Text1[3], QString::fromUtf8(m.grade));
         type(mat->Text1[4], QStringLiteral("吨"));
         type(mat->Text1[5], QStringLiteral("公斤"));
         type(mat->Text1[6], QStringLiteral("1000"));

@@ -130,7 +130,7 @@ TEST(CatalogueTree, ThreeLevelsFromOneListInCodeOrder)
     const CatalogueNode& bars = tree[0].children[0];
     EXPECT_EQ(bars.text, QStringLiteral("钢筋"));
     ASSERT_EQ(bars.children.size(), 2u);
-    // Materials show name and specification; an empty specification still leaves its blank.
+    // Materials show name and grade; an empty grade still leaves its blank.
     EXPECT_EQ(bars.children[0].text, QStringLiteral("圆钢 "));
     EXPECT_EQ(bars.children[1].text, QStringLiteral("螺纹钢 φ12"));
     EXPECT_TRUE(bars.children[0].children.empty());

@@ -23,10 +23,10 @@ protected:
         catalogue->XJ->trigger();
         return materialDialog();
     }
-    void fill(FrmCLADD* d, const QString& name, const QString& spec)
+    void fill(FrmCLADD* d, const QString& name, const QString& grade)
     {
         type(d->Text1[2], name);
-        type(d->Text1[3], spec);
+        type(d->Text1[3], grade);
         type(d->Text1[4], QStringLiteral("吨"));
     }
     FrmClsz* catalogue = nullptr;
@@ -102,7 +102,7 @@ TEST_F(MaterialDialogTest, RepeatedCodeAndSameNameKeepTheInput)
     main->windows().close(QStringLiteral("FrmCLADD"));
     settle();
 
-    // The same name and specification in another category is asked about; No writes nothing.
+    // The same name and grade in another category is asked about; No writes nothing.
     messages->clear();
     rightClick(catalogue, nodeKey(QStringLiteral("1002")));
     catalogue->XJ->trigger();

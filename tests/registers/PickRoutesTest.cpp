@@ -58,7 +58,7 @@ class FakeBoxes : public MaterialBoxesTarget {
 public:
     void setMaterialCode(const QString& t) override { writes << QStringLiteral("code=") + t; }
     void setMaterialName(const QString& t) override { writes << QStringLiteral("name=") + t; }
-    void setMaterialSpec(const QString& t) override { writes << QStringLiteral("spec=") + t; }
+    void setMaterialSpec(const QString& t) override { writes << QStringLiteral("grade=") + t; }
     QStringList writes;
 };
 
@@ -69,7 +69,7 @@ public:
     QStringList writes;
 };
 
-// A row of the material picker: empty key column, code, name, spec, unit, planned price,
+// A row of the material picker: empty key column, code, name, grade, unit, planned price,
 // flag, stock price, stock quantity.
 const QStringList kPicked = {"", "2001", "螺纹钢", "Φ12", "吨", "3500.00", "True", "3400.00", "8.00"};
 
@@ -196,11 +196,11 @@ TEST(PickRoutes, ConditionBoxesReceiveCodeNameAndSpecification)
         QStringList writes;
         bool closes;
     };
-    const QStringList codeFirst = {"code=2001", "name=螺纹钢", "spec=Φ12"};
+    const QStringList codeFirst = {"code=2001", "name=螺纹钢", "grade=Φ12"};
     const Case cases[] = {
         {3, codeFirst, true},   {10, codeFirst, true}, {8, codeFirst, true},   {13, codeFirst, true},
         {100, codeFirst, false}, {101, codeFirst, true},
-        {9, {"name=螺纹钢", "code=2001", "spec=Φ12"}, true},
+        {9, {"name=螺纹钢", "code=2001", "grade=Φ12"}, true},
     };
     for (const Case& c : cases) {
         FakeBoxes boxes;
@@ -286,7 +286,7 @@ TEST(PickRoutes, StockedMaterialPickFillsTheIssueLine)
     ASSERT_NE(route, nullptr);
     EXPECT_EQ(route->window, QStringLiteral("FormLLDTX"));
     EXPECT_EQ(PickRoutes::stockFor(2), nullptr);
-    // Code, name, spec, unit, planned price, stock quantity, stock amount.
+    // Code, name, grade, unit, planned price, stock quantity, stock amount.
     const QStringList row = {"2001", "螺纹钢", "Φ12", "吨", "3500.00", "3.00", "100.00"};
 
     FakeGrid moving;

@@ -35,13 +35,13 @@ protected:
 
     Database& db() { return session->DbConnection; }
 
-    void material(const QString& code, const QString& name, const QString& spec = QStringLiteral("规格"),
+    void material(const QString& code, const QString& name, const QString& grade = QStringLiteral("规格"),
                   const QString& unit = QStringLiteral("吨"), QVariant planned = 10.0, bool plannedPricing = false,
                   bool leaf = true)
     {
         db().exec(QStringLiteral("INSERT INTO CLJBXXB (CLBH, SJBH, CLMC, CLGG, JZDW, HSDW, HSXS, SFMJ, JHDJ, JJFS) "
                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                  {code, code.left(1), name, spec, unit, QStringLiteral("千克"), 1000.0, leaf ? 1 : 0, planned,
+                  {code, code.left(1), name, grade, unit, QStringLiteral("千克"), 1000.0, leaf ? 1 : 0, planned,
                    plannedPricing ? 1 : 0});
     }
     void stock(const QString& code, double qty, double amount)
