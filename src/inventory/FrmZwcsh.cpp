@@ -239,7 +239,7 @@ void FrmZwcsh::Command1_Click(int index)
     case 1: {
         qint64 count = 0;
         try {
-            count = shell_.session().DbConnection.scalar(QStringLiteral("SELECT COUNT(*) FROM ZWCSH")).toLongLong();
+            count = OpeningBalanceBook(shell_.session()).count();
         } catch (const DbError&) {
         }
         if (count == 0) {

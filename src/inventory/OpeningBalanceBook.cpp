@@ -4,6 +4,7 @@
 #include "common/JetFunctions.h"
 #include "common/NumberFormat.h"
 #include "common/Session.h"
+#include "shell/MonthEndGuard.h"
 
 #include <cmath>
 
@@ -41,10 +42,7 @@ QString OpeningBalanceBook::usedMessage(const QString& name, const QString& grad
     return QStringLiteral("%1 %2的期初数据已经被出库使用，不允许修改或删除！").arg(name, grade);
 }
 
-bool OpeningBalanceBook::locked()
-{
-    return session_.DbConnection.scalar(QStringLiteral("SELECT count(*) FROM YJSJB")).toLongLong() != 0;
-}
+bool OpeningBalanceBook::locked() { return monthEndExists(session_); }
 
 std::vector<OpeningRow> OpeningBalanceBook::list()
 {
@@ -62,6 +60,11 @@ std::vector<OpeningRow> OpeningBalanceBook::list()
 QVariant OpeningBalanceBook::total()
 {
     return session_.DbConnection.scalar(QStringLiteral("SELECT SUM(KCJE) FROM ZWCSH"));
+}
+
+qint64 OpeningBalanceBook::count()
+{
+    return session_.DbConnection.scalar(QStringLiteral("SELECT COUNT(*) FROM ZWCSH")).toLongLong();
 }
 
 OpeningOutcome OpeningBalanceBook::add(const std::vector<OpeningRowInput>& rows)

@@ -49,6 +49,7 @@ public:
     bool locked();
     std::vector<OpeningRow> list();
     QVariant total(); // SUM(KCJE), null when there is no row
+    qint64 count();
 
     // Saves new rows top-down; duplicates are reported one by one and the others are saved.
     OpeningOutcome add(const std::vector<OpeningRowInput>& rows);

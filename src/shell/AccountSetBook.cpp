@@ -6,6 +6,7 @@
 #include "common/Schema.h"
 #include "common/Session.h"
 #include "common/SettingsFiles.h"
+#include "shell/MonthEndGuard.h"
 #include "platform/Clock.h"
 
 #include <QDir>
@@ -223,7 +224,7 @@ std::optional<OpenedAccountSet> AccountSetBook::open(qint64 number, const QStrin
         opened.caption = company.empty()
                              ? QStringLiteral("Morvane - [ Kestrin ]")
                              : QStringLiteral("Morvane - [ %1 ]").arg(company.front().at(0).toString());
-        opened.hasMonthEnd = db.scalar(QStringLiteral("SELECT count(*) FROM YJSJB")).toLongLong() != 0;
+        opened.hasMonthEnd = monthEndExists(session_);
     } catch (const DbError& e) {
         if (error)
             *error = e.message();

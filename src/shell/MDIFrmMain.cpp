@@ -388,7 +388,7 @@ void MDIFrmMain::closeNavigationBar()
 void MDIFrmMain::refreshMonthEndState()
 {
     try {
-        setMonthEndExists(shell_.session().DbConnection.scalar(QStringLiteral("SELECT count(*) FROM YJSJB")).toLongLong() != 0);
+        setMonthEndExists(monthEndExists(shell_.session()));
     } catch (const DbError&) {
         // Unreadable: keep the opening balances shut rather than open them after a close.
         setMonthEndExists(true);

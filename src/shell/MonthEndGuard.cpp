@@ -28,4 +28,9 @@ MonthEndCheck checkMonthEndDate(Session& session, QString* latestDate)
     return MonthEndCheck::Proceed;
 }
 
+bool monthEndExists(Session& session)
+{
+    return session.DbConnection.scalar(QStringLiteral("SELECT count(*) FROM YJSJB")).toLongLong() != 0;
+}
+
 } // namespace morvane

@@ -11,4 +11,7 @@ enum class MonthEndCheck { Proceed, TooEarly, QueryFailed };
 // last close must all lie before today, since the close is dated today.
 MonthEndCheck checkMonthEndDate(Session& session, QString* latestDate = nullptr);
 
+// Whether the open account set has a month-end close; throws DbError when it cannot be read.
+bool monthEndExists(Session& session);
+
 } // namespace morvane
