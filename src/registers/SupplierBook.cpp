@@ -134,6 +134,13 @@ SupplierOutcome SupplierBook::remove(const QString& code)
                                  .toLongLong();
     if (otherUses != 0)
         return {false, QStringLiteral("这个供应商已经做过退货或租赁业务！\n不能删除！！！"), SupplierField::None};
+    // Write-offs and rental payments would otherwise point at a supplier that is gone.
+    const qint64 settlements = db_.scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM HZCL WHERE GYSBH = ?)"
+                                                         " + (SELECT COUNT(*) FROM ZLHK WHERE GYSBH = ?)"),
+                                          {code, code})
+                                   .toLongLong();
+    if (settlements != 0)
+        return {false, QStringLiteral("这个供应商已经有坏账核销或租赁还款记录！\n不能删除！！！"), SupplierField::None};
     db_.exec(QStringLiteral("DELETE FROM FQFSAVE WHERE GYSBH = ?"), {code});
     db_.exec(QStringLiteral("DELETE FROM GYS WHERE BH = ?"), {code});
     tx.commit();

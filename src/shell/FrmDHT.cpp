@@ -1,6 +1,9 @@
 #include "shell/FrmDHT.h"
 
+#include "common/Database.h"
 #include "common/Session.h"
+#include "platform/MessageBox.h"
+#include "shell/MonthEndGuard.h"
 #include "platform/PictureList.h"
 #include "platform/Pictures.h"
 #include "shell/MDIFrmMain.h"
@@ -297,9 +300,32 @@ void FrmDHT::FlatBttn1_Click(int index)
             menu->popup(QCursor::pos());
         return;
     }
+    if (index == OpeningBalancesButton && !openingBalancesAllowed())
+        return;
     const QString command = buttonCommand(index);
     if (!command.isEmpty())
         main_.runCommand(command);
+}
+
+// The bar's opening balances need the receipts right, and it counts the closes on every click
+// instead of trusting the state read when the set was opened: another copy may have closed.
+bool FrmDHT::openingBalancesAllowed()
+{
+    if (!main_.hasRight(Right::RKYW)) {
+        main_.refuseRight();
+        return false;
+    }
+    bool closed = true; // a count that cannot be read refuses like a close
+    try {
+        closed = monthEndExists(shell_.session());
+    } catch (const DbError&) {
+    }
+    main_.setMonthEndExists(closed);
+    if (closed) {
+        Msg::show(this, QStringLiteral("已经做过业务不允许再做初始化！！！"), MsgIcon::Exclamation);
+        return false;
+    }
+    return true;
 }
 
 void FrmDHT::Label4_Click(int index)

@@ -56,6 +56,8 @@ private:
                    const QString& caption, int lx, int ly, const char* picture);
     void addLink(int index, QGroupBox* box, int x, int y, const QString& caption);
     void refreshAvailability();
+    bool openingBalancesAllowed();
+    static constexpr int OpeningBalancesButton = 4;
 
     Shell& shell_;
     MDIFrmMain& main_;

@@ -247,13 +247,9 @@ MDIFrmMain::Access MDIFrmMain::commandAccess(const QString& name) const
     for (const QString& menu : CommandTable::ancestors(name))
         if (!rightAllows(menu))
             return Access::NoRight;
-    // Opening balances also need receipts rights and no month-end close yet.
-    if (name == QStringLiteral("a")) {
-        if (!rights_ || !rights_->has(Right::RKYW))
-            return Access::NoRight;
-        if (monthEndExists_)
-            return Access::OpeningBalancesLocked;
-    }
+    // The menu's opening balances follow no permission, only the month-end lock.
+    if (name == QStringLiteral("a") && monthEndExists_)
+        return Access::OpeningBalancesLocked;
     return Access::Allowed;
 }
 

@@ -243,9 +243,11 @@ TEST_F(RegisterBooksTest, ASupplierInUseIsKeptOtherwiseItGoesWithItsPayments)
         {"INSERT INTO THD (XTBH, GYSBH, CLBH) VALUES (1, ?, '1001')", "这个供应商已经做过退货或租赁业务！\n不能删除！！！"},
         {"INSERT INTO ZLBIAO (DJBH, GYSBH, CLBH) VALUES (1, ?, '1001')", "这个供应商已经做过退货或租赁业务！\n不能删除！！！"},
         {"INSERT INTO ZLHZ (DJBH, GYSBH, CLBH) VALUES (1, ?, '1001')", "这个供应商已经做过退货或租赁业务！\n不能删除！！！"},
+        {"INSERT INTO HZCL (GYSBH, JE) VALUES (?, 10)", "这个供应商已经有坏账核销或租赁还款记录！\n不能删除！！！"},
+        {"INSERT INTO ZLHK (GYSBH, HZJE) VALUES (?, 10)", "这个供应商已经有坏账核销或租赁还款记录！\n不能删除！！！"},
     };
     for (const Case& c : cases) {
-        for (const char* t : {"GYS", "FQFSAVE", "RKD", "THD", "ZLBIAO", "ZLHZ"})
+        for (const char* t : {"GYS", "FQFSAVE", "RKD", "THD", "ZLBIAO", "ZLHZ", "HZCL", "ZLHK"})
             db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
         supplier(QStringLiteral("1001"), QStringLiteral("宏达"));
         db().exec(QStringLiteral("INSERT INTO FQFSAVE (GYSBH, JE) VALUES ('1001', 50)"));
@@ -257,7 +259,7 @@ TEST_F(RegisterBooksTest, ASupplierInUseIsKeptOtherwiseItGoesWithItsPayments)
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FQFSAVE")), 1) << c.use;
     }
 
-    for (const char* t : {"GYS", "FQFSAVE", "RKD", "THD", "ZLBIAO", "ZLHZ"})
+    for (const char* t : {"GYS", "FQFSAVE", "RKD", "THD", "ZLBIAO", "ZLHZ", "HZCL", "ZLHK"})
         db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
     supplier(QStringLiteral("1001"), QStringLiteral("宏达"));
     supplier(QStringLiteral("1002"), QStringLiteral("远大"));

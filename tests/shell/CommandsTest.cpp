@@ -43,9 +43,7 @@ TEST_F(CommandsTest, EachFlagAloneEnablesExactlyItsEntries)
                              "RZLL", "about", "zhuxiao", "exit", "aboutsys", "ZJZCC1"})
         EXPECT_TRUE(entryEnabled(QString::fromLatin1(free))) << free;
     EXPECT_FALSE(entryEnabled(QStringLiteral("CLXHJHDBB"))); // an entry without a command
-    // The opening balances follow the receipts flag.
-    EXPECT_FALSE(entryEnabled(QStringLiteral("a")));
-    setRights({QStringLiteral("RKYW")});
+    // The menu's opening balances follow no flag at all, only the month-end lock.
     EXPECT_TRUE(entryEnabled(QStringLiteral("a")));
 }
 

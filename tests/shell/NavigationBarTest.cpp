@@ -134,12 +134,37 @@ TEST_F(NavigationBarTest, ItemsAndButtonsRunTheirMenuTwinWithItsRightAndLogLine)
     bar->ImageListClick(0, QStringLiteral("工作日志"));
     EXPECT_TRUE(main->windows().isOpen(QStringLiteral("FrmCzrz")));
 
-    // A month-end close shuts the opening balances from the bar too.
+}
+
+TEST_F(NavigationBarTest, OpeningBalancesNeedTheReceiptsRightAndCountTheClosesOnEveryClick)
+{
+    FrmDHT* bar = openBar();
+    setRights({QStringLiteral("CLSZ")});
+    bar = openBar();
+    QTest::mouseClick(bar->FlatBttn1.value(4), Qt::LeftButton);
+    EXPECT_EQ(messages->last(), QStringLiteral("对不起,您没有被授予该项权限!"));
+    EXPECT_FALSE(main->windows().isOpen(QStringLiteral("FrmZwcsh")));
+    // The menu entry follows no flag.
+    EXPECT_TRUE(main->action(QStringLiteral("a"))->isEnabled());
+
+    setRights({QStringLiteral("RKYW")});
+    bar = openBar();
+    // A close made elsewhere (another copy of the program) is seen at the next click.
     session->DbConnection.exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-11-30')"));
-    main->refreshMonthEndState();
     messages->clear();
+    const size_t lines = logRows().size();
     QTest::mouseClick(bar->FlatBttn1.value(4), Qt::LeftButton);
     EXPECT_EQ(messages->last(), QStringLiteral("已经做过业务不允许再做初始化！！！"));
+    EXPECT_EQ(logRows().size(), lines);
+    EXPECT_FALSE(main->windows().isOpen(QStringLiteral("FrmZwcsh")));
+    EXPECT_FALSE(main->action(QStringLiteral("a"))->isEnabled());
+
+    // And a close that is gone again (rolled back elsewhere) no longer blocks the bar.
+    session->DbConnection.exec(QStringLiteral("DELETE FROM YJSJB"));
+    messages->clear();
+    QTest::mouseClick(bar->FlatBttn1.value(4), Qt::LeftButton);
+    EXPECT_TRUE(messages->texts().isEmpty());
+    EXPECT_TRUE(main->windows().isOpen(QStringLiteral("FrmZwcsh")));
 }
 
 TEST_F(NavigationBarTest, MonthEndButtonUsesTheSameGuard)
