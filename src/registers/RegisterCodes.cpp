@@ -1,23 +1,12 @@
 #include "registers/RegisterCodes.h"
 
-#include "common/Database.h"
-
-#include <cmath>
+#include "common/VoucherNumbering.h"
 
 namespace morvane {
 
-QString codeAfter(const QVariant& highestLeadingNumber)
-{
-    if (highestLeadingNumber.isNull() || !highestLeadingNumber.isValid())
-        return QStringLiteral("1001");
-    // A code read as 12.5 still gives a whole next code above it.
-    const double highest = std::floor(highestLeadingNumber.toDouble());
-    return QString::number(static_cast<qint64>(highest) + 1);
-}
-
 QString proposeRegisterCode(Database& db, const char* table)
 {
-    return codeAfter(db.scalar(QStringLiteral("SELECT max(val(BH)) FROM %1").arg(QLatin1String(table))));
+    return QString::number(nextNumber(db, QString::fromLatin1(table), QStringLiteral("BH"), 1001));
 }
 
 QVariant storedText(const QString& text) { return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text); }

@@ -8,11 +8,8 @@ class Database;
 
 // Codes of the supplier and consuming-unit registers: whole numbers kept as text, proposed by
 // the program and never typed. The first code of an empty register is "1001", each later one
-// is one more than the largest number any code begins with.
-QString codeAfter(const QVariant& highestLeadingNumber);
-
-// Reads the largest leading number of the codes in column BH of a register table and proposes
-// the next code. The table is one of the program's own names, never a typed text.
+// is one more than the largest number any code begins with. The table is one of the program's
+// own names, never a typed text.
 QString proposeRegisterCode(Database& db, const char* table);
 
 // A text as it is stored: an empty box is stored as an empty text, never as NULL.

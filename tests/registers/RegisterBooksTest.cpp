@@ -38,7 +38,6 @@ TEST_F(RegisterBooksTest, NextCodeFollowsTheLargestLeadingNumberInBothRegisters)
         EXPECT_EQ(units().nextCode(), c.next) << c.existing.join(',').toStdString();
         EXPECT_EQ(suppliers().nextCode(), c.next) << c.existing.join(',').toStdString();
     }
-    EXPECT_EQ(codeAfter(QVariant(12.5)), QStringLiteral("13"));
 }
 
 TEST_F(RegisterBooksTest, UnitsListInTextOrderSuppliersInNumericOrder)
