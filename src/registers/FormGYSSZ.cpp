@@ -318,6 +318,8 @@ void FormGYSSZ::saveNew()
         Msg::show(this, o.message, MsgIcon::None, MsgButtons::Ok, kNotice);
         if (o.field == SupplierField::Name)
             Text1[MC]->setFocus();
+        else if (o.field == SupplierField::Amount)
+            Text1[CSQK]->setFocus();
     };
     try {
         if (const SupplierOutcome check = book.checkNew(s); !check.ok) {
@@ -358,6 +360,8 @@ void FormGYSSZ::saveModification()
         Msg::show(this, saved.message, MsgIcon::None, MsgButtons::Ok, kNotice);
         if (saved.field == SupplierField::Name)
             Text1[MC]->setFocus();
+        else if (saved.field == SupplierField::Amount)
+            Text1[CSQK]->setFocus();
         return;
     }
     Form_Load();

@@ -5,6 +5,8 @@
 #include "common/NumberFormat.h"
 #include "registers/RegisterCodes.h"
 
+#include <cmath>
+
 namespace morvane {
 
 namespace {
@@ -73,8 +75,17 @@ bool SupplierBook::nameTaken(const QString& trimmedName, const QString& exceptCo
                .toLongLong() != 0;
 }
 
+namespace {
+// The amount owed keeps its lenient reading (the leading number), but what cannot be stored
+// exactly, 400 typed digits or "1e309", is refused instead of becoming infinite.
+bool storableAmount(double amount) { return std::isfinite(amount) && std::fabs(amount) < 1e11; }
+const QString kAmountTooLarge = QStringLiteral("“初始欠款”超出允许的范围！");
+} // namespace
+
 SupplierOutcome SupplierBook::checkNew(const Supplier& supplier)
 {
+    if (!storableAmount(supplier.amountOwed))
+        return {false, kAmountTooLarge, SupplierField::Amount};
     if (db_.scalar(QStringLiteral("SELECT COUNT(*) FROM GYS WHERE BH = ?"), {supplier.code}).toLongLong() != 0)
         return {false, kCodeTaken, SupplierField::Code};
     if (nameTaken(supplier.name.trimmed(), supplier.code))
@@ -87,6 +98,8 @@ SupplierOutcome SupplierBook::checkModify(const Supplier& supplier)
     const QString name = supplier.name.trimmed();
     if (name.isEmpty())
         return {false, kNameEmpty, SupplierField::Name};
+    if (!storableAmount(supplier.amountOwed))
+        return {false, kAmountTooLarge, SupplierField::Amount};
     if (nameTaken(name, supplier.code))
         return {false, kNameTaken, SupplierField::Name};
     return {true, {}, SupplierField::None};

@@ -34,7 +34,7 @@ struct SupplierEntry {
 };
 
 // Which box a refused save concerns, so the window can put the focus there.
-enum class SupplierField { None, Code, Name };
+enum class SupplierField { None, Code, Name, Amount };
 
 struct SupplierOutcome {
     bool ok = false;

@@ -132,6 +132,28 @@ TEST_F(RegisterBooksTest, AUnitNamedOnAnyVoucherOrRentalLineIsKept)
     }
 }
 
+TEST_F(RegisterBooksTest, AnAmountOwedThatCannotBeStoredIsRefused)
+{
+    for (const QString& typed : {QString(400, u'9'), QStringLiteral("1e309"), QStringLiteral("-1e11")}) {
+        db().exec(QStringLiteral("DELETE FROM GYS"));
+        Supplier s;
+        s.code = QStringLiteral("1001");
+        s.name = QStringLiteral("宏达");
+        s.amountOwed = SupplierBook::amountFromText(typed, QStringLiteral("0.00"));
+        s.amountOwedSet = true;
+        const SupplierOutcome added = suppliers().insert(s);
+        EXPECT_FALSE(added.ok) << typed.left(10).toStdString();
+        EXPECT_EQ(added.field, SupplierField::Amount);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GYS")), 0);
+
+        s.amountOwed = 5;
+        ASSERT_TRUE(suppliers().insert(s).ok);
+        s.amountOwed = SupplierBook::amountFromText(typed, QStringLiteral("0.00"));
+        EXPECT_EQ(suppliers().update(s).field, SupplierField::Amount);
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT CSQK FROM GYS")).toDouble(), 5);
+    }
+}
+
 TEST_F(RegisterBooksTest, AmountOwedIsTheLeadingNumberRoundedToTheAmountPattern)
 {
     struct Case {
