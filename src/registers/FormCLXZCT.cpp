@@ -171,7 +171,7 @@ void FormCLXZCT::Command1_Click()
     }
 }
 
-void FormCLXZCT::Command2_Click() { unloadWindow(this); }
+void FormCLXZCT::Command2_Click() { closeWorkWindow(this); }
 
 void FormCLXZCT::Command3_Click() { MFG1_DblClick(); }
 

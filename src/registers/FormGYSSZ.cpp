@@ -393,7 +393,7 @@ void FormGYSSZ::Command2_Click()
 
 void FormGYSSZ::Command4_Click() { Form_Load(); }
 
-void FormGYSSZ::Command5_Click() { unloadWindow(this); }
+void FormGYSSZ::Command5_Click() { closeWorkWindow(this); }
 
 void FormGYSSZ::Command7_Click()
 {

@@ -153,7 +153,7 @@ void FormLLDWXZCT::Command1_Click()
     }
 }
 
-void FormLLDWXZCT::Command2_Click() { unloadWindow(this); }
+void FormLLDWXZCT::Command2_Click() { closeWorkWindow(this); }
 
 void FormLLDWXZCT::Command3_Click() { MFG1_DblClick(); }
 
@@ -175,7 +175,7 @@ void FormLLDWXZCT::MFG1_DblClick()
         pickPartyInto(route, MFG1->text(row, 0), MFG1->text(row, 1), pickers.target(PickList::Unit, selector));
     if (outcome.wrote && route->bringsToFront)
         Pickers::bringToFront(pickers.owner(PickList::Unit, selector));
-    unloadWindow(this);
+    closeWorkWindow(this);
 }
 
 } // namespace morvane

@@ -166,7 +166,7 @@ void FrmClcx::Command1_Click(int index)
 {
     switch (index) {
     case 0: MFG_DblClick(); return;
-    case 1: unloadWindow(this); return;
+    case 1: closeWorkWindow(this); return;
     case 2: search(); return;
     default: return;
     }
@@ -206,7 +206,7 @@ void FrmClcx::MFG_DblClick()
         Msg::show(this, outcome.refusal, MsgIcon::None, MsgButtons::Ok,
                   outcome.refusalTitle.isEmpty() ? Msg::programTitle() : outcome.refusalTitle);
     if (outcome.closePicker)
-        unloadWindow(this);
+        closeWorkWindow(this);
 }
 
 } // namespace morvane

@@ -146,7 +146,7 @@ void FrmGysxz::Command1_Click(int index)
     switch (index) {
     case 0: search(); return;
     case 1: MFG_DblClick(); return;
-    case 2: unloadWindow(this); return;
+    case 2: closeWorkWindow(this); return;
     default: return;
     }
 }
@@ -159,7 +159,7 @@ void FrmGysxz::MFG_DblClick()
     const int selector = session_.SupplierPickSelector;
     pickPartyInto(PickRoutes::supplierFor(selector), MFG->text(row, 1), MFG->text(row, 2),
                   Pickers::of(shell_).target(PickList::Supplier, selector));
-    unloadWindow(this);
+    closeWorkWindow(this);
 }
 
 } // namespace morvane

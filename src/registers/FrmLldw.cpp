@@ -186,7 +186,7 @@ void FrmLldw::Command1_Click(int index)
         if (shell_.hasReportExport())
             shell_.exportReport(this, QStringLiteral("LLDW"), 5, 3, 1);
         return;
-    case 4: unloadWindow(this); return;
+    case 4: closeWorkWindow(this); return;
     case 5: Form_Load(); return;
     default: return;
     }

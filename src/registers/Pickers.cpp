@@ -141,14 +141,4 @@ void Pickers::bringToFront(QWidget* window)
     }
 }
 
-void unloadWindow(QWidget* window)
-{
-    if (!window)
-        return;
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
-        frame->close();
-    else
-        window->close();
-}
-
 } // namespace morvane

@@ -82,7 +82,4 @@ private:
     SearchHistory supplierHistory_;
 };
 
-// Closes a work window: its frame inside the main window, or the window itself.
-void unloadWindow(QWidget* window);
-
 } // namespace morvane

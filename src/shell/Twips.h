@@ -1,6 +1,3 @@
 #pragma once
-
-namespace morvane {
-// The layouts are given in twips; 15 twips make one pixel at the usual 96 dots per inch.
-constexpr int twips(int t) { return t / 15; }
-} // namespace morvane
+// Moved to platform/; this name stays until every caller includes it from there.
+#include "platform/Twips.h"

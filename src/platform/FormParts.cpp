@@ -1,24 +1,11 @@
-#include "registers/FormParts.h"
-
-#include "shell/Twips.h"
+#include "platform/FormParts.h"
 
 #include <QEvent>
 #include <QLineEdit>
-#include <QMdiSubWindow>
+#include <QPointer>
 #include <QTimer>
 
 namespace morvane {
-
-void placeWindow(QWidget* window, int leftTwips, int topTwips, int widthTwips, int heightTwips)
-{
-    if (!window)
-        return;
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
-        frame->setGeometry(twips(leftTwips), twips(topTwips), twips(widthTwips), twips(heightTwips));
-        return;
-    }
-    window->resize(twips(widthTwips), twips(heightTwips));
-}
 
 void SelectAllOnFocus::install(QWidget* box)
 {

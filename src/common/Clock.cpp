@@ -1,4 +1,4 @@
-#include "platform/Clock.h"
+#include "common/Clock.h"
 
 namespace morvane {
 

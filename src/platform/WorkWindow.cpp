@@ -1,0 +1,91 @@
+#include "platform/WorkWindow.h"
+
+#include "common/Database.h"
+#include "platform/Help.h"
+#include "platform/MessageBox.h"
+#include "platform/Twips.h"
+
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+
+namespace morvane {
+
+QWidget* workFrame(QWidget* window)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        return sub;
+    return window;
+}
+
+void placeAtTopLeft(QWidget* window, const QSize& size)
+{
+    // The size is the window's outer size, frame and caption included; the controls keep the
+    // room their text needs.
+    QWidget* frame = workFrame(window);
+    frame->resize(size.expandedTo(frame->minimumSizeHint()));
+    frame->move(0, 0);
+}
+
+void placeWindow(QWidget* window, int leftTwips, int topTwips, int widthTwips, int heightTwips)
+{
+    if (!window)
+        return;
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+        frame->setGeometry(twips(leftTwips), twips(topTwips), twips(widthTwips), twips(heightTwips));
+        return;
+    }
+    window->resize(twips(widthTwips), twips(heightTwips));
+}
+
+void closeWorkWindow(QWidget* window)
+{
+    if (window)
+        workFrame(window)->close();
+}
+
+void reportFailure(QWidget* parent, const QString& prefix, const DbError& error)
+{
+    Msg::show(parent, prefix + error.message(), MsgIcon::Exclamation);
+}
+
+WorkWindow::WorkWindow(const QString& objectName, const QString& caption, const QString& helpKeyword,
+                       QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(objectName);
+    setWindowTitle(caption);
+    if (!helpKeyword.isEmpty())
+        setHelpKeyword(this, helpKeyword);
+}
+
+void WorkWindow::placeInTwips(int left, int top, int width, int height)
+{
+    place_ = [this, left, top, width, height] { placeWindow(this, left, top, width, height); };
+    place_();
+}
+
+void WorkWindow::placeAtTopLeftOnShow(const QSize& outerSize)
+{
+    place_ = [this, outerSize] { placeAtTopLeft(this, outerSize); };
+}
+
+void WorkWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The frame exists only once the window is in the work area.
+    if (!placed_ && place_) {
+        placed_ = true;
+        place_();
+    }
+}
+
+PictureLabel::PictureLabel(QWidget* parent) : QLabel(parent) { setCursor(Qt::PointingHandCursor); }
+
+void PictureLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && isEnabled() && rect().contains(event->position().toPoint()))
+        emit clicked();
+    QLabel::mouseReleaseEvent(event);
+}
+
+} // namespace morvane

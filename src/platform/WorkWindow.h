@@ -1,0 +1,76 @@
+#pragma once
+#include <QLabel>
+#include <QSize>
+#include <QWidget>
+#include <functional>
+
+namespace morvane {
+
+class DbError;
+
+// The frame a work window lives in: its MDI sub-window, or the window itself when it stands
+// alone.
+QWidget* workFrame(QWidget* window);
+// Puts the window's frame at the top left of the work area at this outer size.
+void placeAtTopLeft(QWidget* window, const QSize& size);
+// Places a work window inside the main window's client area, in twips; a window shown on its
+// own takes the size alone.
+void placeWindow(QWidget* window, int leftTwips, int topTwips, int widthTwips, int heightTwips);
+// Closes the window together with its frame.
+void closeWorkWindow(QWidget* window);
+// Tells the user that something was not done: the prefix says what, the error why.
+void reportFailure(QWidget* parent, const QString& prefix, const DbError& error);
+
+// A child widget with its object name, the name tests and the help find it by.
+template <class W, class... Args>
+W* makeNamed(QWidget* parent, const QString& name, Args&&... args)
+{
+    auto* widget = new W(std::forward<Args>(args)..., parent);
+    widget->setObjectName(name);
+    return widget;
+}
+
+// What every work window shares: its name, caption and help keyword, its place in the work
+// area taken once when first shown, closing together with its frame, and one way to report a
+// failure of the books.
+class WorkWindow : public QWidget {
+    Q_OBJECT
+public:
+    WorkWindow(const QString& objectName, const QString& caption, const QString& helpKeyword = {},
+               QWidget* parent = nullptr);
+
+    void closeWindow() { closeWorkWindow(this); }
+    void report(const QString& prefix, const DbError& error) { reportFailure(this, prefix, error); }
+
+    template <class W, class... Args>
+    W* make(const QString& name, Args&&... args)
+    {
+        return makeNamed<W>(this, name, std::forward<Args>(args)...);
+    }
+
+protected:
+    // Where the window goes inside the work area, in twips, applied now and at the first show.
+    void placeInTwips(int left, int top, int width, int height);
+    // The window's outer size at the top left of the work area, applied at the first show.
+    void placeAtTopLeftOnShow(const QSize& outerSize);
+    void showEvent(QShowEvent* event) override;
+
+private:
+    std::function<void()> place_;
+    bool placed_ = false;
+};
+
+// A picture that acts on a click, with the hand pointer over it.
+class PictureLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit PictureLabel(QWidget* parent = nullptr);
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+} // namespace morvane
