@@ -1,58 +1,52 @@
 #include "registers/FormCLXZCT.h"
 
-#include "common/Database.h"
 #include "common/NumberFormat.h"
 #include "common/Session.h"
 #include "platform/Buttons.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
-#include "registers/FormParts.h"
 #include "registers/PickRoutes.h"
 #include "registers/Pickers.h"
-#include "shell/Shell.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace morvane {
 
-FormCLXZCT::FormCLXZCT(Shell& shell, QWidget* parent) : QWidget(parent), shell_(shell), session_(shell.session())
+namespace {
+SearchPicker::Config stockedMaterialPicker()
 {
-    setObjectName(PickerWindow::StockedMaterial);
-    setWindowTitle(QStringLiteral("出库材料选择"));
+    SearchPicker::Config c;
+    c.objectName = PickerWindow::StockedMaterial;
+    c.caption = QStringLiteral("出库材料选择");
+    c.kind = SearchPicker::Kind::WithChoices;
+    c.modes = {QStringLiteral("无条件进行查询"), QStringLiteral("按材料编号查询"), QStringLiteral("按材料名称查询")};
+    c.modeBoxName = QStringLiteral("Combo1");
+    c.textBoxName = QStringLiteral("Combo2");
+    c.gridName = QStringLiteral("MFG1");
+    c.enter = SearchPicker::EnterKey::MovesToSearchButton;
+    c.place[0] = 4320, c.place[1] = 0, c.place[2] = 7560, c.place[3] = 4065;
+    c.readFailure = QStringLiteral("材料无法读取：");
+    c.searchFailure = QStringLiteral("材料无法查询：");
+    return c;
+}
+} // namespace
 
-    Label1 = new QLabel(QStringLiteral("查询条件："), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Combo1 = new QComboBox(this);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->addItems({QStringLiteral("无条件进行查询"), QStringLiteral("按材料编号查询"), QStringLiteral("按材料名称查询")});
-    Combo2 = new QComboBox(this);
-    Combo2->setObjectName(QStringLiteral("Combo2"));
-    Combo2->setEditable(true);
-    Combo2->setInsertPolicy(QComboBox::NoInsert);
-    Combo2->setMinimumWidth(140);
-    Combo2->installEventFilter(this);
-    Combo2->lineEdit()->installEventFilter(this);
-
+FormCLXZCT::FormCLXZCT(Shell& shell, QWidget* parent) : SearchPicker(shell, stockedMaterialPicker(), parent)
+{
+    Combo1 = modeBox_;
+    Combo2 = textBox_;
+    MFG1 = grid_;
+    Label1 = make<QLabel>(QStringLiteral("Label1"), QStringLiteral("查询条件："));
     Command1 = makeButton(this, QStringLiteral("查询(&F)"), QStringLiteral("Command1"));
-    Command1->setAutoDefault(true); // Enter in the search box comes here; a second Enter presses it
     Command3 = makeButton(this, QStringLiteral("确 认(&O)"), QStringLiteral("Command3"));
     Command2 = makeButton(this, QStringLiteral("退 出(&X)"), QStringLiteral("Command2"));
-    connect(Command1, &QPushButton::clicked, this, &FormCLXZCT::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &FormCLXZCT::Command2_Click);
-    connect(Command3, &QPushButton::clicked, this, &FormCLXZCT::Command3_Click);
-
-    MFG1 = new FlexGrid(this);
-    MFG1->setObjectName(QStringLiteral("MFG1"));
-    MFG1->setSortingEnabledByHeader(false);
+    wireCommands(Command1, Command3, Command2);
     connect(MFG1->horizontalHeader(), &QHeaderView::sectionClicked, this, &FormCLXZCT::MFG1_Click);
-    connect(MFG1, &FlexGrid::rowActivated, this, [this] { MFG1_DblClick(); });
 
     auto* searchLine = new QHBoxLayout;
     searchLine->addWidget(Label1);
@@ -70,28 +64,6 @@ FormCLXZCT::FormCLXZCT(Shell& shell, QWidget* parent) : QWidget(parent), shell_(
     layout->addLayout(body);
 
     Form_Load();
-    connect(Combo1, &QComboBox::currentIndexChanged, this, [this] { Combo1_Click(); });
-}
-
-void FormCLXZCT::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!placed_) {
-        placed_ = true;
-        placeWindow(this, 4320, 0, 7560, 4065);
-    }
-}
-
-bool FormCLXZCT::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress && (watched == Combo2 || watched == Combo2->lineEdit())) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            Command1->setFocus(Qt::TabFocusReason);
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void FormCLXZCT::Form_Load()
@@ -103,14 +75,22 @@ void FormCLXZCT::Form_Load()
     for (int hidden : {7, 8, 9, 10})
         columns[size_t(hidden)].widthTwips = 0;
     MFG1->setColumns(columns);
-    try {
-        list(PickListBook(session_.DbConnection).stockedMaterials());
-    } catch (const DbError& e) {
-        Msg::show(this, QStringLiteral("库存材料无法读取：") + e.message(), MsgIcon::Exclamation);
-    }
-    const QSignalBlocker quiet(Combo1);
-    Combo1->setCurrentIndex(0);
-    Combo1_Click();
+    load();
+}
+
+void FormCLXZCT::listAll() { list(PickListBook(session_.DbConnection).stockedMaterials()); }
+
+void FormCLXZCT::listMatching(MaterialMatch match, const QString& text)
+{
+    MFG1->clearRows();
+    stock_.clear();
+    list(PickListBook(session_.DbConnection).leafMaterials(match, text));
+}
+
+QStringList FormCLXZCT::choicesFor(MaterialMatch match)
+{
+    PickListBook book(session_.DbConnection);
+    return match == MaterialMatch::CodeBegins ? book.leafMaterialCodes() : book.leafMaterialNames();
 }
 
 void FormCLXZCT::list(const std::vector<MaterialListing>& rows)
@@ -135,57 +115,14 @@ void FormCLXZCT::list(const std::vector<MaterialListing>& rows)
     MFG1->setUpdatesEnabled(true);
 }
 
-void FormCLXZCT::Combo1_Click()
-{
-    Combo2->clear();
-    Combo2->setEditText(QString());
-    const int mode = Combo1->currentIndex();
-    if (mode <= 0) {
-        Combo2->setEnabled(false);
-        return;
-    }
-    Combo2->setEnabled(true);
-    try {
-        PickListBook book(session_.DbConnection);
-        Combo2->addItems(mode == 1 ? book.leafMaterialCodes() : book.leafMaterialNames());
-    } catch (const DbError& e) {
-        Msg::show(this, QStringLiteral("材料无法读取：") + e.message(), MsgIcon::Exclamation);
-    }
-    Combo2->setCurrentIndex(-1);
-    Combo2->setEditText(QString());
-    Combo2->setFocus();
-}
-
-void FormCLXZCT::Command1_Click()
-{
-    MFG1->clearRows();
-    stock_.clear();
-    const QString typed = Combo2->currentText().trimmed();
-    const int mode = Combo1->currentIndex();
-    const MaterialMatch match =
-        mode == 1 ? MaterialMatch::CodeBegins : (mode == 2 ? MaterialMatch::NameBegins : MaterialMatch::All);
-    try {
-        list(PickListBook(session_.DbConnection).leafMaterials(match, typed));
-    } catch (const DbError& e) {
-        Msg::show(this, QStringLiteral("材料无法查询：") + e.message(), MsgIcon::Exclamation);
-    }
-}
-
-void FormCLXZCT::Command2_Click() { closeWorkWindow(this); }
-
-void FormCLXZCT::Command3_Click() { MFG1_DblClick(); }
-
 void FormCLXZCT::MFG1_Click(int column)
 {
     if (MFG1->selectedRow() < 0)
         MFG1->sortRows(column, SortMode::GenericAscending);
 }
 
-void FormCLXZCT::MFG1_DblClick()
+void FormCLXZCT::pickRow(int row)
 {
-    const int row = MFG1->selectedRow();
-    if (row < 0)
-        return;
     QStringList cells;
     for (int c = 0; c < MFG1->columnCount(); ++c)
         cells << MFG1->text(row, c);

@@ -1,34 +1,27 @@
 #pragma once
-#include "registers/PickListBook.h"
+#include "registers/SearchPicker.h"
 
 #include <QHash>
-#include <QWidget>
 
-class QComboBox;
 class QLabel;
-class QPushButton;
 
 namespace morvane {
-
-class FlexGrid;
-class Session;
-class Shell;
 
 // The stocked-material picker (出库材料选择) of the issue entry window: the materials in stock
 // at opening, every leaf material on request, each with its stock. A pick writes the material
 // with its stock into the issue window's current line; the picker stays open.
-class FormCLXZCT : public QWidget {
+class FormCLXZCT : public SearchPicker {
     Q_OBJECT
 public:
     explicit FormCLXZCT(Shell& shell, QWidget* parent = nullptr);
 
     void Form_Load();
-    void Combo1_Click();
-    void Command1_Click(); // 查询
-    void Command2_Click(); // 退出
-    void Command3_Click(); // 确认
+    void Combo1_Click() { modeChanged(); }
+    void Command1_Click() { search(); }
+    void Command2_Click() { closeWindow(); }
+    void Command3_Click() { pickChosen(); }
     void MFG1_Click(int column);
-    void MFG1_DblClick();
+    void MFG1_DblClick() { pickChosen(); }
 
     QLabel* Label1;
     QComboBox* Combo1; // search mode
@@ -38,17 +31,14 @@ public:
     QPushButton* Command3;
     FlexGrid* MFG1;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
+    void listAll() override;
+    void listMatching(MaterialMatch match, const QString& text) override;
+    QStringList choicesFor(MaterialMatch match) override;
+    void pickRow(int row) override;
     void list(const std::vector<MaterialListing>& rows);
 
-    Shell& shell_;
-    Session& session_;
     QHash<QString, StockRow> stock_; // the stock behind each listed code
-    bool placed_ = false;
 };
 
 } // namespace morvane

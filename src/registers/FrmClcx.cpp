@@ -6,51 +6,49 @@
 #include "platform/Buttons.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
-#include "registers/FormParts.h"
 #include "registers/PickRoutes.h"
 #include "registers/Pickers.h"
-#include "shell/Shell.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace morvane {
 
-FrmClcx::FrmClcx(Shell& shell, QWidget* parent) : QWidget(parent), shell_(shell), session_(shell.session())
+namespace {
+SearchPicker::Config materialPicker()
 {
-    setObjectName(PickerWindow::Material);
-    setWindowTitle(QStringLiteral("材料查询"));
+    SearchPicker::Config c;
+    c.objectName = PickerWindow::Material;
+    c.caption = QStringLiteral("材料查询");
+    c.kind = SearchPicker::Kind::WithHistory;
+    c.modes = {QStringLiteral("按编号查询"), QStringLiteral("按名称查询")};
+    c.modeBoxName = QStringLiteral("Combo1_0");
+    c.textBoxName = QStringLiteral("Combo1_1");
+    c.gridName = QStringLiteral("MFG");
+    c.enter = SearchPicker::EnterKey::Searches;
+    c.place[0] = 4230, c.place[1] = 0, c.place[2] = 7560, c.place[3] = 4065;
+    c.readFailure = QStringLiteral("材料无法读取：");
+    c.searchFailure = QStringLiteral("材料无法查询：");
+    return c;
+}
+} // namespace
 
-    Label1 = new QLabel(QStringLiteral("查询条件："), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Combo1[0] = new QComboBox(this);
-    Combo1[0]->setObjectName(QStringLiteral("Combo1_0"));
-    Combo1[1] = new QComboBox(this);
-    Combo1[1]->setObjectName(QStringLiteral("Combo1_1"));
-    Combo1[1]->setEditable(true);
-    Combo1[1]->setInsertPolicy(QComboBox::NoInsert);
-    Combo1[1]->setMinimumWidth(140);
-    Combo1[0]->installEventFilter(this);
-    Combo1[1]->installEventFilter(this);
-    Combo1[1]->lineEdit()->installEventFilter(this);
+FrmClcx::FrmClcx(Shell& shell, QWidget* parent) : SearchPicker(shell, materialPicker(), parent)
+{
+    Combo1[0] = modeBox_;
+    Combo1[1] = textBox_;
+    MFG = grid_;
+    Label1 = make<QLabel>(QStringLiteral("Label1"), QStringLiteral("查询条件："));
 
     static const char* const captions[3] = {"确 定(&Q)", "退 出(&X)", "查 询(&F)"};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
         Command1[i] = makeButton(this, QString::fromUtf8(captions[i]), QStringLiteral("Command1_%1").arg(i));
-        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
-    }
-
-    MFG = new FlexGrid(this);
-    MFG->setObjectName(QStringLiteral("MFG"));
-    MFG->setSortingEnabledByHeader(false);
+    wireCommands(Command1[2], Command1[0], Command1[1]);
     connect(MFG->horizontalHeader(), &QHeaderView::sectionClicked, this, &FrmClcx::MFG_Click);
-    connect(MFG, &FlexGrid::rowActivated, this, [this] { MFG_DblClick(); });
 
     auto* searchLine = new QHBoxLayout;
     searchLine->addWidget(Label1);
@@ -70,34 +68,8 @@ FrmClcx::FrmClcx(Shell& shell, QWidget* parent) : QWidget(parent), shell_(shell)
     Form_Load();
 }
 
-void FrmClcx::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!placed_) {
-        placed_ = true;
-        placeWindow(this, 4230, 0, 7560, 4065);
-    }
-}
-
-bool FrmClcx::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
-            (watched == Combo1[0] || watched == Combo1[1] || watched == Combo1[1]->lineEdit())) {
-            search();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void FrmClcx::Form_Load()
 {
-    Combo1[0]->clear();
-    Combo1[0]->addItems({QStringLiteral("按编号查询"), QStringLiteral("按名称查询")});
-    Combo1[0]->setCurrentIndex(0);
-
     MFG->setColumns({{QString(), 0},
                      {QStringLiteral(" 材料编号"), 1000},
                      {QStringLiteral("  材 料 名 称"), 1300},
@@ -107,21 +79,17 @@ void FrmClcx::Form_Load()
                      {QString(), 0},
                      {QStringLiteral("库存单价"), 1000},
                      {QStringLiteral("库存数量"), 1000}});
-    try {
-        list(PickListBook(session_.DbConnection).leafMaterials(), true);
-    } catch (const DbError& e) {
-        Msg::show(this, QStringLiteral("材料无法读取：") + e.message(), MsgIcon::Exclamation);
-    }
-    offerHistory();
+    load();
 }
 
-void FrmClcx::offerHistory()
+void FrmClcx::listAll() { list(PickListBook(session_.DbConnection).leafMaterials(), true); }
+
+void FrmClcx::listMatching(MaterialMatch match, const QString& text)
 {
-    Combo1[1]->clear();
-    Combo1[1]->addItems(Pickers::of(shell_).materialHistory().offered());
-    Combo1[1]->setCurrentIndex(-1);
-    Combo1[1]->setEditText(QString());
+    list(PickListBook(session_.DbConnection).leafMaterials(match, text), false);
 }
+
+SearchHistory* FrmClcx::history() { return &Pickers::of(shell_).materialHistory(); }
 
 void FrmClcx::list(const std::vector<MaterialListing>& rows, bool opening)
 {
@@ -147,29 +115,10 @@ void FrmClcx::list(const std::vector<MaterialListing>& rows, bool opening)
     MFG->setUpdatesEnabled(true);
 }
 
-void FrmClcx::search()
-{
-    const QString typed = Combo1[1]->currentText(); // as typed, blanks and all
-    const MaterialMatch match = Combo1[0]->currentIndex() == 1 ? MaterialMatch::NameBegins : MaterialMatch::CodeBegins;
-    try {
-        list(PickListBook(session_.DbConnection).leafMaterials(match, typed), false);
-    } catch (const DbError& e) {
-        MFG->clearRows();
-        Msg::show(this, QStringLiteral("材料无法查询：") + e.message(), MsgIcon::Exclamation);
-    }
-    Pickers::of(shell_).materialHistory().push(typed);
-    offerHistory();
-    Combo1[1]->setFocus();
-}
-
 void FrmClcx::Command1_Click(int index)
 {
-    switch (index) {
-    case 0: MFG_DblClick(); return;
-    case 1: closeWorkWindow(this); return;
-    case 2: search(); return;
-    default: return;
-    }
+    if (index >= 0 && index < 3)
+        Command1[index]->click();
 }
 
 void FrmClcx::MFG_Click(int column)
@@ -179,11 +128,8 @@ void FrmClcx::MFG_Click(int column)
         MFG->sortRows(column, SortMode::GenericAscending);
 }
 
-void FrmClcx::MFG_DblClick()
+void FrmClcx::pickRow(int row)
 {
-    const int row = MFG->selectedRow();
-    if (row < 0)
-        return;
     const int caller = session_.MaterialPickCaller;
     const MaterialRoute* route = PickRoutes::materialFor(caller);
     if (!route)
@@ -199,14 +145,14 @@ void FrmClcx::MFG_DblClick()
                                    [&book](const QString& code) { return book.stockOf(code); },
                                    PickContext{session_.CostingMode, session_.MoneyFormat, session_.QtyFormat});
     } catch (const DbError& e) {
-        Msg::show(this, QStringLiteral("库存无法读取，材料没有填入：") + e.message(), MsgIcon::Exclamation);
+        report(QStringLiteral("库存无法读取，材料没有填入："), e);
         return;
     }
     if (!outcome.refusal.isEmpty())
         Msg::show(this, outcome.refusal, MsgIcon::None, MsgButtons::Ok,
                   outcome.refusalTitle.isEmpty() ? Msg::programTitle() : outcome.refusalTitle);
     if (outcome.closePicker)
-        closeWorkWindow(this);
+        closeWindow();
 }
 
 } // namespace morvane

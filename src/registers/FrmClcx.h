@@ -1,29 +1,21 @@
 #pragma once
-#include "registers/PickListBook.h"
+#include "registers/SearchPicker.h"
 
-#include <QWidget>
-
-class QComboBox;
 class QLabel;
-class QPushButton;
 
 namespace morvane {
-
-class FlexGrid;
-class Session;
-class Shell;
 
 // The material picker (材料查询): the leaf materials with their planned price and stock,
 // narrowed by the beginning of the code or of the name. A double-click or 确定 writes the
 // chosen material into the window that set MaterialPickCaller.
-class FrmClcx : public QWidget {
+class FrmClcx : public SearchPicker {
     Q_OBJECT
 public:
     explicit FrmClcx(Shell& shell, QWidget* parent = nullptr);
 
     void Form_Load();
     void Command1_Click(int index);
-    void MFG_DblClick();
+    void MFG_DblClick() { pickChosen(); }
     void MFG_Click(int column); // a click on the caption row
 
     QLabel* Label1;
@@ -31,18 +23,12 @@ public:
     QPushButton* Command1[3]; // 确定, 退出, 查询
     FlexGrid* MFG;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void search();
+    void listAll() override;
+    void listMatching(MaterialMatch match, const QString& text) override;
+    SearchHistory* history() override;
+    void pickRow(int row) override;
     void list(const std::vector<MaterialListing>& rows, bool opening);
-    void offerHistory();
-
-    Shell& shell_;
-    Session& session_;
-    bool placed_ = false;
 };
 
 } // namespace morvane
