@@ -1,9 +1,8 @@
 #include "catalogue/CatalogueBook.h"
 
 #include "common/Database.h"
-#include "common/JetFunctions.h"
-#include "common/NumberFormat.h"
 #include "common/Session.h"
+#include "common/TypedNumber.h"
 
 namespace morvane {
 
@@ -17,8 +16,6 @@ const char* const kMovementTables[] = {"ZWCSH", "RKD", "THD", "LLD", "TKD", "KC"
 const char* const kPlanAndRentalTables[] = {"CLJH", "ZLBIAO", "ZLHZ"};
 
 const QString kColumns = QStringLiteral("CLBH, SJBH, CLMC, CLGG, JZDW, HSDW, HSXS, SFMJ, JHDJ, JHSL, JJFS");
-
-const QString kFactorPattern = QStringLiteral("0.0000");
 
 CatalogueRow rowFrom(const Row& r)
 {
@@ -82,6 +79,41 @@ MaterialFieldCheck CheckMaterialFields(const MaterialInput& input)
     if (input.plannedPricing)
         need(input.plannedPrice, "计划单价不允许为空！", MaterialField::PlannedPrice);
     return check;
+}
+
+NumberField materialNumberRule(MaterialField field)
+{
+    using Sign = NumberField::Sign;
+    switch (field) {
+    case MaterialField::Factor: return {QStringLiteral("换算系数"), Sign::Positive, 1e11, false};
+    case MaterialField::PlannedPrice: return {QStringLiteral("计划单价"), Sign::NotNegative, 1e11, false};
+    case MaterialField::PlannedQuantity: return {QStringLiteral("计划数量"), Sign::NotNegative, 1e11, false};
+    default: return {};
+    }
+}
+
+MaterialNumbers readMaterialNumbers(const MaterialInput& input)
+{
+    MaterialNumbers out;
+    const struct {
+        const QString& text;
+        MaterialField field;
+        double& value;
+    } fields[] = {
+        {input.factor, MaterialField::Factor, out.factor},
+        {input.plannedPrice, MaterialField::PlannedPrice, out.plannedPrice},
+        {input.plannedQuantity, MaterialField::PlannedQuantity, out.plannedQuantity},
+    };
+    for (const auto& f : fields) {
+        const TypedNumber n = parseTypedNumber(f.text, materialNumberRule(f.field));
+        if (!n.ok) {
+            out.message = n.message;
+            out.field = f.field;
+            return out;
+        }
+        f.value = n.value; // an empty field reads as 0
+    }
+    return out;
 }
 
 QStringList DeleteCheck::messages() const
@@ -284,10 +316,6 @@ QString CatalogueBook::sameNameCategory(const QString& name, const QString& grad
         .toString();
 }
 
-double CatalogueBook::storedFactor(const QString& text) const { return roundTo(jetVal(text), kFactorPattern); }
-double CatalogueBook::storedPrice(const QString& text) const { return session_.roundMoney(jetVal(text)); }
-double CatalogueBook::storedQuantity(const QString& text) const { return session_.roundQty(jetVal(text)); }
-
 CatalogueOutcome CatalogueBook::addMaterial(const MaterialInput& input)
 {
     try {
@@ -295,11 +323,14 @@ CatalogueOutcome CatalogueBook::addMaterial(const MaterialInput& input)
         Transaction tx(db);
         if (CatalogueOutcome check = checkNewMaterial(input); !check.done())
             return check;
+        const MaterialNumbers n = readMaterialNumbers(input);
+        if (!n.ok())
+            return CatalogueOutcome::refused(n.message);
+        // The factor is stored as typed; price and quantity through their patterns.
         db.exec(QStringLiteral("INSERT INTO CLJBXXB (CLBH, CLMC, CLGG, JZDW, HSDW, HSXS, SJBH, SFMJ, JHDJ, JHSL, JJFS) "
                                "VALUES (?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?)"),
-                {input.code, input.name, input.grade, input.unit, input.conversionUnit,
-                 storedFactor(input.factor), input.parentCode, storedPrice(input.plannedPrice),
-                 storedQuantity(input.plannedQuantity), input.plannedPricing ? 1 : 0});
+                {input.code, input.name, input.grade, input.unit, input.conversionUnit, n.factor, input.parentCode,
+                 session_.roundMoney(n.plannedPrice), session_.roundQty(n.plannedQuantity), input.plannedPricing ? 1 : 0});
         tx.commit();
         return CatalogueOutcome::ok();
     } catch (const DbError& e) {
@@ -312,6 +343,9 @@ CatalogueOutcome CatalogueBook::modifyMaterial(const MaterialInput& input)
     const MaterialFieldCheck fields = CheckMaterialFields(input);
     if (!fields.complete())
         return CatalogueOutcome::refused(fields.message);
+    const MaterialNumbers n = readMaterialNumbers(input);
+    if (!n.ok())
+        return CatalogueOutcome::refused(n.message);
     try {
         Database& db = session_.DbConnection;
         Transaction tx(db);
@@ -321,9 +355,8 @@ CatalogueOutcome CatalogueBook::modifyMaterial(const MaterialInput& input)
         // Code and category stay as they are once the material exists.
         db.exec(QStringLiteral("UPDATE CLJBXXB SET CLMC = ?, CLGG = ?, JZDW = ?, HSDW = ?, HSXS = ?, JHDJ = ?, JHSL = ?, "
                                "JJFS = ? WHERE CLBH = ?"),
-                {input.name, input.grade, input.unit, input.conversionUnit, storedFactor(input.factor),
-                 storedPrice(input.plannedPrice), storedQuantity(input.plannedQuantity), input.plannedPricing ? 1 : 0,
-                 input.code});
+                {input.name, input.grade, input.unit, input.conversionUnit, n.factor, session_.roundMoney(n.plannedPrice),
+                 session_.roundQty(n.plannedQuantity), input.plannedPricing ? 1 : 0, input.code});
         tx.commit();
         return CatalogueOutcome::ok();
     } catch (const DbError& e) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "catalogue/CatalogueTree.h"
 #include "catalogue/CodeNumbering.h"
+#include "common/TypedNumber.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,8 +34,7 @@ struct CategoryInput {
     QString name;
 };
 
-// A material as the dialog holds it; the numbers are the texts typed, read by their leading
-// number as the fields always were.
+// A material as the dialog holds it; the numbers are the texts typed, read by readMaterialNumbers.
 struct MaterialInput {
     QString code;
     QString parentCode;
@@ -48,7 +48,7 @@ struct MaterialInput {
     bool plannedPricing = false;
 };
 
-enum class MaterialField { None, Code, Name, Specification, Unit, PlannedPrice };
+enum class MaterialField { None, Code, Name, Specification, Unit, PlannedPrice, Factor, PlannedQuantity };
 
 // The required-field messages of a material, joined in their fixed order, and the field that
 // keeps the focus (the last of code, name, unit and grade that is empty).
@@ -58,6 +58,20 @@ struct MaterialFieldCheck {
     bool complete() const { return message.isEmpty(); }
 };
 MaterialFieldCheck CheckMaterialFields(const MaterialInput& input);
+
+// The three numbers of a material read through the one parser of typed numbers: the conversion
+// factor above zero, planned price and quantity not negative, each of them allowed empty (then 0).
+struct MaterialNumbers {
+    double factor = 0;
+    double plannedPrice = 0;
+    double plannedQuantity = 0;
+    QString message;                            // the refusal of the first field that does not read
+    MaterialField field = MaterialField::None;  // that field
+    bool ok() const { return message.isEmpty(); }
+};
+MaterialNumbers readMaterialNumbers(const MaterialInput& input);
+// The rule a number field of a material is read by (Factor, PlannedPrice or PlannedQuantity).
+NumberField materialNumberRule(MaterialField field);
 
 struct CatalogueOutcome {
     enum class Status { Done, Refused, Failed };
@@ -120,11 +134,6 @@ public:
     // Whether any table of the books refers to a material code. The catalogue is replaced by a
     // library only while none does.
     bool booksReferToMaterials();
-
-    // The numbers a material is stored with.
-    double storedFactor(const QString& text) const;
-    double storedPrice(const QString& text) const;
-    double storedQuantity(const QString& text) const;
 
 private:
     CatalogueOutcome checkMaterialParent(const QString& parentCode);

@@ -3,7 +3,6 @@
 #include "catalogue/FormTT.h"
 #include "catalogue/FrmClsz.h"
 #include "catalogue/WorkWindow.h"
-#include "common/JetFunctions.h"
 #include "common/NumberFormat.h"
 #include "common/Session.h"
 #include "platform/Buttons.h"
@@ -197,8 +196,8 @@ void FrmCLADD::showForBrowse(const CatalogueRow& row, const QString& parentName)
     Text1[4]->setText(row.JZDW);
     Text1[5]->setText(row.HSDW);
     Text1[6]->setText(numberText(row.HSXS, QStringLiteral("0.0000")));
-    // A quantity is shown through the quantity pattern, so saving it unchanged keeps it.
-    Text1[7]->setText(numberText(row.JHSL, session.QtyFormat));
+    // The planned quantity is shown with the amount pattern, as the catalogue always showed it.
+    Text1[7]->setText(numberText(row.JHSL, session.MoneyFormat));
     Option1[row.JJFS ? 0 : 1]->setChecked(true);
 
     for (QLineEdit* e : Text1) {
@@ -260,6 +259,8 @@ QLineEdit* FrmCLADD::fieldBox(MaterialField field) const
     case MaterialField::Specification: return Text1[3];
     case MaterialField::Unit: return Text1[4];
     case MaterialField::PlannedPrice: return MaskEdBox1[0];
+    case MaterialField::Factor: return Text1[6];
+    case MaterialField::PlannedQuantity: return Text1[7];
     case MaterialField::None: break;
     }
     return nullptr;
@@ -291,6 +292,13 @@ void FrmCLADD::save()
         if (QLineEdit* box = fieldBox(fields.focus); box && box->isEnabled())
             box->setFocus();
         Msg::show(this, fields.message, MsgIcon::Exclamation);
+        return;
+    }
+    // A number that does not read is refused before any question is asked.
+    if (const MaterialNumbers numbers = readMaterialNumbers(in); !numbers.ok()) {
+        if (QLineEdit* box = fieldBox(numbers.field); box && box->isEnabled())
+            box->setFocus();
+        Msg::show(this, numbers.message, MsgIcon::Exclamation);
         return;
     }
     if (DialogMode == 2)
@@ -420,8 +428,11 @@ void FrmCLADD::pickSymbol()
 
 void FrmCLADD::updatePlannedAmount()
 {
-    const double amount = jetVal(MaskEdBox1[0]->text()) * jetVal(Text1[7]->text());
-    MaskEdBox1[1]->setText(formatTo(amount, shell_.session().MoneyFormat));
+    const TypedNumber price = parseTypedNumber(MaskEdBox1[0]->text(), materialNumberRule(MaterialField::PlannedPrice));
+    const TypedNumber qty = parseTypedNumber(Text1[7]->text(), materialNumberRule(MaterialField::PlannedQuantity));
+    // While either does not read as a number the amount is unknown and shown empty; an empty
+    // field counts as 0.
+    MaskEdBox1[1]->setText(price.ok && qty.ok ? formatTo(price.value * qty.value, shell_.session().MoneyFormat) : QString());
 }
 
 bool FrmCLADD::eventFilter(QObject* watched, QEvent* event)

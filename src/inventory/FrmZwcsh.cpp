@@ -33,6 +33,12 @@ public:
     QString cellText(int line, int column) const override { return w_.grid_.cell(line, column); }
     void setCellText(int line, int column, const QString& text) override
     {
+        if (w_.grid_.materialFixed(line)) {
+            // Every pick writes the code: the refusal is told once and no cell of the row changes.
+            if (column == G::Code)
+                Msg::show(&w_, OpeningGrid::materialFixedMessage(), MsgIcon::Exclamation);
+            return;
+        }
         w_.grid_.setCell(line, column, text);
         w_.showCell(line, column);
     }

@@ -1,7 +1,6 @@
 #include "inventory/OpeningBalanceBook.h"
 
 #include "common/Database.h"
-#include "common/JetFunctions.h"
 #include "common/NumberFormat.h"
 #include "common/Session.h"
 #include "shell/MonthEndGuard.h"
@@ -20,6 +19,30 @@ bool anyEmpty(const std::vector<OpeningRowInput>& rows)
         if (emptyCell(r.priceText) || emptyCell(r.qtyText) || emptyCell(r.amountText))
             return true;
     return false;
+}
+
+struct OpeningFigures {
+    double price = 0, qty = 0, amount = 0;
+};
+
+// Reads the number cells of every row through the one parser; the first refusal stops the
+// whole save before anything is written. Empty cells read as 0 here: the empty check tells them.
+bool readFigures(const std::vector<OpeningRowInput>& rows, std::vector<OpeningFigures>& out, QString& message)
+{
+    out.clear();
+    out.reserve(rows.size());
+    for (const OpeningRowInput& r : rows) {
+        const TypedNumber price = parseTypedNumber(r.priceText, OpeningBalanceBook::priceField(), r.row);
+        const TypedNumber qty = parseTypedNumber(r.qtyText, OpeningBalanceBook::qtyField(), r.row);
+        const TypedNumber amount = parseTypedNumber(r.amountText, OpeningBalanceBook::amountField(), r.row);
+        for (const TypedNumber* n : {&price, &qty, &amount})
+            if (!n->ok) {
+                message = n->message;
+                return false;
+            }
+        out.push_back({price.value, qty.value, amount.value});
+    }
+    return true;
 }
 
 // KC holds one row per material; opening changes move it by their difference.
@@ -77,6 +100,12 @@ OpeningOutcome OpeningBalanceBook::add(const std::vector<OpeningRowInput>& rows)
         out.reload = true;
         return out;
     }
+    std::vector<OpeningFigures> figures;
+    QString refusal;
+    if (!readFigures(rows, figures, refusal)) {
+        out.messages << refusal;
+        return out;
+    }
     try {
         Transaction tx(db);
         if (locked()) {
@@ -85,10 +114,9 @@ OpeningOutcome OpeningBalanceBook::add(const std::vector<OpeningRowInput>& rows)
         }
         const bool fifo = s.CostingMode == 1;
         bool checkedEmpty = false;
-        for (const OpeningRowInput& r : rows) {
-            const double price = jetVal(r.priceText);
-            const double qty = jetVal(r.qtyText);
-            const double amount = jetVal(r.amountText);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const OpeningRowInput& r = rows[i];
+            const auto [price, qty, amount] = figures[i];
             const double storedPrice = fifo ? s.roundMoney(price) : price;
             const qint64 repeats =
                 fifo ? db.scalar(QStringLiteral("SELECT count(*) FROM ZWCSH WHERE CLBH = ? AND round(KCDJ, ?) = round(?, ?)"),
@@ -127,6 +155,14 @@ OpeningOutcome OpeningBalanceBook::modify(const std::vector<OpeningRowInput>& ro
     OpeningOutcome out;
     Database& db = session_.DbConnection;
     Session& s = session_;
+    // A figure that does not read is told before an empty cell: the grid empties the amount
+    // computed from it.
+    std::vector<OpeningFigures> figures;
+    QString refusal;
+    if (!readFigures(rows, figures, refusal)) {
+        out.messages << refusal;
+        return out;
+    }
     if (anyEmpty(rows)) {
         out.messages << emptyMessage();
         return out;
@@ -137,7 +173,8 @@ OpeningOutcome OpeningBalanceBook::modify(const std::vector<OpeningRowInput>& ro
             out.messages << lockedMessage();
             return out;
         }
-        for (const OpeningRowInput& r : rows) {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const OpeningRowInput& r = rows[i];
             if (r.id <= 0)
                 continue;
             const auto stored = db.rows(QStringLiteral("SELECT CLBH, KCSL, KCJE, KCDJ FROM ZWCSH WHERE ID = ?"), {r.id});
@@ -146,9 +183,9 @@ OpeningOutcome OpeningBalanceBook::modify(const std::vector<OpeningRowInput>& ro
             const QString code = stored.front().at(0).toString();
             const double oldQty = stored.front().at(1).toDouble();
             const double oldAmount = stored.front().at(2).toDouble();
-            const double price = s.roundMoney(jetVal(r.priceText));
-            const double qty = s.roundQty(jetVal(r.qtyText));
-            const double amount = s.roundMoney(jetVal(r.amountText));
+            const double price = s.roundMoney(figures[i].price);
+            const double qty = s.roundQty(figures[i].qty);
+            const double amount = s.roundMoney(figures[i].amount);
             const bool unchanged = std::abs(qty - oldQty) < 1e-9 && std::abs(amount - oldAmount) < 1e-9 &&
                                    std::abs(price - stored.front().at(3).toDouble()) < 1e-9;
             if (unchanged)

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/TypedNumber.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -9,7 +11,8 @@ namespace morvane {
 class Session;
 
 // A row of the opening-balance grid as the window holds it: the stored ID (0 for a row not
-// yet saved), the material, and the three number cells as typed.
+// yet saved), the material, the three number cells as typed, and the grid row it stands on
+// (from 1; a refusal names it).
 struct OpeningRowInput {
     qint64 id = 0;
     QString code;
@@ -18,6 +21,7 @@ struct OpeningRowInput {
     QString priceText;
     QString qtyText;
     QString amountText;
+    int row = 0;
 };
 
 // A stored opening row with its catalogue columns, for the window's list.
@@ -45,6 +49,12 @@ public:
     static QString lockedMessage() { return QStringLiteral("已经做过业务不允许再做初始化！！！"); }
     static QString emptyMessage() { return QStringLiteral("具体数据不允许为空！"); }
     static QString usedMessage(const QString& name, const QString& grade);
+
+    // How the price, quantity and amount cells read: none negative (the editor takes no minus),
+    // an empty cell left to the empty check.
+    static NumberField priceField() { return {QStringLiteral("库存单价"), NumberField::Sign::NotNegative, 1e11, false}; }
+    static NumberField qtyField() { return {QStringLiteral("库存数量"), NumberField::Sign::NotNegative, 1e11, false}; }
+    static NumberField amountField() { return {QStringLiteral("库存金额"), NumberField::Sign::NotNegative, 1e11, false}; }
 
     bool locked();
     std::vector<OpeningRow> list();

@@ -2,20 +2,30 @@
 
 #include "common/JetFunctions.h"
 #include "common/NumberFormat.h"
+#include "common/TypedNumber.h"
 
-#include <QRegularExpression>
 #include <algorithm>
+#include <optional>
 
 namespace morvane {
 
 namespace {
 QStringList emptyRow() { return QStringList(OpeningGrid::ColumnCount, QString()); }
 
-// A cell that reads as a number at all (the editor lets several decimal points through).
-bool readsAsNumber(const QString& text)
+NumberField fieldOf(int column)
 {
-    static const QRegularExpression pattern(QStringLiteral(R"(^\s*(\d+(\.\d*)?|\.\d+)\s*$)"));
-    return pattern.match(text).hasMatch();
+    switch (column) {
+    case OpeningGrid::Price: return OpeningBalanceBook::priceField();
+    case OpeningGrid::Qty: return OpeningBalanceBook::qtyField();
+    default: return OpeningBalanceBook::amountField();
+    }
+}
+
+// A number cell as the save will read it: empty counts as 0, nothing when it does not read.
+std::optional<double> cellValue(const QString& text, int column)
+{
+    const TypedNumber n = parseTypedNumber(text, fieldOf(column));
+    return n.ok ? std::optional<double>(n.value) : std::nullopt;
 }
 } // namespace
 
@@ -80,12 +90,17 @@ void OpeningGrid::typed(int row, int column, const QString& text)
         return;
     QStringList& r = rows_[row];
     r[column] = text;
+    // From a price or quantity that does not read no amount follows: it is emptied, never shown
+    // as "inf" or left from an earlier figure; the save tells what does not read.
     if (column == Price || column == Qty) {
-        r[Amount] = money(jetVal(r[Price]) * jetVal(r[Qty]));
+        const auto price = cellValue(r[Price], Price);
+        const auto qty = cellValue(r[Qty], Qty);
+        r[Amount] = price && qty ? money(*price * *qty) : QString();
     } else if (column == Amount) {
-        const double qty = jetVal(r[Qty]);
-        if (qty != 0 && readsAsNumber(r[Qty]) && readsAsNumber(r[Amount]))
-            r[Price] = money(jetVal(r[Amount]) / qty);
+        const auto qty = cellValue(r[Qty], Qty);
+        const auto amount = cellValue(r[Amount], Amount);
+        if (qty && amount && *qty != 0)
+            r[Price] = money(*amount / *qty);
     }
 }
 
@@ -101,12 +116,13 @@ void OpeningGrid::left(int row, int column)
     if (row < 0 || row >= rowCount())
         return;
     QString& text = rows_[row][column];
-    if (text.isEmpty())
+    if (text.isEmpty() || (column != Price && column != Qty && column != Amount))
         return;
-    if (column == Price || column == Amount)
-        text = money(jetVal(text));
-    else if (column == Qty)
-        text = quantity(jetVal(text));
+    // A text that does not read stays as typed, so the save can show it.
+    const auto value = cellValue(text, column);
+    if (!value || text.trimmed().isEmpty())
+        return;
+    text = column == Qty ? quantity(*value) : money(*value);
 }
 
 void OpeningGrid::appendEmptyRow() { rows_.push_back(emptyRow()); }
@@ -142,7 +158,7 @@ std::vector<OpeningRowInput> OpeningGrid::rowsToSave() const
             continue;
         if (mode_ == Adding && r[Code].isEmpty())
             continue;
-        out.push_back({r[Id].toLongLong(), r[Code], r[Name], r[Spec], r[Price], r[Qty], r[Amount]});
+        out.push_back({r[Id].toLongLong(), r[Code], r[Name], r[Spec], r[Price], r[Qty], r[Amount], i + 1});
     }
     return out;
 }

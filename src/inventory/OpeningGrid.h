@@ -32,6 +32,10 @@ public:
     bool editable(int row, int column) const;
     // Whether the material button belongs over the cell.
     bool pickable(int row, int column) const { return mode_ != Browse && column == Code && row >= 0; }
+    // While modifying, a stored row keeps its material: the save never changes it, so a pick
+    // into it is refused rather than shown and lost.
+    bool materialFixed(int row) const { return mode_ == Modifying && !cell(row, Id).isEmpty(); }
+    static QString materialFixedMessage() { return QStringLiteral("修改状态下不能更换已保存行的材料，请删除后重新增加！"); }
     // Digits, the decimal point and Backspace are the only keys the editor takes.
     static bool acceptsKey(QChar key);
     // The editor's text after a key: the cell takes it and the amount or the price follows.

@@ -242,14 +242,14 @@ TEST_F(CatalogueBookTest, MaterialNumbersAreStoredThroughTheirPatterns)
     MaterialInput in = material("1001001", "1001", QStringLiteral("圆钢"));
     in.factor = QStringLiteral("1.23456");
     in.plannedPrice = QStringLiteral("3.14159");
-    in.plannedQuantity = QStringLiteral("2.34567kg");
+    in.plannedQuantity = QStringLiteral("2.34567");
     in.plannedPricing = true;
     addMaterial(in);
     auto row = book().row(in.code);
     ASSERT_TRUE(row);
     EXPECT_TRUE(row->SFMJ);
     EXPECT_TRUE(row->JJFS);
-    EXPECT_DOUBLE_EQ(row->HSXS.toDouble(), 1.2346);
+    EXPECT_DOUBLE_EQ(row->HSXS.toDouble(), 1.23456); // the factor as typed
     EXPECT_DOUBLE_EQ(row->JHDJ.toDouble(), 3.14);
     EXPECT_DOUBLE_EQ(row->JHSL.toDouble(), 2.346);
     EXPECT_EQ(row->SJBH, QStringLiteral("1001"));
@@ -273,10 +273,59 @@ TEST_F(CatalogueBookTest, MaterialNumbersAreStoredThroughTheirPatterns)
     EXPECT_EQ(row->CLMC, QStringLiteral("盘圆"));
     EXPECT_EQ(row->SJBH, QStringLiteral("1001"));
     EXPECT_DOUBLE_EQ(row->JHDJ.toDouble(), 2.68);
-    EXPECT_DOUBLE_EQ(row->HSXS.toDouble(), 1.0);
+    EXPECT_DOUBLE_EQ(row->HSXS.toDouble(), 0.99999);
     EXPECT_FALSE(row->JJFS);
     EXPECT_EQ(book().modifyMaterial(material("1001009", "1001", QStringLiteral("x"))).status,
               CatalogueOutcome::Status::Refused);
+}
+
+TEST_F(CatalogueBookTest, NumbersThatDoNotReadAreRefusedAndNothingIsStored)
+{
+    smallCatalogue();
+    const QStringList before = catalogueRows(QStringLiteral("CLJBXXB"));
+    const QString manyDigits(400, u'7');
+    const struct {
+        QString MaterialInput::*field;
+        QString text;
+        const char* names; // the field the refusal names
+    } cases[] = {
+        {&MaterialInput::plannedPrice, QStringLiteral("1e309"), "计划单价"},
+        {&MaterialInput::plannedPrice, QStringLiteral("inf"), "计划单价"},
+        {&MaterialInput::plannedPrice, QStringLiteral("-0.01"), "计划单价"},
+        {&MaterialInput::plannedPrice, manyDigits, "计划单价"},
+        {&MaterialInput::factor, QStringLiteral("NaN"), "换算系数"},
+        {&MaterialInput::factor, QStringLiteral("-5"), "换算系数"},
+        {&MaterialInput::factor, QStringLiteral("0"), "换算系数"},
+        {&MaterialInput::plannedQuantity, QStringLiteral("200000000000"), "计划数量"},
+        {&MaterialInput::plannedQuantity, QStringLiteral("-1"), "计划数量"},
+        {&MaterialInput::plannedQuantity, QStringLiteral("1,5"), "计划数量"},
+    };
+    for (const auto& c : cases) {
+        const QString shown = c.text.left(20);
+        MaterialInput added = material("1001003", "1001", QStringLiteral("盘条"));
+        added.*c.field = c.text;
+        const CatalogueOutcome a = book().addMaterial(added);
+        EXPECT_EQ(a.status, CatalogueOutcome::Status::Refused) << shown.toStdString();
+        EXPECT_TRUE(a.message.contains(QString::fromUtf8(c.names))) << a.message.toStdString();
+
+        MaterialInput modified = material("1001001", "1001", QStringLiteral("盘圆"));
+        modified.*c.field = c.text;
+        const CatalogueOutcome m = book().modifyMaterial(modified);
+        EXPECT_EQ(m.status, CatalogueOutcome::Status::Refused) << shown.toStdString();
+        EXPECT_EQ(m.message, a.message);
+    }
+    EXPECT_EQ(catalogueRows(QStringLiteral("CLJBXXB")), before);
+
+    // Empty fields read as 0; full-width figures as plain ones.
+    MaterialInput in = material("1001003", "1001", QStringLiteral("盘条"));
+    in.factor.clear();
+    in.plannedPrice = QStringLiteral("１２．５");
+    addMaterial(in);
+    const auto row = book().row(in.code);
+    ASSERT_TRUE(row);
+    EXPECT_DOUBLE_EQ(row->HSXS.toDouble(), 0.0);
+    EXPECT_DOUBLE_EQ(row->JHDJ.toDouble(), 12.5);
+    EXPECT_DOUBLE_EQ(row->JHSL.toDouble(), 0.0);
 }
 
 TEST_F(CatalogueBookTest, RequiredFieldsAreJoinedInTheirOrder)

@@ -305,7 +305,7 @@ TEST_F(CatalogueWindowTest, DoubleClickShowsAMaterialThenModifyAndDelete)
     EXPECT_TRUE(d->Option1[0]->isChecked());
     EXPECT_EQ(d->MaskEdBox1[0]->text(), QStringLiteral("4100.00"));
     EXPECT_EQ(d->Text1[6]->text(), QStringLiteral("1.2346"));
-    EXPECT_EQ(d->Text1[7]->text(), QStringLiteral("12.345"));
+    EXPECT_EQ(d->Text1[7]->text(), QStringLiteral("12.35")); // the planned quantity takes the amount pattern
     EXPECT_EQ(d->MaskEdBox1[1]->text(), QStringLiteral("50614.50"));
     for (int i = 0; i < 8; ++i)
         EXPECT_FALSE(d->Text1[i]->isEnabled()) << i;
@@ -328,7 +328,8 @@ TEST_F(CatalogueWindowTest, DoubleClickShowsAMaterialThenModifyAndDelete)
     EXPECT_TRUE(w->isEnabled());
     const auto row = CatalogueBook(*session).row(QStringLiteral("1001001"));
     EXPECT_EQ(row->CLMC, QStringLiteral("盘圆"));
-    EXPECT_DOUBLE_EQ(row->JHSL.toDouble(), 12.345);
+    // The figures are saved as the dialog showed them.
+    EXPECT_DOUBLE_EQ(row->JHSL.toDouble(), 12.35);
     EXPECT_DOUBLE_EQ(row->HSXS.toDouble(), 1.2346);
     EXPECT_NE(w->node(nodeKey(QStringLiteral("1001001"))), nullptr);
     EXPECT_EQ(w->node(nodeKey(QStringLiteral("1001001")))->text(0), QStringLiteral("盘圆 φ8"));

@@ -152,6 +152,13 @@ TEST_F(MaterialDialogTest, PlannedAmountFollowsPriceAndQuantity)
     EXPECT_EQ(d->MaskEdBox1[1]->text(), QStringLiteral("25.00"));
     type(d->MaskEdBox1[0], QStringLiteral("3"));
     EXPECT_EQ(d->MaskEdBox1[1]->text(), QStringLiteral("30.00"));
+    // A price or quantity that does not read leaves the amount empty, never "inf".
+    for (const char* price : {"1e309", "-3", "3..1"}) {
+        type(d->MaskEdBox1[0], QString::fromLatin1(price));
+        EXPECT_EQ(d->MaskEdBox1[1]->text(), QString()) << price;
+    }
+    type(d->MaskEdBox1[0], QStringLiteral("３"));
+    EXPECT_EQ(d->MaskEdBox1[1]->text(), QStringLiteral("30.00"));
     // Enter in the planned quantity goes nowhere; Enter elsewhere moves to the next field.
     d->Text1[7]->setFocus();
     QTest::keyClick(d->Text1[7], Qt::Key_Return);
@@ -220,4 +227,77 @@ TEST_F(MaterialDialogTest, SymbolPickerAppendsToTheSpecification)
     QTest::mouseClick(d->Image1, Qt::LeftButton);
     EXPECT_TRUE(dialogs->opened().size() == 2);
     EXPECT_TRUE(dialogs->unexpected().isEmpty());
+}
+
+TEST_F(MaterialDialogTest, ANumberThatDoesNotReadIsToldAndNothingIsStored)
+{
+    smallCatalogue();
+    FrmCLADD* d = addUnder1001();
+    ASSERT_NE(d, nullptr);
+    fill(d, QStringLiteral("盘条"), QStringLiteral("φ6.5"));
+    const QString manyDigits(400, u'9');
+    const struct {
+        int box; // 6 factor, 7 planned quantity, -1 planned price
+        QString text;
+        QString message;
+    } cases[] = {
+        {-1, QStringLiteral("1e309"), QStringLiteral("“计划单价”不是有效的数字：1e309")},
+        {-1, QStringLiteral("NaN"), QStringLiteral("“计划单价”不是有效的数字：NaN")},
+        {-1, QStringLiteral("-5"), QStringLiteral("“计划单价”不能为负数！")},
+        {-1, QStringLiteral("1,5"), QStringLiteral("“计划单价”不是有效的数字：1,5")},
+        {6, QStringLiteral("-5"), QStringLiteral("“换算系数”必须大于零！")},
+        {6, QStringLiteral("0"), QStringLiteral("“换算系数”必须大于零！")},
+        {6, QStringLiteral("inf"), QStringLiteral("“换算系数”不是有效的数字：inf")},
+        {7, QStringLiteral("1e20"), QStringLiteral("“计划数量”不是有效的数字：1e20")},
+        {7, QStringLiteral("200000000000"), QStringLiteral("“计划数量”超出允许的范围（绝对值应小于100000000000）！")},
+        {7, manyDigits, QStringLiteral("“计划数量”的数字位数太多（最多15位有效数字）：999999999999999999999999…")},
+        {7, QStringLiteral("2.5kg"), QStringLiteral("“计划数量”不是有效的数字：2.5kg")},
+    };
+    for (const auto& c : cases) {
+        QLineEdit* box = c.box < 0 ? d->MaskEdBox1[0] : d->Text1[c.box];
+        d->Text1[6]->clear();
+        d->Text1[7]->clear();
+        d->MaskEdBox1[0]->clear();
+        type(box, c.text);
+        messages->clear();
+        press(d->Command1[0]);
+        EXPECT_EQ(messages->texts(), QStringList{c.message}) << c.text.left(30).toStdString();
+        EXPECT_TRUE(box->hasFocus()) << c.text.left(30).toStdString();
+        EXPECT_EQ(d->Text1[2]->text(), QStringLiteral("盘条")); // the input stays for mending
+    }
+    EXPECT_EQ(CatalogueBook(*session).childCodes(QStringLiteral("1001")), QStringList{QStringLiteral("1001001")});
+
+    // Full-width figures as an input method types them read as plain ones; the factor is stored
+    // as typed, with all its decimals.
+    d->MaskEdBox1[0]->clear();
+    type(d->Text1[6], QStringLiteral("1.23456"));
+    type(d->Text1[7], QStringLiteral("１２．５"));
+    messages->clear();
+    press(d->Command1[0]);
+    EXPECT_TRUE(messages->texts().isEmpty()) << messages->last().toStdString();
+    const auto row = CatalogueBook(*session).row(QStringLiteral("1001002"));
+    ASSERT_TRUE(row);
+    EXPECT_DOUBLE_EQ(row->HSXS.toDouble(), 1.23456);
+    EXPECT_DOUBLE_EQ(row->JHSL.toDouble(), 12.5);
+    EXPECT_DOUBLE_EQ(row->JHDJ.toDouble(), 0.0);
+}
+
+TEST_F(MaterialDialogTest, AModificationWithANumberThatDoesNotReadChangesNothing)
+{
+    smallCatalogue();
+    FrmClsz* w = openCatalogue();
+    clickNode(w, nodeKey(QStringLiteral("1001")));
+    w->DG->selectKey(QStringLiteral("1001001"));
+    emit w->DG->rowActivated(w->DG->currentRow());
+    FrmCLADD* d = materialDialog();
+    ASSERT_NE(d, nullptr);
+    press(d->Command1[1]);
+    type(d->Text1[2], QStringLiteral("盘圆"));
+    type(d->MaskEdBox1[0], QStringLiteral("1e309"));
+    press(d->Command1[0]);
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("“计划单价”不是有效的数字：1e309")});
+    EXPECT_EQ(d->state(), FrmCLADD::State::Modify);
+    const auto row = CatalogueBook(*session).row(QStringLiteral("1001001"));
+    EXPECT_EQ(row->CLMC, QStringLiteral("圆钢"));
+    EXPECT_DOUBLE_EQ(row->JHDJ.toDouble(), 4100.0);
 }

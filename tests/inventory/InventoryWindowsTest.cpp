@@ -134,6 +134,62 @@ TEST_F(InventoryWindowsTest, OpeningBalancesEnteredThroughThePickerAndTheCellEdi
     EXPECT_EQ(count(QStringLiteral("ZWCSH")), 1);
 }
 
+TEST_F(InventoryWindowsTest, OpeningSaveRefusesANumberThatDoesNotReadAndModifyKeepsStoredMaterials)
+{
+    material(QStringLiteral("1001"), QStringLiteral("螺纹钢"));
+    material(QStringLiteral("1002"), QStringLiteral("水泥"));
+    auto* w = open<FrmZwcsh>("a", "FrmZwcsh");
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->Command1[4], Qt::LeftButton); // 增加
+    w->MFG->setCurrentCell(0, OpeningGrid::Code);
+    QTest::mouseClick(w->Command2, Qt::LeftButton);
+    pick(QStringLiteral("1001"));
+    w->MFG->setCurrentCell(0, OpeningGrid::Price);
+    type(w->Text2, QStringLiteral("2"));
+    QTest::keyClick(w->Text2, Qt::Key_Return);
+    // Four hundred digits: no amount follows from them (none shown, never "inf") and the save
+    // refuses them.
+    type(w->Text2, QString(400, u'9'));
+    EXPECT_EQ(w->MFG->item(0, OpeningGrid::Amount)->text(), QString());
+    QTest::keyClick(w->Text2, Qt::Key_Return);
+    type(w->Text2, QStringLiteral("5"));
+    QTest::mouseClick(w->Command1[5], Qt::LeftButton); // 保存
+    EXPECT_EQ(messages->texts(),
+              QStringList{QStringLiteral("第1行“库存数量”的数字位数太多（最多15位有效数字）：999999999999999999999999…")});
+    EXPECT_EQ(count(QStringLiteral("ZWCSH")), 0);
+    EXPECT_EQ(count(QStringLiteral("KC")), 0);
+
+    // Mended, it saves.
+    w->MFG->setCurrentCell(0, OpeningGrid::Qty);
+    type(w->Text2, QStringLiteral("2"));
+    EXPECT_EQ(w->MFG->item(0, OpeningGrid::Amount)->text(), QStringLiteral("4.00"));
+    messages->clear();
+    QTest::mouseClick(w->Command1[5], Qt::LeftButton);
+    EXPECT_TRUE(messages->texts().isEmpty()) << messages->last().toStdString();
+    ASSERT_EQ(w->MFG->rowCount(), 1);
+
+    // While modifying, a material picked into the stored row is refused and the row stays.
+    clickCell(w->MFG, 0, OpeningGrid::Name);
+    QTest::mouseClick(w->Command1[3], Qt::LeftButton); // 修改
+    w->MFG->setCurrentCell(0, OpeningGrid::Name);
+    w->MFG->setCurrentCell(0, OpeningGrid::Code);
+    ASSERT_TRUE(w->Command2->isVisible());
+    QTest::mouseClick(w->Command2, Qt::LeftButton);
+    pick(QStringLiteral("1002"));
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("修改状态下不能更换已保存行的材料，请删除后重新增加！")});
+    EXPECT_EQ(w->MFG->rowCount(), 1);
+    EXPECT_EQ(w->MFG->item(0, OpeningGrid::Code)->text(), QStringLiteral("1001"));
+    EXPECT_EQ(w->MFG->item(0, OpeningGrid::Name)->text(), QStringLiteral("螺纹钢"));
+    EXPECT_EQ(w->grid().cell(0, OpeningGrid::Code), QStringLiteral("1001"));
+    w->MFG->setCurrentCell(0, OpeningGrid::Qty);
+    type(w->Text2, QStringLiteral("3"));
+    messages->clear();
+    QTest::mouseClick(w->Command1[5], Qt::LeftButton);
+    EXPECT_TRUE(messages->texts().isEmpty()) << messages->last().toStdString();
+    EXPECT_EQ(kc(QStringLiteral("1001")), std::make_pair(3.0, 6.0));
+    EXPECT_EQ(kc(QStringLiteral("1002")).first, -999);
+}
+
 TEST_F(InventoryWindowsTest, StockCountTypedAndBooked)
 {
     material(QStringLiteral("1001"), QStringLiteral("螺纹钢"));

@@ -107,3 +107,59 @@ TEST_F(OpeningBalanceBookTest, LockedAfterACloseAndWhenLayersDrawFromARow)
     }
     EXPECT_EQ(count(QStringLiteral("ZWCSH")), 1);
 }
+
+TEST_F(OpeningBalanceBookTest, ANumberThatDoesNotReadStoresNothingAndNamesItsRowAndCell)
+{
+    for (int set : {2, 1}) {
+        useSet(set);
+        material(QStringLiteral("1001"));
+        material(QStringLiteral("1002"));
+        const QString manyDigits(400, u'9');
+        const struct {
+            QString price, qty, amount, message;
+        } cases[] = {
+            {QStringLiteral("2"), QStringLiteral("1e309"), QStringLiteral("2"), QStringLiteral("第2行“库存数量”不是有效的数字：1e309")},
+            {QStringLiteral("NaN"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("第2行“库存单价”不是有效的数字：NaN")},
+            {QStringLiteral("2"), QStringLiteral("-5"), QStringLiteral("2"), QStringLiteral("第2行“库存数量”不能为负数！")},
+            {QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("-2"), QStringLiteral("第2行“库存金额”不能为负数！")},
+            {QStringLiteral("2..5"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("第2行“库存单价”不是有效的数字：2..5")},
+            {QStringLiteral("2"), QStringLiteral("1,5"), QStringLiteral("3"), QStringLiteral("第2行“库存数量”不是有效的数字：1,5")},
+            {QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("100000000000"),
+             QStringLiteral("第2行“库存金额”超出允许的范围（绝对值应小于100000000000）！")},
+            {manyDigits, QStringLiteral("1"), QStringLiteral("2"),
+             QStringLiteral("第2行“库存单价”的数字位数太多（最多15位有效数字）：999999999999999999999999…")},
+        };
+        for (const auto& c : cases) {
+            OpeningRowInput good = row("1001", "2", "1", "2");
+            good.row = 1;
+            OpeningRowInput bad = row("1002", c.price, c.qty, c.amount);
+            bad.row = 2;
+            const OpeningOutcome o = book().add({good, bad});
+            EXPECT_FALSE(o.ok);
+            EXPECT_EQ(o.messages, QStringList{c.message}) << set;
+            EXPECT_EQ(count(QStringLiteral("ZWCSH")), 0);
+            EXPECT_EQ(count(QStringLiteral("KC")), 0);
+        }
+
+        // A modification is all or nothing as well.
+        ASSERT_TRUE(book().add({row("1001", "2", "1", "2"), row("1002", "3", "1", "3")}).ok);
+        const qint64 first = ids(QStringLiteral("1001")).front();
+        const qint64 second = ids(QStringLiteral("1002")).front();
+        OpeningRowInput edited = row("1001", "2", "5", "10", first);
+        edited.row = 1;
+        for (const auto& c : cases) {
+            OpeningRowInput bad = row("1002", c.price, c.qty, c.amount, second);
+            bad.row = 2;
+            const OpeningOutcome o = book().modify({edited, bad});
+            EXPECT_FALSE(o.ok);
+            EXPECT_EQ(o.messages, QStringList{c.message}) << set;
+        }
+        EXPECT_EQ(kc(QStringLiteral("1001")), std::make_pair(1.0, 2.0));
+        EXPECT_EQ(kc(QStringLiteral("1002")), std::make_pair(1.0, 3.0));
+
+        // Full-width figures read as plain ones.
+        OpeningRowInput wide = row("1002", QStringLiteral("２"), QStringLiteral("１２．５"), QStringLiteral("２５"), second);
+        EXPECT_TRUE(book().modify({wide}).ok);
+        EXPECT_EQ(kc(QStringLiteral("1002")), std::make_pair(12.5, 25.0));
+    }
+}

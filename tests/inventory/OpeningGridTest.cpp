@@ -105,3 +105,49 @@ TEST(OpeningGrid, BrowseIsReadOnlyAndModifyOffersStoredRows)
     EXPECT_EQ(rows[0].id, 5);
     EXPECT_EQ(rows[1].id, 7);
 }
+
+TEST(OpeningGrid, ACellThatDoesNotReadComputesNoFigureAndStaysAsTyped)
+{
+    const QString manyDigits(400, u'9');
+    for (const QString& typed : {manyDigits, QStringLiteral("1.2.3"), QStringLiteral("."), QStringLiteral("1e309")}) {
+        OpeningGrid g = addingWithMaterial();
+        g.typed(0, G::Price, QStringLiteral("2"));
+        g.typed(0, G::Qty, QStringLiteral("3"));
+        ASSERT_EQ(g.cell(0, G::Amount), QStringLiteral("6.00"));
+        g.typed(0, G::Qty, typed);
+        EXPECT_EQ(g.cell(0, G::Amount), QString()) << typed.left(20).toStdString();
+        g.left(0, G::Qty);
+        EXPECT_EQ(g.cell(0, G::Qty), typed); // left as typed, for the save to tell
+        g.typed(0, G::Qty, QStringLiteral("3"));
+        g.typed(0, G::Amount, typed);
+        EXPECT_EQ(g.cell(0, G::Price), QStringLiteral("2")) << typed.left(20).toStdString();
+    }
+    // Full-width digits, as the editor lets them through, read as plain ones.
+    OpeningGrid g = addingWithMaterial();
+    g.typed(0, G::Price, QStringLiteral("２"));
+    g.typed(0, G::Qty, QStringLiteral("１２"));
+    EXPECT_EQ(g.cell(0, G::Amount), QStringLiteral("24.00"));
+    g.left(0, G::Qty);
+    EXPECT_EQ(g.cell(0, G::Qty), QStringLiteral("12.00"));
+}
+
+TEST(OpeningGrid, RowsToSaveKnowTheirGridRowAndStoredRowsKeepTheirMaterial)
+{
+    OpeningGrid g(QStringLiteral("0.00"), QStringLiteral("0.000"));
+    g.load({{5, "1001", "甲", "", "吨", 2, 3, 6, true, true}, {7, "1002", "乙", "", "吨", 1, 1, 1, false, true}});
+    EXPECT_FALSE(g.materialFixed(0)); // browsing: nothing to pick into anyway
+    g.startModifying();
+    EXPECT_TRUE(g.materialFixed(0));
+    EXPECT_TRUE(g.materialFixed(1));
+    const auto stored = g.rowsToSave();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[1].row, 2);
+
+    g = addingWithMaterial();
+    fill(g, 1, "1001002", false, "0.00");
+    EXPECT_FALSE(g.materialFixed(0)); // a new row takes any material
+    const auto added = g.rowsToSave();
+    ASSERT_EQ(added.size(), 2u);
+    EXPECT_EQ(added[0].row, 1);
+    EXPECT_EQ(added[1].row, 2);
+}
