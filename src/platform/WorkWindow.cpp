@@ -69,6 +69,14 @@ void WorkWindow::placeAtTopLeftOnShow(const QSize& outerSize)
     place_ = [this, outerSize] { placeAtTopLeft(this, outerSize); };
 }
 
+void WorkWindow::fitFrameOnShow()
+{
+    place_ = [this] {
+        if (QWidget* frame = workFrame(this); frame != this)
+            frame->adjustSize();
+    };
+}
+
 void WorkWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);

@@ -53,6 +53,8 @@ protected:
     void placeInTwips(int left, int top, int width, int height);
     // The window's outer size at the top left of the work area, applied at the first show.
     void placeAtTopLeftOnShow(const QSize& outerSize);
+    // The frame takes the size the window's layout asks for, at the first show.
+    void fitFrameOnShow();
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -4,9 +4,8 @@
 #include "common/NumberFormat.h"
 #include "common/Session.h"
 #include "platform/Buttons.h"
-#include "platform/Help.h"
 #include "platform/MessageBox.h"
-#include "registers/FormParts.h"
+#include "platform/FormParts.h"
 #include "registers/Pickers.h"
 #include "shell/Shell.h"
 
@@ -30,17 +29,29 @@ const QString kNotice = QStringLiteral("提示窗口");
 const char* const kLabels[13] = {"编    号", "名    称", "初始欠款", "注册编号", "开户银行", "联系电话", "邮政编码",
                                  "法人代表", "主供产品", "银行帐号", "注册地点", "单位地址", "备    注"};
 enum Box { BH, MC, CSQK, ZCBH, KHYH, LXDH, YZBM, FR, ZGCP, KHZH, ZCDD, DZ, BZ };
+
+using State = RecordEditor::State;
+using Control = RecordEditor::Control;
+constexpr auto Off = RecordEditor::Enable::Off;
+constexpr auto On = RecordEditor::Enable::On;
+constexpr auto Keep = RecordEditor::Enable::Keep;
+// Boxes, 增加, 修改, 删除, 保存.
+constexpr RecordEditor::Table kSupplierStates{{
+    {Off, On, Off, Off, Off}, // Browse
+    {Off, Off, On, On, Keep}, // Shown
+    {On, On, Off, Off, On},   // NewEntry
+    {On, Off, On, Off, On},   // Modify
+}};
 } // namespace
 
 QColor FormGYSSZ::closedColour() { return QColor(128, 255, 255); }
 QColor FormGYSSZ::modifyColour() { return QColor(Qt::white); }
 
-FormGYSSZ::FormGYSSZ(Shell& shell, QWidget* parent) : QWidget(parent), shell_(shell), session_(shell.session())
+FormGYSSZ::FormGYSSZ(Shell& shell, QWidget* parent)
+    : WorkWindow(QStringLiteral("FormGYSSZ"), QStringLiteral("供应商操作"), QStringLiteral("供应商设置"), parent),
+      shell_(shell), session_(shell.session()), editor_(kSupplierStates)
 {
-    setObjectName(QStringLiteral("FormGYSSZ"));
-    setWindowTitle(QStringLiteral("供应商操作"));
-    setHelpKeyword(this, QStringLiteral("供应商设置"));
-
+    fitFrameOnShow();
     List1 = new QTreeWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setColumnCount(2);
@@ -147,16 +158,6 @@ FormGYSSZ::FormGYSSZ(Shell& shell, QWidget* parent) : QWidget(parent), shell_(sh
     Form_Load();
 }
 
-void FormGYSSZ::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!placed_) {
-        placed_ = true;
-        if (parentWidget())
-            parentWidget()->adjustSize();
-    }
-}
-
 bool FormGYSSZ::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
@@ -182,22 +183,25 @@ void FormGYSSZ::colourBox(QWidget* box, const QColor& colour)
     box->setPalette(p);
 }
 
-void FormGYSSZ::tell(const QString& prefix, const DbError& error)
+void FormGYSSZ::enter(RecordEditor::State state)
 {
-    Msg::show(this, prefix + error.message(), MsgIcon::Exclamation);
+    editor_.enter(state);
+    Text1[BH]->setEnabled(false); // the code is proposed, never typed
+    for (int i = 1; i < 13; ++i)
+        Text1[i]->setEnabled(editor_.enabled(Control::Boxes));
+    Command1->setEnabled(editor_.enabled(Control::Add));
+    Command3->setEnabled(editor_.enabled(Control::Modify));
+    Command2->setEnabled(editor_.enabled(Control::Delete));
+    Command6->setEnabled(editor_.enabled(Control::Save));
 }
 
 void FormGYSSZ::Form_Load()
 {
     for (QWidget* box : Text1) {
         setBoxText(box, QString());
-        box->setEnabled(false);
         colourBox(box, closedColour());
     }
-    Command1->setEnabled(true);
-    Command3->setEnabled(false);
-    Command2->setEnabled(false);
-    Command6->setEnabled(false);
+    enter(State::Browse);
     Command7->setEnabled(shell_.hasReportExport());
     fillList();
 }
@@ -210,7 +214,7 @@ void FormGYSSZ::fillList()
         for (const SupplierEntry& s : SupplierBook(session_.DbConnection, session_.MoneyFormat).list())
             new QTreeWidgetItem(List1, QStringList{s.code, s.name});
     } catch (const DbError& e) {
-        tell(QStringLiteral("供应商无法读取："), e);
+        report(QStringLiteral("供应商无法读取："), e);
     }
     listing_ = false;
 }
@@ -224,7 +228,7 @@ void FormGYSSZ::List1_Click()
     try {
         s = SupplierBook(session_.DbConnection, session_.MoneyFormat).find(item->text(0));
     } catch (const DbError& e) {
-        tell(QStringLiteral("供应商无法读取："), e);
+        report(QStringLiteral("供应商无法读取："), e);
         return;
     }
     if (!s)
@@ -242,44 +246,31 @@ void FormGYSSZ::List1_Click()
                                 s->registeredPlace,
                                 s->address,
                                 s->remark};
-    for (int i = 0; i < 13; ++i) {
+    for (int i = 0; i < 13; ++i)
         setBoxText(Text1[i], values[i]);
-        Text1[i]->setEnabled(false);
-    }
-    Command1->setEnabled(false);
-    Command3->setEnabled(true);
-    Command2->setEnabled(true);
+    enter(State::Shown);
 }
 
 void FormGYSSZ::Command1_Click()
 {
-    SupplierEditMode = 1;
     for (int i = 1; i < 13; ++i) {
         setBoxText(Text1[i], QString());
         colourBox(Text1[i], palette().color(QPalette::Active, QPalette::Base));
-        Text1[i]->setEnabled(true);
     }
-    Command2->setEnabled(false);
-    Command3->setEnabled(false);
-    Command6->setEnabled(true);
+    enter(State::NewEntry);
     try {
         setBoxText(Text1[BH], SupplierBook(session_.DbConnection, session_.MoneyFormat).nextCode());
     } catch (const DbError& e) {
-        tell(QStringLiteral("供应商编号无法确定："), e);
+        report(QStringLiteral("供应商编号无法确定："), e);
     }
     Text1[MC]->setFocus();
 }
 
 void FormGYSSZ::Command3_Click()
 {
-    SupplierEditMode = 2;
-    for (int i = 1; i < 13; ++i) {
-        Text1[i]->setEnabled(true);
+    for (int i = 1; i < 13; ++i)
         colourBox(Text1[i], modifyColour());
-    }
-    Command1->setEnabled(false);
-    Command2->setEnabled(false);
-    Command6->setEnabled(true);
+    enter(State::Modify);
 }
 
 Supplier FormGYSSZ::supplierInBoxes() const
@@ -304,9 +295,9 @@ Supplier FormGYSSZ::supplierInBoxes() const
 
 void FormGYSSZ::Command6_Click()
 {
-    if (SupplierEditMode == 1)
+    if (editor_.lastEntry() == State::NewEntry)
         saveNew();
-    else if (SupplierEditMode == 2)
+    else if (editor_.lastEntry() == State::Modify)
         saveModification();
 }
 
@@ -381,7 +372,7 @@ void FormGYSSZ::Command2_Click()
     try {
         removed = SupplierBook(session_.DbConnection, session_.MoneyFormat).remove(code);
     } catch (const DbError& e) {
-        tell(QStringLiteral("供应商没有删除："), e);
+        report(QStringLiteral("供应商没有删除："), e);
         return;
     }
     if (!removed.ok) {
@@ -393,7 +384,7 @@ void FormGYSSZ::Command2_Click()
 
 void FormGYSSZ::Command4_Click() { Form_Load(); }
 
-void FormGYSSZ::Command5_Click() { closeWorkWindow(this); }
+void FormGYSSZ::Command5_Click() { closeWindow(); }
 
 void FormGYSSZ::Command7_Click()
 {

@@ -1,7 +1,7 @@
 #pragma once
+#include "platform/RecordEditor.h"
+#include "platform/WorkWindow.h"
 #include "registers/SupplierBook.h"
-
-#include <QWidget>
 
 class QGroupBox;
 class QPushButton;
@@ -9,14 +9,13 @@ class QTreeWidget;
 
 namespace morvane {
 
-class DbError;
 class Session;
 class Shell;
 
 // The supplier register (供应商操作): the list of suppliers on the left, the thirteen boxes of
 // one supplier on the right, the buttons along the bottom. Suppliers are created, changed and
 // deleted only here.
-class FormGYSSZ : public QWidget {
+class FormGYSSZ : public WorkWindow {
     Q_OBJECT
 public:
     explicit FormGYSSZ(Shell& shell, QWidget* parent = nullptr);
@@ -43,27 +42,26 @@ public:
     QPushButton* Command5;
     QPushButton* Command6;
     QPushButton* Command7;
-    int SupplierEditMode = 0; // 1 after 增加, 2 after 修改
+    const RecordEditor& editor() const { return editor_; }
 
     // Box colours: closed boxes, boxes of a new supplier, boxes of a modification.
     static QColor closedColour();
     static QColor modifyColour();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void enter(RecordEditor::State state);
     void fillList();
     void colourBox(QWidget* box, const QColor& colour);
     Supplier supplierInBoxes() const;
     void saveNew();
     void saveModification();
-    void tell(const QString& prefix, const DbError& error);
 
     Shell& shell_;
     Session& session_;
-    bool placed_ = false;
+    RecordEditor editor_;
     bool listing_ = false;
 };
 

@@ -3,9 +3,8 @@
 #include "common/Database.h"
 #include "common/Session.h"
 #include "platform/Buttons.h"
-#include "platform/Help.h"
 #include "platform/MessageBox.h"
-#include "registers/FormParts.h"
+#include "platform/FormParts.h"
 #include "registers/Pickers.h"
 #include "shell/Shell.h"
 
@@ -24,14 +23,24 @@ namespace {
 const QString kAdd = QStringLiteral("增加(&A)");
 const QString kSave = QStringLiteral("保存(&S)");
 constexpr int CodeRole = Qt::UserRole + 1;
+
+using State = RecordEditor::State;
+using Control = RecordEditor::Control;
+constexpr auto Off = RecordEditor::Enable::Off;
+constexpr auto On = RecordEditor::Enable::On;
+// Boxes, 增加/保存 (one button), 修改, 删除, and no separate save button.
+constexpr RecordEditor::Table kUnitStates{{
+    {Off, On, Off, Off, Off}, // Browse
+    {Off, Off, On, On, Off},  // Shown
+    {On, On, Off, Off, Off},  // NewEntry
+    {On, On, Off, Off, Off},  // Modify
+}};
 } // namespace
 
-FrmLldw::FrmLldw(Shell& shell, QWidget* parent) : QWidget(parent), shell_(shell), session_(shell.session())
+FrmLldw::FrmLldw(Shell& shell, QWidget* parent)
+    : WorkWindow(QStringLiteral("FrmLldw"), QStringLiteral("耗料单位设置"), QStringLiteral("耗料单位设置"), parent),
+      shell_(shell), session_(shell.session()), editor_(kUnitStates)
 {
-    setObjectName(QStringLiteral("FrmLldw"));
-    setWindowTitle(QStringLiteral("耗料单位设置"));
-    setHelpKeyword(this, QStringLiteral("耗料单位设置"));
-
     Frame2 = new QGroupBox(this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     List1 = new QListWidget(Frame2);
@@ -98,37 +107,33 @@ FrmLldw::FrmLldw(Shell& shell, QWidget* parent) : QWidget(parent), shell_(shell)
             List1_Click();
     });
 
-    placeWindow(this, 0, 0, 7095, 5955);
+    placeInTwips(0, 0, 7095, 5955);
     Form_Load();
 }
 
-void FrmLldw::showEvent(QShowEvent* event)
+void FrmLldw::enter(RecordEditor::State state)
 {
-    QWidget::showEvent(event);
-    if (!placed_) {
-        placed_ = true;
-        placeWindow(this, 0, 0, 7095, 5955);
-    }
-}
-
-void FrmLldw::tell(const QString& prefix, const DbError& error)
-{
-    Msg::show(this, prefix + error.message(), MsgIcon::Exclamation);
+    editor_.enter(state);
+    TextBox1[0]->setEnabled(false); // the code is proposed, never typed
+    for (int i = 1; i < 6; ++i)
+        TextBox1[i]->setEnabled(editor_.enabled(Control::Boxes));
+    Command1[0]->setEnabled(editor_.enabled(Control::Add));
+    Command1[1]->setEnabled(editor_.enabled(Control::Modify));
+    Command1[2]->setEnabled(editor_.enabled(Control::Delete));
+    // A shown unit leaves the caption as it was.
+    if (state == State::Browse)
+        Command1[0]->setText(kAdd);
+    else if (editor_.entering())
+        Command1[0]->setText(kSave);
 }
 
 void FrmLldw::Form_Load()
 {
-    Command1[0]->setEnabled(true);
-    Command1[0]->setText(kAdd);
-    Command1[1]->setEnabled(false);
-    Command1[2]->setEnabled(false);
     Command1[3]->setEnabled(shell_.hasReportExport());
-    for (QWidget* box : TextBox1) {
-        box->setEnabled(false);
+    for (QWidget* box : TextBox1)
         setBoxText(box, QString());
-    }
+    enter(State::Browse);
     fillList();
-    UnitEditMode.clear();
 }
 
 void FrmLldw::fillList()
@@ -141,7 +146,7 @@ void FrmLldw::fillList()
             item->setData(CodeRole, u.code);
         }
     } catch (const DbError& e) {
-        tell(QStringLiteral("耗料单位无法读取："), e);
+        report(QStringLiteral("耗料单位无法读取："), e);
     }
     listing_ = false;
 }
@@ -156,29 +161,25 @@ void FrmLldw::List1_Click()
     try {
         unit = UnitBook(session_.DbConnection).find(item->data(CodeRole).toString());
     } catch (const DbError& e) {
-        tell(QStringLiteral("耗料单位无法读取："), e);
+        report(QStringLiteral("耗料单位无法读取："), e);
         return;
     }
     if (!unit)
         return;
     const QString values[6] = {unit->code, unit->name, unit->address, unit->contact, unit->phone, unit->remark};
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 6; ++i)
         setBoxText(TextBox1[i], values[i]);
-        TextBox1[i]->setEnabled(false);
-    }
-    Command1[0]->setEnabled(false);
-    Command1[1]->setEnabled(true);
-    Command1[2]->setEnabled(true);
+    enter(State::Shown);
 }
 
 void FrmLldw::Command1_Click(int index)
 {
     switch (index) {
     case 0:
-        if (Command1[0]->text() == kAdd)
-            addUnit();
-        else
+        if (editor_.entering())
             saveUnit();
+        else
+            addUnit();
         return;
     case 1: modifyUnit(); return;
     case 2: deleteUnit(); return;
@@ -186,7 +187,7 @@ void FrmLldw::Command1_Click(int index)
         if (shell_.hasReportExport())
             shell_.exportReport(this, QStringLiteral("LLDW"), 5, 3, 1);
         return;
-    case 4: closeWorkWindow(this); return;
+    case 4: closeWindow(); return;
     case 5: Form_Load(); return;
     default: return;
     }
@@ -197,28 +198,20 @@ void FrmLldw::proposeCode()
     try {
         setBoxText(TextBox1[0], UnitBook(session_.DbConnection).nextCode());
     } catch (const DbError& e) {
-        tell(QStringLiteral("单位编号无法确定："), e);
+        report(QStringLiteral("单位编号无法确定："), e);
     }
 }
 
 void FrmLldw::addUnit()
 {
-    Command1[0]->setText(kSave);
-    for (int i = 1; i < 6; ++i)
-        TextBox1[i]->setEnabled(true);
+    enter(State::NewEntry);
     TextBox1[1]->setFocus();
     proposeCode();
 }
 
 void FrmLldw::modifyUnit()
 {
-    for (int i = 1; i < 6; ++i)
-        TextBox1[i]->setEnabled(true);
-    UnitEditMode = QStringLiteral("2");
-    Command1[0]->setText(kSave);
-    Command1[0]->setEnabled(true);
-    Command1[1]->setEnabled(false);
-    Command1[2]->setEnabled(false);
+    enter(State::Modify);
     TextBox1[1]->setFocus();
 }
 
@@ -236,7 +229,7 @@ QString FrmLldw::CheckUnitFields(int mode)
 
 void FrmLldw::saveUnit()
 {
-    const bool modifying = UnitEditMode == QStringLiteral("2");
+    const bool modifying = editor_.lastEntry() == State::Modify;
     RegisterOutcome outcome;
     try {
         const QString refusal = CheckUnitFields(modifying ? 2 : 1);
@@ -248,7 +241,7 @@ void FrmLldw::saveUnit()
         outcome = modifying ? book.update(unitInBoxes()) : book.insert(unitInBoxes());
     } catch (const DbError& e) {
         // The entry stays as typed, so nothing is lost.
-        tell(QStringLiteral("耗料单位没有保存："), e);
+        report(QStringLiteral("耗料单位没有保存："), e);
         return;
     }
     if (!outcome.ok) {
@@ -272,7 +265,7 @@ void FrmLldw::deleteUnit()
     try {
         outcome = UnitBook(session_.DbConnection).remove(boxText(TextBox1[0]));
     } catch (const DbError& e) {
-        tell(QStringLiteral("耗料单位没有删除："), e);
+        report(QStringLiteral("耗料单位没有删除："), e);
         return;
     }
     if (!outcome.ok)

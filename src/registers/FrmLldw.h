@@ -1,7 +1,7 @@
 #pragma once
+#include "platform/RecordEditor.h"
+#include "platform/WorkWindow.h"
 #include "registers/UnitBook.h"
-
-#include <QWidget>
 
 class QGroupBox;
 class QListWidget;
@@ -9,14 +9,13 @@ class QPushButton;
 
 namespace morvane {
 
-class DbError;
 class Session;
 class Shell;
 
 // The consuming-unit register (耗料单位设置): the list of units on the left, the boxes of one
 // unit on the right, the buttons along the bottom. The only place where units are created,
 // changed and deleted.
-class FrmLldw : public QWidget {
+class FrmLldw : public WorkWindow {
     Q_OBJECT
 public:
     explicit FrmLldw(Shell& shell, QWidget* parent = nullptr);
@@ -31,12 +30,11 @@ public:
     QListWidget* List1;
     QWidget* TextBox1[6]; // line edits, the remark (5) a taller box of at most 50 characters
     QPushButton* Command1[6];
-    QString UnitEditMode; // "2" while a unit is being modified
 
-protected:
-    void showEvent(QShowEvent* event) override;
+    const RecordEditor& editor() const { return editor_; }
 
 private:
+    void enter(RecordEditor::State state);
     void addUnit();
     void modifyUnit();
     void saveUnit();
@@ -44,11 +42,10 @@ private:
     void fillList();
     void proposeCode();
     Unit unitInBoxes() const;
-    void tell(const QString& prefix, const DbError& error);
 
     Shell& shell_;
     Session& session_;
-    bool placed_ = false;
+    RecordEditor editor_;
     bool listing_ = false;
 };
 

@@ -1,7 +1,7 @@
 #include "platform/Help.h"
 #include "platform/WindowRegistry.h"
 #include "registers/FormGYSSZ.h"
-#include "registers/FormParts.h"
+#include "platform/FormParts.h"
 #include "registers/FrmLldw.h"
 #include "RegistersFixture.h"
 
@@ -128,7 +128,7 @@ TEST_F(RegisterWindowsTest, AListedUnitIsShownByItsCodeAndModified)
         EXPECT_FALSE(box->isEnabled());
 
     click(*w, QStringLiteral("Command1_1")); // 修改
-    EXPECT_EQ(w->UnitEditMode, QStringLiteral("2"));
+    EXPECT_EQ(w->editor().lastEntry(), RecordEditor::State::Modify);
     EXPECT_FALSE(w->TextBox1[0]->isEnabled());
     typeInto(*w, QStringLiteral("TextBox1_1"), QString());
     click(*w, QStringLiteral("Command1_0"));
@@ -140,7 +140,7 @@ TEST_F(RegisterWindowsTest, AListedUnitIsShownByItsCodeAndModified)
     click(*w, QStringLiteral("Command1_0"));
     EXPECT_EQ(column(QStringLiteral("SELECT MC || '/' || DZ FROM LLDW WHERE BH = '998'")), QStringList{"甲班组/新址"});
     EXPECT_EQ(column(QStringLiteral("SELECT MC FROM LLDW WHERE BH = '1005'")), QStringList{"乙班"});
-    EXPECT_TRUE(w->UnitEditMode.isEmpty());
+    EXPECT_EQ(w->editor().lastEntry(), RecordEditor::State::Browse);
     EXPECT_EQ(w->Command1[0]->text(), QStringLiteral("增加(&A)"));
     EXPECT_TRUE(w->Command1[0]->isEnabled());
 }
@@ -236,7 +236,7 @@ TEST_F(RegisterWindowsTest, ANewSupplierAsksForTheAmountOwedAndTheNextOneFollows
     EXPECT_EQ(column(QStringLiteral("SELECT BH || '/' || MC || '/' || DZ || '/' || CSQK FROM GYS")),
               QStringList{"1001/宏达建材/文三路/0.0"});
     // Straight into the next supplier.
-    EXPECT_EQ(w->SupplierEditMode, 1);
+    EXPECT_EQ(w->editor().lastEntry(), RecordEditor::State::NewEntry);
     EXPECT_EQ(boxText(w->Text1[0]), QStringLiteral("1002"));
     EXPECT_TRUE(boxText(w->Text1[1]).isEmpty());
     EXPECT_TRUE(w->Text1[1]->isEnabled());
