@@ -1,4 +1,5 @@
 #pragma once
+#include "common/Outcome.h"
 #include "catalogue/CatalogueTree.h"
 #include "catalogue/CodeNumbering.h"
 #include "common/TypedNumber.h"
@@ -73,16 +74,7 @@ MaterialNumbers readMaterialNumbers(const MaterialInput& input);
 // The rule a number field of a material is read by (Factor, PlannedPrice or PlannedQuantity).
 NumberField materialNumberRule(MaterialField field);
 
-struct CatalogueOutcome {
-    enum class Status { Done, Refused, Failed };
-    Status status = Status::Done;
-    QString message;
-
-    bool done() const { return status == Status::Done; }
-    static CatalogueOutcome ok(const QString& message = {}) { return {Status::Done, message}; }
-    static CatalogueOutcome refused(const QString& message) { return {Status::Refused, message}; }
-    static CatalogueOutcome failed(const QString& message) { return {Status::Failed, message}; }
-};
+using CatalogueOutcome = Outcome<>;
 
 // Why a code may not be deleted; several reasons can hold at once.
 struct DeleteCheck {

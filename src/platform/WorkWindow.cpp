@@ -45,7 +45,12 @@ void closeWorkWindow(QWidget* window)
 
 void reportFailure(QWidget* parent, const QString& prefix, const DbError& error)
 {
-    Msg::show(parent, prefix + error.message(), MsgIcon::Exclamation);
+    reportFailure(parent, prefix, error.message());
+}
+
+void reportFailure(QWidget* parent, const QString& prefix, const QString& cause)
+{
+    Msg::show(parent, prefix + cause, MsgIcon::Exclamation);
 }
 
 WorkWindow::WorkWindow(const QString& objectName, const QString& caption, const QString& helpKeyword,

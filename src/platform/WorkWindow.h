@@ -20,6 +20,7 @@ void placeWindow(QWidget* window, int leftTwips, int topTwips, int widthTwips, i
 void closeWorkWindow(QWidget* window);
 // Tells the user that something was not done: the prefix says what, the error why.
 void reportFailure(QWidget* parent, const QString& prefix, const DbError& error);
+void reportFailure(QWidget* parent, const QString& prefix, const QString& cause);
 
 // A child widget with its object name, the name tests and the help find it by.
 template <class W, class... Args>
@@ -41,6 +42,7 @@ public:
 
     void closeWindow() { closeWorkWindow(this); }
     void report(const QString& prefix, const DbError& error) { reportFailure(this, prefix, error); }
+    void report(const QString& prefix, const QString& cause) { reportFailure(this, prefix, cause); }
 
     template <class W, class... Args>
     W* make(const QString& name, Args&&... args)

@@ -301,60 +301,51 @@ void FormGYSSZ::Command6_Click()
         saveModification();
 }
 
+bool FormGYSSZ::told(const SupplierOutcome& outcome)
+{
+    if (outcome.hasFailed()) {
+        // The entry stays as typed; the next code is proposed only after a save went through.
+        report(QStringLiteral("供应商没有保存："), outcome.message);
+        return true;
+    }
+    if (outcome.wasRefused()) {
+        Msg::show(this, outcome.message, MsgIcon::None, MsgButtons::Ok, kNotice);
+        if (outcome.detail == SupplierField::Name)
+            Text1[MC]->setFocus();
+        else if (outcome.detail == SupplierField::Amount)
+            Text1[CSQK]->setFocus();
+        return true;
+    }
+    return false;
+}
+
 void FormGYSSZ::saveNew()
 {
     SupplierBook book(session_.DbConnection, session_.MoneyFormat);
     const Supplier s = supplierInBoxes();
-    auto refuse = [this](const SupplierOutcome& o) {
-        Msg::show(this, o.message, MsgIcon::None, MsgButtons::Ok, kNotice);
-        if (o.field == SupplierField::Name)
-            Text1[MC]->setFocus();
-        else if (o.field == SupplierField::Amount)
-            Text1[CSQK]->setFocus();
-    };
     try {
-        if (const SupplierOutcome check = book.checkNew(s); !check.ok) {
-            refuse(check);
+        if (told(book.checkNew(s)))
             return;
-        }
-        if (boxText(Text1[CSQK]).isEmpty() &&
-            Msg::show(this, QStringLiteral("是否输入供应商初始欠款！！"), MsgIcon::Exclamation, MsgButtons::YesNo) ==
-                MsgAnswer::Yes) {
-            Text1[CSQK]->setFocus();
-            return;
-        }
-        if (const SupplierOutcome saved = book.insert(s); !saved.ok) {
-            refuse(saved);
-            return;
-        }
-    } catch (const DbError&) {
-        // The entry stays as typed; the next code is proposed only after a save went through.
-        Msg::show(this, QStringLiteral("发生错误----名称或编号重复！！！\n请重新输入！！！"), MsgIcon::None, MsgButtons::Ok,
-                  kNotice);
+    } catch (const DbError& e) {
+        report(QStringLiteral("供应商没有保存："), e);
         return;
     }
+    if (boxText(Text1[CSQK]).isEmpty() &&
+        Msg::show(this, QStringLiteral("是否输入供应商初始欠款！！"), MsgIcon::Exclamation, MsgButtons::YesNo) ==
+            MsgAnswer::Yes) {
+        Text1[CSQK]->setFocus();
+        return;
+    }
+    if (told(book.insert(s)))
+        return;
     Form_Load();
     Command1_Click();
 }
 
 void FormGYSSZ::saveModification()
 {
-    SupplierOutcome saved;
-    try {
-        saved = SupplierBook(session_.DbConnection, session_.MoneyFormat).update(supplierInBoxes());
-    } catch (const DbError&) {
-        Msg::show(this, QStringLiteral("发生错误----名称或编号重复！！！\n请重新输入！！！"), MsgIcon::None, MsgButtons::Ok,
-                  kNotice);
+    if (told(SupplierBook(session_.DbConnection, session_.MoneyFormat).update(supplierInBoxes())))
         return;
-    }
-    if (!saved.ok) {
-        Msg::show(this, saved.message, MsgIcon::None, MsgButtons::Ok, kNotice);
-        if (saved.field == SupplierField::Name)
-            Text1[MC]->setFocus();
-        else if (saved.field == SupplierField::Amount)
-            Text1[CSQK]->setFocus();
-        return;
-    }
     Form_Load();
 }
 
@@ -368,14 +359,12 @@ void FormGYSSZ::Command2_Click()
     if (Msg::show(this, QStringLiteral("你确实要删除这个供应商吗？"), MsgIcon::None, MsgButtons::YesNo,
                   QStringLiteral("提示窗口！！！")) != MsgAnswer::Yes)
         return;
-    SupplierOutcome removed;
-    try {
-        removed = SupplierBook(session_.DbConnection, session_.MoneyFormat).remove(code);
-    } catch (const DbError& e) {
-        report(QStringLiteral("供应商没有删除："), e);
+    const SupplierOutcome removed = SupplierBook(session_.DbConnection, session_.MoneyFormat).remove(code);
+    if (removed.hasFailed()) {
+        report(QStringLiteral("供应商没有删除："), removed.message);
         return;
     }
-    if (!removed.ok) {
+    if (removed.wasRefused()) {
         Msg::show(this, removed.message, MsgIcon::None, MsgButtons::Ok, kNotice);
         return;
     }

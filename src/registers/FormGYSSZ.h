@@ -56,6 +56,8 @@ private:
     void fillList();
     void colourBox(QWidget* box, const QColor& colour);
     Supplier supplierInBoxes() const;
+    // Tells a refusal or failure of the book, with the focus on the field concerned.
+    bool told(const SupplierOutcome& outcome);
     void saveNew();
     void saveModification();
 

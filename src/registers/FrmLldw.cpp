@@ -230,21 +230,24 @@ QString FrmLldw::CheckUnitFields(int mode)
 void FrmLldw::saveUnit()
 {
     const bool modifying = editor_.lastEntry() == State::Modify;
-    RegisterOutcome outcome;
     try {
         const QString refusal = CheckUnitFields(modifying ? 2 : 1);
         if (!refusal.isEmpty()) {
             Msg::show(this, refusal);
             return;
         }
-        UnitBook book(session_.DbConnection);
-        outcome = modifying ? book.update(unitInBoxes()) : book.insert(unitInBoxes());
     } catch (const DbError& e) {
-        // The entry stays as typed, so nothing is lost.
         report(QStringLiteral("耗料单位没有保存："), e);
         return;
     }
-    if (!outcome.ok) {
+    UnitBook book(session_.DbConnection);
+    const RegisterOutcome outcome = modifying ? book.update(unitInBoxes()) : book.insert(unitInBoxes());
+    // After a refusal or failure the entry stays as typed, so nothing is lost.
+    if (outcome.hasFailed()) {
+        report(QStringLiteral("耗料单位没有保存："), outcome.message);
+        return;
+    }
+    if (outcome.wasRefused()) {
         Msg::show(this, outcome.message);
         return;
     }
@@ -261,14 +264,12 @@ void FrmLldw::saveUnit()
 
 void FrmLldw::deleteUnit()
 {
-    RegisterOutcome outcome;
-    try {
-        outcome = UnitBook(session_.DbConnection).remove(boxText(TextBox1[0]));
-    } catch (const DbError& e) {
-        report(QStringLiteral("耗料单位没有删除："), e);
+    const RegisterOutcome outcome = UnitBook(session_.DbConnection).remove(boxText(TextBox1[0]));
+    if (outcome.hasFailed()) {
+        report(QStringLiteral("耗料单位没有删除："), outcome.message);
         return;
     }
-    if (!outcome.ok)
+    if (outcome.wasRefused())
         Msg::show(this, outcome.message);
     Form_Load();
 }

@@ -85,79 +85,85 @@ const QString kAmountTooLarge = QStringLiteral("“初始欠款”超出允许�
 SupplierOutcome SupplierBook::checkNew(const Supplier& supplier)
 {
     if (!storableAmount(supplier.amountOwed))
-        return {false, kAmountTooLarge, SupplierField::Amount};
+        return SupplierOutcome::refused(kAmountTooLarge, SupplierField::Amount);
     if (db_.scalar(QStringLiteral("SELECT COUNT(*) FROM GYS WHERE BH = ?"), {supplier.code}).toLongLong() != 0)
-        return {false, kCodeTaken, SupplierField::Code};
+        return SupplierOutcome::refused(kCodeTaken, SupplierField::Code);
     if (nameTaken(supplier.name.trimmed(), supplier.code))
-        return {false, kNameTaken, SupplierField::Name};
-    return {true, {}, SupplierField::None};
+        return SupplierOutcome::refused(kNameTaken, SupplierField::Name);
+    return SupplierOutcome::ok();
 }
 
 SupplierOutcome SupplierBook::checkModify(const Supplier& supplier)
 {
     const QString name = supplier.name.trimmed();
     if (name.isEmpty())
-        return {false, kNameEmpty, SupplierField::Name};
+        return SupplierOutcome::refused(kNameEmpty, SupplierField::Name);
     if (!storableAmount(supplier.amountOwed))
-        return {false, kAmountTooLarge, SupplierField::Amount};
+        return SupplierOutcome::refused(kAmountTooLarge, SupplierField::Amount);
     if (nameTaken(name, supplier.code))
-        return {false, kNameTaken, SupplierField::Name};
-    return {true, {}, SupplierField::None};
+        return SupplierOutcome::refused(kNameTaken, SupplierField::Name);
+    return SupplierOutcome::ok();
 }
 
 SupplierOutcome SupplierBook::insert(const Supplier& supplier)
 {
-    Transaction tx(db_);
-    if (SupplierOutcome refusal = checkNew(supplier); !refusal.ok)
-        return refusal;
-    QVariantList values{storedText(supplier.code)};
-    values << columnValues(supplier);
-    db_.exec(QStringLiteral("INSERT INTO GYS (BH, MC, ZCDD, ZCBH, FR, DZ, YZBM, LXDH, KHYH, KHZH, ZGCP, CSQK, BZ) "
-                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-             values);
-    tx.commit();
-    return {true, {}, SupplierField::None};
+    return guarded<SupplierField>([&]() -> SupplierOutcome {
+        Transaction tx(db_);
+        if (SupplierOutcome refusal = checkNew(supplier); !refusal.done())
+            return refusal;
+        QVariantList values{storedText(supplier.code)};
+        values << columnValues(supplier);
+        db_.exec(QStringLiteral("INSERT INTO GYS (BH, MC, ZCDD, ZCBH, FR, DZ, YZBM, LXDH, KHYH, KHZH, ZGCP, CSQK, BZ) "
+                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                 values);
+        tx.commit();
+        return SupplierOutcome::ok();
+    });
 }
 
 SupplierOutcome SupplierBook::update(const Supplier& supplier)
 {
-    Transaction tx(db_);
-    if (SupplierOutcome refusal = checkModify(supplier); !refusal.ok)
-        return refusal;
-    QVariantList values = columnValues(supplier);
-    values << supplier.code;
-    const QSqlQuery q = db_.exec(QStringLiteral("UPDATE GYS SET MC = ?, ZCDD = ?, ZCBH = ?, FR = ?, DZ = ?, YZBM = ?, "
-                                                "LXDH = ?, KHYH = ?, KHZH = ?, ZGCP = ?, CSQK = ?, BZ = ? WHERE BH = ?"),
-                                 values);
-    if (q.numRowsAffected() == 0)
-        return {false, QStringLiteral("该供应商已经不存在，修改没有保存！"), SupplierField::None};
-    tx.commit();
-    return {true, {}, SupplierField::None};
+    return guarded<SupplierField>([&]() -> SupplierOutcome {
+        Transaction tx(db_);
+        if (SupplierOutcome refusal = checkModify(supplier); !refusal.done())
+            return refusal;
+        QVariantList values = columnValues(supplier);
+        values << supplier.code;
+        const QSqlQuery q = db_.exec(QStringLiteral("UPDATE GYS SET MC = ?, ZCDD = ?, ZCBH = ?, FR = ?, DZ = ?, YZBM = ?, "
+                                                    "LXDH = ?, KHYH = ?, KHZH = ?, ZGCP = ?, CSQK = ?, BZ = ? WHERE BH = ?"),
+                                     values);
+        if (q.numRowsAffected() == 0)
+            return SupplierOutcome::refused(QStringLiteral("该供应商已经不存在，修改没有保存！"));
+        tx.commit();
+        return SupplierOutcome::ok();
+    });
 }
 
 SupplierOutcome SupplierBook::remove(const QString& code)
 {
-    Transaction tx(db_);
-    if (db_.scalar(QStringLiteral("SELECT COUNT(*) FROM RKD WHERE GYSBH = ?"), {code}).toLongLong() != 0)
-        return {false, QStringLiteral("这个供应商已经做过入库操作！\n不能删除！！！"), SupplierField::None};
-    const qint64 otherUses = db_.scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM THD WHERE GYSBH = ?)"
-                                                       " + (SELECT COUNT(*) FROM ZLBIAO WHERE GYSBH = ?)"
-                                                       " + (SELECT COUNT(*) FROM ZLHZ WHERE GYSBH = ?)"),
-                                        {code, code, code})
-                                 .toLongLong();
-    if (otherUses != 0)
-        return {false, QStringLiteral("这个供应商已经做过退货或租赁业务！\n不能删除！！！"), SupplierField::None};
-    // Write-offs and rental payments would otherwise point at a supplier that is gone.
-    const qint64 settlements = db_.scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM HZCL WHERE GYSBH = ?)"
-                                                         " + (SELECT COUNT(*) FROM ZLHK WHERE GYSBH = ?)"),
-                                          {code, code})
-                                   .toLongLong();
-    if (settlements != 0)
-        return {false, QStringLiteral("这个供应商已经有坏账核销或租赁还款记录！\n不能删除！！！"), SupplierField::None};
-    db_.exec(QStringLiteral("DELETE FROM FQFSAVE WHERE GYSBH = ?"), {code});
-    db_.exec(QStringLiteral("DELETE FROM GYS WHERE BH = ?"), {code});
-    tx.commit();
-    return {true, {}, SupplierField::None};
+    return guarded<SupplierField>([&]() -> SupplierOutcome {
+        Transaction tx(db_);
+        if (db_.scalar(QStringLiteral("SELECT COUNT(*) FROM RKD WHERE GYSBH = ?"), {code}).toLongLong() != 0)
+            return SupplierOutcome::refused(QStringLiteral("这个供应商已经做过入库操作！\n不能删除！！！"));
+        const qint64 otherUses = db_.scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM THD WHERE GYSBH = ?)"
+                                                           " + (SELECT COUNT(*) FROM ZLBIAO WHERE GYSBH = ?)"
+                                                           " + (SELECT COUNT(*) FROM ZLHZ WHERE GYSBH = ?)"),
+                                            {code, code, code})
+                                     .toLongLong();
+        if (otherUses != 0)
+            return SupplierOutcome::refused(QStringLiteral("这个供应商已经做过退货或租赁业务！\n不能删除！！！"));
+        // Write-offs and rental payments would otherwise point at a supplier that is gone.
+        const qint64 settlements = db_.scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM HZCL WHERE GYSBH = ?)"
+                                                             " + (SELECT COUNT(*) FROM ZLHK WHERE GYSBH = ?)"),
+                                              {code, code})
+                                       .toLongLong();
+        if (settlements != 0)
+            return SupplierOutcome::refused(QStringLiteral("这个供应商已经有坏账核销或租赁还款记录！\n不能删除！！！"));
+        db_.exec(QStringLiteral("DELETE FROM FQFSAVE WHERE GYSBH = ?"), {code});
+        db_.exec(QStringLiteral("DELETE FROM GYS WHERE BH = ?"), {code});
+        tx.commit();
+        return SupplierOutcome::ok();
+    });
 }
 
 } // namespace morvane

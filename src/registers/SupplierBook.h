@@ -1,4 +1,5 @@
 #pragma once
+#include "common/Outcome.h"
 #include "registers/UnitBook.h"
 
 #include <QString>
@@ -36,14 +37,11 @@ struct SupplierEntry {
 // Which box a refused save concerns, so the window can put the focus there.
 enum class SupplierField { None, Code, Name, Amount };
 
-struct SupplierOutcome {
-    bool ok = false;
-    QString message;
-    SupplierField field = SupplierField::None;
-};
+// The detail is the field a refusal is about.
+using SupplierOutcome = Outcome<SupplierField>;
 
-// The register of suppliers. Database failures travel as DbError; nothing is written when
-// one occurs.
+// The register of suppliers. Its writes answer with an outcome; a database failure writes
+// nothing. The checks alone let a database failure travel as DbError.
 class SupplierBook {
 public:
     // Amounts owed are stored rounded through the amount pattern.

@@ -49,45 +49,51 @@ QString UnitBook::checkModify(const Unit& unit) { return unit.name.isEmpty() ? k
 
 RegisterOutcome UnitBook::insert(const Unit& unit)
 {
-    Transaction tx(db_);
-    if (const QString refusal = checkNew(unit); !refusal.isEmpty())
-        return {false, refusal};
-    db_.exec(QStringLiteral("INSERT INTO LLDW (BH, MC, DZ, LXR, DH, BZ) VALUES (?, ?, ?, ?, ?, ?)"),
-             {storedText(unit.code), storedText(unit.name), storedText(unit.address), storedText(unit.contact),
-              storedText(unit.phone), storedText(unit.remark.left(RemarkLength))});
-    tx.commit();
-    return {true, {}};
+    return guarded([&]() -> RegisterOutcome {
+        Transaction tx(db_);
+        if (const QString refusal = checkNew(unit); !refusal.isEmpty())
+            return RegisterOutcome::refused(refusal);
+        db_.exec(QStringLiteral("INSERT INTO LLDW (BH, MC, DZ, LXR, DH, BZ) VALUES (?, ?, ?, ?, ?, ?)"),
+                 {storedText(unit.code), storedText(unit.name), storedText(unit.address), storedText(unit.contact),
+                  storedText(unit.phone), storedText(unit.remark.left(RemarkLength))});
+        tx.commit();
+        return RegisterOutcome::ok();
+    });
 }
 
 RegisterOutcome UnitBook::update(const Unit& unit)
 {
-    if (const QString refusal = checkModify(unit); !refusal.isEmpty())
-        return {false, refusal};
-    Transaction tx(db_);
-    const QSqlQuery q = db_.exec(QStringLiteral("UPDATE LLDW SET MC = ?, DZ = ?, LXR = ?, DH = ?, BZ = ? WHERE BH = ?"),
-                                 {storedText(unit.name), storedText(unit.address), storedText(unit.contact),
-                                  storedText(unit.phone), storedText(unit.remark.left(RemarkLength)), unit.code});
-    if (q.numRowsAffected() == 0)
-        return {false, QStringLiteral("该单位已经不存在，修改没有保存！")};
-    tx.commit();
-    return {true, {}};
+    return guarded([&]() -> RegisterOutcome {
+        if (const QString refusal = checkModify(unit); !refusal.isEmpty())
+            return RegisterOutcome::refused(refusal);
+        Transaction tx(db_);
+        const QSqlQuery q = db_.exec(QStringLiteral("UPDATE LLDW SET MC = ?, DZ = ?, LXR = ?, DH = ?, BZ = ? WHERE BH = ?"),
+                                     {storedText(unit.name), storedText(unit.address), storedText(unit.contact),
+                                      storedText(unit.phone), storedText(unit.remark.left(RemarkLength)), unit.code});
+        if (q.numRowsAffected() == 0)
+            return RegisterOutcome::refused(QStringLiteral("该单位已经不存在，修改没有保存！"));
+        tx.commit();
+        return RegisterOutcome::ok();
+    });
 }
 
 RegisterOutcome UnitBook::remove(const QString& code)
 {
-    Transaction tx(db_);
-    // Every voucher and rental line that names a unit keeps it in the register.
-    const qint64 uses = db_.scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM LLD WHERE LLDWBH = ?)"
-                                                  " + (SELECT COUNT(*) FROM TKD WHERE LLDWBH = ?)"
-                                                  " + (SELECT COUNT(*) FROM ZLBIAO WHERE LLDWBH = ?)"
-                                                  " + (SELECT COUNT(*) FROM ZLHZ WHERE LLDWBH = ?)"),
-                                   {code, code, code, code})
-                            .toLongLong();
-    if (uses != 0)
-        return {false, kInUse};
-    db_.exec(QStringLiteral("DELETE FROM LLDW WHERE BH = ?"), {code});
-    tx.commit();
-    return {true, {}};
+    return guarded([&]() -> RegisterOutcome {
+        Transaction tx(db_);
+        // Every voucher and rental line that names a unit keeps it in the register.
+        const qint64 uses = db_.scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM LLD WHERE LLDWBH = ?)"
+                                                      " + (SELECT COUNT(*) FROM TKD WHERE LLDWBH = ?)"
+                                                      " + (SELECT COUNT(*) FROM ZLBIAO WHERE LLDWBH = ?)"
+                                                      " + (SELECT COUNT(*) FROM ZLHZ WHERE LLDWBH = ?)"),
+                                       {code, code, code, code})
+                                .toLongLong();
+        if (uses != 0)
+            return RegisterOutcome::refused(kInUse);
+        db_.exec(QStringLiteral("DELETE FROM LLDW WHERE BH = ?"), {code});
+        tx.commit();
+        return RegisterOutcome::ok();
+    });
 }
 
 } // namespace morvane

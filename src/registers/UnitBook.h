@@ -1,4 +1,5 @@
 #pragma once
+#include "common/Outcome.h"
 #include <QString>
 #include <optional>
 #include <vector>
@@ -23,13 +24,10 @@ struct UnitEntry {
 };
 
 // What a save or a delete answered: ok, or the messages to show (the register unchanged).
-struct RegisterOutcome {
-    bool ok = false;
-    QString message;
-};
+using RegisterOutcome = Outcome<>;
 
-// The register of consuming units. Database failures travel as DbError; nothing is written
-// when one occurs.
+// The register of consuming units. Its writes answer with an outcome; a database failure
+// writes nothing.
 class UnitBook {
 public:
     explicit UnitBook(Database& db) : db_(db) {}

@@ -82,7 +82,7 @@ TEST_F(RegisterBooksTest, UnitsAreStoredAsTypedAndChangedByCode)
 {
     Unit u{QStringLiteral("1001"), QStringLiteral("O'Brien 班组"), QStringLiteral("三号楼'东"),
            QStringLiteral("李四"), QStringLiteral("0571-1"), QString(60, QChar(u'备'))};
-    ASSERT_TRUE(units().insert(u).ok);
+    ASSERT_TRUE(units().insert(u).done());
     std::optional<Unit> stored = units().find(QStringLiteral("1001"));
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->name, u.name);
@@ -90,20 +90,20 @@ TEST_F(RegisterBooksTest, UnitsAreStoredAsTypedAndChangedByCode)
     EXPECT_EQ(stored->remark.size(), UnitBook::RemarkLength);
 
     const RegisterOutcome again = units().insert(u);
-    EXPECT_FALSE(again.ok);
+    EXPECT_FALSE(again.done());
     EXPECT_EQ(again.message, QStringLiteral("编号不允许重复！"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM LLDW")), 1);
 
     u.address = QStringLiteral("新地址");
     u.name = QStringLiteral("改名班组");
-    ASSERT_TRUE(units().update(u).ok);
+    ASSERT_TRUE(units().update(u).done());
     EXPECT_EQ(units().find(QStringLiteral("1001"))->address, QStringLiteral("新地址"));
     EXPECT_EQ(units().find(QStringLiteral("1001"))->name, QStringLiteral("改名班组"));
 
     // A modification of a unit that is gone is not reported as saved.
     u.code = QStringLiteral("4711");
     const RegisterOutcome missing = units().update(u);
-    EXPECT_FALSE(missing.ok);
+    EXPECT_FALSE(missing.done());
     EXPECT_FALSE(missing.message.isEmpty());
 }
 
@@ -123,11 +123,11 @@ TEST_F(RegisterBooksTest, AUnitNamedOnAnyVoucherOrRentalLineIsKept)
         unit(QStringLiteral("1002"), QStringLiteral("木工班"));
         db().exec(use, {QStringLiteral("1001")});
         const RegisterOutcome refused = units().remove(QStringLiteral("1001"));
-        EXPECT_FALSE(refused.ok) << use.toStdString();
+        EXPECT_FALSE(refused.done()) << use.toStdString();
         EXPECT_EQ(refused.message, QStringLiteral("该单位已经做过业务不允许删除！"));
         EXPECT_TRUE(units().find(QStringLiteral("1001")).has_value()) << use.toStdString();
         // A unit nobody names goes at once.
-        EXPECT_TRUE(units().remove(QStringLiteral("1002")).ok);
+        EXPECT_TRUE(units().remove(QStringLiteral("1002")).done());
         EXPECT_FALSE(units().find(QStringLiteral("1002")).has_value());
     }
 }
@@ -142,14 +142,14 @@ TEST_F(RegisterBooksTest, AnAmountOwedThatCannotBeStoredIsRefused)
         s.amountOwed = SupplierBook::amountFromText(typed, QStringLiteral("0.00"));
         s.amountOwedSet = true;
         const SupplierOutcome added = suppliers().insert(s);
-        EXPECT_FALSE(added.ok) << typed.left(10).toStdString();
-        EXPECT_EQ(added.field, SupplierField::Amount);
+        EXPECT_FALSE(added.done()) << typed.left(10).toStdString();
+        EXPECT_EQ(added.detail, SupplierField::Amount);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GYS")), 0);
 
         s.amountOwed = 5;
-        ASSERT_TRUE(suppliers().insert(s).ok);
+        ASSERT_TRUE(suppliers().insert(s).done());
         s.amountOwed = SupplierBook::amountFromText(typed, QStringLiteral("0.00"));
-        EXPECT_EQ(suppliers().update(s).field, SupplierField::Amount);
+        EXPECT_EQ(suppliers().update(s).detail, SupplierField::Amount);
         EXPECT_EQ(db().scalar(QStringLiteral("SELECT CSQK FROM GYS")).toDouble(), 5);
     }
 }
@@ -190,20 +190,20 @@ TEST_F(RegisterBooksTest, NewSupplierNeedsAFreeCodeAndAnUnusedName)
         s.code = c.code;
         s.name = c.name;
         const SupplierOutcome o = suppliers().checkNew(s);
-        EXPECT_EQ(o.ok, c.ok) << c.code.toStdString() << "/" << c.name.toStdString();
-        EXPECT_EQ(o.field, c.field) << c.code.toStdString() << "/" << c.name.toStdString();
+        EXPECT_EQ(o.done(), c.ok) << c.code.toStdString() << "/" << c.name.toStdString();
+        EXPECT_EQ(o.detail, c.field) << c.code.toStdString() << "/" << c.name.toStdString();
     }
     Supplier latin;
     latin.code = QStringLiteral("1002");
     latin.name = QStringLiteral("ABC Steel");
-    ASSERT_TRUE(suppliers().insert(latin).ok);
+    ASSERT_TRUE(suppliers().insert(latin).done());
     latin.code = QStringLiteral("1003");
     latin.name = QStringLiteral("abc steel");
     EXPECT_EQ(suppliers().insert(latin).message, QStringLiteral("这个名称已经存在，请重新输入！！！"));
     latin.name = QString();
-    EXPECT_TRUE(suppliers().insert(latin).ok);
+    EXPECT_TRUE(suppliers().insert(latin).done());
     latin.code = QStringLiteral("1004");
-    EXPECT_FALSE(suppliers().insert(latin).ok) << "a second empty name";
+    EXPECT_FALSE(suppliers().insert(latin).done()) << "a second empty name";
 }
 
 TEST_F(RegisterBooksTest, SuppliersStoreEveryColumnAndAModificationIsChecked)
@@ -222,7 +222,7 @@ TEST_F(RegisterBooksTest, SuppliersStoreEveryColumnAndAModificationIsChecked)
     s.registeredPlace = QStringLiteral("杭州");
     s.address = QStringLiteral("文三路");
     s.remark = QStringLiteral("备注");
-    ASSERT_TRUE(suppliers().insert(s).ok);
+    ASSERT_TRUE(suppliers().insert(s).done());
     const Row row = db().rows(QStringLiteral("SELECT BH, MC, ZCDD, ZCBH, FR, DZ, YZBM, LXDH, KHYH, KHZH, ZGCP, CSQK, BZ "
                                              "FROM GYS"))
                         .front();
@@ -243,7 +243,7 @@ TEST_F(RegisterBooksTest, SuppliersStoreEveryColumnAndAModificationIsChecked)
     supplier(QStringLiteral("1002"), QStringLiteral("远大"));
     s.address = QStringLiteral("新地址");
     s.name = QStringLiteral(" 宏达'建材 "); // its own name again
-    EXPECT_TRUE(suppliers().update(s).ok);
+    EXPECT_TRUE(suppliers().update(s).done());
     EXPECT_EQ(suppliers().find(QStringLiteral("1001"))->address, QStringLiteral("新地址"));
 
     s.name = QStringLiteral("远大");
@@ -274,7 +274,7 @@ TEST_F(RegisterBooksTest, ASupplierInUseIsKeptOtherwiseItGoesWithItsPayments)
         db().exec(QStringLiteral("INSERT INTO FQFSAVE (GYSBH, JE) VALUES ('1001', 50)"));
         db().exec(QString::fromUtf8(c.use), {QStringLiteral("1001")});
         const SupplierOutcome refused = suppliers().remove(QStringLiteral("1001"));
-        EXPECT_FALSE(refused.ok) << c.use;
+        EXPECT_FALSE(refused.done()) << c.use;
         EXPECT_EQ(refused.message, QString::fromUtf8(c.message));
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GYS")), 1) << c.use;
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FQFSAVE")), 1) << c.use;
@@ -285,7 +285,7 @@ TEST_F(RegisterBooksTest, ASupplierInUseIsKeptOtherwiseItGoesWithItsPayments)
     supplier(QStringLiteral("1001"), QStringLiteral("宏达"));
     supplier(QStringLiteral("1002"), QStringLiteral("远大"));
     db().exec(QStringLiteral("INSERT INTO FQFSAVE (GYSBH, JE) VALUES ('1001', 50), ('1001', 20), ('1002', 30)"));
-    ASSERT_TRUE(suppliers().remove(QStringLiteral("1001")).ok);
+    ASSERT_TRUE(suppliers().remove(QStringLiteral("1001")).done());
     EXPECT_EQ(column(QStringLiteral("SELECT BH FROM GYS")), QStringList{"1002"});
     EXPECT_EQ(column(QStringLiteral("SELECT GYSBH FROM FQFSAVE")), QStringList{"1002"});
 }
@@ -295,7 +295,9 @@ TEST_F(RegisterBooksTest, AFailedSupplierDeleteKeepsItsPayments)
     supplier(QStringLiteral("1001"), QStringLiteral("宏达"));
     db().exec(QStringLiteral("INSERT INTO FQFSAVE (GYSBH, JE) VALUES ('1001', 50)"));
     db().exec(QStringLiteral("CREATE TRIGGER keep_gys BEFORE DELETE ON GYS BEGIN SELECT RAISE(ABORT, 'locked'); END"));
-    EXPECT_THROW(suppliers().remove(QStringLiteral("1001")), DbError);
+    const SupplierOutcome removed = suppliers().remove(QStringLiteral("1001"));
+    EXPECT_TRUE(removed.hasFailed());
+    EXPECT_EQ(removed.message, QStringLiteral("locked"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FQFSAVE")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GYS")), 1);
     EXPECT_EQ(db().transactionDepth(), 0);

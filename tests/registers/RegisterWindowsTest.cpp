@@ -344,8 +344,7 @@ TEST_F(RegisterWindowsTest, AFailedSupplierSaveKeepsTheEntry)
     typeInto(*w, QStringLiteral("Text1_1"), QStringLiteral("宏达"));
     typeInto(*w, QStringLiteral("Text1_2"), QStringLiteral("5"));
     click(*w, QStringLiteral("Command6"));
-    EXPECT_EQ(messages->last(), QStringLiteral("发生错误----名称或编号重复！！！\n请重新输入！！！"));
-    EXPECT_EQ(messages->shown().back().title, QStringLiteral("提示窗口"));
+    EXPECT_EQ(messages->last(), QStringLiteral("供应商没有保存：locked"));
     EXPECT_EQ(boxText(w->Text1[1]), QStringLiteral("宏达"));
     EXPECT_EQ(boxText(w->Text1[0]), QStringLiteral("1001"));
     EXPECT_TRUE(w->Command6->isEnabled());

@@ -1,0 +1,42 @@
+#pragma once
+#include "common/Database.h"
+
+#include <QString>
+
+namespace morvane {
+
+struct NoDetail {};
+
+// What a book answers to a command: done; refused with the message the user reads, nothing
+// written; or failed with its cause, the transaction rolled back and nothing written. A book
+// never shows anything: the window tells the user. Detail carries what a caller needs beyond
+// that, such as the field a refusal is about.
+template <class Detail = NoDetail>
+struct Outcome {
+    enum class Status { Done, Refused, Failed };
+    Status status = Status::Done;
+    QString message;
+    Detail detail{};
+
+    bool done() const { return status == Status::Done; }
+    bool wasRefused() const { return status == Status::Refused; }
+    bool hasFailed() const { return status == Status::Failed; }
+
+    static Outcome ok(const QString& message = {}, Detail detail = {}) { return {Status::Done, message, detail}; }
+    static Outcome refused(const QString& message, Detail detail = {}) { return {Status::Refused, message, detail}; }
+    static Outcome failed(const QString& cause, Detail detail = {}) { return {Status::Failed, cause, detail}; }
+};
+
+// Runs a book's command and turns a database failure into a failed outcome with its cause;
+// the command's own transaction has rolled back by then.
+template <class Detail = NoDetail, class Command>
+Outcome<Detail> guarded(Command&& command)
+{
+    try {
+        return command();
+    } catch (const DbError& e) {
+        return Outcome<Detail>::failed(e.message());
+    }
+}
+
+} // namespace morvane
