@@ -71,6 +71,8 @@ FrmClsz::FrmClsz(Shell& shell, QWidget* parent) : QWidget(parent), shell_(shell)
     TV->setObjectName(QStringLiteral("TV"));
     TV->setHeaderHidden(true);
     TV->setToolTip(QStringLiteral("单击右键，增加材料"));
+    // Every node is one line of text, so an opened branch of many materials is laid out at once.
+    TV->setUniformRowHeights(true);
     TV->setMinimumWidth(twips(3255));
     TV->viewport()->installEventFilter(this);
     Label1[0] = new QLabel(QStringLiteral("当前分类："), Frame2);
