@@ -1,16 +1,16 @@
 #include "catalogue/FrmClsz.h"
 
+#include "catalogue/CatalogueGrid.h"
+#include "catalogue/CatalogueRows.h"
 #include "catalogue/FrmCLADD.h"
 #include "catalogue/FrmClk.h"
 #include "catalogue/FrmLADD.h"
 #include "catalogue/LibraryBook.h"
 #include "catalogue/WorkWindow.h"
 #include "common/Database.h"
-#include "common/NumberFormat.h"
 #include "common/Session.h"
 #include "platform/Buttons.h"
 #include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/Pictures.h"
@@ -35,6 +35,7 @@ namespace morvane {
 namespace {
 
 constexpr int KeyRole = Qt::UserRole + 1;
+constexpr int FetchedRole = Qt::UserRole + 2; // the node's children have been made
 
 QString keyOf(const QTreeWidgetItem* item) { return item ? item->data(0, KeyRole).toString() : QString(); }
 
@@ -51,11 +52,6 @@ QTreeWidgetItem* makeNode(const QString& key, const QString& text)
     auto* item = new QTreeWidgetItem(QStringList{text});
     item->setData(0, KeyRole, key);
     return item;
-}
-
-QString numberCell(const QVariant& value, const QString& pattern)
-{
-    return value.isNull() ? QString() : formatTo(value.toDouble(), pattern);
 }
 
 } // namespace
@@ -75,6 +71,8 @@ FrmClsz::FrmClsz(Shell& shell, QWidget* parent) : QWidget(parent), shell_(shell)
     TV->setObjectName(QStringLiteral("TV"));
     TV->setHeaderHidden(true);
     TV->setToolTip(QStringLiteral("单击右键，增加材料"));
+    // Every node is one line of text, so an opened branch of many materials is laid out at once.
+    TV->setUniformRowHeights(true);
     TV->setMinimumWidth(twips(3255));
     TV->viewport()->installEventFilter(this);
     Label1[0] = new QLabel(QStringLiteral("当前分类："), Frame2);
@@ -85,7 +83,7 @@ FrmClsz::FrmClsz(Shell& shell, QWidget* parent) : QWidget(parent), shell_(shell)
 
     Frame3 = new QGroupBox(Frame1);
     Frame3->setObjectName(QStringLiteral("Frame3"));
-    DG = new FlexGrid(Frame3);
+    DG = new CatalogueGrid(Frame3);
     DG->setObjectName(QStringLiteral("DG"));
     DG->setColumns({
         {QStringLiteral("   材料编号"), 2085},
@@ -98,8 +96,7 @@ FrmClsz::FrmClsz(Shell& shell, QWidget* parent) : QWidget(parent), shell_(shell)
         {QStringLiteral("换算系数"), 1095, Qt::AlignRight | Qt::AlignVCenter},
         {QStringLiteral("SFMJ"), 0},
     });
-    // A header click asks the catalogue for the rows again in that column's order.
-    DG->setSortingEnabledByHeader(false);
+    // A header click asks the catalogue for the rows again in that column's order (DG_HeadClick).
     auto* right = new QVBoxLayout(Frame3);
     right->addWidget(DG);
 
@@ -175,7 +172,14 @@ FrmClsz::FrmClsz(Shell& shell, QWidget* parent) : QWidget(parent), shell_(shell)
         }
         TV_NodeClick(item);
     });
-    connect(DG, &FlexGrid::rowActivated, this, [this](int) { DG_DblClick(); });
+    connect(TV, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+        try {
+            fetchChildren(item);
+        } catch (const DbError& e) {
+            readFailed(QStringLiteral("材料编码树读取失败："), e.message());
+        }
+    });
+    connect(DG, &CatalogueGrid::rowActivated, this, [this](int) { DG_DblClick(); });
     connect(DG->horizontalHeader(), &QHeaderView::sectionClicked, this, &FrmClsz::DG_HeadClick);
     connect(Command1[0], &QPushButton::clicked, this, &FrmClsz::exportCatalogue);
     connect(Command1[1], &QPushButton::clicked, this, [this] { closeWorkWindow(this); });
@@ -228,16 +232,8 @@ void FrmClsz::buildTree(bool reportFailure)
     TV->addTopLevelItem(root);
     nodes_.insert(RootNodeKey, root);
     try {
-        const auto tree = buildCatalogueTree(CatalogueBook(shell_.session()).treeRows());
-        auto add = [this](QTreeWidgetItem* parent, const std::vector<CatalogueNode>& children, auto&& self) -> void {
-            for (const CatalogueNode& n : children) {
-                QTreeWidgetItem* item = makeNode(nodeKey(n.code), n.text);
-                parent->addChild(item);
-                nodes_.insert(nodeKey(n.code), item);
-                self(item, n.children, self);
-            }
-        };
-        add(root, tree, add);
+        // The top level now, the levels below as their branches are opened.
+        fetchChildren(root);
     } catch (const DbError& e) {
         if (reportFailure)
             readFailed(QStringLiteral("材料编码树读取失败："), e.message());
@@ -245,6 +241,71 @@ void FrmClsz::buildTree(bool reportFailure)
     TV->setCurrentItem(nullptr);
     TV->clearSelection();
     treeUpdating_ = false;
+}
+
+void FrmClsz::fetchChildren(QTreeWidgetItem* item)
+{
+    if (!item || item->data(0, FetchedRole).toBool())
+        return;
+    const int level = depthOf(item) + 1;
+    std::vector<CatalogueTreeChild> children;
+    if (level <= 3) {
+        const QString code = item == rootNode() ? RootParentCode : codeOfKey(keyOf(item));
+        children = CatalogueRows(shell_.session()).children(code, level < 3);
+    }
+    QList<QTreeWidgetItem*> made;
+    made.reserve(qsizetype(children.size()));
+    for (const CatalogueTreeChild& c : children) {
+        const QString key = nodeKey(c.CLBH);
+        if (nodes_.contains(key))
+            continue;
+        QTreeWidgetItem* child = makeNode(key, nodeText(level, c.CLMC, c.CLGG));
+        if (c.hasChildren)
+            child->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        nodes_.insert(key, child);
+        made << child;
+    }
+    const bool updating = treeUpdating_;
+    treeUpdating_ = true;
+    item->setData(0, FetchedRole, true);
+    item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    item->addChildren(made);
+    treeUpdating_ = updating;
+}
+
+QTreeWidgetItem* FrmClsz::node(const QString& key)
+{
+    if (QTreeWidgetItem* item = nodes_.value(key))
+        return item;
+    QTreeWidgetItem* at = rootNode();
+    if (!at || !key.startsWith(QLatin1String("BH")))
+        return nullptr;
+    try {
+        // The codes from the top level down to the key's own, read upwards; a chain that does
+        // not reach the root within three levels has no node.
+        CatalogueRows rows(shell_.session());
+        QStringList chain{codeOfKey(key)};
+        for (;;) {
+            const auto parent = rows.parentCode(chain.front());
+            if (!parent)
+                return nullptr;
+            if (*parent == RootParentCode)
+                break;
+            if (chain.size() >= 3)
+                return nullptr;
+            chain.prepend(*parent);
+        }
+        for (const QString& code : chain) {
+            fetchChildren(at);
+            at = nodes_.value(nodeKey(code));
+            if (!at)
+                return nullptr;
+        }
+        return at;
+    } catch (const DbError& e) {
+        readFailed(QStringLiteral("材料编码树读取失败："), e.message());
+        return nullptr;
+    }
 }
 
 void FrmClsz::TV_NodeClick(QTreeWidgetItem* node)
@@ -278,26 +339,11 @@ void FrmClsz::DG_HeadClick(int column)
 void FrmClsz::refreshGrid()
 {
     try {
-        fillGrid(CatalogueBook(shell_.session()).gridRows(gridQuery_.nodeCode, gridQuery_.order));
+        DG->setRows(CatalogueRows(shell_.session()).gridRows(gridQuery_.nodeCode, gridQuery_.order),
+                    shell_.session().MoneyFormat);
     } catch (const DbError& e) {
         readFailed(QStringLiteral("材料信息读取失败："), e.message());
     }
-}
-
-void FrmClsz::fillGrid(const std::vector<CatalogueRow>& rows)
-{
-    const QVariant current = DG->currentKey();
-    const QString money = shell_.session().MoneyFormat;
-    DG->clearRows();
-    for (const CatalogueRow& r : rows) {
-        const QString pricing =
-            r.SFMJ ? (r.JJFS ? QStringLiteral("计划单价") : QStringLiteral("实际单价")) : QString();
-        DG->addRow({r.CLBH, r.CLMC, r.CLGG, r.JZDW, pricing, numberCell(r.JHDJ, money), r.HSDW,
-                    numberCell(r.HSXS, QStringLiteral("0.0000")), r.SFMJ ? QStringLiteral("1") : QStringLiteral("0")},
-                   r.CLBH);
-    }
-    if (current.isValid())
-        DG->selectKey(current);
 }
 
 QString FrmClsz::selectedNodeCode() const
@@ -539,12 +585,17 @@ void FrmClsz::openBrowseDialog(const QString& code)
 
 void FrmClsz::addNode(const QString& parentCode, const QString& code, const QString& name, const QString& grade)
 {
-    QTreeWidgetItem* parent = parentCode == RootParentCode ? rootNode() : node(nodeKey(parentCode));
+    QTreeWidgetItem* parent = parentCode == RootParentCode ? rootNode() : nodes_.value(nodeKey(parentCode));
     if (!parent || nodes_.contains(nodeKey(code)))
         return;
     const int level = depthOf(parent) + 1;
     if (level > 3)
         return;
+    if (!parent->data(0, FetchedRole).toBool()) {
+        // Its branch has not been opened: the new row is read with its siblings when it is.
+        parent->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        return;
+    }
     QTreeWidgetItem* item = makeNode(nodeKey(code), nodeText(level, name, grade));
     int at = 0;
     while (at < parent->childCount() && codeLess(codeOfKey(keyOf(parent->child(at))), code))

@@ -16,7 +16,7 @@ class QTreeWidgetItem;
 
 namespace morvane {
 
-class FlexGrid;
+class CatalogueGrid;
 class FrmCLADD;
 class FrmLADD;
 class PictureLabel;
@@ -38,7 +38,7 @@ public:
     QTreeWidget* TV;
     std::array<QLabel*, 1> Label1;
     QGroupBox* Frame3;
-    FlexGrid* DG;
+    CatalogueGrid* DG;
     PictureLabel* Image1;
     QPushButton* Command2;
     std::array<QPushButton*, 2> Command1;
@@ -72,7 +72,9 @@ public:
     // While a category or material dialog is open the window takes no input.
     void setLocked(bool locked);
 
-    QTreeWidgetItem* node(const QString& key) const { return nodes_.value(key); }
+    // The node of a key, with the nodes above it made on the way when their branches have not
+    // been opened yet; null when the tree does not show that key.
+    QTreeWidgetItem* node(const QString& key);
     QTreeWidgetItem* rootNode() const { return nodes_.value(RootNodeKey); }
 
 protected:
@@ -86,7 +88,8 @@ private:
     };
 
     void buildTree(bool reportFailure);
-    void fillGrid(const std::vector<CatalogueRow>& rows);
+    // Makes the nodes below a node from the catalogue, once; a branch is read when it is opened.
+    void fetchChildren(QTreeWidgetItem* item);
     void showLibraries();
     void exportCatalogue();
     QString selectedNodeCode() const;
@@ -96,7 +99,7 @@ private:
     void readFailed(const QString& what, const QString& message);
 
     Shell& shell_;
-    QHash<QString, QTreeWidgetItem*> nodes_;
+    QHash<QString, QTreeWidgetItem*> nodes_; // the nodes made so far
     GridQuery gridQuery_;
     QTreeWidgetItem* changedNode_ = nullptr; // made current by the last change, not yet clicked
     bool treeUpdating_ = false;

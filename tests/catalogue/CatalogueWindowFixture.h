@@ -1,11 +1,12 @@
 #pragma once
 #include "catalogue/CatalogueBook.h"
+#include "catalogue/CatalogueGrid.h"
+#include "catalogue/CatalogueRows.h"
 #include "catalogue/FrmCLADD.h"
 #include "catalogue/FrmClsz.h"
 #include "catalogue/FrmLADD.h"
 #include "catalogue/Register.h"
 #include "common/Database.h"
-#include "platform/FlexGrid.h"
 #include "platform/WindowRegistry.h"
 #include "shell/MDIFrmMain.h"
 #include "shell/Shell.h"
@@ -82,10 +83,13 @@ protected:
             out << w->DG->text(r, 0);
         return out;
     }
+    // The texts under a node, its branch opened first as the user opens it.
     QStringList childTexts(FrmClsz* w, const QString& key)
     {
         QStringList out;
         QTreeWidgetItem* item = w->node(key);
+        if (item)
+            item->setExpanded(true);
         for (int i = 0; item && i < item->childCount(); ++i)
             out << item->child(i)->text(0);
         return out;

@@ -253,6 +253,116 @@ TEST_F(CatalogueWindowTest, GridFollowsTheNodeAndTheHeader)
     EXPECT_EQ(gridCodes(w), (QStringList{"1001", "1001001", "1001002"}));
     clickNode(w, nodeKey(QStringLiteral("1001001")));
     EXPECT_EQ(gridCodes(w), QStringList{"1001001"});
+
+    // 计划单价 orders numbers as numbers (980 before 4100), the categories' missing prices first.
+    session->DbConnection.exec(QStringLiteral("UPDATE CLJBXXB SET JHDJ = 980 WHERE CLBH = '1001002'"));
+    clickNode(w, RootNodeKey);
+    w->DG_HeadClick(5);
+    EXPECT_EQ(gridCodes(w), (QStringList{"1", "1001", "2", "1001002", "1001001"}));
+    EXPECT_EQ(w->DG->text(3, 5), QStringLiteral("980.00"));
+    EXPECT_EQ(w->DG->text(0, 5), QString());
+    // The current row stays current wherever the new order puts it.
+    ASSERT_TRUE(w->DG->selectKey(QStringLiteral("1001002")));
+    w->DG_HeadClick(1);
+    EXPECT_EQ(gridCodes(w), (QStringList{"1001001", "2", "1001002", "1", "1001"}));
+    EXPECT_EQ(w->DG->currentKey().toString(), QStringLiteral("1001002"));
+    EXPECT_EQ(w->DG->currentRow(), 2);
+}
+
+TEST_F(CatalogueWindowTest, BranchesAreReadAsTheyAreOpenedUnderTheTreeRules)
+{
+    // Written straight into the table: a row with the root's own code, orphans and a row below
+    // the third level are what the dialogs never write but an old catalogue may hold.
+    const char* const rows[][4] = {
+        {"2", "0", "水泥", ""},
+        {"10", "0", "其他", ""},
+        {"1", "0", "钢材", ""},
+        {"0", "0", "根", ""},
+        {"1002", "1", "型钢", ""},
+        {"1001", "1", "钢筋", ""},
+        {"1001002", "1001", "螺纹钢", "φ12"},
+        {"1001001", "1001", "圆钢", nullptr},
+        {"1001001001", "1001001", "过深", ""},
+        {"9001", "9", "无上级", ""},
+        {"9001001", "9001", "无上级材料", ""},
+    };
+    for (const auto& r : rows)
+        session->DbConnection.exec(QStringLiteral("INSERT INTO CLJBXXB (CLBH, SJBH, CLMC, CLGG) VALUES (?, ?, ?, ?)"),
+                                   {QString::fromUtf8(r[0]), QString::fromUtf8(r[1]), QString::fromUtf8(r[2]),
+                                    r[3] ? QVariant(QString::fromUtf8(r[3])) : QVariant()});
+    FrmClsz* w = openCatalogue();
+    ASSERT_NE(w, nullptr);
+    // Branches with something below show that they open; the others do not.
+    EXPECT_EQ(w->node(nodeKey(QStringLiteral("1")))->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    EXPECT_EQ(w->node(nodeKey(QStringLiteral("2")))->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicatorWhenChildless);
+
+    // A node asked for before its branch is open is the node the opening shows, once.
+    QTreeWidgetItem* bar = w->node(nodeKey(QStringLiteral("1001002")));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->text(0), QStringLiteral("螺纹钢 φ12"));
+    ASSERT_NE(bar->parent(), nullptr);
+    EXPECT_EQ(bar->parent()->text(0), QStringLiteral("钢筋"));
+    EXPECT_EQ(childTexts(w, nodeKey(QStringLiteral("1001"))), (QStringList{QStringLiteral("圆钢 "), QStringLiteral("螺纹钢 φ12")}));
+    EXPECT_EQ(w->node(nodeKey(QStringLiteral("1001002"))), bar);
+
+    EXPECT_EQ(childTexts(w, RootNodeKey), (QStringList{QStringLiteral("钢材"), QStringLiteral("水泥"), QStringLiteral("其他")}));
+    EXPECT_EQ(childTexts(w, nodeKey(QStringLiteral("1"))), (QStringList{QStringLiteral("钢筋"), QStringLiteral("型钢")}));
+    EXPECT_TRUE(childTexts(w, nodeKey(QStringLiteral("1001001"))).isEmpty()) << "nothing below the third level";
+    for (const char* hidden : {"1001001001", "9001", "9001001", "0", "404"})
+        EXPECT_EQ(w->node(nodeKey(QString::fromLatin1(hidden))), nullptr) << hidden;
+
+    // A refresh starts again from the top level, every branch closed and read anew.
+    session->DbConnection.exec(QStringLiteral("UPDATE CLJBXXB SET CLMC = '盘圆' WHERE CLBH = '1001001'"));
+    w->SX_Click();
+    EXPECT_FALSE(w->rootNode()->isExpanded());
+    EXPECT_EQ(w->TV->currentItem(), nullptr);
+    EXPECT_EQ(childTexts(w, nodeKey(QStringLiteral("1001"))), (QStringList{QStringLiteral("盘圆 "), QStringLiteral("螺纹钢 φ12")}));
+}
+
+TEST_F(CatalogueWindowTest, DialogChangesReachBranchesWhetherOpenOrNot)
+{
+    smallCatalogue();
+    FrmClsz* w = openCatalogue();
+    ASSERT_NE(w->node(nodeKey(QStringLiteral("1001"))), nullptr); // made, its branch not opened
+    // Saved as the material dialog saves, then told to the window.
+    material(QStringLiteral("1001003"), QStringLiteral("1001"), QStringLiteral("螺纹钢"), QStringLiteral("φ12"));
+    w->addNode(QStringLiteral("1001"), QStringLiteral("1001003"), QStringLiteral("螺纹钢"), QStringLiteral("φ12"));
+    EXPECT_EQ(childTexts(w, nodeKey(QStringLiteral("1001"))), (QStringList{QStringLiteral("圆钢 φ8"), QStringLiteral("螺纹钢 φ12")}));
+    // Now open: the next one is placed among its siblings in code order.
+    material(QStringLiteral("1001002"), QStringLiteral("1001"), QStringLiteral("盘圆"), QStringLiteral("φ6"));
+    w->addNode(QStringLiteral("1001"), QStringLiteral("1001002"), QStringLiteral("盘圆"), QStringLiteral("φ6"));
+    EXPECT_EQ(childTexts(w, nodeKey(QStringLiteral("1001"))),
+              (QStringList{QStringLiteral("圆钢 φ8"), QStringLiteral("盘圆 φ6"), QStringLiteral("螺纹钢 φ12")}));
+    ASSERT_TRUE(CatalogueBook(*session).deleteCode(QStringLiteral("1001001")).done());
+    w->removeNode(QStringLiteral("1001001"));
+    EXPECT_EQ(childTexts(w, nodeKey(QStringLiteral("1001"))), (QStringList{QStringLiteral("盘圆 φ6"), QStringLiteral("螺纹钢 φ12")}));
+    EXPECT_EQ(w->node(nodeKey(QStringLiteral("1001001"))), nullptr);
+}
+
+TEST_F(CatalogueWindowTest, DoubleClickOrEnterOnARowOpensItsDialog)
+{
+    smallCatalogue();
+    FrmClsz* w = openCatalogue();
+    const int row = w->DG->rows()->rowOfCode(QStringLiteral("2"));
+    ASSERT_GE(row, 0);
+    const QRect cell = w->DG->visualRect(w->DG->rows()->index(row, 1));
+    // A double-click is a click followed by the second press.
+    QTest::mouseClick(w->DG->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::mouseDClick(w->DG->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    FrmLADD* category = categoryDialog();
+    ASSERT_NE(category, nullptr);
+    EXPECT_EQ(category->Text1[0]->text(), QStringLiteral("2"));
+    EXPECT_EQ(category->Text1[1]->text(), QStringLiteral("水泥"));
+    main->windows().close(QStringLiteral("FrmLADD"));
+    settle();
+    ASSERT_TRUE(w->isEnabled());
+
+    ASSERT_TRUE(w->DG->selectKey(QStringLiteral("1001001")));
+    QTest::keyClick(w->DG, Qt::Key_Return);
+    FrmCLADD* m = materialDialog();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->Text1[1]->text(), QStringLiteral("1001001"));
+    EXPECT_EQ(m->Text1[3]->text(), QStringLiteral("φ8"));
 }
 
 TEST_F(CatalogueWindowTest, DoubleClickShowsACategoryForRenaming)
@@ -353,4 +463,28 @@ TEST_F(CatalogueWindowTest, DoubleClickShowsAMaterialThenModifyAndDelete)
     EXPECT_FALSE(CatalogueBook(*session).row(QStringLiteral("1001001")));
     EXPECT_EQ(w->node(nodeKey(QStringLiteral("1001001"))), nullptr);
     EXPECT_EQ(gridCodes(w), QStringList{"1001"});
+}
+
+TEST_F(CatalogueWindowTest, TheGridReadsTheRowsTheBookLists)
+{
+    smallCatalogue();
+    material(QStringLiteral("1001002"), QStringLiteral("1001"), QStringLiteral("螺纹钢"), QStringLiteral("φ12"));
+    session->DbConnection.exec(
+        QStringLiteral("UPDATE CLJBXXB SET CLGG = NULL, JHDJ = NULL, HSXS = 0.5, JJFS = 1 WHERE CLBH = '1001002'"));
+    using O = CatalogueBook::GridOrder;
+    for (const QString& node : {QString(), QStringLiteral("1"), QStringLiteral("1001"), QStringLiteral("1001002")})
+        for (O order : {O::Code, O::Name, O::Specification, O::PlannedPrice}) {
+            const auto book = CatalogueBook(*session).gridRows(node, order);
+            const auto read = CatalogueRows(*session).gridRows(node, order);
+            const std::string what = node.toStdString() + " order " + std::to_string(int(order));
+            ASSERT_EQ(read.size(), book.size()) << what;
+            for (size_t i = 0; i < book.size(); ++i) {
+                const CatalogueRow &a = read[i], &b = book[i];
+                EXPECT_EQ(a.CLBH, b.CLBH) << what;
+                EXPECT_EQ((QStringList{a.SJBH, a.CLMC, a.CLGG, a.JZDW, a.HSDW}), (QStringList{b.SJBH, b.CLMC, b.CLGG, b.JZDW, b.HSDW})) << what;
+                EXPECT_EQ((QVariantList{a.HSXS, a.JHDJ, a.JHSL}), (QVariantList{b.HSXS, b.JHDJ, b.JHSL})) << what;
+                EXPECT_EQ(a.SFMJ, b.SFMJ) << what;
+                EXPECT_EQ(a.JJFS, b.JJFS) << what;
+            }
+        }
 }
