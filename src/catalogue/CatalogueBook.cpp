@@ -134,31 +134,6 @@ QStringList DeleteCheck::messages() const
 
 CatalogueBook::CatalogueBook(Session& session) : session_(session) {}
 
-std::vector<CatalogueTreeRow> CatalogueBook::treeRows()
-{
-    std::vector<CatalogueTreeRow> out;
-    for (const Row& r : session_.DbConnection.rows(QStringLiteral("SELECT CLBH, SJBH, CLMC, CLGG FROM CLJBXXB ORDER BY CLBH")))
-        out.push_back({r.at(0).toString(), r.at(1).toString(), r.at(2).toString(), r.at(3).toString()});
-    return out;
-}
-
-std::vector<CatalogueRow> CatalogueBook::gridRows(const QString& nodeCode, GridOrder order)
-{
-    const QString orderBy = QStringLiteral(" ORDER BY %1, CLBH").arg(orderColumn(order));
-    std::vector<Row> rows;
-    if (nodeCode.isEmpty())
-        rows = session_.DbConnection.rows(QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM CLJBXXB") + orderBy);
-    else
-        rows = session_.DbConnection.rows(
-            QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM CLJBXXB WHERE CLBH = ? OR SJBH = ?") + orderBy,
-            {nodeCode, nodeCode});
-    std::vector<CatalogueRow> out;
-    out.reserve(rows.size());
-    for (const Row& r : rows)
-        out.push_back(rowFrom(r));
-    return out;
-}
-
 std::optional<CatalogueRow> CatalogueBook::row(const QString& code)
 {
     const auto rows =

@@ -93,11 +93,8 @@ class CatalogueBook {
 public:
     explicit CatalogueBook(Session& session);
 
-    std::vector<CatalogueTreeRow> treeRows();
-
     enum class GridOrder { Code, Name, Specification, PlannedPrice };
-    // Every row for an empty node code, else the node's own row and its direct children.
-    std::vector<CatalogueRow> gridRows(const QString& nodeCode, GridOrder order);
+    // The grid's rows are read by CatalogueRows::gridRows.
     std::optional<CatalogueRow> row(const QString& code);
     // The name shown for a parent: its CLMC, or "全部材料" at the top or without a name.
     QString parentName(const QString& parentCode);

@@ -30,8 +30,8 @@ public:
     std::vector<CatalogueTreeChild> children(const QString& parentCode, bool askChildren);
     // The parent code of a row; none when no row has that code.
     std::optional<QString> parentCode(const QString& code);
-    // The rows CatalogueBook::gridRows lists, in the same order: every row for an empty node
-    // code, else the node's own row and its direct children; ties in the order by code.
+    // Every row for an empty node code, else the node's own row and its direct children, in
+    // the chosen order with ties by code.
     std::vector<CatalogueRow> gridRows(const QString& nodeCode, CatalogueBook::GridOrder order);
 
 private:

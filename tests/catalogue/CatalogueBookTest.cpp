@@ -1,4 +1,5 @@
 #include "catalogue/CatalogueBook.h"
+#include "catalogue/CatalogueRows.h"
 #include "catalogue/LibraryBook.h"
 #include "common/Database.h"
 #include "support/Fixtures.h"
@@ -407,13 +408,13 @@ TEST_F(CatalogueBookTest, GridRowsOfANodeAreItsOwnRowAndItsChildren)
         return out;
     };
     using O = CatalogueBook::GridOrder;
-    EXPECT_EQ(codes(book().gridRows(QString(), O::Code)),
+    EXPECT_EQ(codes(CatalogueRows(*session).gridRows(QString(), O::Code)),
               (QStringList{"1", "1001", "1001001", "1001002", "1002", "2"}));
-    EXPECT_EQ(codes(book().gridRows(QStringLiteral("1"), O::Code)), (QStringList{"1", "1001", "1002"}));
-    EXPECT_EQ(codes(book().gridRows(QStringLiteral("1001"), O::Code)), (QStringList{"1001", "1001001", "1001002"}));
-    EXPECT_EQ(codes(book().gridRows(QStringLiteral("1001001"), O::Code)), QStringList{"1001001"});
+    EXPECT_EQ(codes(CatalogueRows(*session).gridRows(QStringLiteral("1"), O::Code)), (QStringList{"1", "1001", "1002"}));
+    EXPECT_EQ(codes(CatalogueRows(*session).gridRows(QStringLiteral("1001"), O::Code)), (QStringList{"1001", "1001001", "1001002"}));
+    EXPECT_EQ(codes(CatalogueRows(*session).gridRows(QStringLiteral("1001001"), O::Code)), QStringList{"1001001"});
     // By name the node's own row stands among its children.
-    EXPECT_EQ(codes(book().gridRows(QStringLiteral("1001"), O::Specification)), (QStringList{"1001", "1001002", "1001001"}));
+    EXPECT_EQ(codes(CatalogueRows(*session).gridRows(QStringLiteral("1001"), O::Specification)), (QStringList{"1001", "1001002", "1001001"}));
     EXPECT_EQ(book().parentName(QStringLiteral("0")), QStringLiteral("全部材料"));
     EXPECT_EQ(book().parentName(QStringLiteral("1001")), QStringLiteral("钢筋"));
 }

@@ -465,26 +465,3 @@ TEST_F(CatalogueWindowTest, DoubleClickShowsAMaterialThenModifyAndDelete)
     EXPECT_EQ(gridCodes(w), QStringList{"1001"});
 }
 
-TEST_F(CatalogueWindowTest, TheGridReadsTheRowsTheBookLists)
-{
-    smallCatalogue();
-    material(QStringLiteral("1001002"), QStringLiteral("1001"), QStringLiteral("螺纹钢"), QStringLiteral("φ12"));
-    session->DbConnection.exec(
-        QStringLiteral("UPDATE CLJBXXB SET CLGG = NULL, JHDJ = NULL, HSXS = 0.5, JJFS = 1 WHERE CLBH = '1001002'"));
-    using O = CatalogueBook::GridOrder;
-    for (const QString& node : {QString(), QStringLiteral("1"), QStringLiteral("1001"), QStringLiteral("1001002")})
-        for (O order : {O::Code, O::Name, O::Specification, O::PlannedPrice}) {
-            const auto book = CatalogueBook(*session).gridRows(node, order);
-            const auto read = CatalogueRows(*session).gridRows(node, order);
-            const std::string what = node.toStdString() + " order " + std::to_string(int(order));
-            ASSERT_EQ(read.size(), book.size()) << what;
-            for (size_t i = 0; i < book.size(); ++i) {
-                const CatalogueRow &a = read[i], &b = book[i];
-                EXPECT_EQ(a.CLBH, b.CLBH) << what;
-                EXPECT_EQ((QStringList{a.SJBH, a.CLMC, a.CLGG, a.JZDW, a.HSDW}), (QStringList{b.SJBH, b.CLMC, b.CLGG, b.JZDW, b.HSDW})) << what;
-                EXPECT_EQ((QVariantList{a.HSXS, a.JHDJ, a.JHSL}), (QVariantList{b.HSXS, b.JHDJ, b.JHSL})) << what;
-                EXPECT_EQ(a.SFMJ, b.SFMJ) << what;
-                EXPECT_EQ(a.JJFS, b.JJFS) << what;
-            }
-        }
-}

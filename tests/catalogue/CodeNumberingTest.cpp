@@ -107,34 +107,13 @@ TEST(CodeNumbering, CodeMustBeItsParentsCodeAndThreeDigits)
     EXPECT_EQ(codeFitMessage(CodeFit::OutsideParent, QStringLiteral("1")), QStringLiteral("编码前1位必须为上级编号！"));
 }
 
-TEST(CatalogueTree, ThreeLevelsFromOneListInCodeOrder)
+TEST(CatalogueTree, NodeKeysAndTexts)
 {
-    const std::vector<CatalogueTreeRow> rows = {
-        {"2", "0", "水泥", ""},
-        {"10", "0", "其他", ""},
-        {"1", "0", "钢材", ""},
-        {"1002", "1", "型钢", ""},
-        {"1001", "1", "钢筋", ""},
-        {"1001002", "1001", "螺纹钢", "φ12"},
-        {"1001001", "1001", "圆钢", ""},
-        {"1001001001", "1001001", "too deep", ""},
-        {"9001", "9", "orphan", ""},
-        {"9001001", "9001", "orphan child", ""},
-    };
-    const auto tree = buildCatalogueTree(rows);
-    ASSERT_EQ(tree.size(), 3u);
-    EXPECT_EQ(tree[0].code, QStringLiteral("1"));
-    EXPECT_EQ(tree[1].code, QStringLiteral("2"));
-    EXPECT_EQ(tree[2].code, QStringLiteral("10"));
-    ASSERT_EQ(tree[0].children.size(), 2u);
-    const CatalogueNode& bars = tree[0].children[0];
-    EXPECT_EQ(bars.text, QStringLiteral("钢筋"));
-    ASSERT_EQ(bars.children.size(), 2u);
-    // Materials show name and grade; an empty grade still leaves its blank.
-    EXPECT_EQ(bars.children[0].text, QStringLiteral("圆钢 "));
-    EXPECT_EQ(bars.children[1].text, QStringLiteral("螺纹钢 φ12"));
-    EXPECT_TRUE(bars.children[0].children.empty());
-    EXPECT_TRUE(buildCatalogueTree({}).empty());
     EXPECT_EQ(codeOfKey(nodeKey(QStringLiteral("1001"))), QStringLiteral("1001"));
     EXPECT_EQ(codeOfKey(RootNodeKey), QStringLiteral("材料"));
+    // Materials show name and grade; an empty grade still leaves its blank.
+    EXPECT_EQ(nodeText(3, QStringLiteral("圆钢"), QString()), QStringLiteral("圆钢 "));
+    EXPECT_EQ(nodeText(3, QStringLiteral("螺纹钢"), QStringLiteral("φ12")), QStringLiteral("螺纹钢 φ12"));
+    EXPECT_EQ(nodeText(2, QStringLiteral("钢筋"), QStringLiteral("x")), QStringLiteral("钢筋"));
+    EXPECT_TRUE(codeLess(QStringLiteral("9"), QStringLiteral("10")));
 }
