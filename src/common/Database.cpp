@@ -1,6 +1,7 @@
 #include "common/Database.h"
 
 #include "common/JetFunctions.h"
+#include "common/Schema.h"
 
 #include <QAtomicInt>
 #include <QFile>
@@ -32,12 +33,19 @@ void sqlVal(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_double(ctx, v);
 }
 
-bool registerJetFunctions(QSqlDatabase& db)
+sqlite3* rawHandle(const QSqlDatabase& db)
 {
+    if (!db.isValid() || !db.driver())
+        return nullptr;
     const QVariant handle = db.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3* h = *static_cast<sqlite3* const*>(handle.data());
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.data());
+}
+
+bool registerJetFunctions(QSqlDatabase& db)
+{
+    sqlite3* h = rawHandle(db);
     if (!h)
         return false;
     return sqlite3_create_function_v2(h, "val", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlVal, nullptr,
@@ -89,6 +97,9 @@ bool Database::open(const QString& file, OpenMode mode, QString* error)
     if (mode == OpenMode::MustExist && !QFileInfo(file).isFile())
         return fail(QStringLiteral("数据库文件不存在：%1").arg(file));
     const bool existed = QFileInfo::exists(file);
+    // SQLite would take an empty file for a new database and format it.
+    if (existed && QFileInfo(file).size() == 0)
+        return fail(QStringLiteral("数据库文件 %1 是空文件，不是本系统的数据库，未作任何改动。").arg(file));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
         db.setDatabaseName(file);
@@ -99,15 +110,65 @@ bool Database::open(const QString& file, OpenMode mode, QString* error)
             return fail(QStringLiteral("无法注册数据库函数"));
     }
     file_ = file;
-    try {
-        // Reading the catalogue fails on a file that is not a database.
-        scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-    } catch (const DbError& e) {
-        return fail(e.message());
+    if (!checkIdentity(!existed, error)) {
+        close();
+        return false;
     }
     if (!existed)
         QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     return true;
+}
+
+bool Database::checkIdentity(bool created, QString* error)
+{
+    auto refuse = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const QString foreign = QStringLiteral("数据库文件 %1 不是本系统的数据库，未作任何改动。").arg(file_);
+    try {
+        // Reading the catalogue fails on a file that is not a database.
+        scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        if (created) {
+            exec(QStringLiteral("PRAGMA application_id = %1").arg(ApplicationId));
+            return true;
+        }
+        const qint64 id = scalar(QStringLiteral("PRAGMA application_id")).toLongLong();
+        const int version = scalar(QStringLiteral("PRAGMA user_version")).toInt();
+        bool unmarkedOfOurs = false;
+        if (id == 0 && version > 0) {
+            const qint64 tables = scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                                                        "AND upper(name) IN ('ZTXX', 'CZY')"))
+                                      .toLongLong();
+            unmarkedOfOurs = tables == 2;
+        }
+        if (id != ApplicationId && !unmarkedOfOurs)
+            return refuse(foreign);
+        if (version > Schema::latestVersion())
+            return refuse(QStringLiteral("数据库文件 %1 由较新版本的程序建立（结构版本 %2，本程序只认识到 %3），"
+                                         "未作任何改动。")
+                              .arg(file_)
+                              .arg(version)
+                              .arg(Schema::latestVersion()));
+        if (unmarkedOfOurs) {
+            try {
+                exec(QStringLiteral("PRAGMA application_id = %1").arg(ApplicationId));
+            } catch (const DbError&) {
+                // A file that cannot be written (a read-only copy) is still ours; it is marked
+                // at a later opening.
+            }
+        }
+    } catch (const DbError& e) {
+        return refuse(created ? e.message() : foreign);
+    }
+    return true;
+}
+
+void Database::setBusyTimeout(int milliseconds)
+{
+    if (sqlite3* h = rawHandle(handle()))
+        sqlite3_busy_timeout(h, milliseconds);
 }
 
 void Database::close()
@@ -122,6 +183,8 @@ void Database::close()
     }
     file_.clear();
     depth_ = 0;
+    immediate_ = false;
+    lock_.release();
 }
 
 QSqlQuery Database::prepare(const QString& sql)
@@ -179,12 +242,16 @@ qint64 Database::insert(const QString& sql, const QVariantList& values)
     return q.lastInsertId().toLongLong();
 }
 
-void Database::begin()
+void Database::begin(bool immediate)
 {
-    if (depth_ == 0)
-        exec(QStringLiteral("BEGIN IMMEDIATE"));
-    else
+    if (depth_ == 0) {
+        exec(immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN DEFERRED"));
+        immediate_ = immediate;
+    } else {
+        if (immediate && !immediate_)
+            throw DbError(QStringLiteral("立即事务不能嵌在延迟事务之中"), QStringLiteral("SAVEPOINT"));
         exec(QStringLiteral("SAVEPOINT sp%1").arg(depth_));
+    }
     ++depth_;
 }
 
@@ -214,7 +281,7 @@ void Database::rollback()
     --depth_;
 }
 
-Transaction::Transaction(Database& db) : db_(db) { db_.begin(); }
+Transaction::Transaction(Database& db, Mode mode) : db_(db) { db_.begin(mode == Immediate); }
 
 Transaction::~Transaction()
 {

@@ -33,11 +33,8 @@ FrmXzms::FrmXzms(QWidget* parent) : QDialog(parent)
     setFixedSize(sizeHint().expandedTo(QSize(280, 0)));
 
     connect(Command1[0], &QPushButton::clicked, this, &QDialog::accept);
-    connect(Command1[1], &QPushButton::clicked, this, [this] {
-        exitChosen_ = true;
-        reject();
-        Program::quit();
-    });
+    // Offered while a set is being created: leaving it abandons that creation only.
+    connect(Command1[1], &QPushButton::clicked, this, &QDialog::reject);
 }
 
 int FrmXzms::chosenMode() const { return costingModeFromText(Combo1->currentText()); }

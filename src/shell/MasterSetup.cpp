@@ -3,6 +3,7 @@
 #include "common/Database.h"
 #include "common/Schema.h"
 #include "common/Session.h"
+#include "shell/AccountSetBook.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,17 +56,6 @@ bool createMaster(Session& session, QString* error)
     return true;
 }
 
-// A creation or deletion cut short by a crash leaves its staging folder behind; such folders
-// never hold a registered set.
-void removeLeftovers(const QString& root)
-{
-    const QDir dir(root);
-    const QStringList leftovers = dir.entryList({QStringLiteral(".new-*"), QStringLiteral(".deleted-*")},
-                                                QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
-    for (const QString& name : leftovers)
-        QDir(dir.filePath(name)).removeRecursively();
-}
-
 } // namespace
 
 bool openMaster(Session& session, QString* error)
@@ -77,8 +67,9 @@ bool openMaster(Session& session, QString* error)
         return false;
     }
     QFile::setPermissions(root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    removeLeftovers(root);
-    if (!QFileInfo::exists(session.paths.masterDatabase()) && !createMaster(session, error))
+    // Only a missing master is made; an existing file that is not one is refused on opening.
+    const QFileInfo master(session.paths.masterDatabase());
+    if (!master.exists() && !master.isSymLink() && !createMaster(session, error))
         return false;
     if (!session.RootConnection.open(session.paths.masterDatabase(), Database::OpenMode::MustExist, error))
         return false;
@@ -89,6 +80,11 @@ bool openMaster(Session& session, QString* error)
             *error = e.message();
         session.RootConnection.close();
         return false;
+    }
+    try {
+        AccountSetBook(session).tidyDataFolder();
+    } catch (const DbError&) {
+        // Another copy holds the master's write lock: the leftovers wait for a later start.
     }
     return true;
 }
