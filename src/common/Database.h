@@ -49,7 +49,6 @@ public:
     void close();
     // Keeps a lock for as long as this connection stays open (an account set's shared lock).
     void holdLock(FileLock lock) { lock_ = std::move(lock); }
-    bool holdsLock() const { return lock_.held(); }
     // How long a statement waits for another connection's write lock before it fails.
     void setBusyTimeout(int milliseconds);
     bool isOpen() const;

@@ -2,7 +2,6 @@
 
 #include "common/SettingsFiles.h"
 #include "platform/Buttons.h"
-#include "platform/Dialogs.h"
 #include "platform/Help.h"
 
 #include <QComboBox>

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUuid>
 
 namespace morvane {
 namespace MasterSetup {
@@ -31,8 +32,8 @@ void fillNewMaster(Database& db)
 bool createMaster(Session& session, QString* error)
 {
     const QString finalPath = session.paths.masterDatabase();
-    const QString tempPath = finalPath + QStringLiteral(".new");
-    QFile::remove(tempPath);
+    // A name of its own, so that two copies starting on a fresh folder never share one.
+    const QString tempPath = finalPath + QStringLiteral(".new-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
     {
         Database db(QStringLiteral("master-setup"));
         if (!db.open(tempPath, Database::OpenMode::CreateIfMissing, error))
@@ -48,9 +49,12 @@ bool createMaster(Session& session, QString* error)
         }
     }
     if (!QFile::rename(tempPath, finalPath)) {
+        QFile::remove(tempPath);
+        // Another copy starting at the same moment made it first: that one is used.
+        if (QFileInfo::exists(finalPath))
+            return true;
         if (error)
             *error = QStringLiteral("无法写入 %1").arg(finalPath);
-        QFile::remove(tempPath);
         return false;
     }
     return true;
