@@ -10,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <cmath>
+#include <optional>
 #include <sqlite3.h>
 
 namespace morvane {
@@ -85,6 +86,66 @@ bool Database::isOpen() const
     return QSqlDatabase::contains(connection_) && handle().isOpen();
 }
 
+namespace {
+
+enum class Identity { Ours, Unmarked, Foreign, Newer };
+
+// Looks at an existing file through a connection of its own; answers nothing when the file
+// cannot be read that way.
+std::optional<Identity> look(const QString& file, const QString& connection, bool readOnly, int* version)
+{
+    std::optional<Identity> verdict;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(file);
+        db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000")
+                                      : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            auto value = [&q](const QString& sql, bool* ok) {
+                *ok = q.exec(sql) && q.next();
+                return *ok ? q.value(0).toLongLong() : 0;
+            };
+            bool ok = false;
+            // Reading the catalogue fails on a file that is not a database.
+            value(QStringLiteral("SELECT count(*) FROM sqlite_master"), &ok);
+            bool idOk = false, versionOk = false, tablesOk = false;
+            const qint64 id = ok ? value(QStringLiteral("PRAGMA application_id"), &idOk) : 0;
+            *version = ok ? static_cast<int>(value(QStringLiteral("PRAGMA user_version"), &versionOk)) : 0;
+            const qint64 tables = ok ? value(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                                                            "AND upper(name) IN ('ZTXX', 'CZY')"),
+                                             &tablesOk)
+                                     : 0;
+            if (ok && idOk && versionOk && tablesOk) {
+                const bool ours = id == ApplicationId;
+                const bool unmarked = id == 0 && *version > 0 && tables == 2;
+                if (!ours && !unmarked)
+                    verdict = Identity::Foreign;
+                else if (*version > Schema::latestVersion())
+                    verdict = Identity::Newer;
+                else
+                    verdict = ours ? Identity::Ours : Identity::Unmarked;
+            }
+            q.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return verdict;
+}
+
+// Read-only first, so that a refused file is not written to at all (not even a checkpoint of
+// its log). A file left with a hot journal by a program cut short can only be read once that
+// journal is rolled back, which takes a writing connection.
+Identity identify(const QString& file, const QString& connection, int* version)
+{
+    if (auto verdict = look(file, connection, true, version))
+        return *verdict;
+    return look(file, connection, false, version).value_or(Identity::Foreign);
+}
+
+} // namespace
+
 bool Database::open(const QString& file, OpenMode mode, QString* error)
 {
     close();
@@ -97,9 +158,22 @@ bool Database::open(const QString& file, OpenMode mode, QString* error)
     if (mode == OpenMode::MustExist && !QFileInfo(file).isFile())
         return fail(QStringLiteral("数据库文件不存在：%1").arg(file));
     const bool existed = QFileInfo::exists(file);
-    // SQLite would take an empty file for a new database and format it.
-    if (existed && QFileInfo(file).size() == 0)
-        return fail(QStringLiteral("数据库文件 %1 是空文件，不是本系统的数据库，未作任何改动。").arg(file));
+    Identity identity = Identity::Ours;
+    if (existed) {
+        // SQLite would take an empty file for a new database and format it.
+        if (QFileInfo(file).size() == 0)
+            return fail(QStringLiteral("数据库文件 %1 是空文件，不是本系统的数据库，未作任何改动。").arg(file));
+        int version = 0;
+        identity = identify(file, connection_ + QStringLiteral("-check"), &version);
+        if (identity == Identity::Foreign)
+            return fail(QStringLiteral("数据库文件 %1 不是本系统的数据库，未作任何改动。").arg(file));
+        if (identity == Identity::Newer)
+            return fail(QStringLiteral("数据库文件 %1 由较新版本的程序建立（结构版本 %2，本程序只认识到 %3），"
+                                       "未作任何改动。")
+                            .arg(file)
+                            .arg(version)
+                            .arg(Schema::latestVersion()));
+    }
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
         db.setDatabaseName(file);
@@ -110,48 +184,11 @@ bool Database::open(const QString& file, OpenMode mode, QString* error)
             return fail(QStringLiteral("无法注册数据库函数"));
     }
     file_ = file;
-    if (!checkIdentity(!existed, error)) {
-        close();
-        return false;
-    }
-    if (!existed)
-        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-    return true;
-}
-
-bool Database::checkIdentity(bool created, QString* error)
-{
-    auto refuse = [&](const QString& why) {
-        if (error)
-            *error = why;
-        return false;
-    };
-    const QString foreign = QStringLiteral("数据库文件 %1 不是本系统的数据库，未作任何改动。").arg(file_);
     try {
-        // Reading the catalogue fails on a file that is not a database.
-        scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        if (created) {
+        if (!existed) {
             exec(QStringLiteral("PRAGMA application_id = %1").arg(ApplicationId));
-            return true;
-        }
-        const qint64 id = scalar(QStringLiteral("PRAGMA application_id")).toLongLong();
-        const int version = scalar(QStringLiteral("PRAGMA user_version")).toInt();
-        bool unmarkedOfOurs = false;
-        if (id == 0 && version > 0) {
-            const qint64 tables = scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
-                                                        "AND upper(name) IN ('ZTXX', 'CZY')"))
-                                      .toLongLong();
-            unmarkedOfOurs = tables == 2;
-        }
-        if (id != ApplicationId && !unmarkedOfOurs)
-            return refuse(foreign);
-        if (version > Schema::latestVersion())
-            return refuse(QStringLiteral("数据库文件 %1 由较新版本的程序建立（结构版本 %2，本程序只认识到 %3），"
-                                         "未作任何改动。")
-                              .arg(file_)
-                              .arg(version)
-                              .arg(Schema::latestVersion()));
-        if (unmarkedOfOurs) {
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        } else if (identity == Identity::Unmarked) {
             try {
                 exec(QStringLiteral("PRAGMA application_id = %1").arg(ApplicationId));
             } catch (const DbError&) {
@@ -160,7 +197,7 @@ bool Database::checkIdentity(bool created, QString* error)
             }
         }
     } catch (const DbError& e) {
-        return refuse(created ? e.message() : foreign);
+        return fail(e.message());
     }
     return true;
 }

@@ -69,7 +69,6 @@ public:
 
 private:
     friend class Transaction;
-    bool checkIdentity(bool created, QString* error);
     void begin(bool immediate);
     void commit();
     void rollback();

@@ -5,10 +5,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace morvane;
 
@@ -303,4 +306,38 @@ TEST(FileLockTest, SharedLocksTogetherAndTheExclusiveOneAlone)
     EXPECT_EQ(first.acquire(path, FileLock::Kind::Shared), FileLock::Status::Locked);
     EXPECT_EQ(FileLock().acquire(QDir(dir.path()).filePath(QStringLiteral("none/sjcl.lock")), FileLock::Kind::Shared),
               FileLock::Status::Failed);
+}
+
+TEST(DatabaseOpen, AFileLeftWithAHotJournalByAKilledCopyIsRecoveredNotRefused)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("sjcl.db"));
+    {
+        Database db(QStringLiteral("before"));
+        QString error;
+        ASSERT_TRUE(db.open(path, Database::OpenMode::CreateIfMissing, &error)) << error.toStdString();
+        Schema::upgrade(db);
+        db.exec(QStringLiteral("INSERT INTO CZY (BH, CZY) VALUES (1, 'a')"));
+    }
+    // A copy of the program killed in the middle of a large write.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        sqlite3* h = nullptr;
+        if (sqlite3_open(QFile::encodeName(path).constData(), &h) == SQLITE_OK)
+            sqlite3_exec(h,
+                         "PRAGMA cache_size = 1; BEGIN IMMEDIATE; "
+                         "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                         "INSERT INTO CZY (BH, CZY) SELECT i, hex(randomblob(500)) FROM n;",
+                         nullptr, nullptr, nullptr);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(QFileInfo::exists(path + QStringLiteral("-journal")));
+
+    Database db(QStringLiteral("after"));
+    QString error;
+    ASSERT_TRUE(db.open(path, Database::OpenMode::MustExist, &error)) << error.toStdString();
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM CZY")).toInt(), 1);
 }
