@@ -1,6 +1,7 @@
 #include "common/Database.h"
 
 #include "common/JetFunctions.h"
+#include "common/Schema.h"
 
 #include <QAtomicInt>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <cmath>
+#include <optional>
 #include <sqlite3.h>
 
 namespace morvane {
@@ -32,12 +34,19 @@ void sqlVal(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_double(ctx, v);
 }
 
-bool registerJetFunctions(QSqlDatabase& db)
+sqlite3* rawHandle(const QSqlDatabase& db)
 {
+    if (!db.isValid() || !db.driver())
+        return nullptr;
     const QVariant handle = db.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3* h = *static_cast<sqlite3* const*>(handle.data());
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.data());
+}
+
+bool registerJetFunctions(QSqlDatabase& db)
+{
+    sqlite3* h = rawHandle(db);
     if (!h)
         return false;
     return sqlite3_create_function_v2(h, "val", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlVal, nullptr,
@@ -77,6 +86,66 @@ bool Database::isOpen() const
     return QSqlDatabase::contains(connection_) && handle().isOpen();
 }
 
+namespace {
+
+enum class Identity { Ours, Unmarked, Foreign, Newer };
+
+// Looks at an existing file through a connection of its own; answers nothing when the file
+// cannot be read that way.
+std::optional<Identity> look(const QString& file, const QString& connection, bool readOnly, int* version)
+{
+    std::optional<Identity> verdict;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(file);
+        db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000")
+                                      : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            auto value = [&q](const QString& sql, bool* ok) {
+                *ok = q.exec(sql) && q.next();
+                return *ok ? q.value(0).toLongLong() : 0;
+            };
+            bool ok = false;
+            // Reading the catalogue fails on a file that is not a database.
+            value(QStringLiteral("SELECT count(*) FROM sqlite_master"), &ok);
+            bool idOk = false, versionOk = false, tablesOk = false;
+            const qint64 id = ok ? value(QStringLiteral("PRAGMA application_id"), &idOk) : 0;
+            *version = ok ? static_cast<int>(value(QStringLiteral("PRAGMA user_version"), &versionOk)) : 0;
+            const qint64 tables = ok ? value(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                                                            "AND upper(name) IN ('ZTXX', 'CZY')"),
+                                             &tablesOk)
+                                     : 0;
+            if (ok && idOk && versionOk && tablesOk) {
+                const bool ours = id == ApplicationId;
+                const bool unmarked = id == 0 && *version > 0 && tables == 2;
+                if (!ours && !unmarked)
+                    verdict = Identity::Foreign;
+                else if (*version > Schema::latestVersion())
+                    verdict = Identity::Newer;
+                else
+                    verdict = ours ? Identity::Ours : Identity::Unmarked;
+            }
+            q.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return verdict;
+}
+
+// Read-only first, so that a refused file is not written to at all (not even a checkpoint of
+// its log). A file left with a hot journal by a program cut short can only be read once that
+// journal is rolled back, which takes a writing connection.
+Identity identify(const QString& file, const QString& connection, int* version)
+{
+    if (auto verdict = look(file, connection, true, version))
+        return *verdict;
+    return look(file, connection, false, version).value_or(Identity::Foreign);
+}
+
+} // namespace
+
 bool Database::open(const QString& file, OpenMode mode, QString* error)
 {
     close();
@@ -89,6 +158,22 @@ bool Database::open(const QString& file, OpenMode mode, QString* error)
     if (mode == OpenMode::MustExist && !QFileInfo(file).isFile())
         return fail(QStringLiteral("数据库文件不存在：%1").arg(file));
     const bool existed = QFileInfo::exists(file);
+    Identity identity = Identity::Ours;
+    if (existed) {
+        // SQLite would take an empty file for a new database and format it.
+        if (QFileInfo(file).size() == 0)
+            return fail(QStringLiteral("数据库文件 %1 是空文件，不是本系统的数据库，未作任何改动。").arg(file));
+        int version = 0;
+        identity = identify(file, connection_ + QStringLiteral("-check"), &version);
+        if (identity == Identity::Foreign)
+            return fail(QStringLiteral("数据库文件 %1 不是本系统的数据库，未作任何改动。").arg(file));
+        if (identity == Identity::Newer)
+            return fail(QStringLiteral("数据库文件 %1 由较新版本的程序建立（结构版本 %2，本程序只认识到 %3），"
+                                       "未作任何改动。")
+                            .arg(file)
+                            .arg(version)
+                            .arg(Schema::latestVersion()));
+    }
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
         db.setDatabaseName(file);
@@ -100,14 +185,27 @@ bool Database::open(const QString& file, OpenMode mode, QString* error)
     }
     file_ = file;
     try {
-        // Reading the catalogue fails on a file that is not a database.
-        scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        if (!existed) {
+            exec(QStringLiteral("PRAGMA application_id = %1").arg(ApplicationId));
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        } else if (identity == Identity::Unmarked) {
+            try {
+                exec(QStringLiteral("PRAGMA application_id = %1").arg(ApplicationId));
+            } catch (const DbError&) {
+                // A file that cannot be written (a read-only copy) is still ours; it is marked
+                // at a later opening.
+            }
+        }
     } catch (const DbError& e) {
         return fail(e.message());
     }
-    if (!existed)
-        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     return true;
+}
+
+void Database::setBusyTimeout(int milliseconds)
+{
+    if (sqlite3* h = rawHandle(handle()))
+        sqlite3_busy_timeout(h, milliseconds);
 }
 
 void Database::close()
@@ -122,6 +220,8 @@ void Database::close()
     }
     file_.clear();
     depth_ = 0;
+    immediate_ = false;
+    lock_.release();
 }
 
 QSqlQuery Database::prepare(const QString& sql)
@@ -179,12 +279,16 @@ qint64 Database::insert(const QString& sql, const QVariantList& values)
     return q.lastInsertId().toLongLong();
 }
 
-void Database::begin()
+void Database::begin(bool immediate)
 {
-    if (depth_ == 0)
-        exec(QStringLiteral("BEGIN IMMEDIATE"));
-    else
+    if (depth_ == 0) {
+        exec(immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN DEFERRED"));
+        immediate_ = immediate;
+    } else {
+        if (immediate && !immediate_)
+            throw DbError(QStringLiteral("立即事务不能嵌在延迟事务之中"), QStringLiteral("SAVEPOINT"));
         exec(QStringLiteral("SAVEPOINT sp%1").arg(depth_));
+    }
     ++depth_;
 }
 
@@ -214,7 +318,7 @@ void Database::rollback()
     --depth_;
 }
 
-Transaction::Transaction(Database& db) : db_(db) { db_.begin(); }
+Transaction::Transaction(Database& db, Mode mode) : db_(db) { db_.begin(mode == Immediate); }
 
 Transaction::~Transaction()
 {

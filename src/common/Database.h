@@ -1,4 +1,6 @@
 #pragma once
+#include "common/FileLock.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -24,6 +26,10 @@ private:
 
 using Row = QVariantList;
 
+// Stamped into every database the program creates (PRAGMA application_id), so that a file
+// of another program is never taken for one of ours. The bytes read "MRVN".
+inline constexpr qint32 ApplicationId = 0x4D52564E;
+
 // One connection to a SQLite database through Qt SQL. Every statement binds its values;
 // no text a user typed ever becomes SQL text.
 class Database {
@@ -34,9 +40,17 @@ public:
     Database& operator=(const Database&) = delete;
 
     enum class OpenMode { MustExist, CreateIfMissing };
-    // Opens the file, checks that it is a database, and registers the Jet functions.
+    // Opens the file and registers the Jet functions. A file the program creates is marked as
+    // ours; an existing file that is empty, of another program or of a newer schema is
+    // refused, with a message naming it, and left exactly as it was. A file of ours from before
+    // the mark (no mark, a schema version and the tables ZTXX and CZY) is marked on opening.
     bool open(const QString& file, OpenMode mode, QString* error = nullptr);
+    // Also releases the lock held with the connection.
     void close();
+    // Keeps a lock for as long as this connection stays open (an account set's shared lock).
+    void holdLock(FileLock lock) { lock_ = std::move(lock); }
+    // How long a statement waits for another connection's write lock before it fails.
+    void setBusyTimeout(int milliseconds);
     bool isOpen() const;
     QString file() const { return file_; }
     QSqlDatabase handle() const;
@@ -55,20 +69,29 @@ public:
 
 private:
     friend class Transaction;
-    void begin();
+    void begin(bool immediate);
     void commit();
     void rollback();
 
     QString connection_;
     QString file_;
     int depth_ = 0;
+    bool immediate_ = false; // how the outermost open transaction began
+    FileLock lock_;
 };
 
 // Opens a transaction (a savepoint when one is already open) and rolls it back on scope exit
 // unless commit() was reached, so a command that fails half-way writes nothing.
+//
+// Immediate takes the database's write lock at the start, so that a command that checks and
+// then writes (numbering, registering a set, the month-end close) sees no other copy of the
+// program write between its check and its write. Deferred takes the lock only at the first
+// write, for commands that mostly read. A savepoint asked Immediate inside a Deferred
+// transaction is refused, since it could not keep that promise.
 class Transaction {
 public:
-    explicit Transaction(Database& db);
+    enum Mode { Immediate, Deferred };
+    explicit Transaction(Database& db, Mode mode = Immediate);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

@@ -35,6 +35,8 @@ QString hash(const QString& password)
     return QString::fromLatin1(out);
 }
 
+QString hashOperatorPassword(const QString& password) { return hash(password.trimmed()); }
+
 bool matches(const QString& stored, const QString& typed)
 {
     if (stored.isEmpty())

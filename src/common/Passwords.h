@@ -13,13 +13,16 @@ enum class Cost { Interactive, Minimal };
 void setCost(Cost cost);
 
 QString hash(const QString& password);
+// An operator's password as the login keeps it: without leading and trailing blanks, so a
+// password given as " pw " is entered as "pw" at the login, while a typed "pw " never matches.
+QString hashOperatorPassword(const QString& password);
 // An empty stored value means "no password": it matches only the empty text.
 bool matches(const QString& stored, const QString& typed);
 } // namespace Passwords
 
-// The typed text against operator bh's password in the open account set.
+// The typed text, as typed, against operator bh's password in the open account set.
 bool verifyOperatorPassword(Database& db, qint64 operatorNumber, const QString& typed);
-// The typed text against set bh's password in the master database's register.
+// The typed text, as typed, against set bh's password in the master database's register.
 bool verifyAccountSetPassword(Database& root, qint64 setNumber, const QString& typed);
 
 } // namespace morvane

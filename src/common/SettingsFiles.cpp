@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
+#include <iconv.h>
 
 namespace morvane {
 namespace SettingsFiles {
@@ -26,12 +28,54 @@ QString pathForWriting(const QString& dir, const QString& name)
     return existing.isEmpty() ? QDir(dir).filePath(name) : existing;
 }
 
+namespace {
+
+// Through glibc's converter, for a Qt built without the Chinese code pages.
+std::optional<QString> decodeWithIconv(const QByteArray& bytes)
+{
+    iconv_t cd = iconv_open("UTF-8", "GB18030");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return std::nullopt;
+    QByteArray in = bytes;
+    QByteArray out(bytes.size() * 2 + 4, Qt::Uninitialized);
+    char* inPtr = in.data();
+    size_t inLeft = static_cast<size_t>(in.size());
+    char* outPtr = out.data();
+    size_t outLeft = static_cast<size_t>(out.size());
+    const size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    iconv_close(cd);
+    if (rc == static_cast<size_t>(-1))
+        return std::nullopt;
+    out.truncate(out.size() - static_cast<qsizetype>(outLeft));
+    return QString::fromUtf8(out);
+}
+
+} // namespace
+
+QString decodeText(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    // Older installations wrote these files in the Chinese code page.
+    QStringDecoder gb("GB18030");
+    if (gb.isValid()) {
+        QString decoded = gb.decode(bytes);
+        if (!gb.hasError())
+            return decoded;
+    } else if (auto decoded = decodeWithIconv(bytes)) {
+        return *decoded;
+    }
+    return text; // neither: the readable part, with replacement characters
+}
+
 QStringList readLines(const QString& path)
 {
     QFile f(path);
     if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
         return {};
-    QString text = QString::fromUtf8(f.readAll());
+    QString text = decodeText(f.readAll());
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QStringList lines = text.split(u'\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
@@ -88,15 +132,20 @@ int costingModeFromText(const QString& text)
     return text == QStringLiteral("移动加权") ? CostingMovingAverage : CostingFifo;
 }
 
-int readCostingMode(const QString& setFolder)
+std::optional<int> readCostingMode(const QString& setFolder)
 {
     const QString path = SettingsFiles::find(setFolder, QString::fromLatin1(SettingsFiles::CostingMethod));
     if (path.isEmpty())
-        return CostingMovingAverage;
-    // Only the two texts the costing-method window writes count; anything else is the start value.
+        return std::nullopt;
+    // Only the two texts the costing-method window writes count: guessing would work a set
+    // under the other method.
     const QStringList lines = SettingsFiles::readLines(path);
     const QString text = lines.isEmpty() ? QString() : lines.first().trimmed();
-    return text == costingMethodText(CostingFifo) ? CostingFifo : CostingMovingAverage;
+    if (text == costingMethodText(CostingFifo))
+        return CostingFifo;
+    if (text == costingMethodText(CostingMovingAverage))
+        return CostingMovingAverage;
+    return std::nullopt;
 }
 
 bool writeCostingMode(const QString& setFolder, int mode)

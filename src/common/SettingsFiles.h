@@ -1,11 +1,13 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace morvane {
 
 // The small settings files of the data folder (LSWS, JEXSW, xiaopiao) and of each account
-// set's folder (YZMS): plain UTF-8 text, one value per line. Names are matched without regard
+// set's folder (YZMS): plain UTF-8 text, one value per line. Files of older installations in the
+// Chinese code page (GBK) are read as such. Names are matched without regard
 // to case, since the settings window writes "lsws" in lower case.
 namespace SettingsFiles {
 
@@ -19,6 +21,8 @@ QString find(const QString& dir, const QString& name);
 // Where to write the file: the existing one when there is one, else dir/name.
 QString pathForWriting(const QString& dir, const QString& name);
 
+// UTF-8 when the bytes are valid UTF-8, else GBK (as GB18030, its superset).
+QString decodeText(const QByteArray& bytes);
 QStringList readLines(const QString& path);
 bool writeLines(const QString& path, const QStringList& lines);
 
@@ -36,8 +40,8 @@ inline constexpr int CostingFifo = 1;
 inline constexpr int CostingMovingAverage = 2;
 QString costingMethodText(int mode); // "先进先出" or "移动加权"
 int costingModeFromText(const QString& text); // 2 for "移动加权", else 1
-// 1 only when YZMS says "先进先出"; otherwise 2, the start value of every run.
-int readCostingMode(const QString& setFolder);
+// The method YZMS names; nothing when the file is missing or names neither method.
+std::optional<int> readCostingMode(const QString& setFolder);
 bool writeCostingMode(const QString& setFolder, int mode);
 
 } // namespace morvane

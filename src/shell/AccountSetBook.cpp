@@ -2,6 +2,7 @@
 
 #include "common/DateText.h"
 #include "common/Database.h"
+#include "common/FileLock.h"
 #include "common/Passwords.h"
 #include "common/Schema.h"
 #include "common/Session.h"
@@ -12,7 +13,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
+#include <algorithm>
 
 namespace morvane {
 
@@ -33,6 +36,19 @@ bool isSetFolderOf(const QString& root, const QString& folder)
     if (info.isSymLink())
         return false;
     return QFileInfo(info.absolutePath()).canonicalFilePath() == QFileInfo(root).canonicalFilePath();
+}
+
+const QString kInUse = QStringLiteral("账套正在使用，不允许删除！！请先断开网络上所有连接！！");
+
+bool isRegistered(Database& root, qint64 number)
+{
+    return root.scalar(QStringLiteral("SELECT count(*) FROM ZTXX WHERE BH = ?"), {number}).toLongLong() != 0;
+}
+
+bool nameRepeats(Database& root, const QString& name)
+{
+    return root.scalar(QStringLiteral("SELECT count(*) FROM ZTXX WHERE ZTMC = ? COLLATE NOCASE"), {name}).toLongLong() !=
+           0;
 }
 
 } // namespace
@@ -65,17 +81,14 @@ CreateOutcome AccountSetBook::validate(const NewAccountSet& set)
         o.field = NewSetField::Name;
         return o;
     }
-    const qint64 repeats = session_.RootConnection
-                               .scalar(QStringLiteral("SELECT count(*) FROM ZTXX WHERE ZTMC = ? COLLATE NOCASE"),
-                                       {set.name})
-                               .toLongLong();
-    if (repeats != 0) {
+    if (nameRepeats(session_.RootConnection, set.name)) {
         o.message = QStringLiteral("账套名称不允许重复！");
         o.field = NewSetField::Name;
         return o;
     }
-    // Operator 1 has no password of its own, so every new set must give it one.
-    if (set.operatorPassword.isEmpty()) {
+    // Operator 1 has no password of its own, so every new set must give it one; blanks alone
+    // would leave nothing once the login's trimming is applied.
+    if (set.operatorPassword.trimmed().isEmpty()) {
         o.message = QStringLiteral("操作员口令不允许为空！");
         o.field = NewSetField::OperatorPassword;
         return o;
@@ -85,11 +98,10 @@ CreateOutcome AccountSetBook::validate(const NewAccountSet& set)
         o.field = NewSetField::OperatorPassword;
         return o;
     }
-    if (set.number <= 0 || QFileInfo::exists(session_.paths.setFolder(set.number))) {
+    if (set.number <= 0 || QFileInfo::exists(session_.paths.setFolder(set.number)) ||
+        isRegistered(session_.RootConnection, set.number)) {
         const NumberProposal next = proposeNumber();
-        o.message = QStringLiteral("账套编号 %1 的文件夹已经存在，将改用编号 %2，请再按“完成”。")
-                        .arg(set.number)
-                        .arg(next.number);
+        o.message = QStringLiteral("账套编号 %1 已被占用，将改用编号 %2，请再按“完成”。").arg(set.number).arg(next.number);
         o.field = NewSetField::Number;
         o.proposedNumber = next.number;
         return o;
@@ -109,17 +121,32 @@ CreateOutcome AccountSetBook::create(const NewAccountSet& set)
         return o;
     };
 
-    const QString root = session_.paths.root();
-    const QString staging = uniqueSibling(root, QStringLiteral(".new-%1-").arg(set.number));
+    // The slow steps come first: once the folder is in place only its register row is missing.
+    const QString setPasswordHash = Passwords::hash(set.password);
+    const QString operatorPasswordHash = Passwords::hashOperatorPassword(set.operatorPassword);
+
+    Database& root = session_.RootConnection;
+    const QString staging = uniqueSibling(session_.paths.root(), QStringLiteral(".new-%1-").arg(set.number));
     const QString finalFolder = session_.paths.setFolder(set.number);
-    if (!QDir().mkdir(staging))
-        return fail(QStringLiteral("无法创建文件夹 %1").arg(staging));
-    QFile::setPermissions(staging, kOwnerFolder);
     auto dropStaging = [&] { QDir(staging).removeRecursively(); };
+    FileLock stagingLock;
+    {
+        // A starting copy tidies the data folder under the master's write lock, so it never
+        // sees the staging folder before its lock is held.
+        Transaction guard(root, Transaction::Immediate);
+        if (!QDir().mkdir(staging))
+            return fail(QStringLiteral("无法创建文件夹 %1").arg(staging));
+        if (stagingLock.acquire(FileLock::lockFileOf(staging), FileLock::Kind::Exclusive) != FileLock::Status::Locked) {
+            dropStaging();
+            return fail(QStringLiteral("无法锁定文件夹 %1").arg(staging));
+        }
+        guard.commit();
+    }
+    QFile::setPermissions(staging, kOwnerFolder);
 
     const QString stagedDb = QDir(staging).filePath(DataPaths::databaseFileName());
     try {
-        session_.RootConnection.exec(QStringLiteral("VACUUM INTO ?"), {stagedDb});
+        root.exec(QStringLiteral("VACUUM INTO ?"), {stagedDb});
         QFile::setPermissions(stagedDb, kOwnerFile);
         Database copy(QStringLiteral("new-set"));
         QString error;
@@ -133,7 +160,7 @@ CreateOutcome AccountSetBook::create(const NewAccountSet& set)
         copy.exec(QStringLiteral("DELETE FROM CZRZ"));
         if (!set.operatorName.isEmpty())
             copy.exec(QStringLiteral("UPDATE CZY SET CZY = ? WHERE BH = 1"), {set.operatorName});
-        copy.exec(QStringLiteral("UPDATE CZY SET PASS = ? WHERE BH = 1"), {Passwords::hash(set.operatorPassword)});
+        copy.exec(QStringLiteral("UPDATE CZY SET PASS = ? WHERE BH = 1"), {operatorPasswordHash});
         tx.commit();
     } catch (const DbError& e) {
         dropStaging();
@@ -143,15 +170,42 @@ CreateOutcome AccountSetBook::create(const NewAccountSet& set)
         dropStaging();
         return fail(QStringLiteral("无法写入账务处理模式"));
     }
-    if (!QDir().rename(staging, finalFolder)) {
-        dropStaging();
-        return fail(QStringLiteral("无法建立文件夹 %1").arg(finalFolder));
-    }
+    reach(SetStep::Staged);
+
+    bool moved = false;
     try {
-        session_.RootConnection.exec(QStringLiteral("INSERT INTO ZTXX (BH, ZTMC, JZRQ, PASS) VALUES (?, ?, ?, ?)"),
-                                     {set.number, set.name, dateText(set.setupDate), Passwords::hash(set.password)});
+        Transaction tx(root, Transaction::Immediate);
+        // Another copy of the program may have taken the number or the name since the check.
+        if (isRegistered(root, set.number) || QFileInfo::exists(finalFolder)) {
+            const NumberProposal next = proposeNumber();
+            dropStaging();
+            o.message = QStringLiteral("账套编号 %1 已被占用，将改用编号 %2，请再按“完成”。")
+                            .arg(set.number)
+                            .arg(next.number);
+            o.field = NewSetField::Number;
+            o.proposedNumber = next.number;
+            return o;
+        }
+        if (nameRepeats(root, set.name)) {
+            dropStaging();
+            o.message = QStringLiteral("账套名称不允许重复！");
+            o.field = NewSetField::Name;
+            return o;
+        }
+        if (!QDir().rename(staging, finalFolder)) {
+            dropStaging();
+            return fail(QStringLiteral("无法建立文件夹 %1").arg(finalFolder));
+        }
+        moved = true;
+        reach(SetStep::MovedIntoPlace);
+        root.exec(QStringLiteral("INSERT INTO ZTXX (BH, ZTMC, JZRQ, PASS) VALUES (?, ?, ?, ?)"),
+                  {set.number, set.name, dateText(set.setupDate), setPasswordHash});
+        tx.commit();
     } catch (const DbError& e) {
-        QDir(finalFolder).removeRecursively();
+        // The folder went into place under the master's write lock, so it is still ours.
+        if (moved)
+            QDir().rename(finalFolder, staging);
+        dropStaging();
         return fail(e.message());
     }
     o.ok = true;
@@ -167,6 +221,7 @@ DeleteStatus AccountSetBook::remove(qint64 number, const QString& password)
     const auto rows = root.rows(QStringLiteral("SELECT PASS FROM ZTXX WHERE BH = ?"), {number});
     if (rows.empty())
         return DeleteStatus::NotFound;
+    // The set's password is checked exactly as typed.
     if (!Passwords::matches(rows.front().at(0).toString(), password))
         return DeleteStatus::WrongPassword;
     if (session_.DbConnection.isOpen() && session_.signOn.accountSetId() == number)
@@ -176,14 +231,22 @@ DeleteStatus AccountSetBook::remove(qint64 number, const QString& password)
     const bool hasFolder = QFileInfo::exists(folder);
     if (hasFolder && !isSetFolderOf(session_.paths.root(), folder))
         return DeleteStatus::InUse;
+    // Every copy of the program that has the set open holds its shared lock.
+    FileLock lock;
+    if (hasFolder &&
+        lock.acquire(FileLock::lockFileOf(folder), FileLock::Kind::Exclusive) != FileLock::Status::Locked)
+        return DeleteStatus::InUse;
     // The folder is first moved aside, so the register row and the folder go together: if
-    // either step fails the other is undone.
+    // either step fails the other is undone, and a start after a cut puts the folder back.
     const QString trash = uniqueSibling(session_.paths.root(), QStringLiteral(".deleted-%1-").arg(number));
     try {
-        Transaction tx(root);
+        Transaction tx(root, Transaction::Immediate);
+        if (!isRegistered(root, number))
+            return DeleteStatus::NotFound;
         root.exec(QStringLiteral("DELETE FROM ZTXX WHERE BH = ?"), {number});
         if (hasFolder && !QDir().rename(folder, trash))
             return DeleteStatus::InUse;
+        reach(SetStep::MovedAside);
         try {
             tx.commit();
         } catch (const DbError&) {
@@ -204,19 +267,105 @@ QString AccountSetBook::deleteMessage(DeleteStatus status)
     switch (status) {
     case DeleteStatus::WrongPassword: return QStringLiteral("密码错误！！不允许删除！！");
     case DeleteStatus::InUse:
-    case DeleteStatus::NotFound: return QStringLiteral("账套正在使用，不允许删除！！请先断开网络上所有连接！！");
+    case DeleteStatus::NotFound: return kInUse;
     case DeleteStatus::Deleted: break;
     }
     return {};
+}
+
+void AccountSetBook::tidyDataFolder()
+{
+    Database& root = session_.RootConnection;
+    const QDir dir(session_.paths.root());
+    static const QRegularExpression deletedName(QStringLiteral(R"(^\.deleted-(\d+)-)"));
+    // Under the master's write lock: a creation makes and locks its staging folder, and a
+    // deletion moves its folder aside and commits, while holding it.
+    Transaction tx(root, Transaction::Immediate);
+    const QStringList leftovers = dir.entryList({QStringLiteral(".new-*"), QStringLiteral(".deleted-*")},
+                                                QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString& name : leftovers) {
+        const QString path = dir.filePath(name);
+        FileLock lock;
+        if (lock.acquire(FileLock::lockFileOf(path), FileLock::Kind::Exclusive) != FileLock::Status::Locked)
+            continue; // another copy is still at work on it
+        const auto m = deletedName.match(name);
+        if (m.hasMatch()) {
+            const qint64 number = m.captured(1).toLongLong();
+            if (isRegistered(root, number)) {
+                // The deletion never committed: the set is still listed, so its folder returns.
+                const QString folder = session_.paths.setFolder(number);
+                if (!QFileInfo::exists(folder))
+                    QDir().rename(path, folder);
+                continue;
+            }
+        }
+        QDir(path).removeRecursively();
+    }
+    tx.commit();
+}
+
+std::vector<qint64> AccountSetBook::unregisteredSetFolders()
+{
+    static const QRegularExpression numbered(QStringLiteral(R"(^[1-9]\d{0,17}$)"));
+    std::vector<qint64> out;
+    const QDir dir(session_.paths.root());
+    for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name)) {
+        if (!numbered.match(name).hasMatch())
+            continue;
+        const qint64 number = name.toLongLong();
+        if (!isRegistered(session_.RootConnection, number))
+            out.push_back(number);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+QString AccountSetBook::unregisteredMessage(const std::vector<qint64>& numbers)
+{
+    QStringList names;
+    for (qint64 n : numbers)
+        names << QString::number(n);
+    return QStringLiteral("数据文件夹中的账套文件夹 %1 没有登记为账套（可能是建立账套时被中断）。"
+                          "系统不会使用这些编号，也不会改动这些文件夹，请核对后自行处理。")
+        .arg(names.join(QStringLiteral("、")));
 }
 
 std::optional<OpenedAccountSet> AccountSetBook::open(qint64 number, const QString& name, QString* error)
 {
     Database& db = session_.DbConnection;
     db.close();
-    const QString file = session_.paths.setDatabase(number);
-    if (!db.open(file, Database::OpenMode::MustExist, error))
+    auto refuse = [&](const QString& why) -> std::optional<OpenedAccountSet> {
+        if (error)
+            *error = why;
+        db.close();
         return std::nullopt;
+    };
+    auto cannotOpen = [&](const QString& why) {
+        return refuse(QStringLiteral("账套“%1”的数据库无法打开：%2").arg(name, why));
+    };
+    const QString folder = session_.paths.setFolder(number);
+    const QString file = session_.paths.setDatabase(number);
+    if (!QFileInfo(file).isFile())
+        return cannotOpen(QStringLiteral("数据库文件不存在：%1").arg(file));
+    // Held for as long as the set stays open, so that no copy of the program deletes or
+    // restores it meanwhile.
+    FileLock lock;
+    switch (lock.acquire(FileLock::lockFileOf(folder), FileLock::Kind::Shared)) {
+    case FileLock::Status::Locked: break;
+    case FileLock::Status::Busy:
+        return refuse(QStringLiteral("账套“%1”正在被删除或恢复，暂时不能打开。").arg(name));
+    case FileLock::Status::Failed:
+        return cannotOpen(QStringLiteral("无法在文件夹 %1 中建立锁文件").arg(folder));
+    }
+    // A set is never worked under a method it was not created with.
+    const std::optional<int> costingMode = readCostingMode(folder);
+    if (!costingMode)
+        return refuse(QStringLiteral("账套“%1”（%2）的计价方式文件（YZMS）缺失或无法识别，账套未打开。")
+                          .arg(name)
+                          .arg(number));
+    QString why;
+    if (!db.open(file, Database::OpenMode::MustExist, &why))
+        return cannotOpen(why);
     OpenedAccountSet opened;
     try {
         Schema::upgrade(db);
@@ -226,12 +375,10 @@ std::optional<OpenedAccountSet> AccountSetBook::open(qint64 number, const QStrin
                              : QStringLiteral("Morvane - [ %1 ]").arg(company.front().at(0).toString());
         opened.hasMonthEnd = monthEndExists(session_);
     } catch (const DbError& e) {
-        if (error)
-            *error = e.message();
-        db.close();
-        return std::nullopt;
+        return cannotOpen(e.message());
     }
-    opened.costingMode = readCostingMode(session_.paths.setFolder(number));
+    db.holdLock(std::move(lock));
+    opened.costingMode = *costingMode;
     session_.CostingMode = opened.costingMode;
     session_.signOn.AccountSetName = name;
     session_.signOn.AccountSetNumber = QString::number(number);

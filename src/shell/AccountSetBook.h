@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -48,6 +49,14 @@ struct OpenedAccountSet {
 
 enum class DeleteStatus { Deleted, WrongPassword, InUse, NotFound };
 
+// The points between the steps of creating and deleting a set at which the program may be cut
+// short; the failpoint seam lets a test stop there.
+enum class SetStep {
+    Staged,         // the new set is complete in its staging folder
+    MovedIntoPlace, // the new set's folder is in place, its register row not yet committed
+    MovedAside,     // the deleted set's folder is moved aside, the removal of its row not yet committed
+};
+
 // The account-set register (ZTXX in the master database) and the sets' folders.
 class AccountSetBook {
 public:
@@ -59,17 +68,39 @@ public:
     NumberProposal proposeNumber();
     // Checks in the order the new-set window reports them; an empty message when valid.
     CreateOutcome validate(const NewAccountSet& set);
-    // Builds the set in a temporary folder, moves it into place and registers it last.
+    // Hashes the passwords and builds the set in a staging folder (whose lock it holds), then,
+    // in one write transaction of the master that checks the number and the name again,
+    // moves the folder into place and registers it.
     CreateOutcome create(const NewAccountSet& set);
+    // Needs the set's password as typed and the set's lock alone: a set that any copy of the
+    // program has open is in use.
     DeleteStatus remove(qint64 number, const QString& password);
 
-    // Opens DbConnection on the set and reads what the main window needs; on failure the
-    // session keeps no connection and error says why.
+    // Opens DbConnection on the set, with the set's shared lock held for as long as the
+    // connection stays open, and reads what the main window needs; on failure the session
+    // keeps no connection and error holds the message for the user.
     std::optional<OpenedAccountSet> open(qint64 number, const QString& name, QString* error);
+
+    // At start: removes staging folders nobody holds, puts back a set's folder whose deletion
+    // was cut short before its row went, and removes one whose row is gone.
+    void tidyDataFolder();
+    // Numbered folders of the data folder that no register row names (a creation cut short,
+    // a copy from elsewhere). Their numbers are never proposed.
+    std::vector<qint64> unregisteredSetFolders();
+    static QString unregisteredMessage(const std::vector<qint64>& numbers);
 
     static QString deleteMessage(DeleteStatus status);
 
+    // Test seam: called at each SetStep; a hook that throws stands for the program being
+    // killed there.
+    std::function<void(SetStep)> failpoint;
+
 private:
+    void reach(SetStep step)
+    {
+        if (failpoint)
+            failpoint(step);
+    }
     Session& session_;
 };
 

@@ -2,7 +2,6 @@
 
 #include "common/SettingsFiles.h"
 #include "platform/Buttons.h"
-#include "platform/Dialogs.h"
 #include "platform/Help.h"
 
 #include <QComboBox>
@@ -33,11 +32,8 @@ FrmXzms::FrmXzms(QWidget* parent) : QDialog(parent)
     setFixedSize(sizeHint().expandedTo(QSize(280, 0)));
 
     connect(Command1[0], &QPushButton::clicked, this, &QDialog::accept);
-    connect(Command1[1], &QPushButton::clicked, this, [this] {
-        exitChosen_ = true;
-        reject();
-        Program::quit();
-    });
+    // Offered while a set is being created: leaving it abandons that creation only.
+    connect(Command1[1], &QPushButton::clicked, this, &QDialog::reject);
 }
 
 int FrmXzms::chosenMode() const { return costingModeFromText(Combo1->currentText()); }

@@ -6,7 +6,8 @@ class QPushButton;
 
 namespace morvane {
 
-// The costing-method window, offered when an account set is created.
+// The costing-method window, offered when an account set is created; its exit button (and its
+// close box) cancels the creation.
 class FrmXzms : public QDialog {
     Q_OBJECT
 public:
@@ -14,13 +15,9 @@ public:
 
     // The mode of the chosen text: 2 for "移动加权", else 1.
     int chosenMode() const;
-    bool exitChosen() const { return exitChosen_; }
 
     QComboBox* Combo1;
     QPushButton* Command1[2];
-
-private:
-    bool exitChosen_ = false;
 };
 
 } // namespace morvane

@@ -109,7 +109,7 @@ void FrmZtxx::OpenAccountSet()
     QString error;
     const auto opened = AccountSetBook(shell_.session()).open(number, name, &error);
     if (!opened) {
-        Msg::show(this, QStringLiteral("账套“%1”的数据库无法打开：%2").arg(name, error), MsgIcon::Exclamation);
+        Msg::show(this, error, MsgIcon::Exclamation);
         return;
     }
     shell_.presentOpenedSet(*opened);

@@ -11,6 +11,7 @@
 
 #include <QDateEdit>
 #include <QFormLayout>
+#include <QLabel>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -30,14 +31,13 @@ QLineEdit* makeField(QWidget* parent, int index, bool password)
     return e;
 }
 
-QWidget* hint(QWidget* parent, int index, const QString& text)
+QLabel* hint(QWidget* parent, int index, const QString& text)
 {
-    auto* h = new QLineEdit(text, parent);
+    auto* h = new QLabel(text, parent);
     h->setObjectName(QStringLiteral("Text1_%1").arg(index));
-    h->setReadOnly(true);
-    h->setFrame(false);
-    h->setCursorPosition(0);
-    h->setToolTip(text);
+    h->setWordWrap(true);
+    h->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    h->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return h;
 }
 } // namespace
@@ -56,28 +56,28 @@ FrmZtzj::FrmZtzj(Session& session, QWidget* parent) : QDialog(parent), session_(
     Text1[0]->setReadOnly(true);
     Text1[1] = makeField(tab0, 1, false);
     Text1[7] = makeField(tab0, 7, true);
-    auto* hint2 = hint(tab0, 2, QStringLiteral("请输入账套名称，名称中不要有空格，也不能与其他账套重名。"));
-    Text1[2] = static_cast<QLineEdit*>(hint2);
+    Text1[2] = nullptr;
+    NameHint = hint(tab0, 2, QStringLiteral("请输入账套名称，名称中不要有空格，也不能与其他账套重名。"));
     auto* form0 = new QFormLayout(tab0);
     form0->addRow(QStringLiteral("账套编号："), Text1[0]);
     form0->addRow(QStringLiteral("账套名称："), Text1[1]);
     form0->addRow(QStringLiteral("账套密码："), Text1[7]);
-    form0->addRow(hint2);
+    form0->addRow(NameHint);
     SSTab1->addTab(tab0, QStringLiteral("账套名称"));
 
     auto* tab1 = new QWidget;
     Text1[3] = makeField(tab1, 3, false);
     Text1[4] = makeField(tab1, 4, true);
     Text1[5] = makeField(tab1, 5, true);
-    auto* hint6 = hint(tab1, 6,
-                       QStringLiteral("请输入系统管理员（系统的第一个用户）的姓名、口令和口令验证，登录时将核对口令；"
-                                      "姓名不填时沿用原来的系统管理员姓名，口令必须填写。"));
-    Text1[6] = static_cast<QLineEdit*>(hint6);
+    Text1[6] = nullptr;
+    OperatorHint = hint(tab1, 6,
+                        QStringLiteral("请输入系统管理员（系统的第一个用户）的姓名、口令和口令验证，登录时将核对口令；"
+                                       "姓名不填时沿用原来的系统管理员姓名，口令必须填写。"));
     auto* form1 = new QFormLayout(tab1);
     form1->addRow(QStringLiteral("操 作 员："), Text1[3]);
     form1->addRow(QStringLiteral("口    令："), Text1[4]);
     form1->addRow(QStringLiteral("口令验证："), Text1[5]);
-    form1->addRow(hint6);
+    form1->addRow(OperatorHint);
     SSTab1->addTab(tab1, QStringLiteral("操作员设置"));
 
     auto* tab2 = new QWidget;
@@ -94,7 +94,8 @@ FrmZtzj::FrmZtzj(Session& session, QWidget* parent) : QDialog(parent), session_(
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(SSTab1);
     layout->addLayout(buttonRow({Command1[0], Command1[1]}));
-    setFixedSize(420, 260);
+    // Wide and tall enough for the hints to show whole.
+    setFixedSize(440, 320);
 
     connect(Command1[0], &QPushButton::clicked, this, &FrmZtzj::CreateAccountSet);
     connect(Command1[1], &QPushButton::clicked, this, &QDialog::reject);

@@ -5,6 +5,7 @@
 #include <optional>
 
 class QDateEdit;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -24,7 +25,11 @@ public:
     const std::optional<AccountSetRow>& created() const { return created_; }
 
     QTabWidget* SSTab1;
+    // The fields; Text1[2] and Text1[6] stay null: those two are read-only hints, shown whole
+    // as wrapping labels (object names "Text1_2" and "Text1_6").
     QLineEdit* Text1[8];
+    QLabel* NameHint;
+    QLabel* OperatorHint;
     QDateEdit* DTP;
     QPushButton* Command1[2];
 

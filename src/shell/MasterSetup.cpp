@@ -3,10 +3,12 @@
 #include "common/Database.h"
 #include "common/Schema.h"
 #include "common/Session.h"
+#include "shell/AccountSetBook.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUuid>
 
 namespace morvane {
 namespace MasterSetup {
@@ -30,8 +32,8 @@ void fillNewMaster(Database& db)
 bool createMaster(Session& session, QString* error)
 {
     const QString finalPath = session.paths.masterDatabase();
-    const QString tempPath = finalPath + QStringLiteral(".new");
-    QFile::remove(tempPath);
+    // A name of its own, so that two copies starting on a fresh folder never share one.
+    const QString tempPath = finalPath + QStringLiteral(".new-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
     {
         Database db(QStringLiteral("master-setup"));
         if (!db.open(tempPath, Database::OpenMode::CreateIfMissing, error))
@@ -47,23 +49,15 @@ bool createMaster(Session& session, QString* error)
         }
     }
     if (!QFile::rename(tempPath, finalPath)) {
+        QFile::remove(tempPath);
+        // Another copy starting at the same moment made it first: that one is used.
+        if (QFileInfo::exists(finalPath))
+            return true;
         if (error)
             *error = QStringLiteral("无法写入 %1").arg(finalPath);
-        QFile::remove(tempPath);
         return false;
     }
     return true;
-}
-
-// A creation or deletion cut short by a crash leaves its staging folder behind; such folders
-// never hold a registered set.
-void removeLeftovers(const QString& root)
-{
-    const QDir dir(root);
-    const QStringList leftovers = dir.entryList({QStringLiteral(".new-*"), QStringLiteral(".deleted-*")},
-                                                QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
-    for (const QString& name : leftovers)
-        QDir(dir.filePath(name)).removeRecursively();
 }
 
 } // namespace
@@ -77,8 +71,9 @@ bool openMaster(Session& session, QString* error)
         return false;
     }
     QFile::setPermissions(root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    removeLeftovers(root);
-    if (!QFileInfo::exists(session.paths.masterDatabase()) && !createMaster(session, error))
+    // Only a missing master is made; an existing file that is not one is refused on opening.
+    const QFileInfo master(session.paths.masterDatabase());
+    if (!master.exists() && !master.isSymLink() && !createMaster(session, error))
         return false;
     if (!session.RootConnection.open(session.paths.masterDatabase(), Database::OpenMode::MustExist, error))
         return false;
@@ -89,6 +84,11 @@ bool openMaster(Session& session, QString* error)
             *error = e.message();
         session.RootConnection.close();
         return false;
+    }
+    try {
+        AccountSetBook(session).tidyDataFolder();
+    } catch (const DbError&) {
+        // Another copy holds the master's write lock: the leftovers wait for a later start.
     }
     return true;
 }

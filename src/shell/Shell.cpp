@@ -1,7 +1,9 @@
 #include "shell/Shell.h"
 
 #include "common/Session.h"
+#include "common/Database.h"
 #include "platform/Dialogs.h"
+#include "platform/MessageBox.h"
 #include "shell/FrmDHT.h"
 #include "shell/FrmQd.h"
 #include "shell/frmAbout.h"
@@ -50,6 +52,15 @@ void Shell::showChooserAtStart()
     chooser_ = new FrmZtxx(*this, false);
     chooser_->setAttribute(Qt::WA_DeleteOnClose);
     chooser_->show();
+    // A set folder without a register row is never taken over silently.
+    try {
+        AccountSetBook book(session_);
+        const std::vector<qint64> unregistered = book.unregisteredSetFolders();
+        if (!unregistered.empty())
+            Msg::show(chooser_, AccountSetBook::unregisteredMessage(unregistered), MsgIcon::Exclamation);
+    } catch (const DbError&) {
+        // The list of sets says what cannot be read.
+    }
 }
 
 MDIFrmMain* Shell::ensureMainWindow()

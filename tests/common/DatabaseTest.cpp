@@ -1,11 +1,17 @@
 #include "common/Database.h"
+#include "common/FileLock.h"
 #include "common/Passwords.h"
 #include "common/Schema.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace morvane;
 
@@ -139,4 +145,199 @@ TEST(PasswordsTest, StoresHashesAndChecksExactly)
     EXPECT_NE(Passwords::hash(QStringLiteral("a")), Passwords::hash(QStringLiteral("a"))); // salted
     EXPECT_TRUE(Passwords::matches(QString(), QString()));
     EXPECT_FALSE(Passwords::matches(QString(), QStringLiteral("x")));
+    // An operator's password is kept as the login reads it, without outer blanks; the typed
+    // text is compared as typed.
+    const QString op = Passwords::hashOperatorPassword(QStringLiteral(" adm "));
+    EXPECT_TRUE(Passwords::matches(op, QStringLiteral("adm")));
+    EXPECT_FALSE(Passwords::matches(op, QStringLiteral(" adm ")));
+    EXPECT_FALSE(Passwords::matches(op, QStringLiteral("adm ")));
+}
+
+namespace {
+
+// A database written by plain SQLite, as another program (or an older build of this one)
+// would leave it.
+void makeSqliteFile(const QString& path, const QStringList& statements)
+{
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &h), SQLITE_OK);
+    for (const QString& s : statements)
+        ASSERT_EQ(sqlite3_exec(h, s.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK) << s.toStdString();
+    sqlite3_close(h);
+}
+
+QByteArray contentOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(DatabaseOpen, RefusesEmptyForeignAndNewerFilesAndLeavesThemAsTheyWere)
+{
+    const QString newer = QString::number(Schema::latestVersion() + 1);
+    struct Case {
+        const char* label;
+        QStringList statements; // empty: a file of zero bytes
+        const char* says;
+    };
+    const Case cases[] = {
+        {"empty", {}, "是空文件"},
+        {"another program's database", {"CREATE TABLE notes (id INTEGER, body TEXT)"}, "不是本系统的数据库"},
+        {"a schema version but not our tables",
+         {"CREATE TABLE ZTXX (BH INTEGER)", "PRAGMA user_version = 3"},
+         "不是本系统的数据库"},
+        {"our tables without a schema version", {"CREATE TABLE ZTXX (BH INTEGER)", "CREATE TABLE CZY (BH INTEGER)"},
+         "不是本系统的数据库"},
+        {"another program's mark",
+         {"CREATE TABLE ZTXX (BH INTEGER)", "CREATE TABLE CZY (BH INTEGER)", "PRAGMA user_version = 1",
+          "PRAGMA application_id = 305419896"},
+         "不是本系统的数据库"},
+        {"ours, of a newer schema",
+         {"CREATE TABLE ZTXX (BH INTEGER)", "CREATE TABLE CZY (BH INTEGER)", "PRAGMA user_version = " + newer,
+          QStringLiteral("PRAGMA application_id = %1").arg(ApplicationId)},
+         "较新版本"},
+        {"unmarked, of a newer schema",
+         {"CREATE TABLE ZTXX (BH INTEGER)", "CREATE TABLE CZY (BH INTEGER)", "PRAGMA user_version = " + newer},
+         "较新版本"},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("sjcl.db"));
+        if (c.statements.isEmpty()) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        } else {
+            makeSqliteFile(path, c.statements);
+        }
+        const QByteArray before = contentOf(path);
+        for (auto mode : {Database::OpenMode::MustExist, Database::OpenMode::CreateIfMissing}) {
+            Database db(QStringLiteral("refuse"));
+            QString error;
+            EXPECT_FALSE(db.open(path, mode, &error)) << c.label;
+            EXPECT_FALSE(db.isOpen()) << c.label;
+            EXPECT_TRUE(error.contains(path)) << c.label << ": " << error.toStdString();
+            EXPECT_TRUE(error.contains(QString::fromUtf8(c.says))) << c.label << ": " << error.toStdString();
+            EXPECT_TRUE(error.endsWith(QStringLiteral("未作任何改动。"))) << c.label;
+        }
+        EXPECT_EQ(contentOf(path), before) << c.label;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("sjcl.db")}) << c.label;
+    }
+}
+
+TEST(DatabaseOpen, MarksNewFilesAndTakesUnmarkedFilesOfOursFromOlderBuilds)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("sjcl.db"));
+    {
+        Database db(QStringLiteral("new"));
+        QString error;
+        ASSERT_TRUE(db.open(path, Database::OpenMode::CreateIfMissing, &error)) << error.toStdString();
+        EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA application_id")).toLongLong(), ApplicationId);
+        Schema::upgrade(db);
+        db.exec(QStringLiteral("INSERT INTO CZY (BH, CZY) VALUES (1, '老王')"));
+        // As an older build left its files: no mark.
+        db.exec(QStringLiteral("PRAGMA application_id = 0"));
+    }
+    Database db(QStringLiteral("old"));
+    QString error;
+    ASSERT_TRUE(db.open(path, Database::OpenMode::MustExist, &error)) << error.toStdString();
+    EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA application_id")).toLongLong(), ApplicationId);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT CZY FROM CZY WHERE BH = 1")).toString(), QStringLiteral("老王"));
+    EXPECT_EQ(Schema::version(db), Schema::latestVersion());
+}
+
+TEST(TransactionModes, ImmediateHoldsTheWriteLockFromTheStart)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("sjcl.db"));
+    Database a(QStringLiteral("a"));
+    Database b(QStringLiteral("b"));
+    QString error;
+    ASSERT_TRUE(a.open(path, Database::OpenMode::CreateIfMissing, &error)) << error.toStdString();
+    Schema::upgrade(a);
+    ASSERT_TRUE(b.open(path, Database::OpenMode::MustExist, &error)) << error.toStdString();
+    b.setBusyTimeout(0);
+    {
+        Transaction first(a, Transaction::Immediate);
+        // Another copy still reads, but cannot begin a check-then-write of its own.
+        EXPECT_EQ(b.scalar(QStringLiteral("SELECT count(*) FROM CZY")).toInt(), 0);
+        EXPECT_THROW(Transaction second(b, Transaction::Immediate), DbError);
+        EXPECT_EQ(b.transactionDepth(), 0);
+        first.commit();
+    }
+    {
+        auto reading = std::make_unique<Transaction>(a, Transaction::Deferred);
+        EXPECT_EQ(a.scalar(QStringLiteral("SELECT count(*) FROM CZY")).toInt(), 0);
+        // A deferred reader leaves the write lock free for another copy.
+        Transaction second(b, Transaction::Immediate);
+        b.exec(QStringLiteral("INSERT INTO CZY (BH, CZY) VALUES (2, 'b')"));
+        // A savepoint cannot promise an immediate start inside a deferred transaction.
+        EXPECT_THROW(Transaction inner(a, Transaction::Immediate), DbError);
+        reading->commit();
+        reading.reset();
+        second.commit();
+    }
+    EXPECT_EQ(a.scalar(QStringLiteral("SELECT count(*) FROM CZY")).toInt(), 1);
+    EXPECT_EQ(a.transactionDepth(), 0);
+}
+
+TEST(FileLockTest, SharedLocksTogetherAndTheExclusiveOneAlone)
+{
+    QTemporaryDir dir;
+    const QString path = FileLock::lockFileOf(dir.path());
+    FileLock first, second, alone;
+    ASSERT_EQ(first.acquire(path, FileLock::Kind::Shared), FileLock::Status::Locked);
+    ASSERT_EQ(second.acquire(path, FileLock::Kind::Shared), FileLock::Status::Locked);
+    EXPECT_EQ(alone.acquire(path, FileLock::Kind::Exclusive), FileLock::Status::Busy);
+    first.release();
+    EXPECT_EQ(alone.acquire(path, FileLock::Kind::Exclusive), FileLock::Status::Busy);
+    second.release();
+    ASSERT_EQ(alone.acquire(path, FileLock::Kind::Exclusive), FileLock::Status::Locked);
+    EXPECT_EQ(first.acquire(path, FileLock::Kind::Shared), FileLock::Status::Busy);
+    // A lock held with a connection goes with it when the connection closes.
+    Database db(QStringLiteral("held"));
+    QString error;
+    ASSERT_TRUE(db.open(QDir(dir.path()).filePath(QStringLiteral("x.db")), Database::OpenMode::CreateIfMissing, &error));
+    db.holdLock(std::move(alone));
+    EXPECT_EQ(first.acquire(path, FileLock::Kind::Shared), FileLock::Status::Busy);
+    db.close();
+    EXPECT_EQ(first.acquire(path, FileLock::Kind::Shared), FileLock::Status::Locked);
+    EXPECT_EQ(FileLock().acquire(QDir(dir.path()).filePath(QStringLiteral("none/sjcl.lock")), FileLock::Kind::Shared),
+              FileLock::Status::Failed);
+}
+
+TEST(DatabaseOpen, AFileLeftWithAHotJournalByAKilledCopyIsRecoveredNotRefused)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("sjcl.db"));
+    {
+        Database db(QStringLiteral("before"));
+        QString error;
+        ASSERT_TRUE(db.open(path, Database::OpenMode::CreateIfMissing, &error)) << error.toStdString();
+        Schema::upgrade(db);
+        db.exec(QStringLiteral("INSERT INTO CZY (BH, CZY) VALUES (1, 'a')"));
+    }
+    // A copy of the program killed in the middle of a large write.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        sqlite3* h = nullptr;
+        if (sqlite3_open(QFile::encodeName(path).constData(), &h) == SQLITE_OK)
+            sqlite3_exec(h,
+                         "PRAGMA cache_size = 1; BEGIN IMMEDIATE; "
+                         "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                         "INSERT INTO CZY (BH, CZY) SELECT i, hex(randomblob(500)) FROM n;",
+                         nullptr, nullptr, nullptr);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(QFileInfo::exists(path + QStringLiteral("-journal")));
+
+    Database db(QStringLiteral("after"));
+    QString error;
+    ASSERT_TRUE(db.open(path, Database::OpenMode::MustExist, &error)) << error.toStdString();
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM CZY")).toInt(), 1);
 }

@@ -78,7 +78,7 @@ TEST(SettingsFiles, CaptionsTakeDefaultsForMissingOrEmptyLines)
 TEST(SettingsFiles, CostingModeFileOfASet)
 {
     QTemporaryDir dir;
-    EXPECT_EQ(readCostingMode(dir.path()), CostingMovingAverage);
+    EXPECT_EQ(readCostingMode(dir.path()), std::nullopt);
     ASSERT_TRUE(writeCostingMode(dir.path(), CostingFifo));
     EXPECT_EQ(readCostingMode(dir.path()), CostingFifo);
     QFile f(QDir(dir.path()).filePath(QStringLiteral("YZMS")));
@@ -90,4 +90,33 @@ TEST(SettingsFiles, CostingModeFileOfASet)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
     EXPECT_EQ(costingModeFromText(QStringLiteral("移动加权")), 2);
     EXPECT_EQ(costingModeFromText(QStringLiteral("先进先出")), 1);
+
+    // A file that names neither method is not read as either.
+    for (const QByteArray& unreadable : {QByteArray(""), QByteArray("\r\n"), QByteArray("FIFO\r\n"),
+                                         QStringLiteral("先进后出\r\n").toUtf8()}) {
+        writeRaw(dir.path(), QStringLiteral("YZMS"), unreadable);
+        EXPECT_EQ(readCostingMode(dir.path()), std::nullopt) << unreadable.toStdString();
+    }
+    // An older installation's file in the Chinese code page: "先进先出" in GBK.
+    writeRaw(dir.path(), QStringLiteral("YZMS"), QByteArray("\xCF\xC8\xBD\xF8\xCF\xC8\xB3\xF6\r\n"));
+    EXPECT_EQ(readCostingMode(dir.path()), CostingFifo);
+}
+
+TEST(SettingsFiles, FilesOfOlderInstallationsInGbkAreReadAsGbk)
+{
+    // "审批" and "材料员" in GBK, then a line in plain ASCII.
+    const QByteArray gbk("\xC9\xF3\xC5\xFA\r\n\xB2\xC4\xC1\xCF\xD4\xB1\r\nC\r\n");
+    QTemporaryDir dir;
+    writeRaw(dir.path(), QStringLiteral("xiaopiao"), gbk);
+    const QStringList captions = SettingsFiles::readVoucherCaptions(dir.path());
+    EXPECT_EQ(captions[0], QStringLiteral("审批"));
+    EXPECT_EQ(captions[1], QStringLiteral("材料员"));
+    EXPECT_EQ(captions[2], QStringLiteral("C"));
+    EXPECT_EQ(captions[3], SettingsFiles::defaultVoucherCaptions()[3]);
+
+    // Valid UTF-8 stays UTF-8, even where its bytes would also pass as GBK.
+    EXPECT_EQ(SettingsFiles::decodeText(QStringLiteral("审批").toUtf8()), QStringLiteral("审批"));
+    EXPECT_EQ(SettingsFiles::decodeText(QByteArray("\xEF\xBB\xBF" "0.000")), QStringLiteral("0.000"));
+    writeRaw(dir.path(), QStringLiteral("JEXSW"), QByteArray("0.0\r\n"));
+    EXPECT_EQ(SettingsFiles::readPattern(dir.path(), QStringLiteral("JEXSW")), QStringLiteral("0.0"));
 }

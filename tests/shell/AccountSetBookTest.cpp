@@ -6,9 +6,13 @@
 #include "shell/MasterSetup.h"
 #include "support/Fixtures.h"
 
+#include "common/FileLock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 using namespace morvane;
 using namespace morvane::test;
@@ -93,6 +97,9 @@ TEST_F(AccountSetBookTest, CreationRefusalsInTheirOrder)
         {"repeat in other case", [](NewAccountSet& n) { n.name = QStringLiteral("site a"); }, "账套名称不允许重复！",
          NewSetField::Name},
         {"no admin password", [](NewAccountSet& n) { n.operatorPassword.clear(); n.operatorPasswordAgain.clear(); },
+         "操作员口令不允许为空！", NewSetField::OperatorPassword},
+        {"admin password of blanks only",
+         [](NewAccountSet& n) { n.operatorPassword = n.operatorPasswordAgain = QStringLiteral("   "); },
          "操作员口令不允许为空！", NewSetField::OperatorPassword},
         {"confirmation differs", [](NewAccountSet& n) { n.operatorPasswordAgain = QStringLiteral("op "); },
          "验证密码不同！，请重新输入！", NewSetField::OperatorPassword},
@@ -248,6 +255,289 @@ TEST_F(AccountSetBookTest, AFolderThatIsALinkIsNeverDeletedThrough)
     EXPECT_EQ(book().remove(2026001, QStringLiteral("pw")), DeleteStatus::InUse);
     EXPECT_TRUE(QFileInfo::exists(precious.fileName()));
     EXPECT_EQ(book().list().size(), 1u);
+}
+
+namespace {
+
+// Stands for the program being killed at a step: no clean-up of the book runs after it.
+struct Killed {};
+
+QStringList hiddenFolders(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot).filter(QStringLiteral("."));
+}
+
+bool truncateFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+}
+
+} // namespace
+
+TEST_F(AccountSetBookTest, EmptyOrForeignDatabasesAreRefusedAndLeftUntouched)
+{
+    ASSERT_TRUE(book().create(newSet(2026001, QStringLiteral("A"))).ok);
+    // A set database of zero bytes is not formatted into an empty set.
+    const QString setDb = session->paths.setDatabase(2026001);
+    ASSERT_TRUE(truncateFile(setDb));
+    QString error;
+    EXPECT_FALSE(book().open(2026001, QStringLiteral("A"), &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("账套“A”的数据库无法打开："))) << error.toStdString();
+    EXPECT_TRUE(error.contains(setDb)) << error.toStdString();
+    EXPECT_FALSE(session->DbConnection.isOpen());
+    EXPECT_EQ(QFileInfo(setDb).size(), 0);
+
+    // A master database of zero bytes, or another program's file under its name: the start
+    // stops with a message naming the file, and the file stays as it was.
+    session->RootConnection.close();
+    const QString master = session->paths.masterDatabase();
+    ASSERT_TRUE(truncateFile(master));
+    EXPECT_FALSE(MasterSetup::openMaster(*session, &error));
+    EXPECT_TRUE(error.contains(master)) << error.toStdString();
+    EXPECT_EQ(QFileInfo(master).size(), 0);
+    EXPECT_TRUE(QFileInfo::exists(session->paths.setFolder(2026001)));
+
+    ASSERT_TRUE(QFile::remove(master));
+    {
+        Database other(QStringLiteral("other-program"));
+        ASSERT_TRUE(other.open(master, Database::OpenMode::CreateIfMissing, &error));
+        other.exec(QStringLiteral("PRAGMA application_id = 0"));
+        other.exec(QStringLiteral("CREATE TABLE photos (id INTEGER)"));
+    }
+    EXPECT_FALSE(MasterSetup::openMaster(*session, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("不是本系统的数据库"))) << error.toStdString();
+    ASSERT_TRUE(QFile::copy(master, master + QStringLiteral(".copy")));
+    {
+        // Read through plain SQLite: only the other program's table is there.
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw-look"));
+        raw.setDatabaseName(master + QStringLiteral(".copy"));
+        ASSERT_TRUE(raw.open());
+        QSqlQuery q(QStringLiteral("SELECT group_concat(name) FROM sqlite_master WHERE type = 'table'"), raw);
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("photos"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw-look"));
+}
+
+TEST_F(AccountSetBookTest, MastersAndSetsOfTheEarlierBuildKeepWorking)
+{
+    ASSERT_TRUE(book().create(newSet(2026001, QStringLiteral("A"))).ok);
+    // Files made before databases were marked carry no mark.
+    session->RootConnection.exec(QStringLiteral("PRAGMA application_id = 0"));
+    {
+        Database set(QStringLiteral("unmark"));
+        QString error;
+        ASSERT_TRUE(set.open(session->paths.setDatabase(2026001), Database::OpenMode::MustExist, &error));
+        set.exec(QStringLiteral("PRAGMA application_id = 0"));
+    }
+    session->RootConnection.close();
+    QString error;
+    ASSERT_TRUE(MasterSetup::openMaster(*session, &error)) << error.toStdString();
+    EXPECT_EQ(session->RootConnection.scalar(QStringLiteral("PRAGMA application_id")).toLongLong(), ApplicationId);
+    ASSERT_EQ(book().list().size(), 1u);
+    ASSERT_TRUE(book().open(2026001, QStringLiteral("A"), &error)) << error.toStdString();
+    EXPECT_EQ(session->DbConnection.scalar(QStringLiteral("PRAGMA application_id")).toLongLong(), ApplicationId);
+    EXPECT_EQ(LoginBook(*session).check(MasterSetup::DefaultOperatorName, QStringLiteral("op")).status,
+              LoginStatus::Accepted);
+}
+
+TEST_F(AccountSetBookTest, ASetWhoseCostingMethodCannotBeReadIsNotOpened)
+{
+    NewAccountSet n = newSet(2026001, QStringLiteral("先进先出账"));
+    n.costingMode = CostingFifo;
+    ASSERT_TRUE(book().create(n).ok);
+    const QString folder = session->paths.setFolder(2026001);
+    const QString yzms = QDir(folder).filePath(QStringLiteral("YZMS"));
+    for (const char* content : {static_cast<const char*>(nullptr), "", "先进\r\n"}) {
+        QFile::remove(yzms);
+        if (content) {
+            QFile f(yzms);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        session->CostingMode = CostingFifo;
+        QString error;
+        EXPECT_FALSE(book().open(2026001, QStringLiteral("先进先出账"), &error)) << (content ? content : "(none)");
+        EXPECT_EQ(error, QStringLiteral("账套“先进先出账”（2026001）的计价方式文件（YZMS）缺失或无法识别，账套未打开。"));
+        EXPECT_FALSE(session->DbConnection.isOpen());
+        EXPECT_EQ(session->CostingMode, CostingFifo);
+    }
+    ASSERT_TRUE(writeCostingMode(folder, CostingFifo));
+    QString error;
+    ASSERT_TRUE(book().open(2026001, QStringLiteral("先进先出账"), &error)) << error.toStdString();
+    EXPECT_EQ(session->CostingMode, CostingFifo);
+}
+
+TEST_F(AccountSetBookTest, ASetOpenInAnotherCopyCannotBeDeleted)
+{
+    ASSERT_TRUE(book().create(newSet(2026001, QStringLiteral("A"))).ok);
+    auto other = secondCopy();
+    QString error;
+    ASSERT_TRUE(AccountSetBook(*other).open(2026001, QStringLiteral("A"), &error)) << error.toStdString();
+
+    // Both copies may work in the set at once.
+    ASSERT_TRUE(book().open(2026001, QStringLiteral("A"), &error)) << error.toStdString();
+    session->DbConnection.close();
+
+    EXPECT_EQ(book().remove(2026001, QStringLiteral("pw")), DeleteStatus::InUse);
+    EXPECT_EQ(AccountSetBook::deleteMessage(DeleteStatus::InUse),
+              QStringLiteral("账套正在使用，不允许删除！！请先断开网络上所有连接！！"));
+    EXPECT_TRUE(QFileInfo::exists(session->paths.setDatabase(2026001)));
+    EXPECT_EQ(book().list().size(), 1u);
+    // The other copy's next write still lands.
+    other->DbConnection.exec(QStringLiteral("UPDATE YHZL SET DZ = '一号路'"));
+
+    // Once the other copy has left the set (change of set, exit), it can go.
+    other->DbConnection.close();
+    EXPECT_EQ(book().remove(2026001, QStringLiteral("pw")), DeleteStatus::Deleted);
+    EXPECT_TRUE(book().list().empty());
+
+    // A set being deleted or restored elsewhere is not opened meanwhile.
+    ASSERT_TRUE(book().create(newSet(2026002, QStringLiteral("B"))).ok);
+    FileLock alone;
+    ASSERT_EQ(alone.acquire(FileLock::lockFileOf(session->paths.setFolder(2026002)), FileLock::Kind::Exclusive),
+              FileLock::Status::Locked);
+    EXPECT_FALSE(AccountSetBook(*other).open(2026002, QStringLiteral("B"), &error));
+    EXPECT_EQ(error, QStringLiteral("账套“B”正在被删除或恢复，暂时不能打开。"));
+}
+
+TEST_F(AccountSetBookTest, AStartingCopyLeavesAnotherCopysCreationAlone)
+{
+    AccountSetBook creating(*session);
+    bool checked = false;
+    creating.failpoint = [&](SetStep step) {
+        if (step != SetStep::Staged)
+            return;
+        ASSERT_EQ(hiddenFolders(dataDir()).size(), 1);
+        auto starting = secondCopy(); // tidies the data folder at its start
+        EXPECT_EQ(hiddenFolders(dataDir()).size(), 1);
+        checked = true;
+    };
+    const CreateOutcome o = creating.create(newSet(2026001, QStringLiteral("A")));
+    ASSERT_TRUE(o.ok) << o.message.toStdString();
+    EXPECT_TRUE(checked);
+    QString error;
+    ASSERT_TRUE(book().open(2026001, QStringLiteral("A"), &error)) << error.toStdString();
+    EXPECT_TRUE(hiddenFolders(dataDir()).isEmpty());
+}
+
+TEST_F(AccountSetBookTest, TwoCopiesNeverRegisterOneNumber)
+{
+    auto other = secondCopy();
+    ASSERT_EQ(book().proposeNumber().number, 2026001);
+    ASSERT_EQ(AccountSetBook(*other).proposeNumber().number, 2026001);
+
+    AccountSetBook first(*session);
+    CreateOutcome second;
+    first.failpoint = [&](SetStep step) {
+        if (step == SetStep::Staged)
+            second = AccountSetBook(*other).create(newSet(2026001, QStringLiteral("乙")));
+    };
+    const CreateOutcome o = first.create(newSet(2026001, QStringLiteral("甲")));
+    ASSERT_TRUE(second.ok) << second.message.toStdString();
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.field, NewSetField::Number);
+    EXPECT_EQ(o.proposedNumber, 2026002);
+
+    const auto rows = book().list();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].name, QStringLiteral("乙"));
+    EXPECT_TRUE(verifyAccountSetPassword(session->RootConnection, 2026001, QStringLiteral("pw")));
+    EXPECT_TRUE(hiddenFolders(dataDir()).isEmpty());
+
+    // The same name taken meanwhile under another number is refused as a repeat.
+    first.failpoint = [&](SetStep step) {
+        if (step == SetStep::Staged)
+            ASSERT_TRUE(AccountSetBook(*other).create(newSet(2026003, QStringLiteral("丙"))).ok);
+    };
+    const CreateOutcome repeat = first.create(newSet(2026002, QStringLiteral("丙")));
+    EXPECT_FALSE(repeat.ok);
+    EXPECT_EQ(repeat.message, QStringLiteral("账套名称不允许重复！"));
+    EXPECT_FALSE(QFileInfo::exists(session->paths.setFolder(2026002)));
+    EXPECT_TRUE(hiddenFolders(dataDir()).isEmpty());
+}
+
+TEST_F(AccountSetBookTest, ACreationCutShortLeavesNoSetAndNoNumberReused)
+{
+    // Cut while the set is only staged: the next start clears the staging folder.
+    AccountSetBook cut(*session);
+    cut.failpoint = [](SetStep step) {
+        if (step == SetStep::Staged)
+            throw Killed{};
+    };
+    EXPECT_THROW(cut.create(newSet(2026001, QStringLiteral("A"))), Killed);
+    EXPECT_EQ(hiddenFolders(dataDir()).size(), 1);
+    secondCopy();
+    EXPECT_TRUE(hiddenFolders(dataDir()).isEmpty());
+    EXPECT_TRUE(book().list().empty());
+
+    // Cut between the folder's move and the register's commit: the complete folder stays,
+    // unregistered; it is reported and its number is not proposed again.
+    cut.failpoint = [this](SetStep step) {
+        if (step != SetStep::MovedIntoPlace)
+            return;
+        // Everything slow is done by now: the set is complete in its place.
+        EXPECT_EQ(readCostingMode(session->paths.setFolder(2026001)), CostingMovingAverage);
+        throw Killed{};
+    };
+    EXPECT_THROW(cut.create(newSet(2026001, QStringLiteral("A"))), Killed);
+    auto restarted = secondCopy();
+    AccountSetBook after(*restarted);
+    EXPECT_TRUE(after.list().empty());
+    EXPECT_TRUE(QFileInfo::exists(restarted->paths.setDatabase(2026001)));
+    EXPECT_EQ(after.unregisteredSetFolders(), std::vector<qint64>{2026001});
+    EXPECT_TRUE(AccountSetBook::unregisteredMessage({2026001, 2026004}).contains(QStringLiteral("2026001、2026004")));
+    EXPECT_EQ(after.proposeNumber().number, 2026002);
+    const CreateOutcome reuse = after.create(newSet(2026001, QStringLiteral("A")));
+    EXPECT_FALSE(reuse.ok);
+    EXPECT_EQ(reuse.field, NewSetField::Number);
+}
+
+TEST_F(AccountSetBookTest, ADeletionCutShortIsUndoneOrFinishedAtTheNextStart)
+{
+    ASSERT_TRUE(book().create(newSet(2026001, QStringLiteral("A"))).ok);
+    AccountSetBook cut(*session);
+    cut.failpoint = [](SetStep step) {
+        if (step == SetStep::MovedAside)
+            throw Killed{};
+    };
+    EXPECT_THROW(cut.remove(2026001, QStringLiteral("pw")), Killed);
+    EXPECT_FALSE(QFileInfo::exists(session->paths.setFolder(2026001)));
+    ASSERT_EQ(book().list().size(), 1u); // the removal of the row never committed
+
+    // The next start puts the listed set's folder back, and the set opens.
+    auto restarted = secondCopy();
+    EXPECT_TRUE(hiddenFolders(dataDir()).isEmpty());
+    QString error;
+    ASSERT_TRUE(AccountSetBook(*restarted).open(2026001, QStringLiteral("A"), &error)) << error.toStdString();
+    EXPECT_EQ(LoginBook(*restarted).check(MasterSetup::DefaultOperatorName, QStringLiteral("op")).status,
+              LoginStatus::Accepted);
+    restarted->DbConnection.close();
+
+    // A folder moved aside whose row is gone is removed.
+    ASSERT_TRUE(QDir(dataDir()).mkpath(QStringLiteral(".deleted-2026005-abc/x")));
+    secondCopy();
+    EXPECT_TRUE(hiddenFolders(dataDir()).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(session->paths.setDatabase(2026001)));
+}
+
+TEST_F(AccountSetBookTest, TheAdministratorsPasswordIsKeptTrimmedForTheLogin)
+{
+    NewAccountSet n = newSet(2026001, QStringLiteral("A"));
+    n.operatorName = QStringLiteral("王会计");
+    n.operatorPassword = n.operatorPasswordAgain = QStringLiteral(" adm ");
+    n.password = QStringLiteral(" pw ");
+    ASSERT_TRUE(book().create(n).ok);
+    QString error;
+    ASSERT_TRUE(book().open(2026001, QStringLiteral("A"), &error)) << error.toStdString();
+    LoginBook login(*session);
+    EXPECT_EQ(login.check(QStringLiteral("王会计"), QStringLiteral("adm")).status, LoginStatus::Accepted);
+    EXPECT_EQ(login.check(QStringLiteral("王会计"), QStringLiteral(" adm ")).status, LoginStatus::WrongPassword);
+    session->DbConnection.close();
+    // The set's own password is checked as typed.
+    EXPECT_EQ(book().remove(2026001, QStringLiteral("pw")), DeleteStatus::WrongPassword);
+    EXPECT_EQ(book().remove(2026001, QStringLiteral(" pw ")), DeleteStatus::Deleted);
 }
 
 class LoginBookTest : public AccountSetTest {};

@@ -2,6 +2,7 @@
 #include "common/Passwords.h"
 #include "platform/Dialogs.h"
 #include "platform/WindowRegistry.h"
+#include "shell/AccountSetBook.h"
 #include "shell/FrmMa.h"
 #include "shell/FrmQd.h"
 #include "shell/FrmXtdl.h"
@@ -13,6 +14,7 @@
 #include "support/Fixtures.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -308,11 +310,46 @@ TEST_F(ShellWindowsTest, NewSetWindowRefusesAndKeepsItsInput)
     EXPECT_FALSE(QFileInfo::exists(session->paths.setFolder(2026001)));
     EXPECT_FALSE(Program::quitting());
 
-    // Its exit button ends the program.
+    // Its exit button cancels the creation only: the new-set window stays with its input.
     dialogs->expect(QStringLiteral("FrmXzms"), [](QDialog& x) { click(x, QStringLiteral("Command1_1")); });
     click(w, QStringLiteral("Command1_0"));
-    EXPECT_TRUE(Program::quitting());
+    EXPECT_TRUE(dialogs->done());
+    EXPECT_FALSE(Program::quitting());
     EXPECT_FALSE(w.created());
+    EXPECT_EQ(w.result(), 0);
+    EXPECT_EQ(w.Text1[1]->text(), QStringLiteral("A"));
+    EXPECT_FALSE(QFileInfo::exists(session->paths.setFolder(2026001)));
+    EXPECT_TRUE(AccountSetBook(*session).list().empty());
+}
+
+TEST_F(ShellWindowsTest, NewSetWindowShowsItsHintsWhole)
+{
+    FrmZtzj w(*session);
+    w.show();
+    for (int tab = 0; tab < 2; ++tab) {
+        w.SSTab1->setCurrentIndex(tab);
+        QApplication::processEvents();
+        auto* hint = w.findChild<QLabel*>(QStringLiteral("Text1_%1").arg(tab == 0 ? 2 : 6));
+        ASSERT_NE(hint, nullptr);
+        EXPECT_TRUE(hint->wordWrap());
+        EXPECT_TRUE(hint->isVisible());
+        // The whole text fits the label's width and height, and the label lies inside the window.
+        EXPECT_LE(hint->heightForWidth(hint->width()), hint->height()) << tab;
+        const QRect inWindow(hint->mapTo(&w, QPoint(0, 0)), hint->size());
+        EXPECT_TRUE(w.rect().contains(inWindow)) << tab;
+    }
+    EXPECT_TRUE(w.OperatorHint->text().contains(QStringLiteral("口令必须填写")));
+}
+
+TEST_F(ShellWindowsTest, AnUnregisteredSetFolderIsReportedAtStart)
+{
+    ASSERT_TRUE(QDir(dataDir()).mkpath(QStringLiteral("2026001")));
+    FrmZtxx* chooser = startToChooser();
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_TRUE(messages->last().contains(QStringLiteral("2026001"))) << messages->last().toStdString();
+    EXPECT_TRUE(messages->last().contains(QStringLiteral("没有登记为账套")));
+    EXPECT_EQ(chooser->MFG->rowCount(), 0);
+    EXPECT_TRUE(QFileInfo::exists(session->paths.setFolder(2026001)));
 }
 
 TEST_F(ShellWindowsTest, ASetThatCannotBeOpenedKeepsTheChooser)

@@ -19,6 +19,14 @@ void DataFolderTest::SetUp()
     ASSERT_TRUE(MasterSetup::openMaster(*session, &error)) << error.toStdString();
 }
 
+std::unique_ptr<Session> DataFolderTest::secondCopy()
+{
+    auto other = std::make_unique<Session>(dir_.path(), clock);
+    QString error;
+    EXPECT_TRUE(MasterSetup::openMaster(*other, &error)) << error.toStdString();
+    return other;
+}
+
 void DataFolderTest::TearDown()
 {
     session.reset();

@@ -20,6 +20,8 @@ protected:
     void TearDown() override;
 
     QString dataDir() const { return dir_.path(); }
+    // Another copy of the program started on the same data folder, with its master open.
+    std::unique_ptr<Session> secondCopy();
 
     QTemporaryDir dir_;
     FixedClock clock{kToday, kNow};
