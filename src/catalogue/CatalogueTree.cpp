@@ -1,6 +1,5 @@
 #include "catalogue/CatalogueTree.h"
 
-
 namespace morvane {
 
 QString nodeKey(const QString& code) { return QStringLiteral("BH") + code; }
