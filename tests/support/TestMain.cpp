@@ -4,6 +4,20 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// Sanitizer defaults of the test programs, so a test started by hand behaves as under CTest;
+// ASAN_OPTIONS / UBSAN_OPTIONS in the environment still win. Leak checking is off: the Qt
+// platform and font libraries keep process-lifetime allocations that LeakSanitizer reports.
+extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options()
+{
+    return "detect_leaks=0";
+}
+extern "C" __attribute__((visibility("default"), used)) const char* __ubsan_default_options()
+{
+    return "print_stacktrace=1:halt_on_error=1";
+}
+#endif
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
