@@ -5,13 +5,8 @@
 #include <gtest/gtest.h>
 
 #if defined(__SANITIZE_ADDRESS__)
-// Sanitizer defaults of the test programs, so a test started by hand behaves as under CTest;
-// ASAN_OPTIONS / UBSAN_OPTIONS in the environment still win. Leak checking is off: the Qt
-// platform and font libraries keep process-lifetime allocations that LeakSanitizer reports.
-extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options()
-{
-    return "detect_leaks=0";
-}
+// The sanitized build enables UndefinedBehaviorSanitizer alongside AddressSanitizer: give a
+// test started by hand the stack and the stop it gets under CTest. UBSAN_OPTIONS still wins.
 extern "C" __attribute__((visibility("default"), used)) const char* __ubsan_default_options()
 {
     return "print_stacktrace=1:halt_on_error=1";
