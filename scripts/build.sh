@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Configures once and builds incrementally into build/.
+# Configures once and builds incrementally.
+#   scripts/build.sh                          -> build/ (RelWithDebInfo, or $BUILD_TYPE)
+#   scripts/build.sh DIR [cmake options...]   -> DIR/, configured once with those options
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}"
-if [ ! -f build/build.ninja ]; then
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE"
+BUILD_DIR="${1:-build}"
+shift $(( $# > 0 ? 1 : 0 ))
+if [ ! -f "$BUILD_DIR/build.ninja" ]; then
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE" "$@"
 fi
-cmake --build build --parallel "$(nproc)"
+cmake --build "$BUILD_DIR" --parallel "$(nproc)"

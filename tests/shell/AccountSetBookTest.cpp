@@ -569,8 +569,9 @@ TEST_F(LoginBookTest, LoginCases)
     for (const Case& c : cases) {
         const LoginResult r = book.check(QString::fromUtf8(c.name), QString::fromUtf8(c.password));
         EXPECT_EQ(r.status, c.status) << c.name << "/" << c.password;
-        if (c.number)
+        if (c.number) {
             EXPECT_EQ(r.operatorNumber, c.number) << c.name;
+        }
     }
 }
 

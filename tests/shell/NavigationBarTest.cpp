@@ -74,8 +74,9 @@ TEST_F(NavigationBarTest, CategoriesFollowTheCostingMethod)
         EXPECT_EQ(list->imageCount(0), 5);
         EXPECT_EQ(list->imageCaption(0, 4), QStringLiteral("账务初始化"));
         EXPECT_EQ(list->imageCount(3), mode == 2 ? 3 : 2) << mode;
-        if (mode == 2)
+        if (mode == 2) {
             EXPECT_EQ(list->imageCaption(3, 2), QStringLiteral("取消记账"));
+        }
         EXPECT_TRUE(list->imageHasPicture(0, 0));
         EXPECT_EQ(!bar->FlatBttn1.value(15)->isHidden(), mode == 2);
         EXPECT_EQ(!bar->Label1.value(19)->isHidden(), mode == 2);
@@ -214,8 +215,9 @@ TEST_F(NavigationBarTest, ReportLinksSetTheReportKindOrExport)
         session->QueryReportKind = 0;
         bar->Label4_Click(c.link);
         EXPECT_TRUE(main->windows().isOpen(QString::fromLatin1(c.window))) << c.link;
-        if (c.kind)
+        if (c.kind) {
             EXPECT_EQ(session->QueryReportKind, c.kind) << c.link;
+        }
     }
 
     // The list exports wait for the workbook export; then they pass their report.

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds into build-asan/ with AddressSanitizer and UndefinedBehaviorSanitizer and runs every
+# test there headless. Extra arguments go to ctest. Lightly optimised (-O1) to keep it quick.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup-deps.sh
+BUILD_TYPE=Debug scripts/build.sh build-asan -DMORVANE_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-g -O1"
+export QT_QPA_PLATFORM=offscreen
+# Leak checking stays on: the tests, Qt offscreen included, end without leaks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+cd build-asan
+ctest --output-on-failure --parallel "$(nproc)" "$@"
