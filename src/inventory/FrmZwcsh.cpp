@@ -1,20 +1,19 @@
 #include "inventory/FrmZwcsh.h"
 
 #include "common/Database.h"
+#include "common/NumberFormat.h"
 #include "common/Session.h"
 #include "platform/Buttons.h"
 #include "platform/CellEditor.h"
-#include "platform/Help.h"
 #include "platform/MessageBox.h"
+#include "platform/Twips.h"
 #include "registers/Pickers.h"
 #include "shell/Shell.h"
-#include "shell/Twips.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
@@ -56,22 +55,17 @@ private:
 };
 
 FrmZwcsh::FrmZwcsh(Shell& shell)
-    : shell_(shell), grid_(shell.session().MoneyFormat, shell.session().QtyFormat), pickLine_(std::make_unique<PickLine>(*this))
+    : WorkWindow(QStringLiteral("FrmZwcsh"), QStringLiteral("帐务初始化"), QStringLiteral("帐务初始化")), shell_(shell),
+      grid_(shell.session().MoneyFormat, shell.session().QtyFormat), pickLine_(std::make_unique<PickLine>(*this))
 {
-    setObjectName(QStringLiteral("FrmZwcsh"));
-    setWindowTitle(QStringLiteral("帐务初始化"));
-    setHelpKeyword(this, QStringLiteral("帐务初始化"));
-
-    Label1 = new QLabel(QStringLiteral("账务初始化数据"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1 = make<QLabel>(QStringLiteral("Label1"), QStringLiteral("账务初始化数据"));
     QFont heading = Label1->font();
     heading.setPointSize(heading.pointSize() + 4);
     heading.setBold(true);
     Label1->setFont(heading);
     Label1->setAlignment(Qt::AlignCenter);
 
-    MFG = new QTableWidget(0, G::ColumnCount, this);
-    MFG->setObjectName(QStringLiteral("MFG"));
+    MFG = make<QTableWidget>(QStringLiteral("MFG"), 0, int(G::ColumnCount));
     MFG->setHorizontalHeaderLabels({QString(), QString(), QStringLiteral("材 料 编 号"), QStringLiteral("     材 料 名 称 "),
                                     QStringLiteral("   材 料 规 格 "), QStringLiteral("记账单位"), QStringLiteral("  库存单价"),
                                     QStringLiteral("  库存数量"), QStringLiteral("  库存金额"), QString()});
@@ -85,11 +79,11 @@ FrmZwcsh::FrmZwcsh(Shell& shell)
     MFG->setEditTriggers(QAbstractItemView::NoEditTriggers);
     MFG->setSelectionMode(QAbstractItemView::SingleSelection);
 
+    // The editor is made over its grid, so it is named here rather than through makeNamed.
     Text2 = new CellEditor(MFG);
     Text2->setObjectName(QStringLiteral("Text2"));
     Text2->setKeyFilter(&OpeningGrid::acceptsKey);
-    Command2 = new QToolButton(MFG->viewport());
-    Command2->setObjectName(QStringLiteral("Command2"));
+    Command2 = makeNamed<QToolButton>(MFG->viewport(), QStringLiteral("Command2"));
     Command2->setText(QStringLiteral("…"));
     Command2->hide();
 
@@ -98,10 +92,8 @@ FrmZwcsh::FrmZwcsh(Shell& shell)
         Command1[i] = makeButton(this, QString::fromUtf8(captions[i]), QStringLiteral("Command1_%1").arg(i));
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     }
-    Label2 = new QLabel(QStringLiteral("总金额："), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    MED = new QLineEdit(this);
-    MED->setObjectName(QStringLiteral("MED"));
+    Label2 = make<QLabel>(QStringLiteral("Label2"), QStringLiteral("总金额："));
+    MED = make<QLineEdit>(QStringLiteral("MED"));
     MED->setAlignment(Qt::AlignRight);
 
     auto* bottom = new QHBoxLayout;
@@ -185,7 +177,7 @@ void FrmZwcsh::showRows()
 void FrmZwcsh::enterCell(int row, int column)
 {
     Command2->hide();
-    if (row < 0 || grid_.mode() == G::Browse) {
+    if (row < 0 || grid_.mode() == G::Mode::Browse) {
         Text2->dismiss();
         return;
     }
@@ -209,14 +201,18 @@ void FrmZwcsh::enterCell(int row, int column)
 
 void FrmZwcsh::showTotal()
 {
+    MED->setEnabled(false);
     QVariant total;
     try {
         total = OpeningBalanceBook(shell_.session()).total();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        // A total that could not be read is not shown as nothing entered.
+        MED->clear();
+        report(QStringLiteral("期初总金额无法读取："), e);
+        return;
     }
     MED->setText(total.isNull() ? QStringLiteral("0")
-                                : QStringLiteral("￥") + QLocale(QLocale::Chinese).toString(total.toDouble(), 'f', 2));
-    MED->setEnabled(false);
+                                : QStringLiteral("￥") + formatTo(total.toDouble(), shell_.session().MoneyFormat));
 }
 
 void FrmZwcsh::load()
@@ -225,7 +221,7 @@ void FrmZwcsh::load()
     try {
         rows = OpeningBalanceBook(shell_.session()).list();
     } catch (const DbError& e) {
-        Msg::show(this, QStringLiteral("期初数据无法读取：%1").arg(e.message()), MsgIcon::Exclamation);
+        report(QStringLiteral("期初数据无法读取："), e);
     }
     grid_.load(rows);
     Text2->dismiss();
@@ -241,12 +237,14 @@ void FrmZwcsh::load()
 void FrmZwcsh::Command1_Click(int index)
 {
     switch (index) {
-    case 0: close(); return;
+    case 0: closeWindow(); return;
     case 1: {
         qint64 count = 0;
         try {
             count = OpeningBalanceBook(shell_.session()).count();
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
+            report(QStringLiteral("期初数据无法读取："), e);
+            return;
         }
         if (count == 0) {
             Msg::show(this, QStringLiteral("没有记录"));
@@ -322,9 +320,9 @@ void FrmZwcsh::save()
     Text2->dismiss();
     OpeningBalanceBook book(shell_.session());
     const G::Mode mode = grid_.mode();
-    if (mode == G::Browse)
+    if (mode == G::Mode::Browse)
         return;
-    const OpeningOutcome o = mode == G::Adding ? book.add(grid_.rowsToSave()) : book.modify(grid_.rowsToSave());
+    const OpeningOutcome o = mode == G::Mode::Adding ? book.add(grid_.rowsToSave()) : book.modify(grid_.rowsToSave());
     for (const QString& m : o.messages)
         Msg::show(this, m, MsgIcon::Exclamation);
     if (o.reload)

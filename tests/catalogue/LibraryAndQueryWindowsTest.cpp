@@ -3,7 +3,7 @@
 #include "catalogue/FormCLXZ.h"
 #include "catalogue/FrmClk.h"
 #include "catalogue/LibraryBook.h"
-#include "catalogue/WorkWindow.h"
+#include "platform/WorkWindow.h"
 #include "platform/Help.h"
 
 #include <QComboBox>

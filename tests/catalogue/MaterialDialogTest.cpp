@@ -1,6 +1,6 @@
 #include "CatalogueWindowFixture.h"
 #include "catalogue/FormTT.h"
-#include "catalogue/WorkWindow.h"
+#include "platform/WorkWindow.h"
 #include "platform/Help.h"
 
 #include <QClipboard>
