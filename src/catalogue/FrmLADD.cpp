@@ -5,8 +5,8 @@
 #include "common/Session.h"
 #include "platform/Buttons.h"
 #include "platform/MessageBox.h"
-#include "shell/Shell.h"
 #include "platform/Twips.h"
+#include "shell/Shell.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

@@ -1,14 +1,14 @@
 #include "shell/AccountSetBook.h"
 
-#include "common/DateText.h"
+#include "common/Clock.h"
 #include "common/Database.h"
+#include "common/DateText.h"
 #include "common/FileLock.h"
 #include "common/Passwords.h"
 #include "common/Schema.h"
 #include "common/Session.h"
 #include "common/SettingsFiles.h"
 #include "shell/MonthEndGuard.h"
-#include "common/Clock.h"
 
 #include <QDir>
 #include <QFile>

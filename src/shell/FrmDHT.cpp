@@ -3,13 +3,13 @@
 #include "common/Database.h"
 #include "common/Session.h"
 #include "platform/MessageBox.h"
-#include "shell/MonthEndGuard.h"
 #include "platform/PictureList.h"
 #include "platform/Pictures.h"
-#include "shell/MDIFrmMain.h"
-#include "shell/Shell.h"
 #include "platform/Twips.h"
 #include "platform/WorkWindow.h"
+#include "shell/MDIFrmMain.h"
+#include "shell/MonthEndGuard.h"
+#include "shell/Shell.h"
 
 #include <QCursor>
 #include <QFrame>

@@ -1,16 +1,16 @@
 #include "shell/FrmXtdl.h"
 
+#include "common/Clock.h"
 #include "common/DateText.h"
 #include "common/Session.h"
 #include "platform/Buttons.h"
-#include "common/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
-#include "shell/LoginBook.h"
-#include "shell/Shell.h"
 #include "platform/Twips.h"
 #include "platform/WorkWindow.h"
+#include "shell/LoginBook.h"
+#include "shell/Shell.h"
 
 #include <QEvent>
 #include <QGridLayout>

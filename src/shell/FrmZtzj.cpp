@@ -1,10 +1,10 @@
 #include "shell/FrmZtzj.h"
 
-#include "common/DateText.h"
+#include "common/Clock.h"
 #include "common/Database.h"
+#include "common/DateText.h"
 #include "common/Session.h"
 #include "platform/Buttons.h"
-#include "common/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/MessageBox.h"
 #include "platform/WorkWindow.h"

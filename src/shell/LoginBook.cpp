@@ -1,10 +1,10 @@
 #include "shell/LoginBook.h"
 
-#include "common/DateText.h"
+#include "common/Clock.h"
 #include "common/Database.h"
+#include "common/DateText.h"
 #include "common/Passwords.h"
 #include "common/Session.h"
-#include "common/Clock.h"
 
 #include <QStringList>
 

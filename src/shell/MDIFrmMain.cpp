@@ -1,20 +1,20 @@
 #include "shell/MDIFrmMain.h"
 
-#include "common/DateText.h"
-#include "common/Database.h"
-#include "common/Session.h"
 #include "common/Clock.h"
+#include "common/Database.h"
+#include "common/DateText.h"
+#include "common/Session.h"
 #include "platform/Dialogs.h"
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/Pictures.h"
+#include "platform/Twips.h"
 #include "platform/WindowRegistry.h"
+#include "platform/WorkWindow.h"
 #include "shell/FrmZtxx.h"
 #include "shell/MonthEndGuard.h"
 #include "shell/OperationLog.h"
 #include "shell/Shell.h"
-#include "platform/Twips.h"
-#include "platform/WorkWindow.h"
 
 #include <QAction>
 #include <QCloseEvent>
