@@ -218,9 +218,11 @@ void FrmZwcsh::showTotal()
 void FrmZwcsh::load()
 {
     std::vector<OpeningRow> rows;
+    bool read = true;
     try {
         rows = OpeningBalanceBook(shell_.session()).list();
     } catch (const DbError& e) {
+        read = false;
         report(QStringLiteral("期初数据无法读取："), e);
     }
     grid_.load(rows);
@@ -231,7 +233,13 @@ void FrmZwcsh::load()
     Command1[3]->setEnabled(false);
     Command1[5]->setEnabled(false);
     Command1[1]->setEnabled(shell_.hasReportExport());
-    showTotal();
+    if (read) {
+        showTotal();
+    } else {
+        // The failure has been told once; no total stands for balances that were not read.
+        MED->clear();
+        MED->setEnabled(false);
+    }
 }
 
 void FrmZwcsh::Command1_Click(int index)

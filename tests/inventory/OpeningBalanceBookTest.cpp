@@ -6,7 +6,6 @@
 #include "shell/Shell.h"
 
 #include <QLineEdit>
-#include <algorithm>
 
 using namespace morvane;
 using namespace morvane::test;
@@ -206,10 +205,8 @@ TEST_F(OpeningWindowTest, TheTotalFollowsTheMoneyPatternAndAFailureIsToldNotShow
     db().exec(QStringLiteral("ALTER TABLE ZWCSH RENAME TO ZWCSH_away"));
     FrmZwcsh w(*shell);
     EXPECT_TRUE(w.MED->text().isEmpty()) << w.MED->text().toStdString();
-    const QStringList shown = messages->texts();
-    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
-                            [](const QString& t) { return t.startsWith(QStringLiteral("期初总金额无法读取：")); }))
-        << shown.join(QStringLiteral(" | ")).toStdString();
+    ASSERT_EQ(messages->texts().size(), 1) << messages->texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(messages->last().startsWith(QStringLiteral("期初数据无法读取："))) << messages->last().toStdString();
 
     // Printing does not say there is nothing to print.
     messages->clear();
