@@ -112,7 +112,7 @@ void FrmClsz::makeControls()
         b->setMinimumWidth(twips(1125));
 
     POPUP = make<QMenu>(QStringLiteral("POPUP"));
-    auto entry = [this](QAction* action, const QString& name) {
+    auto entry = [](QAction* action, const QString& name) {
         action->setObjectName(name);
         return action;
     };
@@ -215,7 +215,7 @@ void FrmClsz::Form_Load()
 
 void FrmClsz::SX_Click() { buildTree(true); }
 
-void FrmClsz::buildTree(bool reportFailure)
+void FrmClsz::buildTree(bool tellFailure)
 {
     treeUpdating_ = true;
     changedNode_ = nullptr;
@@ -228,7 +228,7 @@ void FrmClsz::buildTree(bool reportFailure)
         // The top level now, the levels below as their branches are opened.
         fetchChildren(root);
     } catch (const DbError& e) {
-        if (reportFailure)
+        if (tellFailure)
             report(QStringLiteral("材料编码树读取失败："), e);
     }
     TV->setCurrentItem(nullptr);

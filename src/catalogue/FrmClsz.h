@@ -89,7 +89,7 @@ private:
     void makeControls();
     void layOut();
     void connectControls();
-    void buildTree(bool reportFailure);
+    void buildTree(bool tellFailure);
     // Makes the nodes below a node from the catalogue, once; a branch is read when it is opened.
     void fetchChildren(QTreeWidgetItem* item);
     void showLibraries();
