@@ -58,6 +58,15 @@ FrmZwcsh::FrmZwcsh(Shell& shell)
     : WorkWindow(QStringLiteral("FrmZwcsh"), QStringLiteral("帐务初始化"), QStringLiteral("帐务初始化")), shell_(shell),
       grid_(shell.session().MoneyFormat, shell.session().QtyFormat), pickLine_(std::make_unique<PickLine>(*this))
 {
+    makeControls();
+    layOut();
+    connectControls();
+    Pickers::of(shell_).attachMaterialLine(1, this, pickLine_.get());
+    load();
+}
+
+void FrmZwcsh::makeControls()
+{
     Label1 = make<QLabel>(QStringLiteral("Label1"), QStringLiteral("账务初始化数据"));
     QFont heading = Label1->font();
     heading.setPointSize(heading.pointSize() + 4);
@@ -88,14 +97,15 @@ FrmZwcsh::FrmZwcsh(Shell& shell)
     Command2->hide();
 
     const char* captions[7] = {"退 出(&X)", "打 印(&P)", "删 除(&D)", "修 改(&G)", "增 加(&A)", "保 存(&S)", "恢 复(&H)"};
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 7; ++i)
         Command1[i] = makeButton(this, QString::fromUtf8(captions[i]), QStringLiteral("Command1_%1").arg(i));
-        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
-    }
     Label2 = make<QLabel>(QStringLiteral("Label2"), QStringLiteral("总金额："));
     MED = make<QLineEdit>(QStringLiteral("MED"));
     MED->setAlignment(Qt::AlignRight);
+}
 
+void FrmZwcsh::layOut()
+{
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(Label2);
     bottom->addWidget(MED);
@@ -107,7 +117,12 @@ FrmZwcsh::FrmZwcsh(Shell& shell)
     layout->addWidget(MFG, 1);
     layout->addLayout(bottom);
     resize(twips(10995), twips(5865));
+}
 
+void FrmZwcsh::connectControls()
+{
+    for (int i = 0; i < 7; ++i)
+        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     connect(MFG, &QTableWidget::currentCellChanged, this, [this](int row, int column, int prevRow, int prevColumn) {
         if (filling_)
             return;
@@ -140,9 +155,6 @@ FrmZwcsh::FrmZwcsh(Shell& shell)
         MFG->setCurrentCell(row, column);
     });
     connect(Command2, &QToolButton::clicked, this, [this] { Pickers::showMaterialPicker(shell_, 1); });
-
-    Pickers::of(shell_).attachMaterialLine(1, this, pickLine_.get());
-    load();
 }
 
 FrmZwcsh::~FrmZwcsh() = default;

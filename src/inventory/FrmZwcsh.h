@@ -38,6 +38,9 @@ public:
 
 private:
     class PickLine;
+    void makeControls();
+    void layOut();
+    void connectControls();
     void showRows();
     void showCell(int row, int column);
     void enterCell(int row, int column);
