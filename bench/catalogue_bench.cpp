@@ -7,7 +7,7 @@
 #include "common/Database.h"
 #include "common/Schema.h"
 #include "common/Session.h"
-#include "platform/Clock.h"
+#include "common/Clock.h"
 #include "shell/MasterSetup.h"
 #include "shell/Shell.h"
 

@@ -3,7 +3,7 @@
 #include "common/Session.h"
 #include "inventory/Register.h"
 #include "registers/Register.h"
-#include "platform/Clock.h"
+#include "common/Clock.h"
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/Pictures.h"

@@ -1,13 +1,13 @@
 #include "catalogue/FormCLCXJG.h"
 
-#include "catalogue/WorkWindow.h"
 #include "platform/Buttons.h"
 #include "platform/FlexGrid.h"
 #include "platform/Help.h"
+#include "platform/Twips.h"
 #include "platform/WindowRegistry.h"
+#include "platform/WorkWindow.h"
 #include "shell/MDIFrmMain.h"
 #include "shell/Shell.h"
-#include "shell/Twips.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,18 +23,13 @@ QStringList FormCLCXJG::headings()
             QStringLiteral("金    额"), QStringLiteral("摘    要")};
 }
 
-FormCLCXJG::FormCLCXJG(Shell& shell, QWidget* parent) : QWidget(parent), shell_(shell)
+FormCLCXJG::FormCLCXJG(Shell& shell, QWidget* parent)
+    : WorkWindow(QStringLiteral("FormCLCXJG"), QStringLiteral("材料查询数据"), QStringLiteral("条件查询"), parent),
+      shell_(shell)
 {
-    setObjectName(QStringLiteral("FormCLCXJG"));
-    setWindowTitle(QStringLiteral("材料查询数据"));
-    setHelpKeyword(this, QStringLiteral("条件查询"));
-
-    MFG1 = new FlexGrid(this);
-    MFG1->setObjectName(QStringLiteral("MFG1"));
-    Label1 = new QLabel(QStringLiteral("总金额"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label2 = new QLabel(this);
-    Label2->setObjectName(QStringLiteral("Label2"));
+    MFG1 = make<FlexGrid>(QStringLiteral("MFG1"));
+    Label1 = make<QLabel>(QStringLiteral("Label1"), QStringLiteral("总金额"));
+    Label2 = make<QLabel>(QStringLiteral("Label2"));
     Label2->setMinimumWidth(twips(1800));
     Command10 = makeButton(this, QStringLiteral("选择 (&X)"), QStringLiteral("Command10"));
     Command11 = makeButton(this, QStringLiteral("帮助 (&H)"), QStringLiteral("Command11"));
@@ -59,8 +54,9 @@ FormCLCXJG::FormCLCXJG(Shell& shell, QWidget* parent) : QWidget(parent), shell_(
     });
     connect(Command11, &QPushButton::clicked, this,
             [this] { ShowHelpTopic(this, HelpPartialKey, QStringLiteral("条件查询")); });
-    connect(Command4, &QPushButton::clicked, this, [this] { closeWorkWindow(this); });
+    connect(Command4, &QPushButton::clicked, this, &FormCLCXJG::closeWindow);
 
+    placeAtTopLeftOnShow(QSize(twips(9495), twips(6285)));
     Form_Load();
 }
 
@@ -71,15 +67,6 @@ void FormCLCXJG::Form_Load()
         columns.push_back({heading, 1200});
     MFG1->setColumns(columns);
     MFG1->clearRows();
-}
-
-void FormCLCXJG::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!placed_) {
-        placed_ = true;
-        placeAtTopLeft(this, QSize(twips(9495), twips(6285)));
-    }
 }
 
 } // namespace morvane

@@ -1,5 +1,5 @@
 #pragma once
-#include <QWidget>
+#include "platform/WorkWindow.h"
 
 class QLabel;
 class QPushButton;
@@ -10,7 +10,7 @@ class FlexGrid;
 class Shell;
 
 // The result window of the material query: the heading row of its grid and the total.
-class FormCLCXJG : public QWidget {
+class FormCLCXJG : public WorkWindow {
     Q_OBJECT
 public:
     explicit FormCLCXJG(Shell& shell, QWidget* parent = nullptr);
@@ -28,12 +28,8 @@ public:
     // Empties the grid down to its heading row.
     void Form_Load();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     Shell& shell_;
-    bool placed_ = false;
 };
 
 } // namespace morvane

@@ -1,13 +1,13 @@
 #include "catalogue/FormCLXZ.h"
 
-#include "catalogue/WorkWindow.h"
+#include "common/Clock.h"
 #include "common/Session.h"
 #include "platform/Buttons.h"
-#include "platform/Clock.h"
+#include "platform/Twips.h"
 #include "platform/WindowRegistry.h"
+#include "platform/WorkWindow.h"
 #include "shell/MDIFrmMain.h"
 #include "shell/Shell.h"
-#include "shell/Twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,8 +29,7 @@ const QString kResults = QStringLiteral("FormCLCXJG");
 
 QDateEdit* datePicker(QWidget* parent, const QString& name, const QDate& date)
 {
-    auto* edit = new QDateEdit(date, parent);
-    edit->setObjectName(name);
+    auto* edit = makeNamed<QDateEdit>(parent, name, date);
     edit->setCalendarPopup(true);
     edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     return edit;
@@ -44,29 +43,22 @@ QStringList FormCLXZ::voucherKinds()
             QStringLiteral("调拨出库退货单据"), QStringLiteral("库存盘点")};
 }
 
-FormCLXZ::FormCLXZ(Shell& shell, QWidget* parent) : QWidget(parent), shell_(shell)
+FormCLXZ::FormCLXZ(Shell& shell, QWidget* parent)
+    : WorkWindow(QStringLiteral("FormCLXZ"), QStringLiteral("材料查询------选择材料"), {}, parent), shell_(shell)
 {
-    setObjectName(QStringLiteral("FormCLXZ"));
-    setWindowTitle(QStringLiteral("材料查询------选择材料"));
     const QDate today = shell_.session().clock.today();
 
     DTP1 = datePicker(this, QStringLiteral("DTP1"), today);
     DTP2 = datePicker(this, QStringLiteral("DTP2"), today);
 
-    Frame2 = new QGroupBox(QStringLiteral("凭证选择"), this);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    Combo1 = new QComboBox(Frame2);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Frame2 = make<QGroupBox>(QStringLiteral("Frame2"), QStringLiteral("凭证选择"));
+    Combo1 = makeNamed<QComboBox>(Frame2, QStringLiteral("Combo1"));
     Combo1->addItems(voucherKinds());
-    Combo2 = new QComboBox(Frame2);
-    Combo2->setObjectName(QStringLiteral("Combo2"));
-    Combo3 = new QComboBox(Frame2);
-    Combo3->setObjectName(QStringLiteral("Combo3"));
-    Text1 = new QLineEdit(Frame2);
-    Text1->setObjectName(QStringLiteral("Text1"));
+    Combo2 = makeNamed<QComboBox>(Frame2, QStringLiteral("Combo2"));
+    Combo3 = makeNamed<QComboBox>(Frame2, QStringLiteral("Combo3"));
+    Text1 = makeNamed<QLineEdit>(Frame2, QStringLiteral("Text1"));
     Text1->setEnabled(false);
-    Text2 = new QLineEdit(Frame2);
-    Text2->setObjectName(QStringLiteral("Text2"));
+    Text2 = makeNamed<QLineEdit>(Frame2, QStringLiteral("Text2"));
     Command2 = makeButton(Frame2, QStringLiteral("…"), QStringLiteral("Command2"));
     Command2->setFixedWidth(28);
     // The two name boxes share one place; the disabled one lies on top.
@@ -89,12 +81,9 @@ FormCLXZ::FormCLXZ(Shell& shell, QWidget* parent) : QWidget(parent), shell_(shel
     vouchers->addLayout(material, 3, 1);
     vouchers->setColumnStretch(1, 1);
 
-    Frame1 = new QGroupBox(QStringLiteral("是否冲帐"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Check1 = new QCheckBox(QStringLiteral("已冲帐材料"), Frame1);
-    Check1->setObjectName(QStringLiteral("Check1"));
-    Check2 = new QCheckBox(QStringLiteral("未冲帐材料"), Frame1);
-    Check2->setObjectName(QStringLiteral("Check2"));
+    Frame1 = make<QGroupBox>(QStringLiteral("Frame1"), QStringLiteral("是否冲帐"));
+    Check1 = makeNamed<QCheckBox>(Frame1, QStringLiteral("Check1"), QStringLiteral("已冲帐材料"));
+    Check2 = makeNamed<QCheckBox>(Frame1, QStringLiteral("Check2"), QStringLiteral("未冲帐材料"));
     auto* reversal = new QHBoxLayout(Frame1);
     reversal->addWidget(Check1);
     reversal->addWidget(Check2);
@@ -117,17 +106,15 @@ FormCLXZ::FormCLXZ(Shell& shell, QWidget* parent) : QWidget(parent), shell_(shel
     Command2->setEnabled(shell_.hasWindow(kStockPicker));
     connect(Command2, &QPushButton::clicked, this, &FormCLXZ::pickMaterial);
     connect(Command1, &QPushButton::clicked, this, &FormCLXZ::apply);
-    connect(Command3, &QPushButton::clicked, this, [this] { closeWorkWindow(this); });
+    connect(Command3, &QPushButton::clicked, this, &FormCLXZ::closeWindow);
+    placeAtTopLeftOnShow(QSize(twips(5655), twips(4050)));
 }
 
 void FormCLXZ::showEvent(QShowEvent* event)
 {
-    QWidget::showEvent(event);
+    WorkWindow::showEvent(event);
+    // The picker may have been added or taken away since the window was last shown.
     Command2->setEnabled(shell_.hasWindow(kStockPicker));
-    if (!placed_) {
-        placed_ = true;
-        placeAtTopLeft(this, QSize(twips(5655), twips(4050)));
-    }
 }
 
 void FormCLXZ::pickMaterial()

@@ -1,5 +1,5 @@
 #pragma once
-#include <QWidget>
+#include "platform/WorkWindow.h"
 
 class QCheckBox;
 class QComboBox;
@@ -14,7 +14,7 @@ class Shell;
 
 // The condition window of the material query: it collects a period, a voucher kind, a unit, a
 // supplier, a material and the reversal status, and opens the result window.
-class FormCLXZ : public QWidget {
+class FormCLXZ : public WorkWindow {
     Q_OBJECT
 public:
     explicit FormCLXZ(Shell& shell, QWidget* parent = nullptr);
@@ -44,7 +44,6 @@ private:
     void apply();
 
     Shell& shell_;
-    bool placed_ = false;
 };
 
 } // namespace morvane

@@ -1,7 +1,8 @@
 #include "catalogue/FormTT.h"
 
 #include "platform/Help.h"
-#include "shell/Twips.h"
+#include "platform/Twips.h"
+#include "platform/WorkWindow.h"
 
 #include <QClipboard>
 #include <QFrame>
@@ -53,8 +54,7 @@ FormTT::FormTT(QLineEdit* grade, QWidget* parent) : QDialog(parent), grade_(grad
     setFixedSize(twips(4725), twips(3540));
     move(twips(5775), twips(2000));
 
-    Frame1 = new QFrame(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1 = makeNamed<QFrame>(this, QStringLiteral("Frame1"));
     Frame1->setFrameShape(QFrame::StyledPanel);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -64,8 +64,7 @@ FormTT::FormTT(QLineEdit* grade, QWidget* parent) : QDialog(parent), grade_(grad
     for (int i = 0; i < Rows * Columns; ++i) {
         const int row = i / Columns;
         const int column = i % Columns;
-        auto* box = new SymbolBox(all.mid(i, 1), Frame1);
-        box->setObjectName(QStringLiteral("Text1_%1").arg(i));
+        auto* box = makeNamed<SymbolBox>(Frame1, QStringLiteral("Text1_%1").arg(i), all.mid(i, 1));
         box->setGeometry(twips(150 + 300 * column), twips(210 + 300 * row), twips(285), twips(285));
         Text1[std::size_t(i)] = box;
         connect(box, &SymbolBox::picked, this, &FormTT::pick);

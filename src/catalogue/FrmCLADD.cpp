@@ -2,16 +2,14 @@
 
 #include "catalogue/FormTT.h"
 #include "catalogue/FrmClsz.h"
-#include "catalogue/WorkWindow.h"
 #include "common/NumberFormat.h"
 #include "common/Session.h"
 #include "platform/Buttons.h"
 #include "platform/Dialogs.h"
-#include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/Pictures.h"
+#include "platform/Twips.h"
 #include "shell/Shell.h"
-#include "shell/Twips.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -38,55 +36,56 @@ QString numberText(const QVariant& value, const QString& pattern)
 }
 } // namespace
 
-FrmCLADD::FrmCLADD(Shell& shell, FrmClsz* catalogue, QWidget* parent) : QWidget(parent), shell_(shell), catalogue_(catalogue)
+FrmCLADD::FrmCLADD(Shell& shell, FrmClsz* catalogue, QWidget* parent)
+    : WorkWindow(QStringLiteral("FrmCLADD"), QStringLiteral("材料设置"), QStringLiteral("材料设置"), parent),
+      shell_(shell), catalogue_(catalogue)
 {
-    setObjectName(QStringLiteral("FrmCLADD"));
-    setWindowTitle(QStringLiteral("材料设置"));
-    setHelpKeyword(this, QStringLiteral("材料设置"));
+    makeControls();
+    layOut();
+    connectControls();
+    placeAtTopLeftOnShow(QSize(twips(8010), twips(6480)));
 
-    Frame1 = new QGroupBox(QStringLiteral("输入材料名称"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
+    // Loaded state: adding, priced at the actual price; the pricing method is chosen only under
+    // the moving average.
+    Text1[0]->setEnabled(false);
+    Option1[1]->setChecked(true);
+    Frame3->setEnabled(shell_.session().CostingMode != 1);
+    Command1[1]->setEnabled(false);
+    // Only a stored material can be deleted.
+    Command2->setEnabled(false);
+}
+
+void FrmCLADD::makeControls()
+{
+    Frame1 = make<QGroupBox>(QStringLiteral("Frame1"), QStringLiteral("输入材料名称"));
     const char* captions[10] = {"所属类别：", "材料编号：", "材料名称：", "材料规格：", "计量单位：",
                                 "换算单位：", "换算系数：", "计划数量：", "计划单价：", "计划金额："};
-    for (int i = 0; i < 10; ++i) {
-        Label1[i] = new QLabel(QString::fromUtf8(captions[i]), Frame1);
-        Label1[i]->setObjectName(QStringLiteral("Label1_%1").arg(i));
-    }
+    for (int i = 0; i < 10; ++i)
+        Label1[i] = makeNamed<QLabel>(Frame1, QStringLiteral("Label1_%1").arg(i), QString::fromUtf8(captions[i]));
     for (int i = 0; i < 8; ++i) {
-        Text1[i] = new QLineEdit(Frame1);
-        Text1[i]->setObjectName(QStringLiteral("Text1_%1").arg(i));
+        Text1[i] = makeNamed<QLineEdit>(Frame1, QStringLiteral("Text1_%1").arg(i));
         Text1[i]->installEventFilter(this);
         Label1[i]->setBuddy(Text1[i]);
     }
     for (int i = 0; i < 2; ++i) {
-        MaskEdBox1[i] = new QLineEdit(Frame1);
-        MaskEdBox1[i]->setObjectName(QStringLiteral("MaskEdBox1_%1").arg(i));
+        MaskEdBox1[i] = makeNamed<QLineEdit>(Frame1, QStringLiteral("MaskEdBox1_%1").arg(i));
         MaskEdBox1[i]->setAlignment(Qt::AlignRight);
         Label1[8 + i]->setBuddy(MaskEdBox1[i]);
     }
     // The amount is worked out from price and quantity and never stored.
     MaskEdBox1[1]->setReadOnly(true);
-    Text2 = new QLineEdit(this);
-    Text2->setObjectName(QStringLiteral("Text2"));
+    Text2 = make<QLineEdit>(QStringLiteral("Text2"));
     Text2->hide();
     for (QLineEdit* e : {Text1[0], Text1[1]})
         e->setStyleSheet(kYellow);
     for (QLineEdit* e : {Text1[5], Text1[6], Text1[7], MaskEdBox1[0], MaskEdBox1[1]})
         e->setStyleSheet(kCyan);
 
-    Frame3 = new QGroupBox(QStringLiteral("计价方式"), Frame1);
-    Frame3->setObjectName(QStringLiteral("Frame3"));
-    Option1[0] = new QRadioButton(QStringLiteral("计划单价"), Frame3);
-    Option1[0]->setObjectName(QStringLiteral("Option1_0"));
-    Option1[1] = new QRadioButton(QStringLiteral("实际单价"), Frame3);
-    Option1[1]->setObjectName(QStringLiteral("Option1_1"));
-    auto* options = new QHBoxLayout(Frame3);
-    options->addWidget(Option1[0]);
-    options->addStretch();
-    options->addWidget(Option1[1]);
+    Frame3 = makeNamed<QGroupBox>(Frame1, QStringLiteral("Frame3"), QStringLiteral("计价方式"));
+    Option1[0] = makeNamed<QRadioButton>(Frame3, QStringLiteral("Option1_0"), QStringLiteral("计划单价"));
+    Option1[1] = makeNamed<QRadioButton>(Frame3, QStringLiteral("Option1_1"), QStringLiteral("实际单价"));
 
-    Image1 = new PictureLabel(Frame1);
-    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1 = makeNamed<PictureLabel>(Frame1, QStringLiteral("Image1"));
     Image1->setToolTip(QStringLiteral("点击图片选择特殊符号"));
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setFixedSize(40, 32);
@@ -95,6 +94,19 @@ FrmCLADD::FrmCLADD(Shell& shell, FrmClsz* catalogue, QWidget* parent) : QWidget(
     symbols.setPointSize(symbols.pointSize() + 3);
     symbols.setBold(true);
     Image1->setFont(symbols);
+
+    Command1[0] = makeButton(this, QStringLiteral("保 存 (&S)"), QStringLiteral("Command1_0"));
+    Command1[1] = makeButton(this, QStringLiteral("修 改 (&G)"), QStringLiteral("Command1_1"));
+    Command1[2] = makeButton(this, QStringLiteral("退 出 (&X)"), QStringLiteral("Command1_2"));
+    Command2 = makeButton(this, QStringLiteral("删 除 (&D)"), QStringLiteral("Command2"));
+}
+
+void FrmCLADD::layOut()
+{
+    auto* options = new QHBoxLayout(Frame3);
+    options->addWidget(Option1[0]);
+    options->addStretch();
+    options->addWidget(Option1[1]);
 
     auto* grid = new QGridLayout(Frame1);
     auto place = [grid](int row, int column, QLabel* label, QWidget* field, int span = 1) {
@@ -117,10 +129,6 @@ FrmCLADD::FrmCLADD(Shell& shell, FrmClsz* catalogue, QWidget* parent) : QWidget(
     grid->setColumnStretch(3, 1);
     grid->setRowStretch(7, 1);
 
-    Command1[0] = makeButton(this, QStringLiteral("保 存 (&S)"), QStringLiteral("Command1_0"));
-    Command1[1] = makeButton(this, QStringLiteral("修 改 (&G)"), QStringLiteral("Command1_1"));
-    Command1[2] = makeButton(this, QStringLiteral("退 出 (&X)"), QStringLiteral("Command1_2"));
-    Command2 = makeButton(this, QStringLiteral("删 除 (&D)"), QStringLiteral("Command2"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Command2);
     buttons->addStretch();
@@ -136,16 +144,10 @@ FrmCLADD::FrmCLADD(Shell& shell, FrmClsz* catalogue, QWidget* parent) : QWidget(
                            Command1[2], Command2};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
+}
 
-    // Loaded state: adding, priced at the actual price; the pricing method is chosen only under
-    // the moving average.
-    Text1[0]->setEnabled(false);
-    Option1[1]->setChecked(true);
-    Frame3->setEnabled(shell_.session().CostingMode != 1);
-    Command1[1]->setEnabled(false);
-    // Only a stored material can be deleted.
-    Command2->setEnabled(false);
-
+void FrmCLADD::connectControls()
+{
     for (int i = 0; i < 8; ++i) {
         connect(Text1[i], &QLineEdit::returnPressed, this, [this, i] {
             if (i + 1 < 8 && Text1[i + 1]->isEnabled())
@@ -156,24 +158,14 @@ FrmCLADD::FrmCLADD(Shell& shell, FrmClsz* catalogue, QWidget* parent) : QWidget(
     connect(MaskEdBox1[0], &QLineEdit::textEdited, this, &FrmCLADD::updatePlannedAmount);
     connect(Command1[0], &QPushButton::clicked, this, &FrmCLADD::save);
     connect(Command1[1], &QPushButton::clicked, this, &FrmCLADD::modify);
-    connect(Command1[2], &QPushButton::clicked, this, [this] { closeWorkWindow(this); });
+    connect(Command1[2], &QPushButton::clicked, this, &FrmCLADD::closeWindow);
     connect(Command2, &QPushButton::clicked, this, &FrmCLADD::deleteMaterial);
     connect(Image1, &PictureLabel::clicked, this, &FrmCLADD::pickSymbol);
-}
-
-void FrmCLADD::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!placed_) {
-        placed_ = true;
-        placeAtTopLeft(this, QSize(twips(8010), twips(6480)));
-    }
 }
 
 void FrmCLADD::showForAdd(const QString& parentName, const QString& parentCode, const QString& proposedCode, bool focusName)
 {
     state_ = State::Add;
-    DialogMode = 0;
     Text1[0]->setText(parentName);
     Text1[1]->setText(proposedCode);
     Text2->setText(parentCode);
@@ -227,7 +219,6 @@ void FrmCLADD::setFieldsEnabled(bool enabled)
 
 void FrmCLADD::modify()
 {
-    DialogMode = 2;
     state_ = State::Modify;
     setFieldsEnabled(true);
     Text1[2]->setFocus();
@@ -280,7 +271,7 @@ void FrmCLADD::clbhzd()
             break;
         }
     } catch (const DbError& e) {
-        Msg::show(this, QStringLiteral("材料信息读取失败：") + e.message(), MsgIcon::Exclamation);
+        report(QStringLiteral("材料信息读取失败："), e);
     }
 }
 
@@ -301,7 +292,7 @@ void FrmCLADD::save()
         Msg::show(this, numbers.message, MsgIcon::Exclamation);
         return;
     }
-    if (DialogMode == 2)
+    if (state_ == State::Modify)
         modifyMaterial(in);
     else
         addMaterial(in);
@@ -330,7 +321,7 @@ bool FrmCLADD::confirmSameName(CatalogueBook& book, const MaterialInput& in, con
         // The material itself does not count as a namesake.
         category = book.sameNameCategory(in.name, in.grade, in.code);
     } catch (const DbError& e) {
-        Msg::show(this, QStringLiteral("材料信息读取失败：") + e.message(), MsgIcon::Exclamation);
+        report(QStringLiteral("材料信息读取失败："), e);
         return false;
     }
     return category.isEmpty() ||
@@ -382,7 +373,7 @@ void FrmCLADD::modifyMaterial(const MaterialInput& in)
         catalogue_->SX_Click();
         catalogue_->refreshGrid();
     }
-    closeWorkWindow(this);
+    closeWindow();
 }
 
 void FrmCLADD::deleteMaterial()
@@ -399,7 +390,7 @@ void FrmCLADD::deleteMaterial()
             return;
         }
     } catch (const DbError& e) {
-        Msg::show(this, QStringLiteral("材料信息读取失败：") + e.message(), MsgIcon::Exclamation);
+        report(QStringLiteral("材料信息读取失败："), e);
         return;
     }
     if (Msg::show(this, QStringLiteral("您确定要删除该材料吗？"), MsgIcon::Exclamation, MsgButtons::YesNo) != MsgAnswer::Yes)
@@ -413,7 +404,7 @@ void FrmCLADD::deleteMaterial()
         catalogue_->removeNode(code);
         catalogue_->refreshGrid();
     }
-    closeWorkWindow(this);
+    closeWindow();
 }
 
 void FrmCLADD::pickSymbol()
@@ -452,12 +443,12 @@ bool FrmCLADD::eventFilter(QObject* watched, QEvent* event)
         if (withinDialog && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             checkCodePrefix();
     }
-    return QWidget::eventFilter(watched, event);
+    return WorkWindow::eventFilter(watched, event);
 }
 
 void FrmCLADD::closeEvent(QCloseEvent* event)
 {
-    QWidget::closeEvent(event);
+    WorkWindow::closeEvent(event);
     if (event->isAccepted() && catalogue_)
         catalogue_->setLocked(false);
 }

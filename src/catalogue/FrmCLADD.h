@@ -1,8 +1,8 @@
 #pragma once
 #include "catalogue/CatalogueBook.h"
+#include "platform/WorkWindow.h"
 
 #include <QPointer>
-#include <QWidget>
 #include <array>
 
 class QGroupBox;
@@ -14,12 +14,11 @@ class QRadioButton;
 namespace morvane {
 
 class FrmClsz;
-class PictureLabel;
 class Shell;
 
 // The material dialog: adds materials under one category one after the other, or shows one
 // material for modifying or deleting. Code and category never change once the material exists.
-class FrmCLADD : public QWidget {
+class FrmCLADD : public WorkWindow {
     Q_OBJECT
 public:
     FrmCLADD(Shell& shell, FrmClsz* catalogue, QWidget* parent = nullptr);
@@ -39,8 +38,6 @@ public:
     QPushButton* Command2;                // delete
     PictureLabel* Image1;
 
-    int DialogMode = 0; // 2 after Modify: Save takes the modification path
-
     void showForAdd(const QString& parentName, const QString& parentCode, const QString& proposedCode, bool focusName);
     void showForBrowse(const CatalogueRow& row, const QString& parentName);
     // Writes the next free code under the category into the code field.
@@ -49,10 +46,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void makeControls();
+    void layOut();
+    void connectControls();
     MaterialInput input() const;
     QLineEdit* fieldBox(MaterialField field) const;
     void save();
@@ -71,7 +70,6 @@ private:
     Shell& shell_;
     QPointer<FrmClsz> catalogue_;
     State state_ = State::Add;
-    bool placed_ = false;
     bool warning_ = false;
 };
 

@@ -7,7 +7,8 @@
 #include "platform/Buttons.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
-#include "shell/Twips.h"
+#include "platform/Twips.h"
+#include "platform/WorkWindow.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -22,14 +23,11 @@ FrmClk::FrmClk(Session& session, QWidget* parent) : QDialog(parent), session_(se
     setObjectName(QStringLiteral("FrmClk"));
     setWindowTitle(QStringLiteral("选择材料库"));
 
-    Label1 = new QLabel(QStringLiteral("选择材料库："), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Combo1 = new QComboBox(this);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Label1 = makeNamed<QLabel>(this, QStringLiteral("Label1"), QStringLiteral("选择材料库："));
+    Combo1 = makeNamed<QComboBox>(this, QStringLiteral("Combo1"));
     for (const MaterialLibrary& library : materialLibraries())
         Combo1->addItem(library.caption);
-    DG = new FlexGrid(this);
-    DG->setObjectName(QStringLiteral("DG"));
+    DG = makeNamed<FlexGrid>(this, QStringLiteral("DG"));
     DG->setColumns({
         {QStringLiteral("材料编号"), 1400},
         {QStringLiteral("材料名称"), 2000},
@@ -69,7 +67,7 @@ void FrmClk::choose(int index)
                         r.HSDW, r.HSXS.isNull() ? QString() : formatTo(r.HSXS.toDouble(), QStringLiteral("0.0000"))},
                        r.CLBH);
     } catch (const DbError& e) {
-        Msg::show(this, QStringLiteral("材料库读取失败：") + e.message(), MsgIcon::Exclamation);
+        reportFailure(this, QStringLiteral("材料库读取失败："), e);
     }
     Command1->setEnabled(true);
 }

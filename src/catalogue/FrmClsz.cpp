@@ -6,18 +6,17 @@
 #include "catalogue/FrmClk.h"
 #include "catalogue/FrmLADD.h"
 #include "catalogue/LibraryBook.h"
-#include "catalogue/WorkWindow.h"
 #include "common/Database.h"
 #include "common/Session.h"
 #include "platform/Buttons.h"
 #include "platform/Dialogs.h"
-#include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/Pictures.h"
+#include "platform/Twips.h"
 #include "platform/WindowRegistry.h"
+#include "platform/WorkWindow.h"
 #include "shell/MDIFrmMain.h"
 #include "shell/Shell.h"
-#include "shell/Twips.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -56,35 +55,36 @@ QTreeWidgetItem* makeNode(const QString& key, const QString& text)
 
 } // namespace
 
-FrmClsz::FrmClsz(Shell& shell, QWidget* parent) : QWidget(parent), shell_(shell)
+FrmClsz::FrmClsz(Shell& shell, QWidget* parent)
+    : WorkWindow(QStringLiteral("FrmClsz"), QStringLiteral("材料信息设置"), QStringLiteral("材料设置"), parent),
+      shell_(shell)
 {
-    setObjectName(QStringLiteral("FrmClsz"));
-    setWindowTitle(QStringLiteral("材料信息设置"));
-    setHelpKeyword(this, QStringLiteral("材料设置"));
+    makeControls();
+    layOut();
+    connectControls();
+    placeAtTopLeftOnShow(QSize(twips(10650), twips(7095)));
 
-    Frame1 = new QFrame(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Command1[0]->setEnabled(shell_.hasReportExport());
+    Form_Load();
+    refreshGrid();
+}
 
-    Frame2 = new QGroupBox(Frame1);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    TV = new QTreeWidget(Frame2);
-    TV->setObjectName(QStringLiteral("TV"));
+void FrmClsz::makeControls()
+{
+    Frame1 = make<QFrame>(QStringLiteral("Frame1"));
+
+    Frame2 = makeNamed<QGroupBox>(Frame1, QStringLiteral("Frame2"));
+    TV = makeNamed<QTreeWidget>(Frame2, QStringLiteral("TV"));
     TV->setHeaderHidden(true);
     TV->setToolTip(QStringLiteral("单击右键，增加材料"));
     // Every node is one line of text, so an opened branch of many materials is laid out at once.
     TV->setUniformRowHeights(true);
     TV->setMinimumWidth(twips(3255));
     TV->viewport()->installEventFilter(this);
-    Label1[0] = new QLabel(QStringLiteral("当前分类："), Frame2);
-    Label1[0]->setObjectName(QStringLiteral("Label1_0"));
-    auto* left = new QVBoxLayout(Frame2);
-    left->addWidget(TV, 1);
-    left->addWidget(Label1[0]);
+    Label1[0] = makeNamed<QLabel>(Frame2, QStringLiteral("Label1_0"), QStringLiteral("当前分类："));
 
-    Frame3 = new QGroupBox(Frame1);
-    Frame3->setObjectName(QStringLiteral("Frame3"));
-    DG = new CatalogueGrid(Frame3);
-    DG->setObjectName(QStringLiteral("DG"));
+    Frame3 = makeNamed<QGroupBox>(Frame1, QStringLiteral("Frame3"));
+    DG = makeNamed<CatalogueGrid>(Frame3, QStringLiteral("DG"));
     DG->setColumns({
         {QStringLiteral("   材料编号"), 2085},
         {QStringLiteral("    材料名称"), 2085},
@@ -97,11 +97,8 @@ FrmClsz::FrmClsz(Shell& shell, QWidget* parent) : QWidget(parent), shell_(shell)
         {QStringLiteral("SFMJ"), 0},
     });
     // A header click asks the catalogue for the rows again in that column's order (DG_HeadClick).
-    auto* right = new QVBoxLayout(Frame3);
-    right->addWidget(DG);
 
-    Image1 = new PictureLabel(Frame1);
-    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1 = makeNamed<PictureLabel>(Frame1, QStringLiteral("Image1"));
     Image1->setFixedSize(115, 38);
     Image1->setAlignment(Qt::AlignCenter);
     const QPixmap picture = Pictures::pixmap(QString::fromLatin1(Pictures::ProgramIcon));
@@ -114,8 +111,28 @@ FrmClsz::FrmClsz(Shell& shell, QWidget* parent) : QWidget(parent), shell_(shell)
     for (QPushButton* b : Command1)
         b->setMinimumWidth(twips(1125));
 
-    auto* lines = new QFrame(Frame1);
-    lines->setObjectName(QStringLiteral("Line1"));
+    POPUP = make<QMenu>(QStringLiteral("POPUP"));
+    auto entry = [](QAction* action, const QString& name) {
+        action->setObjectName(name);
+        return action;
+    };
+    BJ = entry(POPUP->addAction(QStringLiteral("增加本级编码")), QStringLiteral("BJ"));
+    XJ = entry(POPUP->addAction(QStringLiteral("增加下级编码")), QStringLiteral("XJ"));
+    JG1 = entry(POPUP->addSeparator(), QStringLiteral("JG1"));
+    SC = entry(POPUP->addAction(QStringLiteral("删除此编码")), QStringLiteral("SC"));
+    JG2 = entry(POPUP->addSeparator(), QStringLiteral("JG2"));
+    SX = entry(POPUP->addAction(QStringLiteral("刷新")), QStringLiteral("SX"));
+}
+
+void FrmClsz::layOut()
+{
+    auto* left = new QVBoxLayout(Frame2);
+    left->addWidget(TV, 1);
+    left->addWidget(Label1[0]);
+    auto* right = new QVBoxLayout(Frame3);
+    right->addWidget(DG);
+
+    auto* lines = makeNamed<QFrame>(Frame1, QStringLiteral("Line1"));
     lines->setFrameShape(QFrame::HLine);
     lines->setFrameShadow(QFrame::Sunken);
 
@@ -135,22 +152,10 @@ FrmClsz::FrmClsz(Shell& shell, QWidget* parent) : QWidget(parent), shell_(shell)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Frame1);
+}
 
-    POPUP = new QMenu(this);
-    POPUP->setObjectName(QStringLiteral("POPUP"));
-    BJ = POPUP->addAction(QStringLiteral("增加本级编码"));
-    BJ->setObjectName(QStringLiteral("BJ"));
-    XJ = POPUP->addAction(QStringLiteral("增加下级编码"));
-    XJ->setObjectName(QStringLiteral("XJ"));
-    JG1 = POPUP->addSeparator();
-    JG1->setObjectName(QStringLiteral("JG1"));
-    SC = POPUP->addAction(QStringLiteral("删除此编码"));
-    SC->setObjectName(QStringLiteral("SC"));
-    JG2 = POPUP->addSeparator();
-    JG2->setObjectName(QStringLiteral("JG2"));
-    SX = POPUP->addAction(QStringLiteral("刷新"));
-    SX->setObjectName(QStringLiteral("SX"));
-
+void FrmClsz::connectControls()
+{
     connect(BJ, &QAction::triggered, this, &FrmClsz::BJ_Click);
     connect(XJ, &QAction::triggered, this, &FrmClsz::XJ_Click);
     connect(SC, &QAction::triggered, this, &FrmClsz::SC_Click);
@@ -176,37 +181,25 @@ FrmClsz::FrmClsz(Shell& shell, QWidget* parent) : QWidget(parent), shell_(shell)
         try {
             fetchChildren(item);
         } catch (const DbError& e) {
-            readFailed(QStringLiteral("材料编码树读取失败："), e.message());
+            report(QStringLiteral("材料编码树读取失败："), e);
         }
     });
     connect(DG, &CatalogueGrid::rowActivated, this, [this](int) { DG_DblClick(); });
     connect(DG->horizontalHeader(), &QHeaderView::sectionClicked, this, &FrmClsz::DG_HeadClick);
     connect(Command1[0], &QPushButton::clicked, this, &FrmClsz::exportCatalogue);
-    connect(Command1[1], &QPushButton::clicked, this, [this] { closeWorkWindow(this); });
+    connect(Command1[1], &QPushButton::clicked, this, &FrmClsz::closeWindow);
     connect(Command2, &QPushButton::clicked, this, &FrmClsz::showLibraries);
     connect(Image1, &PictureLabel::clicked, this, [this] {
         if (MDIFrmMain* main = shell_.mainWindow())
             main->runCommand(QStringLiteral("aboutsys"));
     });
-
-    Command1[0]->setEnabled(shell_.hasReportExport());
-    Form_Load();
-    refreshGrid();
 }
 
 void FrmClsz::showEvent(QShowEvent* event)
 {
-    QWidget::showEvent(event);
+    WorkWindow::showEvent(event);
+    // The export may have been offered or withdrawn since the window was last shown.
     Command1[0]->setEnabled(shell_.hasReportExport());
-    if (!placed_) {
-        placed_ = true;
-        placeAtTopLeft(this, QSize(twips(10650), twips(7095)));
-    }
-}
-
-void FrmClsz::readFailed(const QString& what, const QString& message)
-{
-    Msg::show(this, what + message, MsgIcon::Exclamation);
 }
 
 void FrmClsz::Form_Load()
@@ -216,13 +209,13 @@ void FrmClsz::Form_Load()
         Command2->setVisible(LibraryBook(shell_.session()).offered());
     } catch (const DbError& e) {
         Command2->setVisible(false);
-        readFailed(QStringLiteral("账套数据读取失败："), e.message());
+        report(QStringLiteral("账套数据读取失败："), e);
     }
 }
 
 void FrmClsz::SX_Click() { buildTree(true); }
 
-void FrmClsz::buildTree(bool reportFailure)
+void FrmClsz::buildTree(bool tellFailure)
 {
     treeUpdating_ = true;
     changedNode_ = nullptr;
@@ -235,8 +228,8 @@ void FrmClsz::buildTree(bool reportFailure)
         // The top level now, the levels below as their branches are opened.
         fetchChildren(root);
     } catch (const DbError& e) {
-        if (reportFailure)
-            readFailed(QStringLiteral("材料编码树读取失败："), e.message());
+        if (tellFailure)
+            report(QStringLiteral("材料编码树读取失败："), e);
     }
     TV->setCurrentItem(nullptr);
     TV->clearSelection();
@@ -303,7 +296,7 @@ QTreeWidgetItem* FrmClsz::node(const QString& key)
         }
         return at;
     } catch (const DbError& e) {
-        readFailed(QStringLiteral("材料编码树读取失败："), e.message());
+        report(QStringLiteral("材料编码树读取失败："), e);
         return nullptr;
     }
 }
@@ -342,7 +335,7 @@ void FrmClsz::refreshGrid()
         DG->setRows(CatalogueRows(shell_.session()).gridRows(gridQuery_.nodeCode, gridQuery_.order),
                     shell_.session().MoneyFormat);
     } catch (const DbError& e) {
-        readFailed(QStringLiteral("材料信息读取失败："), e.message());
+        report(QStringLiteral("材料信息读取失败："), e);
     }
 }
 
@@ -371,7 +364,7 @@ bool FrmClsz::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return WorkWindow::eventFilter(watched, event);
 }
 
 void FrmClsz::TV_MouseUp(const QPoint& globalPos)
@@ -390,7 +383,7 @@ void FrmClsz::TV_MouseUp(const QPoint& globalPos)
         try {
             topLevel = CatalogueBook(shell_.session()).topLevelCount();
         } catch (const DbError& e) {
-            readFailed(QStringLiteral("材料信息读取失败："), e.message());
+            report(QStringLiteral("材料信息读取失败："), e);
             return;
         }
         if (topLevel != 0) {
@@ -410,7 +403,7 @@ void FrmClsz::TV_MouseUp(const QPoint& globalPos)
             const auto row = CatalogueBook(shell_.session()).row(selectedNodeCode());
             leaf = row && row->SFMJ;
         } catch (const DbError& e) {
-            readFailed(QStringLiteral("材料信息读取失败："), e.message());
+            report(QStringLiteral("材料信息读取失败："), e);
             return;
         }
         // Nothing is shown below the third level, so nothing is added there.
@@ -470,7 +463,7 @@ void FrmClsz::BJ_Click()
                 dialog->showForAdd(parentText, parentCode, proposal.code, false);
         }
     } catch (const DbError& e) {
-        readFailed(QStringLiteral("材料信息读取失败："), e.message());
+        report(QStringLiteral("材料信息读取失败："), e);
         return;
     }
     setLocked(true);
@@ -516,7 +509,7 @@ void FrmClsz::XJ_Click()
             }
         }
     } catch (const DbError& e) {
-        readFailed(QStringLiteral("材料信息读取失败："), e.message());
+        report(QStringLiteral("材料信息读取失败："), e);
         return;
     }
     setLocked(true);
@@ -536,7 +529,7 @@ void FrmClsz::SC_Click()
             return;
         }
     } catch (const DbError& e) {
-        readFailed(QStringLiteral("材料信息读取失败："), e.message());
+        report(QStringLiteral("材料信息读取失败："), e);
         return;
     }
     if (Msg::show(this, QStringLiteral("您确定要删除该材料吗？"), MsgIcon::Exclamation, MsgButtons::YesNo) != MsgAnswer::Yes)
@@ -577,7 +570,7 @@ void FrmClsz::openBrowseDialog(const QString& code)
                 dialog->showForBrowse(*row, parentName);
         }
     } catch (const DbError& e) {
-        readFailed(QStringLiteral("材料信息读取失败："), e.message());
+        report(QStringLiteral("材料信息读取失败："), e);
         return;
     }
     setLocked(true);

@@ -1,8 +1,8 @@
 #pragma once
 #include "catalogue/CatalogueBook.h"
+#include "platform/WorkWindow.h"
 
 #include <QHash>
-#include <QWidget>
 #include <array>
 
 class QAction;
@@ -19,12 +19,11 @@ namespace morvane {
 class CatalogueGrid;
 class FrmCLADD;
 class FrmLADD;
-class PictureLabel;
 class Shell;
 
 // The catalogue window: the code tree on the left with its popup commands, the rows of the
 // node last clicked on the right, the library choice, the export and the about picture.
-class FrmClsz : public QWidget {
+class FrmClsz : public WorkWindow {
     Q_OBJECT
 public:
     explicit FrmClsz(Shell& shell, QWidget* parent = nullptr);
@@ -87,7 +86,10 @@ private:
         CatalogueBook::GridOrder order = CatalogueBook::GridOrder::Code;
     };
 
-    void buildTree(bool reportFailure);
+    void makeControls();
+    void layOut();
+    void connectControls();
+    void buildTree(bool tellFailure);
     // Makes the nodes below a node from the catalogue, once; a branch is read when it is opened.
     void fetchChildren(QTreeWidgetItem* item);
     void showLibraries();
@@ -96,14 +98,12 @@ private:
     FrmLADD* openCategoryDialog();
     FrmCLADD* openMaterialDialog();
     void openBrowseDialog(const QString& code);
-    void readFailed(const QString& what, const QString& message);
 
     Shell& shell_;
     QHash<QString, QTreeWidgetItem*> nodes_; // the nodes made so far
     GridQuery gridQuery_;
     QTreeWidgetItem* changedNode_ = nullptr; // made current by the last change, not yet clicked
     bool treeUpdating_ = false;
-    bool placed_ = false;
 };
 
 } // namespace morvane

@@ -2,13 +2,11 @@
 
 #include "catalogue/CatalogueBook.h"
 #include "catalogue/FrmClsz.h"
-#include "catalogue/WorkWindow.h"
 #include "common/Session.h"
 #include "platform/Buttons.h"
-#include "platform/Help.h"
 #include "platform/MessageBox.h"
+#include "platform/Twips.h"
 #include "shell/Shell.h"
-#include "shell/Twips.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -20,23 +18,18 @@
 
 namespace morvane {
 
-FrmLADD::FrmLADD(Shell& shell, FrmClsz* catalogue, QWidget* parent) : QWidget(parent), shell_(shell), catalogue_(catalogue)
+FrmLADD::FrmLADD(Shell& shell, FrmClsz* catalogue, QWidget* parent)
+    : WorkWindow(QStringLiteral("FrmLADD"), QStringLiteral("类别设置"), QStringLiteral("材料设置"), parent),
+      shell_(shell), catalogue_(catalogue)
 {
-    setObjectName(QStringLiteral("FrmLADD"));
-    setWindowTitle(QStringLiteral("类别设置"));
-    setHelpKeyword(this, QStringLiteral("材料设置"));
-
     const char* captions[3] = {"类别编码：", "类别名称：", "所属类别："};
     for (int i = 0; i < 3; ++i) {
-        Label1[i] = new QLabel(QString::fromUtf8(captions[i]), this);
-        Label1[i]->setObjectName(QStringLiteral("Label1_%1").arg(i));
-        Text1[i] = new QLineEdit(this);
-        Text1[i]->setObjectName(QStringLiteral("Text1_%1").arg(i));
+        Label1[i] = make<QLabel>(QStringLiteral("Label1_%1").arg(i), QString::fromUtf8(captions[i]));
+        Text1[i] = make<QLineEdit>(QStringLiteral("Text1_%1").arg(i));
         Text1[i]->installEventFilter(this);
         Label1[i]->setBuddy(Text1[i]);
     }
-    Text2 = new QLineEdit(this);
-    Text2->setObjectName(QStringLiteral("Text2"));
+    Text2 = make<QLineEdit>(QStringLiteral("Text2"));
     Text2->hide();
     Command1[0] = makeButton(this, QStringLiteral("保 存 (&S)"), QStringLiteral("Command1_0"));
     Command1[1] = makeButton(this, QStringLiteral("修 改 (&G)"), QStringLiteral("Command1_1"));
@@ -70,16 +63,8 @@ FrmLADD::FrmLADD(Shell& shell, FrmClsz* catalogue, QWidget* parent) : QWidget(pa
         });
     connect(Command1[0], &QPushButton::clicked, this, &FrmLADD::save);
     connect(Command1[1], &QPushButton::clicked, this, &FrmLADD::modify);
-    connect(Command1[2], &QPushButton::clicked, this, [this] { closeWorkWindow(this); });
-}
-
-void FrmLADD::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!placed_) {
-        placed_ = true;
-        placeAtTopLeft(this, QSize(twips(5730), twips(3060)));
-    }
+    connect(Command1[2], &QPushButton::clicked, this, &FrmLADD::closeWindow);
+    placeAtTopLeftOnShow(QSize(twips(5730), twips(3060)));
 }
 
 void FrmLADD::showForAdd(const QString& parentName, const QString& parentCode, const QString& proposedCode)
@@ -115,7 +100,7 @@ void FrmLADD::zdbh(const QString& parentCode)
         Text1[0]->clear();
         Msg::show(this, parentFullMessage(), MsgIcon::Exclamation);
     } catch (const DbError& e) {
-        Msg::show(this, QStringLiteral("材料信息读取失败：") + e.message(), MsgIcon::Exclamation);
+        report(QStringLiteral("材料信息读取失败："), e);
     }
 }
 
@@ -159,7 +144,7 @@ void FrmLADD::save()
         catalogue_->SX_Click();
         catalogue_->refreshGrid();
     }
-    closeWorkWindow(this);
+    closeWindow();
 }
 
 void FrmLADD::modify()
@@ -201,12 +186,12 @@ bool FrmLADD::eventFilter(QObject* watched, QEvent* event)
         } else if (event->type() == QEvent::FocusOut && isVisible())
             checkCodePrefix();
     }
-    return QWidget::eventFilter(watched, event);
+    return WorkWindow::eventFilter(watched, event);
 }
 
 void FrmLADD::closeEvent(QCloseEvent* event)
 {
-    QWidget::closeEvent(event);
+    WorkWindow::closeEvent(event);
     if (event->isAccepted() && catalogue_)
         catalogue_->setLocked(false);
 }

@@ -1,6 +1,7 @@
 #pragma once
+#include "platform/WorkWindow.h"
+
 #include <QPointer>
-#include <QWidget>
 #include <array>
 
 class QLabel;
@@ -14,7 +15,7 @@ class Shell;
 
 // The category dialog: adds categories under one parent, one after the other, or renames a
 // category shown from the catalogue grid. Code and parent never change here.
-class FrmLADD : public QWidget {
+class FrmLADD : public WorkWindow {
     Q_OBJECT
 public:
     FrmLADD(Shell& shell, FrmClsz* catalogue, QWidget* parent = nullptr);
@@ -34,7 +35,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -45,7 +45,6 @@ private:
     Shell& shell_;
     QPointer<FrmClsz> catalogue_;
     Mode mode_ = Mode::Add;
-    bool placed_ = false;
     bool warning_ = false;
 };
 

@@ -1,20 +1,19 @@
 #include "inventory/FrmZwcsh.h"
 
 #include "common/Database.h"
+#include "common/NumberFormat.h"
 #include "common/Session.h"
 #include "platform/Buttons.h"
 #include "platform/CellEditor.h"
-#include "platform/Help.h"
 #include "platform/MessageBox.h"
+#include "platform/Twips.h"
 #include "registers/Pickers.h"
 #include "shell/Shell.h"
-#include "shell/Twips.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
@@ -56,22 +55,26 @@ private:
 };
 
 FrmZwcsh::FrmZwcsh(Shell& shell)
-    : shell_(shell), grid_(shell.session().MoneyFormat, shell.session().QtyFormat), pickLine_(std::make_unique<PickLine>(*this))
+    : WorkWindow(QStringLiteral("FrmZwcsh"), QStringLiteral("帐务初始化"), QStringLiteral("帐务初始化")), shell_(shell),
+      grid_(shell.session().MoneyFormat, shell.session().QtyFormat), pickLine_(std::make_unique<PickLine>(*this))
 {
-    setObjectName(QStringLiteral("FrmZwcsh"));
-    setWindowTitle(QStringLiteral("帐务初始化"));
-    setHelpKeyword(this, QStringLiteral("帐务初始化"));
+    makeControls();
+    layOut();
+    connectControls();
+    Pickers::of(shell_).attachMaterialLine(1, this, pickLine_.get());
+    load();
+}
 
-    Label1 = new QLabel(QStringLiteral("账务初始化数据"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+void FrmZwcsh::makeControls()
+{
+    Label1 = make<QLabel>(QStringLiteral("Label1"), QStringLiteral("账务初始化数据"));
     QFont heading = Label1->font();
     heading.setPointSize(heading.pointSize() + 4);
     heading.setBold(true);
     Label1->setFont(heading);
     Label1->setAlignment(Qt::AlignCenter);
 
-    MFG = new QTableWidget(0, G::ColumnCount, this);
-    MFG->setObjectName(QStringLiteral("MFG"));
+    MFG = make<QTableWidget>(QStringLiteral("MFG"), 0, int(G::ColumnCount));
     MFG->setHorizontalHeaderLabels({QString(), QString(), QStringLiteral("材 料 编 号"), QStringLiteral("     材 料 名 称 "),
                                     QStringLiteral("   材 料 规 格 "), QStringLiteral("记账单位"), QStringLiteral("  库存单价"),
                                     QStringLiteral("  库存数量"), QStringLiteral("  库存金额"), QString()});
@@ -85,25 +88,24 @@ FrmZwcsh::FrmZwcsh(Shell& shell)
     MFG->setEditTriggers(QAbstractItemView::NoEditTriggers);
     MFG->setSelectionMode(QAbstractItemView::SingleSelection);
 
+    // The editor is made over its grid, so it is named here rather than through makeNamed.
     Text2 = new CellEditor(MFG);
     Text2->setObjectName(QStringLiteral("Text2"));
     Text2->setKeyFilter(&OpeningGrid::acceptsKey);
-    Command2 = new QToolButton(MFG->viewport());
-    Command2->setObjectName(QStringLiteral("Command2"));
+    Command2 = makeNamed<QToolButton>(MFG->viewport(), QStringLiteral("Command2"));
     Command2->setText(QStringLiteral("…"));
     Command2->hide();
 
     const char* captions[7] = {"退 出(&X)", "打 印(&P)", "删 除(&D)", "修 改(&G)", "增 加(&A)", "保 存(&S)", "恢 复(&H)"};
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 7; ++i)
         Command1[i] = makeButton(this, QString::fromUtf8(captions[i]), QStringLiteral("Command1_%1").arg(i));
-        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
-    }
-    Label2 = new QLabel(QStringLiteral("总金额："), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    MED = new QLineEdit(this);
-    MED->setObjectName(QStringLiteral("MED"));
+    Label2 = make<QLabel>(QStringLiteral("Label2"), QStringLiteral("总金额："));
+    MED = make<QLineEdit>(QStringLiteral("MED"));
     MED->setAlignment(Qt::AlignRight);
+}
 
+void FrmZwcsh::layOut()
+{
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(Label2);
     bottom->addWidget(MED);
@@ -115,7 +117,12 @@ FrmZwcsh::FrmZwcsh(Shell& shell)
     layout->addWidget(MFG, 1);
     layout->addLayout(bottom);
     resize(twips(10995), twips(5865));
+}
 
+void FrmZwcsh::connectControls()
+{
+    for (int i = 0; i < 7; ++i)
+        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     connect(MFG, &QTableWidget::currentCellChanged, this, [this](int row, int column, int prevRow, int prevColumn) {
         if (filling_)
             return;
@@ -148,9 +155,6 @@ FrmZwcsh::FrmZwcsh(Shell& shell)
         MFG->setCurrentCell(row, column);
     });
     connect(Command2, &QToolButton::clicked, this, [this] { Pickers::showMaterialPicker(shell_, 1); });
-
-    Pickers::of(shell_).attachMaterialLine(1, this, pickLine_.get());
-    load();
 }
 
 FrmZwcsh::~FrmZwcsh() = default;
@@ -185,7 +189,7 @@ void FrmZwcsh::showRows()
 void FrmZwcsh::enterCell(int row, int column)
 {
     Command2->hide();
-    if (row < 0 || grid_.mode() == G::Browse) {
+    if (row < 0 || grid_.mode() == G::Mode::Browse) {
         Text2->dismiss();
         return;
     }
@@ -209,23 +213,29 @@ void FrmZwcsh::enterCell(int row, int column)
 
 void FrmZwcsh::showTotal()
 {
+    MED->setEnabled(false);
     QVariant total;
     try {
         total = OpeningBalanceBook(shell_.session()).total();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        // A total that could not be read is not shown as nothing entered.
+        MED->clear();
+        report(QStringLiteral("期初总金额无法读取："), e);
+        return;
     }
     MED->setText(total.isNull() ? QStringLiteral("0")
-                                : QStringLiteral("￥") + QLocale(QLocale::Chinese).toString(total.toDouble(), 'f', 2));
-    MED->setEnabled(false);
+                                : QStringLiteral("￥") + formatTo(total.toDouble(), shell_.session().MoneyFormat));
 }
 
 void FrmZwcsh::load()
 {
     std::vector<OpeningRow> rows;
+    bool read = true;
     try {
         rows = OpeningBalanceBook(shell_.session()).list();
     } catch (const DbError& e) {
-        Msg::show(this, QStringLiteral("期初数据无法读取：%1").arg(e.message()), MsgIcon::Exclamation);
+        read = false;
+        report(QStringLiteral("期初数据无法读取："), e);
     }
     grid_.load(rows);
     Text2->dismiss();
@@ -235,18 +245,26 @@ void FrmZwcsh::load()
     Command1[3]->setEnabled(false);
     Command1[5]->setEnabled(false);
     Command1[1]->setEnabled(shell_.hasReportExport());
-    showTotal();
+    if (read) {
+        showTotal();
+    } else {
+        // The failure has been told once; no total stands for balances that were not read.
+        MED->clear();
+        MED->setEnabled(false);
+    }
 }
 
 void FrmZwcsh::Command1_Click(int index)
 {
     switch (index) {
-    case 0: close(); return;
+    case 0: closeWindow(); return;
     case 1: {
         qint64 count = 0;
         try {
             count = OpeningBalanceBook(shell_.session()).count();
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
+            report(QStringLiteral("期初数据无法读取："), e);
+            return;
         }
         if (count == 0) {
             Msg::show(this, QStringLiteral("没有记录"));
@@ -322,9 +340,9 @@ void FrmZwcsh::save()
     Text2->dismiss();
     OpeningBalanceBook book(shell_.session());
     const G::Mode mode = grid_.mode();
-    if (mode == G::Browse)
+    if (mode == G::Mode::Browse)
         return;
-    const OpeningOutcome o = mode == G::Adding ? book.add(grid_.rowsToSave()) : book.modify(grid_.rowsToSave());
+    const OpeningOutcome o = mode == G::Mode::Adding ? book.add(grid_.rowsToSave()) : book.modify(grid_.rowsToSave());
     for (const QString& m : o.messages)
         Msg::show(this, m, MsgIcon::Exclamation);
     if (o.reload)

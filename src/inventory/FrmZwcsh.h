@@ -1,8 +1,8 @@
 #pragma once
 #include "inventory/OpeningGrid.h"
+#include "platform/WorkWindow.h"
 #include "registers/PickTarget.h"
 
-#include <QWidget>
 #include <memory>
 
 class QLabel;
@@ -18,7 +18,7 @@ class Shell;
 
 // The opening balances of a new account set: price, quantity and amount per material, entered
 // in a grid whose materials come from the material picker.
-class FrmZwcsh : public QWidget {
+class FrmZwcsh : public WorkWindow {
     Q_OBJECT
 public:
     explicit FrmZwcsh(Shell& shell);
@@ -38,6 +38,9 @@ public:
 
 private:
     class PickLine;
+    void makeControls();
+    void layOut();
+    void connectControls();
     void showRows();
     void showCell(int row, int column);
     void enterCell(int row, int column);

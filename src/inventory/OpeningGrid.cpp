@@ -47,7 +47,7 @@ void OpeningGrid::setCell(int row, int column, const QString& text)
 
 void OpeningGrid::load(const std::vector<OpeningRow>& stored)
 {
-    mode_ = Browse;
+    mode_ = Mode::Browse;
     rows_.clear();
     for (const OpeningRow& r : stored) {
         if (!r.inCatalogue)
@@ -68,18 +68,18 @@ void OpeningGrid::load(const std::vector<OpeningRow>& stored)
 
 void OpeningGrid::startAdding()
 {
-    mode_ = Adding;
+    mode_ = Mode::Adding;
     rows_.assign(1, emptyRow());
 }
 
 bool OpeningGrid::editable(int row, int column) const
 {
-    if (mode_ == Browse || row < 0 || row >= rowCount())
+    if (mode_ == Mode::Browse || row < 0 || row >= rowCount())
         return false;
     if (column == Qty || column == Amount)
         return true;
     // A price is typed for a material valued at its actual price; when modifying, any price.
-    return column == Price && (mode_ == Modifying || rows_[row][Planned] == QStringLiteral("False"));
+    return column == Price && (mode_ == Mode::Modifying || rows_[row][Planned] == QStringLiteral("False"));
 }
 
 bool OpeningGrid::acceptsKey(QChar key) { return key.isDigit() || key == u'.' || key == u'\b'; }
@@ -154,9 +154,9 @@ std::vector<OpeningRowInput> OpeningGrid::rowsToSave() const
         --last;
     for (int i = 0; i <= last; ++i) {
         const QStringList& r = rows_[i];
-        if (mode_ == Modifying && r[Id].isEmpty())
+        if (mode_ == Mode::Modifying && r[Id].isEmpty())
             continue;
-        if (mode_ == Adding && r[Code].isEmpty())
+        if (mode_ == Mode::Adding && r[Code].isEmpty())
             continue;
         out.push_back({r[Id].toLongLong(), r[Code], r[Name], r[Spec], r[Price], r[Qty], r[Amount], i + 1});
     }

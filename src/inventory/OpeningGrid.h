@@ -14,7 +14,7 @@ class OpeningGrid {
 public:
     enum Column { Key = 0, Id = 1, Code = 2, Name = 3, Spec = 4, Unit = 5, Price = 6, Qty = 7, Amount = 8, Planned = 9 };
     static constexpr int ColumnCount = 10;
-    enum Mode { Browse = 0, Adding = 1, Modifying = 2 };
+    enum class Mode { Browse, Adding, Modifying };
 
     OpeningGrid(QString moneyFormat, QString qtyFormat)
         : money_(std::move(moneyFormat)), qty_(std::move(qtyFormat)) {}
@@ -26,15 +26,15 @@ public:
 
     void load(const std::vector<OpeningRow>& stored);
     void startAdding();                 // an empty grid with one empty row
-    void startModifying() { mode_ = Modifying; }
+    void startModifying() { mode_ = Mode::Modifying; }
 
     // Whether typing is possible in a cell (the editor is shown over it).
     bool editable(int row, int column) const;
     // Whether the material button belongs over the cell.
-    bool pickable(int row, int column) const { return mode_ != Browse && column == Code && row >= 0; }
+    bool pickable(int row, int column) const { return mode_ != Mode::Browse && column == Code && row >= 0; }
     // While modifying, a stored row keeps its material: the save never changes it, so a pick
     // into it is refused rather than shown and lost.
-    bool materialFixed(int row) const { return mode_ == Modifying && !cell(row, Id).isEmpty(); }
+    bool materialFixed(int row) const { return mode_ == Mode::Modifying && !cell(row, Id).isEmpty(); }
     static QString materialFixedMessage() { return QStringLiteral("修改状态下不能更换已保存行的材料，请删除后重新增加！"); }
     // Digits, the decimal point and Backspace are the only keys the editor takes.
     static bool acceptsKey(QChar key);
@@ -58,7 +58,7 @@ private:
     QString quantity(double v) const;
 
     QString money_, qty_;
-    Mode mode_ = Browse;
+    Mode mode_ = Mode::Browse;
     std::vector<QStringList> rows_;
 };
 

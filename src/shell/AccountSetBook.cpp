@@ -1,14 +1,14 @@
 #include "shell/AccountSetBook.h"
 
-#include "common/DateText.h"
+#include "common/Clock.h"
 #include "common/Database.h"
+#include "common/DateText.h"
 #include "common/FileLock.h"
 #include "common/Passwords.h"
 #include "common/Schema.h"
 #include "common/Session.h"
 #include "common/SettingsFiles.h"
 #include "shell/MonthEndGuard.h"
-#include "platform/Clock.h"
 
 #include <QDir>
 #include <QFile>
@@ -213,53 +213,66 @@ CreateOutcome AccountSetBook::create(const NewAccountSet& set)
     return o;
 }
 
-DeleteStatus AccountSetBook::remove(qint64 number, const QString& password)
+DeleteOutcome AccountSetBook::remove(qint64 number, const QString& password)
 {
+    auto refused = [](DeleteStatus status) { return DeleteOutcome::refused(deleteMessage(status), status); };
+    auto failed = [](const QString& cause) { return DeleteOutcome::failed(cause, DeleteStatus::Failed); };
     Database& root = session_.RootConnection;
     if (number <= 0)
-        return DeleteStatus::NotFound;
-    const auto rows = root.rows(QStringLiteral("SELECT PASS FROM ZTXX WHERE BH = ?"), {number});
+        return refused(DeleteStatus::NotFound);
+    std::vector<Row> rows;
+    try {
+        rows = root.rows(QStringLiteral("SELECT PASS FROM ZTXX WHERE BH = ?"), {number});
+    } catch (const DbError& e) {
+        return failed(e.message());
+    }
     if (rows.empty())
-        return DeleteStatus::NotFound;
+        return refused(DeleteStatus::NotFound);
     // The set's password is checked exactly as typed.
     if (!Passwords::matches(rows.front().at(0).toString(), password))
-        return DeleteStatus::WrongPassword;
+        return refused(DeleteStatus::WrongPassword);
     if (session_.DbConnection.isOpen() && session_.signOn.accountSetId() == number)
-        return DeleteStatus::InUse;
+        return refused(DeleteStatus::InUse);
 
     const QString folder = session_.paths.setFolder(number);
     const bool hasFolder = QFileInfo::exists(folder);
     if (hasFolder && !isSetFolderOf(session_.paths.root(), folder))
-        return DeleteStatus::InUse;
-    // Every copy of the program that has the set open holds its shared lock.
+        return refused(DeleteStatus::InUse);
+    // Every copy of the program that has the set open holds its shared lock; only a lock
+    // held elsewhere means the set is in use.
     FileLock lock;
-    if (hasFolder &&
-        lock.acquire(FileLock::lockFileOf(folder), FileLock::Kind::Exclusive) != FileLock::Status::Locked)
-        return DeleteStatus::InUse;
+    if (hasFolder) {
+        switch (lock.acquire(FileLock::lockFileOf(folder), FileLock::Kind::Exclusive)) {
+        case FileLock::Status::Locked: break;
+        case FileLock::Status::Busy: return refused(DeleteStatus::InUse);
+        case FileLock::Status::Failed:
+            return failed(QStringLiteral("无法打开账套的锁文件 %1").arg(FileLock::lockFileOf(folder)));
+        }
+    }
     // The folder is first moved aside, so the register row and the folder go together: if
     // either step fails the other is undone, and a start after a cut puts the folder back.
     const QString trash = uniqueSibling(session_.paths.root(), QStringLiteral(".deleted-%1-").arg(number));
     try {
         Transaction tx(root, Transaction::Immediate);
         if (!isRegistered(root, number))
-            return DeleteStatus::NotFound;
+            return refused(DeleteStatus::NotFound);
         root.exec(QStringLiteral("DELETE FROM ZTXX WHERE BH = ?"), {number});
         if (hasFolder && !QDir().rename(folder, trash))
-            return DeleteStatus::InUse;
+            return failed(QStringLiteral("无法移走文件夹 %1").arg(folder));
         reach(SetStep::MovedAside);
         try {
             tx.commit();
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
             if (hasFolder)
                 QDir().rename(trash, folder);
-            return DeleteStatus::InUse;
+            return failed(e.message());
         }
-    } catch (const DbError&) {
-        return DeleteStatus::InUse;
+    } catch (const DbError& e) {
+        return failed(e.message());
     }
     if (hasFolder)
         QDir(trash).removeRecursively();
-    return DeleteStatus::Deleted;
+    return DeleteOutcome::ok({}, DeleteStatus::Deleted);
 }
 
 QString AccountSetBook::deleteMessage(DeleteStatus status)
@@ -268,7 +281,8 @@ QString AccountSetBook::deleteMessage(DeleteStatus status)
     case DeleteStatus::WrongPassword: return QStringLiteral("密码错误！！不允许删除！！");
     case DeleteStatus::InUse:
     case DeleteStatus::NotFound: return kInUse;
-    case DeleteStatus::Deleted: break;
+    case DeleteStatus::Deleted:
+    case DeleteStatus::Failed: break;
     }
     return {};
 }

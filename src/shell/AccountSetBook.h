@@ -1,4 +1,6 @@
 #pragma once
+#include "common/Outcome.h"
+
 #include <QDate>
 #include <QString>
 #include <functional>
@@ -47,7 +49,11 @@ struct OpenedAccountSet {
     int costingMode = 2;
 };
 
-enum class DeleteStatus { Deleted, WrongPassword, InUse, NotFound };
+// Failed: the register or the set's folder could not be changed; nothing was deleted.
+enum class DeleteStatus { Deleted, WrongPassword, InUse, NotFound, Failed };
+// Done; refused with the message for the user (wrong password, set in use, no such set); or
+// failed with its cause. The detail names which.
+using DeleteOutcome = Outcome<DeleteStatus>;
 
 // The points between the steps of creating and deleting a set at which the program may be cut
 // short; the failpoint seam lets a test stop there.
@@ -73,8 +79,8 @@ public:
     // moves the folder into place and registers it.
     CreateOutcome create(const NewAccountSet& set);
     // Needs the set's password as typed and the set's lock alone: a set that any copy of the
-    // program has open is in use.
-    DeleteStatus remove(qint64 number, const QString& password);
+    // program has open is in use. A database failure is told as such, never as "in use".
+    DeleteOutcome remove(qint64 number, const QString& password);
 
     // Opens DbConnection on the set, with the set's shared lock held for as long as the
     // connection stays open, and reads what the main window needs; on failure the session

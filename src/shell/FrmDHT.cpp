@@ -3,12 +3,13 @@
 #include "common/Database.h"
 #include "common/Session.h"
 #include "platform/MessageBox.h"
-#include "shell/MonthEndGuard.h"
 #include "platform/PictureList.h"
 #include "platform/Pictures.h"
+#include "platform/Twips.h"
+#include "platform/WorkWindow.h"
 #include "shell/MDIFrmMain.h"
+#include "shell/MonthEndGuard.h"
 #include "shell/Shell.h"
-#include "shell/Twips.h"
 
 #include <QCursor>
 #include <QFrame>
@@ -112,19 +113,26 @@ FrmDHT::FrmDHT(Shell& shell, MDIFrmMain& main) : shell_(shell), main_(main)
     pal.setColor(QPalette::Window, kBarColour);
     setPalette(pal);
 
-    Frame1 = new QFrame(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
+    makePanels();
+    makeButtons();
+    makeLinks();
+    fillPictureList();
+    connectControls();
+    refreshAvailability();
+}
+
+void FrmDHT::makePanels()
+{
+    Frame1 = makeNamed<QFrame>(this, QStringLiteral("Frame1"));
     Frame1->setGeometry(0, 0, twips(9855), twips(5625));
 
-    PicList1 = new PictureList(Frame1);
-    PicList1->setObjectName(QStringLiteral("PicList1"));
+    PicList1 = makeNamed<PictureList>(Frame1, QStringLiteral("PicList1"));
     PicList1->setGeometry(twips(60), twips(180), twips(2085), twips(5385) - 12);
     PicList1->setBackgroundColor(kBarColour);
 
     const char* panelCaptions[6] = {"系统设置", "材料业务处理", "租   赁", "账务处理", "查询报表", "系统管理"};
     for (int i = 0; i < 6; ++i) {
-        auto* panel = new QGroupBox(QString::fromUtf8(panelCaptions[i]), Frame1);
-        panel->setObjectName(QStringLiteral("Frame2_%1").arg(i));
+        auto* panel = makeNamed<QGroupBox>(Frame1, QStringLiteral("Frame2_%1").arg(i), QString::fromUtf8(panelCaptions[i]));
         panel->setGeometry(twips(2190), twips(150), twips(7575), twips(5415) - 12);
         Frame2[i] = panel;
     }
@@ -140,16 +148,17 @@ FrmDHT::FrmDHT(Shell& shell, MDIFrmMain& main) : shell_(shell), main_(main)
                          {2, 3, "账务处理相关报表", 150, 4080, 7305, 1215},
                          {3, 4, "统计报表", 150, 2190, 7305, 3075}};
     for (const Box& b : boxes) {
-        auto* box = new QGroupBox(QString::fromUtf8(b.caption), Frame2[b.panel]);
-        box->setObjectName(QStringLiteral("Frame3_%1").arg(b.index));
+        auto* box = makeNamed<QGroupBox>(Frame2[b.panel], QStringLiteral("Frame3_%1").arg(b.index), QString::fromUtf8(b.caption));
         box->setGeometry(twips(b.x), twips(b.y) - 12, twips(b.w), twips(b.h));
         box->setStyleSheet(QStringLiteral("QGroupBox { color: rgb(192, 64, 0); }"));
         Frame3[b.index] = box;
     }
-    Frame4 = new QFrame(Frame2[0]);
-    Frame4->setObjectName(QStringLiteral("Frame4"));
+    Frame4 = makeNamed<QFrame>(Frame2[0], QStringLiteral("Frame4"));
     Frame4->setGeometry(twips(6000), twips(1470), twips(1155), twips(1065));
+}
 
+void FrmDHT::makeButtons()
+{
     addButton(0, 0, Frame2[0], 330, 1620, 975, 885, 1, QStringLiteral("系统信息设置"), 210, 2550, Pictures::ButtonSystemSettings);
     addButton(1, 0, Frame2[0], 2280, 1665, 1125, 795, 0, QStringLiteral("材料设置"), 2430, 2580, Pictures::ButtonMaterial);
     addButton(2, 0, Frame2[0], 4110, 660, 1515, 795, 2, QStringLiteral("供应商设置"), 4380, 1530, Pictures::ButtonSupplier);
@@ -169,7 +178,10 @@ FrmDHT::FrmDHT(Shell& shell, MDIFrmMain& main) : shell_(shell), main_(main)
     addButton(11, 4, Frame2[4], 4710, 510, 2025, 1095, 12, QStringLiteral("条件查询"), 5490, 1770, Pictures::ButtonConditionalQuery);
     addButton(25, 5, Frame2[5], 1110, 1680, 1515, 1245, 27, QStringLiteral("数据备份"), 1470, 3060, Pictures::ButtonBackup);
     addButton(26, 5, Frame2[5], 4980, 1680, 1515, 1245, 28, QStringLiteral("工作日志"), 5310, 3060, Pictures::ButtonWorkLog);
+}
 
+void FrmDHT::makeLinks()
+{
     addLink(5, Frame3[0], 420, 360, QStringLiteral("材料目录一览"));
     addLink(6, Frame3[0], 420, 690, QStringLiteral("供应商目录一览表"));
     addLink(7, Frame3[0], 4110, 360, QStringLiteral("帐务初始化资料"));
@@ -192,7 +204,10 @@ FrmDHT::FrmDHT(Shell& shell, MDIFrmMain& main) : shell_(shell), main_(main)
     addLink(16, Frame3[3], 4200, 1680, QStringLiteral("领料单位领料情况报表"));
     addLink(18, Frame3[3], 4200, 2160, QStringLiteral("材料流水帐"));
     addLink(20, Frame3[3], 4200, 2640, QStringLiteral("材料清点表"));
+}
 
+void FrmDHT::fillPictureList()
+{
     // The picture list, built category by category; pictures come from the data folder.
     const int mode = shell_.session().CostingMode;
     const QString dataDir = shell_.session().paths.root();
@@ -217,17 +232,18 @@ FrmDHT::FrmDHT(Shell& shell, MDIFrmMain& main) : shell_(shell), main_(main)
         FlatBttn1.value(15)->hide();
         Label1.value(19)->hide();
     }
+}
 
+void FrmDHT::connectControls()
+{
     connect(PicList1, &PictureList::TypeListClick, this, &FrmDHT::TypeListClick);
     connect(PicList1, &PictureList::ImageListClick, this, &FrmDHT::ImageListClick);
-    refreshAvailability();
 }
 
 void FrmDHT::addButton(int index, int panel, QWidget* parent, int x, int y, int w, int h, int labelIndex,
                        const QString& caption, int lx, int ly, const char* picture)
 {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QStringLiteral("FlatBttn1_%1").arg(index));
+    auto* button = makeNamed<QToolButton>(parent, QStringLiteral("FlatBttn1_%1").arg(index));
     button->setAutoRaise(true);
     button->setIcon(Pictures::icon(QString::fromLatin1(picture)));
     button->setIconSize(QSize(std::min(twips(w), twips(h)) - 8, std::min(twips(w), twips(h)) - 8));
@@ -236,8 +252,7 @@ void FrmDHT::addButton(int index, int panel, QWidget* parent, int x, int y, int 
     FlatBttn1.insert(index, button);
     connect(button, &QToolButton::clicked, this, [this, index] { FlatBttn1_Click(index); });
 
-    auto* label = new QLabel(caption, Frame2[panel]);
-    label->setObjectName(QStringLiteral("Label1_%1").arg(labelIndex));
+    auto* label = makeNamed<QLabel>(Frame2[panel], QStringLiteral("Label1_%1").arg(labelIndex), caption);
     QFont bold = label->font();
     bold.setBold(true);
     bold.setPointSize(9);
@@ -249,8 +264,7 @@ void FrmDHT::addButton(int index, int panel, QWidget* parent, int x, int y, int 
 
 void FrmDHT::addLink(int index, QGroupBox* box, int x, int y, const QString& caption)
 {
-    auto* link = new LinkLabel(caption, box);
-    link->setObjectName(QStringLiteral("Label4_%1").arg(index));
+    auto* link = makeNamed<LinkLabel>(box, QStringLiteral("Label4_%1").arg(index), caption);
     link->setGeometry(twips(x), twips(y), twips(1965) + 40, twips(195) + 6);
     link->setStyleSheet(QStringLiteral("QLabel { text-decoration: underline; color: rgb(0, 0, 160); }"
                                        "QLabel:disabled { color: gray; }"));
@@ -315,10 +329,14 @@ bool FrmDHT::openingBalancesAllowed()
         main_.refuseRight();
         return false;
     }
-    bool closed = true; // a count that cannot be read refuses like a close
+    bool closed = true;
     try {
         closed = monthEndExists(shell_.session());
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        // Unreadable: shut like a close, and the user learns it is a failure, not a close.
+        main_.setMonthEndExists(true);
+        reportFailure(this, QStringLiteral("月结记录无法读取："), e);
+        return false;
     }
     main_.setMonthEndExists(closed);
     if (closed) {

@@ -52,6 +52,13 @@ public:
     static QString linkCommand(int index);
 
 private:
+    // The panels of the picture-list categories and their report boxes, placed as drawn.
+    void makePanels();
+    void makeButtons();
+    void makeLinks();
+    // The categories and their items; the rollback item only under the moving average.
+    void fillPictureList();
+    void connectControls();
     void addButton(int index, int panel, QWidget* parent, int x, int y, int w, int h, int labelIndex,
                    const QString& caption, int lx, int ly, const char* picture);
     void addLink(int index, QGroupBox* box, int x, int y, const QString& caption);

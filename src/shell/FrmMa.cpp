@@ -2,6 +2,7 @@
 
 #include "platform/Buttons.h"
 #include "platform/Dialogs.h"
+#include "platform/WorkWindow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,10 +17,8 @@ FrmMa::FrmMa(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("FrmMa"));
     setWindowTitle(QStringLiteral("密码框"));
     setModal(true);
-    auto* label = new QLabel(QStringLiteral("请 输 入 操 作 员 密 码"), this);
-    label->setObjectName(QStringLiteral("Label1"));
-    Text1 = new QLineEdit(this);
-    Text1->setObjectName(QStringLiteral("Text1"));
+    auto* label = makeNamed<QLabel>(this, QStringLiteral("Label1"), QStringLiteral("请 输 入 操 作 员 密 码"));
+    Text1 = makeNamed<QLineEdit>(this, QStringLiteral("Text1"));
     Text1->setEchoMode(QLineEdit::Password);
     Command1[0] = makeButton(this, QStringLiteral("确 定(&Q)"), QStringLiteral("Command1_0"));
     Command1[1] = makeButton(this, QStringLiteral("取 消(&X)"), QStringLiteral("Command1_1"));

@@ -1,4 +1,5 @@
 #include "shell/FrmQd.h"
+#include "platform/WorkWindow.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -12,24 +13,19 @@ namespace morvane {
 FrmQd::FrmQd(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint | Qt::SplashScreen)
 {
     setObjectName(QStringLiteral("FrmQd"));
-    auto* frame = new QFrame(this);
-    frame->setObjectName(QStringLiteral("Frame1"));
+    auto* frame = makeNamed<QFrame>(this, QStringLiteral("Frame1"));
     frame->setFrameShape(QFrame::Panel);
     frame->setStyleSheet(QStringLiteral(
         "#Frame1 { border-image: url(:/pictures/app/splash.png) 0 0 0 0 stretch stretch; background: #1f4e79; }"
         "QLabel { color: white; background: transparent; }"));
-    Label1 = new QLabel(QStringLiteral("Morvane"), frame);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1 = makeNamed<QLabel>(frame, QStringLiteral("Label1"), QStringLiteral("Morvane"));
     QFont big = Label1->font();
     big.setPointSize(28);
     big.setBold(true);
     Label1->setFont(big);
-    Label2 = new QLabel(versionText(), frame);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label3 = new QLabel(QStringLiteral("系统正在启动，请稍候……"), frame);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    auto* image = new QLabel(frame);
-    image->setObjectName(QStringLiteral("Image1"));
+    Label2 = makeNamed<QLabel>(frame, QStringLiteral("Label2"), versionText());
+    Label3 = makeNamed<QLabel>(frame, QStringLiteral("Label3"), QStringLiteral("系统正在启动，请稍候……"));
+    auto* image = makeNamed<QLabel>(frame, QStringLiteral("Image1"));
     const QPixmap picture(QStringLiteral(":/pictures/app/morvane.png"));
     if (!picture.isNull())
         image->setPixmap(picture);
@@ -48,8 +44,7 @@ FrmQd::FrmQd(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint | Qt::Sp
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1 = makeNamed<QTimer>(this, QStringLiteral("Timer1"));
     Timer1->setSingleShot(true);
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &FrmQd::timerFired);

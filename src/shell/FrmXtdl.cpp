@@ -1,15 +1,16 @@
 #include "shell/FrmXtdl.h"
 
+#include "common/Clock.h"
 #include "common/DateText.h"
 #include "common/Session.h"
 #include "platform/Buttons.h"
-#include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
+#include "platform/Twips.h"
+#include "platform/WorkWindow.h"
 #include "shell/LoginBook.h"
 #include "shell/Shell.h"
-#include "shell/Twips.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -36,13 +37,11 @@ FrmXtdl::FrmXtdl(Shell& shell, QWidget* parent) : QDialog(parent), shell_(shell)
     const char* labels[3] = {"登录日期(&D)：", "操 作 员(&U)：", "口    令(&P)："};
     auto* grid = new QGridLayout;
     for (int i = 0; i < 4; ++i) {
-        Text1[i] = new QLineEdit(this);
-        Text1[i]->setObjectName(QStringLiteral("Text1_%1").arg(i));
+        Text1[i] = makeNamed<QLineEdit>(this, QStringLiteral("Text1_%1").arg(i));
         Text1[i]->installEventFilter(this);
     }
     for (int i = 0; i < 3; ++i) {
-        Label1[i] = new QLabel(QString::fromUtf8(labels[i]), this);
-        Label1[i]->setObjectName(QStringLiteral("Label1_%1").arg(i));
+        Label1[i] = makeNamed<QLabel>(this, QStringLiteral("Label1_%1").arg(i), QString::fromUtf8(labels[i]));
         Label1[i]->setBuddy(Text1[i]);
         grid->addWidget(Label1[i], i, 0);
         grid->addWidget(Text1[i], i, 1);
@@ -52,8 +51,7 @@ FrmXtdl::FrmXtdl(Shell& shell, QWidget* parent) : QDialog(parent), shell_(shell)
     Text1[3]->setReadOnly(true);
     Text1[3]->setFocusPolicy(Qt::NoFocus);
     Text1[3]->setMaximumWidth(60);
-    Command1[1] = new QPushButton(QStringLiteral("…"), this);
-    Command1[1]->setObjectName(QStringLiteral("Command1_1"));
+    Command1[1] = makeNamed<QPushButton>(this, QStringLiteral("Command1_1"), QStringLiteral("…"));
     Command1[1]->setAutoDefault(false);
     Command1[1]->setMaximumWidth(30);
     grid->addWidget(Command1[1], 1, 2);
@@ -107,6 +105,7 @@ void FrmXtdl::login()
         Msg::show(this, result.message(), MsgIcon::Exclamation, MsgButtons::OkCancel);
         return;
     case LoginStatus::NoSuchOperator:
+    case LoginStatus::Failed:
         Msg::show(this, result.message(), MsgIcon::Exclamation);
         return;
     case LoginStatus::WrongPassword:
@@ -148,8 +147,7 @@ FrmCZY::FrmCZY(Shell& shell, FrmXtdl& login) : QDialog(&login), login_(login)
     setHelpKeyword(this, QStringLiteral("操作员设置"));
     setWindowTitle(QStringLiteral("选择操作员"));
     setModal(true);
-    auto* grid = new QTableWidget(0, 3, this);
-    grid->setObjectName(QStringLiteral("MFG1"));
+    auto* grid = makeNamed<QTableWidget>(this, QStringLiteral("MFG1"), 0, 3);
     MFG1 = grid;
     grid->setHorizontalHeaderLabels({QString(), QStringLiteral("  操作员编号"), QStringLiteral("  操 作 员 姓 名")});
     grid->setColumnHidden(0, true);
@@ -168,7 +166,7 @@ FrmCZY::FrmCZY(Shell& shell, FrmXtdl& login) : QDialog(&login), login_(login)
             grid->setItem(r, 2, new QTableWidgetItem(op.name));
         }
     } catch (const DbError& e) {
-        Msg::show(this, QStringLiteral("操作员列表无法读取：%1").arg(e.message()), MsgIcon::Exclamation);
+        reportFailure(this, QStringLiteral("操作员列表无法读取："), e);
     }
 
     Command1[0] = nullptr;

@@ -3,6 +3,7 @@
 #include "common/SettingsFiles.h"
 #include "platform/Buttons.h"
 #include "platform/Help.h"
+#include "platform/WorkWindow.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -17,8 +18,7 @@ FrmXzms::FrmXzms(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("FrmXzms"));
     setWindowTitle(QStringLiteral("请选择账务处理模式"));
     setHelpKeyword(this, QStringLiteral("软件环境"));
-    Combo1 = new QComboBox(this);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1 = makeNamed<QComboBox>(this, QStringLiteral("Combo1"));
     Combo1->addItem(costingMethodText(CostingMovingAverage));
     Combo1->addItem(costingMethodText(CostingFifo));
     Combo1->setCurrentIndex(0);

@@ -4,11 +4,12 @@
 #include "common/Session.h"
 #include "platform/Dialogs.h"
 #include "platform/MessageBox.h"
+#include "platform/Twips.h"
+#include "platform/WorkWindow.h"
 #include "shell/AccountSetBook.h"
 #include "shell/FrmMa.h"
 #include "shell/FrmZtzj.h"
 #include "shell/Shell.h"
-#include "shell/Twips.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -24,8 +25,7 @@ FrmZtxx::FrmZtxx(Shell& shell, bool modal, QWidget* parent) : QDialog(parent), s
     setWindowTitle(QStringLiteral("选择账套"));
     setModal(modal);
 
-    MFG = new QTableWidget(0, 4, this);
-    MFG->setObjectName(QStringLiteral("MFG"));
+    MFG = makeNamed<QTableWidget>(this, QStringLiteral("MFG"), 0, 4);
     MFG->setHorizontalHeaderLabels({QString(), QStringLiteral("   账套编号"), QStringLiteral("账  套  名  称"),
                                     QStringLiteral("   建账日期")});
     MFG->setColumnHidden(0, true);
@@ -42,8 +42,7 @@ FrmZtxx::FrmZtxx(Shell& shell, bool modal, QWidget* parent) : QDialog(parent), s
     const char* captions[4] = {"新建账套(&N)", "删除账套(&D)", "确    定(&Q)", "退出系统(&X)"};
     auto* buttons = new QVBoxLayout;
     for (int i = 0; i < 4; ++i) {
-        Command1[i] = new QPushButton(QString::fromUtf8(captions[i]), this);
-        Command1[i]->setObjectName(QStringLiteral("Command1_%1").arg(i));
+        Command1[i] = makeNamed<QPushButton>(this, QStringLiteral("Command1_%1").arg(i), QString::fromUtf8(captions[i]));
         Command1[i]->setAutoDefault(false);
         buttons->addWidget(Command1[i]);
     }
@@ -72,7 +71,7 @@ void FrmZtxx::fillList()
         for (const AccountSetRow& row : AccountSetBook(shell_.session()).list())
             appendRow(row);
     } catch (const DbError& e) {
-        Msg::show(this, QStringLiteral("账套列表无法读取：%1").arg(e.message()), MsgIcon::Exclamation);
+        reportFailure(this, QStringLiteral("账套列表无法读取："), e);
     }
 }
 
@@ -131,14 +130,13 @@ void FrmZtxx::DeleteAccountSet()
     if (!password)
         return;
     const qint64 number = MFG->item(row, 1)->text().toLongLong();
-    DeleteStatus status;
-    try {
-        status = AccountSetBook(shell_.session()).remove(number, *password);
-    } catch (const DbError&) {
-        status = DeleteStatus::InUse;
+    const DeleteOutcome outcome = AccountSetBook(shell_.session()).remove(number, *password);
+    if (outcome.hasFailed()) {
+        reportFailure(this, QStringLiteral("账套没有删除："), outcome.message);
+        return;
     }
-    if (status != DeleteStatus::Deleted) {
-        Msg::show(this, AccountSetBook::deleteMessage(status));
+    if (outcome.wasRefused()) {
+        Msg::show(this, outcome.message);
         return;
     }
     MFG->removeRow(row);

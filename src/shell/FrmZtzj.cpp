@@ -1,12 +1,13 @@
 #include "shell/FrmZtzj.h"
 
-#include "common/DateText.h"
+#include "common/Clock.h"
 #include "common/Database.h"
+#include "common/DateText.h"
 #include "common/Session.h"
 #include "platform/Buttons.h"
-#include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/MessageBox.h"
+#include "platform/WorkWindow.h"
 #include "shell/FrmXzms.h"
 
 #include <QDateEdit>
@@ -24,8 +25,7 @@ namespace morvane {
 namespace {
 QLineEdit* makeField(QWidget* parent, int index, bool password)
 {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QStringLiteral("Text1_%1").arg(index));
+    auto* e = makeNamed<QLineEdit>(parent, QStringLiteral("Text1_%1").arg(index));
     if (password)
         e->setEchoMode(QLineEdit::Password);
     return e;
@@ -33,8 +33,7 @@ QLineEdit* makeField(QWidget* parent, int index, bool password)
 
 QLabel* hint(QWidget* parent, int index, const QString& text)
 {
-    auto* h = new QLabel(text, parent);
-    h->setObjectName(QStringLiteral("Text1_%1").arg(index));
+    auto* h = makeNamed<QLabel>(parent, QStringLiteral("Text1_%1").arg(index), text);
     h->setWordWrap(true);
     h->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     h->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -48,8 +47,7 @@ FrmZtzj::FrmZtzj(Session& session, QWidget* parent) : QDialog(parent), session_(
     setWindowTitle(QStringLiteral("账套信息"));
     setModal(true);
 
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    SSTab1 = makeNamed<QTabWidget>(this, QStringLiteral("SSTab1"));
 
     auto* tab0 = new QWidget;
     Text1[0] = makeField(tab0, 0, false);
@@ -81,8 +79,7 @@ FrmZtzj::FrmZtzj(Session& session, QWidget* parent) : QDialog(parent), session_(
     SSTab1->addTab(tab1, QStringLiteral("操作员设置"));
 
     auto* tab2 = new QWidget;
-    DTP = new QDateEdit(tab2);
-    DTP->setObjectName(QStringLiteral("DTP"));
+    DTP = makeNamed<QDateEdit>(tab2, QStringLiteral("DTP"));
     DTP->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     DTP->setCalendarPopup(true);
     auto* form2 = new QFormLayout(tab2);
@@ -111,7 +108,7 @@ FrmZtzj::FrmZtzj(Session& session, QWidget* parent) : QDialog(parent), session_(
                           .arg(proposal.number),
                       MsgIcon::Exclamation);
     } catch (const DbError& e) {
-        Msg::show(this, QStringLiteral("账套编号无法确定：%1").arg(e.message()), MsgIcon::Exclamation);
+        reportFailure(this, QStringLiteral("账套编号无法确定："), e);
     }
     DTP->setDate(session_.clock.today());
     SSTab1->setCurrentIndex(0);

@@ -1,10 +1,10 @@
 #include "shell/LoginBook.h"
 
-#include "common/DateText.h"
+#include "common/Clock.h"
 #include "common/Database.h"
+#include "common/DateText.h"
 #include "common/Passwords.h"
 #include "common/Session.h"
-#include "platform/Clock.h"
 
 #include <QStringList>
 
@@ -24,6 +24,7 @@ QString LoginResult::message() const
     case LoginStatus::NoSuchOperator: return QStringLiteral("该操作员不存在！");
     case LoginStatus::WrongPassword: return QStringLiteral("口令错误！请重新输入！");
     case LoginStatus::Accepted: return QStringLiteral("口令正确！欢迎使用本系统！");
+    case LoginStatus::Failed: return QStringLiteral("登录失败：") + cause;
     }
     return {};
 }
@@ -39,8 +40,11 @@ LoginResult LoginBook::check(const QString& typedName, const QString& typedPassw
     try {
         rows = session_.DbConnection.rows(
             QStringLiteral("SELECT BH, PASS FROM CZY WHERE CZY = ? COLLATE NOCASE ORDER BY BH LIMIT 1"), {typedName});
-    } catch (const DbError&) {
-        rows.clear();
+    } catch (const DbError& e) {
+        // A table that cannot be read is not an unknown operator.
+        r.status = LoginStatus::Failed;
+        r.cause = e.message();
+        return r;
     }
     if (rows.empty()) {
         r.status = LoginStatus::NoSuchOperator;

@@ -24,11 +24,13 @@ struct OperatorRow {
     QString name;
 };
 
-enum class LoginStatus { EmptyField, NoSuchOperator, WrongPassword, Accepted };
+// Failed: the operator could not be looked up; the cause says why.
+enum class LoginStatus { EmptyField, NoSuchOperator, WrongPassword, Accepted, Failed };
 
 struct LoginResult {
     LoginStatus status = LoginStatus::NoSuchOperator;
     qint64 operatorNumber = 0;
+    QString cause; // why the look-up failed
     QString message() const;
 };
 

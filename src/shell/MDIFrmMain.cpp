@@ -1,19 +1,20 @@
 #include "shell/MDIFrmMain.h"
 
-#include "common/DateText.h"
+#include "common/Clock.h"
 #include "common/Database.h"
+#include "common/DateText.h"
 #include "common/Session.h"
-#include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/Pictures.h"
+#include "platform/Twips.h"
 #include "platform/WindowRegistry.h"
+#include "platform/WorkWindow.h"
 #include "shell/FrmZtxx.h"
 #include "shell/MonthEndGuard.h"
 #include "shell/OperationLog.h"
 #include "shell/Shell.h"
-#include "shell/Twips.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -33,8 +34,7 @@ MDIFrmMain::MDIFrmMain(Shell& shell) : shell_(shell)
 {
     setObjectName(QStringLiteral("MDIFrmMain"));
     setWindowTitle(QStringLiteral("Morvane"));
-    area_ = new QMdiArea(this);
-    area_->setObjectName(QStringLiteral("MDIArea"));
+    area_ = makeNamed<QMdiArea>(this, QStringLiteral("MDIArea"));
     QLinearGradient background(0, 0, 0, 900);
     background.setColorAt(0, QColor(0xdd, 0xe8, 0xf3));
     background.setColorAt(1, QColor(0x7f, 0xa7, 0xcf));
@@ -92,8 +92,7 @@ void MDIFrmMain::buildPopups()
     for (const PopupEntry& e : CommandTable::popups()) {
         QMenu* popup = popups_.value(e.popup);
         if (!popup) {
-            popup = new QMenu(this);
-            popup->setObjectName(e.popup);
+            popup = makeNamed<QMenu>(this, e.popup);
             popups_.insert(e.popup, popup);
             currentSub = nullptr;
         }
@@ -154,8 +153,7 @@ void MDIFrmMain::buildStatusBar()
     SBar->setObjectName(QStringLiteral("SBar"));
     const int widths[8] = {3528, 2540, 3528, 3528, 3528, 3528, 2540, 2540};
     for (int i = 0; i < 8; ++i) {
-        panels_[i] = new QLabel(SBar);
-        panels_[i]->setObjectName(QStringLiteral("SBar_%1").arg(i + 1));
+        panels_[i] = makeNamed<QLabel>(SBar, QStringLiteral("SBar_%1").arg(i + 1));
         panels_[i]->setMinimumWidth(twips(widths[i]) / 2);
         panels_[i]->setFrameShape(QFrame::StyledPanel);
         SBar->addWidget(panels_[i], widths[i]);
@@ -333,7 +331,7 @@ void MDIFrmMain::runMonthEnd()
     try {
         WriteOperationLog(session, QStringLiteral("月结处理"));
     } catch (const DbError& e) {
-        Msg::show(this, QStringLiteral("操作日志无法写入，功能未打开：%1").arg(e.message()), MsgIcon::Exclamation);
+        reportFailure(this, QStringLiteral("操作日志无法写入，功能未打开："), e);
         return;
     }
     switch (checkMonthEndDate(session)) {
@@ -398,7 +396,7 @@ void MDIFrmMain::openWindow(const CommandDef& def)
         try {
             WriteOperationLog(session, def.logText);
         } catch (const DbError& e) {
-            Msg::show(this, QStringLiteral("操作日志无法写入，功能未打开：%1").arg(e.message()), MsgIcon::Exclamation);
+            reportFailure(this, QStringLiteral("操作日志无法写入，功能未打开："), e);
             return;
         }
     }

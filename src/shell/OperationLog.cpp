@@ -1,9 +1,9 @@
 #include "shell/OperationLog.h"
 
-#include "common/DateText.h"
+#include "common/Clock.h"
 #include "common/Database.h"
+#include "common/DateText.h"
 #include "common/Session.h"
-#include "platform/Clock.h"
 
 namespace morvane {
 

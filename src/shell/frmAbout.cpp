@@ -1,7 +1,8 @@
 #include "shell/frmAbout.h"
 
 #include "platform/MessageBox.h"
-#include "shell/Twips.h"
+#include "platform/Twips.h"
+#include "platform/WorkWindow.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,37 +20,30 @@ frmAbout::frmAbout(QWidget* parent) : QWidget(parent)
     const QString title = Msg::programTitle();
     setWindowTitle(QStringLiteral("关于 ") + title);
 
-    picIcon = new QLabel(this);
-    picIcon->setObjectName(QStringLiteral("picIcon"));
+    picIcon = makeNamed<QLabel>(this, QStringLiteral("picIcon"));
     QPixmap icon(QStringLiteral(":/pictures/app/morvane.png"));
     if (!icon.isNull())
         picIcon->setPixmap(icon.scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    lblTitle = new QLabel(title, this);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    lblTitle = makeNamed<QLabel>(this, QStringLiteral("lblTitle"), title);
     QFont big = lblTitle->font();
     big.setPointSize(big.pointSize() + 6);
     big.setBold(true);
     lblTitle->setFont(big);
-    lblVersion = new QLabel(versionText(), this);
-    lblVersion->setObjectName(QStringLiteral("lblVersion"));
+    lblVersion = makeNamed<QLabel>(this, QStringLiteral("lblVersion"), versionText());
     lblDescription = new QLabel(QStringLiteral("建筑施工企业材料核算系统：同时支持移动加权平均和先进先出两种计价方法，"
                                                "支持实际价格与计划价格核算，适用于各种规模的建筑施工企业。"),
                                 this);
     lblDescription->setObjectName(QStringLiteral("lblDescription"));
     lblDescription->setWordWrap(true);
-    lblDisclaimer = new QLabel(QStringLiteral("本软件受著作权保护。未经许可，不得复制、传播本软件的全部或部分内容。"), this);
-    lblDisclaimer->setObjectName(QStringLiteral("lblDisclaimer"));
+    lblDisclaimer = makeNamed<QLabel>(this, QStringLiteral("lblDisclaimer"), QStringLiteral("本软件受著作权保护。未经许可，不得复制、传播本软件的全部或部分内容。"));
     lblDisclaimer->setWordWrap(true);
-    lblSysInfo = new QLabel(this);
-    lblSysInfo->setObjectName(QStringLiteral("lblSysInfo"));
+    lblSysInfo = makeNamed<QLabel>(this, QStringLiteral("lblSysInfo"));
     lblSysInfo->setWordWrap(true);
     lblSysInfo->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lblSysInfo->hide();
 
-    cmdOK = new QPushButton(QStringLiteral("确定(&O)"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdSysInfo = new QPushButton(QStringLiteral("系统信息(&S)..."), this);
-    cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
+    cmdOK = makeNamed<QPushButton>(this, QStringLiteral("cmdOK"), QStringLiteral("确定(&O)"));
+    cmdSysInfo = makeNamed<QPushButton>(this, QStringLiteral("cmdSysInfo"), QStringLiteral("系统信息(&S)..."));
 
     auto* head = new QGridLayout;
     head->addWidget(picIcon, 0, 0, 2, 1, Qt::AlignTop);

@@ -3,8 +3,8 @@
 #include "catalogue/FormCLXZ.h"
 #include "catalogue/FrmClk.h"
 #include "catalogue/LibraryBook.h"
-#include "catalogue/WorkWindow.h"
 #include "platform/Help.h"
+#include "platform/WorkWindow.h"
 
 #include <QComboBox>
 #include <QHeaderView>

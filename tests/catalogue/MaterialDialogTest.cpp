@@ -1,7 +1,7 @@
 #include "CatalogueWindowFixture.h"
 #include "catalogue/FormTT.h"
-#include "catalogue/WorkWindow.h"
 #include "platform/Help.h"
+#include "platform/WorkWindow.h"
 
 #include <QClipboard>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #include "common/Session.h"
 #include "common/SettingsFiles.h"
-#include "platform/Clock.h"
+#include "common/Clock.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,11 @@
 #include "InventoryFixture.h"
+#include "inventory/FrmZwcsh.h"
 #include "inventory/OpeningBalanceBook.h"
+#include "inventory/Register.h"
+#include "registers/Register.h"
+#include "shell/Shell.h"
+
+#include <QLineEdit>
 
 using namespace morvane;
 using namespace morvane::test;
@@ -162,4 +168,49 @@ TEST_F(OpeningBalanceBookTest, ANumberThatDoesNotReadStoresNothingAndNamesItsRow
         EXPECT_TRUE(book().modify({wide}).ok);
         EXPECT_EQ(kc(QStringLiteral("1002")), std::make_pair(12.5, 25.0));
     }
+}
+
+// The opening-balance window over the book: what it shows of the total and of a failure.
+class OpeningWindowTest : public InventoryTest {
+protected:
+    void SetUp() override
+    {
+        InventoryTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        shell = std::make_unique<Shell>(*session);
+        registerRegisters(*shell);
+        registerInventory(*shell);
+    }
+    void TearDown() override
+    {
+        shell.reset();
+        InventoryTest::TearDown();
+    }
+    std::unique_ptr<Shell> shell;
+};
+
+TEST_F(OpeningWindowTest, TheTotalFollowsTheMoneyPatternAndAFailureIsToldNotShownAsNothing)
+{
+    material(QStringLiteral("1001"));
+    opening(QStringLiteral("1001"), 10, 1234.5);
+    session->MoneyFormat = QStringLiteral("0.000");
+    {
+        FrmZwcsh w(*shell);
+        EXPECT_EQ(w.MED->text(), QStringLiteral("￥1234.500"));
+        EXPECT_TRUE(messages->texts().isEmpty()) << messages->last().toStdString();
+    }
+
+    // The balances cannot be read: no total is shown, and the user is told why.
+    db().exec(QStringLiteral("ALTER TABLE ZWCSH RENAME TO ZWCSH_away"));
+    FrmZwcsh w(*shell);
+    EXPECT_TRUE(w.MED->text().isEmpty()) << w.MED->text().toStdString();
+    ASSERT_EQ(messages->texts().size(), 1) << messages->texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(messages->last().startsWith(QStringLiteral("期初数据无法读取："))) << messages->last().toStdString();
+
+    // Printing does not say there is nothing to print.
+    messages->clear();
+    w.Command1_Click(1);
+    ASSERT_EQ(messages->texts().size(), 1);
+    EXPECT_TRUE(messages->last().startsWith(QStringLiteral("期初数据无法读取："))) << messages->last().toStdString();
 }

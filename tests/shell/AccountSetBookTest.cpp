@@ -213,32 +213,61 @@ TEST_F(AccountSetBookTest, DeletionNeedsTheSetPasswordAndRemovesFolderWithRow)
     ASSERT_TRUE(book().create(newSet(2026001, QStringLiteral("A"))).ok);
     ASSERT_TRUE(book().create(newSet(2026002, QStringLiteral("B"))).ok);
 
-    EXPECT_EQ(book().remove(2026001, QStringLiteral("pw ")), DeleteStatus::WrongPassword);
-    EXPECT_EQ(book().remove(2026001, QStringLiteral("退出")), DeleteStatus::WrongPassword);
+    EXPECT_EQ(book().remove(2026001, QStringLiteral("pw ")).detail, DeleteStatus::WrongPassword);
+    EXPECT_EQ(book().remove(2026001, QStringLiteral("退出")).detail, DeleteStatus::WrongPassword);
     EXPECT_TRUE(QFileInfo::exists(session->paths.setFolder(2026001)));
 
     // The set that is open cannot be deleted.
     QString error;
     ASSERT_TRUE(book().open(2026001, QStringLiteral("A"), &error));
-    EXPECT_EQ(book().remove(2026001, QStringLiteral("pw")), DeleteStatus::InUse);
+    EXPECT_EQ(book().remove(2026001, QStringLiteral("pw")).detail, DeleteStatus::InUse);
     session->DbConnection.close();
 
-    EXPECT_EQ(book().remove(2026001, QStringLiteral("pw")), DeleteStatus::Deleted);
+    EXPECT_EQ(book().remove(2026001, QStringLiteral("pw")).detail, DeleteStatus::Deleted);
     EXPECT_FALSE(QFileInfo::exists(session->paths.setFolder(2026001)));
     ASSERT_EQ(book().list().size(), 1u);
     EXPECT_EQ(book().list()[0].number, 2026002);
     EXPECT_EQ(QDir(dataDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{QStringLiteral("2026002")});
-    EXPECT_EQ(book().remove(2026001, QStringLiteral("pw")), DeleteStatus::NotFound);
-    EXPECT_EQ(book().remove(-5, QStringLiteral("pw")), DeleteStatus::NotFound);
+    EXPECT_EQ(book().remove(2026001, QStringLiteral("pw")).detail, DeleteStatus::NotFound);
+    EXPECT_EQ(book().remove(-5, QStringLiteral("pw")).detail, DeleteStatus::NotFound);
+}
+
+TEST_F(AccountSetBookTest, ADatabaseFailureWhileDeletingIsToldAsSuchNeverAsInUse)
+{
+    ASSERT_TRUE(book().create(newSet(2026001, QStringLiteral("A"))).ok);
+    Database& root = session->RootConnection;
+
+    // The register's row cannot be removed: nothing is deleted, and the cause reaches the user.
+    root.exec(QStringLiteral("CREATE TRIGGER keep_sets BEFORE DELETE ON ZTXX "
+                             "BEGIN SELECT RAISE(ABORT, 'register is read-only'); END"));
+    const DeleteOutcome blocked = book().remove(2026001, QStringLiteral("pw"));
+    EXPECT_TRUE(blocked.hasFailed());
+    EXPECT_EQ(blocked.detail, DeleteStatus::Failed);
+    EXPECT_TRUE(blocked.message.contains(QStringLiteral("register is read-only"))) << blocked.message.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(session->paths.setDatabase(2026001)));
+    EXPECT_EQ(book().list().size(), 1u);
+    root.exec(QStringLiteral("DROP TRIGGER keep_sets"));
+
+    // The register cannot be read at all.
+    root.exec(QStringLiteral("ALTER TABLE ZTXX RENAME TO ZTXX_away"));
+    const DeleteOutcome unread = book().remove(2026001, QStringLiteral("pw"));
+    EXPECT_TRUE(unread.hasFailed());
+    EXPECT_NE(unread.message, AccountSetBook::deleteMessage(DeleteStatus::InUse));
+    root.exec(QStringLiteral("ALTER TABLE ZTXX_away RENAME TO ZTXX"));
+
+    const DeleteOutcome deleted = book().remove(2026001, QStringLiteral("pw"));
+    EXPECT_TRUE(deleted.done());
+    EXPECT_EQ(deleted.detail, DeleteStatus::Deleted);
+    EXPECT_FALSE(QFileInfo::exists(session->paths.setFolder(2026001)));
 }
 
 TEST_F(AccountSetBookTest, ASetWhoseFolderIsMissingCanStillLeaveTheRegister)
 {
     ASSERT_TRUE(book().create(newSet(2026001, QStringLiteral("A"))).ok);
     ASSERT_TRUE(QDir(session->paths.setFolder(2026001)).removeRecursively());
-    EXPECT_EQ(book().remove(2026001, QStringLiteral("wrong")), DeleteStatus::WrongPassword);
-    EXPECT_EQ(book().remove(2026001, QStringLiteral("pw")), DeleteStatus::Deleted);
+    EXPECT_EQ(book().remove(2026001, QStringLiteral("wrong")).detail, DeleteStatus::WrongPassword);
+    EXPECT_EQ(book().remove(2026001, QStringLiteral("pw")).detail, DeleteStatus::Deleted);
     EXPECT_TRUE(book().list().empty());
 }
 
@@ -252,7 +281,7 @@ TEST_F(AccountSetBookTest, AFolderThatIsALinkIsNeverDeletedThrough)
     const QString folder = session->paths.setFolder(2026001);
     ASSERT_TRUE(QDir(folder).removeRecursively());
     ASSERT_TRUE(QFile::link(outside.path(), folder));
-    EXPECT_EQ(book().remove(2026001, QStringLiteral("pw")), DeleteStatus::InUse);
+    EXPECT_EQ(book().remove(2026001, QStringLiteral("pw")).detail, DeleteStatus::InUse);
     EXPECT_TRUE(QFileInfo::exists(precious.fileName()));
     EXPECT_EQ(book().list().size(), 1u);
 }
@@ -380,7 +409,7 @@ TEST_F(AccountSetBookTest, ASetOpenInAnotherCopyCannotBeDeleted)
     ASSERT_TRUE(book().open(2026001, QStringLiteral("A"), &error)) << error.toStdString();
     session->DbConnection.close();
 
-    EXPECT_EQ(book().remove(2026001, QStringLiteral("pw")), DeleteStatus::InUse);
+    EXPECT_EQ(book().remove(2026001, QStringLiteral("pw")).detail, DeleteStatus::InUse);
     EXPECT_EQ(AccountSetBook::deleteMessage(DeleteStatus::InUse),
               QStringLiteral("账套正在使用，不允许删除！！请先断开网络上所有连接！！"));
     EXPECT_TRUE(QFileInfo::exists(session->paths.setDatabase(2026001)));
@@ -390,7 +419,7 @@ TEST_F(AccountSetBookTest, ASetOpenInAnotherCopyCannotBeDeleted)
 
     // Once the other copy has left the set (change of set, exit), it can go.
     other->DbConnection.close();
-    EXPECT_EQ(book().remove(2026001, QStringLiteral("pw")), DeleteStatus::Deleted);
+    EXPECT_EQ(book().remove(2026001, QStringLiteral("pw")).detail, DeleteStatus::Deleted);
     EXPECT_TRUE(book().list().empty());
 
     // A set being deleted or restored elsewhere is not opened meanwhile.
@@ -536,8 +565,8 @@ TEST_F(AccountSetBookTest, TheAdministratorsPasswordIsKeptTrimmedForTheLogin)
     EXPECT_EQ(login.check(QStringLiteral("王会计"), QStringLiteral(" adm ")).status, LoginStatus::WrongPassword);
     session->DbConnection.close();
     // The set's own password is checked as typed.
-    EXPECT_EQ(book().remove(2026001, QStringLiteral("pw")), DeleteStatus::WrongPassword);
-    EXPECT_EQ(book().remove(2026001, QStringLiteral(" pw ")), DeleteStatus::Deleted);
+    EXPECT_EQ(book().remove(2026001, QStringLiteral("pw")).detail, DeleteStatus::WrongPassword);
+    EXPECT_EQ(book().remove(2026001, QStringLiteral(" pw ")).detail, DeleteStatus::Deleted);
 }
 
 class LoginBookTest : public AccountSetTest {};
@@ -573,6 +602,17 @@ TEST_F(LoginBookTest, LoginCases)
             EXPECT_EQ(r.operatorNumber, c.number) << c.name;
         }
     }
+}
+
+TEST_F(LoginBookTest, AnOperatorTableThatCannotBeReadIsAFailureNotAnUnknownOperator)
+{
+    session->DbConnection.exec(QStringLiteral("ALTER TABLE CZY RENAME TO CZY_away"));
+    const LoginResult r = LoginBook(*session).check(QStringLiteral("管理员"), QStringLiteral("admin-pass"));
+    EXPECT_EQ(r.status, LoginStatus::Failed);
+    const QString prefix = QStringLiteral("登录失败：");
+    EXPECT_TRUE(r.message().startsWith(prefix)) << r.message().toStdString();
+    EXPECT_FALSE(r.cause.isEmpty());
+    EXPECT_EQ(r.message(), prefix + r.cause);
 }
 
 TEST_F(LoginBookTest, AnOperatorWithoutPasswordCanNeverLogIn)

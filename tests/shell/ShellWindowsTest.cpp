@@ -262,6 +262,21 @@ TEST_F(ShellWindowsTest, DeletingFromTheChooser)
     EXPECT_EQ(messages->last(), QStringLiteral("密码错误！！不允许删除！！"));
     EXPECT_EQ(chooser->MFG->rowCount(), 1);
 
+    // A register that cannot drop the row is told as a failure with its cause, not as a set in use.
+    session->RootConnection.exec(QStringLiteral("CREATE TRIGGER keep_sets BEFORE DELETE ON ZTXX "
+                                                "BEGIN SELECT RAISE(ABORT, 'register is read-only'); END"));
+    messages->clear();
+    dialogs->expect(QStringLiteral("FrmMa"), [](QDialog& d) {
+        typeInto(d, QStringLiteral("Text1"), QStringLiteral("set-pw"));
+        click(d, QStringLiteral("Command1_0"));
+    });
+    click(*chooser, QStringLiteral("Command1_1"));
+    EXPECT_TRUE(messages->last().startsWith(QStringLiteral("账套没有删除："))) << messages->last().toStdString();
+    EXPECT_TRUE(messages->last().contains(QStringLiteral("register is read-only")));
+    EXPECT_EQ(chooser->MFG->rowCount(), 1);
+    EXPECT_TRUE(QFileInfo::exists(session->paths.setFolder(2026001)));
+    session->RootConnection.exec(QStringLiteral("DROP TRIGGER keep_sets"));
+
     // The right password, confirmed with Enter.
     dialogs->expect(QStringLiteral("FrmMa"), [](QDialog& d) {
         typeInto(d, QStringLiteral("Text1"), QStringLiteral("set-pw"));
