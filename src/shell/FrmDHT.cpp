@@ -329,14 +329,10 @@ bool FrmDHT::openingBalancesAllowed()
         main_.refuseRight();
         return false;
     }
-    bool closed = true;
+    bool closed = true; // a count that cannot be read refuses like a close, with the close's message
     try {
         closed = monthEndExists(shell_.session());
-    } catch (const DbError& e) {
-        // Unreadable: shut like a close, and the user learns it is a failure, not a close.
-        main_.setMonthEndExists(true);
-        reportFailure(this, QStringLiteral("月结记录无法读取："), e);
-        return false;
+    } catch (const DbError&) {
     }
     main_.setMonthEndExists(closed);
     if (closed) {

@@ -1,6 +1,6 @@
 #pragma once
 #include "common/Session.h"
-#include "platform/Clock.h"
+#include "common/Clock.h"
 #include "support/Scripted.h"
 
 #include <QTemporaryDir>
