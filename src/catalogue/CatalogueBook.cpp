@@ -204,7 +204,7 @@ CatalogueOutcome CatalogueBook::checkNewCategory(const CategoryInput& input)
                             .toLongLong();
     if (same != 0)
         return CatalogueOutcome::refused(QStringLiteral("编号和名称不允许重复！"));
-    return CatalogueOutcome::ok();
+    return CatalogueOutcome::success();
 }
 
 CatalogueOutcome CatalogueBook::addCategory(const CategoryInput& input)
@@ -217,7 +217,7 @@ CatalogueOutcome CatalogueBook::addCategory(const CategoryInput& input)
         db.exec(QStringLiteral("INSERT INTO CLJBXXB (CLBH, CLMC, SJBH, SFMJ) VALUES (?, ?, ?, 0)"),
                 {input.code, input.name, input.parentCode});
         tx.commit();
-        return CatalogueOutcome::ok();
+        return CatalogueOutcome::success();
     } catch (const DbError& e) {
         return failure(e);
     }
@@ -234,7 +234,7 @@ CatalogueOutcome CatalogueBook::renameCategory(const QString& code, const QStrin
         if (!current || current->SFMJ)
             return CatalogueOutcome::refused(QStringLiteral("该类别不存在或已被删除！"));
         if (current->CLMC == name)
-            return CatalogueOutcome::ok();
+            return CatalogueOutcome::success();
         // The category's own name does not count against it.
         const qint64 same =
             db.scalar(QStringLiteral("SELECT COUNT(*) FROM CLJBXXB WHERE CLMC = ? COLLATE NOCASE AND CLBH <> ?"), {name, code})
@@ -243,7 +243,7 @@ CatalogueOutcome CatalogueBook::renameCategory(const QString& code, const QStrin
             return CatalogueOutcome::refused(QStringLiteral("名称不允许重复！"));
         db.exec(QStringLiteral("UPDATE CLJBXXB SET CLMC = ? WHERE CLBH = ?"), {name, code});
         tx.commit();
-        return CatalogueOutcome::ok();
+        return CatalogueOutcome::success();
     } catch (const DbError& e) {
         return failure(e);
     }
@@ -254,7 +254,7 @@ CatalogueOutcome CatalogueBook::checkMaterialParent(const QString& parentCode)
     const auto parent = row(parentCode);
     if (!parent || parent->SFMJ)
         return CatalogueOutcome::refused(QStringLiteral("上级类别不存在！"));
-    return CatalogueOutcome::ok();
+    return CatalogueOutcome::success();
 }
 
 CatalogueOutcome CatalogueBook::checkNewMaterial(const MaterialInput& input)
@@ -269,7 +269,7 @@ CatalogueOutcome CatalogueBook::checkNewMaterial(const MaterialInput& input)
         return parent;
     if (codeExists(input.code))
         return CatalogueOutcome::refused(QStringLiteral("编号不允许重复！"));
-    return CatalogueOutcome::ok();
+    return CatalogueOutcome::success();
 }
 
 CatalogueOutcome CatalogueBook::checkNewMaterialCode(const MaterialInput& input)
@@ -307,7 +307,7 @@ CatalogueOutcome CatalogueBook::addMaterial(const MaterialInput& input)
                 {input.code, input.name, input.grade, input.unit, input.conversionUnit, n.factor, input.parentCode,
                  session_.roundMoney(n.plannedPrice), session_.roundQty(n.plannedQuantity), input.plannedPricing ? 1 : 0});
         tx.commit();
-        return CatalogueOutcome::ok();
+        return CatalogueOutcome::success();
     } catch (const DbError& e) {
         return failure(e);
     }
@@ -333,7 +333,7 @@ CatalogueOutcome CatalogueBook::modifyMaterial(const MaterialInput& input)
                 {input.name, input.grade, input.unit, input.conversionUnit, n.factor, session_.roundMoney(n.plannedPrice),
                  session_.roundQty(n.plannedQuantity), input.plannedPricing ? 1 : 0, input.code});
         tx.commit();
-        return CatalogueOutcome::ok();
+        return CatalogueOutcome::success();
     } catch (const DbError& e) {
         return failure(e);
     }
@@ -369,7 +369,7 @@ CatalogueOutcome CatalogueBook::deleteCode(const QString& code)
             return CatalogueOutcome::refused(check.messages().join(QString()));
         db.exec(QStringLiteral("DELETE FROM CLJBXXB WHERE CLBH = ?"), {code});
         tx.commit();
-        return CatalogueOutcome::ok();
+        return CatalogueOutcome::success();
     } catch (const DbError& e) {
         return failure(e);
     }

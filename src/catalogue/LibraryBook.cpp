@@ -60,7 +60,7 @@ CatalogueOutcome LibraryBook::import(int index)
         db.exec(QStringLiteral("DELETE FROM CLJBXXB"));
         db.exec(QStringLiteral("INSERT INTO CLJBXXB (%1) SELECT %1 FROM %2").arg(kCopiedColumns, library->table));
         tx.commit();
-        return CatalogueOutcome::ok(QStringLiteral("数据替换完毕！"));
+        return CatalogueOutcome::success(QStringLiteral("数据替换完毕！"));
     } catch (const DbError& e) {
         return CatalogueOutcome::failed(QStringLiteral("材料库替换失败，原有材料信息未改变：") + e.message());
     }

@@ -22,7 +22,8 @@ struct Outcome {
     bool wasRefused() const { return status == Status::Refused; }
     bool hasFailed() const { return status == Status::Failed; }
 
-    static Outcome ok(const QString& message = {}, Detail detail = {}) { return {Status::Done, message, detail}; }
+    // Named so that "outcome.ok" never compiles into a pointer that is always true.
+    static Outcome success(const QString& message = {}, Detail detail = {}) { return {Status::Done, message, detail}; }
     static Outcome refused(const QString& message, Detail detail = {}) { return {Status::Refused, message, detail}; }
     static Outcome failed(const QString& cause, Detail detail = {}) { return {Status::Failed, cause, detail}; }
 };

@@ -90,7 +90,7 @@ SupplierOutcome SupplierBook::checkNew(const Supplier& supplier)
         return SupplierOutcome::refused(kCodeTaken, SupplierField::Code);
     if (nameTaken(supplier.name.trimmed(), supplier.code))
         return SupplierOutcome::refused(kNameTaken, SupplierField::Name);
-    return SupplierOutcome::ok();
+    return SupplierOutcome::success();
 }
 
 SupplierOutcome SupplierBook::checkModify(const Supplier& supplier)
@@ -102,7 +102,7 @@ SupplierOutcome SupplierBook::checkModify(const Supplier& supplier)
         return SupplierOutcome::refused(kAmountTooLarge, SupplierField::Amount);
     if (nameTaken(name, supplier.code))
         return SupplierOutcome::refused(kNameTaken, SupplierField::Name);
-    return SupplierOutcome::ok();
+    return SupplierOutcome::success();
 }
 
 SupplierOutcome SupplierBook::insert(const Supplier& supplier)
@@ -117,7 +117,7 @@ SupplierOutcome SupplierBook::insert(const Supplier& supplier)
                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                  values);
         tx.commit();
-        return SupplierOutcome::ok();
+        return SupplierOutcome::success();
     });
 }
 
@@ -135,7 +135,7 @@ SupplierOutcome SupplierBook::update(const Supplier& supplier)
         if (q.numRowsAffected() == 0)
             return SupplierOutcome::refused(QStringLiteral("该供应商已经不存在，修改没有保存！"));
         tx.commit();
-        return SupplierOutcome::ok();
+        return SupplierOutcome::success();
     });
 }
 
@@ -162,7 +162,7 @@ SupplierOutcome SupplierBook::remove(const QString& code)
         db_.exec(QStringLiteral("DELETE FROM FQFSAVE WHERE GYSBH = ?"), {code});
         db_.exec(QStringLiteral("DELETE FROM GYS WHERE BH = ?"), {code});
         tx.commit();
-        return SupplierOutcome::ok();
+        return SupplierOutcome::success();
     });
 }
 

@@ -57,7 +57,7 @@ RegisterOutcome UnitBook::insert(const Unit& unit)
                  {storedText(unit.code), storedText(unit.name), storedText(unit.address), storedText(unit.contact),
                   storedText(unit.phone), storedText(unit.remark.left(RemarkLength))});
         tx.commit();
-        return RegisterOutcome::ok();
+        return RegisterOutcome::success();
     });
 }
 
@@ -73,7 +73,7 @@ RegisterOutcome UnitBook::update(const Unit& unit)
         if (q.numRowsAffected() == 0)
             return RegisterOutcome::refused(QStringLiteral("该单位已经不存在，修改没有保存！"));
         tx.commit();
-        return RegisterOutcome::ok();
+        return RegisterOutcome::success();
     });
 }
 
@@ -92,7 +92,7 @@ RegisterOutcome UnitBook::remove(const QString& code)
             return RegisterOutcome::refused(kInUse);
         db_.exec(QStringLiteral("DELETE FROM LLDW WHERE BH = ?"), {code});
         tx.commit();
-        return RegisterOutcome::ok();
+        return RegisterOutcome::success();
     });
 }
 

@@ -73,53 +73,40 @@ NumberProposal AccountSetBook::proposeNumber()
     return p;
 }
 
+namespace {
+CreateOutcome numberTaken(qint64 number, qint64 next)
+{
+    return CreateOutcome::refused(
+        QStringLiteral("账套编号 %1 已被占用，将改用编号 %2，请再按“完成”。").arg(number).arg(next),
+        {NewSetField::Number, next});
+}
+} // namespace
+
 CreateOutcome AccountSetBook::validate(const NewAccountSet& set)
 {
-    CreateOutcome o;
-    if (set.name.isEmpty() || set.password.isEmpty()) {
-        o.message = QStringLiteral("账套名称和密码不允许为空！");
-        o.field = NewSetField::Name;
-        return o;
-    }
-    if (nameRepeats(session_.RootConnection, set.name)) {
-        o.message = QStringLiteral("账套名称不允许重复！");
-        o.field = NewSetField::Name;
-        return o;
-    }
+    if (set.name.isEmpty() || set.password.isEmpty())
+        return CreateOutcome::refused(QStringLiteral("账套名称和密码不允许为空！"), {NewSetField::Name});
+    if (nameRepeats(session_.RootConnection, set.name))
+        return CreateOutcome::refused(QStringLiteral("账套名称不允许重复！"), {NewSetField::Name});
     // Operator 1 has no password of its own, so every new set must give it one; blanks alone
     // would leave nothing once the login's trimming is applied.
-    if (set.operatorPassword.trimmed().isEmpty()) {
-        o.message = QStringLiteral("操作员口令不允许为空！");
-        o.field = NewSetField::OperatorPassword;
-        return o;
-    }
-    if (set.operatorPassword != set.operatorPasswordAgain) {
-        o.message = QStringLiteral("验证密码不同！，请重新输入！");
-        o.field = NewSetField::OperatorPassword;
-        return o;
-    }
+    if (set.operatorPassword.trimmed().isEmpty())
+        return CreateOutcome::refused(QStringLiteral("操作员口令不允许为空！"), {NewSetField::OperatorPassword});
+    if (set.operatorPassword != set.operatorPasswordAgain)
+        return CreateOutcome::refused(QStringLiteral("验证密码不同！，请重新输入！"), {NewSetField::OperatorPassword});
     if (set.number <= 0 || QFileInfo::exists(session_.paths.setFolder(set.number)) ||
         isRegistered(session_.RootConnection, set.number)) {
         const NumberProposal next = proposeNumber();
-        o.message = QStringLiteral("账套编号 %1 已被占用，将改用编号 %2，请再按“完成”。").arg(set.number).arg(next.number);
-        o.field = NewSetField::Number;
-        o.proposedNumber = next.number;
-        return o;
+        return numberTaken(set.number, next.number);
     }
-    o.ok = true;
-    return o;
+    return CreateOutcome::success();
 }
 
 CreateOutcome AccountSetBook::create(const NewAccountSet& set)
 {
-    CreateOutcome o = validate(set);
-    if (!o.ok)
-        return o;
-    o.ok = false;
-    auto fail = [&](const QString& why) {
-        o.message = QStringLiteral("账套创建失败：%1").arg(why);
-        return o;
-    };
+    if (CreateOutcome check = validate(set); !check.done())
+        return check;
+    auto fail = [](const QString& why) { return CreateOutcome::failed(QStringLiteral("账套创建失败：%1").arg(why)); };
 
     // The slow steps come first: once the folder is in place only its register row is missing.
     const QString setPasswordHash = Passwords::hash(set.password);
@@ -179,18 +166,11 @@ CreateOutcome AccountSetBook::create(const NewAccountSet& set)
         if (isRegistered(root, set.number) || QFileInfo::exists(finalFolder)) {
             const NumberProposal next = proposeNumber();
             dropStaging();
-            o.message = QStringLiteral("账套编号 %1 已被占用，将改用编号 %2，请再按“完成”。")
-                            .arg(set.number)
-                            .arg(next.number);
-            o.field = NewSetField::Number;
-            o.proposedNumber = next.number;
-            return o;
+            return numberTaken(set.number, next.number);
         }
         if (nameRepeats(root, set.name)) {
             dropStaging();
-            o.message = QStringLiteral("账套名称不允许重复！");
-            o.field = NewSetField::Name;
-            return o;
+            return CreateOutcome::refused(QStringLiteral("账套名称不允许重复！"), {NewSetField::Name});
         }
         if (!QDir().rename(staging, finalFolder)) {
             dropStaging();
@@ -208,9 +188,7 @@ CreateOutcome AccountSetBook::create(const NewAccountSet& set)
         dropStaging();
         return fail(e.message());
     }
-    o.ok = true;
-    o.message.clear();
-    return o;
+    return CreateOutcome::success();
 }
 
 DeleteOutcome AccountSetBook::remove(qint64 number, const QString& password)
@@ -272,7 +250,7 @@ DeleteOutcome AccountSetBook::remove(qint64 number, const QString& password)
     }
     if (hasFolder)
         QDir(trash).removeRecursively();
-    return DeleteOutcome::ok({}, DeleteStatus::Deleted);
+    return DeleteOutcome::success({}, DeleteStatus::Deleted);
 }
 
 QString AccountSetBook::deleteMessage(DeleteStatus status)

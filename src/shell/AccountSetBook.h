@@ -31,12 +31,11 @@ struct NewAccountSet {
 // What the new-set window does with the field a refusal concerns.
 enum class NewSetField { None, Name, OperatorPassword, Number };
 
-struct CreateOutcome {
-    bool ok = false;
-    QString message;
+struct NewSetRefusal {
     NewSetField field = NewSetField::None;
     qint64 proposedNumber = 0; // the next free number when the proposed one was taken
 };
+using CreateOutcome = Outcome<NewSetRefusal>;
 
 struct NumberProposal {
     qint64 number = 0;

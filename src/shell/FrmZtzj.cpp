@@ -128,7 +128,7 @@ void FrmZtzj::CreateAccountSet()
     AccountSetBook book(session_);
     auto refuse = [&](const CreateOutcome& o) {
         Msg::show(this, o.message, MsgIcon::Exclamation);
-        switch (o.field) {
+        switch (o.detail.field) {
         case NewSetField::Name:
             if (!set.name.isEmpty() && !set.password.isEmpty())
                 Text1[1]->clear();
@@ -142,7 +142,7 @@ void FrmZtzj::CreateAccountSet()
             Text1[4]->setFocus();
             break;
         case NewSetField::Number:
-            Text1[0]->setText(QString::number(o.proposedNumber));
+            Text1[0]->setText(QString::number(o.detail.proposedNumber));
             break;
         case NewSetField::None: break;
         }
@@ -152,9 +152,9 @@ void FrmZtzj::CreateAccountSet()
     try {
         check = book.validate(set);
     } catch (const DbError& e) {
-        check.message = QStringLiteral("账套创建失败：%1").arg(e.message());
+        check = CreateOutcome::failed(QStringLiteral("账套创建失败：%1").arg(e.message()));
     }
-    if (!check.ok) {
+    if (!check.done()) {
         refuse(check);
         return;
     }
@@ -168,9 +168,9 @@ void FrmZtzj::CreateAccountSet()
     try {
         outcome = book.create(set);
     } catch (const DbError& e) {
-        outcome.message = QStringLiteral("账套创建失败：%1").arg(e.message());
+        outcome = CreateOutcome::failed(QStringLiteral("账套创建失败：%1").arg(e.message()));
     }
-    if (!outcome.ok) {
+    if (!outcome.done()) {
         refuse(outcome);
         return;
     }

@@ -112,9 +112,9 @@ TEST_F(AccountSetBookTest, CreationRefusalsInTheirOrder)
         n.operatorName = QStringLiteral("王会计");
         c.change(n);
         const CreateOutcome o = book().create(n);
-        EXPECT_FALSE(o.ok) << c.label;
+        EXPECT_FALSE(o.done()) << c.label;
         EXPECT_EQ(o.message, QString::fromUtf8(c.message)) << c.label;
-        EXPECT_EQ(o.field, c.field) << c.label;
+        EXPECT_EQ(o.detail.field, c.field) << c.label;
     }
     EXPECT_FALSE(QFileInfo::exists(session->paths.setFolder(2026002)));
     EXPECT_EQ(QDir(dataDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden).size(), 0);
@@ -122,9 +122,9 @@ TEST_F(AccountSetBookTest, CreationRefusalsInTheirOrder)
     // A number whose folder appeared meanwhile is refused with the next free number.
     ASSERT_TRUE(QDir(dataDir()).mkdir(QStringLiteral("2026002")));
     const CreateOutcome taken = book().create(newSet(2026002, QStringLiteral("Site B")));
-    EXPECT_FALSE(taken.ok);
-    EXPECT_EQ(taken.field, NewSetField::Number);
-    EXPECT_EQ(taken.proposedNumber, 2026003);
+    EXPECT_FALSE(taken.done());
+    EXPECT_EQ(taken.detail.field, NewSetField::Number);
+    EXPECT_EQ(taken.detail.proposedNumber, 2026003);
 }
 
 TEST_F(AccountSetBookTest, CreatedSetIsACopyWithItsAdministratorAndMethod)
@@ -134,7 +134,7 @@ TEST_F(AccountSetBookTest, CreatedSetIsACopyWithItsAdministratorAndMethod)
     n.operatorPassword = n.operatorPasswordAgain = QStringLiteral("p'w 1");
     n.costingMode = CostingFifo;
     const CreateOutcome o = book().create(n);
-    ASSERT_TRUE(o.ok) << o.message.toStdString();
+    ASSERT_TRUE(o.done()) << o.message.toStdString();
 
     const auto rows = book().list();
     ASSERT_EQ(rows.size(), 1u);
@@ -169,7 +169,7 @@ TEST_F(AccountSetBookTest, CreatedSetIsACopyWithItsAdministratorAndMethod)
 
 TEST_F(AccountSetBookTest, WithoutAnOperatorNameTheAdministratorKeepsItsNameAndGetsThePassword)
 {
-    ASSERT_TRUE(book().create(newSet(2026001, QStringLiteral("A"))).ok);
+    ASSERT_TRUE(book().create(newSet(2026001, QStringLiteral("A"))).done());
     QString error;
     ASSERT_TRUE(book().open(2026001, QStringLiteral("A"), &error));
     EXPECT_EQ(session->DbConnection.scalar(QStringLiteral("SELECT CZY FROM CZY WHERE BH = 1")).toString(),
@@ -179,7 +179,7 @@ TEST_F(AccountSetBookTest, WithoutAnOperatorNameTheAdministratorKeepsItsNameAndG
 
 TEST_F(AccountSetBookTest, OpeningReadsTitleAndMonthEnd)
 {
-    ASSERT_TRUE(book().create(newSet(2026001, QStringLiteral("A"))).ok);
+    ASSERT_TRUE(book().create(newSet(2026001, QStringLiteral("A"))).done());
     QString error;
     auto opened = book().open(2026001, QStringLiteral("A"), &error);
     ASSERT_TRUE(opened);
@@ -210,8 +210,8 @@ TEST_F(AccountSetBookTest, OpeningAMissingDatabaseFailsWithoutTouchingTheSignOn)
 
 TEST_F(AccountSetBookTest, DeletionNeedsTheSetPasswordAndRemovesFolderWithRow)
 {
-    ASSERT_TRUE(book().create(newSet(2026001, QStringLiteral("A"))).ok);
-    ASSERT_TRUE(book().create(newSet(2026002, QStringLiteral("B"))).ok);
+    ASSERT_TRUE(book().create(newSet(2026001, QStringLiteral("A"))).done());
+    ASSERT_TRUE(book().create(newSet(2026002, QStringLiteral("B"))).done());
 
     EXPECT_EQ(book().remove(2026001, QStringLiteral("pw ")).detail, DeleteStatus::WrongPassword);
     EXPECT_EQ(book().remove(2026001, QStringLiteral("退出")).detail, DeleteStatus::WrongPassword);
@@ -235,7 +235,7 @@ TEST_F(AccountSetBookTest, DeletionNeedsTheSetPasswordAndRemovesFolderWithRow)
 
 TEST_F(AccountSetBookTest, ADatabaseFailureWhileDeletingIsToldAsSuchNeverAsInUse)
 {
-    ASSERT_TRUE(book().create(newSet(2026001, QStringLiteral("A"))).ok);
+    ASSERT_TRUE(book().create(newSet(2026001, QStringLiteral("A"))).done());
     Database& root = session->RootConnection;
 
     // The register's row cannot be removed: nothing is deleted, and the cause reaches the user.
@@ -264,7 +264,7 @@ TEST_F(AccountSetBookTest, ADatabaseFailureWhileDeletingIsToldAsSuchNeverAsInUse
 
 TEST_F(AccountSetBookTest, ASetWhoseFolderIsMissingCanStillLeaveTheRegister)
 {
-    ASSERT_TRUE(book().create(newSet(2026001, QStringLiteral("A"))).ok);
+    ASSERT_TRUE(book().create(newSet(2026001, QStringLiteral("A"))).done());
     ASSERT_TRUE(QDir(session->paths.setFolder(2026001)).removeRecursively());
     EXPECT_EQ(book().remove(2026001, QStringLiteral("wrong")).detail, DeleteStatus::WrongPassword);
     EXPECT_EQ(book().remove(2026001, QStringLiteral("pw")).detail, DeleteStatus::Deleted);
@@ -273,7 +273,7 @@ TEST_F(AccountSetBookTest, ASetWhoseFolderIsMissingCanStillLeaveTheRegister)
 
 TEST_F(AccountSetBookTest, AFolderThatIsALinkIsNeverDeletedThrough)
 {
-    ASSERT_TRUE(book().create(newSet(2026001, QStringLiteral("A"))).ok);
+    ASSERT_TRUE(book().create(newSet(2026001, QStringLiteral("A"))).done());
     QTemporaryDir outside;
     QFile precious(QDir(outside.path()).filePath(QStringLiteral("keep.txt")));
     ASSERT_TRUE(precious.open(QIODevice::WriteOnly));
@@ -306,7 +306,7 @@ bool truncateFile(const QString& path)
 
 TEST_F(AccountSetBookTest, EmptyOrForeignDatabasesAreRefusedAndLeftUntouched)
 {
-    ASSERT_TRUE(book().create(newSet(2026001, QStringLiteral("A"))).ok);
+    ASSERT_TRUE(book().create(newSet(2026001, QStringLiteral("A"))).done());
     // A set database of zero bytes is not formatted into an empty set.
     const QString setDb = session->paths.setDatabase(2026001);
     ASSERT_TRUE(truncateFile(setDb));
@@ -351,7 +351,7 @@ TEST_F(AccountSetBookTest, EmptyOrForeignDatabasesAreRefusedAndLeftUntouched)
 
 TEST_F(AccountSetBookTest, MastersAndSetsOfTheEarlierBuildKeepWorking)
 {
-    ASSERT_TRUE(book().create(newSet(2026001, QStringLiteral("A"))).ok);
+    ASSERT_TRUE(book().create(newSet(2026001, QStringLiteral("A"))).done());
     // Files made before databases were marked carry no mark.
     session->RootConnection.exec(QStringLiteral("PRAGMA application_id = 0"));
     {
@@ -375,7 +375,7 @@ TEST_F(AccountSetBookTest, ASetWhoseCostingMethodCannotBeReadIsNotOpened)
 {
     NewAccountSet n = newSet(2026001, QStringLiteral("先进先出账"));
     n.costingMode = CostingFifo;
-    ASSERT_TRUE(book().create(n).ok);
+    ASSERT_TRUE(book().create(n).done());
     const QString folder = session->paths.setFolder(2026001);
     const QString yzms = QDir(folder).filePath(QStringLiteral("YZMS"));
     for (const char* content : {static_cast<const char*>(nullptr), "", "先进\r\n"}) {
@@ -400,7 +400,7 @@ TEST_F(AccountSetBookTest, ASetWhoseCostingMethodCannotBeReadIsNotOpened)
 
 TEST_F(AccountSetBookTest, ASetOpenInAnotherCopyCannotBeDeleted)
 {
-    ASSERT_TRUE(book().create(newSet(2026001, QStringLiteral("A"))).ok);
+    ASSERT_TRUE(book().create(newSet(2026001, QStringLiteral("A"))).done());
     auto other = secondCopy();
     QString error;
     ASSERT_TRUE(AccountSetBook(*other).open(2026001, QStringLiteral("A"), &error)) << error.toStdString();
@@ -423,7 +423,7 @@ TEST_F(AccountSetBookTest, ASetOpenInAnotherCopyCannotBeDeleted)
     EXPECT_TRUE(book().list().empty());
 
     // A set being deleted or restored elsewhere is not opened meanwhile.
-    ASSERT_TRUE(book().create(newSet(2026002, QStringLiteral("B"))).ok);
+    ASSERT_TRUE(book().create(newSet(2026002, QStringLiteral("B"))).done());
     FileLock alone;
     ASSERT_EQ(alone.acquire(FileLock::lockFileOf(session->paths.setFolder(2026002)), FileLock::Kind::Exclusive),
               FileLock::Status::Locked);
@@ -444,7 +444,7 @@ TEST_F(AccountSetBookTest, AStartingCopyLeavesAnotherCopysCreationAlone)
         checked = true;
     };
     const CreateOutcome o = creating.create(newSet(2026001, QStringLiteral("A")));
-    ASSERT_TRUE(o.ok) << o.message.toStdString();
+    ASSERT_TRUE(o.done()) << o.message.toStdString();
     EXPECT_TRUE(checked);
     QString error;
     ASSERT_TRUE(book().open(2026001, QStringLiteral("A"), &error)) << error.toStdString();
@@ -464,10 +464,10 @@ TEST_F(AccountSetBookTest, TwoCopiesNeverRegisterOneNumber)
             second = AccountSetBook(*other).create(newSet(2026001, QStringLiteral("乙")));
     };
     const CreateOutcome o = first.create(newSet(2026001, QStringLiteral("甲")));
-    ASSERT_TRUE(second.ok) << second.message.toStdString();
-    EXPECT_FALSE(o.ok);
-    EXPECT_EQ(o.field, NewSetField::Number);
-    EXPECT_EQ(o.proposedNumber, 2026002);
+    ASSERT_TRUE(second.done()) << second.message.toStdString();
+    EXPECT_FALSE(o.done());
+    EXPECT_EQ(o.detail.field, NewSetField::Number);
+    EXPECT_EQ(o.detail.proposedNumber, 2026002);
 
     const auto rows = book().list();
     ASSERT_EQ(rows.size(), 1u);
@@ -478,10 +478,10 @@ TEST_F(AccountSetBookTest, TwoCopiesNeverRegisterOneNumber)
     // The same name taken meanwhile under another number is refused as a repeat.
     first.failpoint = [&](SetStep step) {
         if (step == SetStep::Staged)
-            ASSERT_TRUE(AccountSetBook(*other).create(newSet(2026003, QStringLiteral("丙"))).ok);
+            ASSERT_TRUE(AccountSetBook(*other).create(newSet(2026003, QStringLiteral("丙"))).done());
     };
     const CreateOutcome repeat = first.create(newSet(2026002, QStringLiteral("丙")));
-    EXPECT_FALSE(repeat.ok);
+    EXPECT_FALSE(repeat.done());
     EXPECT_EQ(repeat.message, QStringLiteral("账套名称不允许重复！"));
     EXPECT_FALSE(QFileInfo::exists(session->paths.setFolder(2026002)));
     EXPECT_TRUE(hiddenFolders(dataDir()).isEmpty());
@@ -519,13 +519,13 @@ TEST_F(AccountSetBookTest, ACreationCutShortLeavesNoSetAndNoNumberReused)
     EXPECT_TRUE(AccountSetBook::unregisteredMessage({2026001, 2026004}).contains(QStringLiteral("2026001、2026004")));
     EXPECT_EQ(after.proposeNumber().number, 2026002);
     const CreateOutcome reuse = after.create(newSet(2026001, QStringLiteral("A")));
-    EXPECT_FALSE(reuse.ok);
-    EXPECT_EQ(reuse.field, NewSetField::Number);
+    EXPECT_FALSE(reuse.done());
+    EXPECT_EQ(reuse.detail.field, NewSetField::Number);
 }
 
 TEST_F(AccountSetBookTest, ADeletionCutShortIsUndoneOrFinishedAtTheNextStart)
 {
-    ASSERT_TRUE(book().create(newSet(2026001, QStringLiteral("A"))).ok);
+    ASSERT_TRUE(book().create(newSet(2026001, QStringLiteral("A"))).done());
     AccountSetBook cut(*session);
     cut.failpoint = [](SetStep step) {
         if (step == SetStep::MovedAside)
@@ -557,7 +557,7 @@ TEST_F(AccountSetBookTest, TheAdministratorsPasswordIsKeptTrimmedForTheLogin)
     n.operatorName = QStringLiteral("王会计");
     n.operatorPassword = n.operatorPasswordAgain = QStringLiteral(" adm ");
     n.password = QStringLiteral(" pw ");
-    ASSERT_TRUE(book().create(n).ok);
+    ASSERT_TRUE(book().create(n).done());
     QString error;
     ASSERT_TRUE(book().open(2026001, QStringLiteral("A"), &error)) << error.toStdString();
     LoginBook login(*session);

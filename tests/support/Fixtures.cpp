@@ -60,7 +60,7 @@ void AccountSetTest::useSet(int costingMode)
     n.setupDate = kToday;
     n.costingMode = costingMode;
     const CreateOutcome created = book.create(n);
-    ASSERT_TRUE(created.ok) << created.message.toStdString();
+    ASSERT_TRUE(created.done()) << created.message.toStdString();
     QString error;
     ASSERT_TRUE(book.open(set.number, set.name, &error)) << error.toStdString();
     LoginBook login(*session);
