@@ -6,7 +6,7 @@
 #include "common/NumberFormat.h"
 #include "common/Session.h"
 #include "inventory/FifoAllocator.h"
-#include "platform/Clock.h"
+#include "common/Clock.h"
 
 #include <QRegularExpression>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "common/JetFunctions.h"
 #include "common/NumberFormat.h"
-#include "registers/PickTarget.h"
+#include "registers/PickTargets.h"
 
 namespace morvane {
 

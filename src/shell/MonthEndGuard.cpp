@@ -3,7 +3,7 @@
 #include "common/DateText.h"
 #include "common/Database.h"
 #include "common/Session.h"
-#include "platform/Clock.h"
+#include "common/Clock.h"
 
 namespace morvane {
 
