@@ -1,7 +1,6 @@
 #pragma once
 #include "registers/PickListBook.h"
 
-#include <QHash>
 #include <QWidget>
 
 class QComboBox;
@@ -47,7 +46,6 @@ private:
 
     Shell& shell_;
     Session& session_;
-    QHash<QString, StockRow> stock_; // the stock behind each listed code
     bool placed_ = false;
 };
 
