@@ -4,7 +4,9 @@
 #include "common/Session.h"
 
 #include <QSqlRecord>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace morvane {
 
@@ -13,25 +15,53 @@ constexpr double kEpsilon = 1e-9;
 bool covers(double held, double wanted) { return held >= wanted - kEpsilon; }
 bool isZero(double v) { return std::fabs(v) < kEpsilon; }
 
-// The layers of a material in walking order, each with the sum of the takes from it (null when
-// none). Reversal rows (negative takes) are left out: the reversal gives the quantity back as
-// new receipt lines. Only layers that may still be walked come back: those that hold
-// something, have never been drawn on, or are the layer of the material's newest take.
+const char* const kLayer = "COALESCE(R.CZBZ, 0) = 0 AND COALESCE(R.JZBZ, 0) <> 0";
+
+// The takes of a material are read through the index on (CLBH, RKID, CSHID, CKSL): those of one
+// layer lie together, and so do those of all layers below a given one. Reversal rows (negative
+// takes) are left out: the reversal gives the quantity back as receipt lines of its own.
+
+// The layer of the material's newest take that took something or nothing.
+const char* const kNewestTake = "SELECT RKID, CSHID FROM XJXCSJB WHERE ID = "
+                                "(SELECT MAX(ID) FROM XJXCSJB WHERE CLBH = ? AND CKSL >= 0)";
+
+// What the layers below the newest take's still hold, opening layers and receipt layers: their
+// quantities less returns less takes, summed. The walk empties every layer it passes, so this
+// is nothing unless a receipt was posted late or a layer was passed over; then every layer is
+// read. No writer takes more than a layer holds, so no remainder hides another.
+QString belowNewestTake()
+{
+    return QStringLiteral(
+               "SELECT "
+               "(SELECT COALESCE(SUM(Z.KCSL), 0) FROM ZWCSH Z WHERE Z.CLBH = ? AND Z.ID < ?) - "
+               "(SELECT COALESCE(SUM(X.CKSL), 0) FROM XJXCSJB X WHERE X.CLBH = ? AND X.RKID IS NULL AND X.CSHID < ? "
+               "AND X.CKSL >= 0), "
+               // Lines that are no layer count with what was taken from them or returned against them.
+               "(SELECT COALESCE(SUM(CASE WHEN %1 THEN R.SJSL ELSE "
+               "COALESCE((SELECT SUM(X.CKSL) FROM XJXCSJB X WHERE X.CLBH = R.CLBH AND X.RKID = R.ID AND X.CKSL >= 0), 0) + "
+               "COALESCE((SELECT SUM(T.THSL) FROM THD T WHERE T.RKID = R.ID), 0) END), 0) "
+               "FROM RKD R WHERE R.CLBH = ? AND R.ID < ?) - "
+               "(SELECT COALESCE(SUM(T.THSL), 0) FROM THD T WHERE T.CLBH = ? AND T.RKID < ?) - "
+               "(SELECT COALESCE(SUM(X.CKSL), 0) FROM XJXCSJB X WHERE X.CLBH = ? AND X.RKID < ? AND X.CKSL >= 0)")
+        .arg(QString::fromLatin1(kLayer));
+}
+
+// Opening layers from a given ID on, with the sum of the takes from each (null when none).
 const char* const kOpeningLayers =
-    "SELECT ID, KCSL, KCJE, TAKEN FROM ("
     "SELECT Z.ID, Z.KCSL, Z.KCJE, "
-    "(SELECT SUM(X.CKSL) FROM XJXCSJB X WHERE X.CSHID = Z.ID AND X.CKSL >= 0) AS TAKEN "
-    "FROM ZWCSH Z WHERE Z.CLBH = ?) AS L "
-    "WHERE TAKEN IS NULL OR KCSL - TAKEN > 1e-9 OR ID = ? ORDER BY ID";
-// Receipt layers: posted, not reversed, less what was returned against them (posted or not).
-const char* const kReceiptLayers =
-    "SELECT ID, SJSL, SJJE, RETURNED, RETURNED_VALUE, TAKEN FROM ("
-    "SELECT R.ID, R.SJSL, R.SJJE, "
-    "COALESCE((SELECT SUM(T.THSL) FROM THD T WHERE T.RKID = R.ID), 0) AS RETURNED, "
-    "COALESCE((SELECT SUM(T.THJE) FROM THD T WHERE T.RKID = R.ID), 0) AS RETURNED_VALUE, "
-    "(SELECT SUM(X.CKSL) FROM XJXCSJB X WHERE X.RKID = R.ID AND X.CKSL >= 0) AS TAKEN "
-    "FROM RKD R WHERE R.CLBH = ? AND COALESCE(R.CZBZ, 0) = 0 AND COALESCE(R.JZBZ, 0) <> 0) AS L "
-    "WHERE TAKEN IS NULL OR SJSL - RETURNED - TAKEN > 1e-9 OR ID = ? ORDER BY ID";
+    "(SELECT SUM(X.CKSL) FROM XJXCSJB X WHERE X.CLBH = Z.CLBH AND X.RKID IS NULL AND X.CSHID = Z.ID AND X.CKSL >= 0) "
+    "FROM ZWCSH Z WHERE Z.CLBH = ? AND Z.ID >= ? ORDER BY Z.ID";
+// Receipt layers from a given ID on: posted, not reversed, less what was returned against them
+// (posted or not), with the sum of the takes from each.
+QString receiptLayers()
+{
+    return QStringLiteral("SELECT R.ID, R.SJSL, R.SJJE, "
+                          "COALESCE((SELECT SUM(T.THSL) FROM THD T WHERE T.RKID = R.ID), 0), "
+                          "COALESCE((SELECT SUM(T.THJE) FROM THD T WHERE T.RKID = R.ID), 0), "
+                          "(SELECT SUM(X.CKSL) FROM XJXCSJB X WHERE X.CLBH = R.CLBH AND X.RKID = R.ID AND X.CKSL >= 0) "
+                          "FROM RKD R WHERE R.CLBH = ? AND R.ID >= ? AND %1 ORDER BY R.ID")
+        .arg(QString::fromLatin1(kLayer));
+}
 } // namespace
 
 FifoAllocator::FifoAllocator(Session& session) : session_(session) {}
@@ -58,10 +88,7 @@ std::vector<QVariantList> FifoAllocator::read(int which, const QString& sql, con
 
 void FifoAllocator::loadLayers(const QString& material, MaterialState& s)
 {
-    // The newest take that took something or nothing; reversal rows never count.
-    const auto newest = read(0, QStringLiteral("SELECT RKID, CSHID FROM XJXCSJB WHERE CLBH = ? AND CKSL >= 0 "
-                                               "ORDER BY ID DESC LIMIT 1"),
-                             {material});
+    const auto newest = read(0, QString::fromLatin1(kNewestTake), {material});
     qint64 currentReceipt = 0, currentOpening = 0;
     if (!newest.empty()) {
         const Row& c = newest.front();
@@ -75,16 +102,34 @@ void FifoAllocator::loadLayers(const QString& material, MaterialState& s)
         }
     }
 
+    // Layers below the newest take's are read only when they still hold something.
+    constexpr qint64 kNone = std::numeric_limits<qint64>::max();
+    qint64 openingsFrom = currentOpening ? currentOpening : (currentReceipt ? kNone : 0);
+    qint64 receiptsFrom = currentReceipt;
+    if (openingsFrom != 0 || receiptsFrom != 0) {
+        const auto below = read(1, belowNewestTake(),
+                                {material, openingsFrom, material, openingsFrom, material, receiptsFrom, material,
+                                 receiptsFrom, material, receiptsFrom});
+        const Row& b = below.front();
+        if (b.at(0).toDouble() > kEpsilon || b.at(1).toDouble() > kEpsilon)
+            openingsFrom = receiptsFrom = 0;
+    }
+
+    // A layer that is used up and is not the newest take's is left out.
     auto add = [&](qint64 id, bool opening, double quantity, double value, const QVariant& taken) {
         Layer l{id, opening, quantity, value, 0, !taken.isNull()};
         l.remaining = session_.roundQty(quantity - taken.toDouble());
-        if ((opening ? currentOpening : currentReceipt) == id)
+        const bool current = (opening ? currentOpening : currentReceipt) == id;
+        if (l.drawn && !(l.remaining > kEpsilon) && !current)
+            return;
+        if (current)
             s.current = long(s.layers.size());
         s.layers.push_back(l);
     };
-    for (const Row& r : read(1, QString::fromLatin1(kOpeningLayers), {material, currentOpening}))
-        add(r.at(0).toLongLong(), true, r.at(1).toDouble(), r.at(2).toDouble(), r.at(3));
-    for (const Row& r : read(2, QString::fromLatin1(kReceiptLayers), {material, currentReceipt}))
+    if (openingsFrom != kNone)
+        for (const Row& r : read(2, QString::fromLatin1(kOpeningLayers), {material, openingsFrom}))
+            add(r.at(0).toLongLong(), true, r.at(1).toDouble(), r.at(2).toDouble(), r.at(3));
+    for (const Row& r : read(3, receiptLayers(), {material, receiptsFrom}))
         add(r.at(0).toLongLong(), false, r.at(1).toDouble() - session_.roundQty(r.at(3).toDouble()),
             r.at(2).toDouble() - r.at(4).toDouble(), r.at(5));
 
@@ -93,8 +138,8 @@ void FifoAllocator::loadLayers(const QString& material, MaterialState& s)
     if (s.current < 0 && (currentReceipt || currentOpening)) {
         const bool exists =
             currentReceipt
-                ? read(3, QStringLiteral("SELECT 1 FROM RKD WHERE ID = ?"), {currentReceipt}).size() == 1
-                : read(4, QStringLiteral("SELECT 1 FROM ZWCSH WHERE ID = ?"), {currentOpening}).size() == 1;
+                ? read(4, QStringLiteral("SELECT 1 FROM RKD WHERE ID = ?"), {currentReceipt}).size() == 1
+                : read(5, QStringLiteral("SELECT 1 FROM ZWCSH WHERE ID = ?"), {currentOpening}).size() == 1;
         if (!exists)
             damaged_ = currentReceipt
                            ? QStringLiteral("材料%1的先进先出成本数据已损坏：找不到入库行 %2").arg(material).arg(currentReceipt)

@@ -71,7 +71,7 @@ private:
 
     Session& session_;
     QHash<QString, MaterialState> materials_;
-    std::optional<QSqlQuery> lookups_[5];
+    std::optional<QSqlQuery> lookups_[6];
     std::optional<QSqlQuery> insertTake_;
     std::optional<QSqlQuery> updateLine_;
     QString damaged_;

@@ -45,9 +45,10 @@ struct CountOutcome {
     QString message; // the refusal or failure; empty on success
 };
 
-// Books a stock count: the difference of each counted row goes to PYK and brings KC to the
-// count; by first-in first-out a surplus becomes a posted receipt layer and a shortage a posted
-// requisition line costed from the layers. Every row is checked first, then all are booked
+// Books a stock count: the difference of each counted row, the count as typed less the stock
+// as stored, goes to PYK, and KC moves by exactly that row; by first-in first-out a surplus
+// becomes a posted receipt layer and a shortage a posted requisition line costed from the
+// layers (KC then moves by what the layers gave). Every row is checked first, then all are booked
 // in one transaction, so a refusal books nothing.
 class StockCountBook {
 public:

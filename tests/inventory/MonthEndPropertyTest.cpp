@@ -25,6 +25,7 @@ protected:
         useSet(costingMode);
         if (HasFatalFailure())
             return;
+        db().exec(QStringLiteral("PRAGMA synchronous = OFF")); // thousands of small commits; no crash to survive here
         mode = costingMode;
         rng.seed(seed);
         xtbh = 0;
@@ -49,7 +50,7 @@ protected:
                                      "COALESCE(SUM(KCJE), 0) FROM ZWCSH WHERE CLBH = ?"),
                       {code, code});
         }
-        for (int step = 0; step < 160 && !HasFailure(); ++step) {
+        for (int step = 0; step < 160 && !HasFatalFailure(); ++step) {
             day = day.addDays(pick(0, 2));
             ASSERT_TRUE(PeriodLock(db()).isAfterLastClose(day)) << dateText(day).toStdString();
             const QString m = materials.at(pick(0, int(materials.size()) - 1));
