@@ -238,16 +238,24 @@ FifoAllocation FifoAllocator::allocate(qint64 lineId, const QString& material, d
     }
 
     Database& db = session_.DbConnection;
-    if (!insertTake_) {
-        insertTake_ = db.prepare(QStringLiteral(
-            "INSERT INTO XJXCSJB (CLBH, RKID, CSHID, CKID, CKSL, SYSL, CKJE) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    if (!updateLine_)
         updateLine_ = db.prepare(QStringLiteral("UPDATE LLD SET SJJE = ? WHERE ID = ?"));
-    }
     // The caller's transaction brackets these writes: a failure rolls back the whole command.
-    for (const FifoTake& t : result.takes)
-        Database::run(*insertTake_, {material, t.receiptId ? QVariant(t.receiptId) : QVariant(),
-                                     t.openingId ? QVariant(t.openingId) : QVariant(), lineId, t.quantity,
-                                     t.remaining, t.amount});
+    // The takes of a line go in as few statements as they fit, in the order taken.
+    for (size_t from = 0; from < result.takes.size(); from += kRowsPerInsert) {
+        const size_t n = std::min(kRowsPerInsert, result.takes.size() - from);
+        std::optional<QSqlQuery>& insert = insertTakes_[n - 1];
+        if (!insert)
+            insert = db.prepare(QStringLiteral("INSERT INTO XJXCSJB (CLBH, RKID, CSHID, CKID, CKSL, SYSL, CKJE) VALUES ") +
+                                QStringList(qsizetype(n), QStringLiteral("(?, ?, ?, ?, ?, ?, ?)")).join(QStringLiteral(", ")));
+        QVariantList values;
+        for (size_t k = from; k < from + n; ++k) {
+            const FifoTake& t = result.takes[k];
+            values << material << (t.receiptId ? QVariant(t.receiptId) : QVariant())
+                   << (t.openingId ? QVariant(t.openingId) : QVariant()) << lineId << t.quantity << t.remaining << t.amount;
+        }
+        Database::run(*insert, values);
+    }
     Database::run(*updateLine_, {result.amount, lineId});
 
     for (size_t k = 0; k < taken.size(); ++k) {

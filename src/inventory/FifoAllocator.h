@@ -72,7 +72,8 @@ private:
     Session& session_;
     QHash<QString, MaterialState> materials_;
     std::optional<QSqlQuery> lookups_[6];
-    std::optional<QSqlQuery> insertTake_;
+    static constexpr size_t kRowsPerInsert = 4;
+    std::optional<QSqlQuery> insertTakes_[kRowsPerInsert]; // one statement for each number of rows
     std::optional<QSqlQuery> updateLine_;
     QString damaged_;
 };
