@@ -14,7 +14,7 @@ void CloseMonth(Session& session, QWidget* parent)
         return;
     try {
         const MonthEndCheckResult dates = book.checkDates();
-        if (dates.kind == MonthEndCheckResult::SameDay) {
+        if (dates.kind == MonthEndCheckResult::SameDay || dates.kind == MonthEndCheckResult::BeforeLastClose) {
             Msg::show(parent, dates.message, MsgIcon::None, MsgButtons::Ok, title);
             return;
         }
@@ -30,6 +30,11 @@ void CloseMonth(Session& session, QWidget* parent)
         return;
     }
     const MonthEndResult result = book.close();
+    if (result.refusal != MonthEndCheckResult::Ready) {
+        Msg::show(parent, result.error, MsgIcon::None, MsgButtons::Ok,
+                  result.refusal == MonthEndCheckResult::Unposted ? QStringLiteral("提示窗口") : title);
+        return;
+    }
     if (!result.ok) {
         Msg::show(parent, result.error, MsgIcon::Critical);
         return;

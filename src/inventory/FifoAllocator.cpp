@@ -4,7 +4,9 @@
 #include "common/Session.h"
 
 #include <QSqlRecord>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace morvane {
 
@@ -13,15 +15,53 @@ constexpr double kEpsilon = 1e-9;
 bool covers(double held, double wanted) { return held >= wanted - kEpsilon; }
 bool isZero(double v) { return std::fabs(v) < kEpsilon; }
 
-// Receipt layers of a material above a given line: posted, not reversed, less what was
-// returned against them (posted or not).
-const char* const kReceiptLayers =
-    "SELECT R.ID, R.SJSL, R.SJJE, "
-    "COALESCE((SELECT SUM(T.THSL) FROM THD T WHERE T.RKID = R.ID), 0), "
-    "COALESCE((SELECT SUM(T.THJE) FROM THD T WHERE T.RKID = R.ID), 0) "
-    "FROM RKD R WHERE R.CLBH = ? AND R.ID > ? AND COALESCE(R.CZBZ, 0) = 0 AND COALESCE(R.JZBZ, 0) <> 0 "
-    "ORDER BY R.ID";
-const char* const kOpeningLayers = "SELECT ID, KCSL, KCJE FROM ZWCSH WHERE CLBH = ? AND ID > ? ORDER BY ID";
+const char* const kLayer = "COALESCE(R.CZBZ, 0) = 0 AND COALESCE(R.JZBZ, 0) <> 0";
+
+// The takes of a material are read through the index on (CLBH, RKID, CSHID, CKSL): those of one
+// layer lie together, and so do those of all layers below a given one. Reversal rows (negative
+// takes) are left out: the reversal gives the quantity back as receipt lines of its own.
+
+// The layer of the material's newest take that took something or nothing.
+const char* const kNewestTake = "SELECT RKID, CSHID FROM XJXCSJB WHERE ID = "
+                                "(SELECT MAX(ID) FROM XJXCSJB WHERE CLBH = ? AND CKSL >= 0)";
+
+// What the layers below the newest take's still hold, opening layers and receipt layers: their
+// quantities less returns less takes, summed. The walk empties every layer it passes, so this
+// is nothing unless a receipt was posted late or a layer was passed over; then every layer is
+// read. No writer takes more than a layer holds, so no remainder hides another.
+QString belowNewestTake()
+{
+    return QStringLiteral(
+               "SELECT "
+               "(SELECT COALESCE(SUM(Z.KCSL), 0) FROM ZWCSH Z WHERE Z.CLBH = ? AND Z.ID < ?) - "
+               "(SELECT COALESCE(SUM(X.CKSL), 0) FROM XJXCSJB X WHERE X.CLBH = ? AND X.RKID IS NULL AND X.CSHID < ? "
+               "AND X.CKSL >= 0), "
+               // Lines that are no layer count with what was taken from them or returned against them.
+               "(SELECT COALESCE(SUM(CASE WHEN %1 THEN R.SJSL ELSE "
+               "COALESCE((SELECT SUM(X.CKSL) FROM XJXCSJB X WHERE X.CLBH = R.CLBH AND X.RKID = R.ID AND X.CKSL >= 0), 0) + "
+               "COALESCE((SELECT SUM(T.THSL) FROM THD T WHERE T.RKID = R.ID), 0) END), 0) "
+               "FROM RKD R WHERE R.CLBH = ? AND R.ID < ?) - "
+               "(SELECT COALESCE(SUM(T.THSL), 0) FROM THD T WHERE T.CLBH = ? AND T.RKID < ?) - "
+               "(SELECT COALESCE(SUM(X.CKSL), 0) FROM XJXCSJB X WHERE X.CLBH = ? AND X.RKID < ? AND X.CKSL >= 0)")
+        .arg(QString::fromLatin1(kLayer));
+}
+
+// Opening layers from a given ID on, with the sum of the takes from each (null when none).
+const char* const kOpeningLayers =
+    "SELECT Z.ID, Z.KCSL, Z.KCJE, "
+    "(SELECT SUM(X.CKSL) FROM XJXCSJB X WHERE X.CLBH = Z.CLBH AND X.RKID IS NULL AND X.CSHID = Z.ID AND X.CKSL >= 0) "
+    "FROM ZWCSH Z WHERE Z.CLBH = ? AND Z.ID >= ? ORDER BY Z.ID";
+// Receipt layers from a given ID on: posted, not reversed, less what was returned against them
+// (posted or not), with the sum of the takes from each.
+QString receiptLayers()
+{
+    return QStringLiteral("SELECT R.ID, R.SJSL, R.SJJE, "
+                          "COALESCE((SELECT SUM(T.THSL) FROM THD T WHERE T.RKID = R.ID), 0), "
+                          "COALESCE((SELECT SUM(T.THJE) FROM THD T WHERE T.RKID = R.ID), 0), "
+                          "(SELECT SUM(X.CKSL) FROM XJXCSJB X WHERE X.CLBH = R.CLBH AND X.RKID = R.ID AND X.CKSL >= 0) "
+                          "FROM RKD R WHERE R.CLBH = ? AND R.ID >= ? AND %1 ORDER BY R.ID")
+        .arg(QString::fromLatin1(kLayer));
+}
 } // namespace
 
 FifoAllocator::FifoAllocator(Session& session) : session_(session) {}
@@ -48,61 +88,63 @@ std::vector<QVariantList> FifoAllocator::read(int which, const QString& sql, con
 
 void FifoAllocator::loadLayers(const QString& material, MaterialState& s)
 {
-    auto receiptLayers = [&](qint64 after) {
-        for (const Row& r : read(0, QString::fromLatin1(kReceiptLayers), {material, after})) {
-            const double returned = session_.roundQty(r.at(3).toDouble());
-            s.layers.push_back({r.at(0).toLongLong(), false, r.at(1).toDouble() - returned,
-                                r.at(2).toDouble() - r.at(4).toDouble()});
+    const auto newest = read(0, QString::fromLatin1(kNewestTake), {material});
+    qint64 currentReceipt = 0, currentOpening = 0;
+    if (!newest.empty()) {
+        const Row& c = newest.front();
+        if (!c.at(0).isNull() && c.at(0).toLongLong() != 0)
+            currentReceipt = c.at(0).toLongLong();
+        else if (!c.at(1).isNull() && c.at(1).toLongLong() != 0)
+            currentOpening = c.at(1).toLongLong();
+        else {
+            damaged_ = QStringLiteral("材料%1的先进先出成本数据已损坏：出库记录没有来源").arg(material);
+            return;
         }
-    };
-    auto openingLayers = [&](qint64 after) {
-        for (const Row& r : read(1, QString::fromLatin1(kOpeningLayers), {material, after}))
-            s.layers.push_back({r.at(0).toLongLong(), true, r.at(1).toDouble(), r.at(2).toDouble()});
-    };
+    }
 
-    // The material stands at the layer of its newest take that took something or nothing;
-    // reversal rows (negative takes) never move it.
-    const auto current = read(2, QStringLiteral("SELECT SYSL, RKID, CSHID FROM XJXCSJB WHERE CLBH = ? AND CKSL >= 0 "
-                                                "ORDER BY ID DESC LIMIT 1"),
-                              {material});
-    if (current.empty()) {
-        openingLayers(0);
-        receiptLayers(0);
-        return;
+    // Layers below the newest take's are read only when they still hold something.
+    constexpr qint64 kNone = std::numeric_limits<qint64>::max();
+    qint64 openingsFrom = currentOpening ? currentOpening : (currentReceipt ? kNone : 0);
+    qint64 receiptsFrom = currentReceipt;
+    if (openingsFrom != 0 || receiptsFrom != 0) {
+        const auto below = read(1, belowNewestTake(),
+                                {material, openingsFrom, material, openingsFrom, material, receiptsFrom, material,
+                                 receiptsFrom, material, receiptsFrom});
+        const Row& b = below.front();
+        if (b.at(0).toDouble() > kEpsilon || b.at(1).toDouble() > kEpsilon)
+            openingsFrom = receiptsFrom = 0;
     }
-    const Row& c = current.front();
-    const double held = session_.roundQty(c.at(0).toDouble());
-    if (!c.at(1).isNull() && c.at(1).toLongLong() != 0) {
-        const qint64 receipt = c.at(1).toLongLong();
-        const auto source = read(
-            3, QStringLiteral("SELECT R.SJSL, R.SJJE, COALESCE((SELECT SUM(T.THSL) FROM THD T WHERE T.RKID = R.ID), 0), "
-                              "COALESCE((SELECT SUM(T.THJE) FROM THD T WHERE T.RKID = R.ID), 0) FROM RKD R WHERE R.ID = ?"),
-            {receipt});
-        if (source.empty()) {
-            damaged_ = QStringLiteral("材料%1的先进先出成本数据已损坏：找不到入库行 %2").arg(material).arg(receipt);
+
+    // A layer that is used up and is not the newest take's is left out.
+    auto add = [&](qint64 id, bool opening, double quantity, double value, const QVariant& taken) {
+        Layer l{id, opening, quantity, value, 0, !taken.isNull()};
+        l.remaining = session_.roundQty(quantity - taken.toDouble());
+        const bool current = (opening ? currentOpening : currentReceipt) == id;
+        if (l.drawn && !(l.remaining > kEpsilon) && !current)
             return;
-        }
-        const Row& r = source.front();
-        s.layers.push_back({receipt, false, r.at(0).toDouble() - session_.roundQty(r.at(2).toDouble()),
-                            r.at(1).toDouble() - r.at(3).toDouble()});
-        receiptLayers(receipt);
-    } else if (!c.at(2).isNull() && c.at(2).toLongLong() != 0) {
-        const qint64 opening = c.at(2).toLongLong();
-        const auto source = read(4, QStringLiteral("SELECT KCSL, KCJE FROM ZWCSH WHERE ID = ?"), {opening});
-        if (source.empty()) {
-            damaged_ = QStringLiteral("材料%1的先进先出成本数据已损坏：找不到期初行 %2").arg(material).arg(opening);
-            return;
-        }
-        s.layers.push_back({opening, true, source.front().at(0).toDouble(), source.front().at(1).toDouble()});
-        openingLayers(opening);
-        receiptLayers(0);
-    } else {
-        damaged_ = QStringLiteral("材料%1的先进先出成本数据已损坏：出库记录没有来源").arg(material);
-        return;
+        if (current)
+            s.current = long(s.layers.size());
+        s.layers.push_back(l);
+    };
+    if (openingsFrom != kNone)
+        for (const Row& r : read(2, QString::fromLatin1(kOpeningLayers), {material, openingsFrom}))
+            add(r.at(0).toLongLong(), true, r.at(1).toDouble(), r.at(2).toDouble(), r.at(3));
+    for (const Row& r : read(3, receiptLayers(), {material, receiptsFrom}))
+        add(r.at(0).toLongLong(), false, r.at(1).toDouble() - session_.roundQty(r.at(3).toDouble()),
+            r.at(2).toDouble() - r.at(4).toDouble(), r.at(5));
+
+    // The newest take names a row that is no layer: a reversed receipt line steps the walk off
+    // it, a row that no longer exists means the cost data is damaged.
+    if (s.current < 0 && (currentReceipt || currentOpening)) {
+        const bool exists =
+            currentReceipt
+                ? read(4, QStringLiteral("SELECT 1 FROM RKD WHERE ID = ?"), {currentReceipt}).size() == 1
+                : read(5, QStringLiteral("SELECT 1 FROM ZWCSH WHERE ID = ?"), {currentOpening}).size() == 1;
+        if (!exists)
+            damaged_ = currentReceipt
+                           ? QStringLiteral("材料%1的先进先出成本数据已损坏：找不到入库行 %2").arg(material).arg(currentReceipt)
+                           : QStringLiteral("材料%1的先进先出成本数据已损坏：找不到期初行 %2").arg(material).arg(currentOpening);
     }
-    s.started = true;
-    s.next = 0;
-    s.remaining = held;
 }
 
 FifoAllocator::MaterialState* FifoAllocator::state(const QString& material)
@@ -155,59 +197,76 @@ FifoAllocation FifoAllocator::allocate(qint64 lineId, const QString& material, d
         result.shortfall = result.requested > kEpsilon;
         return result;
     }
-    const MaterialState saved = s;
-    if (!s.started) {
-        s.started = true;
-        s.next = 0;
-        s.remaining = session_.roundQty(s.layers.front().quantity);
-    }
+
+    // The takes are planned first and applied to the layers only when the line is covered.
+    std::vector<size_t> taken; // the layer of each take
     double wanted = result.requested;
-    for (;;) {
-        const Layer& layer = s.layers[s.next];
-        const double held = s.remaining;
+    bool covered = false;
+    auto takeFrom = [&](size_t i, double held, double q) {
+        result.takes.push_back(take(s.layers[i], held, q));
+        taken.push_back(i);
+    };
+    long skip = -1;
+    if (s.current >= 0 && !(s.layers[size_t(s.current)].remaining > kEpsilon)) {
+        // The newest take emptied its layer: step off it with a take of nothing.
+        const size_t c = size_t(s.current);
+        covered = covers(0, wanted);
+        takeFrom(c, 0, covered ? wanted : 0);
+        skip = s.current;
+    }
+    for (size_t i = s.front; !covered && i < s.layers.size(); ++i) {
+        const Layer& layer = s.layers[i];
+        if (long(i) == skip || (layer.drawn && !(layer.remaining > kEpsilon)))
+            continue; // used up
+        const double held = std::max(layer.remaining, 0.0);
         if (covers(held, wanted)) {
-            result.takes.push_back(take(layer, held, wanted));
-            s.remaining = result.takes.back().remaining;
-            wanted = 0;
-            break;
+            takeFrom(i, held, wanted);
+            covered = true;
+        } else {
+            takeFrom(i, held, held);
+            wanted = session_.roundQty(wanted - held);
         }
-        result.takes.push_back(take(layer, held, held));
-        wanted = session_.roundQty(wanted - held);
-        s.remaining = 0;
-        if (s.next + 1 >= s.layers.size()) {
-            result.shortfall = true;
-            break;
-        }
-        ++s.next;
-        s.remaining = session_.roundQty(s.layers[s.next].quantity);
     }
     for (const FifoTake& t : result.takes) {
         result.allocated = session_.roundQty(result.allocated + t.quantity);
         result.amount = session_.roundMoney(result.amount + t.amount);
     }
-    if (result.shortfall) {
+    if (!covered) {
         // Nothing is written for a line the layers cannot cover; the caller tells the user.
-        s = saved;
+        result.shortfall = true;
         return result;
     }
 
     Database& db = session_.DbConnection;
-    if (!insertTake_) {
-        insertTake_ = db.prepare(QStringLiteral(
-            "INSERT INTO XJXCSJB (CLBH, RKID, CSHID, CKID, CKSL, SYSL, CKJE) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    if (!updateLine_)
         updateLine_ = db.prepare(QStringLiteral("UPDATE LLD SET SJJE = ? WHERE ID = ?"));
-    }
     // The caller's transaction brackets these writes: a failure rolls back the whole command.
-    try {
-        for (const FifoTake& t : result.takes)
-            Database::run(*insertTake_, {material, t.receiptId ? QVariant(t.receiptId) : QVariant(),
-                                         t.openingId ? QVariant(t.openingId) : QVariant(), lineId, t.quantity,
-                                         t.remaining, t.amount});
-        Database::run(*updateLine_, {result.amount, lineId});
-    } catch (...) {
-        s = saved;
-        throw;
+    // The takes of a line go in as few statements as they fit, in the order taken.
+    for (size_t from = 0; from < result.takes.size(); from += kRowsPerInsert) {
+        const size_t n = std::min(kRowsPerInsert, result.takes.size() - from);
+        std::optional<QSqlQuery>& insert = insertTakes_[n - 1];
+        if (!insert)
+            insert = db.prepare(QStringLiteral("INSERT INTO XJXCSJB (CLBH, RKID, CSHID, CKID, CKSL, SYSL, CKJE) VALUES ") +
+                                QStringList(qsizetype(n), QStringLiteral("(?, ?, ?, ?, ?, ?, ?)")).join(QStringLiteral(", ")));
+        QVariantList values;
+        for (size_t k = from; k < from + n; ++k) {
+            const FifoTake& t = result.takes[k];
+            values << material << (t.receiptId ? QVariant(t.receiptId) : QVariant())
+                   << (t.openingId ? QVariant(t.openingId) : QVariant()) << lineId << t.quantity << t.remaining << t.amount;
+        }
+        Database::run(*insert, values);
     }
+    Database::run(*updateLine_, {result.amount, lineId});
+
+    for (size_t k = 0; k < taken.size(); ++k) {
+        Layer& layer = s.layers[taken[k]];
+        layer.remaining = result.takes[k].remaining;
+        layer.drawn = true;
+        if (result.takes[k].quantity >= 0)
+            s.current = long(taken[k]); // a negative take never becomes the newest take
+    }
+    while (s.front < s.layers.size() && s.layers[s.front].drawn && !(s.layers[s.front].remaining > kEpsilon))
+        ++s.front;
     return result;
 }
 

@@ -29,11 +29,16 @@ struct FifoAllocation {
 };
 
 // First-in first-out costing of issue lines: a material's opening layers (ZWCSH, by ID), then
-// its posted, unreversed receipt lines (RKD, by ID), taken from where the material's newest
-// take left off. One allocator serves one transaction: it keeps each material's layers in
-// memory after the first line, so a voucher or a batch of lines costs one read per material.
-// The caller owns the transaction and rolls it back when an allocation reports a shortfall or
-// throws; a line the layers cannot cover writes nothing.
+// its posted, unreversed receipt lines (RKD, by ID). What a layer still holds is its quantity
+// (less returns to the supplier) less every take from it, so a receipt posted late with a
+// lower ID is still taken, before the layers that follow it. A layer that has never been drawn
+// on is taken even when it holds nothing (a take of nothing), and a material whose newest take
+// emptied its layer steps off it with a take of nothing: in posting order this gives the same
+// takes as following the material's newest take onward.
+// One allocator serves one transaction: it keeps each material's layers in memory after the
+// first line, so a voucher or a batch of lines costs one read per material. The caller owns
+// the transaction and rolls it back when an allocation reports a shortfall or throws; a line
+// the layers cannot cover writes nothing.
 class FifoAllocator {
 public:
     explicit FifoAllocator(Session& session);
@@ -46,14 +51,17 @@ private:
     struct Layer {
         qint64 id = 0;
         bool opening = false;
-        double quantity = 0; // what the layer held when it was made (less returns)
-        double value = 0;    // its value (less returns)
+        double quantity = 0;  // what the layer held when it was made (less returns)
+        double value = 0;     // its value (less returns)
+        double remaining = 0; // what it still holds: its quantity less the takes from it
+        bool drawn = false;   // whether any take names it
     };
     struct MaterialState {
-        std::vector<Layer> layers; // the current layer first (when there is one), then the untaken ones
-        size_t next = 0;           // the layer the material stands at
-        double remaining = 0;      // what that layer still holds
-        bool started = false;      // whether the material stands at a layer already
+        // The layers in walking order that hold something, have never been drawn on, or are
+        // the layer of the newest take.
+        std::vector<Layer> layers;
+        size_t front = 0;      // the layers before it are used up
+        long current = -1;     // the layer of the newest take, or -1
     };
 
     MaterialState* state(const QString& material); // nullptr when its layer data is damaged
@@ -63,8 +71,9 @@ private:
 
     Session& session_;
     QHash<QString, MaterialState> materials_;
-    std::optional<QSqlQuery> lookups_[5];
-    std::optional<QSqlQuery> insertTake_;
+    std::optional<QSqlQuery> lookups_[6];
+    static constexpr size_t kRowsPerInsert = 4;
+    std::optional<QSqlQuery> insertTakes_[kRowsPerInsert]; // one statement for each number of rows
     std::optional<QSqlQuery> updateLine_;
     QString damaged_;
 };

@@ -1,7 +1,7 @@
 #include "inventory/FormKCPD.h"
 
 #include "common/Database.h"
-#include "common/JetFunctions.h"
+#include "common/TypedNumber.h"
 #include "common/Session.h"
 #include "inventory/StockCountBook.h"
 #include "platform/Buttons.h"
@@ -185,8 +185,23 @@ void FormKCPD::Command3_Click()
         Msg::show(this, QStringLiteral("数量查询未输入数据查询条件，数量按零查询"));
     if (!q.amountOperator.isEmpty() && Text2->text().isEmpty())
         Msg::show(this, QStringLiteral("金额查询未输入金额查询条件，金额按零查询"));
-    q.qtyValue = jetVal(Text1->text());
-    q.amountValue = jetVal(Text2->text());
+    // A compared value is read as a number; an empty one compares with zero.
+    auto value = [this](const QString& op, QLineEdit* box, const QString& name, double& out) {
+        if (op.isEmpty())
+            return true;
+        NumberField field{name, NumberField::Sign::Any};
+        field.required = false;
+        const TypedNumber n = parseTypedNumber(box->text(), field);
+        if (!n.ok) {
+            Msg::show(this, n.message);
+            return false;
+        }
+        out = n.value;
+        return true;
+    };
+    if (!value(q.qtyOperator, Text1, Label1->text(), q.qtyValue) ||
+        !value(q.amountOperator, Text2, Label2->text(), q.amountValue))
+        return;
     std::vector<StockListRow> rows;
     try {
         rows = StockCountBook(shell_.session()).query(q);
@@ -202,6 +217,10 @@ void FormKCPD::Command2_Click()
     if (grid_.rowCount() == 0)
         return;
     Text3->dismiss();
+    if (const auto refusal = grid_.check()) {
+        Msg::show(this, *refusal);
+        return;
+    }
     Command2->setEnabled(false);
     const CountOutcome o = StockCountBook(shell_.session()).book(grid_.lines());
     Command2->setEnabled(true);

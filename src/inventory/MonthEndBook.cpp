@@ -4,6 +4,7 @@
 #include "common/Database.h"
 #include "common/Session.h"
 #include "common/Clock.h"
+#include "common/PeriodLock.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -56,21 +57,35 @@ QString MonthEndBook::confirmation()
                           "您确认要进行月结吗？");
 }
 
-MonthEndCheckResult MonthEndBook::checkDates()
+MonthEndCheckResult MonthEndBook::dateRule(QDate* lastClose)
 {
     MonthEndCheckResult r;
     Database& db = session_.DbConnection;
-    const QVariant last = db.scalar(QStringLiteral("SELECT MAX(YJID) FROM YJSJB"));
-    if (last.isNull())
+    const QVariant lastId = db.scalar(QStringLiteral("SELECT MAX(YJID) FROM YJSJB"));
+    r.newId = lastId.isNull() ? 1 : lastId.toLongLong() + 1;
+    const std::optional<QDate> last = PeriodLock(db).lastClose();
+    if (!last)
         return r;
-    r.newId = last.toLongLong() + 1;
-    const QDate lastDate =
-        dateFromColumn(db.scalar(QStringLiteral("SELECT YJSJ FROM YJSJB WHERE YJID = ?"), {last.toLongLong()}));
-    const qint64 days = lastDate.isValid() ? lastDate.daysTo(session_.clock.today()) : 29;
-    if (days == 0) {
+    if (lastClose)
+        *lastClose = *last;
+    // A close dated before the last one would snapshot movements the last one holds already,
+    // and the next close, built on it, would count them twice.
+    const QDate today = session_.clock.today();
+    if (!last->isValid() || today < *last) {
+        r.kind = MonthEndCheckResult::BeforeLastClose;
+        r.message = beforeLastCloseMessage();
+    } else if (today == *last) {
         r.kind = MonthEndCheckResult::SameDay;
-        r.message = QStringLiteral("今天已经做过月结，不能再做！");
-    } else if (days <= 28) {
+        r.message = sameDayMessage();
+    }
+    return r;
+}
+
+MonthEndCheckResult MonthEndBook::checkDates()
+{
+    QDate last;
+    MonthEndCheckResult r = dateRule(&last);
+    if (r.kind == MonthEndCheckResult::Ready && last.isValid() && last.daysTo(session_.clock.today()) <= 28) {
         r.kind = MonthEndCheckResult::AskInterval;
         r.message = QStringLiteral("两次月结时间间隔没有超过28天，你确实要做月结吗？");
     }
@@ -101,18 +116,31 @@ MonthEndResult MonthEndBook::close()
     const QString today = dateText(session_.clock.today());
     try {
         Transaction tx(db);
-        const QVariant last = db.scalar(QStringLiteral("SELECT MAX(YJID) FROM YJSJB"));
-        const qint64 id = last.isNull() ? 1 : last.toLongLong() + 1;
+        // The window asked these before; another copy of the program may have closed or saved
+        // since, so they are asked again where the writes cannot be overtaken.
+        const MonthEndCheckResult rule = dateRule(nullptr);
+        if (rule.kind != MonthEndCheckResult::Ready) {
+            r.refusal = rule.kind;
+            r.error = rule.message;
+            return r;
+        }
+        if (const auto unposted = unpostedMessage()) {
+            r.refusal = MonthEndCheckResult::Unposted;
+            r.error = *unposted;
+            return r;
+        }
+        const qint64 id = rule.newId;
         if (session_.CostingMode == 1) {
-            // Carry the previous close forward when it has its snapshot; otherwise start from
-            // the opening balances and take every movement.
+            // Carry the latest close forward when it has its snapshot; otherwise start from the
+            // opening balances and take every movement.
             qint64 previous = 0;
             QString since = QStringLiteral("0000-00-00");
-            if (!last.isNull()) {
-                const qint64 prev = last.toLongLong();
+            const auto latest = db.rows(QStringLiteral("SELECT YJID, YJSJ FROM YJSJB ORDER BY YJSJ DESC, YJID DESC LIMIT 1"));
+            if (!latest.empty()) {
+                const qint64 prev = latest.front().at(0).toLongLong();
                 if (db.scalar(QStringLiteral("SELECT 1 FROM XJXCYJKCB WHERE YJID = ? LIMIT 1"), {prev}).isValid()) {
                     previous = prev;
-                    since = dateText(dateFromColumn(db.scalar(QStringLiteral("SELECT YJSJ FROM YJSJB WHERE YJID = ?"), {prev})));
+                    since = dateText(dateFromColumn(latest.front().at(1)));
                 }
             }
             QSqlQuery q = db.prepare(fifoSnapshot(previous != 0));

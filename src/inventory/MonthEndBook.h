@@ -1,4 +1,5 @@
 #pragma once
+#include <QDate>
 #include <QString>
 #include <optional>
 
@@ -8,7 +9,7 @@ class Session;
 
 // What the close asks or refuses before it writes anything.
 struct MonthEndCheckResult {
-    enum Kind { Ready, SameDay, AskInterval, Unposted };
+    enum Kind { Ready, SameDay, BeforeLastClose, AskInterval, Unposted };
     Kind kind = Ready;
     QString message;   // the refusal or the question
     qint64 newId = 1;  // the number the close will get
@@ -17,7 +18,10 @@ struct MonthEndCheckResult {
 struct MonthEndResult {
     bool ok = false;
     qint64 closeId = 0;
-    QString error;
+    // A rule that no longer held inside the close's transaction (another copy of the program
+    // closed or saved meanwhile): SameDay, BeforeLastClose or Unposted, with its message.
+    MonthEndCheckResult::Kind refusal = MonthEndCheckResult::Ready;
+    QString error; // the refusal or the failure; empty when closed
 };
 
 // The month-end close: the close record (YJSJB), the stock snapshot (YJKCB) and, by first-in
@@ -28,15 +32,21 @@ public:
 
     static QString confirmation();
     static QString doneMessage() { return QStringLiteral("月结结束！！！"); }
+    static QString sameDayMessage() { return QStringLiteral("今天已经做过月结，不能再做！"); }
+    static QString beforeLastCloseMessage() { return QStringLiteral("系统日期至少大于月结日期！！！\r\n请修改系统日期！！！"); }
 
-    // The date checks: the same day refused, 28 days or less asked.
+    // The date checks: a close on or before the last one refused, 28 days or less asked.
     MonthEndCheckResult checkDates();
     // The first table that still has unposted lines, if any.
     std::optional<QString> unpostedMessage();
-    // Writes the close in one transaction; a failure writes nothing.
+    // Checks the date and the unposted lines again and writes the close, all in one
+    // transaction; a refusal or a failure writes nothing.
     MonthEndResult close();
 
 private:
+    // The refusal of a close dated today, given the last close; Ready when none applies.
+    MonthEndCheckResult dateRule(QDate* lastClose);
+
     Session& session_;
 };
 

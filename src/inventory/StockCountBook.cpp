@@ -7,33 +7,13 @@
 #include "common/Session.h"
 #include "inventory/FifoAllocator.h"
 #include "common/Clock.h"
+#include "common/PeriodLock.h"
 
-#include <QRegularExpression>
+#include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
 
 namespace morvane {
-
-namespace {
-
-std::optional<double> number(const QString& text)
-{
-    static const QRegularExpression pattern(QStringLiteral(R"(^\s*(\d+(\.\d*)?|\.\d+)\s*$)"));
-    if (!pattern.match(text).hasMatch())
-        return std::nullopt;
-    return text.trimmed().toDouble();
-}
-
-struct Checked {
-    const CountLine* line = nullptr;
-    double counted = 0;
-    double difference = 0;
-    double price = 0;
-    double bookQty = 0;   // KC as stored
-    double bookValue = 0; // KC, or quantity times the planned price for a material so valued
-    double storedValue = 0;
-};
-
-} // namespace
 
 namespace {
 std::vector<StockListRow> stockRows(const std::vector<Row>& rows)
@@ -104,113 +84,177 @@ QStringList StockCountBook::prefixChoices(int kind)
     return out;
 }
 
+namespace {
+
+constexpr double kEpsilon = 1e-12;
+bool isZero(double v) { return std::fabs(v) < kEpsilon; }
+double negated(double v) { return v == 0 ? 0.0 : -v; }
+
+// The count less the book quantity. Both carry at most fifteen significant digits; what lies
+// beyond them is the noise of binary fractions (13 - 12.4 is 0.5999999999999996).
+double difference(double counted, double book)
+{
+    const double magnitude = std::max({std::fabs(counted), std::fabs(book), 1.0});
+    const int decimals = std::clamp(MaxSignificantDigits - int(std::ceil(std::log10(magnitude))), 0, MaxSignificantDigits);
+    return roundDecimals(counted - book, decimals);
+}
+
+} // namespace
+
+struct StockCountBook::Counted {
+    const CountLine* line = nullptr;
+    double counted = 0;
+    double difference = 0; // the count as typed less the book quantity as stored
+    double price = 0;      // a first-in first-out surplus: the typed price, rounded
+    double bookQty = 0;    // KC as stored
+    double bookValue = 0;  // KC, or quantity times the planned price for a material so valued
+    double storedValue = 0;
+};
+
+// The statements of one booking, prepared once for all its rows.
+struct StockCountBook::Statements {
+    explicit Statements(Database& db, QString day)
+        : today(std::move(day)),
+          stock(db.prepare(QStringLiteral("SELECT K.KCSL, K.KCJE, C.JJFS, C.JHDJ FROM KC K JOIN CLJBXXB C "
+                                          "ON C.CLBH = K.CLBH WHERE K.CLBH = ?"))),
+          countRow(db.prepare(QStringLiteral("INSERT INTO PYK (CLBH, RQ, PDDJ, PDSL, PDJE) VALUES (?, ?, ?, ?, ?)"))),
+          // The stock moves by the count row and by nothing else.
+          moveStock(db.prepare(QStringLiteral("UPDATE KC SET KCSL = COALESCE(KCSL, 0) + ?, KCJE = COALESCE(KCJE, 0) + ? "
+                                              "WHERE CLBH = ?"))),
+          receipt(db.prepare(QStringLiteral("INSERT INTO RKD (CLBH, CZRQ, SJDJ, SJSL, SJJE, JZBZ, GYSBH) "
+                                            "VALUES (?, ?, ?, ?, ?, 1, ' ')"))),
+          issueLine(db.prepare(QStringLiteral("INSERT INTO LLD (CLBH, SJSL, CZRQ, ZL, JZBZ) VALUES (?, ?, ?, '1', 1)")))
+    {
+    }
+    QString today;
+    QSqlQuery stock, countRow, moveStock, receipt, issueLine;
+};
+
+TypedNumber StockCountBook::readCount(const CountLine& line)
+{
+    return parseTypedNumber(line.countedText, {QStringLiteral("盘存数量"), NumberField::Sign::NotNegative}, line.row);
+}
+
+TypedNumber StockCountBook::readPrice(const CountLine& line)
+{
+    NumberField field{QStringLiteral("盘存单价"), NumberField::Sign::NotNegative};
+    field.required = false;
+    return parseTypedNumber(line.priceText, field, line.row);
+}
+
+std::optional<QString> StockCountBook::check(const std::vector<CountLine>& lines, Statements& st,
+                                             std::vector<Counted>& rows)
+{
+    Session& s = session_;
+    const bool fifo = s.CostingMode != 2;
+    if (!PeriodLock(s.DbConnection).isAfterLastClose(s.clock.today()))
+        return dateMessage();
+    for (const CountLine& line : lines) {
+        if (line.countedText.trimmed().isEmpty())
+            continue;
+        Counted c;
+        c.line = &line;
+        const TypedNumber counted = readCount(line);
+        if (!counted.ok)
+            return counted.message;
+        c.counted = counted.value;
+        Database::run(st.stock, {line.code});
+        if (!st.stock.next()) {
+            st.stock.finish();
+            return QStringLiteral("%1 %2的库存或材料信息已不存在，请重新读取库存！").arg(line.name, line.grade);
+        }
+        c.bookQty = st.stock.value(0).toDouble();
+        c.storedValue = st.stock.value(1).toDouble();
+        const bool planned = st.stock.value(2).toLongLong() != 0;
+        c.bookValue = planned && !fifo ? c.bookQty * st.stock.value(3).toDouble() : c.storedValue;
+        st.stock.finish();
+        // The grid must still show the stock as it stands; otherwise it was booked already
+        // or changed meanwhile.
+        if (formatTo(c.bookQty, s.QtyFormat) != formatTo(jetVal(line.bookQtyShown), s.QtyFormat))
+            return QStringLiteral("%1 %2的库存已经变化，请重新读取库存后再盘点！").arg(line.name, line.grade);
+        c.difference = difference(c.counted, c.bookQty);
+        if (fifo && c.difference > 0) {
+            const TypedNumber price = readPrice(line);
+            if (!price.ok)
+                return price.message;
+            if (price.empty)
+                return priceMessage();
+            // The stored price is the rounded one, and the amount is that price times the surplus.
+            c.price = s.roundMoney(price.value);
+        }
+        rows.push_back(c);
+    }
+    return std::nullopt;
+}
+
+void StockCountBook::bookAverage(const Counted& c, Statements& st)
+{
+    Session& s = session_;
+    // Counted to nothing, the stock keeps no value; otherwise the difference is valued at the
+    // average book price.
+    double amount = 0;
+    if (isZero(c.counted))
+        amount = negated(s.roundMoney(c.storedValue));
+    else if (!isZero(c.bookQty))
+        amount = s.roundMoney(s.roundMoney(c.bookValue) / c.bookQty * c.difference);
+    Database::run(st.countRow, {c.line->code, st.today, QVariant(), c.difference, amount});
+    Database::run(st.moveStock, {c.difference, amount, c.line->code});
+}
+
+void StockCountBook::bookSurplus(const Counted& c, Statements& st)
+{
+    const double amount = session_.roundMoney(c.price * c.difference);
+    Database::run(st.receipt, {c.line->code, st.today, c.price, c.difference, amount});
+    Database::run(st.countRow, {c.line->code, st.today, c.price, c.difference, amount});
+    Database::run(st.moveStock, {c.difference, amount, c.line->code});
+}
+
+std::optional<QString> StockCountBook::bookShortage(const Counted& c, Statements& st, FifoAllocator& allocator)
+{
+    Session& s = session_;
+    const QString& code = c.line->code;
+    const double quantity = negated(c.difference);
+    Database::run(st.issueLine, {code, quantity, st.today});
+    const qint64 lineId = st.issueLine.lastInsertId().toLongLong();
+    const FifoAllocation a = allocator.allocate(lineId, code, quantity);
+    if (!a.error.isEmpty())
+        return a.error;
+    if (a.shortfall)
+        return QStringLiteral("%1 %2的库存成本不足，盘亏数量%3无法出库，盘点未保存！")
+            .arg(c.line->name, c.line->grade, formatTo(a.requested, s.QtyFormat));
+    if (a.takes.empty())
+        return std::nullopt; // no layer ever: only the line remains, as nothing was taken
+    // The shortage is what the layers gave, at the value they gave it.
+    const double price = isZero(a.allocated) ? 0.0 : s.roundMoney(a.amount / a.allocated);
+    Database::run(st.countRow, {code, st.today, price, negated(a.allocated), negated(a.amount)});
+    Database::run(st.moveStock, {negated(a.allocated), negated(a.amount), code});
+    return std::nullopt;
+}
+
 CountOutcome StockCountBook::book(const std::vector<CountLine>& lines)
 {
     CountOutcome out;
     Session& s = session_;
     Database& db = s.DbConnection;
     const bool fifo = s.CostingMode != 2;
-    const QString today = dateText(s.clock.today());
     try {
         Transaction tx(db);
-        const QDate lastClose = dateFromColumn(db.scalar(QStringLiteral("SELECT MAX(YJSJ) FROM YJSJB")));
-        if (lastClose.isValid() && s.clock.today() <= lastClose) {
-            out.message = dateMessage();
+        Statements st(db, dateText(s.clock.today()));
+        // Every row is checked before anything is booked.
+        std::vector<Counted> rows;
+        if (const auto refusal = check(lines, st, rows)) {
+            out.message = *refusal;
             return out;
         }
-
-        // Every row is checked before anything is booked.
-        std::vector<Checked> rows;
-        for (const CountLine& line : lines) {
-            if (line.countedText.trimmed().isEmpty())
-                continue;
-            Checked c;
-            c.line = &line;
-            const auto counted = number(line.countedText);
-            if (!counted) {
-                out.message = QStringLiteral("%1 %2的盘点数量“%3”不是正确的数字！").arg(line.name, line.grade, line.countedText);
-                return out;
-            }
-            c.counted = s.roundQty(*counted);
-            const auto stock = db.rows(QStringLiteral("SELECT K.KCSL, K.KCJE, C.JJFS, C.JHDJ FROM KC K JOIN CLJBXXB C "
-                                                      "ON C.CLBH = K.CLBH WHERE K.CLBH = ?"),
-                                       {line.code});
-            if (stock.empty()) {
-                out.message = QStringLiteral("%1 %2的库存或材料信息已不存在，请重新读取库存！").arg(line.name, line.grade);
-                return out;
-            }
-            c.bookQty = stock.front().at(0).toDouble();
-            c.storedValue = stock.front().at(1).toDouble();
-            const bool planned = stock.front().at(2).toLongLong() != 0;
-            c.bookValue = planned && !fifo ? c.bookQty * stock.front().at(3).toDouble() : c.storedValue;
-            // The grid must still show the stock as it stands; otherwise it was booked already
-            // or changed meanwhile.
-            if (formatTo(c.bookQty, s.QtyFormat) != formatTo(jetVal(line.bookQtyShown), s.QtyFormat)) {
-                out.message = QStringLiteral("%1 %2的库存已经变化，请重新读取库存后再盘点！").arg(line.name, line.grade);
-                return out;
-            }
-            c.difference = s.roundQty(c.counted - s.roundQty(c.bookQty));
-            if (fifo && c.difference > 0) {
-                if (line.priceText.trimmed().isEmpty()) {
-                    out.message = priceMessage();
-                    return out;
-                }
-                const auto price = number(line.priceText);
-                if (!price) {
-                    out.message = QStringLiteral("%1 %2的盘存单价“%3”不是正确的数字！").arg(line.name, line.grade, line.priceText);
-                    return out;
-                }
-                c.price = s.roundMoney(*price);
-            }
-            rows.push_back(c);
-        }
-
         FifoAllocator allocator(s);
-        for (const Checked& c : rows) {
-            const QString& code = c.line->code;
-            const double d = c.difference;
-            if (!fifo) {
-                const double bookQty = s.roundQty(c.bookQty);
-                // At zero stock the value is zero; otherwise the difference is valued at the
-                // average book price and the stock keeps the rest of its value.
-                double amount = 0;
-                if (std::fabs(c.counted) < 1e-12)
-                    amount = -s.roundMoney(c.bookValue);
-                else if (std::fabs(bookQty) > 1e-12)
-                    amount = s.roundMoney(s.roundMoney(c.bookValue) / bookQty * d);
-                db.exec(QStringLiteral("INSERT INTO PYK (CLBH, RQ, PDSL, PDJE) VALUES (?, ?, ?, ?)"), {code, today, d, amount});
-                db.exec(QStringLiteral("UPDATE KC SET KCSL = ?, KCJE = ? WHERE CLBH = ?"),
-                        {c.counted, s.roundMoney(c.bookValue + amount), code});
-            } else if (d > 0) {
-                const double amount = s.roundMoney(d * c.price);
-                db.exec(QStringLiteral("INSERT INTO RKD (CLBH, CZRQ, SJDJ, SJSL, SJJE, JZBZ, GYSBH) VALUES (?, ?, ?, ?, ?, 1, ' ')"),
-                        {code, today, c.price, d, amount});
-                db.exec(QStringLiteral("INSERT INTO PYK (CLBH, RQ, PDDJ, PDSL, PDJE) VALUES (?, ?, ?, ?, ?)"),
-                        {code, today, c.price, d, amount});
-                db.exec(QStringLiteral("UPDATE KC SET KCSL = ?, KCJE = ? WHERE CLBH = ?"),
-                        {c.counted, s.roundMoney(s.roundMoney(c.storedValue) + amount), code});
-            } else {
-                const double quantity = s.roundQty(-d);
-                const qint64 lineId = db.insert(
-                    QStringLiteral("INSERT INTO LLD (CLBH, SJSL, CZRQ, ZL, JZBZ) VALUES (?, ?, ?, '1', 1)"),
-                    {code, quantity, today});
-                const FifoAllocation a = allocator.allocate(lineId, code, quantity);
-                if (!a.error.isEmpty()) {
-                    out.message = a.error;
-                    return out;
-                }
-                if (a.shortfall) {
-                    out.message = QStringLiteral("%1 %2的库存成本不足，盘亏数量%3无法出库，盘点未保存！")
-                                      .arg(c.line->name, c.line->grade, formatTo(quantity, s.QtyFormat));
-                    return out;
-                }
-                if (a.takes.empty())
-                    continue; // no layer ever: only the line remains, as nothing was taken
-                const double price = std::fabs(a.allocated) > 1e-12 ? s.roundMoney(a.amount / a.allocated) : 0.0;
-                db.exec(QStringLiteral("UPDATE KC SET KCSL = ?, KCJE = ? WHERE CLBH = ?"),
-                        {s.roundQty(c.bookQty - a.allocated), s.roundMoney(c.storedValue - a.amount), code});
-                db.exec(QStringLiteral("INSERT INTO PYK (CLBH, RQ, PDDJ, PDSL, PDJE) VALUES (?, ?, ?, ?, ?)"),
-                        {code, today, price, -a.allocated, -a.amount});
+        for (const Counted& c : rows) {
+            if (!fifo)
+                bookAverage(c, st);
+            else if (c.difference > 0)
+                bookSurplus(c, st);
+            else if (const auto refusal = bookShortage(c, st, allocator)) {
+                out.message = *refusal;
+                return out;
             }
             ++out.booked;
         }

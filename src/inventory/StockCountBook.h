@@ -1,10 +1,14 @@
 #pragma once
+#include "common/TypedNumber.h"
+
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace morvane {
 
+class FifoAllocator;
 class Session;
 
 // One counted row of the stock-count grid: the material, the book quantity as the grid shows
@@ -16,6 +20,7 @@ struct CountLine {
     QString bookQtyShown;
     QString countedText;
     QString priceText;
+    int row = 0; // the grid row (from 1) that refusals name; 0 for none
 };
 
 // A material of KC as the stock-count list shows it.
@@ -40,9 +45,10 @@ struct CountOutcome {
     QString message; // the refusal or failure; empty on success
 };
 
-// Books a stock count: the difference of each counted row goes to PYK and brings KC to the
-// count; by first-in first-out a surplus becomes a posted receipt layer and a shortage a posted
-// requisition line costed from the layers. Every row is checked first, then all are booked
+// Books a stock count: the difference of each counted row, the count as typed less the stock
+// as stored, goes to PYK, and KC moves by exactly that row; by first-in first-out a surplus
+// becomes a posted receipt layer and a shortage a posted requisition line costed from the
+// layers (KC then moves by what the layers gave). Every row is checked first, then all are booked
 // in one transaction, so a refusal books nothing.
 class StockCountBook {
 public:
@@ -60,9 +66,25 @@ public:
     QStringList prefixChoices(int kind);
     static bool validOperator(const QString& op);
 
+    // A typed count or surplus price as the booking reads it: a plain number, not negative, of
+    // at most fifteen significant digits; the refusal names the row. An empty price reads as
+    // empty (it is needed only for a surplus).
+    static TypedNumber readCount(const CountLine& line);
+    static TypedNumber readPrice(const CountLine& line);
+
     CountOutcome book(const std::vector<CountLine>& lines);
 
 private:
+    struct Counted;
+    struct Statements;
+
+    // Checks every counted row against the stock as it stands; the first refusal, if any.
+    std::optional<QString> check(const std::vector<CountLine>& lines, Statements& st, std::vector<Counted>& rows);
+    // One booking per case; each moves KC by exactly the count row it writes.
+    void bookAverage(const Counted& c, Statements& st);
+    void bookSurplus(const Counted& c, Statements& st);
+    std::optional<QString> bookShortage(const Counted& c, Statements& st, FifoAllocator& allocator);
+
     Session& session_;
 };
 

@@ -55,11 +55,26 @@ std::pair<int, int> StockCountGrid::move(int row, int column, int key) const
     return {row, column};
 }
 
+std::optional<QString> StockCountGrid::check() const
+{
+    for (const CountLine& line : lines()) {
+        if (line.countedText.trimmed().isEmpty())
+            continue;
+        if (const TypedNumber n = StockCountBook::readCount(line); !n.ok)
+            return n.message;
+        if (const TypedNumber n = StockCountBook::readPrice(line); !n.ok)
+            return n.message;
+    }
+    return std::nullopt;
+}
+
 std::vector<CountLine> StockCountGrid::lines() const
 {
     std::vector<CountLine> out;
-    for (const QStringList& r : rows_)
-        out.push_back({r[Code], r[Name], r[Spec], r[BookQty], r[Counted], fifo_ ? r[Price] : QString()});
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        const QStringList& r = rows_[i];
+        out.push_back({r[Code], r[Name], r[Spec], r[BookQty], r[Counted], fifo_ ? r[Price] : QString(), int(i) + 1});
+    }
     return out;
 }
 

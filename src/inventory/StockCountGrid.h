@@ -2,6 +2,7 @@
 #include "inventory/StockCountBook.h"
 
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace morvane {
@@ -26,6 +27,9 @@ public:
     static bool acceptsKey(QChar key) { return key.isDigit() || key == u'.' || key == u'\b'; }
     // The cell an arrow key moves the editor to.
     std::pair<int, int> move(int row, int column, int key) const;
+    // The typed counts and prices read as numbers, before anything is booked: the first
+    // refusal, naming its row, if any.
+    std::optional<QString> check() const;
     std::vector<CountLine> lines() const;
 
 private:

@@ -83,7 +83,6 @@ void FormCLXZCT::listAll() { list(PickListBook(session_.DbConnection).stockedMat
 void FormCLXZCT::listMatching(MaterialMatch match, const QString& text)
 {
     MFG1->clearRows();
-    stock_.clear();
     list(PickListBook(session_.DbConnection).leafMaterials(match, text));
 }
 
@@ -98,7 +97,6 @@ void FormCLXZCT::list(const std::vector<MaterialListing>& rows)
     const QString& money = session_.MoneyFormat;
     MFG1->setUpdatesEnabled(false);
     MFG1->clearRows();
-    stock_.clear();
     for (const MaterialListing& m : rows) {
         const bool inStock = !m.stockQty.isNull();
         const QString planned = m.plannedPrice.isNull() ? QString() : formatTo(m.plannedPrice.toDouble(), money);
@@ -108,8 +106,6 @@ void FormCLXZCT::list(const std::vector<MaterialListing>& rows)
                       m.conversionFactor.isNull() ? QString() : QString::number(m.conversionFactor.toDouble(), 'g', 15),
                       planned, m.unit.trimmed()},
                      m.code);
-        if (inStock)
-            stock_.insert(m.code, StockRow{m.stockQty.toDouble(), m.stockAmount.toDouble()});
     }
     MFG1->clearChoice();
     MFG1->setUpdatesEnabled(true);
@@ -126,13 +122,11 @@ void FormCLXZCT::pickRow(int row)
     QStringList cells;
     for (int c = 0; c < MFG1->columnCount(); ++c)
         cells << MFG1->text(row, c);
-    const QString code = MFG1->rowKey(row).toString();
-    std::optional<StockRow> stock;
-    if (const auto it = stock_.constFind(code); it != stock_.constEnd())
-        stock = it.value();
+    // The issue line takes the stock as the picker shows it: quantity, amount and their
+    // average, all from the rounded texts of the row.
     const int caller = session_.StockPickCaller;
     const PickOutcome outcome =
-        pickStockInto(PickRoutes::stockFor(caller), cells, stock,
+        pickStockInto(PickRoutes::stockFor(caller), cells, std::nullopt,
                       Pickers::of(shell_).target(PickList::StockedMaterial, caller),
                       PickContext{session_.CostingMode, session_.MoneyFormat, session_.QtyFormat});
     if (!outcome.refusal.isEmpty())

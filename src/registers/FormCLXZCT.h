@@ -1,8 +1,6 @@
 #pragma once
 #include "registers/SearchPicker.h"
 
-#include <QHash>
-
 class QLabel;
 
 namespace morvane {
@@ -37,8 +35,6 @@ private:
     QStringList choicesFor(MaterialMatch match) override;
     void pickRow(int row) override;
     void list(const std::vector<MaterialListing>& rows);
-
-    QHash<QString, StockRow> stock_; // the stock behind each listed code
 };
 
 } // namespace morvane

@@ -1,14 +1,14 @@
 #pragma once
+#include "common/PeriodLock.h"
+
 #include <QString>
 
 namespace morvane {
 
 class Session;
 
-enum class MonthEndCheck { Proceed, TooEarly, QueryFailed };
-
-// Before a month-end close: the latest receipt date, issue date, stock-count date and the
-// last close must all lie before today, since the close is dated today.
+// The shell's side of the period lock, kept in the inventory books (PeriodLock): before a
+// month-end close every dated movement and the last close must lie before today.
 MonthEndCheck checkMonthEndDate(Session& session, QString* latestDate = nullptr);
 
 // Whether the open account set has a month-end close; throws DbError when it cannot be read.

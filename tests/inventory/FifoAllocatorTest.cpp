@@ -149,3 +149,44 @@ TEST_F(FifoAllocatorTest, ReversalRowsDoNotMoveTheCurrentLayerAndMissingLayersAr
     EXPECT_FALSE(a.error.isEmpty());
     EXPECT_TRUE(takes(lastLine).isEmpty());
 }
+
+TEST_F(FifoAllocatorTest, AReceiptPostedLateIsTakenBeforeTheLayersAfterIt)
+{
+    // R1 5 at 3 is posted after R2 5 at 2 was partly issued. What each layer holds is its
+    // quantity less its takes, so R1 is taken first and nothing is lost.
+    material(QStringLiteral("1007"));
+    const qint64 r1 = receipt(QStringLiteral("1007"), 5, 15, /*posted*/ false);
+    const qint64 r2 = receipt(QStringLiteral("1007"), 5, 10);
+    issue(QStringLiteral("1007"), 2);
+    EXPECT_EQ(takes(lastLine), QStringList{QStringLiteral("R%1:2/3=4").arg(r2)});
+    db().exec(QStringLiteral("UPDATE RKD SET JZBZ = 1 WHERE ID = ?"), {r1});
+
+    FifoAllocation a = issue(QStringLiteral("1007"), 4);
+    ASSERT_FALSE(a.shortfall);
+    EXPECT_EQ(takes(lastLine), QStringList{QStringLiteral("R%1:4/1=12").arg(r1)});
+    a = issue(QStringLiteral("1007"), 4);
+    ASSERT_FALSE(a.shortfall);
+    EXPECT_EQ(takes(lastLine), (QStringList{QStringLiteral("R%1:1/0=3").arg(r1), QStringLiteral("R%1:3/0=6").arg(r2)}));
+    EXPECT_TRUE(issue(QStringLiteral("1007"), 1).shortfall);
+
+    // Reversal rows give nothing back to the layer they name: the reversal brings the
+    // quantity back as a receipt line of its own.
+    db().exec(QStringLiteral("INSERT INTO XJXCSJB (CLBH, RKID, CKID, CKSL, SYSL) VALUES ('1007', ?, 998, -3, 3)"), {r2});
+    EXPECT_TRUE(issue(QStringLiteral("1007"), 1).shortfall);
+}
+
+TEST_F(FifoAllocatorTest, LayersPassedOverByADirectPairAreStillTaken)
+{
+    // A direct in-out pair takes its own receipt line whole and becomes the newest take; the
+    // rest of R1 and all of R2 below it are still there to take.
+    material(QStringLiteral("1008"));
+    const qint64 r1 = receipt(QStringLiteral("1008"), 5, 10);
+    issue(QStringLiteral("1008"), 2);
+    const qint64 r2 = receipt(QStringLiteral("1008"), 5, 15);
+    const qint64 pass = receipt(QStringLiteral("1008"), 4, 20);
+    db().exec(QStringLiteral("INSERT INTO XJXCSJB (CLBH, RKID, CKID, CKSL, SYSL) VALUES ('1008', ?, 997, 4, 0)"), {pass});
+    const FifoAllocation a = issue(QStringLiteral("1008"), 6);
+    ASSERT_FALSE(a.shortfall);
+    EXPECT_EQ(takes(lastLine), (QStringList{QStringLiteral("R%1:0/0=0").arg(pass), QStringLiteral("R%1:3/0=6").arg(r1),
+                                            QStringLiteral("R%1:3/2=9").arg(r2)}));
+}

@@ -207,9 +207,18 @@ TEST_F(InventoryWindowsTest, StockCountTypedAndBooked)
     QTest::keyClicks(w->Text3, QStringLiteral("3x"));
     QTest::keyClick(w->Text3, Qt::Key_Down);
     EXPECT_EQ(w->MFG1->currentRow(), 1);
-    QTest::keyClicks(w->Text3, QStringLiteral("4"));
+    QTest::keyClicks(w->Text3, QStringLiteral("4.."));
     QTest::keyClick(w->Text3, Qt::Key_Down); // the last row stays
     EXPECT_EQ(w->MFG1->currentRow(), 1);
+
+    // Two decimal points can be typed; the save refuses the row before anything is booked.
+    QTest::mouseClick(w->Command2, Qt::LeftButton);
+    EXPECT_EQ(messages->last(), QStringLiteral("第2行“盘存数量”不是有效的数字：4.."));
+    EXPECT_EQ(count(QStringLiteral("PYK")), 0);
+    EXPECT_EQ(kc(QStringLiteral("1001")), std::make_pair(2.0, 8.0));
+    messages->clear();
+    clickCell(w->MFG1, 1, StockCountGrid::Counted);
+    type(w->Text3, QStringLiteral("4"));
 
     QTest::mouseClick(w->Command2, Qt::LeftButton);
     EXPECT_TRUE(messages->texts().isEmpty()) << messages->last().toStdString();

@@ -29,18 +29,66 @@ TEST_F(MonthEndBookTest, DateChecks)
     struct Case {
         const char* last;
         MonthEndCheckResult::Kind kind;
+        const char* earlier = nullptr; // a close with a higher number but an earlier date
     };
-    const Case cases[] = {{nullptr, MonthEndCheckResult::Ready},        {"2026-12-14", MonthEndCheckResult::SameDay},
-                          {"2026-11-16", MonthEndCheckResult::AskInterval}, {"2026-11-15", MonthEndCheckResult::Ready},
-                          {"2026-12-20", MonthEndCheckResult::AskInterval}};
+    const Case cases[] = {{nullptr, MonthEndCheckResult::Ready},
+                          {"2026-12-14", MonthEndCheckResult::SameDay},
+                          {"2026-11-16", MonthEndCheckResult::AskInterval},
+                          {"2026-11-15", MonthEndCheckResult::Ready},
+                          {"2026-12-20", MonthEndCheckResult::BeforeLastClose},
+                          {"2026-12-20", MonthEndCheckResult::BeforeLastClose, "2026-11-01"}};
     for (const Case& c : cases) {
         db().exec(QStringLiteral("DELETE FROM YJSJB"));
         if (c.last)
             closedOn(c.last, 4);
+        if (c.earlier)
+            closedOn(c.earlier, 5);
         const MonthEndCheckResult r = book().checkDates();
         EXPECT_EQ(r.kind, c.kind) << (c.last ? c.last : "none");
-        EXPECT_EQ(r.newId, c.last ? 5 : 1);
+        EXPECT_EQ(r.newId, c.earlier ? 6 : c.last ? 5 : 1);
     }
+}
+
+TEST_F(MonthEndBookTest, TheCloseChecksAgainInsideItsTransaction)
+{
+    // What the window asked may no longer hold when the close writes: another copy of the
+    // program closed today or saved a line meanwhile.
+    ASSERT_EQ(book().checkDates().kind, MonthEndCheckResult::Ready);
+    closedOn("2026-12-14");
+    MonthEndResult r = book().close();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.refusal, MonthEndCheckResult::SameDay);
+    EXPECT_EQ(count(QStringLiteral("YJSJB")), 1);
+
+    db().exec(QStringLiteral("UPDATE YJSJB SET YJSJ = '2026-12-20'"));
+    r = book().close();
+    EXPECT_EQ(r.refusal, MonthEndCheckResult::BeforeLastClose);
+    EXPECT_EQ(r.error, MonthEndBook::beforeLastCloseMessage());
+
+    db().exec(QStringLiteral("UPDATE YJSJB SET YJSJ = '2026-11-01'"));
+    db().exec(QStringLiteral("INSERT INTO THD (CLBH, CZRQ, JZBZ) VALUES ('1', '2026-12-01', 0)"));
+    r = book().close();
+    EXPECT_EQ(r.refusal, MonthEndCheckResult::Unposted);
+    EXPECT_EQ(r.error, QStringLiteral("入库退货数据还有未登帐数据，不能月结！"));
+    EXPECT_EQ(count(QStringLiteral("YJSJB")), 1);
+    EXPECT_EQ(count(QStringLiteral("YJKCB")), 0);
+}
+
+TEST_F(MonthEndBookTest, AReceiptIsCountedOnceWhateverTheClockSays)
+{
+    // A close dated before the last one would snapshot the receipt again, and the next close,
+    // built on it, would carry it twice.
+    useSet(1);
+    material(QStringLiteral("1001"));
+    receipt(QStringLiteral("1001"), 5, 10, true, "2026-11-17");
+    clock.set(QDate(2026, 11, 20), kNow);
+    ASSERT_TRUE(book().close().ok);
+    clock.set(QDate(2026, 11, 15), kNow);
+    EXPECT_FALSE(book().close().ok);
+    clock.set(kToday, kNow);
+    const MonthEndResult r = book().close();
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(fifoSnapshot(r.closeId), QStringList{QStringLiteral("1001@2:5=10")});
 }
 
 TEST_F(MonthEndBookTest, UnpostedLinesAreReportedTableByTable)
@@ -142,6 +190,8 @@ TEST_F(MonthEndBookTest, CloseMonthAsksAndRefusesWithItsMessages)
         {"first close", "", {MsgAnswer::Yes}, {QStringLiteral("月结结束！！！")}, true},
         {"same day", "INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-12-14')", {MsgAnswer::Yes},
          {QStringLiteral("今天已经做过月结，不能再做！")}, false},
+        {"clock set back", "INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-12-20')", {MsgAnswer::Yes},
+         {MonthEndBook::beforeLastCloseMessage()}, false},
         {"recent close declined", "INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-12-01')", {MsgAnswer::Yes, MsgAnswer::No},
          {QStringLiteral("两次月结时间间隔没有超过28天，你确实要做月结吗？")}, false},
         {"recent close accepted", "INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-12-01')", {MsgAnswer::Yes, MsgAnswer::Yes},

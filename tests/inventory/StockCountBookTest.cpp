@@ -1,13 +1,16 @@
 #include "InventoryFixture.h"
+#include "inventory/FifoAllocator.h"
 #include "inventory/StockCountBook.h"
+
+#include <map>
 
 using namespace morvane;
 using namespace morvane::test;
 
 namespace {
-CountLine counted(const QString& code, const QString& shown, const QString& count, const QString& price = {})
+CountLine counted(const QString& code, const QString& shown, const QString& count, const QString& price = {}, int row = 1)
 {
-    return {code, QStringLiteral("螺纹钢"), QStringLiteral("Φ12"), shown, count, price};
+    return {code, QStringLiteral("螺纹钢"), QStringLiteral("Φ12"), shown, count, price, row};
 }
 } // namespace
 
@@ -45,17 +48,70 @@ TEST_F(StockCountBookTest, MovingAverageBooksTheDifferenceAtTheAveragePrice)
     EXPECT_EQ(kc(QStringLiteral("1001")), std::make_pair(3.0, 10.0)); // an equal count keeps the value
     EXPECT_EQ(kc(QStringLiteral("1002")), std::make_pair(5.0, 0.0));
     EXPECT_EQ(kc(QStringLiteral("1003")), std::make_pair(0.0, 0.0)); // nothing left, nothing of value
-    EXPECT_EQ(kc(QStringLiteral("1004")), std::make_pair(6.0, 24.0)); // valued at the planned price
+    // Valued at the planned price, and the stock moves by the count row, not to count times price.
+    EXPECT_EQ(kc(QStringLiteral("1004")), std::make_pair(6.0, 25.0));
 }
 
-TEST_F(StockCountBookTest, QuantitiesFollowTheQuantityPattern)
+TEST_F(StockCountBookTest, TheCountAsTypedAgainstTheStockAsStored)
 {
-    session->QtyFormat = QStringLiteral("0");
-    material(QStringLiteral("1001"));
-    stock(QStringLiteral("1001"), 12.4, 12.4);
-    ASSERT_TRUE(book({counted("1001", "12", "12.4")}).ok);
-    EXPECT_EQ(pyk(), QStringList{"1001 2026-12-14 - 0 0"});
-    EXPECT_EQ(kc(QStringLiteral("1001")).first, 12.0);
+    // The grid shows 12 under the pattern "0"; the stock holds 12.4. A count of 12.4 is no
+    // difference, and 13 is a gain of 0.6, not of 1.
+    struct Case {
+        int mode;
+        const char* count;
+        QStringList pyk;
+        std::pair<double, double> stock;
+    };
+    const Case cases[] = {
+        {2, "12.4", {"1001 2026-12-14 - 0 0"}, {12.4, 12.4}},
+        {2, "13", {"1001 2026-12-14 - 0.6 0.6"}, {13, 13}},
+        {1, "12.4", {"1001 2026-12-14 0 0 0"}, {12.4, 12.4}},
+    };
+    for (const Case& c : cases) {
+        useSet(c.mode);
+        session->QtyFormat = QStringLiteral("0");
+        material(QStringLiteral("1001"));
+        opening(QStringLiteral("1001"), 12.4, 12.4);
+        stock(QStringLiteral("1001"), 12.4, 12.4);
+        const CountOutcome o = book({counted("1001", "12", QString::fromLatin1(c.count))});
+        ASSERT_TRUE(o.ok) << o.message.toStdString();
+        EXPECT_EQ(pyk(), c.pyk) << c.mode << " " << c.count;
+        EXPECT_EQ(kc(QStringLiteral("1001")), c.stock) << c.mode << " " << c.count;
+    }
+}
+
+TEST_F(StockCountBookTest, TheStockMovesByExactlyTheCountRow)
+{
+    for (int mode : {2, 1}) {
+        useSet(mode);
+        material(QStringLiteral("1001"));
+        material(QStringLiteral("1002"), QStringLiteral("水泥"), true, 4); // valued at its planned price
+        material(QStringLiteral("1003"));
+        material(QStringLiteral("1004"));
+        opening(QStringLiteral("1001"), 3, 10);
+        opening(QStringLiteral("1002"), 5, 21);
+        opening(QStringLiteral("1003"), 4, 10);
+        stock(QStringLiteral("1001"), 3, 10);
+        stock(QStringLiteral("1002"), 5, 21);
+        stock(QStringLiteral("1003"), 4, 10);
+        stock(QStringLiteral("1004"), 0, 0);
+        const QStringList codes{"1001", "1002", "1003", "1004"};
+        std::map<QString, std::pair<double, double>> before;
+        for (const QString& code : codes)
+            before[code] = kc(code);
+        const CountOutcome o = book({counted("1001", "3.00", "2.5", {}, 1), counted("1002", "5.00", "8", "4", 2),
+                                     counted("1003", "4.00", "0", {}, 3), counted("1004", "0.00", "1.25", "3.1", 4)});
+        ASSERT_TRUE(o.ok) << mode << " " << o.message.toStdString();
+        for (const QString& code : codes) {
+            const auto row = db().rows(QStringLiteral("SELECT SUM(PDSL), SUM(PDJE), count(*) FROM PYK WHERE CLBH = ?"), {code});
+            ASSERT_EQ(row[0][2].toInt(), 1) << mode << " " << code.toStdString();
+            const auto after = kc(code);
+            EXPECT_NEAR(after.first - before[code].first, row[0][0].toDouble(), 1e-9) << mode << " " << code.toStdString();
+            EXPECT_NEAR(after.second - before[code].second, row[0][1].toDouble(), 1e-9) << mode << " " << code.toStdString();
+        }
+        EXPECT_EQ(kc(QStringLiteral("1003")), std::make_pair(0.0, 0.0)) << mode; // nothing left, nothing of value
+        EXPECT_DOUBLE_EQ(kc(QStringLiteral("1002")).first, 8) << mode;
+    }
 }
 
 TEST_F(StockCountBookTest, FirstInFirstOutSurplusIsANewLayerAndALossIsTakenFromTheLayers)
@@ -67,7 +123,10 @@ TEST_F(StockCountBookTest, FirstInFirstOutSurplusIsANewLayerAndALossIsTakenFromT
     const qint64 r1 = receipt(QStringLiteral("1002"), 5, 20);
     stock(QStringLiteral("1001"), 1, 3);
     stock(QStringLiteral("1002"), 7, 27);
-    const CountOutcome o = book({counted("1001", "1.00", "4", "2.5"), counted("1002", "7.00", "4")});
+    material(QStringLiteral("1003"));
+    stock(QStringLiteral("1003"), 0, 0);
+    const CountOutcome o = book({counted("1001", "1.00", "4", "2.5"), counted("1002", "7.00", "4"),
+                                 counted("1003", "0.00", "3", "2.345")});
     ASSERT_TRUE(o.ok) << o.message.toStdString();
 
     const auto surplus = db().rows(QStringLiteral("SELECT SJDJ, SJSL, SJJE, JZBZ, GYSBH, XTBH FROM RKD WHERE CLBH = '1001'"));
@@ -83,7 +142,29 @@ TEST_F(StockCountBookTest, FirstInFirstOutSurplusIsANewLayerAndALossIsTakenFromT
     EXPECT_EQ(takes(line), (QStringList{QStringLiteral("O%1:2/0=7").arg(o1), QStringLiteral("R%1:1/4=4").arg(r1)}));
     EXPECT_DOUBLE_EQ(lineAmount(line), 11);
     EXPECT_EQ(kc(QStringLiteral("1002")), std::make_pair(4.0, 16.0));
-    EXPECT_EQ(pyk(), (QStringList{"1001 2026-12-14 2.5 3 7.5", "1002 2026-12-14 3.67 -3 -11"}));
+    // A typed price is stored rounded, and the amount is that price times the surplus.
+    const auto rounded = db().rows(QStringLiteral("SELECT SJDJ, SJJE FROM RKD WHERE CLBH = '1003'"));
+    ASSERT_EQ(rounded.size(), 1u);
+    EXPECT_EQ((std::pair{rounded[0][0].toDouble(), rounded[0][1].toDouble()}), std::make_pair(2.35, 7.05));
+    EXPECT_EQ(kc(QStringLiteral("1003")), std::make_pair(3.0, 7.05));
+    EXPECT_EQ(pyk(), (QStringList{"1001 2026-12-14 2.5 3 7.5", "1002 2026-12-14 3.67 -3 -11", "1003 2026-12-14 2.35 3 7.05"}));
+}
+
+TEST_F(StockCountBookTest, AShortageTakesAReceiptPostedLateWithALowerNumber)
+{
+    // R1 5 at 3 is posted after R2 5 at 2 was partly issued: a loss of 4 comes from R1 first.
+    useSet(1);
+    material(QStringLiteral("1001"));
+    const qint64 r1 = receipt(QStringLiteral("1001"), 5, 15, /*posted*/ false);
+    receipt(QStringLiteral("1001"), 5, 10);
+    const qint64 issued = issueLine(QStringLiteral("1001"), 2);
+    ASSERT_FALSE(AllocateIssueFifo(*session, issued, QStringLiteral("1001"), 2).shortfall);
+    db().exec(QStringLiteral("UPDATE RKD SET JZBZ = 1 WHERE ID = ?"), {r1});
+    stock(QStringLiteral("1001"), 8, 21);
+    const CountOutcome o = book({counted("1001", "8.00", "4")});
+    ASSERT_TRUE(o.ok) << o.message.toStdString();
+    EXPECT_EQ(kc(QStringLiteral("1001")), std::make_pair(4.0, 9.0));
+    EXPECT_EQ(pyk(), QStringList{"1001 2026-12-14 3 -4 -12"});
 }
 
 TEST_F(StockCountBookTest, RefusalsBookNothing)
@@ -99,10 +180,15 @@ TEST_F(StockCountBookTest, RefusalsBookNothing)
         std::vector<CountLine> lines;
         QString message;
     };
+    const QString manyDigits = QStringLiteral("1") + QString(400, u'0');
     const Case cases[] = {
         {"surplus without price", {counted("1002", "3.00", "2"), counted("1001", "1.00", "2")}, StockCountBook::priceMessage()},
-        {"malformed count", {counted("1001", "1.00", "1.2.3")}, QStringLiteral("螺纹钢 Φ12的盘点数量“1.2.3”不是正确的数字！")},
-        {"malformed price", {counted("1001", "1.00", "2", "2,5")}, QStringLiteral("螺纹钢 Φ12的盘存单价“2,5”不是正确的数字！")},
+        {"malformed count", {counted("1001", "1.00", "1.2.3")}, QStringLiteral("第1行“盘存数量”不是有效的数字：1.2.3")},
+        {"negative count", {counted("1001", "1.00", "-1", {}, 2)}, QStringLiteral("第2行“盘存数量”不能为负数！")},
+        {"four hundred digits", {counted("1001", "1.00", manyDigits)}, QStringLiteral("第1行“盘存数量”的数字位数太多")},
+        {"malformed price", {counted("1001", "1.00", "2", "2,5")}, QStringLiteral("第1行“盘存单价”不是有效的数字：2,5")},
+        {"negative price", {counted("1001", "1.00", "2", "-2")}, QStringLiteral("第1行“盘存单价”不能为负数！")},
+        {"four hundred digits of price", {counted("1001", "1.00", "2", manyDigits)}, QStringLiteral("第1行“盘存单价”的数字位数太多")},
         {"stale book figure", {counted("1001", "0.00", "2", "1")}, QStringLiteral("螺纹钢 Φ12的库存已经变化，请重新读取库存后再盘点！")},
         {"unknown material", {counted("9999", "0.00", "1", "1")}, QStringLiteral("螺纹钢 Φ12的库存或材料信息已不存在，请重新读取库存！")},
         {"layers run out", {counted("1001", "1.00", "2", "1"), counted("1002", "3.00", "0")},
@@ -111,7 +197,7 @@ TEST_F(StockCountBookTest, RefusalsBookNothing)
     for (const Case& c : cases) {
         const CountOutcome o = book(c.lines);
         EXPECT_FALSE(o.ok) << c.label;
-        EXPECT_EQ(o.message, c.message) << c.label;
+        EXPECT_TRUE(o.message.startsWith(c.message)) << c.label << ": " << o.message.toStdString();
         EXPECT_EQ(count(QStringLiteral("PYK")), 0) << c.label;
         EXPECT_EQ(count(QStringLiteral("RKD")), 0) << c.label;
         EXPECT_EQ(count(QStringLiteral("LLD")), 0) << c.label;

@@ -44,3 +44,33 @@ TEST(StockCountGrid, LinesCarryTheShownBookQuantityAndWhatWasTyped)
     EXPECT_EQ(lines[0].priceText, QStringLiteral("2.5"));
     EXPECT_EQ(lines[0].name, QStringLiteral("甲"));
 }
+
+TEST(StockCountGrid, TypedCountsAndPricesAreReadBeforeBooking)
+{
+    G g(true, QStringLiteral("0.00"), QStringLiteral("0.00"));
+    g.load({{"1", "甲", "", "吨", 1, 2}, {"2", "乙", "", "吨", 3, 4}, {"3", "丙", "", "吨", 0, 0}});
+    EXPECT_FALSE(g.check()); // nothing counted
+    struct Case {
+        int row, column;
+        QString text;
+        QString refusal; // empty: accepted
+    };
+    const Case cases[] = {
+        {1, G::Counted, QStringLiteral("1.2.3"), QStringLiteral("第2行“盘存数量”不是有效的数字：1.2.3")},
+        {1, G::Counted, QStringLiteral("１２.５"), {}}, // full-width digits as an input method types them
+        {2, G::Price, QStringLiteral("2..5"), {}},      // a price on a row without a count is not read
+        {2, G::Counted, QStringLiteral("1") + QString(400, u'0'), QStringLiteral("第3行“盘存数量”的数字位数太多")},
+        {2, G::Counted, QStringLiteral("4"), QStringLiteral("第3行“盘存单价”不是有效的数字：2..5")},
+        {2, G::Price, QString(), {}},
+    };
+    for (const Case& c : cases) {
+        g.setCell(c.row, c.column, c.text);
+        const auto refusal = g.check();
+        if (c.refusal.isEmpty())
+            EXPECT_FALSE(refusal) << c.text.toStdString() << ": " << refusal.value_or(QString()).toStdString();
+        else
+            EXPECT_TRUE(refusal && refusal->startsWith(c.refusal)) << c.text.toStdString() << ": "
+                                                                   << refusal.value_or(QString()).toStdString();
+    }
+    EXPECT_EQ(g.lines()[2].row, 3);
+}

@@ -182,6 +182,25 @@ TEST_F(StockPickerTest, PicksFillConsecutiveIssueLinesAndThePickerStays)
     EXPECT_EQ(caller.grid->currentRow(), 1);
 }
 
+TEST_F(StockPickerTest, ThePriceIsTheAverageOfTheShownTexts)
+{
+    // Under the pattern "0" a stock of 2.6 worth 10 shows as 3 and 10.00: the issue line gets
+    // 10.00 / 3, not the stored average 3.85.
+    session->QtyFormat = QStringLiteral("0");
+    material(QStringLiteral("4001"), QStringLiteral("石子"));
+    stock(QStringLiteral("4001"), 2.6, 10);
+    IssueCaller caller;
+    Pickers::of(*shell).attachStockLine(1, caller.window.get(), caller.target.get());
+    session->StockPickCaller = 1;
+    auto p = openPicker();
+    search(*p, 1, QStringLiteral("4001"));
+    doubleClickRow(*p->MFG1, 0);
+    EXPECT_EQ(caller.cell(0, 1), QStringLiteral("4001"));
+    EXPECT_EQ(caller.cell(0, 7), QStringLiteral("3"));
+    EXPECT_EQ(caller.cell(0, 8), QStringLiteral("10.00"));
+    EXPECT_EQ(caller.cell(0, 6), QStringLiteral("3.33"));
+}
+
 TEST_F(StockPickerTest, FirstInFirstOutLeavesThePriceAlone)
 {
     useSet(1);

@@ -151,10 +151,16 @@ TEST_F(CommandsTest, MonthEndChecksTheDatesFirst)
         {"issue later", "INSERT INTO LLD (CZRQ) VALUES ('2026-12-20')", false},
         {"stock count today", "INSERT INTO PYK (RQ) VALUES ('2026-12-14')", false},
         {"closed today", "INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-12-14')", false},
-        {"return today does not count", "INSERT INTO THD (CZRQ) VALUES ('2026-12-14')", true},
+        {"return to a supplier today", "INSERT INTO THD (CZRQ) VALUES ('2026-12-14')", false},
+        {"return from a unit later", "INSERT INTO TKD (CZRQ) VALUES ('2026-12-15')", false},
+        {"value adjustment today", "INSERT INTO CLSJCL (CZRQ) VALUES ('2026-12-14')", false},
+        {"returns and adjustments before today",
+         "INSERT INTO THD (CZRQ) VALUES ('2026-12-13'); INSERT INTO TKD (CZRQ) VALUES ('2026-12-01');"
+         "INSERT INTO CLSJCL (CZRQ) VALUES ('2026-11-30')",
+         true},
     };
     for (const Case& c : cases) {
-        for (const char* t : {"RKD", "LLD", "PYK", "YJSJB", "THD", "CZRZ"})
+        for (const char* t : {"RKD", "LLD", "PYK", "YJSJB", "THD", "TKD", "CLSJCL", "CZRZ"})
             session->DbConnection.exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
         for (const QString& statement : QString::fromUtf8(c.setup).split(QLatin1Char(';'), Qt::SkipEmptyParts))
             session->DbConnection.exec(statement);
