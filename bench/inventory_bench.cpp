@@ -8,7 +8,7 @@
 #include "common/Session.h"
 #include "inventory/FifoAllocator.h"
 #include "inventory/MonthEndBook.h"
-#include "platform/Clock.h"
+#include "common/Clock.h"
 #include "shell/MasterSetup.h"
 
 #include <QCoreApplication>

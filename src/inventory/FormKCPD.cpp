@@ -10,7 +10,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Pictures.h"
 #include "shell/Shell.h"
-#include "shell/Twips.h"
+#include "platform/Twips.h"
 
 #include <QComboBox>
 #include <QGridLayout>

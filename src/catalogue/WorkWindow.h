@@ -1,3 +1,0 @@
-#pragma once
-// Moved to platform/; this name stays until every caller includes it from there.
-#include "platform/WorkWindow.h"

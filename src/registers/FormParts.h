@@ -1,4 +1,0 @@
-#pragma once
-// Moved to platform/; this name stays until every caller includes it from there.
-#include "platform/FormParts.h"
-#include "platform/WorkWindow.h"
