@@ -11,6 +11,7 @@
 #include "platform/Pictures.h"
 #include "shell/Shell.h"
 #include "platform/Twips.h"
+#include "platform/WorkWindow.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -148,7 +149,7 @@ void FormKCPD::load()
     try {
         rows = StockCountBook(shell_.session()).list();
     } catch (const DbError& e) {
-        Msg::show(this, QStringLiteral("库存无法读取：%1").arg(e.message()), MsgIcon::Exclamation);
+        reportFailure(this, QStringLiteral("库存无法读取："), e);
     }
     grid_.load(rows);
     showRows();
@@ -167,7 +168,9 @@ void FormKCPD::Combo1_Click(int index)
     Combo2->setEnabled(true);
     try {
         Combo2->addItems(StockCountBook(shell_.session()).prefixChoices(index));
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        // An empty list of choices would look like a catalogue without materials.
+        reportFailure(this, QStringLiteral("材料无法读取："), e);
     }
     Combo2->clearEditText();
     Combo2->setFocus();

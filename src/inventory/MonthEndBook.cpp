@@ -3,6 +3,7 @@
 #include "common/DateText.h"
 #include "common/Database.h"
 #include "common/Session.h"
+#include "common/VoucherNumbering.h"
 #include "common/Clock.h"
 #include "common/PeriodLock.h"
 
@@ -61,8 +62,7 @@ MonthEndCheckResult MonthEndBook::dateRule(QDate* lastClose)
 {
     MonthEndCheckResult r;
     Database& db = session_.DbConnection;
-    const QVariant lastId = db.scalar(QStringLiteral("SELECT MAX(YJID) FROM YJSJB"));
-    r.newId = lastId.isNull() ? 1 : lastId.toLongLong() + 1;
+    r.newId = nextNumber(db, QStringLiteral("YJSJB"), QStringLiteral("YJID"));
     const std::optional<QDate> last = PeriodLock(db).lastClose();
     if (!last)
         return r;

@@ -8,6 +8,7 @@
 #include "common/Schema.h"
 #include "common/Session.h"
 #include "common/SettingsFiles.h"
+#include "common/VoucherNumbering.h"
 #include "shell/MonthEndGuard.h"
 
 #include <QDir>
@@ -64,8 +65,9 @@ std::vector<AccountSetRow> AccountSetBook::list()
 NumberProposal AccountSetBook::proposeNumber()
 {
     NumberProposal p;
-    const QVariant highest = session_.RootConnection.scalar(QStringLiteral("SELECT max(BH) FROM ZTXX"));
-    p.number = highest.isNull() ? qint64(session_.clock.today().year()) * 1000 + 1 : highest.toLongLong() + 1;
+    // The first set of all is the year followed by "001"; later ones continue the highest.
+    p.number = nextNumber(session_.RootConnection, QStringLiteral("ZTXX"), QStringLiteral("BH"),
+                          qint64(session_.clock.today().year()) * 1000 + 1);
     while (QFileInfo::exists(session_.paths.setFolder(p.number))) {
         p.taken.push_back(p.number);
         ++p.number;
