@@ -140,7 +140,7 @@ void BM_MonthEndClose(benchmark::State& state)
         // Books of several years have been closed month by month: the November close stands,
         // and December's lines wait for this one.
         books->clock.set(QDate(2026, 11, 30), QTime(18, 0));
-        if (!MonthEndBook(books->session).close().ok)
+        if (!MonthEndBook(books->session).close().done())
             state.SkipWithError("the November close failed");
         books->clock.set(QDate(2026, 12, 14), QTime(10, 0));
         const auto t0 = std::chrono::steady_clock::now();
@@ -149,8 +149,8 @@ void BM_MonthEndClose(benchmark::State& state)
         book.unpostedMessage();
         const MonthEndResult r = book.close();
         closeTime = seconds(t0);
-        if (!r.ok)
-            state.SkipWithError(r.error.toStdString().c_str());
+        if (!r.done())
+            state.SkipWithError(r.message.toStdString().c_str());
         state.SetIterationTime(closeTime);
     }
 }

@@ -30,13 +30,13 @@ void CloseMonth(Session& session, QWidget* parent)
         return;
     }
     const MonthEndResult result = book.close();
-    if (result.refusal != MonthEndCheckResult::Ready) {
-        Msg::show(parent, result.error, MsgIcon::None, MsgButtons::Ok,
-                  result.refusal == MonthEndCheckResult::Unposted ? QStringLiteral("提示窗口") : title);
+    if (result.wasRefused()) {
+        Msg::show(parent, result.message, MsgIcon::None, MsgButtons::Ok,
+                  result.detail.refusal == MonthEndCheckResult::Unposted ? QStringLiteral("提示窗口") : title);
         return;
     }
-    if (!result.ok) {
-        Msg::show(parent, result.error, MsgIcon::Critical);
+    if (result.hasFailed()) {
+        Msg::show(parent, result.message, MsgIcon::Critical);
         return;
     }
     Msg::show(parent, MonthEndBook::doneMessage(), MsgIcon::None, MsgButtons::Ok, title);

@@ -227,7 +227,11 @@ void FormKCPD::Command2_Click()
     Command2->setEnabled(false);
     const CountOutcome o = StockCountBook(shell_.session()).book(grid_.lines());
     Command2->setEnabled(true);
-    if (!o.ok) {
+    if (o.hasFailed()) {
+        reportFailure(this, QString(), o.message);
+        return;
+    }
+    if (o.wasRefused()) {
         const bool dateRefusal = o.message == StockCountBook::dateMessage();
         Msg::show(this, o.message, MsgIcon::None, MsgButtons::Ok,
                   dateRefusal ? QStringLiteral("提示窗口！！！") : Msg::programTitle());

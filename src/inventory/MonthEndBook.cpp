@@ -111,7 +111,6 @@ std::optional<QString> MonthEndBook::unpostedMessage()
 
 MonthEndResult MonthEndBook::close()
 {
-    MonthEndResult r;
     Database& db = session_.DbConnection;
     const QString today = dateText(session_.clock.today());
     try {
@@ -119,16 +118,10 @@ MonthEndResult MonthEndBook::close()
         // The window asked these before; another copy of the program may have closed or saved
         // since, so they are asked again where the writes cannot be overtaken.
         const MonthEndCheckResult rule = dateRule(nullptr);
-        if (rule.kind != MonthEndCheckResult::Ready) {
-            r.refusal = rule.kind;
-            r.error = rule.message;
-            return r;
-        }
-        if (const auto unposted = unpostedMessage()) {
-            r.refusal = MonthEndCheckResult::Unposted;
-            r.error = *unposted;
-            return r;
-        }
+        if (rule.kind != MonthEndCheckResult::Ready)
+            return MonthEndResult::refused(rule.message, {0, rule.kind});
+        if (const auto unposted = unpostedMessage())
+            return MonthEndResult::refused(*unposted, {0, MonthEndCheckResult::Unposted});
         const qint64 id = rule.newId;
         if (session_.CostingMode == 1) {
             // Carry the latest close forward when it has its snapshot; otherwise start from the
@@ -157,12 +150,10 @@ MonthEndResult MonthEndBook::close()
                                "GROUP BY CLBH"),
                 {id});
         tx.commit();
-        r.ok = true;
-        r.closeId = id;
+        return MonthEndResult::success({}, {id});
     } catch (const DbError& e) {
-        r.error = QStringLiteral("月结失败，未做任何修改：%1").arg(e.message());
+        return MonthEndResult::failed(QStringLiteral("月结失败，未做任何修改：%1").arg(e.message()));
     }
-    return r;
 }
 
 } // namespace morvane

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/Outcome.h"
+
 #include <QDate>
 #include <QString>
 #include <optional>
@@ -15,14 +17,13 @@ struct MonthEndCheckResult {
     qint64 newId = 1;  // the number the close will get
 };
 
-struct MonthEndResult {
-    bool ok = false;
-    qint64 closeId = 0;
+struct MonthEndClose {
+    qint64 closeId = 0; // the close written
     // A rule that no longer held inside the close's transaction (another copy of the program
-    // closed or saved meanwhile): SameDay, BeforeLastClose or Unposted, with its message.
+    // closed or saved meanwhile): SameDay, BeforeLastClose or Unposted.
     MonthEndCheckResult::Kind refusal = MonthEndCheckResult::Ready;
-    QString error; // the refusal or the failure; empty when closed
 };
+using MonthEndResult = Outcome<MonthEndClose>;
 
 // The month-end close: the close record (YJSJB), the stock snapshot (YJKCB) and, by first-in
 // first-out, the stock by material and price (XJXCYJKCB), dated today and written together.

@@ -233,39 +233,32 @@ std::optional<QString> StockCountBook::bookShortage(const Counted& c, Statements
 
 CountOutcome StockCountBook::book(const std::vector<CountLine>& lines)
 {
-    CountOutcome out;
     Session& s = session_;
     Database& db = s.DbConnection;
     const bool fifo = s.CostingMode != 2;
+    int booked = 0;
     try {
         Transaction tx(db);
         Statements st(db, dateText(s.clock.today()));
         // Every row is checked before anything is booked.
         std::vector<Counted> rows;
-        if (const auto refusal = check(lines, st, rows)) {
-            out.message = *refusal;
-            return out;
-        }
+        if (const auto refusal = check(lines, st, rows))
+            return CountOutcome::refused(*refusal);
         FifoAllocator allocator(s);
         for (const Counted& c : rows) {
             if (!fifo)
                 bookAverage(c, st);
             else if (c.difference > 0)
                 bookSurplus(c, st);
-            else if (const auto refusal = bookShortage(c, st, allocator)) {
-                out.message = *refusal;
-                return out;
-            }
-            ++out.booked;
+            else if (const auto refusal = bookShortage(c, st, allocator))
+                return CountOutcome::refused(*refusal);
+            ++booked;
         }
         tx.commit();
     } catch (const DbError& e) {
-        out.message = QStringLiteral("盘点保存失败，未做任何修改：%1").arg(e.message());
-        out.booked = 0;
-        return out;
+        return CountOutcome::failed(QStringLiteral("盘点保存失败，未做任何修改：%1").arg(e.message()));
     }
-    out.ok = true;
-    return out;
+    return CountOutcome::success({}, booked);
 }
 
 } // namespace morvane

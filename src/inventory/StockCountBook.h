@@ -1,4 +1,6 @@
 #pragma once
+#include "common/Outcome.h"
+
 #include "common/TypedNumber.h"
 
 #include <QString>
@@ -39,11 +41,8 @@ struct StockQuery {
     double qtyValue = 0, amountValue = 0;
 };
 
-struct CountOutcome {
-    bool ok = false;
-    int booked = 0;
-    QString message; // the refusal or failure; empty on success
-};
+// The detail is the number of rows booked.
+using CountOutcome = Outcome<int>;
 
 // Books a stock count: the difference of each counted row, the count as typed less the stock
 // as stored, goes to PYK, and KC moves by exactly that row; by first-in first-out a surplus

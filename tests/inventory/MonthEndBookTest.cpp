@@ -56,20 +56,20 @@ TEST_F(MonthEndBookTest, TheCloseChecksAgainInsideItsTransaction)
     ASSERT_EQ(book().checkDates().kind, MonthEndCheckResult::Ready);
     closedOn("2026-12-14");
     MonthEndResult r = book().close();
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.refusal, MonthEndCheckResult::SameDay);
+    EXPECT_FALSE(r.done());
+    EXPECT_EQ(r.detail.refusal, MonthEndCheckResult::SameDay);
     EXPECT_EQ(count(QStringLiteral("YJSJB")), 1);
 
     db().exec(QStringLiteral("UPDATE YJSJB SET YJSJ = '2026-12-20'"));
     r = book().close();
-    EXPECT_EQ(r.refusal, MonthEndCheckResult::BeforeLastClose);
-    EXPECT_EQ(r.error, MonthEndBook::beforeLastCloseMessage());
+    EXPECT_EQ(r.detail.refusal, MonthEndCheckResult::BeforeLastClose);
+    EXPECT_EQ(r.message, MonthEndBook::beforeLastCloseMessage());
 
     db().exec(QStringLiteral("UPDATE YJSJB SET YJSJ = '2026-11-01'"));
     db().exec(QStringLiteral("INSERT INTO THD (CLBH, CZRQ, JZBZ) VALUES ('1', '2026-12-01', 0)"));
     r = book().close();
-    EXPECT_EQ(r.refusal, MonthEndCheckResult::Unposted);
-    EXPECT_EQ(r.error, QStringLiteral("入库退货数据还有未登帐数据，不能月结！"));
+    EXPECT_EQ(r.detail.refusal, MonthEndCheckResult::Unposted);
+    EXPECT_EQ(r.message, QStringLiteral("入库退货数据还有未登帐数据，不能月结！"));
     EXPECT_EQ(count(QStringLiteral("YJSJB")), 1);
     EXPECT_EQ(count(QStringLiteral("YJKCB")), 0);
 }
@@ -82,13 +82,13 @@ TEST_F(MonthEndBookTest, AReceiptIsCountedOnceWhateverTheClockSays)
     material(QStringLiteral("1001"));
     receipt(QStringLiteral("1001"), 5, 10, true, "2026-11-17");
     clock.set(QDate(2026, 11, 20), kNow);
-    ASSERT_TRUE(book().close().ok);
+    ASSERT_TRUE(book().close().done());
     clock.set(QDate(2026, 11, 15), kNow);
-    EXPECT_FALSE(book().close().ok);
+    EXPECT_FALSE(book().close().done());
     clock.set(kToday, kNow);
     const MonthEndResult r = book().close();
-    ASSERT_TRUE(r.ok) << r.error.toStdString();
-    EXPECT_EQ(fifoSnapshot(r.closeId), QStringList{QStringLiteral("1001@2:5=10")});
+    ASSERT_TRUE(r.done()) << r.message.toStdString();
+    EXPECT_EQ(fifoSnapshot(r.detail.closeId), QStringList{QStringLiteral("1001@2:5=10")});
 }
 
 TEST_F(MonthEndBookTest, UnpostedLinesAreReportedTableByTable)
@@ -105,8 +105,8 @@ TEST_F(MonthEndBookTest, MovingAverageSnapshotsStockOnly)
     stock(QStringLiteral("1001"), 5, 50);
     stock(QStringLiteral("1002"), 0, 0);
     const MonthEndResult r = book().close();
-    ASSERT_TRUE(r.ok) << r.error.toStdString();
-    EXPECT_EQ(r.closeId, 1);
+    ASSERT_TRUE(r.done()) << r.message.toStdString();
+    EXPECT_EQ(r.detail.closeId, 1);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT YJSJ FROM YJSJB WHERE YJID = 1")).toString(), QStringLiteral("2026-12-14"));
     EXPECT_EQ(count(QStringLiteral("YJKCB")), 2);
     EXPECT_EQ(count(QStringLiteral("XJXCYJKCB")), 0);
@@ -126,10 +126,10 @@ TEST_F(MonthEndBookTest, FirstInFirstOutSnapshotByMaterialAndPrice)
     db().exec(QStringLiteral("INSERT INTO PYK (CLBH, RQ, PDDJ, PDSL, PDJE) VALUES ('1001', '2026-12-12', 5, -1, -5)"));
 
     const MonthEndResult r = book().close();
-    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    ASSERT_TRUE(r.done()) << r.message.toStdString();
     // Opening 3 worth 10 issued whole leaves nothing at that price; the issue's fourth unit came
     // from the receipt at 3.33.
-    EXPECT_EQ(fifoSnapshot(r.closeId), (QStringList{QStringLiteral("1001@3.33:1=3.33"), QStringLiteral("1001@5:3=15")}));
+    EXPECT_EQ(fifoSnapshot(r.detail.closeId), (QStringList{QStringLiteral("1001@3.33:1=3.33"), QStringLiteral("1001@5:3=15")}));
 }
 
 TEST_F(MonthEndBookTest, ALaterCloseCarriesThePreviousSnapshotForward)
@@ -143,7 +143,7 @@ TEST_F(MonthEndBookTest, ALaterCloseCarriesThePreviousSnapshotForward)
     qint64 line = issueLine(QStringLiteral("1001"), 12, "2026-10-25");
     ASSERT_FALSE(AllocateIssueFifo(*session, line, QStringLiteral("1001"), 12).shortfall);
     clock.set(QDate(2026, 11, 1), QTime(9, 0));
-    ASSERT_TRUE(book().close().ok);
+    ASSERT_TRUE(book().close().done());
 
     clock.set(kToday, kNow);
     const qint64 r = receipt(QStringLiteral("1002"), 6, 33, true, "2026-11-10");
@@ -152,15 +152,15 @@ TEST_F(MonthEndBookTest, ALaterCloseCarriesThePreviousSnapshotForward)
     ASSERT_FALSE(AllocateIssueFifo(*session, line, QStringLiteral("1002"), 7).shortfall);
     db().exec(QStringLiteral("INSERT INTO PYK (CLBH, RQ, PDDJ, PDSL, PDJE) VALUES ('1001', '2026-11-25', 4, 1, 4)"));
     const MonthEndResult second = book().close();
-    ASSERT_TRUE(second.ok) << second.error.toStdString();
-    const QStringList carried = fifoSnapshot(second.closeId);
+    ASSERT_TRUE(second.done()) << second.message.toStdString();
+    const QStringList carried = fifoSnapshot(second.detail.closeId);
 
     // The same books closed once, from the opening balances, give the same figures.
     db().exec(QStringLiteral("DELETE FROM YJSJB"));
     db().exec(QStringLiteral("DELETE FROM XJXCYJKCB"));
     const MonthEndResult full = book().close();
-    ASSERT_TRUE(full.ok);
-    EXPECT_EQ(fifoSnapshot(full.closeId), carried);
+    ASSERT_TRUE(full.done());
+    EXPECT_EQ(fifoSnapshot(full.detail.closeId), carried);
     EXPECT_EQ(carried, (QStringList{QStringLiteral("1001@3:0=0"), QStringLiteral("1001@4:4=16"), QStringLiteral("1002@2.5:0=0"),
                                     QStringLiteral("1002@5.5:2=11")}));
 }
@@ -170,8 +170,8 @@ TEST_F(MonthEndBookTest, AFailedSnapshotWritesNoClose)
     useSet(1);
     db().exec(QStringLiteral("DROP TABLE XJXCYJKCB"));
     const MonthEndResult r = book().close();
-    EXPECT_FALSE(r.ok);
-    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_FALSE(r.done());
+    EXPECT_FALSE(r.message.isEmpty());
     EXPECT_EQ(count(QStringLiteral("YJSJB")), 0);
     EXPECT_EQ(count(QStringLiteral("YJKCB")), 0);
 }

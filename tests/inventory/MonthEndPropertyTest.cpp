@@ -170,7 +170,7 @@ protected:
         const QString shown = formatTo(held, session->QtyFormat);
         const CountOutcome o = StockCountBook(*session).book(
             {{code, code, QString(), shown, QString::number(counted, 'g', 15), QStringLiteral("3.33"), 1}});
-        ASSERT_TRUE(o.ok) << o.message.toStdString();
+        ASSERT_TRUE(o.done()) << o.message.toStdString();
         latest = day;
     }
     void adjust(const QString& code)
@@ -190,8 +190,8 @@ protected:
             // The clock set back to the last close or before it: the close itself refuses.
             clock.set(last->addDays(-pick(0, 20)), kNow);
             const MonthEndResult r = MonthEndBook(*session).close();
-            EXPECT_FALSE(r.ok);
-            EXPECT_TRUE(r.refusal == MonthEndCheckResult::BeforeLastClose || r.refusal == MonthEndCheckResult::SameDay);
+            EXPECT_FALSE(r.done());
+            EXPECT_TRUE(r.detail.refusal == MonthEndCheckResult::BeforeLastClose || r.detail.refusal == MonthEndCheckResult::SameDay);
         } else if (variant < 5 && latest.isValid()) {
             // On the day of the latest movement or before it the guard refuses.
             const QDate today = latest.addDays(-pick(0, 3));
@@ -204,16 +204,16 @@ protected:
                       {++xtbh, dateText(day)});
             clock.set(day.addDays(1), kNow);
             const MonthEndResult r = MonthEndBook(*session).close();
-            EXPECT_EQ(r.refusal, MonthEndCheckResult::Unposted);
+            EXPECT_EQ(r.detail.refusal, MonthEndCheckResult::Unposted);
             db().exec(QStringLiteral("DELETE FROM LLD WHERE JZBZ = 0"));
         } else {
             const QDate today = day.addDays(pick(1, 6));
             clock.set(today, kNow);
             ASSERT_EQ(PeriodLock(db()).checkMonthEndDate(today), MonthEndCheck::Proceed);
             const MonthEndResult r = MonthEndBook(*session).close();
-            ASSERT_TRUE(r.ok) << r.error.toStdString();
+            ASSERT_TRUE(r.done()) << r.message.toStdString();
             ++closes;
-            verify(r.closeId, today);
+            verify(r.detail.closeId, today);
             latest = today;
             day = today.addDays(1);
             return;

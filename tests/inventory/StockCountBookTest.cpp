@@ -41,8 +41,8 @@ TEST_F(StockCountBookTest, MovingAverageBooksTheDifferenceAtTheAveragePrice)
     stock(QStringLiteral("1004"), 5, 21);
     const CountOutcome o = book({counted("1001", "3.00", "3"), counted("1002", "0.00", "5"), counted("1003", "4.00", "0"),
                                  counted("1004", "5.00", "6"), counted("1001", "3.00", "")});
-    ASSERT_TRUE(o.ok) << o.message.toStdString();
-    EXPECT_EQ(o.booked, 4);
+    ASSERT_TRUE(o.done()) << o.message.toStdString();
+    EXPECT_EQ(o.detail, 4);
     EXPECT_EQ(pyk(), (QStringList{"1001 2026-12-14 - 0 0", "1002 2026-12-14 - 5 0", "1003 2026-12-14 - -4 -10",
                                   "1004 2026-12-14 - 1 4"}));
     EXPECT_EQ(kc(QStringLiteral("1001")), std::make_pair(3.0, 10.0)); // an equal count keeps the value
@@ -74,7 +74,7 @@ TEST_F(StockCountBookTest, TheCountAsTypedAgainstTheStockAsStored)
         opening(QStringLiteral("1001"), 12.4, 12.4);
         stock(QStringLiteral("1001"), 12.4, 12.4);
         const CountOutcome o = book({counted("1001", "12", QString::fromLatin1(c.count))});
-        ASSERT_TRUE(o.ok) << o.message.toStdString();
+        ASSERT_TRUE(o.done()) << o.message.toStdString();
         EXPECT_EQ(pyk(), c.pyk) << c.mode << " " << c.count;
         EXPECT_EQ(kc(QStringLiteral("1001")), c.stock) << c.mode << " " << c.count;
     }
@@ -101,7 +101,7 @@ TEST_F(StockCountBookTest, TheStockMovesByExactlyTheCountRow)
             before[code] = kc(code);
         const CountOutcome o = book({counted("1001", "3.00", "2.5", {}, 1), counted("1002", "5.00", "8", "4", 2),
                                      counted("1003", "4.00", "0", {}, 3), counted("1004", "0.00", "1.25", "3.1", 4)});
-        ASSERT_TRUE(o.ok) << mode << " " << o.message.toStdString();
+        ASSERT_TRUE(o.done()) << mode << " " << o.message.toStdString();
         for (const QString& code : codes) {
             const auto row = db().rows(QStringLiteral("SELECT SUM(PDSL), SUM(PDJE), count(*) FROM PYK WHERE CLBH = ?"), {code});
             ASSERT_EQ(row[0][2].toInt(), 1) << mode << " " << code.toStdString();
@@ -127,7 +127,7 @@ TEST_F(StockCountBookTest, FirstInFirstOutSurplusIsANewLayerAndALossIsTakenFromT
     stock(QStringLiteral("1003"), 0, 0);
     const CountOutcome o = book({counted("1001", "1.00", "4", "2.5"), counted("1002", "7.00", "4"),
                                  counted("1003", "0.00", "3", "2.345")});
-    ASSERT_TRUE(o.ok) << o.message.toStdString();
+    ASSERT_TRUE(o.done()) << o.message.toStdString();
 
     const auto surplus = db().rows(QStringLiteral("SELECT SJDJ, SJSL, SJJE, JZBZ, GYSBH, XTBH FROM RKD WHERE CLBH = '1001'"));
     ASSERT_EQ(surplus.size(), 1u);
@@ -162,7 +162,7 @@ TEST_F(StockCountBookTest, AShortageTakesAReceiptPostedLateWithALowerNumber)
     db().exec(QStringLiteral("UPDATE RKD SET JZBZ = 1 WHERE ID = ?"), {r1});
     stock(QStringLiteral("1001"), 8, 21);
     const CountOutcome o = book({counted("1001", "8.00", "4")});
-    ASSERT_TRUE(o.ok) << o.message.toStdString();
+    ASSERT_TRUE(o.done()) << o.message.toStdString();
     EXPECT_EQ(kc(QStringLiteral("1001")), std::make_pair(4.0, 9.0));
     EXPECT_EQ(pyk(), QStringList{"1001 2026-12-14 3 -4 -12"});
 }
@@ -196,7 +196,7 @@ TEST_F(StockCountBookTest, RefusalsBookNothing)
     };
     for (const Case& c : cases) {
         const CountOutcome o = book(c.lines);
-        EXPECT_FALSE(o.ok) << c.label;
+        EXPECT_FALSE(o.done()) << c.label;
         EXPECT_TRUE(o.message.startsWith(c.message)) << c.label << ": " << o.message.toStdString();
         EXPECT_EQ(count(QStringLiteral("PYK")), 0) << c.label;
         EXPECT_EQ(count(QStringLiteral("RKD")), 0) << c.label;
@@ -211,13 +211,13 @@ TEST_F(StockCountBookTest, SavingTwiceOrOnTheCloseDayBooksOnce)
     material(QStringLiteral("1001"));
     stock(QStringLiteral("1001"), 2, 8);
     const std::vector<CountLine> lines{counted("1001", "2.00", "3")};
-    ASSERT_TRUE(book(lines).ok);
-    EXPECT_FALSE(book(lines).ok); // the grid still shows the old book figure
+    ASSERT_TRUE(book(lines).done());
+    EXPECT_FALSE(book(lines).done()); // the grid still shows the old book figure
     EXPECT_EQ(count(QStringLiteral("PYK")), 1);
 
     db().exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-12-14')"));
     const CountOutcome o = book({counted("1001", "3.00", "4")});
-    EXPECT_FALSE(o.ok);
+    EXPECT_FALSE(o.done());
     EXPECT_EQ(o.message, StockCountBook::dateMessage());
     EXPECT_EQ(count(QStringLiteral("PYK")), 1);
 }
