@@ -294,9 +294,9 @@ void FrmZwcsh::deleteRow()
     const qint64 id = grid_.cell(row, G::Id).toLongLong();
     if (id > 0) {
         const OpeningOutcome o = OpeningBalanceBook(shell_.session()).remove(id);
-        for (const QString& m : o.messages)
+        for (const QString& m : o.detail.told)
             Msg::show(this, m, MsgIcon::Exclamation);
-        if (!o.ok)
+        if (!o.done())
             return;
     }
     Text2->dismiss();
@@ -343,11 +343,11 @@ void FrmZwcsh::save()
     if (mode == G::Mode::Browse)
         return;
     const OpeningOutcome o = mode == G::Mode::Adding ? book.add(grid_.rowsToSave()) : book.modify(grid_.rowsToSave());
-    for (const QString& m : o.messages)
+    for (const QString& m : o.detail.told)
         Msg::show(this, m, MsgIcon::Exclamation);
-    if (o.reload)
+    if (o.detail.reload)
         load();
-    else if (o.ok)
+    else if (o.done())
         showTotal();
 }
 

@@ -90,28 +90,38 @@ qint64 OpeningBalanceBook::count()
     return session_.DbConnection.scalar(QStringLiteral("SELECT COUNT(*) FROM ZWCSH")).toLongLong();
 }
 
+namespace {
+// Refused or failed, after whatever was told before it.
+OpeningOutcome stopped(OpeningOutcome::Status status, QStringList told, const QString& message)
+{
+    told << message;
+    return {status, message, {told, false}};
+}
+OpeningOutcome refusedWith(const QStringList& told, const QString& message)
+{
+    return stopped(OpeningOutcome::Status::Refused, told, message);
+}
+OpeningOutcome failedWith(const QStringList& told, const QString& message)
+{
+    return stopped(OpeningOutcome::Status::Failed, told, message);
+}
+} // namespace
+
 OpeningOutcome OpeningBalanceBook::add(const std::vector<OpeningRowInput>& rows)
 {
-    OpeningOutcome out;
+    QStringList told;
     Database& db = session_.DbConnection;
     Session& s = session_;
-    if (rows.empty()) {
-        out.ok = true;
-        out.reload = true;
-        return out;
-    }
+    if (rows.empty())
+        return OpeningOutcome::success({}, {{}, true});
     std::vector<OpeningFigures> figures;
     QString refusal;
-    if (!readFigures(rows, figures, refusal)) {
-        out.messages << refusal;
-        return out;
-    }
+    if (!readFigures(rows, figures, refusal))
+        return refusedWith(told, refusal);
     try {
         Transaction tx(db);
-        if (locked()) {
-            out.messages << lockedMessage();
-            return out;
-        }
+        if (locked())
+            return refusedWith(told, lockedMessage());
         const bool fifo = s.CostingMode == 1;
         bool checkedEmpty = false;
         for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -124,17 +134,15 @@ OpeningOutcome OpeningBalanceBook::add(const std::vector<OpeningRowInput>& rows)
                              .toLongLong()
                      : db.scalar(QStringLiteral("SELECT count(*) FROM ZWCSH WHERE CLBH = ?"), {r.code}).toLongLong();
             if (repeats != 0) {
-                out.messages << (fifo ? QStringLiteral("%1 %2单价为%3已经做过初始化！").arg(r.name, r.grade, r.priceText)
+                told << (fifo ? QStringLiteral("%1 %2单价为%3已经做过初始化！").arg(r.name, r.grade, r.priceText)
                                       : QStringLiteral("%1 %2已经做过初始化！").arg(r.name, r.grade));
                 continue;
             }
             // The empty check looks at every row before the first one is written.
             if (!checkedEmpty) {
                 checkedEmpty = true;
-                if (anyEmpty(rows)) {
-                    out.messages << emptyMessage();
-                    return out;
-                }
+                if (anyEmpty(rows))
+                    return refusedWith(told, emptyMessage());
             }
             db.exec(QStringLiteral("INSERT INTO ZWCSH (CLBH, KCDJ, KCSL, KCJE) VALUES (?, ?, ?, ?)"),
                     {r.code, storedPrice, s.roundQty(qty), s.roundMoney(amount)});
@@ -142,37 +150,28 @@ OpeningOutcome OpeningBalanceBook::add(const std::vector<OpeningRowInput>& rows)
         }
         tx.commit();
     } catch (const DbError& e) {
-        out.messages << QStringLiteral("期初数据保存失败：%1").arg(e.message());
-        return out;
+        return failedWith(told, QStringLiteral("期初数据保存失败：%1").arg(e.message()));
     }
-    out.ok = true;
-    out.reload = true;
-    return out;
+    return OpeningOutcome::success({}, {told, true});
 }
 
 OpeningOutcome OpeningBalanceBook::modify(const std::vector<OpeningRowInput>& rows)
 {
-    OpeningOutcome out;
+    QStringList told;
     Database& db = session_.DbConnection;
     Session& s = session_;
     // A figure that does not read is told before an empty cell: the grid empties the amount
     // computed from it.
     std::vector<OpeningFigures> figures;
     QString refusal;
-    if (!readFigures(rows, figures, refusal)) {
-        out.messages << refusal;
-        return out;
-    }
-    if (anyEmpty(rows)) {
-        out.messages << emptyMessage();
-        return out;
-    }
+    if (!readFigures(rows, figures, refusal))
+        return refusedWith(told, refusal);
+    if (anyEmpty(rows))
+        return refusedWith(told, emptyMessage());
     try {
         Transaction tx(db);
-        if (locked()) {
-            out.messages << lockedMessage();
-            return out;
-        }
+        if (locked())
+            return refusedWith(told, lockedMessage());
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const OpeningRowInput& r = rows[i];
             if (r.id <= 0)
@@ -192,43 +191,35 @@ OpeningOutcome OpeningBalanceBook::modify(const std::vector<OpeningRowInput>& ro
                 continue;
             // A layer that issues already drew from keeps its figures.
             if (db.scalar(QStringLiteral("SELECT count(*) FROM XJXCSJB WHERE CSHID = ?"), {r.id}).toLongLong() != 0) {
-                out.messages << usedMessage(r.name, r.grade);
-                return out;
+                return refusedWith(told, usedMessage(r.name, r.grade));
             }
             db.exec(QStringLiteral("UPDATE ZWCSH SET KCDJ = ?, KCSL = ?, KCJE = ? WHERE ID = ?"), {price, qty, amount, r.id});
             addToStock(db, code, qty - oldQty, amount - oldAmount, s);
         }
         tx.commit();
     } catch (const DbError& e) {
-        out.messages << QStringLiteral("期初数据保存失败：%1").arg(e.message());
-        return out;
+        return failedWith(told, QStringLiteral("期初数据保存失败：%1").arg(e.message()));
     }
-    out.ok = true;
-    return out;
+    return OpeningOutcome::success({}, {told, false});
 }
 
 OpeningOutcome OpeningBalanceBook::remove(qint64 id)
 {
-    OpeningOutcome out;
+    const QStringList told;
     Database& db = session_.DbConnection;
     try {
         Transaction tx(db);
-        if (locked()) {
-            out.messages << lockedMessage();
-            return out;
-        }
+        if (locked())
+            return refusedWith(told, lockedMessage());
         const auto stored = db.rows(
             QStringLiteral("SELECT Z.CLBH, Z.KCSL, Z.KCJE, C.CLMC, C.CLGG FROM ZWCSH Z LEFT JOIN CLJBXXB C ON C.CLBH = Z.CLBH "
                            "WHERE Z.ID = ?"),
             {id});
-        if (stored.empty()) {
-            out.ok = true;
-            return out;
-        }
+        if (stored.empty())
+            return OpeningOutcome::success();
         const Row& r = stored.front();
         if (db.scalar(QStringLiteral("SELECT count(*) FROM XJXCSJB WHERE CSHID = ?"), {id}).toLongLong() != 0) {
-            out.messages << usedMessage(r.at(3).toString(), r.at(4).toString());
-            return out;
+            return refusedWith(told, usedMessage(r.at(3).toString(), r.at(4).toString()));
         }
         const QString code = r.at(0).toString();
         db.exec(QStringLiteral("DELETE FROM ZWCSH WHERE ID = ?"), {id});
@@ -239,12 +230,9 @@ OpeningOutcome OpeningBalanceBook::remove(qint64 id)
             addToStock(db, code, -r.at(1).toDouble(), -r.at(2).toDouble(), session_);
         tx.commit();
     } catch (const DbError& e) {
-        out.messages << QStringLiteral("期初数据删除失败：%1").arg(e.message());
-        return out;
+        return failedWith(told, QStringLiteral("期初数据删除失败：%1").arg(e.message()));
     }
-    out.ok = true;
-    out.reload = true;
-    return out;
+    return OpeningOutcome::success({}, {{}, true});
 }
 
 } // namespace morvane

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/Outcome.h"
+
 #include "common/TypedNumber.h"
 
 #include <QString>
@@ -33,11 +35,12 @@ struct OpeningRow {
     bool inCatalogue = true;
 };
 
-struct OpeningOutcome {
-    bool ok = false;         // false: nothing was written
-    QStringList messages;    // what the user is told, in order (duplicates, refusals, failures)
-    bool reload = false;     // the window shows the stored rows again
+struct OpeningNotes {
+    QStringList told;    // what the user is told, in order: rows already there, then a refusal or failure
+    bool reload = false; // the window shows the stored rows again
 };
+// Done may come with rows left out because they were there already; refused or failed wrote nothing.
+using OpeningOutcome = Outcome<OpeningNotes>;
 
 // The opening balances of an account set (ZWCSH) and the stock rows that go with them (KC):
 // one row per material by moving average, one per material and price by first-in first-out.

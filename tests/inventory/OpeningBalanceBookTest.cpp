@@ -35,15 +35,15 @@ TEST_F(OpeningBalanceBookTest, MovingAverageKeepsOneRowPerMaterial)
     material(QStringLiteral("1002"));
     OpeningOutcome o = book().add({row("1001", "2.346", "10", "23.46"), row("1002", "3", "0", "0"),
                                    row("1001", "2", "1", "2")});
-    EXPECT_TRUE(o.ok);
-    EXPECT_EQ(o.messages, QStringList{QStringLiteral("螺纹钢 Φ12已经做过初始化！")});
+    EXPECT_TRUE(o.done());
+    EXPECT_EQ(o.detail.told, QStringList{QStringLiteral("螺纹钢 Φ12已经做过初始化！")});
     EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT KCDJ FROM ZWCSH WHERE CLBH = '1001'")).toDouble(), 2.346);
     EXPECT_EQ(kc(QStringLiteral("1001")), std::make_pair(10.0, 23.46));
     EXPECT_EQ(kc(QStringLiteral("1002")), std::make_pair(0.0, 0.0)); // a quantity of 0 is stored
     EXPECT_DOUBLE_EQ(book().total().toDouble(), 23.46);
 
     // Deleting the only opening row takes the stock row with it.
-    EXPECT_TRUE(book().remove(ids(QStringLiteral("1001")).front()).ok);
+    EXPECT_TRUE(book().remove(ids(QStringLiteral("1001")).front()).done());
     EXPECT_EQ(kc(QStringLiteral("1001")).first, -999);
 }
 
@@ -51,26 +51,26 @@ TEST_F(OpeningBalanceBookTest, FirstInFirstOutKeepsOneRowPerPriceAndStockIsTheir
 {
     useSet(1);
     material(QStringLiteral("1001"));
-    EXPECT_TRUE(book().add({row("1001", "2.346", "10", "23.46"), row("1001", "3", "5", "15")}).ok);
+    EXPECT_TRUE(book().add({row("1001", "2.346", "10", "23.46"), row("1001", "3", "5", "15")}).done());
     EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT min(KCDJ) FROM ZWCSH")).toDouble(), 2.35);
     EXPECT_EQ(kc(QStringLiteral("1001")), std::make_pair(15.0, 38.46));
 
     // The same price after rounding is a duplicate.
     const OpeningOutcome again = book().add({row("1001", "2.349", "1", "2.35")});
-    EXPECT_EQ(again.messages, QStringList{QStringLiteral("螺纹钢 Φ12单价为2.349已经做过初始化！")});
+    EXPECT_EQ(again.detail.told, QStringList{QStringLiteral("螺纹钢 Φ12单价为2.349已经做过初始化！")});
     EXPECT_EQ(ids(QStringLiteral("1001")).size(), 2u);
 
     // Modify one row: stock is the sum again; the stored material never changes.
     const auto rows = ids(QStringLiteral("1001"));
     material(QStringLiteral("1009"));
     OpeningRowInput edited = row("1009", "3", "6", "18", rows[1]);
-    EXPECT_TRUE(book().modify({edited}).ok);
+    EXPECT_TRUE(book().modify({edited}).done());
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT CLBH FROM ZWCSH WHERE ID = ?"), {rows[1]}).toString(), QStringLiteral("1001"));
     EXPECT_EQ(kc(QStringLiteral("1001")), std::make_pair(16.0, 41.46));
     EXPECT_EQ(kc(QStringLiteral("1009")).first, -999);
 
     // Delete uses the stored figures, whatever the grid shows.
-    EXPECT_TRUE(book().remove(rows[0]).ok);
+    EXPECT_TRUE(book().remove(rows[0]).done());
     EXPECT_EQ(kc(QStringLiteral("1001")), std::make_pair(6.0, 18.0));
 }
 
@@ -79,14 +79,14 @@ TEST_F(OpeningBalanceBookTest, AnEmptyCellStoresNothing)
     material(QStringLiteral("1001"));
     material(QStringLiteral("1002"));
     const OpeningOutcome o = book().add({row("1001", "2", "1", "2"), row("1002", "2", "1", "")});
-    EXPECT_FALSE(o.ok);
-    EXPECT_EQ(o.messages, QStringList{OpeningBalanceBook::emptyMessage()});
+    EXPECT_FALSE(o.done());
+    EXPECT_EQ(o.detail.told, QStringList{OpeningBalanceBook::emptyMessage()});
     EXPECT_EQ(count(QStringLiteral("ZWCSH")), 0);
     EXPECT_EQ(count(QStringLiteral("KC")), 0);
 
-    ASSERT_TRUE(book().add({row("1001", "2", "1", "2")}).ok);
+    ASSERT_TRUE(book().add({row("1001", "2", "1", "2")}).done());
     const qint64 id = ids(QStringLiteral("1001")).front();
-    EXPECT_FALSE(book().modify({row("1001", "", "3", "6", id)}).ok);
+    EXPECT_FALSE(book().modify({row("1001", "", "3", "6", id)}).done());
     EXPECT_EQ(kc(QStringLiteral("1001")), std::make_pair(1.0, 2.0));
 }
 
@@ -94,12 +94,12 @@ TEST_F(OpeningBalanceBookTest, LockedAfterACloseAndWhenLayersDrawFromARow)
 {
     useSet(1);
     material(QStringLiteral("1001"));
-    ASSERT_TRUE(book().add({row("1001", "2", "10", "20")}).ok);
+    ASSERT_TRUE(book().add({row("1001", "2", "10", "20")}).done());
     const qint64 id = ids(QStringLiteral("1001")).front();
     db().exec(QStringLiteral("INSERT INTO XJXCSJB (CLBH, CSHID, CKID, CKSL, SYSL) VALUES ('1001', ?, 1, 2, 8)"), {id});
     for (const OpeningOutcome& o : {book().modify({row("1001", "2", "11", "22", id)}), book().remove(id)}) {
-        EXPECT_FALSE(o.ok);
-        EXPECT_EQ(o.messages, QStringList{OpeningBalanceBook::usedMessage(QStringLiteral("螺纹钢"), QStringLiteral("Φ12"))});
+        EXPECT_FALSE(o.done());
+        EXPECT_EQ(o.detail.told, QStringList{OpeningBalanceBook::usedMessage(QStringLiteral("螺纹钢"), QStringLiteral("Φ12"))});
     }
     EXPECT_EQ(kc(QStringLiteral("1001")), std::make_pair(10.0, 20.0));
 
@@ -108,8 +108,8 @@ TEST_F(OpeningBalanceBookTest, LockedAfterACloseAndWhenLayersDrawFromARow)
     material(QStringLiteral("1002"));
     for (const OpeningOutcome& o : {book().add({row("1002", "1", "1", "1")}), book().modify({row("1001", "2", "12", "24", id)}),
                                     book().remove(id)}) {
-        EXPECT_FALSE(o.ok);
-        EXPECT_EQ(o.messages, QStringList{OpeningBalanceBook::lockedMessage()});
+        EXPECT_FALSE(o.done());
+        EXPECT_EQ(o.detail.told, QStringList{OpeningBalanceBook::lockedMessage()});
     }
     EXPECT_EQ(count(QStringLiteral("ZWCSH")), 1);
 }
@@ -141,14 +141,14 @@ TEST_F(OpeningBalanceBookTest, ANumberThatDoesNotReadStoresNothingAndNamesItsRow
             OpeningRowInput bad = row("1002", c.price, c.qty, c.amount);
             bad.row = 2;
             const OpeningOutcome o = book().add({good, bad});
-            EXPECT_FALSE(o.ok);
-            EXPECT_EQ(o.messages, QStringList{c.message}) << set;
+            EXPECT_FALSE(o.done());
+            EXPECT_EQ(o.detail.told, QStringList{c.message}) << set;
             EXPECT_EQ(count(QStringLiteral("ZWCSH")), 0);
             EXPECT_EQ(count(QStringLiteral("KC")), 0);
         }
 
         // A modification is all or nothing as well.
-        ASSERT_TRUE(book().add({row("1001", "2", "1", "2"), row("1002", "3", "1", "3")}).ok);
+        ASSERT_TRUE(book().add({row("1001", "2", "1", "2"), row("1002", "3", "1", "3")}).done());
         const qint64 first = ids(QStringLiteral("1001")).front();
         const qint64 second = ids(QStringLiteral("1002")).front();
         OpeningRowInput edited = row("1001", "2", "5", "10", first);
@@ -157,15 +157,15 @@ TEST_F(OpeningBalanceBookTest, ANumberThatDoesNotReadStoresNothingAndNamesItsRow
             OpeningRowInput bad = row("1002", c.price, c.qty, c.amount, second);
             bad.row = 2;
             const OpeningOutcome o = book().modify({edited, bad});
-            EXPECT_FALSE(o.ok);
-            EXPECT_EQ(o.messages, QStringList{c.message}) << set;
+            EXPECT_FALSE(o.done());
+            EXPECT_EQ(o.detail.told, QStringList{c.message}) << set;
         }
         EXPECT_EQ(kc(QStringLiteral("1001")), std::make_pair(1.0, 2.0));
         EXPECT_EQ(kc(QStringLiteral("1002")), std::make_pair(1.0, 3.0));
 
         // Full-width figures read as plain ones.
         OpeningRowInput wide = row("1002", QStringLiteral("２"), QStringLiteral("１２．５"), QStringLiteral("２５"), second);
-        EXPECT_TRUE(book().modify({wide}).ok);
+        EXPECT_TRUE(book().modify({wide}).done());
         EXPECT_EQ(kc(QStringLiteral("1002")), std::make_pair(12.5, 25.0));
     }
 }
