@@ -17,23 +17,6 @@ const char* const kPlanAndRentalTables[] = {"CLJH", "ZLBIAO", "ZLHZ"};
 
 const QString kColumns = QStringLiteral("CLBH, SJBH, CLMC, CLGG, JZDW, HSDW, HSXS, SFMJ, JHDJ, JHSL, JJFS");
 
-CatalogueRow rowFrom(const Row& r)
-{
-    CatalogueRow out;
-    out.CLBH = r.at(0).toString();
-    out.SJBH = r.at(1).toString();
-    out.CLMC = r.at(2).toString();
-    out.CLGG = r.at(3).toString();
-    out.JZDW = r.at(4).toString();
-    out.HSDW = r.at(5).toString();
-    out.HSXS = r.at(6);
-    out.SFMJ = r.at(7).toLongLong() != 0;
-    out.JHDJ = r.at(8);
-    out.JHSL = r.at(9);
-    out.JJFS = r.at(10).toLongLong() != 0;
-    return out;
-}
-
 QString orderColumn(CatalogueBook::GridOrder order)
 {
     switch (order) {
@@ -140,7 +123,8 @@ std::optional<CatalogueRow> CatalogueBook::row(const QString& code)
         session_.DbConnection.rows(QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM CLJBXXB WHERE CLBH = ?"), {code});
     if (rows.empty())
         return std::nullopt;
-    return rowFrom(rows.front());
+    const Row& r = rows.front();
+    return CatalogueRow::from([&r](int i) { return r.at(i); });
 }
 
 QString CatalogueBook::parentName(const QString& parentCode)

@@ -27,6 +27,26 @@ struct CatalogueRow {
     QVariant JHSL;
     bool SFMJ = false; // a material (leaf) rather than a category
     bool JJFS = false; // valued at the planned price
+
+    // The row from the columns CLBH, SJBH, CLMC, CLGG, JZDW, HSDW, HSXS, SFMJ, JHDJ, JHSL, JJFS
+    // in that order, however they are read (a stored row, a query's cursor).
+    template <class Column>
+    static CatalogueRow from(Column&& value)
+    {
+        CatalogueRow out;
+        out.CLBH = value(0).toString();
+        out.SJBH = value(1).toString();
+        out.CLMC = value(2).toString();
+        out.CLGG = value(3).toString();
+        out.JZDW = value(4).toString();
+        out.HSDW = value(5).toString();
+        out.HSXS = value(6);
+        out.SFMJ = value(7).toLongLong() != 0;
+        out.JHDJ = value(8);
+        out.JHSL = value(9);
+        out.JJFS = value(10).toLongLong() != 0;
+        return out;
+    }
 };
 
 struct CategoryInput {

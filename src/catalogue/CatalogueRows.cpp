@@ -53,20 +53,8 @@ std::vector<CatalogueRow> CatalogueRows::gridRows(const QString& nodeCode, Catal
                                                    {nodeCode, nodeCode});
     // Each value goes straight into the row kept; no row of variants is built on the way.
     std::vector<CatalogueRow> out;
-    while (q.next()) {
-        CatalogueRow& r = out.emplace_back();
-        r.CLBH = q.value(0).toString();
-        r.SJBH = q.value(1).toString();
-        r.CLMC = q.value(2).toString();
-        r.CLGG = q.value(3).toString();
-        r.JZDW = q.value(4).toString();
-        r.HSDW = q.value(5).toString();
-        r.HSXS = q.value(6);
-        r.SFMJ = q.value(7).toLongLong() != 0;
-        r.JHDJ = q.value(8);
-        r.JHSL = q.value(9);
-        r.JJFS = q.value(10).toLongLong() != 0;
-    }
+    while (q.next())
+        out.push_back(CatalogueRow::from([&q](int i) { return q.value(i); }));
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "catalogue/FrmCLADD.h"
 
+#include "catalogue/DeleteCode.h"
 #include "catalogue/FormTT.h"
 #include "catalogue/FrmClsz.h"
 #include "common/NumberFormat.h"
@@ -381,25 +382,8 @@ void FrmCLADD::deleteMaterial()
     if (state_ == State::Add)
         return;
     const QString code = Text1[1]->text();
-    CatalogueBook book(shell_.session());
-    try {
-        const DeleteCheck check = book.deleteCheck(code);
-        if (!check.allowed()) {
-            for (const QString& message : check.messages())
-                Msg::show(this, message, MsgIcon::Exclamation);
-            return;
-        }
-    } catch (const DbError& e) {
-        report(QStringLiteral("材料信息读取失败："), e);
+    if (!deleteCodeAsked(this, shell_.session(), code))
         return;
-    }
-    if (Msg::show(this, QStringLiteral("您确定要删除该材料吗？"), MsgIcon::Exclamation, MsgButtons::YesNo) != MsgAnswer::Yes)
-        return;
-    const CatalogueOutcome outcome = book.deleteCode(code);
-    if (!outcome.done()) {
-        Msg::show(this, outcome.message, MsgIcon::Exclamation);
-        return;
-    }
     if (catalogue_) {
         catalogue_->removeNode(code);
         catalogue_->refreshGrid();

@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueGrid.h"
 #include "catalogue/CatalogueRows.h"
+#include "catalogue/DeleteCode.h"
 #include "catalogue/FrmCLADD.h"
 #include "catalogue/FrmClk.h"
 #include "catalogue/FrmLADD.h"
@@ -520,25 +521,8 @@ void FrmClsz::SC_Click()
     const QString code = selectedNodeCode();
     if (code.isEmpty())
         return;
-    CatalogueBook book(shell_.session());
-    try {
-        const DeleteCheck check = book.deleteCheck(code);
-        if (!check.allowed()) {
-            for (const QString& message : check.messages())
-                Msg::show(this, message, MsgIcon::Exclamation);
-            return;
-        }
-    } catch (const DbError& e) {
-        report(QStringLiteral("材料信息读取失败："), e);
+    if (!deleteCodeAsked(this, shell_.session(), code))
         return;
-    }
-    if (Msg::show(this, QStringLiteral("您确定要删除该材料吗？"), MsgIcon::Exclamation, MsgButtons::YesNo) != MsgAnswer::Yes)
-        return;
-    const CatalogueOutcome outcome = book.deleteCode(code);
-    if (!outcome.done()) {
-        Msg::show(this, outcome.message, MsgIcon::Exclamation);
-        return;
-    }
     removeNode(code);
     refreshGrid();
 }
