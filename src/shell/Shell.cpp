@@ -13,6 +13,10 @@
 
 namespace morvane {
 
+FrmQd* Shell::startScreen() const { return startScreen_; }
+FrmZtxx* Shell::chooser() const { return chooser_; }
+MDIFrmMain* Shell::mainWindow() const { return main_; }
+
 Shell::Shell(Session& session) : session_(session)
 {
     registerWindow(QStringLiteral("frmAbout"), [](Shell&) { return new frmAbout; });

@@ -1,9 +1,4 @@
 #pragma once
-#include "shell/AccountSetBook.h"
-#include "shell/FrmQd.h"
-#include "shell/FrmZtxx.h"
-#include "shell/MDIFrmMain.h"
-
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -13,9 +8,12 @@ class QWidget;
 
 namespace morvane {
 
+class FrmQd;
+class FrmZtxx;
+class MDIFrmMain;
 class Session;
-
 class Shell;
+struct OpenedAccountSet;
 // Makes a work window for a command; subsystems register theirs when the program starts.
 using WindowFactory = std::function<QWidget*(Shell&)>;
 
@@ -35,11 +33,11 @@ public:
 
     // Shows the start-up screen; after its second the chooser takes over.
     void start();
-    FrmQd* startScreen() const { return startScreen_; }
-    FrmZtxx* chooser() const { return chooser_; }
+    FrmQd* startScreen() const;
+    FrmZtxx* chooser() const;
     void showChooserAtStart();
 
-    MDIFrmMain* mainWindow() const { return main_; }
+    MDIFrmMain* mainWindow() const;
     // The main window, created and set up from the settings files on first use.
     MDIFrmMain* ensureMainWindow();
 
