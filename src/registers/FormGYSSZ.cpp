@@ -52,8 +52,15 @@ FormGYSSZ::FormGYSSZ(Shell& shell, QWidget* parent)
       shell_(shell), session_(shell.session()), editor_(kSupplierStates)
 {
     fitFrameOnShow();
-    List1 = new QTreeWidget(this);
-    List1->setObjectName(QStringLiteral("List1"));
+    makeControls();
+    layOut();
+    connectControls();
+    Form_Load();
+}
+
+void FormGYSSZ::makeControls()
+{
+    List1 = make<QTreeWidget>(QStringLiteral("List1"));
     List1->setColumnCount(2);
     List1->setHeaderHidden(true);
     List1->setRootIsDecorated(false);
@@ -62,24 +69,34 @@ FormGYSSZ::FormGYSSZ(Shell& shell, QWidget* parent)
 
     for (int i = 0; i < 13; ++i) {
         QWidget* box;
+        const QString name = QStringLiteral("Text1_%1").arg(i);
         if (i == BZ) {
-            auto* memo = new MemoEdit(this);
+            auto* memo = make<MemoEdit>(name);
             memo->setFixedHeight(54);
             box = memo;
         } else {
-            box = new QLineEdit(this);
+            box = make<QLineEdit>(name);
             box->installEventFilter(this);
         }
-        box->setObjectName(QStringLiteral("Text1_%1").arg(i));
         SelectAllOnFocus::install(box);
         Text1[i] = box;
     }
-    auto label = [this](int i) { return new QLabel(QString::fromUtf8(kLabels[i]), this); };
+    Frame1 = make<QGroupBox>(QStringLiteral("Frame1"), QStringLiteral("供应商资料"));
+    Frame3 = makeNamed<QWidget>(Frame1, QStringLiteral("Frame3"));
+    Frame2 = make<QWidget>(QStringLiteral("Frame2"));
 
-    Frame1 = new QGroupBox(QStringLiteral("供应商资料"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame3 = new QWidget(Frame1);
-    Frame3->setObjectName(QStringLiteral("Frame3"));
+    Command1 = makeButton(this, QStringLiteral("增加(&A)"), QStringLiteral("Command1"));
+    Command3 = makeButton(this, QStringLiteral("修改(&G)"), QStringLiteral("Command3"));
+    Command2 = makeButton(this, QStringLiteral("删除(&D)"), QStringLiteral("Command2"));
+    Command4 = makeButton(this, QStringLiteral("取消(&Q)"), QStringLiteral("Command4"));
+    Command7 = makeButton(this, QStringLiteral("打印(&P)"), QStringLiteral("Command7"));
+    Command6 = makeButton(this, QStringLiteral("保存(&S)"), QStringLiteral("Command6"));
+    Command5 = makeButton(this, QStringLiteral("退出(&X)"), QStringLiteral("Command5"));
+}
+
+void FormGYSSZ::layOut()
+{
+    auto label = [this](int i) { return new QLabel(QString::fromUtf8(kLabels[i]), this); };
     auto* f3 = new QGridLayout(Frame3);
     f3->setContentsMargins(0, 0, 0, 0);
     int row = 0;
@@ -109,8 +126,6 @@ FormGYSSZ::FormGYSSZ(Shell& shell, QWidget* parent)
     f1->addLayout(upper);
     f1->addLayout(below);
 
-    Frame2 = new QWidget(this);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
     auto* f2 = new QGridLayout(Frame2);
     f2->setContentsMargins(0, 0, 0, 0);
     row = 0;
@@ -121,24 +136,9 @@ FormGYSSZ::FormGYSSZ(Shell& shell, QWidget* parent)
         f2->addWidget(Text1[i], row++, 1);
     }
 
-    Command1 = makeButton(this, QStringLiteral("增加(&A)"), QStringLiteral("Command1"));
-    Command3 = makeButton(this, QStringLiteral("修改(&G)"), QStringLiteral("Command3"));
-    Command2 = makeButton(this, QStringLiteral("删除(&D)"), QStringLiteral("Command2"));
-    Command4 = makeButton(this, QStringLiteral("取消(&Q)"), QStringLiteral("Command4"));
-    Command7 = makeButton(this, QStringLiteral("打印(&P)"), QStringLiteral("Command7"));
-    Command6 = makeButton(this, QStringLiteral("保存(&S)"), QStringLiteral("Command6"));
-    Command5 = makeButton(this, QStringLiteral("退出(&X)"), QStringLiteral("Command5"));
-    connect(Command1, &QPushButton::clicked, this, &FormGYSSZ::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &FormGYSSZ::Command2_Click);
-    connect(Command3, &QPushButton::clicked, this, &FormGYSSZ::Command3_Click);
-    connect(Command4, &QPushButton::clicked, this, &FormGYSSZ::Command4_Click);
-    connect(Command5, &QPushButton::clicked, this, &FormGYSSZ::Command5_Click);
-    connect(Command6, &QPushButton::clicked, this, &FormGYSSZ::Command6_Click);
-    connect(Command7, &QPushButton::clicked, this, &FormGYSSZ::Command7_Click);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {Command1, Command3, Command2, Command4, Command7, Command6, Command5})
         buttons->addWidget(b);
-
     auto* right = new QVBoxLayout;
     right->addWidget(Frame1);
     right->addWidget(Frame2);
@@ -148,14 +148,22 @@ FormGYSSZ::FormGYSSZ(Shell& shell, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(buttons);
+}
 
+void FormGYSSZ::connectControls()
+{
+    connect(Command1, &QPushButton::clicked, this, &FormGYSSZ::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &FormGYSSZ::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &FormGYSSZ::Command3_Click);
+    connect(Command4, &QPushButton::clicked, this, &FormGYSSZ::Command4_Click);
+    connect(Command5, &QPushButton::clicked, this, &FormGYSSZ::Command5_Click);
+    connect(Command6, &QPushButton::clicked, this, &FormGYSSZ::Command6_Click);
+    connect(Command7, &QPushButton::clicked, this, &FormGYSSZ::Command7_Click);
     connect(List1, &QTreeWidget::itemClicked, this, [this] { List1_Click(); });
     connect(List1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (item && !listing_)
             List1_Click();
     });
-
-    Form_Load();
 }
 
 bool FormGYSSZ::eventFilter(QObject* watched, QEvent* event)

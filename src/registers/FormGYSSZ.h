@@ -52,6 +52,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void makeControls();
+    void layOut();
+    void connectControls();
     void enter(RecordEditor::State state);
     void fillList();
     void colourBox(QWidget* box, const QColor& colour);
