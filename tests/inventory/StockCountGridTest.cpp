@@ -25,7 +25,7 @@ TEST(StockCountGrid, ArrowKeysMoveBetweenTheCountCells)
     average.load({{"1", "甲", "", "吨", 1, 2}});
     EXPECT_EQ(average.columnCount(), 7);
     EXPECT_EQ(average.move(0, G::Counted, Qt::Key_Right), std::make_pair(0, int(G::Counted)));
-    EXPECT_FALSE(average.editable(G::Price));
+    EXPECT_FALSE(average.editable(0, G::Price));
 }
 
 TEST(StockCountGrid, LinesCarryTheShownBookQuantityAndWhatWasTyped)
