@@ -84,8 +84,7 @@ void GridAdapter::enterCell(int row, int column)
     if (grid_.pickable(row, column)) {
         // The code is never typed: the editor stands disabled beside the pick button.
         const QRect cell = table_->visualRect(table_->model()->index(row, column));
-        editor_->placeOver(row, column);
-        editor_->setEnabled(false);
+        editor_->placeDisabledOver(row, column);
         if (!button_)
             return;
         editor_->setGeometry(cell.adjusted(0, 0, -cell.height(), 0));
