@@ -6,6 +6,7 @@
 #include "inventory/StockCountBook.h"
 #include "platform/Buttons.h"
 #include "platform/CellEditor.h"
+#include "platform/GridAdapter.h"
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/Pictures.h"
@@ -84,8 +85,7 @@ FormKCPD::FormKCPD(Shell& shell)
     MFG1->setSelectionMode(QAbstractItemView::SingleSelection);
     Text3 = new CellEditor(MFG1);
     Text3->setObjectName(QStringLiteral("Text3"));
-    Text3->setKeyFilter(&StockCountGrid::acceptsKey);
-    Text3->setNavigationKeys({Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right});
+    editing_ = new GridAdapter(grid_, MFG1, Text3);
 
     Command2 = makeButton(this, QStringLiteral("保 存(&S)"), QStringLiteral("Command2"));
     Command1 = makeButton(this, QStringLiteral("退 出(&X)"), QStringLiteral("Command1"));
@@ -102,45 +102,13 @@ FormKCPD::FormKCPD(Shell& shell)
     connect(Command3, &QPushButton::clicked, this, &FormKCPD::Command3_Click);
     connect(Command2, &QPushButton::clicked, this, &FormKCPD::Command2_Click);
     connect(Command1, &QPushButton::clicked, this, &QWidget::close);
-    connect(MFG1, &QTableWidget::currentCellChanged, this, [this](int row, int column) { enterCell(row, column); });
-    connect(MFG1, &QTableWidget::cellClicked, this, [this](int row, int column) { enterCell(row, column); });
-    connect(Text3, &CellEditor::edited, this, [this](int row, int column, const QString& text) {
-        grid_.setCell(row, column, text);
-        if (QTableWidgetItem* it = MFG1->item(row, column))
-            it->setText(text);
-    });
-    connect(Text3, &CellEditor::navigate, this, [this](int key) {
-        const auto [row, column] = grid_.move(Text3->row(), Text3->column(), key);
-        if (row == Text3->row() && column == Text3->column()) {
-            Text3->selectAll();
-            return;
-        }
-        MFG1->setCurrentCell(row, column);
-    });
     load();
 }
 
 void FormKCPD::showRows()
 {
     Text3->dismiss();
-    MFG1->setRowCount(grid_.rowCount());
-    for (int r = 0; r < grid_.rowCount(); ++r)
-        for (int c = 0; c < grid_.columnCount(); ++c) {
-            auto* it = new QTableWidgetItem(grid_.cell(r, c));
-            if (c >= G::BookQty)
-                it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            MFG1->setItem(r, c, it);
-        }
-}
-
-void FormKCPD::enterCell(int row, int column)
-{
-    if (row < 0 || !grid_.editable(column)) {
-        Text3->dismiss();
-        return;
-    }
-    if (Text3->row() != row || Text3->column() != column || !Text3->isVisible())
-        Text3->placeOver(row, column);
+    editing_->showRows();
 }
 
 void FormKCPD::load()

@@ -13,6 +13,7 @@ class QTableWidget;
 namespace morvane {
 
 class CellEditor;
+class GridAdapter;
 class Shell;
 
 // The stock count: the book stock listed and filtered, the counted quantities (and, by first in
@@ -47,10 +48,10 @@ public:
 
 private:
     void showRows();
-    void enterCell(int row, int column);
 
     Shell& shell_;
     StockCountGrid grid_;
+    GridAdapter* editing_ = nullptr;
 };
 
 } // namespace morvane

@@ -5,6 +5,7 @@
 #include "common/Session.h"
 #include "platform/Buttons.h"
 #include "platform/CellEditor.h"
+#include "platform/GridAdapter.h"
 #include "platform/MessageBox.h"
 #include "platform/Twips.h"
 #include "registers/Pickers.h"
@@ -39,12 +40,12 @@ public:
             return;
         }
         w_.grid_.setCell(line, column, text);
-        w_.showCell(line, column);
+        w_.editing_->showCell(line, column);
     }
     void appendLine() override
     {
         w_.grid_.appendEmptyRow();
-        w_.showRows();
+        w_.editing_->showRows();
     }
     void setCurrentLine(int line) override { w_.MFG->setCurrentCell(line, G::Code); }
     void hideFloatingEditor() override { w_.Text2->dismiss(); }
@@ -91,10 +92,9 @@ void FrmZwcsh::makeControls()
     // The editor is made over its grid, so it is named here rather than through makeNamed.
     Text2 = new CellEditor(MFG);
     Text2->setObjectName(QStringLiteral("Text2"));
-    Text2->setKeyFilter(&OpeningGrid::acceptsKey);
     Command2 = makeNamed<QToolButton>(MFG->viewport(), QStringLiteral("Command2"));
     Command2->setText(QStringLiteral("…"));
-    Command2->hide();
+    editing_ = new GridAdapter(grid_, MFG, Text2, Command2);
 
     const char* captions[7] = {"退 出(&X)", "打 印(&P)", "删 除(&D)", "修 改(&G)", "增 加(&A)", "保 存(&S)", "恢 复(&H)"};
     for (int i = 0; i < 7; ++i)
@@ -123,93 +123,19 @@ void FrmZwcsh::connectControls()
 {
     for (int i = 0; i < 7; ++i)
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
-    connect(MFG, &QTableWidget::currentCellChanged, this, [this](int row, int column, int prevRow, int prevColumn) {
-        if (filling_)
-            return;
-        if (prevRow >= 0 && prevColumn >= 0) {
-            grid_.left(prevRow, prevColumn);
-            showCell(prevRow, prevColumn);
-        }
-        enterCell(row, column);
-    });
-    connect(MFG, &QTableWidget::cellClicked, this, [this](int row, int column) {
+    connect(MFG, &QTableWidget::cellClicked, this, [this] {
         Command1[2]->setEnabled(true);
         Command1[3]->setEnabled(true);
-        enterCell(row, column);
     });
     connect(MFG->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         Text2->dismiss();
         grid_.sortBy(column);
-        showRows();
-    });
-    connect(Text2, &CellEditor::edited, this, [this](int row, int column, const QString& text) {
-        grid_.typed(row, column, text);
-        for (int c : {G::Price, G::Qty, G::Amount})
-            if (c != column)
-                showCell(row, c);
-        if (QTableWidgetItem* it = MFG->item(row, column))
-            it->setText(text);
-    });
-    connect(Text2, &CellEditor::navigate, this, [this](int) {
-        const auto [row, column] = grid_.nextCell(Text2->row(), Text2->column());
-        MFG->setCurrentCell(row, column);
+        editing_->showRows();
     });
     connect(Command2, &QToolButton::clicked, this, [this] { Pickers::showMaterialPicker(shell_, 1); });
 }
 
 FrmZwcsh::~FrmZwcsh() = default;
-
-void FrmZwcsh::showCell(int row, int column)
-{
-    if (row < 0 || row >= MFG->rowCount())
-        return;
-    QTableWidgetItem* it = MFG->item(row, column);
-    if (!it) {
-        it = new QTableWidgetItem;
-        MFG->setItem(row, column, it);
-    }
-    it->setText(grid_.cell(row, column));
-    if (column >= G::Price && column <= G::Amount)
-        it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-}
-
-void FrmZwcsh::showRows()
-{
-    filling_ = true;
-    const int current = MFG->currentRow();
-    MFG->setRowCount(grid_.rowCount());
-    for (int r = 0; r < grid_.rowCount(); ++r)
-        for (int c = 0; c < G::ColumnCount; ++c)
-            showCell(r, c);
-    if (current >= 0 && current < grid_.rowCount())
-        MFG->setCurrentCell(current, std::max(MFG->currentColumn(), int(G::Code)));
-    filling_ = false;
-}
-
-void FrmZwcsh::enterCell(int row, int column)
-{
-    Command2->hide();
-    if (row < 0 || grid_.mode() == G::Mode::Browse) {
-        Text2->dismiss();
-        return;
-    }
-    if (grid_.pickable(row, column)) {
-        // The code is never typed: the editor stands disabled beside the picker button.
-        const QRect cell = MFG->visualRect(MFG->model()->index(row, column));
-        Text2->placeOver(row, column);
-        Text2->setEnabled(false);
-        Text2->setGeometry(cell.adjusted(0, 0, -cell.height(), 0));
-        Command2->setGeometry(cell.right() - cell.height() + 1, cell.top(), cell.height(), cell.height());
-        Command2->show();
-        Command2->raise();
-        return;
-    }
-    Text2->setEnabled(true);
-    if (grid_.editable(row, column))
-        Text2->placeOver(row, column);
-    else
-        Text2->dismiss();
-}
 
 void FrmZwcsh::showTotal()
 {
@@ -240,7 +166,7 @@ void FrmZwcsh::load()
     grid_.load(rows);
     Text2->dismiss();
     Command2->hide();
-    showRows();
+    editing_->showRows();
     Command1[2]->setEnabled(false);
     Command1[3]->setEnabled(false);
     Command1[5]->setEnabled(false);
@@ -301,7 +227,7 @@ void FrmZwcsh::deleteRow()
     }
     Text2->dismiss();
     grid_.removeRow(row);
-    showRows();
+    editing_->showRows();
     showTotal();
 }
 
@@ -324,9 +250,8 @@ void FrmZwcsh::modify()
 void FrmZwcsh::add()
 {
     grid_.startAdding();
-    Text2->dismiss();
-    Command2->hide();
-    showRows();
+    editing_->close();
+    editing_->showRows();
     MFG->setCurrentCell(0, G::Code);
     Command1[5]->setEnabled(true);
 }
@@ -334,8 +259,7 @@ void FrmZwcsh::add()
 void FrmZwcsh::save()
 {
     // A value still in the editor counts as typed into its cell.
-    if (Text2->isVisible() && Text2->row() >= 0)
-        grid_.typed(Text2->row(), Text2->column(), Text2->text());
+    editing_->commit();
     Command2->hide();
     Text2->dismiss();
     OpeningBalanceBook book(shell_.session());

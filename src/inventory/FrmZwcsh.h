@@ -14,6 +14,7 @@ class QToolButton;
 namespace morvane {
 
 class CellEditor;
+class GridAdapter;
 class Shell;
 
 // The opening balances of a new account set: price, quantity and amount per material, entered
@@ -41,9 +42,6 @@ private:
     void makeControls();
     void layOut();
     void connectControls();
-    void showRows();
-    void showCell(int row, int column);
-    void enterCell(int row, int column);
     void showTotal();
     void deleteRow();
     void modify();
@@ -52,8 +50,8 @@ private:
 
     Shell& shell_;
     OpeningGrid grid_;
+    GridAdapter* editing_ = nullptr;
     std::unique_ptr<PickLine> pickLine_;
-    bool filling_ = false;
 };
 
 } // namespace morvane

@@ -1,10 +1,28 @@
 #include "inventory/StockCountGrid.h"
 
-#include "common/NumberFormat.h"
-
 #include <Qt>
 
 namespace morvane {
+
+namespace {
+// The count and the price read as the book reads them when booking, so that the grid's check
+// refuses before anything is booked what the booking would refuse.
+std::vector<GridColumnRule> columns(bool fifo)
+{
+    using R = GridColumnRule;
+    std::vector<R> c{R::shown(), R::shown(), R::shown(), R::shown(), R::shownFigure(), R::shownFigure(),
+                     R::number({QStringLiteral("盘存数量"), NumberField::Sign::NotNegative})};
+    if (fifo)
+        c.push_back(R::number({QStringLiteral("盘存单价"), NumberField::Sign::NotNegative, 1e11, false}));
+    return c;
+}
+} // namespace
+
+StockCountGrid::StockCountGrid(bool fifo, QString moneyFormat, QString qtyFormat)
+    : GridController(columns(fifo), std::move(moneyFormat), std::move(qtyFormat)), fifo_(fifo)
+{
+    setKeyColumns({Counted});
+}
 
 QStringList StockCountGrid::headers(bool fifo)
 {
@@ -16,28 +34,17 @@ QStringList StockCountGrid::headers(bool fifo)
     return h;
 }
 
-QString StockCountGrid::cell(int row, int column) const
-{
-    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
-        return {};
-    return rows_[row][column];
-}
-
 void StockCountGrid::setCell(int row, int column, const QString& text)
 {
-    if (row >= 0 && row < rowCount() && editable(column))
-        rows_[row][column] = text;
+    if (editable(row, column))
+        GridController::setCell(row, column, text);
 }
 
 void StockCountGrid::load(const std::vector<StockListRow>& rows)
 {
-    rows_.clear();
-    for (const StockListRow& r : rows) {
-        QStringList line{r.code, r.name, r.grade, r.unit, formatTo(r.qty, qty_), formatTo(r.amount, money_), QString()};
-        if (fifo_)
-            line << QString();
-        rows_.push_back(line);
-    }
+    clearRows();
+    for (const StockListRow& r : rows)
+        addRow({r.code, r.name, r.grade, r.unit, quantity(r.qty), money(r.amount)});
 }
 
 std::pair<int, int> StockCountGrid::move(int row, int column, int key) const
@@ -55,26 +62,12 @@ std::pair<int, int> StockCountGrid::move(int row, int column, int key) const
     return {row, column};
 }
 
-std::optional<QString> StockCountGrid::check() const
-{
-    for (const CountLine& line : lines()) {
-        if (line.countedText.trimmed().isEmpty())
-            continue;
-        if (const TypedNumber n = StockCountBook::readCount(line); !n.ok)
-            return n.message;
-        if (const TypedNumber n = StockCountBook::readPrice(line); !n.ok)
-            return n.message;
-    }
-    return std::nullopt;
-}
-
 std::vector<CountLine> StockCountGrid::lines() const
 {
     std::vector<CountLine> out;
-    for (size_t i = 0; i < rows_.size(); ++i) {
-        const QStringList& r = rows_[i];
-        out.push_back({r[Code], r[Name], r[Spec], r[BookQty], r[Counted], fifo_ ? r[Price] : QString(), int(i) + 1});
-    }
+    for (int i = 0; i < rowCount(); ++i)
+        out.push_back({cell(i, Code), cell(i, Name), cell(i, Spec), cell(i, BookQty), cell(i, Counted),
+                       fifo_ ? cell(i, Price) : QString(), i + 1});
     return out;
 }
 

@@ -28,8 +28,22 @@ void CellEditor::placeOver(int row, int column)
     selectAll();
 }
 
+void CellEditor::placeDisabledOver(int row, int column)
+{
+    handFocusToGrid();
+    setEnabled(false);
+    placeOver(row, column);
+}
+
+void CellEditor::handFocusToGrid()
+{
+    if (window()->focusWidget() == this)
+        grid_->setFocus();
+}
+
 void CellEditor::dismiss()
 {
+    handFocusToGrid();
     hide();
     clear();
     row_ = column_ = -1;

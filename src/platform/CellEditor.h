@@ -21,6 +21,9 @@ public:
 
     // Lays the editor over a cell with the cell's text, all of it selected, and focuses it.
     void placeOver(int row, int column);
+    // Lays the editor over a cell, disabled: it shows the text and takes no typing; the grid
+    // keeps the focus.
+    void placeDisabledOver(int row, int column);
     int row() const { return row_; }
     int column() const { return column_; }
     void dismiss(); // hides the editor and forgets its cell
@@ -35,6 +38,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // A focused editor that is hidden or disabled passes the focus on as Tab does, and the grid
+    // would take that Tab as a move to the next cell: the grid gets the focus first.
+    void handFocusToGrid();
+
     QTableWidget* grid_;
     KeyFilter filter_;
     QList<int> navigationKeys_{Qt::Key_Return, Qt::Key_Enter};

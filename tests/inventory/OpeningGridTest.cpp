@@ -46,12 +46,12 @@ TEST(OpeningGrid, TypingKeepsPriceQuantityAndAmountTogether)
 
 TEST(OpeningGrid, KeysEnterAndLeavingACell)
 {
-    for (QChar c : QStringLiteral("0123456789.\b"))
-        EXPECT_TRUE(G::acceptsKey(c));
-    for (QChar c : QStringLiteral("a-+, 元"))
-        EXPECT_FALSE(G::acceptsKey(c)) << int(c.unicode());
-
     OpeningGrid g = addingWithMaterial();
+    for (QChar c : QStringLiteral("0123456789.\b"))
+        EXPECT_TRUE(g.acceptsKey(G::Qty, c));
+    for (QChar c : QStringLiteral("a-+, 元"))
+        EXPECT_FALSE(g.acceptsKey(G::Qty, c)) << int(c.unicode());
+
     fill(g, 1, "1001002", false, "0.00");
     ASSERT_EQ(g.rowCount(), 3);
     EXPECT_EQ(g.nextCell(0, G::Price), std::make_pair(0, int(G::Qty)));

@@ -25,7 +25,7 @@ TEST(StockCountGrid, ArrowKeysMoveBetweenTheCountCells)
     average.load({{"1", "甲", "", "吨", 1, 2}});
     EXPECT_EQ(average.columnCount(), 7);
     EXPECT_EQ(average.move(0, G::Counted, Qt::Key_Right), std::make_pair(0, int(G::Counted)));
-    EXPECT_FALSE(average.editable(G::Price));
+    EXPECT_FALSE(average.editable(0, G::Price));
 }
 
 TEST(StockCountGrid, LinesCarryTheShownBookQuantityAndWhatWasTyped)
@@ -73,4 +73,24 @@ TEST(StockCountGrid, TypedCountsAndPricesAreReadBeforeBooking)
                                                                    << refusal.value_or(QString()).toStdString();
     }
     EXPECT_EQ(g.lines()[2].row, 3);
+}
+
+TEST(StockCountGrid, TheGridReadsACountAndAPriceAsTheBookDoes)
+{
+    G g(true, QStringLiteral("0.00"), QStringLiteral("0.00"));
+    g.load({{"1", "甲", "", "吨", 1, 2}});
+    for (const QString& text : {QString(), QStringLiteral(" "), QStringLiteral("-1"), QStringLiteral("1.2.3"),
+                                QStringLiteral("1e5"), QStringLiteral("１２"), QStringLiteral("100000000000"),
+                                QStringLiteral("1") + QString(20, u'0'), QStringLiteral("2.5")}) {
+        g.setCell(0, G::Counted, text);
+        g.setCell(0, G::Price, text);
+        const CountLine line = g.lines()[0];
+        for (const auto& [grid, book] : {std::pair{g.number(0, G::Counted), StockCountBook::readCount(line)},
+                                         std::pair{g.number(0, G::Price), StockCountBook::readPrice(line)}}) {
+            EXPECT_EQ(grid.ok, book.ok) << text.toStdString();
+            EXPECT_EQ(grid.empty, book.empty) << text.toStdString();
+            EXPECT_EQ(grid.value, book.value) << text.toStdString();
+            EXPECT_EQ(grid.message, book.message) << text.toStdString();
+        }
+    }
 }
