@@ -122,7 +122,7 @@ struct Books {
         MasterSetup::openMaster(session, &error);
         session.DbConnection.open(dir.filePath(QStringLiteral("books.db")), Database::OpenMode::CreateIfMissing, &error);
         Schema::upgrade(session.DbConnection);
-        session.CostingMode = 1;
+        session.CostingMode = CostingFifo;
         generate(session.DbConnection);
     }
 };

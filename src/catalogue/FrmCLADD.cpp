@@ -50,7 +50,7 @@ FrmCLADD::FrmCLADD(Shell& shell, FrmClsz* catalogue, QWidget* parent)
     // the moving average.
     Text1[0]->setEnabled(false);
     Option1[1]->setChecked(true);
-    Frame3->setEnabled(shell_.session().CostingMode != 1);
+    Frame3->setEnabled(shell_.session().CostingMode != CostingFifo);
     Command1[1]->setEnabled(false);
     // Only a stored material can be deleted.
     Command2->setEnabled(false);

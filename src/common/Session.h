@@ -1,4 +1,5 @@
 #pragma once
+#include "common/CostingMethod.h"
 #include "common/DataPaths.h"
 #include "common/Database.h"
 
@@ -33,7 +34,8 @@ public:
     Database RootConnection{QStringLiteral("root")}; // master database
     Database DbConnection{QStringLiteral("set")};    // the open account set
 
-    int CostingMode = 2; // 1 first-in first-out, 2 moving weighted average
+    CostingMethod CostingMode = CostingMovingAverage;
+    bool fifo() const { return CostingMode == CostingFifo; }
     QString MoneyFormat = QStringLiteral("0.00");
     QString QtyFormat = QStringLiteral("0.00");
     QStringList VoucherCaptions;

@@ -122,17 +122,17 @@ QStringList readVoucherCaptions(const QString& dir)
 
 } // namespace SettingsFiles
 
-QString costingMethodText(int mode)
+QString costingMethodText(CostingMethod mode)
 {
     return mode == CostingFifo ? QStringLiteral("先进先出") : QStringLiteral("移动加权");
 }
 
-int costingModeFromText(const QString& text)
+CostingMethod costingModeFromText(const QString& text)
 {
     return text == QStringLiteral("移动加权") ? CostingMovingAverage : CostingFifo;
 }
 
-std::optional<int> readCostingMode(const QString& setFolder)
+std::optional<CostingMethod> readCostingMode(const QString& setFolder)
 {
     const QString path = SettingsFiles::find(setFolder, QString::fromLatin1(SettingsFiles::CostingMethod));
     if (path.isEmpty())
@@ -148,7 +148,7 @@ std::optional<int> readCostingMode(const QString& setFolder)
     return std::nullopt;
 }
 
-bool writeCostingMode(const QString& setFolder, int mode)
+bool writeCostingMode(const QString& setFolder, CostingMethod mode)
 {
     return SettingsFiles::writeLines(
         SettingsFiles::pathForWriting(setFolder, QString::fromLatin1(SettingsFiles::CostingMethod)),

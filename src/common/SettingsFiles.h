@@ -1,4 +1,6 @@
 #pragma once
+#include "common/CostingMethod.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -36,12 +38,10 @@ QStringList readVoucherCaptions(const QString& dir);
 } // namespace SettingsFiles
 
 // The costing method of an account set, kept in its folder's YZMS file.
-inline constexpr int CostingFifo = 1;
-inline constexpr int CostingMovingAverage = 2;
-QString costingMethodText(int mode); // "先进先出" or "移动加权"
-int costingModeFromText(const QString& text); // 2 for "移动加权", else 1
+QString costingMethodText(CostingMethod mode); // "先进先出" or "移动加权"
+CostingMethod costingModeFromText(const QString& text); // moving average for "移动加权", else first-in first-out
 // The method YZMS names; nothing when the file is missing or names neither method.
-std::optional<int> readCostingMode(const QString& setFolder);
-bool writeCostingMode(const QString& setFolder, int mode);
+std::optional<CostingMethod> readCostingMode(const QString& setFolder);
+bool writeCostingMode(const QString& setFolder, CostingMethod mode);
 
 } // namespace morvane

@@ -30,7 +30,7 @@ namespace morvane {
 using G = StockCountGrid;
 
 FormKCPD::FormKCPD(Shell& shell)
-    : shell_(shell), grid_(shell.session().CostingMode != 2, shell.session().MoneyFormat, shell.session().QtyFormat)
+    : shell_(shell), grid_(shell.session().CostingMode == CostingFifo, shell.session().MoneyFormat, shell.session().QtyFormat)
 {
     setObjectName(QStringLiteral("FormKCPD"));
     setWindowTitle(QStringLiteral("材料库存盘点"));

@@ -123,7 +123,7 @@ MonthEndResult MonthEndBook::close()
         if (const auto unposted = unpostedMessage())
             return MonthEndResult::refused(*unposted, {0, MonthEndCheckResult::Unposted});
         const qint64 id = rule.newId;
-        if (session_.CostingMode == 1) {
+        if (session_.CostingMode == CostingFifo) {
             // Carry the latest close forward when it has its snapshot; otherwise start from the
             // opening balances and take every movement.
             qint64 previous = 0;

@@ -122,7 +122,7 @@ OpeningOutcome OpeningBalanceBook::add(const std::vector<OpeningRowInput>& rows)
         Transaction tx(db);
         if (locked())
             return refusedWith(told, lockedMessage());
-        const bool fifo = s.CostingMode == 1;
+        const bool fifo = s.CostingMode == CostingFifo;
         bool checkedEmpty = false;
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const OpeningRowInput& r = rows[i];
@@ -224,7 +224,7 @@ OpeningOutcome OpeningBalanceBook::remove(qint64 id)
         const QString code = r.at(0).toString();
         db.exec(QStringLiteral("DELETE FROM ZWCSH WHERE ID = ?"), {id});
         const qint64 left = db.scalar(QStringLiteral("SELECT count(*) FROM ZWCSH WHERE CLBH = ?"), {code}).toLongLong();
-        if (session_.CostingMode != 1 && left == 0)
+        if (session_.CostingMode != CostingFifo && left == 0)
             db.exec(QStringLiteral("DELETE FROM KC WHERE CLBH = ?"), {code}); // the stock row goes with its only opening row
         else
             addToStock(db, code, -r.at(1).toDouble(), -r.at(2).toDouble(), session_);

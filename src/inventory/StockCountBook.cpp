@@ -146,7 +146,7 @@ std::optional<QString> StockCountBook::check(const std::vector<CountLine>& lines
                                              std::vector<Counted>& rows)
 {
     Session& s = session_;
-    const bool fifo = s.CostingMode != 2;
+    const bool fifo = s.CostingMode == CostingFifo;
     if (!PeriodLock(s.DbConnection).isAfterLastClose(s.clock.today()))
         return dateMessage();
     for (const CountLine& line : lines) {
@@ -235,7 +235,7 @@ CountOutcome StockCountBook::book(const std::vector<CountLine>& lines)
 {
     Session& s = session_;
     Database& db = s.DbConnection;
-    const bool fifo = s.CostingMode != 2;
+    const bool fifo = s.CostingMode == CostingFifo;
     int booked = 0;
     try {
         Transaction tx(db);

@@ -176,7 +176,7 @@ PickOutcome pickMaterialInto(const MaterialRoute& route, const QStringList& pick
     if (r < 0 || r >= line->lineCount())
         return out; // no line to write into
 
-    if (route.lookup == L::RefuseStockUnderFifo && context.costingMode == 1) {
+    if (route.lookup == L::RefuseStockUnderFifo && context.costingMode == CostingFifo) {
         const std::optional<StockRow> s = stock(code);
         if (s && s->quantity > 0) {
             out.refusal = QStringLiteral("本材料在库存中还有以前入库剩余,不允许做先进先出！！！");
@@ -234,7 +234,7 @@ PickOutcome pickStockInto(const StockRoute* route, const QStringList& pickerRow,
     line->setCellText(r, 4, cell(pickerRow, S::Unit));
     line->setCellText(r, 7, formatTo(qty, context.qtyFormat));
     line->setCellText(r, 8, formatTo(amount, context.moneyFormat));
-    if (context.costingMode == 2 && qty != 0)
+    if (context.costingMode == CostingMovingAverage && qty != 0)
         line->setCellText(r, 6, formatTo(amount / qty, context.moneyFormat));
     if (empty) {
         line->appendLine();

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/CostingMethod.h"
 #include "registers/PickListBook.h"
 
 #include <QString>
@@ -97,7 +98,7 @@ PartyTable unitPickerTable(int selector);
 
 // What the settings of the open set make of a pick.
 struct PickContext {
-    int costingMode = 2;
+    CostingMethod costingMode = CostingMovingAverage;
     QString moneyFormat = QStringLiteral("0.00");
     QString qtyFormat = QStringLiteral("0.00");
 };

@@ -352,7 +352,7 @@ std::optional<OpenedAccountSet> AccountSetBook::open(qint64 number, const QStrin
         return cannotOpen(QStringLiteral("无法在文件夹 %1 中建立锁文件").arg(folder));
     }
     // A set is never worked under a method it was not created with.
-    const std::optional<int> costingMode = readCostingMode(folder);
+    const std::optional<CostingMethod> costingMode = readCostingMode(folder);
     if (!costingMode)
         return refuse(QStringLiteral("账套“%1”（%2）的计价方式文件（YZMS）缺失或无法识别，账套未打开。")
                           .arg(name)

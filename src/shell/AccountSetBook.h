@@ -1,4 +1,5 @@
 #pragma once
+#include "common/CostingMethod.h"
 #include "common/Outcome.h"
 
 #include <QDate>
@@ -25,7 +26,7 @@ struct NewAccountSet {
     QString operatorPassword;
     QString operatorPasswordAgain;
     QDate setupDate;
-    int costingMode = 2;
+    CostingMethod costingMode = CostingMovingAverage;
 };
 
 // What the new-set window does with the field a refusal concerns.
@@ -45,7 +46,7 @@ struct NumberProposal {
 struct OpenedAccountSet {
     QString caption;       // main window title
     bool hasMonthEnd = false;
-    int costingMode = 2;
+    CostingMethod costingMode = CostingMovingAverage;
 };
 
 // Failed: the register or the set's folder could not be changed; nothing was deleted.

@@ -209,7 +209,7 @@ void FrmDHT::makeLinks()
 void FrmDHT::fillPictureList()
 {
     // The picture list, built category by category; pictures come from the data folder.
-    const int mode = shell_.session().CostingMode;
+    const bool fifo = shell_.session().fifo();
     const QString dataDir = shell_.session().paths.root();
     Pictures::installNavigationPictures(dataDir);
     int category = 0;
@@ -218,7 +218,7 @@ void FrmDHT::fillPictureList()
         PicList1->SetNowTypeIndex(category);
         int position = 0;
         for (const ItemDef& item : items) {
-            if (item.button == 15 && mode != 2)
+            if (item.button == 15 && fifo)
                 continue;
             PicList1->AddImageList(QString::fromUtf8(item.caption),
                                    Pictures::navigationPicturePath(dataDir, item.picture), false, position++);
@@ -228,7 +228,7 @@ void FrmDHT::fillPictureList()
     PicList1->SetNowTypeIndex(0, true);
     for (int i = 1; i < 6; ++i)
         Frame2[i]->hide();
-    if (mode == 1) {
+    if (fifo) {
         FlatBttn1.value(15)->hide();
         Label1.value(19)->hide();
     }

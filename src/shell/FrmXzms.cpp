@@ -36,6 +36,6 @@ FrmXzms::FrmXzms(QWidget* parent) : QDialog(parent)
     connect(Command1[1], &QPushButton::clicked, this, &QDialog::reject);
 }
 
-int FrmXzms::chosenMode() const { return costingModeFromText(Combo1->currentText()); }
+CostingMethod FrmXzms::chosenMode() const { return costingModeFromText(Combo1->currentText()); }
 
 } // namespace morvane

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/CostingMethod.h"
 #include <QDialog>
 
 class QComboBox;
@@ -14,7 +15,7 @@ public:
     explicit FrmXzms(QWidget* parent = nullptr);
 
     // The mode of the chosen text: 2 for "移动加权", else 1.
-    int chosenMode() const;
+    CostingMethod chosenMode() const;
 
     QComboBox* Combo1;
     QPushButton* Command1[2];

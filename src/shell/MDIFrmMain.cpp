@@ -277,7 +277,7 @@ void MDIFrmMain::refreshCommandStates()
             ->setEnabled(commandAvailable(*CommandTable::find(QString::fromUtf8(command))));
 
     // Entries that follow the set's costing method, at every opening.
-    const bool fifo = shell_.session().CostingMode == 1;
+    const bool fifo = shell_.session().CostingMode == CostingFifo;
     actions_.value(QStringLiteral("ZJZCC"))->setVisible(!fifo);
     popupActions_.value(QStringLiteral("ZJZCC1"))->setVisible(!fifo);
     actions_.value(QStringLiteral("QXJZ"))->setVisible(!fifo);

@@ -170,8 +170,8 @@ TEST_F(MaterialDialogTest, PlannedAmountFollowsPriceAndQuantity)
 
 TEST_F(MaterialDialogTest, FirstInFirstOutKeepsThePricingMethodFixed)
 {
-    useSet(1);
-    session->CostingMode = 1;
+    useSet(CostingFifo);
+    session->CostingMode = CostingFifo;
     smallCatalogue();
     FrmCLADD* d = addUnder1001();
     ASSERT_NE(d, nullptr);

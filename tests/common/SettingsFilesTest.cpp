@@ -88,8 +88,8 @@ TEST(SettingsFiles, CostingModeFileOfASet)
     ASSERT_TRUE(writeCostingMode(dir.path(), CostingMovingAverage));
     EXPECT_EQ(readCostingMode(dir.path()), CostingMovingAverage);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
-    EXPECT_EQ(costingModeFromText(QStringLiteral("移动加权")), 2);
-    EXPECT_EQ(costingModeFromText(QStringLiteral("先进先出")), 1);
+    EXPECT_EQ(costingModeFromText(QStringLiteral("移动加权")), CostingMovingAverage);
+    EXPECT_EQ(costingModeFromText(QStringLiteral("先进先出")), CostingFifo);
 
     // A file that names neither method is not read as either.
     for (const QByteArray& unreadable : {QByteArray(""), QByteArray("\r\n"), QByteArray("FIFO\r\n"),

@@ -240,7 +240,7 @@ TEST_F(InventoryWindowsTest, StockCountTypedAndBooked)
 
 TEST_F(InventoryWindowsTest, FirstInFirstOutCountNeedsAPriceForASurplus)
 {
-    useSet(1);
+    useSet(CostingFifo);
     shell = std::make_unique<Shell>(*session);
     registerRegisters(*shell);
     registerInventory(*shell);

@@ -78,7 +78,7 @@ TEST_F(MonthEndBookTest, AReceiptIsCountedOnceWhateverTheClockSays)
 {
     // A close dated before the last one would snapshot the receipt again, and the next close,
     // built on it, would carry it twice.
-    useSet(1);
+    useSet(CostingFifo);
     material(QStringLiteral("1001"));
     receipt(QStringLiteral("1001"), 5, 10, true, "2026-11-17");
     clock.set(QDate(2026, 11, 20), kNow);
@@ -114,7 +114,7 @@ TEST_F(MonthEndBookTest, MovingAverageSnapshotsStockOnly)
 
 TEST_F(MonthEndBookTest, FirstInFirstOutSnapshotByMaterialAndPrice)
 {
-    useSet(1);
+    useSet(CostingFifo);
     material(QStringLiteral("1001"));
     opening(QStringLiteral("1001"), 3, 10, 3.33);     // 3.33 a unit, worth 10
     receipt(QStringLiteral("1001"), 2, 6.66);         // same price as the opening row
@@ -134,7 +134,7 @@ TEST_F(MonthEndBookTest, FirstInFirstOutSnapshotByMaterialAndPrice)
 
 TEST_F(MonthEndBookTest, ALaterCloseCarriesThePreviousSnapshotForward)
 {
-    useSet(1);
+    useSet(CostingFifo);
     material(QStringLiteral("1001"));
     material(QStringLiteral("1002"));
     opening(QStringLiteral("1001"), 10, 30);
@@ -167,7 +167,7 @@ TEST_F(MonthEndBookTest, ALaterCloseCarriesThePreviousSnapshotForward)
 
 TEST_F(MonthEndBookTest, AFailedSnapshotWritesNoClose)
 {
-    useSet(1);
+    useSet(CostingFifo);
     db().exec(QStringLiteral("DROP TABLE XJXCYJKCB"));
     const MonthEndResult r = book().close();
     EXPECT_FALSE(r.done());

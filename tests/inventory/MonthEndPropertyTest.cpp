@@ -20,7 +20,7 @@ class MonthEndPropertyTest : public InventoryTest {
 protected:
     using Figures = std::map<std::pair<QString, double>, std::pair<double, double>>;
 
-    void run(int costingMode, unsigned seed)
+    void run(CostingMethod costingMode, unsigned seed)
     {
         useSet(costingMode);
         if (HasFatalFailure())
@@ -108,7 +108,7 @@ protected:
         const qint64 line = db().insert(QStringLiteral("INSERT INTO LLD (XTBH, CLBH, CZRQ, SJSL, ZL, JZBZ) VALUES "
                                                        "(?, ?, ?, ?, '1', 1)"),
                                         {++xtbh, code, dateText(day), qty});
-        if (mode == 1) {
+        if (mode == CostingFifo) {
             const FifoAllocation a = FifoAllocator(*session).allocate(line, code, qty);
             ASSERT_TRUE(a.error.isEmpty()) << a.error.toStdString();
             ASSERT_FALSE(a.shortfall) << code.toStdString() << " " << qty << " of " << held;
@@ -157,7 +157,7 @@ protected:
         db().exec(QStringLiteral("INSERT INTO TKD (XTBH, CLBH, CZRQ, THDJ, THSL, THJE, LLID, ZL, JZBZ) VALUES "
                                  "(?, ?, ?, ?, ?, ?, ?, '1', 1)"),
                   {++xtbh, code, dateText(day), price, qty, amount, l[0]});
-        if (mode == 1) // what comes back is a layer of its own, drawn on like any receipt
+        if (mode == CostingFifo) // what comes back is a layer of its own, drawn on like any receipt
             db().exec(QStringLiteral("INSERT INTO RKD (CLBH, CZRQ, SJDJ, SJSL, SJJE, JZBZ) VALUES (?, ?, ?, ?, ?, 1)"),
                       {code, dateText(day), price, qty, amount});
         moveStock(code, qty, amount);
@@ -253,7 +253,7 @@ protected:
                  "LEFT JOIN RKD R ON X.RKID = R.ID LEFT JOIN ZWCSH Z ON X.CSHID = Z.ID WHERE L.XTBH <> 0 AND L.CZRQ <= ?"),
                  {d}))
             add(r[0], r[1], -r[2].toDouble(), -r[3].toDouble());
-        if (mode != 1)
+        if (mode != CostingFifo)
             for (const Row& r : db().rows(QStringLiteral("SELECT CLBH, SJSL, SJJE FROM LLD WHERE XTBH <> 0 AND CZRQ <= ?"), {d}))
                 add(r[0], {}, -r[1].toDouble(), -r[2].toDouble(), true, false);
         for (const Row& r : db().rows(QStringLiteral("SELECT CLBH, THDJ, THSL, THJE FROM TKD WHERE CZRQ <= ?"), {d}))
@@ -272,7 +272,7 @@ protected:
         }
 
         const auto layers = db().rows(QStringLiteral("SELECT CLBH, JCDJ, JCSL, JCJE FROM XJXCYJKCB WHERE YJID = ?"), {id});
-        if (mode != 1) {
+        if (mode != CostingFifo) {
             EXPECT_TRUE(layers.empty());
             return;
         }
@@ -288,7 +288,7 @@ protected:
         }
     }
 
-    int mode = 2;
+    CostingMethod mode = CostingMovingAverage;
     std::mt19937 rng;
     qint64 xtbh = 0;
     int closes = 0;
@@ -299,9 +299,9 @@ protected:
 
 TEST_F(MonthEndPropertyTest, EveryCloseHoldsTheSumOfEveryMovementUpToIt)
 {
-    for (int mode : {1, 2})
+    for (CostingMethod mode : {CostingFifo, CostingMovingAverage})
         for (unsigned seed : {11u, 23u, 47u}) {
-            SCOPED_TRACE(testing::Message() << "costing mode " << mode << ", seed " << seed);
+            SCOPED_TRACE(testing::Message() << "costing mode " << int(mode) << ", seed " << seed);
             materials.clear();
             run(mode, seed);
             if (HasFatalFailure())

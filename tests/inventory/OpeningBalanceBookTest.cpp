@@ -49,7 +49,7 @@ TEST_F(OpeningBalanceBookTest, MovingAverageKeepsOneRowPerMaterial)
 
 TEST_F(OpeningBalanceBookTest, FirstInFirstOutKeepsOneRowPerPriceAndStockIsTheirSum)
 {
-    useSet(1);
+    useSet(CostingFifo);
     material(QStringLiteral("1001"));
     EXPECT_TRUE(book().add({row("1001", "2.346", "10", "23.46"), row("1001", "3", "5", "15")}).done());
     EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT min(KCDJ) FROM ZWCSH")).toDouble(), 2.35);
@@ -92,7 +92,7 @@ TEST_F(OpeningBalanceBookTest, AnEmptyCellStoresNothing)
 
 TEST_F(OpeningBalanceBookTest, LockedAfterACloseAndWhenLayersDrawFromARow)
 {
-    useSet(1);
+    useSet(CostingFifo);
     material(QStringLiteral("1001"));
     ASSERT_TRUE(book().add({row("1001", "2", "10", "20")}).done());
     const qint64 id = ids(QStringLiteral("1001")).front();
@@ -116,7 +116,7 @@ TEST_F(OpeningBalanceBookTest, LockedAfterACloseAndWhenLayersDrawFromARow)
 
 TEST_F(OpeningBalanceBookTest, ANumberThatDoesNotReadStoresNothingAndNamesItsRowAndCell)
 {
-    for (int set : {2, 1}) {
+    for (CostingMethod set : {CostingMovingAverage, CostingFifo}) {
         useSet(set);
         material(QStringLiteral("1001"));
         material(QStringLiteral("1002"));
@@ -142,7 +142,7 @@ TEST_F(OpeningBalanceBookTest, ANumberThatDoesNotReadStoresNothingAndNamesItsRow
             bad.row = 2;
             const OpeningOutcome o = book().add({good, bad});
             EXPECT_FALSE(o.done());
-            EXPECT_EQ(o.detail.told, QStringList{c.message}) << set;
+            EXPECT_EQ(o.detail.told, QStringList{c.message}) << int(set);
             EXPECT_EQ(count(QStringLiteral("ZWCSH")), 0);
             EXPECT_EQ(count(QStringLiteral("KC")), 0);
         }

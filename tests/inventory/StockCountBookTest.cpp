@@ -57,15 +57,15 @@ TEST_F(StockCountBookTest, TheCountAsTypedAgainstTheStockAsStored)
     // The grid shows 12 under the pattern "0"; the stock holds 12.4. A count of 12.4 is no
     // difference, and 13 is a gain of 0.6, not of 1.
     struct Case {
-        int mode;
+        CostingMethod mode;
         const char* count;
         QStringList pyk;
         std::pair<double, double> stock;
     };
     const Case cases[] = {
-        {2, "12.4", {"1001 2026-12-14 - 0 0"}, {12.4, 12.4}},
-        {2, "13", {"1001 2026-12-14 - 0.6 0.6"}, {13, 13}},
-        {1, "12.4", {"1001 2026-12-14 0 0 0"}, {12.4, 12.4}},
+        {CostingMovingAverage, "12.4", {"1001 2026-12-14 - 0 0"}, {12.4, 12.4}},
+        {CostingMovingAverage, "13", {"1001 2026-12-14 - 0.6 0.6"}, {13, 13}},
+        {CostingFifo, "12.4", {"1001 2026-12-14 0 0 0"}, {12.4, 12.4}},
     };
     for (const Case& c : cases) {
         useSet(c.mode);
@@ -75,14 +75,14 @@ TEST_F(StockCountBookTest, TheCountAsTypedAgainstTheStockAsStored)
         stock(QStringLiteral("1001"), 12.4, 12.4);
         const CountOutcome o = book({counted("1001", "12", QString::fromLatin1(c.count))});
         ASSERT_TRUE(o.done()) << o.message.toStdString();
-        EXPECT_EQ(pyk(), c.pyk) << c.mode << " " << c.count;
-        EXPECT_EQ(kc(QStringLiteral("1001")), c.stock) << c.mode << " " << c.count;
+        EXPECT_EQ(pyk(), c.pyk) << int(c.mode) << " " << c.count;
+        EXPECT_EQ(kc(QStringLiteral("1001")), c.stock) << int(c.mode) << " " << c.count;
     }
 }
 
 TEST_F(StockCountBookTest, TheStockMovesByExactlyTheCountRow)
 {
-    for (int mode : {2, 1}) {
+    for (CostingMethod mode : {CostingMovingAverage, CostingFifo}) {
         useSet(mode);
         material(QStringLiteral("1001"));
         material(QStringLiteral("1002"), QStringLiteral("水泥"), true, 4); // valued at its planned price
@@ -101,7 +101,7 @@ TEST_F(StockCountBookTest, TheStockMovesByExactlyTheCountRow)
             before[code] = kc(code);
         const CountOutcome o = book({counted("1001", "3.00", "2.5", {}, 1), counted("1002", "5.00", "8", "4", 2),
                                      counted("1003", "4.00", "0", {}, 3), counted("1004", "0.00", "1.25", "3.1", 4)});
-        ASSERT_TRUE(o.done()) << mode << " " << o.message.toStdString();
+        ASSERT_TRUE(o.done()) << int(mode) << " " << o.message.toStdString();
         for (const QString& code : codes) {
             const auto row = db().rows(QStringLiteral("SELECT SUM(PDSL), SUM(PDJE), count(*) FROM PYK WHERE CLBH = ?"), {code});
             ASSERT_EQ(row[0][2].toInt(), 1) << mode << " " << code.toStdString();
@@ -116,7 +116,7 @@ TEST_F(StockCountBookTest, TheStockMovesByExactlyTheCountRow)
 
 TEST_F(StockCountBookTest, FirstInFirstOutSurplusIsANewLayerAndALossIsTakenFromTheLayers)
 {
-    useSet(1);
+    useSet(CostingFifo);
     material(QStringLiteral("1001"));
     material(QStringLiteral("1002"));
     const qint64 o1 = opening(QStringLiteral("1002"), 2, 7);
@@ -153,7 +153,7 @@ TEST_F(StockCountBookTest, FirstInFirstOutSurplusIsANewLayerAndALossIsTakenFromT
 TEST_F(StockCountBookTest, AShortageTakesAReceiptPostedLateWithALowerNumber)
 {
     // R1 5 at 3 is posted after R2 5 at 2 was partly issued: a loss of 4 comes from R1 first.
-    useSet(1);
+    useSet(CostingFifo);
     material(QStringLiteral("1001"));
     const qint64 r1 = receipt(QStringLiteral("1001"), 5, 15, /*posted*/ false);
     receipt(QStringLiteral("1001"), 5, 10);
@@ -169,7 +169,7 @@ TEST_F(StockCountBookTest, AShortageTakesAReceiptPostedLateWithALowerNumber)
 
 TEST_F(StockCountBookTest, RefusalsBookNothing)
 {
-    useSet(1);
+    useSet(CostingFifo);
     material(QStringLiteral("1001"));
     material(QStringLiteral("1002"));
     opening(QStringLiteral("1002"), 1, 5);

@@ -257,7 +257,7 @@ TEST_F(MaterialPickerTest, APickForAClosedOrUnknownCallerWritesNothing)
 
 TEST_F(MaterialPickerTest, DirectInOutAndValueAdjustmentTellWhyTheyRefuse)
 {
-    useSet(1);
+    useSet(CostingFifo);
     material(QStringLiteral("1001"), QStringLiteral("螺纹钢"));
     material(QStringLiteral("1002"), QStringLiteral("圆钢"));
     stock(QStringLiteral("1001"), 0.001, 1);

@@ -86,7 +86,7 @@ struct Stock {
     }
 };
 
-PickOutcome pick(int code, PickTarget* target, Stock& stock, int costingMode = 2)
+PickOutcome pick(int code, PickTarget* target, Stock& stock, CostingMethod costingMode = CostingMovingAverage)
 {
     const MaterialRoute* route = PickRoutes::materialFor(code);
     EXPECT_NE(route, nullptr) << code;
@@ -217,7 +217,7 @@ TEST(PickRoutes, WithoutAnOpenCallerNothingIsWrittenAndThePickerKeepsItsWay)
     for (const MaterialRoute& route : PickRoutes::material()) {
         Stock stock;
         stock.rows["2001"] = {5, 100};
-        const PickOutcome out = pickMaterialInto(route, kPicked, nullptr, stock.reader(), {1, "0.00", "0.00"});
+        const PickOutcome out = pickMaterialInto(route, kPicked, nullptr, stock.reader(), {CostingFifo, "0.00", "0.00"});
         EXPECT_FALSE(out.wrote) << route.callerCode;
         EXPECT_TRUE(out.refusal.isEmpty()) << route.callerCode;
         EXPECT_EQ(out.closePicker, route.closesPicker) << route.callerCode;
@@ -247,7 +247,7 @@ TEST(PickRoutes, DirectInOutRefusesAMaterialStillInStockUnderFirstInFirstOut)
         Stock stock;
         if (c.qty)
             stock.rows["2001"] = {*c.qty, 100};
-        const PickOutcome out = pick(7, &grid, stock, 1);
+        const PickOutcome out = pick(7, &grid, stock, CostingFifo);
         EXPECT_EQ(out.wrote, !c.refused) << c.qty.value_or(-99);
         EXPECT_EQ(out.refusal.isEmpty(), !c.refused) << c.qty.value_or(-99);
         EXPECT_FALSE(out.closePicker);
@@ -291,7 +291,7 @@ TEST(PickRoutes, StockedMaterialPickFillsTheIssueLine)
 
     FakeGrid moving;
     moving.line(0)[9] = QStringLiteral("1.00");
-    PickOutcome out = pickStockInto(route, row, StockRow{3, 100}, &moving, {2, "0.00", "0.00"});
+    PickOutcome out = pickStockInto(route, row, StockRow{3, 100}, &moving, {CostingMovingAverage, "0.00", "0.00"});
     EXPECT_TRUE(out.wrote);
     EXPECT_EQ(moving.line(0).mid(1, 4), (QStringList{"2001", "螺纹钢", "Φ12", "吨"}));
     EXPECT_EQ(moving.line(0)[6], QStringLiteral("33.33"));
@@ -305,7 +305,7 @@ TEST(PickRoutes, StockedMaterialPickFillsTheIssueLine)
     FakeGrid fifo;
     fifo.line(0)[1] = QStringLiteral("1001");
     fifo.line(0)[6] = QStringLiteral("7.00");
-    pickStockInto(route, row, StockRow{3, 100}, &fifo, {1, "0.00", "0.00"});
+    pickStockInto(route, row, StockRow{3, 100}, &fifo, {CostingFifo, "0.00", "0.00"});
     EXPECT_EQ(fifo.line(0)[1], QStringLiteral("2001"));
     EXPECT_EQ(fifo.line(0)[6], QStringLiteral("7.00"));
     EXPECT_EQ(fifo.lineCount(), 1);
@@ -314,7 +314,7 @@ TEST(PickRoutes, StockedMaterialPickFillsTheIssueLine)
     // The price comes from the stock itself, not from the rounded quantity shown.
     FakeGrid rounded;
     pickStockInto(route, {"2001", "螺纹钢", "Φ12", "吨", "", "2", "100.00"}, StockRow{2.4, 100}, &rounded,
-                  {2, "0.00", "0"});
+                  {CostingMovingAverage, "0.00", "0"});
     EXPECT_EQ(rounded.line(0)[6], QStringLiteral("41.67"));
     EXPECT_EQ(rounded.line(0)[7], QStringLiteral("2"));
 }
@@ -326,7 +326,7 @@ TEST(PickRoutes, StockedMaterialAtOrBelowZeroIsRefusedWhoeverAsked)
             FakeGrid grid;
             const PickOutcome out =
                 pickStockInto(route, {"2001", "螺纹钢", "Φ12", "吨", "", QString::fromLatin1(shown), "5.00"},
-                              StockRow{0.004, 5}, &grid, {2, "0.00", "0.00"});
+                              StockRow{0.004, 5}, &grid, {CostingMovingAverage, "0.00", "0.00"});
             EXPECT_EQ(out.refusal, QStringLiteral("材料的库存数量小于或等于零！不能出库")) << shown;
             EXPECT_EQ(out.refusalTitle, QStringLiteral("提示窗口"));
             EXPECT_TRUE(grid.events.isEmpty()) << shown;
@@ -335,7 +335,7 @@ TEST(PickRoutes, StockedMaterialAtOrBelowZeroIsRefusedWhoeverAsked)
     // Stock above zero for a caller without a route writes nothing and says nothing.
     FakeGrid grid;
     const PickOutcome out = pickStockInto(PickRoutes::stockFor(2), {"2001", "", "", "", "", "3.00", "9.00"},
-                                          StockRow{3, 9}, &grid, {2, "0.00", "0.00"});
+                                          StockRow{3, 9}, &grid, {CostingMovingAverage, "0.00", "0.00"});
     EXPECT_FALSE(out.wrote);
     EXPECT_TRUE(out.refusal.isEmpty());
     EXPECT_TRUE(grid.events.isEmpty());

@@ -203,7 +203,7 @@ TEST_F(StockPickerTest, ThePriceIsTheAverageOfTheShownTexts)
 
 TEST_F(StockPickerTest, FirstInFirstOutLeavesThePriceAlone)
 {
-    useSet(1);
+    useSet(CostingFifo);
     fill();
     IssueCaller caller;
     Pickers::of(*shell).attachStockLine(1, caller.window.get(), caller.target.get());

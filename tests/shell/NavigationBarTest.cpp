@@ -62,7 +62,7 @@ TEST_F(NavigationBarTest, MenuAndToolbarToggleTheBarAndTheMarkFollowsIt)
 
 TEST_F(NavigationBarTest, CategoriesFollowTheCostingMethod)
 {
-    for (int mode : {2, 1}) {
+    for (CostingMethod mode : {CostingMovingAverage, CostingFifo}) {
         session->CostingMode = mode;
         main->closeNavigationBar();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -73,13 +73,14 @@ TEST_F(NavigationBarTest, CategoriesFollowTheCostingMethod)
         EXPECT_EQ(list->typeCaption(0), QStringLiteral("系统设置"));
         EXPECT_EQ(list->imageCount(0), 5);
         EXPECT_EQ(list->imageCaption(0, 4), QStringLiteral("账务初始化"));
-        EXPECT_EQ(list->imageCount(3), mode == 2 ? 3 : 2) << mode;
-        if (mode == 2) {
+        const bool average = mode == CostingMovingAverage;
+        EXPECT_EQ(list->imageCount(3), average ? 3 : 2) << average;
+        if (average) {
             EXPECT_EQ(list->imageCaption(3, 2), QStringLiteral("取消记账"));
         }
         EXPECT_TRUE(list->imageHasPicture(0, 0));
-        EXPECT_EQ(!bar->FlatBttn1.value(15)->isHidden(), mode == 2);
-        EXPECT_EQ(!bar->Label1.value(19)->isHidden(), mode == 2);
+        EXPECT_EQ(!bar->FlatBttn1.value(15)->isHidden(), average);
+        EXPECT_EQ(!bar->Label1.value(19)->isHidden(), average);
         EXPECT_EQ(list->nowTypeIndex(), 0);
         EXPECT_EQ(shownPanel(bar), 0);
     }

@@ -145,7 +145,7 @@ TEST_F(ShellWindowsTest, EndToEndFromStartUpToExit)
     EXPECT_EQ(main->panelText(6), QStringLiteral("1"));
     EXPECT_EQ(main->panelText(7), QStringLiteral("一号工地"));
     EXPECT_EQ(main->panelText(8), QStringLiteral("2026001"));
-    EXPECT_EQ(session->CostingMode, 1);
+    EXPECT_EQ(session->CostingMode, CostingFifo);
     EXPECT_FALSE(main->action(QStringLiteral("QXJZ"))->isVisible());
     EXPECT_FALSE(main->action(QStringLiteral("ZJZCC"))->isVisible());
     EXPECT_FALSE(main->popupAction(QStringLiteral("ZJZCC1"))->isVisible());
@@ -190,7 +190,7 @@ TEST_F(ShellWindowsTest, EndToEndFromStartUpToExit)
     EXPECT_EQ(main->panelText(7), QStringLiteral("二号工地"));
     EXPECT_EQ(main->panelText(8), QStringLiteral("2026002"));
     EXPECT_EQ(main->panelText(1), QStringLiteral("王会计"));
-    EXPECT_EQ(session->CostingMode, 2);
+    EXPECT_EQ(session->CostingMode, CostingMovingAverage);
     EXPECT_TRUE(main->action(QStringLiteral("QXJZ"))->isVisible());
     EXPECT_TRUE(main->action(QStringLiteral("ZJZCC"))->isVisible());
     EXPECT_TRUE(main->action(QStringLiteral("RKYW"))->isEnabled());

@@ -40,10 +40,10 @@ void AccountSetTest::SetUp()
     DataFolderTest::SetUp();
     if (HasFatalFailure())
         return;
-    useSet(2);
+    useSet(CostingMovingAverage);
 }
 
-void AccountSetTest::useSet(int costingMode)
+void AccountSetTest::useSet(CostingMethod costingMode)
 {
     session->DbConnection.close();
     AccountSetBook book(*session);

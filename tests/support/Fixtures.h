@@ -36,7 +36,7 @@ struct TestSet {
     QString password = QStringLiteral("set-pass");
     QString admin = QStringLiteral("管理员");
     QString adminPassword = QStringLiteral("admin-pass");
-    int costingMode = 2;
+    CostingMethod costingMode = CostingMovingAverage;
 };
 
 // One account set, opened, with its administrator signed on: a test states only what it is
@@ -45,7 +45,7 @@ class AccountSetTest : public DataFolderTest {
 protected:
     void SetUp() override;
     // Creates and opens a set with the given costing mode, then signs the administrator on.
-    void useSet(int costingMode);
+    void useSet(CostingMethod costingMode);
 
     TestSet set;
 };
