@@ -7,7 +7,6 @@
 #include "platform/Buttons.h"
 #include "platform/CellEditor.h"
 #include "platform/GridAdapter.h"
-#include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/Pictures.h"
 #include "shell/Shell.h"
@@ -30,34 +29,24 @@ namespace morvane {
 using G = StockCountGrid;
 
 FormKCPD::FormKCPD(Shell& shell)
-    : shell_(shell), grid_(shell.session().CostingMode == CostingFifo, shell.session().MoneyFormat, shell.session().QtyFormat)
+    : WorkWindow(QStringLiteral("FormKCPD"), QStringLiteral("材料库存盘点"), QStringLiteral("库存盘点")),
+      shell_(shell), grid_(shell.session().fifo(), shell.session().MoneyFormat, shell.session().QtyFormat)
 {
-    setObjectName(QStringLiteral("FormKCPD"));
-    setWindowTitle(QStringLiteral("材料库存盘点"));
-    setHelpKeyword(this, QStringLiteral("库存盘点"));
-
-    Frame2 = new QGroupBox(QStringLiteral("选择条件"), this);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    Combo1 = new QComboBox(Frame2);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Frame2 = make<QGroupBox>(QStringLiteral("Frame2"), QStringLiteral("选择条件"));
+    Combo1 = makeNamed<QComboBox>(Frame2, QStringLiteral("Combo1"));
     Combo1->addItems({QStringLiteral("无条件查询"), QStringLiteral("按材料编号查询"), QStringLiteral("按材料名称查询")});
-    Combo2 = new QComboBox(Frame2);
-    Combo2->setObjectName(QStringLiteral("Combo2"));
+    Combo2 = makeNamed<QComboBox>(Frame2, QStringLiteral("Combo2"));
     Combo2->setEditable(true);
     const QStringList comparisons{QString(), QStringLiteral(">"), QStringLiteral("="), QStringLiteral("<"),
                                   QStringLiteral(">="), QStringLiteral("<="), QStringLiteral("<>")};
     Label1 = new QLabel(QStringLiteral("库存数量"), Frame2);
-    Combo3 = new QComboBox(Frame2);
-    Combo3->setObjectName(QStringLiteral("Combo3"));
+    Combo3 = makeNamed<QComboBox>(Frame2, QStringLiteral("Combo3"));
     Combo3->addItems(comparisons);
-    Text1 = new QLineEdit(Frame2);
-    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1 = makeNamed<QLineEdit>(Frame2, QStringLiteral("Text1"));
     Label2 = new QLabel(QStringLiteral("库存金额"), Frame2);
-    Combo4 = new QComboBox(Frame2);
-    Combo4->setObjectName(QStringLiteral("Combo4"));
+    Combo4 = makeNamed<QComboBox>(Frame2, QStringLiteral("Combo4"));
     Combo4->addItems(comparisons);
-    Text2 = new QLineEdit(Frame2);
-    Text2->setObjectName(QStringLiteral("Text2"));
+    Text2 = makeNamed<QLineEdit>(Frame2, QStringLiteral("Text2"));
     Command3 = makeButton(Frame2, QStringLiteral("查 询(&F)"), QStringLiteral("Command3"));
     auto* conditions = new QGridLayout(Frame2);
     conditions->addWidget(Combo1, 0, 0);
@@ -70,12 +59,10 @@ FormKCPD::FormKCPD(Shell& shell)
     conditions->addWidget(Combo4, 2, 1);
     conditions->addWidget(Text2, 2, 2);
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1 = make<QLabel>(QStringLiteral("Image1"));
     Image1->setPixmap(Pictures::pixmap(QString::fromLatin1(Pictures::ButtonWorkLog)));
 
-    MFG1 = new QTableWidget(0, grid_.columnCount(), this);
-    MFG1->setObjectName(QStringLiteral("MFG1"));
+    MFG1 = make<QTableWidget>(QStringLiteral("MFG1"), 0, grid_.columnCount());
     MFG1->setHorizontalHeaderLabels(G::headers(grid_.columnCount() == 8));
     for (int c = 0; c < grid_.columnCount(); ++c)
         MFG1->setColumnWidth(c, twips(grid_.columnCount() == 8 ? 1200 : 1300));
@@ -101,7 +88,7 @@ FormKCPD::FormKCPD(Shell& shell)
     connect(Combo1, &QComboBox::activated, this, &FormKCPD::Combo1_Click);
     connect(Command3, &QPushButton::clicked, this, &FormKCPD::Command3_Click);
     connect(Command2, &QPushButton::clicked, this, &FormKCPD::Command2_Click);
-    connect(Command1, &QPushButton::clicked, this, &QWidget::close);
+    connect(Command1, &QPushButton::clicked, this, [this] { closeWindow(); });
     load();
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 #include "inventory/StockCountGrid.h"
-
-#include <QWidget>
+#include "platform/WorkWindow.h"
 
 class QComboBox;
 class QGroupBox;
@@ -18,7 +17,7 @@ class Shell;
 
 // The stock count: the book stock listed and filtered, the counted quantities (and, by first in
 // first out, the prices of surpluses) typed in, and the differences booked.
-class FormKCPD : public QWidget {
+class FormKCPD : public WorkWindow {
     Q_OBJECT
 public:
     explicit FormKCPD(Shell& shell);
