@@ -164,7 +164,7 @@ void FormKCPD::Command3_Click()
     try {
         rows = StockCountBook(shell_.session()).query(q);
     } catch (const DbError& e) {
-        Msg::show(this, QStringLiteral("库存无法查询：%1").arg(e.message()), MsgIcon::Exclamation);
+        report(QStringLiteral("库存无法查询："), e);
     }
     grid_.load(rows);
     showRows();
