@@ -10,7 +10,7 @@
 #include "platform/WindowRegistry.h"
 #include "shell/MDIFrmMain.h"
 #include "shell/Shell.h"
-#include "support/Fixtures.h"
+#include "support/MainWindowFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,35 +23,25 @@ namespace morvane::test {
 
 // A signed-on administrator in front of the main window with the catalogue's windows
 // registered, as the program stands after start-up.
-class CatalogueWindowTest : public AccountSetTest {
+class CatalogueWindowTest : public SignedOnMainWindowTest {
 protected:
+    CatalogueWindowTest() : SignedOnMainWindowTest({registerCatalogue}) {}
     void SetUp() override
     {
-        AccountSetTest::SetUp();
+        SignedOnMainWindowTest::SetUp();
         if (HasFatalFailure())
             return;
-        shell = std::make_unique<Shell>(*session);
-        registerCatalogue(*shell);
-        main = shell->ensureMainWindow();
-        main->show();
-        main->applySignOn();
+        // The main window is the active one, as after a real login: the tree and its popup
+        // take the focus from it.
         QApplication::setActiveWindow(main);
-    }
-    void TearDown() override
-    {
-        shell.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        AccountSetTest::TearDown();
     }
 
     FrmClsz* openCatalogue()
     {
-        main->runCommand(QStringLiteral("CLSZ"));
-        return qobject_cast<FrmClsz*>(main->windows().find(QStringLiteral("FrmClsz")));
+        return openThrough<FrmClsz>(QStringLiteral("CLSZ"), QStringLiteral("FrmClsz"));
     }
     FrmLADD* categoryDialog() { return qobject_cast<FrmLADD*>(main->windows().find(QStringLiteral("FrmLADD"))); }
     FrmCLADD* materialDialog() { return qobject_cast<FrmCLADD*>(main->windows().find(QStringLiteral("FrmCLADD"))); }
-    void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     // Makes the node current as a click does.
     void clickNode(FrmClsz* w, const QString& key)
@@ -128,9 +118,6 @@ protected:
         category(QStringLiteral("1001"), QStringLiteral("1"), QStringLiteral("钢筋"));
         material(QStringLiteral("1001001"), QStringLiteral("1001"), QStringLiteral("圆钢"), QStringLiteral("φ8"));
     }
-
-    std::unique_ptr<Shell> shell;
-    MDIFrmMain* main = nullptr;
 };
 
 } // namespace morvane::test

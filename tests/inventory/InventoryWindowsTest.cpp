@@ -7,8 +7,7 @@
 #include "platform/WindowRegistry.h"
 #include "registers/FrmClcx.h"
 #include "registers/Register.h"
-#include "shell/MDIFrmMain.h"
-#include "shell/Shell.h"
+#include "support/MainWindowFixture.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -22,29 +21,12 @@ using namespace morvane;
 using namespace morvane::test;
 
 // The opening-balance and stock-count windows opened from the main window, with the pickers.
-class InventoryWindowsTest : public InventoryTest {
+class InventoryWindowsTest : public InventoryRows<SignedOnMainWindowTest> {
 protected:
-    void SetUp() override
-    {
-        InventoryTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        shell = std::make_unique<Shell>(*session);
-        registerRegisters(*shell);
-        registerInventory(*shell);
-        main = shell->ensureMainWindow();
-        main->show();
-        main->applySignOn();
-    }
-    void TearDown() override
-    {
-        shell.reset();
-        InventoryTest::TearDown();
-    }
+    InventoryWindowsTest() : InventoryRows({registerRegisters, registerInventory}) {}
     template <class W> W* open(const char* entry, const char* window)
     {
-        main->action(QString::fromLatin1(entry))->trigger();
-        return qobject_cast<W*>(main->windows().find(QString::fromLatin1(window)));
+        return openThrough<W>(QString::fromLatin1(entry), QString::fromLatin1(window));
     }
     void clickCell(QTableWidget* grid, int row, int column)
     {
@@ -72,9 +54,6 @@ protected:
         picker->MFG->setCurrentCell(row, 1);
         picker->MFG_DblClick();
     }
-
-    std::unique_ptr<Shell> shell;
-    MDIFrmMain* main = nullptr;
 };
 
 TEST_F(InventoryWindowsTest, OpeningBalancesEnteredThroughThePickerAndTheCellEditor)
@@ -241,12 +220,7 @@ TEST_F(InventoryWindowsTest, StockCountTypedAndBooked)
 TEST_F(InventoryWindowsTest, FirstInFirstOutCountNeedsAPriceForASurplus)
 {
     useSet(1);
-    shell = std::make_unique<Shell>(*session);
-    registerRegisters(*shell);
-    registerInventory(*shell);
-    main = shell->ensureMainWindow();
-    main->show();
-    main->applySignOn();
+    rebuildShell();
     material(QStringLiteral("1001"));
     stock(QStringLiteral("1001"), 1, 3);
     auto* w = open<FormKCPD>("KCPD", "FormKCPD");

@@ -58,8 +58,8 @@ protected:
     }
     void search(FormCLXZCT& p, int mode, const QString& text)
     {
-        p.Combo1->setCurrentIndex(mode);
-        p.Combo2->setEditText(text);
+        combo(p, "Combo1")->setCurrentIndex(mode);
+        combo(p, "Combo2")->setEditText(text);
         p.Command1_Click();
     }
 };
@@ -77,9 +77,9 @@ TEST_F(StockPickerTest, OpeningListsTheMaterialsWithStockAndAmount)
     EXPECT_EQ(p->MFG1->text(0, 8), QStringLiteral("1000"));
     for (int hidden : {7, 8, 9, 10})
         EXPECT_TRUE(p->MFG1->isColumnHidden(hidden)) << hidden;
-    EXPECT_EQ(p->Combo1->currentText(), QStringLiteral("无条件进行查询"));
-    EXPECT_FALSE(p->Combo2->isEnabled());
-    EXPECT_TRUE(p->Combo2->currentText().isEmpty());
+    EXPECT_EQ(combo(p, "Combo1")->currentText(), QStringLiteral("无条件进行查询"));
+    EXPECT_FALSE(combo(p, "Combo2")->isEnabled());
+    EXPECT_TRUE(combo(p, "Combo2")->currentText().isEmpty());
 }
 
 TEST_F(StockPickerTest, SearchListsLeafMaterialsWithAndWithoutStock)
@@ -90,15 +90,15 @@ TEST_F(StockPickerTest, SearchListsLeafMaterialsWithAndWithoutStock)
     EXPECT_TRUE(p->MFG1->text(3, 5).isEmpty());
     EXPECT_TRUE(p->MFG1->text(3, 6).isEmpty());
 
-    p->Combo1->setCurrentIndex(1);
-    EXPECT_TRUE(p->Combo2->isEnabled());
-    EXPECT_EQ(comboItems(*p->Combo2), (QStringList{"1001", "1002", "1203", "1204", "2001", "3001"}));
+    combo(p, "Combo1")->setCurrentIndex(1);
+    EXPECT_TRUE(combo(p, "Combo2")->isEnabled());
+    EXPECT_EQ(comboItems(*combo(p, "Combo2")), (QStringList{"1001", "1002", "1203", "1204", "2001", "3001"}));
     search(*p, 1, QStringLiteral(" 12 ")); // blanks around the text are dropped
     EXPECT_EQ(gridColumn(*p->MFG1, 0), (QStringList{"1203", "1204"}));
 
-    p->Combo1->setCurrentIndex(2);
-    EXPECT_EQ(comboItems(*p->Combo2).first(), QStringLiteral("螺纹钢"));
-    EXPECT_TRUE(p->Combo2->currentText().isEmpty());
+    combo(p, "Combo1")->setCurrentIndex(2);
+    EXPECT_EQ(comboItems(*combo(p, "Combo2")).first(), QStringLiteral("螺纹钢"));
+    EXPECT_TRUE(combo(p, "Combo2")->currentText().isEmpty());
     search(*p, 2, QStringLiteral("角"));
     EXPECT_EQ(gridColumn(*p->MFG1, 0), QStringList{"1203"});
     search(*p, 2, QStringLiteral("钢"));
@@ -112,13 +112,13 @@ TEST_F(StockPickerTest, EnterInTheSearchBoxOnlyMovesToTheSearchButton)
     auto p = openPicker();
     p->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(p.get()));
-    p->Combo1->setCurrentIndex(1);
-    p->Combo2->setEditText(QStringLiteral("20"));
-    p->Combo2->lineEdit()->setFocus();
-    QTest::keyClick(p->Combo2->lineEdit(), Qt::Key_Return);
+    combo(p, "Combo1")->setCurrentIndex(1);
+    combo(p, "Combo2")->setEditText(QStringLiteral("20"));
+    combo(p, "Combo2")->lineEdit()->setFocus();
+    QTest::keyClick(combo(p, "Combo2")->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(gridColumn(*p->MFG1, 0).size(), 3) << "no search yet";
-    EXPECT_TRUE(p->Command1->hasFocus());
-    QTest::keyClick(p->Command1, Qt::Key_Return);
+    EXPECT_TRUE(button(p, "Command1")->hasFocus());
+    QTest::keyClick(button(p, "Command1"), Qt::Key_Return);
     EXPECT_EQ(gridColumn(*p->MFG1, 0), QStringList{"2001"});
 }
 
