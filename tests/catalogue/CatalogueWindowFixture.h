@@ -84,13 +84,14 @@ protected:
             out << item->child(i)->text(0);
         return out;
     }
-    void type(QLineEdit* edit, const QString& text)
+    // Types into an enabled field of the window, key by key.
+    void type(QLineEdit* field, const QString& text)
     {
-        ASSERT_NE(edit, nullptr);
-        ASSERT_TRUE(edit->isEnabled()) << edit->objectName().toStdString();
-        typeInto(*edit->window(), edit->objectName(), text);
+        ASSERT_NE(field, nullptr);
+        ASSERT_TRUE(field->isEnabled()) << field->objectName().toStdString();
+        typeInto(*field->window(), field->objectName(), text);
     }
-    void press(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    void type(QWidget* window, const QString& name, const QString& text) { type(edit(window, name), text); }
 
     void category(const QString& code, const QString& parent, const QString& name)
     {

@@ -23,16 +23,16 @@ TEST_F(CatalogueWindowTest, BuildACategoryTreeAndTwoMaterialsThroughTheDialogs)
     FrmLADD* cat = categoryDialog();
     ASSERT_NE(cat, nullptr);
     EXPECT_FALSE(w->isEnabled());
-    EXPECT_EQ(cat->Text1[2]->text(), QStringLiteral("全部材料"));
-    EXPECT_EQ(cat->Text1[0]->text(), QStringLiteral("1"));
-    EXPECT_EQ(cat->Text2->text(), QStringLiteral("0"));
-    type(cat->Text1[1], QStringLiteral("钢材"));
-    press(cat->Command1[0]);
+    EXPECT_EQ(edit(cat, "Text1_2")->text(), QStringLiteral("全部材料"));
+    EXPECT_EQ(edit(cat, "Text1_0")->text(), QStringLiteral("1"));
+    EXPECT_EQ(edit(cat, "Text2")->text(), QStringLiteral("0"));
+    type(cat, "Text1_1", QStringLiteral("钢材"));
+    click(*cat, "Command1_0");
     EXPECT_TRUE(messages->texts().isEmpty()) << messages->last().toStdString();
     EXPECT_EQ(childTexts(w, RootNodeKey), QStringList{QStringLiteral("钢材")});
-    EXPECT_EQ(cat->Text1[0]->text(), QStringLiteral("2"));
-    EXPECT_TRUE(cat->Text1[1]->text().isEmpty());
-    press(cat->Command1[2]);
+    EXPECT_EQ(edit(cat, "Text1_0")->text(), QStringLiteral("2"));
+    EXPECT_TRUE(edit(cat, "Text1_1")->text().isEmpty());
+    click(*cat, "Command1_2");
     settle();
     EXPECT_TRUE(w->isEnabled());
 
@@ -42,11 +42,11 @@ TEST_F(CatalogueWindowTest, BuildACategoryTreeAndTwoMaterialsThroughTheDialogs)
     w->XJ->trigger();
     cat = categoryDialog();
     ASSERT_NE(cat, nullptr);
-    EXPECT_EQ(cat->Text1[2]->text(), QStringLiteral("钢材"));
-    EXPECT_EQ(cat->Text1[0]->text(), QStringLiteral("1001"));
-    type(cat->Text1[1], QStringLiteral("钢筋"));
-    press(cat->Command1[0]);
-    press(cat->Command1[2]);
+    EXPECT_EQ(edit(cat, "Text1_2")->text(), QStringLiteral("钢材"));
+    EXPECT_EQ(edit(cat, "Text1_0")->text(), QStringLiteral("1001"));
+    type(cat, "Text1_1", QStringLiteral("钢筋"));
+    click(*cat, "Command1_0");
+    click(*cat, "Command1_2");
     settle();
 
     // Two materials in a row under 1001.
@@ -54,37 +54,37 @@ TEST_F(CatalogueWindowTest, BuildACategoryTreeAndTwoMaterialsThroughTheDialogs)
     w->XJ->trigger();
     FrmCLADD* mat = materialDialog();
     ASSERT_NE(mat, nullptr);
-    EXPECT_EQ(mat->Text1[0]->text(), QStringLiteral("钢筋"));
-    EXPECT_EQ(mat->Text1[1]->text(), QStringLiteral("1001001"));
-    EXPECT_EQ(mat->Text2->text(), QStringLiteral("1001"));
-    EXPECT_TRUE(mat->Text1[2]->hasFocus());
+    EXPECT_EQ(edit(mat, "Text1_0")->text(), QStringLiteral("钢筋"));
+    EXPECT_EQ(edit(mat, "Text1_1")->text(), QStringLiteral("1001001"));
+    EXPECT_EQ(edit(mat, "Text2")->text(), QStringLiteral("1001"));
+    EXPECT_TRUE(edit(mat, "Text1_2")->hasFocus());
     const struct {
         const char* name;
         const char* grade;
         const char* price;
     } materials[] = {{"圆钢", "HPB300 φ8", "4100"}, {"螺纹钢", "HRB400 φ12", "3980"}};
     for (const auto& m : materials) {
-        type(mat->Text1[2], QString::fromUtf8(m.name));
-        type(mat->Text1[3], QString::fromUtf8(m.grade));
-        type(mat->Text1[4], QStringLiteral("吨"));
-        type(mat->Text1[5], QStringLiteral("公斤"));
-        type(mat->Text1[6], QStringLiteral("1000"));
-        type(mat->MaskEdBox1[0], QString::fromUtf8(m.price));
-        press(mat->Command1[0]);
+        type(mat, "Text1_2", QString::fromUtf8(m.name));
+        type(mat, "Text1_3", QString::fromUtf8(m.grade));
+        type(mat, "Text1_4", QStringLiteral("吨"));
+        type(mat, "Text1_5", QStringLiteral("公斤"));
+        type(mat, "Text1_6", QStringLiteral("1000"));
+        type(mat, "MaskEdBox1_0", QString::fromUtf8(m.price));
+        click(*mat, "Command1_0");
         EXPECT_TRUE(messages->texts().isEmpty()) << messages->last().toStdString();
     }
-    EXPECT_EQ(mat->Text1[1]->text(), QStringLiteral("1001003"));
-    EXPECT_TRUE(mat->Text1[2]->text().isEmpty());
-    EXPECT_TRUE(mat->MaskEdBox1[0]->text().isEmpty());
-    EXPECT_EQ(mat->Text1[0]->text(), QStringLiteral("钢筋"));
-    press(mat->Command1[2]);
+    EXPECT_EQ(edit(mat, "Text1_1")->text(), QStringLiteral("1001003"));
+    EXPECT_TRUE(edit(mat, "Text1_2")->text().isEmpty());
+    EXPECT_TRUE(edit(mat, "MaskEdBox1_0")->text().isEmpty());
+    EXPECT_EQ(edit(mat, "Text1_0")->text(), QStringLiteral("钢筋"));
+    click(*mat, "Command1_2");
     settle();
     EXPECT_TRUE(w->isEnabled());
 
     EXPECT_EQ(childTexts(w, nodeKey(QStringLiteral("1001"))),
               (QStringList{QStringLiteral("圆钢 HPB300 φ8"), QStringLiteral("螺纹钢 HRB400 φ12")}));
     clickNode(w, nodeKey(QStringLiteral("1001")));
-    EXPECT_EQ(w->Label1[0]->text(), QStringLiteral("当前分类：钢筋"));
+    EXPECT_EQ(label(w, "Label1_0")->text(), QStringLiteral("当前分类：钢筋"));
     EXPECT_EQ(gridCodes(w), (QStringList{"1001", "1001001", "1001002"}));
     EXPECT_EQ(w->DG->text(2, 1), QStringLiteral("螺纹钢"));
     EXPECT_EQ(w->DG->text(2, 4), QStringLiteral("实际单价"));
@@ -157,18 +157,18 @@ TEST_F(CatalogueWindowTest, AddCommandsOpenTheirDialogWithParentAndProposal)
         if (c.material) {
             FrmCLADD* d = materialDialog();
             ASSERT_NE(d, nullptr) << what;
-            EXPECT_EQ(d->Text1[0]->text(), QString::fromUtf8(c.parentName)) << what;
-            EXPECT_EQ(d->Text2->text(), QString::fromLatin1(c.parentCode)) << what;
-            EXPECT_EQ(d->Text1[1]->text(), QString::fromLatin1(c.proposal)) << what;
-            EXPECT_FALSE(d->Command2->isEnabled()) << what << ": nothing stored to delete yet";
+            EXPECT_EQ(edit(d, "Text1_0")->text(), QString::fromUtf8(c.parentName)) << what;
+            EXPECT_EQ(edit(d, "Text2")->text(), QString::fromLatin1(c.parentCode)) << what;
+            EXPECT_EQ(edit(d, "Text1_1")->text(), QString::fromLatin1(c.proposal)) << what;
+            EXPECT_FALSE(button(d, "Command2")->isEnabled()) << what << ": nothing stored to delete yet";
             main->windows().close(QStringLiteral("FrmCLADD"));
         } else {
             FrmLADD* d = categoryDialog();
             ASSERT_NE(d, nullptr) << what;
-            EXPECT_EQ(d->Text1[2]->text(), QString::fromUtf8(c.parentName)) << what;
-            EXPECT_EQ(d->Text2->text(), QString::fromLatin1(c.parentCode)) << what;
-            EXPECT_EQ(d->Text1[0]->text(), QString::fromLatin1(c.proposal)) << what;
-            EXPECT_FALSE(d->Text1[0]->isEnabled()) << what;
+            EXPECT_EQ(edit(d, "Text1_2")->text(), QString::fromUtf8(c.parentName)) << what;
+            EXPECT_EQ(edit(d, "Text2")->text(), QString::fromLatin1(c.parentCode)) << what;
+            EXPECT_EQ(edit(d, "Text1_0")->text(), QString::fromLatin1(c.proposal)) << what;
+            EXPECT_FALSE(edit(d, "Text1_0")->isEnabled()) << what;
             main->windows().close(QStringLiteral("FrmLADD"));
         }
         settle();
@@ -351,8 +351,8 @@ TEST_F(CatalogueWindowTest, DoubleClickOrEnterOnARowOpensItsDialog)
     QTest::mouseDClick(w->DG->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     FrmLADD* category = categoryDialog();
     ASSERT_NE(category, nullptr);
-    EXPECT_EQ(category->Text1[0]->text(), QStringLiteral("2"));
-    EXPECT_EQ(category->Text1[1]->text(), QStringLiteral("水泥"));
+    EXPECT_EQ(edit(category, "Text1_0")->text(), QStringLiteral("2"));
+    EXPECT_EQ(edit(category, "Text1_1")->text(), QStringLiteral("水泥"));
     main->windows().close(QStringLiteral("FrmLADD"));
     settle();
     ASSERT_TRUE(w->isEnabled());
@@ -361,8 +361,8 @@ TEST_F(CatalogueWindowTest, DoubleClickOrEnterOnARowOpensItsDialog)
     QTest::keyClick(w->DG, Qt::Key_Return);
     FrmCLADD* m = materialDialog();
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->Text1[1]->text(), QStringLiteral("1001001"));
-    EXPECT_EQ(m->Text1[3]->text(), QStringLiteral("φ8"));
+    EXPECT_EQ(edit(m, "Text1_1")->text(), QStringLiteral("1001001"));
+    EXPECT_EQ(edit(m, "Text1_3")->text(), QStringLiteral("φ8"));
 }
 
 TEST_F(CatalogueWindowTest, DoubleClickShowsACategoryForRenaming)
@@ -374,22 +374,22 @@ TEST_F(CatalogueWindowTest, DoubleClickShowsACategoryForRenaming)
     FrmLADD* d = categoryDialog();
     ASSERT_NE(d, nullptr);
     EXPECT_FALSE(w->isEnabled());
-    EXPECT_EQ(d->Text1[2]->text(), QStringLiteral("全部材料"));
-    EXPECT_EQ(d->Text1[0]->text(), QStringLiteral("1"));
-    EXPECT_EQ(d->Text1[1]->text(), QStringLiteral("钢材"));
-    EXPECT_FALSE(d->Text1[0]->isEnabled());
-    EXPECT_FALSE(d->Text1[1]->isEnabled());
-    EXPECT_FALSE(d->Command1[0]->isEnabled());
-    EXPECT_TRUE(d->Command1[1]->isEnabled());
+    EXPECT_EQ(edit(d, "Text1_2")->text(), QStringLiteral("全部材料"));
+    EXPECT_EQ(edit(d, "Text1_0")->text(), QStringLiteral("1"));
+    EXPECT_EQ(edit(d, "Text1_1")->text(), QStringLiteral("钢材"));
+    EXPECT_FALSE(edit(d, "Text1_0")->isEnabled());
+    EXPECT_FALSE(edit(d, "Text1_1")->isEnabled());
+    EXPECT_FALSE(button(d, "Command1_0")->isEnabled());
+    EXPECT_TRUE(button(d, "Command1_1")->isEnabled());
 
-    press(d->Command1[1]);
-    EXPECT_TRUE(d->Text1[1]->isEnabled());
-    type(d->Text1[1], QStringLiteral("水泥"));
-    press(d->Command1[0]);
+    click(*d, "Command1_1");
+    EXPECT_TRUE(edit(d, "Text1_1")->isEnabled());
+    type(d, "Text1_1", QStringLiteral("水泥"));
+    click(*d, "Command1_0");
     EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("名称不允许重复！")});
-    EXPECT_EQ(d->Text1[1]->text(), QStringLiteral("水泥"));
-    type(d->Text1[1], QStringLiteral("金属材料"));
-    press(d->Command1[0]);
+    EXPECT_EQ(edit(d, "Text1_1")->text(), QStringLiteral("水泥"));
+    type(d, "Text1_1", QStringLiteral("金属材料"));
+    click(*d, "Command1_0");
     settle();
     EXPECT_EQ(categoryDialog(), nullptr);
     EXPECT_TRUE(w->isEnabled());
@@ -410,27 +410,27 @@ TEST_F(CatalogueWindowTest, DoubleClickShowsAMaterialThenModifyAndDelete)
     FrmCLADD* d = materialDialog();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->state(), FrmCLADD::State::Browse);
-    EXPECT_EQ(d->Text1[0]->text(), QStringLiteral("钢筋"));
-    EXPECT_EQ(d->Text1[1]->text(), QStringLiteral("1001001"));
-    EXPECT_TRUE(d->Option1[0]->isChecked());
-    EXPECT_EQ(d->MaskEdBox1[0]->text(), QStringLiteral("4100.00"));
-    EXPECT_EQ(d->Text1[6]->text(), QStringLiteral("1.2346"));
-    EXPECT_EQ(d->Text1[7]->text(), QStringLiteral("12.35")); // the planned quantity takes the amount pattern
-    EXPECT_EQ(d->MaskEdBox1[1]->text(), QStringLiteral("50614.50"));
+    EXPECT_EQ(edit(d, "Text1_0")->text(), QStringLiteral("钢筋"));
+    EXPECT_EQ(edit(d, "Text1_1")->text(), QStringLiteral("1001001"));
+    EXPECT_TRUE(button(d, "Option1_0")->isChecked());
+    EXPECT_EQ(edit(d, "MaskEdBox1_0")->text(), QStringLiteral("4100.00"));
+    EXPECT_EQ(edit(d, "Text1_6")->text(), QStringLiteral("1.2346"));
+    EXPECT_EQ(edit(d, "Text1_7")->text(), QStringLiteral("12.35")); // the planned quantity takes the amount pattern
+    EXPECT_EQ(edit(d, "MaskEdBox1_1")->text(), QStringLiteral("50614.50"));
     for (int i = 0; i < 8; ++i)
-        EXPECT_FALSE(d->Text1[i]->isEnabled()) << i;
-    EXPECT_FALSE(d->Command1[0]->isEnabled());
-    EXPECT_TRUE(d->Command2->isEnabled());
+        EXPECT_FALSE(edit(d, QStringLiteral("Text1_%1").arg(i))->isEnabled()) << i;
+    EXPECT_FALSE(button(d, "Command1_0")->isEnabled());
+    EXPECT_TRUE(button(d, "Command2")->isEnabled());
 
-    press(d->Command1[1]);
+    click(*d, "Command1_1");
     EXPECT_EQ(d->state(), FrmCLADD::State::Modify);
-    EXPECT_FALSE(d->Text1[0]->isEnabled());
-    EXPECT_FALSE(d->Text1[1]->isEnabled());
-    EXPECT_TRUE(d->Text1[2]->isEnabled());
-    EXPECT_TRUE(d->Command1[0]->isEnabled());
-    EXPECT_FALSE(d->Command1[1]->isEnabled());
-    type(d->Text1[2], QStringLiteral("盘圆"));
-    press(d->Command1[0]);
+    EXPECT_FALSE(edit(d, "Text1_0")->isEnabled());
+    EXPECT_FALSE(edit(d, "Text1_1")->isEnabled());
+    EXPECT_TRUE(edit(d, "Text1_2")->isEnabled());
+    EXPECT_TRUE(button(d, "Command1_0")->isEnabled());
+    EXPECT_FALSE(button(d, "Command1_1")->isEnabled());
+    type(d, "Text1_2", QStringLiteral("盘圆"));
+    click(*d, "Command1_0");
     // Its own row is no namesake: no question, the row changes and the dialog closes.
     EXPECT_TRUE(messages->texts().isEmpty()) << messages->last().toStdString();
     settle();
@@ -450,12 +450,12 @@ TEST_F(CatalogueWindowTest, DoubleClickShowsAMaterialThenModifyAndDelete)
     emit w->DG->rowActivated(w->DG->currentRow());
     d = materialDialog();
     ASSERT_NE(d, nullptr);
-    press(d->Command2);
+    click(*d, "Command2");
     EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("该材料已经做过出入库，不允许删除！")});
     EXPECT_TRUE(CatalogueBook(*session).row(QStringLiteral("1001001")));
     session->DbConnection.exec(QStringLiteral("DELETE FROM RKD"));
     messages->clear();
-    press(d->Command2);
+    click(*d, "Command2");
     EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("您确定要删除该材料吗？")});
     settle();
     EXPECT_EQ(materialDialog(), nullptr);

@@ -75,7 +75,7 @@ protected:
     }
     void typeSearch(FrmClcx& p, const QString& text)
     {
-        p.Combo1[1]->setEditText(text);
+        combo(p, "Combo1_1")->setEditText(text);
         p.Command1_Click(2);
     }
 };
@@ -86,8 +86,8 @@ TEST_F(MaterialPickerTest, OpeningListsLeafMaterialsWithPlannedPriceAndStock)
     session->QtyFormat = QStringLiteral("0.000");
     auto p = openPicker();
     EXPECT_EQ(p->windowTitle(), QStringLiteral("材料查询"));
-    EXPECT_EQ(p->Combo1[0]->currentText(), QStringLiteral("按编号查询"));
-    EXPECT_TRUE(p->Combo1[1]->currentText().isEmpty());
+    EXPECT_EQ(combo(p, "Combo1_0")->currentText(), QStringLiteral("按编号查询"));
+    EXPECT_TRUE(combo(p, "Combo1_1")->currentText().isEmpty());
     FlexGrid& g = *p->MFG;
     EXPECT_TRUE(g.isColumnHidden(0));
     EXPECT_TRUE(g.isColumnHidden(6));
@@ -120,7 +120,7 @@ TEST_F(MaterialPickerTest, SearchMatchesTheBeginningOfCodeOrName)
     // A stock row without quantity shows a formatted zero price after a search.
     EXPECT_EQ(p->MFG->text(2, 7), QStringLiteral("0.00"));
 
-    p->Combo1[0]->setCurrentIndex(1);
+    combo(p, "Combo1_0")->setCurrentIndex(1);
     typeSearch(*p, QStringLiteral("O'Ring"));
     EXPECT_EQ(gridColumn(*p->MFG, 1), QStringList{"21001"});
     typeSearch(*p, QStringLiteral("o'r")); // without regard to case
@@ -141,31 +141,31 @@ TEST_F(MaterialPickerTest, RecentSearchesOfferTheLastFiveAndOutliveTheWindow)
     auto p = openPicker();
     for (const char* t : {"a", "b", "c", "d", "e", "f", "g"})
         typeSearch(*p, QString::fromLatin1(t));
-    EXPECT_EQ(comboItems(*p->Combo1[1]), (QStringList{"g", "f", "e", "d", "c"}));
-    EXPECT_TRUE(p->Combo1[1]->currentText().isEmpty());
+    EXPECT_EQ(comboItems(*combo(p, "Combo1_1")), (QStringList{"g", "f", "e", "d", "c"}));
+    EXPECT_TRUE(combo(p, "Combo1_1")->currentText().isEmpty());
     EXPECT_EQ(Pickers::of(*shell).materialHistory().slot(5), QStringLiteral("b"));
 
     // Pressing 查询 again without typing searches for the empty text and lists everything.
     p->Command1_Click(2);
     EXPECT_EQ(p->MFG->rowCount(), 6);
-    EXPECT_EQ(comboItems(*p->Combo1[1]), (QStringList{"", "g", "f", "e", "d"}));
+    EXPECT_EQ(comboItems(*combo(p, "Combo1_1")), (QStringList{"", "g", "f", "e", "d"}));
 
     p.reset();
     auto reopened = openPicker();
-    EXPECT_EQ(comboItems(*reopened->Combo1[1]), (QStringList{"", "g", "f", "e", "d"}));
-    EXPECT_TRUE(reopened->Combo1[1]->currentText().isEmpty());
+    EXPECT_EQ(comboItems(*combo(reopened, "Combo1_1")), (QStringList{"", "g", "f", "e", "d"}));
+    EXPECT_TRUE(combo(reopened, "Combo1_1")->currentText().isEmpty());
 }
 
 TEST_F(MaterialPickerTest, EnterInEitherBoxSearches)
 {
     auto p = openPicker();
-    p->Combo1[1]->setEditText(QStringLiteral("3"));
-    QTest::keyClick(p->Combo1[0], Qt::Key_Return);
+    combo(p, "Combo1_1")->setEditText(QStringLiteral("3"));
+    QTest::keyClick(combo(p, "Combo1_0"), Qt::Key_Return);
     EXPECT_EQ(gridColumn(*p->MFG, 1), QStringList{"3002"});
-    QTest::keyClicks(p->Combo1[1]->lineEdit(), QStringLiteral("20"));
-    QTest::keyClick(p->Combo1[1]->lineEdit(), Qt::Key_Return);
+    QTest::keyClicks(combo(p, "Combo1_1")->lineEdit(), QStringLiteral("20"));
+    QTest::keyClick(combo(p, "Combo1_1")->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(gridColumn(*p->MFG, 1), (QStringList{"2001"}));
-    EXPECT_EQ(comboItems(*p->Combo1[1]).mid(0, 2), (QStringList{"20", "3"}));
+    EXPECT_EQ(comboItems(*combo(p, "Combo1_1")).mid(0, 2), (QStringList{"20", "3"}));
 }
 
 TEST_F(MaterialPickerTest, HeaderClickSortsOnlyWhileNoRowIsChosen)
@@ -296,7 +296,7 @@ TEST_F(MaterialPickerTest, CallersOpenThePickerInTheMainWindowAndAConditionPickC
     EXPECT_EQ(session->MaterialPickCaller, 8);
     EXPECT_TRUE(main->windows().isOpen(PickerWindow::Material));
     // Shown again, the list stays as it stands.
-    p->Combo1[1]->setEditText(QStringLiteral("3"));
+    combo(p, "Combo1_1")->setEditText(QStringLiteral("3"));
     p->Command1_Click(2);
     EXPECT_EQ(Pickers::showMaterialPicker(*shell, 8), p);
     EXPECT_EQ(p->MFG->rowCount(), 1);

@@ -60,14 +60,14 @@ protected:
     }
     void searchUnits(FormLLDWXZCT& p, int mode, const QString& text)
     {
-        p.Combo1->setCurrentIndex(mode);
-        p.Combo2->setEditText(text);
+        combo(p, "Combo1")->setCurrentIndex(mode);
+        combo(p, "Combo2")->setEditText(text);
         p.Command1_Click();
     }
     void searchSuppliers(FrmGysxz& p, int mode, const QString& text)
     {
-        p.Combo1[0]->setCurrentIndex(mode);
-        p.Combo1[1]->setEditText(text);
+        combo(p, "Combo1_0")->setCurrentIndex(mode);
+        combo(p, "Combo1_1")->setEditText(text);
         p.Command1_Click(0);
     }
 };
@@ -81,8 +81,8 @@ TEST_F(PartyPickersTest, UnitPickerListsUnitsOrSuppliersByItsSelector)
     EXPECT_EQ(units->MFG1->text(2, 2), QStringLiteral("一号楼"));
     EXPECT_EQ(units->MFG1->text(2, 3), QStringLiteral("张三"));
     EXPECT_EQ(units->MFG1->text(2, 4), QStringLiteral("111"));
-    EXPECT_EQ(units->Combo1->currentText(), QStringLiteral("无条件进行查询"));
-    EXPECT_FALSE(units->Combo2->isEnabled());
+    EXPECT_EQ(combo(units, "Combo1")->currentText(), QStringLiteral("无条件进行查询"));
+    EXPECT_FALSE(combo(units, "Combo2")->isEnabled());
 
     auto suppliers = unitPicker(2);
     EXPECT_EQ(suppliers->MFG1->horizontalHeaderItem(0)->text(), QStringLiteral("单位编号"));
@@ -98,13 +98,13 @@ TEST_F(PartyPickersTest, UnitPickerListsUnitsOrSuppliersByItsSelector)
 TEST_F(PartyPickersTest, UnitPickerSearchesTrimmedTextFromTheBeginning)
 {
     auto p = unitPicker(1);
-    p->Combo1->setCurrentIndex(1);
-    EXPECT_TRUE(p->Combo2->isEnabled());
-    EXPECT_EQ(comboItems(*p->Combo2), (QStringList{"1001", "1010", "998"}));
+    combo(p, "Combo1")->setCurrentIndex(1);
+    EXPECT_TRUE(combo(p, "Combo2")->isEnabled());
+    EXPECT_EQ(comboItems(*combo(p, "Combo2")), (QStringList{"1001", "1010", "998"}));
     searchUnits(*p, 1, QStringLiteral(" 10 "));
     EXPECT_EQ(gridColumn(*p->MFG1, 0), (QStringList{"1001", "1010"}));
-    p->Combo1->setCurrentIndex(2);
-    EXPECT_EQ(comboItems(*p->Combo2), (QStringList{"木工班", "钢木混合班", "钢筋班"}));
+    combo(p, "Combo1")->setCurrentIndex(2);
+    EXPECT_EQ(comboItems(*combo(p, "Combo2")), (QStringList{"木工班", "钢木混合班", "钢筋班"}));
     searchUnits(*p, 2, QStringLiteral("钢"));
     // The list shows names trimmed, but 998's stored name begins with a blank.
     EXPECT_EQ(gridColumn(*p->MFG1, 0), QStringList{"1010"});
@@ -112,7 +112,7 @@ TEST_F(PartyPickersTest, UnitPickerSearchesTrimmedTextFromTheBeginning)
     EXPECT_TRUE(gridColumn(*p->MFG1, 0).isEmpty());
     searchUnits(*p, 0, {});
     EXPECT_EQ(p->MFG1->rowCount(), 3);
-    EXPECT_FALSE(p->Combo2->isEnabled());
+    EXPECT_FALSE(combo(p, "Combo2")->isEnabled());
 }
 
 TEST_F(PartyPickersTest, UnitPickWritesTheCallerAndCloses)
@@ -186,9 +186,9 @@ TEST_F(PartyPickersTest, SupplierPickerListsAndSearchesAsTyped)
     EXPECT_EQ(gridColumn(*p->MFG, 1), (QStringList{" 105", "1001", "1002", "1010"}));
     EXPECT_EQ(p->MFG->text(1, 4), QStringLiteral("王五"));
     EXPECT_EQ(p->MFG->text(1, 5), QStringLiteral("0571-88"));
-    EXPECT_EQ(p->Combo1[0]->currentText(), QStringLiteral("按编号查询"));
-    EXPECT_EQ(comboItems(*p->Combo1[1]), QStringList(5, QString()));
-    EXPECT_TRUE(p->Combo1[1]->currentText().isEmpty());
+    EXPECT_EQ(combo(p, "Combo1_0")->currentText(), QStringLiteral("按编号查询"));
+    EXPECT_EQ(comboItems(*combo(p, "Combo1_1")), QStringList(5, QString()));
+    EXPECT_TRUE(combo(p, "Combo1_1")->currentText().isEmpty());
 
     searchSuppliers(*p, 0, QStringLiteral("10"));
     EXPECT_EQ(gridColumn(*p->MFG, 1), (QStringList{"1001", "1002", "1010"}));
@@ -208,14 +208,14 @@ TEST_F(PartyPickersTest, SupplierSearchHistoryKeepsRepeatsAndOutlivesThePicker)
     auto p = supplierPicker();
     for (const char* t : {"A", "B", "C", "A"})
         searchSuppliers(*p, 0, QString::fromLatin1(t));
-    EXPECT_EQ(comboItems(*p->Combo1[1]), (QStringList{"A", "C", "B", "A", ""}));
-    EXPECT_TRUE(p->Combo1[1]->currentText().isEmpty());
+    EXPECT_EQ(comboItems(*combo(p, "Combo1_1")), (QStringList{"A", "C", "B", "A", ""}));
+    EXPECT_TRUE(combo(p, "Combo1_1")->currentText().isEmpty());
     for (const char* t : {"D", "E"})
         searchSuppliers(*p, 0, QString::fromLatin1(t));
-    EXPECT_EQ(comboItems(*p->Combo1[1]), (QStringList{"E", "D", "A", "C", "B"}));
+    EXPECT_EQ(comboItems(*combo(p, "Combo1_1")), (QStringList{"E", "D", "A", "C", "B"}));
     p.reset();
     auto again = supplierPicker();
-    EXPECT_EQ(comboItems(*again->Combo1[1]), (QStringList{"E", "D", "A", "C", "B"}));
+    EXPECT_EQ(comboItems(*combo(again, "Combo1_1")), (QStringList{"E", "D", "A", "C", "B"}));
 }
 
 TEST_F(PartyPickersTest, SupplierPickWritesNameThenCodeAndCloses)

@@ -11,7 +11,7 @@
 #include "shell/FrmZtzj.h"
 #include "shell/MDIFrmMain.h"
 #include "shell/Shell.h"
-#include "support/Fixtures.h"
+#include "support/MainWindowFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -297,24 +297,24 @@ TEST_F(ShellWindowsTest, DeletingFromTheChooser)
 TEST_F(ShellWindowsTest, NewSetWindowRefusesAndKeepsItsInput)
 {
     FrmZtzj w(*session);
-    EXPECT_EQ(w.Text1[0]->text(), QStringLiteral("2026001"));
-    EXPECT_TRUE(w.Text1[0]->isReadOnly());
+    EXPECT_EQ(edit(w, "Text1_0")->text(), QStringLiteral("2026001"));
+    EXPECT_TRUE(edit(w, "Text1_0")->isReadOnly());
     EXPECT_EQ(w.DTP->date(), kToday);
 
     typeInto(w, QStringLiteral("Text1_1"), QStringLiteral("A"));
     click(w, QStringLiteral("Command1_0"));
     EXPECT_EQ(messages->last(), QStringLiteral("账套名称和密码不允许为空！"));
-    EXPECT_EQ(w.Text1[1]->text(), QStringLiteral("A"));
+    EXPECT_EQ(edit(w, "Text1_1")->text(), QStringLiteral("A"));
 
     typeInto(w, QStringLiteral("Text1_7"), QStringLiteral("pw"));
     typeInto(w, QStringLiteral("Text1_4"), QStringLiteral("a"));
     typeInto(w, QStringLiteral("Text1_5"), QStringLiteral("b"));
     click(w, QStringLiteral("Command1_0"));
     EXPECT_EQ(messages->last(), QStringLiteral("验证密码不同！，请重新输入！"));
-    EXPECT_TRUE(w.Text1[4]->text().isEmpty());
-    EXPECT_TRUE(w.Text1[5]->text().isEmpty());
+    EXPECT_TRUE(edit(w, "Text1_4")->text().isEmpty());
+    EXPECT_TRUE(edit(w, "Text1_5")->text().isEmpty());
     EXPECT_EQ(w.SSTab1->currentIndex(), 1);
-    EXPECT_EQ(w.Text1[1]->text(), QStringLiteral("A"));
+    EXPECT_EQ(edit(w, "Text1_1")->text(), QStringLiteral("A"));
 
     // Closing the costing-method window with its close box leaves the set uncreated.
     typeInto(w, QStringLiteral("Text1_4"), QStringLiteral("a"));
@@ -332,7 +332,7 @@ TEST_F(ShellWindowsTest, NewSetWindowRefusesAndKeepsItsInput)
     EXPECT_FALSE(Program::quitting());
     EXPECT_FALSE(w.created());
     EXPECT_EQ(w.result(), 0);
-    EXPECT_EQ(w.Text1[1]->text(), QStringLiteral("A"));
+    EXPECT_EQ(edit(w, "Text1_1")->text(), QStringLiteral("A"));
     EXPECT_FALSE(QFileInfo::exists(session->paths.setFolder(2026001)));
     EXPECT_TRUE(AccountSetBook(*session).list().empty());
 }
@@ -420,10 +420,10 @@ TEST_F(ShellWindowsTest, OperatorChooserWritesBackIntoTheLogin)
             click(c, QStringLiteral("Command1_1"));
         });
         click(d, QStringLiteral("Command1_1"));
-        EXPECT_EQ(login->Text1[1]->text(), QStringLiteral("王会计"));
-        EXPECT_EQ(login->Text1[3]->text(), QStringLiteral("1"));
+        EXPECT_EQ(edit(login, "Text1_1")->text(), QStringLiteral("王会计"));
+        EXPECT_EQ(edit(login, "Text1_3")->text(), QStringLiteral("1"));
         // A stale chooser number never decides who signs on: the name typed does.
-        login->Text1[3]->setText(QStringLiteral("7"));
+        setText(*login, "Text1_3", QStringLiteral("7"));
         typeInto(d, QStringLiteral("Text1_2"), QStringLiteral("adm"));
         click(d, QStringLiteral("Command2_0"));
     });
