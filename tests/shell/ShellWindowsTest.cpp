@@ -97,8 +97,8 @@ protected:
         FrmZtxx* chooser = startToChooser();
         dialogs->expect(QStringLiteral("FrmZtzj"), createSetStep(*dialogs, QStringLiteral("A"), QStringLiteral("移动加权")));
         click(*chooser, QStringLiteral("Command1_0"));
-        EXPECT_EQ(chooser->MFG->rowCount(), 1);
-        chooser->MFG->setCurrentCell(0, 1);
+        EXPECT_EQ(table(chooser, "MFG")->rowCount(), 1);
+        table(chooser, "MFG")->setCurrentCell(0, 1);
         return chooser;
     }
     // Opens set "A" and signs its administrator on.
@@ -118,19 +118,19 @@ TEST_F(ShellWindowsTest, EndToEndFromStartUpToExit)
 {
     FrmZtxx* chooser = startToChooser();
     ASSERT_NE(chooser, nullptr);
-    EXPECT_EQ(chooser->MFG->rowCount(), 0);
+    EXPECT_EQ(table(chooser, "MFG")->rowCount(), 0);
     EXPECT_EQ(chooser->windowTitle(), QStringLiteral("选择账套"));
 
     // Create a first-in first-out set through the windows.
     dialogs->expect(QStringLiteral("FrmZtzj"), createSetStep(*dialogs, QStringLiteral("一号工地"), QStringLiteral("先进先出")));
     click(*chooser, QStringLiteral("Command1_0"));
-    ASSERT_EQ(chooser->MFG->rowCount(), 1);
-    EXPECT_EQ(chooser->MFG->item(0, 1)->text(), QStringLiteral("2026001"));
-    EXPECT_EQ(chooser->MFG->item(0, 2)->text(), QStringLiteral("一号工地"));
-    EXPECT_EQ(chooser->MFG->item(0, 3)->text(), QStringLiteral("2026-12-14"));
+    ASSERT_EQ(table(chooser, "MFG")->rowCount(), 1);
+    EXPECT_EQ(table(chooser, "MFG")->item(0, 1)->text(), QStringLiteral("2026001"));
+    EXPECT_EQ(table(chooser, "MFG")->item(0, 2)->text(), QStringLiteral("一号工地"));
+    EXPECT_EQ(table(chooser, "MFG")->item(0, 3)->text(), QStringLiteral("2026-12-14"));
 
     // Open it and log in as the administrator named at creation.
-    chooser->MFG->setCurrentCell(0, 1);
+    table(chooser, "MFG")->setCurrentCell(0, 1);
     dialogs->expect(QStringLiteral("FrmXtdl"), loginStep(QStringLiteral("王会计"), QStringLiteral("adm")));
     click(*chooser, QStringLiteral("Command1_2"));
     ASSERT_TRUE(dialogs->done());
@@ -250,7 +250,7 @@ TEST_F(ShellWindowsTest, DeletingFromTheChooser)
     dialogs->expect(QStringLiteral("FrmMa"), [](QDialog& d) { click(d, QStringLiteral("Command1_1")); });
     click(*chooser, QStringLiteral("Command1_1"));
     EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("账套一旦删除，所有数据都将丢失，你确定要删除吗？")});
-    EXPECT_EQ(chooser->MFG->rowCount(), 1);
+    EXPECT_EQ(table(chooser, "MFG")->rowCount(), 1);
 
     // "退出" typed as a password is a password, and a wrong one.
     messages->clear();
@@ -260,7 +260,7 @@ TEST_F(ShellWindowsTest, DeletingFromTheChooser)
     });
     click(*chooser, QStringLiteral("Command1_1"));
     EXPECT_EQ(messages->last(), QStringLiteral("密码错误！！不允许删除！！"));
-    EXPECT_EQ(chooser->MFG->rowCount(), 1);
+    EXPECT_EQ(table(chooser, "MFG")->rowCount(), 1);
 
     // A register that cannot drop the row is told as a failure with its cause, not as a set in use.
     session->RootConnection.exec(QStringLiteral("CREATE TRIGGER keep_sets BEFORE DELETE ON ZTXX "
@@ -273,7 +273,7 @@ TEST_F(ShellWindowsTest, DeletingFromTheChooser)
     click(*chooser, QStringLiteral("Command1_1"));
     EXPECT_TRUE(messages->last().startsWith(QStringLiteral("账套没有删除："))) << messages->last().toStdString();
     EXPECT_TRUE(messages->last().contains(QStringLiteral("register is read-only")));
-    EXPECT_EQ(chooser->MFG->rowCount(), 1);
+    EXPECT_EQ(table(chooser, "MFG")->rowCount(), 1);
     EXPECT_TRUE(QFileInfo::exists(session->paths.setFolder(2026001)));
     session->RootConnection.exec(QStringLiteral("DROP TRIGGER keep_sets"));
 
@@ -283,7 +283,7 @@ TEST_F(ShellWindowsTest, DeletingFromTheChooser)
         QTest::keyClick(d.findChild<QLineEdit*>(QStringLiteral("Text1")), Qt::Key_Return);
     });
     click(*chooser, QStringLiteral("Command1_1"));
-    EXPECT_EQ(chooser->MFG->rowCount(), 0);
+    EXPECT_EQ(table(chooser, "MFG")->rowCount(), 0);
     EXPECT_FALSE(QFileInfo::exists(session->paths.setFolder(2026001)));
 
     // With no row, delete and open do nothing.
@@ -363,7 +363,7 @@ TEST_F(ShellWindowsTest, AnUnregisteredSetFolderIsReportedAtStart)
     ASSERT_NE(chooser, nullptr);
     EXPECT_TRUE(messages->last().contains(QStringLiteral("2026001"))) << messages->last().toStdString();
     EXPECT_TRUE(messages->last().contains(QStringLiteral("没有登记为账套")));
-    EXPECT_EQ(chooser->MFG->rowCount(), 0);
+    EXPECT_EQ(table(chooser, "MFG")->rowCount(), 0);
     EXPECT_TRUE(QFileInfo::exists(session->paths.setFolder(2026001)));
 }
 
@@ -371,8 +371,8 @@ TEST_F(ShellWindowsTest, ASetThatCannotBeOpenedKeepsTheChooser)
 {
     session->RootConnection.exec(QStringLiteral("INSERT INTO ZTXX (BH, ZTMC, JZRQ, PASS) VALUES (2026005, '坏账套', '2026-01-01', '')"));
     FrmZtxx* chooser = startToChooser();
-    ASSERT_EQ(chooser->MFG->rowCount(), 1);
-    chooser->MFG->setCurrentCell(0, 1);
+    ASSERT_EQ(table(chooser, "MFG")->rowCount(), 1);
+    table(chooser, "MFG")->setCurrentCell(0, 1);
     click(*chooser, QStringLiteral("Command1_2"));
     EXPECT_TRUE(messages->last().startsWith(QStringLiteral("账套“坏账套”的数据库无法打开")));
     EXPECT_TRUE(chooser->isVisible());

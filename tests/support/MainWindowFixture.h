@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/FlexGrid.h"
 #include "platform/WindowRegistry.h"
 #include "shell/MDIFrmMain.h"
 #include "shell/Shell.h"
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QString>
+#include <QTableWidget>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -75,6 +77,8 @@ template <class Root> QAbstractButton* button(Root&& root, const QString& name) 
 template <class Root> QLineEdit* edit(Root&& root, const QString& name) { return child<QLineEdit>(root, name); }
 template <class Root> QComboBox* combo(Root&& root, const QString& name) { return child<QComboBox>(root, name); }
 template <class Root> QLabel* label(Root&& root, const QString& name) { return child<QLabel>(root, name); }
+template <class Root> QTableWidget* table(Root&& root, const QString& name) { return child<QTableWidget>(root, name); }
+template <class Root> FlexGrid* flexGrid(Root&& root, const QString& name) { return child<FlexGrid>(root, name); }
 template <class Root> QWidget* widget(Root&& root, const QString& name) { return child<QWidget>(root, name); }
 
 // Puts text into a field found by name at once, as a paste does (typeInto types it key by key).
