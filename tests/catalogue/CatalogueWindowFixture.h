@@ -21,6 +21,13 @@
 
 namespace morvane::test {
 
+// The catalogue window's tree and grid, found by object name as the other controls are.
+template <class Root> QTreeWidget* tree(Root&& root, const QString& name) { return child<QTreeWidget>(root, name); }
+template <class Root> CatalogueGrid* catalogueGrid(Root&& root, const QString& name)
+{
+    return child<CatalogueGrid>(root, name);
+}
+
 // A signed-on administrator in front of the main window with the catalogue's windows
 // registered, as the program stands after start-up.
 class CatalogueWindowTest : public SignedOnMainWindowTest {
@@ -48,29 +55,32 @@ protected:
     {
         QTreeWidgetItem* item = w->node(key);
         ASSERT_NE(item, nullptr) << key.toStdString();
-        w->TV->setCurrentItem(item);
+        tree(w, "TV")->setCurrentItem(item);
     }
     // Releases the right button over the node (or over nothing), which shows the popup.
     void rightClick(FrmClsz* w, const QString& key)
     {
-        QPoint at(w->TV->viewport()->width() - 2, w->TV->viewport()->height() - 2);
+        QTreeWidget* tv = tree(w, "TV");
+        ASSERT_NE(tv, nullptr);
+        QPoint at(tv->viewport()->width() - 2, tv->viewport()->height() - 2);
         if (!key.isEmpty()) {
             QTreeWidgetItem* item = w->node(key);
             ASSERT_NE(item, nullptr) << key.toStdString();
             for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
                 p->setExpanded(true);
-            w->TV->scrollToItem(item);
-            at = w->TV->visualItemRect(item).center();
+            tv->scrollToItem(item);
+            at = tv->visualItemRect(item).center();
         }
-        QTest::mouseRelease(w->TV->viewport(), Qt::RightButton, Qt::NoModifier, at);
+        QTest::mouseRelease(tv->viewport(), Qt::RightButton, Qt::NoModifier, at);
         w->POPUP->hide();
     }
     QString entryState(QAction* a) { return !a->isVisible() ? QStringLiteral("hidden") : a->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled"); }
     QStringList gridCodes(FrmClsz* w)
     {
         QStringList out;
-        for (int r = 0; r < w->DG->rowCount(); ++r)
-            out << w->DG->text(r, 0);
+        const CatalogueGrid* grid = catalogueGrid(w, "DG");
+        for (int r = 0; grid && r < grid->rowCount(); ++r)
+            out << grid->text(r, 0);
         return out;
     }
     // The texts under a node, its branch opened first as the user opens it.

@@ -13,7 +13,7 @@ TEST_F(CatalogueWindowTest, BuildACategoryTreeAndTwoMaterialsThroughTheDialogs)
     FrmClsz* w = openCatalogue();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("材料信息设置"));
-    EXPECT_EQ(w->TV->topLevelItemCount(), 1);
+    EXPECT_EQ(tree(w, "TV")->topLevelItemCount(), 1);
     EXPECT_EQ(w->rootNode()->childCount(), 0);
 
     // The root of an empty catalogue: add the first top-level category.
@@ -86,10 +86,10 @@ TEST_F(CatalogueWindowTest, BuildACategoryTreeAndTwoMaterialsThroughTheDialogs)
     clickNode(w, nodeKey(QStringLiteral("1001")));
     EXPECT_EQ(label(w, "Label1_0")->text(), QStringLiteral("当前分类：钢筋"));
     EXPECT_EQ(gridCodes(w), (QStringList{"1001", "1001001", "1001002"}));
-    EXPECT_EQ(w->DG->text(2, 1), QStringLiteral("螺纹钢"));
-    EXPECT_EQ(w->DG->text(2, 4), QStringLiteral("实际单价"));
-    EXPECT_EQ(w->DG->text(2, 5), QStringLiteral("3980.00"));
-    EXPECT_EQ(w->DG->text(2, 7), QStringLiteral("1000.0000"));
+    EXPECT_EQ(catalogueGrid(w, "DG")->text(2, 1), QStringLiteral("螺纹钢"));
+    EXPECT_EQ(catalogueGrid(w, "DG")->text(2, 4), QStringLiteral("实际单价"));
+    EXPECT_EQ(catalogueGrid(w, "DG")->text(2, 5), QStringLiteral("3980.00"));
+    EXPECT_EQ(catalogueGrid(w, "DG")->text(2, 7), QStringLiteral("1000.0000"));
 
     // Reopened, the window builds the same tree from the table.
     main->windows().close(QStringLiteral("FrmClsz"));
@@ -227,7 +227,7 @@ TEST_F(CatalogueWindowTest, DeleteFromThePopupChecksChildrenAndUses)
     // The grid reads the deleted node's rows again and finds none; the code stays the clicked one.
     EXPECT_TRUE(gridCodes(w).isEmpty());
     EXPECT_EQ(w->SelectedCode, QStringLiteral("1001002"));
-    EXPECT_EQ(w->TV->currentItem(), nullptr);
+    EXPECT_EQ(tree(w, "TV")->currentItem(), nullptr);
 }
 
 TEST_F(CatalogueWindowTest, GridFollowsTheNodeAndTheHeader)
@@ -259,14 +259,14 @@ TEST_F(CatalogueWindowTest, GridFollowsTheNodeAndTheHeader)
     clickNode(w, RootNodeKey);
     w->DG_HeadClick(5);
     EXPECT_EQ(gridCodes(w), (QStringList{"1", "1001", "2", "1001002", "1001001"}));
-    EXPECT_EQ(w->DG->text(3, 5), QStringLiteral("980.00"));
-    EXPECT_EQ(w->DG->text(0, 5), QString());
+    EXPECT_EQ(catalogueGrid(w, "DG")->text(3, 5), QStringLiteral("980.00"));
+    EXPECT_EQ(catalogueGrid(w, "DG")->text(0, 5), QString());
     // The current row stays current wherever the new order puts it.
-    ASSERT_TRUE(w->DG->selectKey(QStringLiteral("1001002")));
+    ASSERT_TRUE(catalogueGrid(w, "DG")->selectKey(QStringLiteral("1001002")));
     w->DG_HeadClick(1);
     EXPECT_EQ(gridCodes(w), (QStringList{"1001001", "2", "1001002", "1", "1001"}));
-    EXPECT_EQ(w->DG->currentKey().toString(), QStringLiteral("1001002"));
-    EXPECT_EQ(w->DG->currentRow(), 2);
+    EXPECT_EQ(catalogueGrid(w, "DG")->currentKey().toString(), QStringLiteral("1001002"));
+    EXPECT_EQ(catalogueGrid(w, "DG")->currentRow(), 2);
 }
 
 TEST_F(CatalogueWindowTest, BranchesAreReadAsTheyAreOpenedUnderTheTreeRules)
@@ -315,7 +315,7 @@ TEST_F(CatalogueWindowTest, BranchesAreReadAsTheyAreOpenedUnderTheTreeRules)
     session->DbConnection.exec(QStringLiteral("UPDATE CLJBXXB SET CLMC = '盘圆' WHERE CLBH = '1001001'"));
     w->SX_Click();
     EXPECT_FALSE(w->rootNode()->isExpanded());
-    EXPECT_EQ(w->TV->currentItem(), nullptr);
+    EXPECT_EQ(tree(w, "TV")->currentItem(), nullptr);
     EXPECT_EQ(childTexts(w, nodeKey(QStringLiteral("1001"))), (QStringList{QStringLiteral("盘圆 "), QStringLiteral("螺纹钢 φ12")}));
 }
 
@@ -343,12 +343,12 @@ TEST_F(CatalogueWindowTest, DoubleClickOrEnterOnARowOpensItsDialog)
 {
     smallCatalogue();
     FrmClsz* w = openCatalogue();
-    const int row = w->DG->rows()->rowOfCode(QStringLiteral("2"));
+    const int row = catalogueGrid(w, "DG")->rows()->rowOfCode(QStringLiteral("2"));
     ASSERT_GE(row, 0);
-    const QRect cell = w->DG->visualRect(w->DG->rows()->index(row, 1));
+    const QRect cell = catalogueGrid(w, "DG")->visualRect(catalogueGrid(w, "DG")->rows()->index(row, 1));
     // A double-click is a click followed by the second press.
-    QTest::mouseClick(w->DG->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-    QTest::mouseDClick(w->DG->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::mouseClick(catalogueGrid(w, "DG")->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::mouseDClick(catalogueGrid(w, "DG")->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     FrmLADD* category = categoryDialog();
     ASSERT_NE(category, nullptr);
     EXPECT_EQ(edit(category, "Text1_0")->text(), QStringLiteral("2"));
@@ -357,8 +357,8 @@ TEST_F(CatalogueWindowTest, DoubleClickOrEnterOnARowOpensItsDialog)
     settle();
     ASSERT_TRUE(w->isEnabled());
 
-    ASSERT_TRUE(w->DG->selectKey(QStringLiteral("1001001")));
-    QTest::keyClick(w->DG, Qt::Key_Return);
+    ASSERT_TRUE(catalogueGrid(w, "DG")->selectKey(QStringLiteral("1001001")));
+    QTest::keyClick(catalogueGrid(w, "DG"), Qt::Key_Return);
     FrmCLADD* m = materialDialog();
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(edit(m, "Text1_1")->text(), QStringLiteral("1001001"));
@@ -369,8 +369,8 @@ TEST_F(CatalogueWindowTest, DoubleClickShowsACategoryForRenaming)
 {
     smallCatalogue();
     FrmClsz* w = openCatalogue();
-    w->DG->selectKey(QStringLiteral("1"));
-    emit w->DG->rowActivated(w->DG->currentRow());
+    catalogueGrid(w, "DG")->selectKey(QStringLiteral("1"));
+    emit catalogueGrid(w, "DG")->rowActivated(catalogueGrid(w, "DG")->currentRow());
     FrmLADD* d = categoryDialog();
     ASSERT_NE(d, nullptr);
     EXPECT_FALSE(w->isEnabled());
@@ -405,8 +405,8 @@ TEST_F(CatalogueWindowTest, DoubleClickShowsAMaterialThenModifyAndDelete)
     session->DbConnection.exec(QStringLiteral("UPDATE CLJBXXB SET JJFS = 1, HSXS = 1.23456, JHSL = 12.345 WHERE CLBH = '1001001'"));
     FrmClsz* w = openCatalogue();
     clickNode(w, nodeKey(QStringLiteral("1001")));
-    w->DG->selectKey(QStringLiteral("1001001"));
-    emit w->DG->rowActivated(w->DG->currentRow());
+    catalogueGrid(w, "DG")->selectKey(QStringLiteral("1001001"));
+    emit catalogueGrid(w, "DG")->rowActivated(catalogueGrid(w, "DG")->currentRow());
     FrmCLADD* d = materialDialog();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->state(), FrmCLADD::State::Browse);
@@ -446,8 +446,8 @@ TEST_F(CatalogueWindowTest, DoubleClickShowsAMaterialThenModifyAndDelete)
 
     // Delete, first refused while a receipt names it, then done.
     session->DbConnection.exec(QStringLiteral("INSERT INTO RKD (XTBH, CLBH, SJSL) VALUES (1, '1001001', 5)"));
-    w->DG->selectKey(QStringLiteral("1001001"));
-    emit w->DG->rowActivated(w->DG->currentRow());
+    catalogueGrid(w, "DG")->selectKey(QStringLiteral("1001001"));
+    emit catalogueGrid(w, "DG")->rowActivated(catalogueGrid(w, "DG")->currentRow());
     d = materialDialog();
     ASSERT_NE(d, nullptr);
     click(*d, "Command2");

@@ -27,11 +27,11 @@ TEST_F(CatalogueWindowTest, ALibraryReplacesTheCatalogueOfANewSet)
         ASSERT_EQ(combo(clk, "Combo1")->count(), 3);
         EXPECT_EQ(combo(clk, "Combo1")->itemText(2), QStringLiteral("材料库3"));
         // Library 1 is previewed; importing waits for a choice.
-        EXPECT_EQ(clk->DG->rowCount(), session->DbConnection.scalar(QStringLiteral("SELECT COUNT(*) FROM CLJBXXB0")).toInt());
+        EXPECT_EQ(flexGrid(clk, "DG")->rowCount(), session->DbConnection.scalar(QStringLiteral("SELECT COUNT(*) FROM CLJBXXB0")).toInt());
         EXPECT_FALSE(button(clk, "Command1")->isEnabled());
         combo(clk, "Combo1")->setCurrentIndex(1);
         emit combo(clk, "Combo1")->activated(1);
-        EXPECT_EQ(clk->DG->rowCount(), library);
+        EXPECT_EQ(flexGrid(clk, "DG")->rowCount(), library);
         EXPECT_TRUE(button(clk, "Command1")->isEnabled());
         EXPECT_EQ(CatalogueBook(*session).rowCount(), 4) << "choosing only previews";
         messages->answerNext(MsgAnswer::No);
@@ -49,7 +49,7 @@ TEST_F(CatalogueWindowTest, ALibraryReplacesTheCatalogueOfANewSet)
     // The window loads again: the tree and the grid show the library.
     EXPECT_EQ(CatalogueBook(*session).rowCount(), library);
     EXPECT_EQ(childTexts(w, RootNodeKey).first(), QStringLiteral("管材"));
-    EXPECT_EQ(w->DG->rowCount(), library);
+    EXPECT_EQ(catalogueGrid(w, "DG")->rowCount(), library);
     EXPECT_FALSE(button(w, "Command2")->isHidden());
 }
 
@@ -120,10 +120,10 @@ TEST_F(CatalogueWindowTest, QueryWindowsCollectConditionsAndShowAnEmptyResult)
     auto* results = qobject_cast<FormCLCXJG*>(main->windows().find(QStringLiteral("FormCLCXJG")));
     ASSERT_NE(results, nullptr);
     EXPECT_EQ(results->windowTitle(), QStringLiteral("材料查询数据"));
-    EXPECT_EQ(results->MFG1->columnCount(), 10);
-    EXPECT_EQ(results->MFG1->rowCount(), 0);
-    EXPECT_EQ(results->MFG1->horizontalHeaderItem(1)->text(), QStringLiteral("冲    帐"));
-    EXPECT_EQ(results->MFG1->horizontalHeaderItem(9)->text(), QStringLiteral("摘    要"));
+    EXPECT_EQ(flexGrid(results, "MFG1")->columnCount(), 10);
+    EXPECT_EQ(flexGrid(results, "MFG1")->rowCount(), 0);
+    EXPECT_EQ(flexGrid(results, "MFG1")->horizontalHeaderItem(1)->text(), QStringLiteral("冲    帐"));
+    EXPECT_EQ(flexGrid(results, "MFG1")->horizontalHeaderItem(9)->text(), QStringLiteral("摘    要"));
     EXPECT_EQ(helpKeyword(results), QStringLiteral("条件查询"));
     QTest::mouseClick(button(results, "Command4"), Qt::LeftButton);
     QTest::mouseClick(button(conditions, "Command3"), Qt::LeftButton);
