@@ -18,19 +18,21 @@ class RegisterWindowsTest : public RegistersWindowTest {
 protected:
     FrmLldw* openUnits()
     {
-        main->runCommand(QStringLiteral("LLDWSZ"));
-        return qobject_cast<FrmLldw*>(main->windows().find(QStringLiteral("FrmLldw")));
+        return openThrough<FrmLldw>(QStringLiteral("LLDWSZ"), QStringLiteral("FrmLldw"));
     }
     FormGYSSZ* openSuppliers()
     {
-        main->runCommand(QStringLiteral("GYSSZ"));
-        return qobject_cast<FormGYSSZ*>(main->windows().find(QStringLiteral("FormGYSSZ")));
+        return openThrough<FormGYSSZ>(QStringLiteral("GYSSZ"), QStringLiteral("FormGYSSZ"));
     }
     void activate()
     {
         main->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(main));
     }
+    // The list of each register by object name: a plain list for units, a two-column tree for
+    // suppliers.
+    QListWidget* list(FrmLldw* w) { return child<QListWidget>(w, "List1"); }
+    QTreeWidget* list(FormGYSSZ* w) { return child<QTreeWidget>(w, "List1"); }
     QStringList listTexts(const QListWidget& list)
     {
         QStringList out;
@@ -95,7 +97,7 @@ TEST_F(RegisterWindowsTest, UnitsAreEnteredOneAfterAnother)
     EXPECT_EQ(boxText(widget(w, "TextBox1_0")), QStringLiteral("1002"));
     EXPECT_TRUE(boxText(widget(w, "TextBox1_1")).isEmpty());
     EXPECT_EQ(button(w, "Command1_0")->text(), QStringLiteral("保存(&S)"));
-    EXPECT_EQ(listTexts(*w->List1), QStringList{"1001  钢筋班"});
+    EXPECT_EQ(listTexts(*list(w)), QStringList{"1001  钢筋班"});
 
     // Without a name nothing is saved and the entry stays.
     typeInto(*w, QStringLiteral("TextBox1_3"), QStringLiteral("李四"));
@@ -117,8 +119,8 @@ TEST_F(RegisterWindowsTest, AListedUnitIsShownByItsCodeAndModified)
     unit(QStringLiteral("1005"), QStringLiteral("乙班"));
     FrmLldw* w = openUnits();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(listTexts(*w->List1), (QStringList{"1005  乙班", "998  甲班"}));
-    choose(*w->List1, 1);
+    EXPECT_EQ(listTexts(*list(w)), (QStringList{"1005  乙班", "998  甲班"}));
+    choose(*list(w), 1);
     EXPECT_EQ(boxText(widget(w, "TextBox1_0")), QStringLiteral("998"));
     EXPECT_EQ(boxText(widget(w, "TextBox1_2")), QStringLiteral("旧址"));
     EXPECT_FALSE(button(w, "Command1_0")->isEnabled());
@@ -152,15 +154,15 @@ TEST_F(RegisterWindowsTest, AUnitInUseIsNotDeletedAnUnusedOneAtOnce)
     db().exec(QStringLiteral("INSERT INTO LLD (XTBH, LLDWBH, CLBH) VALUES (1, '1001', '2001')"));
     FrmLldw* w = openUnits();
     ASSERT_NE(w, nullptr);
-    choose(*w->List1, 0);
+    choose(*list(w), 0);
     click(*w, QStringLiteral("Command1_2"));
     EXPECT_EQ(messages->texts(), QStringList{"该单位已经做过业务不允许删除！"});
     EXPECT_TRUE(boxText(widget(w, "TextBox1_0")).isEmpty()) << "the window is reloaded";
-    choose(*w->List1, 1);
+    choose(*list(w), 1);
     click(*w, QStringLiteral("Command1_2"));
     EXPECT_EQ(messages->shown().size(), 1u) << "no question is asked";
     EXPECT_EQ(column(QStringLiteral("SELECT BH FROM LLDW")), QStringList{"1001"});
-    EXPECT_EQ(listTexts(*w->List1), QStringList{"1001  甲班"});
+    EXPECT_EQ(listTexts(*list(w)), QStringList{"1001  甲班"});
 }
 
 TEST_F(RegisterWindowsTest, AFailedInsertIsReportedAndTheEntryKept)
@@ -175,7 +177,7 @@ TEST_F(RegisterWindowsTest, AFailedInsertIsReportedAndTheEntryKept)
     EXPECT_TRUE(messages->last().contains(QStringLiteral("disk full")));
     EXPECT_EQ(boxText(widget(w, "TextBox1_1")), QStringLiteral("钢筋班"));
     EXPECT_EQ(boxText(widget(w, "TextBox1_0")), QStringLiteral("1001"));
-    EXPECT_TRUE(w->List1->count() == 0);
+    EXPECT_TRUE(list(w)->count() == 0);
 }
 
 TEST_F(RegisterWindowsTest, ExportEntriesFollowTheWorkbookExport)
@@ -240,7 +242,7 @@ TEST_F(RegisterWindowsTest, ANewSupplierAsksForTheAmountOwedAndTheNextOneFollows
     EXPECT_EQ(boxText(widget(w, "Text1_0")), QStringLiteral("1002"));
     EXPECT_TRUE(boxText(widget(w, "Text1_1")).isEmpty());
     EXPECT_TRUE(widget(w, "Text1_1")->isEnabled());
-    EXPECT_EQ(listCodes(*w->List1), QStringList{"1001"});
+    EXPECT_EQ(listCodes(*list(w)), QStringList{"1001"});
 
     // The same name again is refused.
     typeInto(*w, QStringLiteral("Text1_1"), QStringLiteral(" 宏达建材"));
@@ -252,7 +254,7 @@ TEST_F(RegisterWindowsTest, ANewSupplierAsksForTheAmountOwedAndTheNextOneFollows
     typeInto(*w, QStringLiteral("Text1_1"), QStringLiteral("远大"));
     click(*w, QStringLiteral("Command6"));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT CSQK FROM GYS WHERE BH = '1002'")).toDouble(), 12.35);
-    choose(*w->List1, 1);
+    choose(*list(w), 1);
     EXPECT_EQ(boxText(widget(w, "Text1_2")), QStringLiteral("12.35"));
 }
 
@@ -262,8 +264,8 @@ TEST_F(RegisterWindowsTest, SuppliersListInNumericOrderAndAModificationIsChecked
     supplier(QStringLiteral("998"), QStringLiteral("甲"));
     FormGYSSZ* w = openSuppliers();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(listCodes(*w->List1), (QStringList{"998", "1005"}));
-    choose(*w->List1, 1);
+    EXPECT_EQ(listCodes(*list(w)), (QStringList{"998", "1005"}));
+    choose(*list(w), 1);
     EXPECT_EQ(boxText(widget(w, "Text1_0")), QStringLiteral("1005"));
     EXPECT_EQ(boxText(widget(w, "Text1_11")), QStringLiteral("旧址"));
     EXPECT_EQ(boxText(widget(w, "Text1_2")), QStringLiteral("0.00"));
@@ -303,7 +305,7 @@ TEST_F(RegisterWindowsTest, DeletingASupplierAsksAndRefusesOneWithReceipts)
     w->Command2_Click(); // nothing shown
     EXPECT_EQ(messages->last(), QStringLiteral("请选中记录！"));
 
-    choose(*w->List1, 0);
+    choose(*list(w), 0);
     messages->answerNext(MsgAnswer::No);
     click(*w, QStringLiteral("Command2"));
     EXPECT_EQ(messages->last(), QStringLiteral("你确实要删除这个供应商吗？"));
@@ -313,11 +315,11 @@ TEST_F(RegisterWindowsTest, DeletingASupplierAsksAndRefusesOneWithReceipts)
     EXPECT_EQ(messages->last(), QStringLiteral("这个供应商已经做过入库操作！\n不能删除！！！"));
     EXPECT_EQ(boxText(widget(w, "Text1_0")), QStringLiteral("1001")) << "not reloaded";
 
-    choose(*w->List1, 1);
+    choose(*list(w), 1);
     click(*w, QStringLiteral("Command2"));
     EXPECT_EQ(column(QStringLiteral("SELECT BH FROM GYS")), QStringList{"1001"});
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM FQFSAVE")).toInt(), 0);
-    EXPECT_EQ(listCodes(*w->List1), QStringList{"1001"});
+    EXPECT_EQ(listCodes(*list(w)), QStringList{"1001"});
 }
 
 TEST_F(RegisterWindowsTest, EnterWalksThroughTheSupplierBoxes)
@@ -357,7 +359,7 @@ TEST_F(RegisterWindowsTest, ABoxSelectsItsWholeTextOnFocus)
     supplier(QStringLiteral("1001"), QStringLiteral("宏达"), QStringLiteral("文三路"));
     FrmLldw* units = openUnits();
     ASSERT_NE(units, nullptr);
-    choose(*units->List1, 0);
+    choose(*list(units), 0);
     click(*units, QStringLiteral("Command1_1"));
     auto* address = qobject_cast<QLineEdit*>(widget(units, "TextBox1_2"));
     address->setFocus(Qt::MouseFocusReason);
@@ -366,7 +368,7 @@ TEST_F(RegisterWindowsTest, ABoxSelectsItsWholeTextOnFocus)
 
     FormGYSSZ* suppliers = openSuppliers();
     ASSERT_NE(suppliers, nullptr);
-    choose(*suppliers->List1, 0);
+    choose(*list(suppliers), 0);
     click(*suppliers, QStringLiteral("Command3"));
     auto* place = qobject_cast<QLineEdit*>(widget(suppliers, "Text1_11"));
     ASSERT_NE(place, nullptr);
