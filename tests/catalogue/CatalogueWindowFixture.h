@@ -21,7 +21,9 @@
 
 namespace morvane::test {
 
-// The catalogue window's tree and grid, found by object name as the other controls are.
+// The catalogue window's tree, grid and popup entries, found by object name as the other
+// controls are.
+template <class Root> QAction* entry(Root&& root, const QString& name) { return child<QAction>(root, name); }
 template <class Root> QTreeWidget* tree(Root&& root, const QString& name) { return child<QTreeWidget>(root, name); }
 template <class Root> CatalogueGrid* catalogueGrid(Root&& root, const QString& name)
 {

@@ -18,8 +18,8 @@ TEST_F(CatalogueWindowTest, BuildACategoryTreeAndTwoMaterialsThroughTheDialogs)
 
     // The root of an empty catalogue: add the first top-level category.
     rightClick(w, RootNodeKey);
-    EXPECT_EQ(entryState(w->XJ), QStringLiteral("enabled"));
-    w->XJ->trigger();
+    EXPECT_EQ(entryState(entry(w, "XJ")), QStringLiteral("enabled"));
+    entry(w, "XJ")->trigger();
     FrmLADD* cat = categoryDialog();
     ASSERT_NE(cat, nullptr);
     EXPECT_FALSE(w->isEnabled());
@@ -39,7 +39,7 @@ TEST_F(CatalogueWindowTest, BuildACategoryTreeAndTwoMaterialsThroughTheDialogs)
     // A second-level category under it.
     rightClick(w, nodeKey(QStringLiteral("1")));
     EXPECT_EQ(w->SelectedCode, QStringLiteral("1"));
-    w->XJ->trigger();
+    entry(w, "XJ")->trigger();
     cat = categoryDialog();
     ASSERT_NE(cat, nullptr);
     EXPECT_EQ(edit(cat, "Text1_2")->text(), QStringLiteral("钢材"));
@@ -51,7 +51,7 @@ TEST_F(CatalogueWindowTest, BuildACategoryTreeAndTwoMaterialsThroughTheDialogs)
 
     // Two materials in a row under 1001.
     rightClick(w, nodeKey(QStringLiteral("1001")));
-    w->XJ->trigger();
+    entry(w, "XJ")->trigger();
     FrmCLADD* mat = materialDialog();
     ASSERT_NE(mat, nullptr);
     EXPECT_EQ(edit(mat, "Text1_0")->text(), QStringLiteral("钢筋"));
@@ -106,21 +106,21 @@ TEST_F(CatalogueWindowTest, PopupEntriesFollowTheSelectedNode)
     FrmClsz* w = openCatalogue();
     ASSERT_NE(w, nullptr);
     auto states = [&] {
-        return QStringList{entryState(w->BJ), entryState(w->XJ), entryState(w->SC), entryState(w->SX)};
+        return QStringList{entryState(entry(w, "BJ")), entryState(entry(w, "XJ")), entryState(entry(w, "SC")), entryState(entry(w, "SX"))};
     };
     rightClick(w, RootNodeKey);
     EXPECT_EQ(states(), (QStringList{"disabled", "enabled", "disabled", "enabled"})) << "root of an empty catalogue";
 
     smallCatalogue();
-    w->SX->trigger();
+    entry(w, "SX")->trigger();
     rightClick(w, QString());
     EXPECT_EQ(states(), (QStringList{"hidden", "hidden", "hidden", "enabled"})) << "nothing selected after a refresh";
     rightClick(w, RootNodeKey);
     EXPECT_EQ(states(), (QStringList{"hidden", "hidden", "hidden", "enabled"})) << "root with top-level codes";
-    EXPECT_FALSE(w->JG1->isVisible());
+    EXPECT_FALSE(entry(w, "JG1")->isVisible());
     rightClick(w, nodeKey(QStringLiteral("1")));
     EXPECT_EQ(states(), (QStringList{"enabled", "enabled", "enabled", "enabled"})) << "top-level category";
-    EXPECT_TRUE(w->JG1->isVisible());
+    EXPECT_TRUE(entry(w, "JG1")->isVisible());
     rightClick(w, nodeKey(QStringLiteral("1001")));
     EXPECT_EQ(states(), (QStringList{"enabled", "enabled", "enabled", "enabled"})) << "second-level category";
     rightClick(w, nodeKey(QStringLiteral("1001001")));
@@ -188,7 +188,7 @@ TEST_F(CatalogueWindowTest, AFullCategoryIsToldInsteadOfAProposal)
     tx.commit();
     FrmClsz* w = openCatalogue();
     rightClick(w, nodeKey(QStringLiteral("1001")));
-    w->XJ->trigger();
+    entry(w, "XJ")->trigger();
     EXPECT_EQ(messages->last(), parentFullMessage());
     EXPECT_EQ(materialDialog(), nullptr);
     EXPECT_TRUE(w->isEnabled());
@@ -203,24 +203,24 @@ TEST_F(CatalogueWindowTest, DeleteFromThePopupChecksChildrenAndUses)
     const int rows = CatalogueBook(*session).rowCount();
 
     rightClick(w, nodeKey(QStringLiteral("1001")));
-    w->SC->trigger();
+    entry(w, "SC")->trigger();
     EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("请先删除下级编号！")});
     messages->clear();
     rightClick(w, nodeKey(QStringLiteral("1001001")));
-    w->SC->trigger();
+    entry(w, "SC")->trigger();
     EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("该材料已经做过出入库，不允许删除！")});
     messages->clear();
 
     rightClick(w, nodeKey(QStringLiteral("1001002")));
     messages->answerNext(MsgAnswer::No);
-    w->SC->trigger();
+    entry(w, "SC")->trigger();
     EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("您确定要删除该材料吗？")});
     EXPECT_EQ(CatalogueBook(*session).rowCount(), rows);
     EXPECT_NE(w->node(nodeKey(QStringLiteral("1001002"))), nullptr);
 
     clickNode(w, nodeKey(QStringLiteral("1001")));
     rightClick(w, nodeKey(QStringLiteral("1001002")));
-    w->SC->trigger();
+    entry(w, "SC")->trigger();
     EXPECT_EQ(CatalogueBook(*session).rowCount(), rows - 1);
     EXPECT_EQ(w->node(nodeKey(QStringLiteral("1001002"))), nullptr);
     EXPECT_EQ(childTexts(w, nodeKey(QStringLiteral("1001"))), QStringList{QStringLiteral("圆钢 φ8")});

@@ -93,7 +93,7 @@ TEST_F(CatalogueWindowTest, PictureHelpAndExit)
 {
     FrmClsz* w = openCatalogue();
     EXPECT_EQ(helpKeyword(w), QStringLiteral("材料设置"));
-    QTest::mouseClick(w->Image1, Qt::LeftButton);
+    QTest::mouseClick(widget(w, "Image1"), Qt::LeftButton);
     EXPECT_TRUE(main->windows().isOpen(QStringLiteral("frmAbout")));
     QTest::mouseClick(button(w, "Command1_1"), Qt::LeftButton);
     settle();
@@ -144,12 +144,12 @@ TEST_F(CatalogueWindowTest, DialogsCarryTheCatalogueHelpTopic)
     smallCatalogue();
     FrmClsz* w = openCatalogue();
     rightClick(w, nodeKey(QStringLiteral("1")));
-    w->BJ->trigger();
+    entry(w, "BJ")->trigger();
     ASSERT_NE(categoryDialog(), nullptr);
     EXPECT_EQ(helpKeyword(edit(categoryDialog(), "Text1_1")), QStringLiteral("材料设置"));
     main->windows().close(QStringLiteral("FrmLADD"));
     rightClick(w, nodeKey(QStringLiteral("1001001")));
-    w->BJ->trigger();
+    entry(w, "BJ")->trigger();
     ASSERT_NE(materialDialog(), nullptr);
     EXPECT_EQ(helpKeyword(edit(materialDialog(), "Text1_2")), QStringLiteral("材料设置"));
 }

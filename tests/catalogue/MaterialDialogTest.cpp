@@ -20,7 +20,7 @@ protected:
     {
         catalogue = openCatalogue();
         rightClick(catalogue, nodeKey(QStringLiteral("1001")));
-        catalogue->XJ->trigger();
+        entry(catalogue, "XJ")->trigger();
         return materialDialog();
     }
     void fill(FrmCLADD* d, const QString& name, const QString& grade)
@@ -67,7 +67,7 @@ TEST_F(MaterialDialogTest, ACodeOutsideTheCategoryIsRefusedOnLeavingTheField)
     // Under a category without materials a typed number stays for the user to mend.
     messages->clear();
     rightClick(catalogue, nodeKey(QStringLiteral("1002")));
-    catalogue->XJ->trigger();
+    entry(catalogue, "XJ")->trigger();
     d = materialDialog();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(edit(d, "Text1_1")->text(), QStringLiteral("1002001"));
@@ -105,7 +105,7 @@ TEST_F(MaterialDialogTest, RepeatedCodeAndSameNameKeepTheInput)
     // The same name and grade in another category is asked about; No writes nothing.
     messages->clear();
     rightClick(catalogue, nodeKey(QStringLiteral("1002")));
-    catalogue->XJ->trigger();
+    entry(catalogue, "XJ")->trigger();
     d = materialDialog();
     ASSERT_NE(d, nullptr);
     fill(d, QStringLiteral("圆钢"), QStringLiteral("φ8"));
@@ -198,22 +198,22 @@ TEST_F(MaterialDialogTest, SymbolPickerAppendsToTheSpecification)
     dialogs->expect(QStringLiteral("FormTT"), [&](QDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("特殊字符列表"));
         EXPECT_EQ(helpKeyword(&dialog), QStringLiteral("特殊符号"));
-        EXPECT_EQ(d->Image1->frameShape(), QFrame::Box);
+        EXPECT_EQ(child<QFrame>(d, "Image1")->frameShape(), QFrame::Box);
         auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("Text1_%1").arg(symbols.indexOf(QStringLiteral("≠"))));
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->text(), QStringLiteral("≠"));
         QTest::mouseDClick(box, Qt::LeftButton);
         EXPECT_FALSE(dialog.isVisible());
     });
-    QTest::mouseClick(d->Image1, Qt::LeftButton);
+    QTest::mouseClick(widget(d, "Image1"), Qt::LeftButton);
     EXPECT_TRUE(dialogs->done());
     EXPECT_EQ(edit(d, "Text1_3")->text(), QStringLiteral("HRB400 ≠"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("≠"));
-    EXPECT_EQ(d->Image1->frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(child<QFrame>(d, "Image1")->frameShape(), QFrame::NoFrame);
 
     // Closed without a pick: nothing changes.
     dialogs->expect(QStringLiteral("FormTT"), [](QDialog& dialog) { dialog.reject(); });
-    QTest::mouseClick(d->Image1, Qt::LeftButton);
+    QTest::mouseClick(widget(d, "Image1"), Qt::LeftButton);
     EXPECT_EQ(edit(d, "Text1_3")->text(), QStringLiteral("HRB400 ≠"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("≠"));
 
@@ -224,7 +224,7 @@ TEST_F(MaterialDialogTest, SymbolPickerAppendsToTheSpecification)
     emit catalogueGrid(catalogue, "DG")->rowActivated(catalogueGrid(catalogue, "DG")->currentRow());
     d = materialDialog();
     ASSERT_NE(d, nullptr);
-    QTest::mouseClick(d->Image1, Qt::LeftButton);
+    QTest::mouseClick(widget(d, "Image1"), Qt::LeftButton);
     EXPECT_TRUE(dialogs->opened().size() == 2);
     EXPECT_TRUE(dialogs->unexpected().isEmpty());
 }

@@ -69,6 +69,9 @@ void selectRowWithNumber(QTableWidget* grid, qint64 number)
     ADD_FAILURE() << "no row " << number;
 }
 
+QDateEdit* dateEdit(QWidget& root, const QString& name) { return child<QDateEdit>(root, name); }
+QTabWidget* tabs(QWidget& root, const QString& name) { return child<QTabWidget>(root, name); }
+
 } // namespace
 
 class ShellWindowsTest : public DataFolderTest {
@@ -299,7 +302,7 @@ TEST_F(ShellWindowsTest, NewSetWindowRefusesAndKeepsItsInput)
     FrmZtzj w(*session);
     EXPECT_EQ(edit(w, "Text1_0")->text(), QStringLiteral("2026001"));
     EXPECT_TRUE(edit(w, "Text1_0")->isReadOnly());
-    EXPECT_EQ(w.DTP->date(), kToday);
+    EXPECT_EQ(dateEdit(w, "DTP")->date(), kToday);
 
     typeInto(w, QStringLiteral("Text1_1"), QStringLiteral("A"));
     click(w, QStringLiteral("Command1_0"));
@@ -313,7 +316,7 @@ TEST_F(ShellWindowsTest, NewSetWindowRefusesAndKeepsItsInput)
     EXPECT_EQ(messages->last(), QStringLiteral("验证密码不同！，请重新输入！"));
     EXPECT_TRUE(edit(w, "Text1_4")->text().isEmpty());
     EXPECT_TRUE(edit(w, "Text1_5")->text().isEmpty());
-    EXPECT_EQ(w.SSTab1->currentIndex(), 1);
+    EXPECT_EQ(tabs(w, "SSTab1")->currentIndex(), 1);
     EXPECT_EQ(edit(w, "Text1_1")->text(), QStringLiteral("A"));
 
     // Closing the costing-method window with its close box leaves the set uncreated.
@@ -342,7 +345,7 @@ TEST_F(ShellWindowsTest, NewSetWindowShowsItsHintsWhole)
     FrmZtzj w(*session);
     w.show();
     for (int tab = 0; tab < 2; ++tab) {
-        w.SSTab1->setCurrentIndex(tab);
+        tabs(w, "SSTab1")->setCurrentIndex(tab);
         QApplication::processEvents();
         auto* hint = w.findChild<QLabel*>(QStringLiteral("Text1_%1").arg(tab == 0 ? 2 : 6));
         ASSERT_NE(hint, nullptr);
