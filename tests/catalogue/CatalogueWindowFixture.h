@@ -74,7 +74,7 @@ protected:
             at = tv->visualItemRect(item).center();
         }
         QTest::mouseRelease(tv->viewport(), Qt::RightButton, Qt::NoModifier, at);
-        w->POPUP->hide();
+        child<QMenu>(w, "POPUP")->hide();
     }
     QString entryState(QAction* a) { return !a->isVisible() ? QStringLiteral("hidden") : a->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled"); }
     QStringList gridCodes(FrmClsz* w)

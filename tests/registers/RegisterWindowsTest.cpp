@@ -331,7 +331,7 @@ TEST_F(RegisterWindowsTest, EnterWalksThroughTheSupplierBoxes)
     for (int i = 1; i < 12; ++i) {
         widget(w, QStringLiteral("Text1_%1").arg(i))->setFocus();
         QTest::keyClick(widget(w, QStringLiteral("Text1_%1").arg(i)), Qt::Key_Return);
-        EXPECT_TRUE(w->Text1[i + 1]->hasFocus()) << i;
+        EXPECT_TRUE(widget(w, QStringLiteral("Text1_%1").arg(i + 1))->hasFocus()) << i;
     }
     QTest::keyClick(widget(w, "Text1_12"), Qt::Key_Return);
     EXPECT_TRUE(widget(w, "Text1_12")->hasFocus()) << "the last box keeps the focus";
