@@ -10,7 +10,7 @@
 #include "platform/WindowRegistry.h"
 #include "shell/MDIFrmMain.h"
 #include "shell/Shell.h"
-#include "support/Fixtures.h"
+#include "support/MainWindowFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,66 +21,68 @@
 
 namespace morvane::test {
 
+// The catalogue window's tree, grid and popup entries, found by object name as the other
+// controls are.
+template <class Root> QAction* entry(Root&& root, const QString& name) { return child<QAction>(root, name); }
+template <class Root> QTreeWidget* tree(Root&& root, const QString& name) { return child<QTreeWidget>(root, name); }
+template <class Root> CatalogueGrid* catalogueGrid(Root&& root, const QString& name)
+{
+    return child<CatalogueGrid>(root, name);
+}
+
 // A signed-on administrator in front of the main window with the catalogue's windows
 // registered, as the program stands after start-up.
-class CatalogueWindowTest : public AccountSetTest {
+class CatalogueWindowTest : public SignedOnMainWindowTest {
 protected:
+    CatalogueWindowTest() : SignedOnMainWindowTest({registerCatalogue}) {}
     void SetUp() override
     {
-        AccountSetTest::SetUp();
+        SignedOnMainWindowTest::SetUp();
         if (HasFatalFailure())
             return;
-        shell = std::make_unique<Shell>(*session);
-        registerCatalogue(*shell);
-        main = shell->ensureMainWindow();
-        main->show();
-        main->applySignOn();
+        // The main window is the active one, as after a real login: the tree and its popup
+        // take the focus from it.
         QApplication::setActiveWindow(main);
-    }
-    void TearDown() override
-    {
-        shell.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        AccountSetTest::TearDown();
     }
 
     FrmClsz* openCatalogue()
     {
-        main->runCommand(QStringLiteral("CLSZ"));
-        return qobject_cast<FrmClsz*>(main->windows().find(QStringLiteral("FrmClsz")));
+        return openThrough<FrmClsz>(QStringLiteral("CLSZ"), QStringLiteral("FrmClsz"));
     }
     FrmLADD* categoryDialog() { return qobject_cast<FrmLADD*>(main->windows().find(QStringLiteral("FrmLADD"))); }
     FrmCLADD* materialDialog() { return qobject_cast<FrmCLADD*>(main->windows().find(QStringLiteral("FrmCLADD"))); }
-    void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     // Makes the node current as a click does.
     void clickNode(FrmClsz* w, const QString& key)
     {
         QTreeWidgetItem* item = w->node(key);
         ASSERT_NE(item, nullptr) << key.toStdString();
-        w->TV->setCurrentItem(item);
+        tree(w, "TV")->setCurrentItem(item);
     }
     // Releases the right button over the node (or over nothing), which shows the popup.
     void rightClick(FrmClsz* w, const QString& key)
     {
-        QPoint at(w->TV->viewport()->width() - 2, w->TV->viewport()->height() - 2);
+        QTreeWidget* tv = tree(w, "TV");
+        ASSERT_NE(tv, nullptr);
+        QPoint at(tv->viewport()->width() - 2, tv->viewport()->height() - 2);
         if (!key.isEmpty()) {
             QTreeWidgetItem* item = w->node(key);
             ASSERT_NE(item, nullptr) << key.toStdString();
             for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
                 p->setExpanded(true);
-            w->TV->scrollToItem(item);
-            at = w->TV->visualItemRect(item).center();
+            tv->scrollToItem(item);
+            at = tv->visualItemRect(item).center();
         }
-        QTest::mouseRelease(w->TV->viewport(), Qt::RightButton, Qt::NoModifier, at);
-        w->POPUP->hide();
+        QTest::mouseRelease(tv->viewport(), Qt::RightButton, Qt::NoModifier, at);
+        child<QMenu>(w, "POPUP")->hide();
     }
     QString entryState(QAction* a) { return !a->isVisible() ? QStringLiteral("hidden") : a->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled"); }
     QStringList gridCodes(FrmClsz* w)
     {
         QStringList out;
-        for (int r = 0; r < w->DG->rowCount(); ++r)
-            out << w->DG->text(r, 0);
+        const CatalogueGrid* grid = catalogueGrid(w, "DG");
+        for (int r = 0; grid && r < grid->rowCount(); ++r)
+            out << grid->text(r, 0);
         return out;
     }
     // The texts under a node, its branch opened first as the user opens it.
@@ -94,13 +96,14 @@ protected:
             out << item->child(i)->text(0);
         return out;
     }
-    void type(QLineEdit* edit, const QString& text)
+    // Types into an enabled field of the window, key by key.
+    void type(QLineEdit* field, const QString& text)
     {
-        ASSERT_NE(edit, nullptr);
-        ASSERT_TRUE(edit->isEnabled()) << edit->objectName().toStdString();
-        typeInto(*edit->window(), edit->objectName(), text);
+        ASSERT_NE(field, nullptr);
+        ASSERT_TRUE(field->isEnabled()) << field->objectName().toStdString();
+        typeInto(*field->window(), field->objectName(), text);
     }
-    void press(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    void type(QWidget* window, const QString& name, const QString& text) { type(edit(window, name), text); }
 
     void category(const QString& code, const QString& parent, const QString& name)
     {
@@ -128,9 +131,6 @@ protected:
         category(QStringLiteral("1001"), QStringLiteral("1"), QStringLiteral("钢筋"));
         material(QStringLiteral("1001001"), QStringLiteral("1001"), QStringLiteral("圆钢"), QStringLiteral("φ8"));
     }
-
-    std::unique_ptr<Shell> shell;
-    MDIFrmMain* main = nullptr;
 };
 
 } // namespace morvane::test

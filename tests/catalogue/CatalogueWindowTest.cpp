@@ -13,83 +13,83 @@ TEST_F(CatalogueWindowTest, BuildACategoryTreeAndTwoMaterialsThroughTheDialogs)
     FrmClsz* w = openCatalogue();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("材料信息设置"));
-    EXPECT_EQ(w->TV->topLevelItemCount(), 1);
+    EXPECT_EQ(tree(w, "TV")->topLevelItemCount(), 1);
     EXPECT_EQ(w->rootNode()->childCount(), 0);
 
     // The root of an empty catalogue: add the first top-level category.
     rightClick(w, RootNodeKey);
-    EXPECT_EQ(entryState(w->XJ), QStringLiteral("enabled"));
-    w->XJ->trigger();
+    EXPECT_EQ(entryState(entry(w, "XJ")), QStringLiteral("enabled"));
+    entry(w, "XJ")->trigger();
     FrmLADD* cat = categoryDialog();
     ASSERT_NE(cat, nullptr);
     EXPECT_FALSE(w->isEnabled());
-    EXPECT_EQ(cat->Text1[2]->text(), QStringLiteral("全部材料"));
-    EXPECT_EQ(cat->Text1[0]->text(), QStringLiteral("1"));
-    EXPECT_EQ(cat->Text2->text(), QStringLiteral("0"));
-    type(cat->Text1[1], QStringLiteral("钢材"));
-    press(cat->Command1[0]);
+    EXPECT_EQ(edit(cat, "Text1_2")->text(), QStringLiteral("全部材料"));
+    EXPECT_EQ(edit(cat, "Text1_0")->text(), QStringLiteral("1"));
+    EXPECT_EQ(edit(cat, "Text2")->text(), QStringLiteral("0"));
+    type(cat, "Text1_1", QStringLiteral("钢材"));
+    click(*cat, "Command1_0");
     EXPECT_TRUE(messages->texts().isEmpty()) << messages->last().toStdString();
     EXPECT_EQ(childTexts(w, RootNodeKey), QStringList{QStringLiteral("钢材")});
-    EXPECT_EQ(cat->Text1[0]->text(), QStringLiteral("2"));
-    EXPECT_TRUE(cat->Text1[1]->text().isEmpty());
-    press(cat->Command1[2]);
+    EXPECT_EQ(edit(cat, "Text1_0")->text(), QStringLiteral("2"));
+    EXPECT_TRUE(edit(cat, "Text1_1")->text().isEmpty());
+    click(*cat, "Command1_2");
     settle();
     EXPECT_TRUE(w->isEnabled());
 
     // A second-level category under it.
     rightClick(w, nodeKey(QStringLiteral("1")));
     EXPECT_EQ(w->SelectedCode, QStringLiteral("1"));
-    w->XJ->trigger();
+    entry(w, "XJ")->trigger();
     cat = categoryDialog();
     ASSERT_NE(cat, nullptr);
-    EXPECT_EQ(cat->Text1[2]->text(), QStringLiteral("钢材"));
-    EXPECT_EQ(cat->Text1[0]->text(), QStringLiteral("1001"));
-    type(cat->Text1[1], QStringLiteral("钢筋"));
-    press(cat->Command1[0]);
-    press(cat->Command1[2]);
+    EXPECT_EQ(edit(cat, "Text1_2")->text(), QStringLiteral("钢材"));
+    EXPECT_EQ(edit(cat, "Text1_0")->text(), QStringLiteral("1001"));
+    type(cat, "Text1_1", QStringLiteral("钢筋"));
+    click(*cat, "Command1_0");
+    click(*cat, "Command1_2");
     settle();
 
     // Two materials in a row under 1001.
     rightClick(w, nodeKey(QStringLiteral("1001")));
-    w->XJ->trigger();
+    entry(w, "XJ")->trigger();
     FrmCLADD* mat = materialDialog();
     ASSERT_NE(mat, nullptr);
-    EXPECT_EQ(mat->Text1[0]->text(), QStringLiteral("钢筋"));
-    EXPECT_EQ(mat->Text1[1]->text(), QStringLiteral("1001001"));
-    EXPECT_EQ(mat->Text2->text(), QStringLiteral("1001"));
-    EXPECT_TRUE(mat->Text1[2]->hasFocus());
+    EXPECT_EQ(edit(mat, "Text1_0")->text(), QStringLiteral("钢筋"));
+    EXPECT_EQ(edit(mat, "Text1_1")->text(), QStringLiteral("1001001"));
+    EXPECT_EQ(edit(mat, "Text2")->text(), QStringLiteral("1001"));
+    EXPECT_TRUE(edit(mat, "Text1_2")->hasFocus());
     const struct {
         const char* name;
         const char* grade;
         const char* price;
     } materials[] = {{"圆钢", "HPB300 φ8", "4100"}, {"螺纹钢", "HRB400 φ12", "3980"}};
     for (const auto& m : materials) {
-        type(mat->Text1[2], QString::fromUtf8(m.name));
-        type(mat->Text1[3], QString::fromUtf8(m.grade));
-        type(mat->Text1[4], QStringLiteral("吨"));
-        type(mat->Text1[5], QStringLiteral("公斤"));
-        type(mat->Text1[6], QStringLiteral("1000"));
-        type(mat->MaskEdBox1[0], QString::fromUtf8(m.price));
-        press(mat->Command1[0]);
+        type(mat, "Text1_2", QString::fromUtf8(m.name));
+        type(mat, "Text1_3", QString::fromUtf8(m.grade));
+        type(mat, "Text1_4", QStringLiteral("吨"));
+        type(mat, "Text1_5", QStringLiteral("公斤"));
+        type(mat, "Text1_6", QStringLiteral("1000"));
+        type(mat, "MaskEdBox1_0", QString::fromUtf8(m.price));
+        click(*mat, "Command1_0");
         EXPECT_TRUE(messages->texts().isEmpty()) << messages->last().toStdString();
     }
-    EXPECT_EQ(mat->Text1[1]->text(), QStringLiteral("1001003"));
-    EXPECT_TRUE(mat->Text1[2]->text().isEmpty());
-    EXPECT_TRUE(mat->MaskEdBox1[0]->text().isEmpty());
-    EXPECT_EQ(mat->Text1[0]->text(), QStringLiteral("钢筋"));
-    press(mat->Command1[2]);
+    EXPECT_EQ(edit(mat, "Text1_1")->text(), QStringLiteral("1001003"));
+    EXPECT_TRUE(edit(mat, "Text1_2")->text().isEmpty());
+    EXPECT_TRUE(edit(mat, "MaskEdBox1_0")->text().isEmpty());
+    EXPECT_EQ(edit(mat, "Text1_0")->text(), QStringLiteral("钢筋"));
+    click(*mat, "Command1_2");
     settle();
     EXPECT_TRUE(w->isEnabled());
 
     EXPECT_EQ(childTexts(w, nodeKey(QStringLiteral("1001"))),
               (QStringList{QStringLiteral("圆钢 HPB300 φ8"), QStringLiteral("螺纹钢 HRB400 φ12")}));
     clickNode(w, nodeKey(QStringLiteral("1001")));
-    EXPECT_EQ(w->Label1[0]->text(), QStringLiteral("当前分类：钢筋"));
+    EXPECT_EQ(label(w, "Label1_0")->text(), QStringLiteral("当前分类：钢筋"));
     EXPECT_EQ(gridCodes(w), (QStringList{"1001", "1001001", "1001002"}));
-    EXPECT_EQ(w->DG->text(2, 1), QStringLiteral("螺纹钢"));
-    EXPECT_EQ(w->DG->text(2, 4), QStringLiteral("实际单价"));
-    EXPECT_EQ(w->DG->text(2, 5), QStringLiteral("3980.00"));
-    EXPECT_EQ(w->DG->text(2, 7), QStringLiteral("1000.0000"));
+    EXPECT_EQ(catalogueGrid(w, "DG")->text(2, 1), QStringLiteral("螺纹钢"));
+    EXPECT_EQ(catalogueGrid(w, "DG")->text(2, 4), QStringLiteral("实际单价"));
+    EXPECT_EQ(catalogueGrid(w, "DG")->text(2, 5), QStringLiteral("3980.00"));
+    EXPECT_EQ(catalogueGrid(w, "DG")->text(2, 7), QStringLiteral("1000.0000"));
 
     // Reopened, the window builds the same tree from the table.
     main->windows().close(QStringLiteral("FrmClsz"));
@@ -106,21 +106,21 @@ TEST_F(CatalogueWindowTest, PopupEntriesFollowTheSelectedNode)
     FrmClsz* w = openCatalogue();
     ASSERT_NE(w, nullptr);
     auto states = [&] {
-        return QStringList{entryState(w->BJ), entryState(w->XJ), entryState(w->SC), entryState(w->SX)};
+        return QStringList{entryState(entry(w, "BJ")), entryState(entry(w, "XJ")), entryState(entry(w, "SC")), entryState(entry(w, "SX"))};
     };
     rightClick(w, RootNodeKey);
     EXPECT_EQ(states(), (QStringList{"disabled", "enabled", "disabled", "enabled"})) << "root of an empty catalogue";
 
     smallCatalogue();
-    w->SX->trigger();
+    entry(w, "SX")->trigger();
     rightClick(w, QString());
     EXPECT_EQ(states(), (QStringList{"hidden", "hidden", "hidden", "enabled"})) << "nothing selected after a refresh";
     rightClick(w, RootNodeKey);
     EXPECT_EQ(states(), (QStringList{"hidden", "hidden", "hidden", "enabled"})) << "root with top-level codes";
-    EXPECT_FALSE(w->JG1->isVisible());
+    EXPECT_FALSE(entry(w, "JG1")->isVisible());
     rightClick(w, nodeKey(QStringLiteral("1")));
     EXPECT_EQ(states(), (QStringList{"enabled", "enabled", "enabled", "enabled"})) << "top-level category";
-    EXPECT_TRUE(w->JG1->isVisible());
+    EXPECT_TRUE(entry(w, "JG1")->isVisible());
     rightClick(w, nodeKey(QStringLiteral("1001")));
     EXPECT_EQ(states(), (QStringList{"enabled", "enabled", "enabled", "enabled"})) << "second-level category";
     rightClick(w, nodeKey(QStringLiteral("1001001")));
@@ -157,18 +157,18 @@ TEST_F(CatalogueWindowTest, AddCommandsOpenTheirDialogWithParentAndProposal)
         if (c.material) {
             FrmCLADD* d = materialDialog();
             ASSERT_NE(d, nullptr) << what;
-            EXPECT_EQ(d->Text1[0]->text(), QString::fromUtf8(c.parentName)) << what;
-            EXPECT_EQ(d->Text2->text(), QString::fromLatin1(c.parentCode)) << what;
-            EXPECT_EQ(d->Text1[1]->text(), QString::fromLatin1(c.proposal)) << what;
-            EXPECT_FALSE(d->Command2->isEnabled()) << what << ": nothing stored to delete yet";
+            EXPECT_EQ(edit(d, "Text1_0")->text(), QString::fromUtf8(c.parentName)) << what;
+            EXPECT_EQ(edit(d, "Text2")->text(), QString::fromLatin1(c.parentCode)) << what;
+            EXPECT_EQ(edit(d, "Text1_1")->text(), QString::fromLatin1(c.proposal)) << what;
+            EXPECT_FALSE(button(d, "Command2")->isEnabled()) << what << ": nothing stored to delete yet";
             main->windows().close(QStringLiteral("FrmCLADD"));
         } else {
             FrmLADD* d = categoryDialog();
             ASSERT_NE(d, nullptr) << what;
-            EXPECT_EQ(d->Text1[2]->text(), QString::fromUtf8(c.parentName)) << what;
-            EXPECT_EQ(d->Text2->text(), QString::fromLatin1(c.parentCode)) << what;
-            EXPECT_EQ(d->Text1[0]->text(), QString::fromLatin1(c.proposal)) << what;
-            EXPECT_FALSE(d->Text1[0]->isEnabled()) << what;
+            EXPECT_EQ(edit(d, "Text1_2")->text(), QString::fromUtf8(c.parentName)) << what;
+            EXPECT_EQ(edit(d, "Text2")->text(), QString::fromLatin1(c.parentCode)) << what;
+            EXPECT_EQ(edit(d, "Text1_0")->text(), QString::fromLatin1(c.proposal)) << what;
+            EXPECT_FALSE(edit(d, "Text1_0")->isEnabled()) << what;
             main->windows().close(QStringLiteral("FrmLADD"));
         }
         settle();
@@ -188,7 +188,7 @@ TEST_F(CatalogueWindowTest, AFullCategoryIsToldInsteadOfAProposal)
     tx.commit();
     FrmClsz* w = openCatalogue();
     rightClick(w, nodeKey(QStringLiteral("1001")));
-    w->XJ->trigger();
+    entry(w, "XJ")->trigger();
     EXPECT_EQ(messages->last(), parentFullMessage());
     EXPECT_EQ(materialDialog(), nullptr);
     EXPECT_TRUE(w->isEnabled());
@@ -203,31 +203,31 @@ TEST_F(CatalogueWindowTest, DeleteFromThePopupChecksChildrenAndUses)
     const int rows = CatalogueBook(*session).rowCount();
 
     rightClick(w, nodeKey(QStringLiteral("1001")));
-    w->SC->trigger();
+    entry(w, "SC")->trigger();
     EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("请先删除下级编号！")});
     messages->clear();
     rightClick(w, nodeKey(QStringLiteral("1001001")));
-    w->SC->trigger();
+    entry(w, "SC")->trigger();
     EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("该材料已经做过出入库，不允许删除！")});
     messages->clear();
 
     rightClick(w, nodeKey(QStringLiteral("1001002")));
     messages->answerNext(MsgAnswer::No);
-    w->SC->trigger();
+    entry(w, "SC")->trigger();
     EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("您确定要删除该材料吗？")});
     EXPECT_EQ(CatalogueBook(*session).rowCount(), rows);
     EXPECT_NE(w->node(nodeKey(QStringLiteral("1001002"))), nullptr);
 
     clickNode(w, nodeKey(QStringLiteral("1001")));
     rightClick(w, nodeKey(QStringLiteral("1001002")));
-    w->SC->trigger();
+    entry(w, "SC")->trigger();
     EXPECT_EQ(CatalogueBook(*session).rowCount(), rows - 1);
     EXPECT_EQ(w->node(nodeKey(QStringLiteral("1001002"))), nullptr);
     EXPECT_EQ(childTexts(w, nodeKey(QStringLiteral("1001"))), QStringList{QStringLiteral("圆钢 φ8")});
     // The grid reads the deleted node's rows again and finds none; the code stays the clicked one.
     EXPECT_TRUE(gridCodes(w).isEmpty());
     EXPECT_EQ(w->SelectedCode, QStringLiteral("1001002"));
-    EXPECT_EQ(w->TV->currentItem(), nullptr);
+    EXPECT_EQ(tree(w, "TV")->currentItem(), nullptr);
 }
 
 TEST_F(CatalogueWindowTest, GridFollowsTheNodeAndTheHeader)
@@ -259,14 +259,14 @@ TEST_F(CatalogueWindowTest, GridFollowsTheNodeAndTheHeader)
     clickNode(w, RootNodeKey);
     w->DG_HeadClick(5);
     EXPECT_EQ(gridCodes(w), (QStringList{"1", "1001", "2", "1001002", "1001001"}));
-    EXPECT_EQ(w->DG->text(3, 5), QStringLiteral("980.00"));
-    EXPECT_EQ(w->DG->text(0, 5), QString());
+    EXPECT_EQ(catalogueGrid(w, "DG")->text(3, 5), QStringLiteral("980.00"));
+    EXPECT_EQ(catalogueGrid(w, "DG")->text(0, 5), QString());
     // The current row stays current wherever the new order puts it.
-    ASSERT_TRUE(w->DG->selectKey(QStringLiteral("1001002")));
+    ASSERT_TRUE(catalogueGrid(w, "DG")->selectKey(QStringLiteral("1001002")));
     w->DG_HeadClick(1);
     EXPECT_EQ(gridCodes(w), (QStringList{"1001001", "2", "1001002", "1", "1001"}));
-    EXPECT_EQ(w->DG->currentKey().toString(), QStringLiteral("1001002"));
-    EXPECT_EQ(w->DG->currentRow(), 2);
+    EXPECT_EQ(catalogueGrid(w, "DG")->currentKey().toString(), QStringLiteral("1001002"));
+    EXPECT_EQ(catalogueGrid(w, "DG")->currentRow(), 2);
 }
 
 TEST_F(CatalogueWindowTest, BranchesAreReadAsTheyAreOpenedUnderTheTreeRules)
@@ -315,7 +315,7 @@ TEST_F(CatalogueWindowTest, BranchesAreReadAsTheyAreOpenedUnderTheTreeRules)
     session->DbConnection.exec(QStringLiteral("UPDATE CLJBXXB SET CLMC = '盘圆' WHERE CLBH = '1001001'"));
     w->SX_Click();
     EXPECT_FALSE(w->rootNode()->isExpanded());
-    EXPECT_EQ(w->TV->currentItem(), nullptr);
+    EXPECT_EQ(tree(w, "TV")->currentItem(), nullptr);
     EXPECT_EQ(childTexts(w, nodeKey(QStringLiteral("1001"))), (QStringList{QStringLiteral("盘圆 "), QStringLiteral("螺纹钢 φ12")}));
 }
 
@@ -343,53 +343,53 @@ TEST_F(CatalogueWindowTest, DoubleClickOrEnterOnARowOpensItsDialog)
 {
     smallCatalogue();
     FrmClsz* w = openCatalogue();
-    const int row = w->DG->rows()->rowOfCode(QStringLiteral("2"));
+    const int row = catalogueGrid(w, "DG")->rows()->rowOfCode(QStringLiteral("2"));
     ASSERT_GE(row, 0);
-    const QRect cell = w->DG->visualRect(w->DG->rows()->index(row, 1));
+    const QRect cell = catalogueGrid(w, "DG")->visualRect(catalogueGrid(w, "DG")->rows()->index(row, 1));
     // A double-click is a click followed by the second press.
-    QTest::mouseClick(w->DG->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-    QTest::mouseDClick(w->DG->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::mouseClick(catalogueGrid(w, "DG")->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::mouseDClick(catalogueGrid(w, "DG")->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     FrmLADD* category = categoryDialog();
     ASSERT_NE(category, nullptr);
-    EXPECT_EQ(category->Text1[0]->text(), QStringLiteral("2"));
-    EXPECT_EQ(category->Text1[1]->text(), QStringLiteral("水泥"));
+    EXPECT_EQ(edit(category, "Text1_0")->text(), QStringLiteral("2"));
+    EXPECT_EQ(edit(category, "Text1_1")->text(), QStringLiteral("水泥"));
     main->windows().close(QStringLiteral("FrmLADD"));
     settle();
     ASSERT_TRUE(w->isEnabled());
 
-    ASSERT_TRUE(w->DG->selectKey(QStringLiteral("1001001")));
-    QTest::keyClick(w->DG, Qt::Key_Return);
+    ASSERT_TRUE(catalogueGrid(w, "DG")->selectKey(QStringLiteral("1001001")));
+    QTest::keyClick(catalogueGrid(w, "DG"), Qt::Key_Return);
     FrmCLADD* m = materialDialog();
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->Text1[1]->text(), QStringLiteral("1001001"));
-    EXPECT_EQ(m->Text1[3]->text(), QStringLiteral("φ8"));
+    EXPECT_EQ(edit(m, "Text1_1")->text(), QStringLiteral("1001001"));
+    EXPECT_EQ(edit(m, "Text1_3")->text(), QStringLiteral("φ8"));
 }
 
 TEST_F(CatalogueWindowTest, DoubleClickShowsACategoryForRenaming)
 {
     smallCatalogue();
     FrmClsz* w = openCatalogue();
-    w->DG->selectKey(QStringLiteral("1"));
-    emit w->DG->rowActivated(w->DG->currentRow());
+    catalogueGrid(w, "DG")->selectKey(QStringLiteral("1"));
+    emit catalogueGrid(w, "DG")->rowActivated(catalogueGrid(w, "DG")->currentRow());
     FrmLADD* d = categoryDialog();
     ASSERT_NE(d, nullptr);
     EXPECT_FALSE(w->isEnabled());
-    EXPECT_EQ(d->Text1[2]->text(), QStringLiteral("全部材料"));
-    EXPECT_EQ(d->Text1[0]->text(), QStringLiteral("1"));
-    EXPECT_EQ(d->Text1[1]->text(), QStringLiteral("钢材"));
-    EXPECT_FALSE(d->Text1[0]->isEnabled());
-    EXPECT_FALSE(d->Text1[1]->isEnabled());
-    EXPECT_FALSE(d->Command1[0]->isEnabled());
-    EXPECT_TRUE(d->Command1[1]->isEnabled());
+    EXPECT_EQ(edit(d, "Text1_2")->text(), QStringLiteral("全部材料"));
+    EXPECT_EQ(edit(d, "Text1_0")->text(), QStringLiteral("1"));
+    EXPECT_EQ(edit(d, "Text1_1")->text(), QStringLiteral("钢材"));
+    EXPECT_FALSE(edit(d, "Text1_0")->isEnabled());
+    EXPECT_FALSE(edit(d, "Text1_1")->isEnabled());
+    EXPECT_FALSE(button(d, "Command1_0")->isEnabled());
+    EXPECT_TRUE(button(d, "Command1_1")->isEnabled());
 
-    press(d->Command1[1]);
-    EXPECT_TRUE(d->Text1[1]->isEnabled());
-    type(d->Text1[1], QStringLiteral("水泥"));
-    press(d->Command1[0]);
+    click(*d, "Command1_1");
+    EXPECT_TRUE(edit(d, "Text1_1")->isEnabled());
+    type(d, "Text1_1", QStringLiteral("水泥"));
+    click(*d, "Command1_0");
     EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("名称不允许重复！")});
-    EXPECT_EQ(d->Text1[1]->text(), QStringLiteral("水泥"));
-    type(d->Text1[1], QStringLiteral("金属材料"));
-    press(d->Command1[0]);
+    EXPECT_EQ(edit(d, "Text1_1")->text(), QStringLiteral("水泥"));
+    type(d, "Text1_1", QStringLiteral("金属材料"));
+    click(*d, "Command1_0");
     settle();
     EXPECT_EQ(categoryDialog(), nullptr);
     EXPECT_TRUE(w->isEnabled());
@@ -405,32 +405,32 @@ TEST_F(CatalogueWindowTest, DoubleClickShowsAMaterialThenModifyAndDelete)
     session->DbConnection.exec(QStringLiteral("UPDATE CLJBXXB SET JJFS = 1, HSXS = 1.23456, JHSL = 12.345 WHERE CLBH = '1001001'"));
     FrmClsz* w = openCatalogue();
     clickNode(w, nodeKey(QStringLiteral("1001")));
-    w->DG->selectKey(QStringLiteral("1001001"));
-    emit w->DG->rowActivated(w->DG->currentRow());
+    catalogueGrid(w, "DG")->selectKey(QStringLiteral("1001001"));
+    emit catalogueGrid(w, "DG")->rowActivated(catalogueGrid(w, "DG")->currentRow());
     FrmCLADD* d = materialDialog();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->state(), FrmCLADD::State::Browse);
-    EXPECT_EQ(d->Text1[0]->text(), QStringLiteral("钢筋"));
-    EXPECT_EQ(d->Text1[1]->text(), QStringLiteral("1001001"));
-    EXPECT_TRUE(d->Option1[0]->isChecked());
-    EXPECT_EQ(d->MaskEdBox1[0]->text(), QStringLiteral("4100.00"));
-    EXPECT_EQ(d->Text1[6]->text(), QStringLiteral("1.2346"));
-    EXPECT_EQ(d->Text1[7]->text(), QStringLiteral("12.35")); // the planned quantity takes the amount pattern
-    EXPECT_EQ(d->MaskEdBox1[1]->text(), QStringLiteral("50614.50"));
+    EXPECT_EQ(edit(d, "Text1_0")->text(), QStringLiteral("钢筋"));
+    EXPECT_EQ(edit(d, "Text1_1")->text(), QStringLiteral("1001001"));
+    EXPECT_TRUE(button(d, "Option1_0")->isChecked());
+    EXPECT_EQ(edit(d, "MaskEdBox1_0")->text(), QStringLiteral("4100.00"));
+    EXPECT_EQ(edit(d, "Text1_6")->text(), QStringLiteral("1.2346"));
+    EXPECT_EQ(edit(d, "Text1_7")->text(), QStringLiteral("12.35")); // the planned quantity takes the amount pattern
+    EXPECT_EQ(edit(d, "MaskEdBox1_1")->text(), QStringLiteral("50614.50"));
     for (int i = 0; i < 8; ++i)
-        EXPECT_FALSE(d->Text1[i]->isEnabled()) << i;
-    EXPECT_FALSE(d->Command1[0]->isEnabled());
-    EXPECT_TRUE(d->Command2->isEnabled());
+        EXPECT_FALSE(edit(d, QStringLiteral("Text1_%1").arg(i))->isEnabled()) << i;
+    EXPECT_FALSE(button(d, "Command1_0")->isEnabled());
+    EXPECT_TRUE(button(d, "Command2")->isEnabled());
 
-    press(d->Command1[1]);
+    click(*d, "Command1_1");
     EXPECT_EQ(d->state(), FrmCLADD::State::Modify);
-    EXPECT_FALSE(d->Text1[0]->isEnabled());
-    EXPECT_FALSE(d->Text1[1]->isEnabled());
-    EXPECT_TRUE(d->Text1[2]->isEnabled());
-    EXPECT_TRUE(d->Command1[0]->isEnabled());
-    EXPECT_FALSE(d->Command1[1]->isEnabled());
-    type(d->Text1[2], QStringLiteral("盘圆"));
-    press(d->Command1[0]);
+    EXPECT_FALSE(edit(d, "Text1_0")->isEnabled());
+    EXPECT_FALSE(edit(d, "Text1_1")->isEnabled());
+    EXPECT_TRUE(edit(d, "Text1_2")->isEnabled());
+    EXPECT_TRUE(button(d, "Command1_0")->isEnabled());
+    EXPECT_FALSE(button(d, "Command1_1")->isEnabled());
+    type(d, "Text1_2", QStringLiteral("盘圆"));
+    click(*d, "Command1_0");
     // Its own row is no namesake: no question, the row changes and the dialog closes.
     EXPECT_TRUE(messages->texts().isEmpty()) << messages->last().toStdString();
     settle();
@@ -446,16 +446,16 @@ TEST_F(CatalogueWindowTest, DoubleClickShowsAMaterialThenModifyAndDelete)
 
     // Delete, first refused while a receipt names it, then done.
     session->DbConnection.exec(QStringLiteral("INSERT INTO RKD (XTBH, CLBH, SJSL) VALUES (1, '1001001', 5)"));
-    w->DG->selectKey(QStringLiteral("1001001"));
-    emit w->DG->rowActivated(w->DG->currentRow());
+    catalogueGrid(w, "DG")->selectKey(QStringLiteral("1001001"));
+    emit catalogueGrid(w, "DG")->rowActivated(catalogueGrid(w, "DG")->currentRow());
     d = materialDialog();
     ASSERT_NE(d, nullptr);
-    press(d->Command2);
+    click(*d, "Command2");
     EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("该材料已经做过出入库，不允许删除！")});
     EXPECT_TRUE(CatalogueBook(*session).row(QStringLiteral("1001001")));
     session->DbConnection.exec(QStringLiteral("DELETE FROM RKD"));
     messages->clear();
-    press(d->Command2);
+    click(*d, "Command2");
     EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("您确定要删除该材料吗？")});
     settle();
     EXPECT_EQ(materialDialog(), nullptr);

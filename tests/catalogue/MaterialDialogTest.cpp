@@ -20,14 +20,14 @@ protected:
     {
         catalogue = openCatalogue();
         rightClick(catalogue, nodeKey(QStringLiteral("1001")));
-        catalogue->XJ->trigger();
+        entry(catalogue, "XJ")->trigger();
         return materialDialog();
     }
     void fill(FrmCLADD* d, const QString& name, const QString& grade)
     {
-        type(d->Text1[2], name);
-        type(d->Text1[3], grade);
-        type(d->Text1[4], QStringLiteral("吨"));
+        type(d, "Text1_2", name);
+        type(d, "Text1_3", grade);
+        type(d, "Text1_4", QStringLiteral("吨"));
     }
     FrmClsz* catalogue = nullptr;
 };
@@ -39,12 +39,12 @@ TEST_F(MaterialDialogTest, RequiredFieldsAreToldTogether)
     smallCatalogue();
     FrmCLADD* d = addUnder1001();
     ASSERT_NE(d, nullptr);
-    d->Text1[1]->clear();
-    press(d->Command1[0]);
+    edit(d, "Text1_1")->clear();
+    click(*d, "Command1_0");
     EXPECT_EQ(messages->last(), QStringLiteral("编号不允许为空！名称不允许为空！计量单位不允许为空！材料规格不允许为空！"));
-    EXPECT_TRUE(d->Text1[3]->hasFocus());
-    d->Option1[0]->setChecked(true);
-    press(d->Command1[0]);
+    EXPECT_TRUE(edit(d, "Text1_3")->hasFocus());
+    button(d, "Option1_0")->setChecked(true);
+    click(*d, "Command1_0");
     EXPECT_TRUE(messages->last().endsWith(QStringLiteral("计划单价不允许为空！")));
     EXPECT_EQ(CatalogueBook(*session).rowCount(), 4);
 }
@@ -55,36 +55,36 @@ TEST_F(MaterialDialogTest, ACodeOutsideTheCategoryIsRefusedOnLeavingTheField)
     category(QStringLiteral("1002"), QStringLiteral("1"), QStringLiteral("型钢"));
     FrmCLADD* d = addUnder1001();
     ASSERT_NE(d, nullptr);
-    ASSERT_EQ(d->Text1[1]->text(), QStringLiteral("1001002"));
-    type(d->Text1[1], QStringLiteral("2002001"));
-    QTest::keyClick(d->Text1[1], Qt::Key_Tab);
+    ASSERT_EQ(edit(d, "Text1_1")->text(), QStringLiteral("1001002"));
+    type(d, "Text1_1", QStringLiteral("2002001"));
+    QTest::keyClick(edit(d, "Text1_1"), Qt::Key_Tab);
     EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("编码前4位必须为上级编号！")});
-    EXPECT_EQ(d->Text1[1]->text(), QStringLiteral("1001002"));
-    EXPECT_TRUE(d->Text1[1]->hasFocus());
+    EXPECT_EQ(edit(d, "Text1_1")->text(), QStringLiteral("1001002"));
+    EXPECT_TRUE(edit(d, "Text1_1")->hasFocus());
     main->windows().close(QStringLiteral("FrmCLADD"));
     settle();
 
     // Under a category without materials a typed number stays for the user to mend.
     messages->clear();
     rightClick(catalogue, nodeKey(QStringLiteral("1002")));
-    catalogue->XJ->trigger();
+    entry(catalogue, "XJ")->trigger();
     d = materialDialog();
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->Text1[1]->text(), QStringLiteral("1002001"));
-    type(d->Text1[1], QStringLiteral("1001009"));
-    QTest::keyClick(d->Text1[1], Qt::Key_Tab);
+    EXPECT_EQ(edit(d, "Text1_1")->text(), QStringLiteral("1002001"));
+    type(d, "Text1_1", QStringLiteral("1001009"));
+    QTest::keyClick(edit(d, "Text1_1"), Qt::Key_Tab);
     EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("编码前4位必须为上级编号！")});
-    EXPECT_EQ(d->Text1[1]->text(), QStringLiteral("1001009"));
-    EXPECT_TRUE(d->Text1[1]->hasFocus());
+    EXPECT_EQ(edit(d, "Text1_1")->text(), QStringLiteral("1001009"));
+    EXPECT_TRUE(edit(d, "Text1_1")->hasFocus());
 
     // Save checks it as well and writes nothing.
     fill(d, QStringLiteral("工字钢"), QStringLiteral("I16"));
-    type(d->Text1[1], QStringLiteral("10020001"));
+    type(d, "Text1_1", QStringLiteral("10020001"));
     messages->clear();
-    press(d->Command1[0]);
+    click(*d, "Command1_0");
     EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("编码必须为上级编号后加三位数字！")});
-    EXPECT_EQ(d->Text1[1]->text(), QStringLiteral("10020001"));
-    EXPECT_EQ(d->Text1[2]->text(), QStringLiteral("工字钢"));
+    EXPECT_EQ(edit(d, "Text1_1")->text(), QStringLiteral("10020001"));
+    EXPECT_EQ(edit(d, "Text1_2")->text(), QStringLiteral("工字钢"));
     EXPECT_TRUE(CatalogueBook(*session).childCodes(QStringLiteral("1002")).isEmpty());
 }
 
@@ -94,31 +94,31 @@ TEST_F(MaterialDialogTest, RepeatedCodeAndSameNameKeepTheInput)
     category(QStringLiteral("1002"), QStringLiteral("1"), QStringLiteral("型钢"));
     FrmCLADD* d = addUnder1001();
     ASSERT_NE(d, nullptr);
-    type(d->Text1[1], QStringLiteral("1001001"));
+    type(d, "Text1_1", QStringLiteral("1001001"));
     fill(d, QStringLiteral("盘条"), QStringLiteral("φ6.5"));
-    press(d->Command1[0]);
+    click(*d, "Command1_0");
     EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("编号不允许重复！")});
-    EXPECT_EQ(d->Text1[2]->text(), QStringLiteral("盘条"));
+    EXPECT_EQ(edit(d, "Text1_2")->text(), QStringLiteral("盘条"));
     main->windows().close(QStringLiteral("FrmCLADD"));
     settle();
 
     // The same name and grade in another category is asked about; No writes nothing.
     messages->clear();
     rightClick(catalogue, nodeKey(QStringLiteral("1002")));
-    catalogue->XJ->trigger();
+    entry(catalogue, "XJ")->trigger();
     d = materialDialog();
     ASSERT_NE(d, nullptr);
     fill(d, QStringLiteral("圆钢"), QStringLiteral("φ8"));
     messages->answerNext(MsgAnswer::No);
-    press(d->Command1[0]);
+    click(*d, "Command1_0");
     EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("该材料已经在钢筋中存在！你是否添加！")});
-    EXPECT_EQ(d->Text1[1]->text(), QStringLiteral("1002001"));
-    EXPECT_EQ(d->Text1[2]->text(), QStringLiteral("圆钢"));
+    EXPECT_EQ(edit(d, "Text1_1")->text(), QStringLiteral("1002001"));
+    EXPECT_EQ(edit(d, "Text1_2")->text(), QStringLiteral("圆钢"));
     EXPECT_TRUE(CatalogueBook(*session).childCodes(QStringLiteral("1002")).isEmpty());
     // Yes adds it.
-    press(d->Command1[0]);
+    click(*d, "Command1_0");
     EXPECT_EQ(CatalogueBook(*session).childCodes(QStringLiteral("1002")), QStringList{QStringLiteral("1002001")});
-    EXPECT_EQ(d->Text1[1]->text(), QStringLiteral("1002002"));
+    EXPECT_EQ(edit(d, "Text1_1")->text(), QStringLiteral("1002002"));
 }
 
 TEST_F(MaterialDialogTest, ModifyAsksOnlyAboutAnotherMaterialOfThatNameAndSpecification)
@@ -127,15 +127,15 @@ TEST_F(MaterialDialogTest, ModifyAsksOnlyAboutAnotherMaterialOfThatNameAndSpecif
     material(QStringLiteral("1001002"), QStringLiteral("1001"), QStringLiteral("螺纹钢"), QStringLiteral("φ12"));
     FrmClsz* w = openCatalogue();
     clickNode(w, nodeKey(QStringLiteral("1001")));
-    w->DG->selectKey(QStringLiteral("1001002"));
-    emit w->DG->rowActivated(w->DG->currentRow());
+    catalogueGrid(w, "DG")->selectKey(QStringLiteral("1001002"));
+    emit catalogueGrid(w, "DG")->rowActivated(catalogueGrid(w, "DG")->currentRow());
     FrmCLADD* d = materialDialog();
     ASSERT_NE(d, nullptr);
-    press(d->Command1[1]);
-    type(d->Text1[2], QStringLiteral("圆钢"));
-    type(d->Text1[3], QStringLiteral("φ8"));
+    click(*d, "Command1_1");
+    type(d, "Text1_2", QStringLiteral("圆钢"));
+    type(d, "Text1_3", QStringLiteral("φ8"));
     messages->answerNext(MsgAnswer::No);
-    press(d->Command1[0]);
+    click(*d, "Command1_0");
     EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("该材料已经在钢筋中存在！你是否添加或修改！")});
     EXPECT_EQ(d->state(), FrmCLADD::State::Modify);
     EXPECT_EQ(CatalogueBook(*session).row(QStringLiteral("1001002"))->CLMC, QStringLiteral("螺纹钢"));
@@ -146,26 +146,26 @@ TEST_F(MaterialDialogTest, PlannedAmountFollowsPriceAndQuantity)
     smallCatalogue();
     FrmCLADD* d = addUnder1001();
     ASSERT_NE(d, nullptr);
-    type(d->MaskEdBox1[0], QStringLiteral("2.5"));
-    EXPECT_EQ(d->MaskEdBox1[1]->text(), QStringLiteral("0.00"));
-    type(d->Text1[7], QStringLiteral("10"));
-    EXPECT_EQ(d->MaskEdBox1[1]->text(), QStringLiteral("25.00"));
-    type(d->MaskEdBox1[0], QStringLiteral("3"));
-    EXPECT_EQ(d->MaskEdBox1[1]->text(), QStringLiteral("30.00"));
+    type(d, "MaskEdBox1_0", QStringLiteral("2.5"));
+    EXPECT_EQ(edit(d, "MaskEdBox1_1")->text(), QStringLiteral("0.00"));
+    type(d, "Text1_7", QStringLiteral("10"));
+    EXPECT_EQ(edit(d, "MaskEdBox1_1")->text(), QStringLiteral("25.00"));
+    type(d, "MaskEdBox1_0", QStringLiteral("3"));
+    EXPECT_EQ(edit(d, "MaskEdBox1_1")->text(), QStringLiteral("30.00"));
     // A price or quantity that does not read leaves the amount empty, never "inf".
     for (const char* price : {"1e309", "-3", "3..1"}) {
-        type(d->MaskEdBox1[0], QString::fromLatin1(price));
-        EXPECT_EQ(d->MaskEdBox1[1]->text(), QString()) << price;
+        type(d, "MaskEdBox1_0", QString::fromLatin1(price));
+        EXPECT_EQ(edit(d, "MaskEdBox1_1")->text(), QString()) << price;
     }
-    type(d->MaskEdBox1[0], QStringLiteral("３"));
-    EXPECT_EQ(d->MaskEdBox1[1]->text(), QStringLiteral("30.00"));
+    type(d, "MaskEdBox1_0", QStringLiteral("３"));
+    EXPECT_EQ(edit(d, "MaskEdBox1_1")->text(), QStringLiteral("30.00"));
     // Enter in the planned quantity goes nowhere; Enter elsewhere moves to the next field.
-    d->Text1[7]->setFocus();
-    QTest::keyClick(d->Text1[7], Qt::Key_Return);
-    EXPECT_TRUE(d->Text1[7]->hasFocus());
-    d->Text1[2]->setFocus();
-    QTest::keyClick(d->Text1[2], Qt::Key_Return);
-    EXPECT_TRUE(d->Text1[3]->hasFocus());
+    edit(d, "Text1_7")->setFocus();
+    QTest::keyClick(edit(d, "Text1_7"), Qt::Key_Return);
+    EXPECT_TRUE(edit(d, "Text1_7")->hasFocus());
+    edit(d, "Text1_2")->setFocus();
+    QTest::keyClick(edit(d, "Text1_2"), Qt::Key_Return);
+    EXPECT_TRUE(edit(d, "Text1_3")->hasFocus());
 }
 
 TEST_F(MaterialDialogTest, FirstInFirstOutKeepsThePricingMethodFixed)
@@ -176,9 +176,9 @@ TEST_F(MaterialDialogTest, FirstInFirstOutKeepsThePricingMethodFixed)
     FrmCLADD* d = addUnder1001();
     ASSERT_NE(d, nullptr);
     EXPECT_FALSE(d->Frame3->isEnabled());
-    EXPECT_TRUE(d->Option1[1]->isChecked());
+    EXPECT_TRUE(button(d, "Option1_1")->isChecked());
     fill(d, QStringLiteral("盘条"), QStringLiteral("φ6.5"));
-    press(d->Command1[0]);
+    click(*d, "Command1_0");
     const auto row = CatalogueBook(*session).row(QStringLiteral("1001002"));
     ASSERT_TRUE(row);
     EXPECT_FALSE(row->JJFS);
@@ -189,8 +189,8 @@ TEST_F(MaterialDialogTest, SymbolPickerAppendsToTheSpecification)
     smallCatalogue();
     FrmCLADD* d = addUnder1001();
     ASSERT_NE(d, nullptr);
-    type(d->Text1[3], QStringLiteral("HRB400 "));
-    d->Text1[3]->setCursorPosition(0);
+    type(d, "Text1_3", QStringLiteral("HRB400 "));
+    edit(d, "Text1_3")->setCursorPosition(0);
     const QString symbols = FormTT::symbols();
     ASSERT_EQ(symbols.size(), 112);
     EXPECT_EQ(symbols.at(6), QLatin1Char('T'));
@@ -198,33 +198,33 @@ TEST_F(MaterialDialogTest, SymbolPickerAppendsToTheSpecification)
     dialogs->expect(QStringLiteral("FormTT"), [&](QDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("特殊字符列表"));
         EXPECT_EQ(helpKeyword(&dialog), QStringLiteral("特殊符号"));
-        EXPECT_EQ(d->Image1->frameShape(), QFrame::Box);
+        EXPECT_EQ(child<QFrame>(d, "Image1")->frameShape(), QFrame::Box);
         auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("Text1_%1").arg(symbols.indexOf(QStringLiteral("≠"))));
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->text(), QStringLiteral("≠"));
         QTest::mouseDClick(box, Qt::LeftButton);
         EXPECT_FALSE(dialog.isVisible());
     });
-    QTest::mouseClick(d->Image1, Qt::LeftButton);
+    QTest::mouseClick(widget(d, "Image1"), Qt::LeftButton);
     EXPECT_TRUE(dialogs->done());
-    EXPECT_EQ(d->Text1[3]->text(), QStringLiteral("HRB400 ≠"));
+    EXPECT_EQ(edit(d, "Text1_3")->text(), QStringLiteral("HRB400 ≠"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("≠"));
-    EXPECT_EQ(d->Image1->frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(child<QFrame>(d, "Image1")->frameShape(), QFrame::NoFrame);
 
     // Closed without a pick: nothing changes.
     dialogs->expect(QStringLiteral("FormTT"), [](QDialog& dialog) { dialog.reject(); });
-    QTest::mouseClick(d->Image1, Qt::LeftButton);
-    EXPECT_EQ(d->Text1[3]->text(), QStringLiteral("HRB400 ≠"));
+    QTest::mouseClick(widget(d, "Image1"), Qt::LeftButton);
+    EXPECT_EQ(edit(d, "Text1_3")->text(), QStringLiteral("HRB400 ≠"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("≠"));
 
     // In the browse state the picture does nothing.
     main->windows().close(QStringLiteral("FrmCLADD"));
     settle();
-    catalogue->DG->selectKey(QStringLiteral("1001001"));
-    emit catalogue->DG->rowActivated(catalogue->DG->currentRow());
+    catalogueGrid(catalogue, "DG")->selectKey(QStringLiteral("1001001"));
+    emit catalogueGrid(catalogue, "DG")->rowActivated(catalogueGrid(catalogue, "DG")->currentRow());
     d = materialDialog();
     ASSERT_NE(d, nullptr);
-    QTest::mouseClick(d->Image1, Qt::LeftButton);
+    QTest::mouseClick(widget(d, "Image1"), Qt::LeftButton);
     EXPECT_TRUE(dialogs->opened().size() == 2);
     EXPECT_TRUE(dialogs->unexpected().isEmpty());
 }
@@ -254,26 +254,26 @@ TEST_F(MaterialDialogTest, ANumberThatDoesNotReadIsToldAndNothingIsStored)
         {7, QStringLiteral("2.5kg"), QStringLiteral("“计划数量”不是有效的数字：2.5kg")},
     };
     for (const auto& c : cases) {
-        QLineEdit* box = c.box < 0 ? d->MaskEdBox1[0] : d->Text1[c.box];
-        d->Text1[6]->clear();
-        d->Text1[7]->clear();
-        d->MaskEdBox1[0]->clear();
+        QLineEdit* box = edit(d, c.box < 0 ? QStringLiteral("MaskEdBox1_0") : QStringLiteral("Text1_%1").arg(c.box));
+        edit(d, "Text1_6")->clear();
+        edit(d, "Text1_7")->clear();
+        edit(d, "MaskEdBox1_0")->clear();
         type(box, c.text);
         messages->clear();
-        press(d->Command1[0]);
+        click(*d, "Command1_0");
         EXPECT_EQ(messages->texts(), QStringList{c.message}) << c.text.left(30).toStdString();
         EXPECT_TRUE(box->hasFocus()) << c.text.left(30).toStdString();
-        EXPECT_EQ(d->Text1[2]->text(), QStringLiteral("盘条")); // the input stays for mending
+        EXPECT_EQ(edit(d, "Text1_2")->text(), QStringLiteral("盘条")); // the input stays for mending
     }
     EXPECT_EQ(CatalogueBook(*session).childCodes(QStringLiteral("1001")), QStringList{QStringLiteral("1001001")});
 
     // Full-width figures as an input method types them read as plain ones; the factor is stored
     // as typed, with all its decimals.
-    d->MaskEdBox1[0]->clear();
-    type(d->Text1[6], QStringLiteral("1.23456"));
-    type(d->Text1[7], QStringLiteral("１２．５"));
+    edit(d, "MaskEdBox1_0")->clear();
+    type(d, "Text1_6", QStringLiteral("1.23456"));
+    type(d, "Text1_7", QStringLiteral("１２．５"));
     messages->clear();
-    press(d->Command1[0]);
+    click(*d, "Command1_0");
     EXPECT_TRUE(messages->texts().isEmpty()) << messages->last().toStdString();
     const auto row = CatalogueBook(*session).row(QStringLiteral("1001002"));
     ASSERT_TRUE(row);
@@ -287,14 +287,14 @@ TEST_F(MaterialDialogTest, AModificationWithANumberThatDoesNotReadChangesNothing
     smallCatalogue();
     FrmClsz* w = openCatalogue();
     clickNode(w, nodeKey(QStringLiteral("1001")));
-    w->DG->selectKey(QStringLiteral("1001001"));
-    emit w->DG->rowActivated(w->DG->currentRow());
+    catalogueGrid(w, "DG")->selectKey(QStringLiteral("1001001"));
+    emit catalogueGrid(w, "DG")->rowActivated(catalogueGrid(w, "DG")->currentRow());
     FrmCLADD* d = materialDialog();
     ASSERT_NE(d, nullptr);
-    press(d->Command1[1]);
-    type(d->Text1[2], QStringLiteral("盘圆"));
-    type(d->MaskEdBox1[0], QStringLiteral("1e309"));
-    press(d->Command1[0]);
+    click(*d, "Command1_1");
+    type(d, "Text1_2", QStringLiteral("盘圆"));
+    type(d, "MaskEdBox1_0", QStringLiteral("1e309"));
+    click(*d, "Command1_0");
     EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("“计划单价”不是有效的数字：1e309")});
     EXPECT_EQ(d->state(), FrmCLADD::State::Modify);
     const auto row = CatalogueBook(*session).row(QStringLiteral("1001001"));

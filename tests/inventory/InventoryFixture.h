@@ -6,10 +6,12 @@
 
 namespace morvane::test {
 
-// An open account set with helpers that write the rows the inventory books read.
-class InventoryTest : public AccountSetTest {
+// Helpers that write the rows the inventory books read, over an open account set: Base is
+// AccountSetTest for the books, SignedOnMainWindowTest for the windows.
+template <class Base> class InventoryRows : public Base {
 protected:
-    Database& db() { return session->DbConnection; }
+    using Base::Base;
+    Database& db() { return this->session->DbConnection; }
 
     void material(const QString& code, const QString& name = QStringLiteral("螺纹钢"), bool planned = false,
                   double plannedPrice = 0)
@@ -75,5 +77,7 @@ protected:
         return db().scalar(QStringLiteral("SELECT SJJE FROM LLD WHERE ID = ?"), {lineId}).toDouble();
     }
 };
+
+using InventoryTest = InventoryRows<AccountSetTest>;
 
 } // namespace morvane::test

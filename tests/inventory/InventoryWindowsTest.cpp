@@ -7,8 +7,7 @@
 #include "platform/WindowRegistry.h"
 #include "registers/FrmClcx.h"
 #include "registers/Register.h"
-#include "shell/MDIFrmMain.h"
-#include "shell/Shell.h"
+#include "support/MainWindowFixture.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -22,36 +21,19 @@ using namespace morvane;
 using namespace morvane::test;
 
 // The opening-balance and stock-count windows opened from the main window, with the pickers.
-class InventoryWindowsTest : public InventoryTest {
+class InventoryWindowsTest : public InventoryRows<SignedOnMainWindowTest> {
 protected:
-    void SetUp() override
-    {
-        InventoryTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        shell = std::make_unique<Shell>(*session);
-        registerRegisters(*shell);
-        registerInventory(*shell);
-        main = shell->ensureMainWindow();
-        main->show();
-        main->applySignOn();
-    }
-    void TearDown() override
-    {
-        shell.reset();
-        InventoryTest::TearDown();
-    }
+    InventoryWindowsTest() : InventoryRows({registerRegisters, registerInventory}) {}
     template <class W> W* open(const char* entry, const char* window)
     {
-        main->action(QString::fromLatin1(entry))->trigger();
-        return qobject_cast<W*>(main->windows().find(QString::fromLatin1(window)));
+        return openThrough<W>(QString::fromLatin1(entry), QString::fromLatin1(window));
     }
     void clickCell(QTableWidget* grid, int row, int column)
     {
         const QRect r = grid->visualRect(grid->model()->index(row, column));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
     }
-    void type(CellEditor* editor, const QString& text)
+    void type(QLineEdit* editor, const QString& text)
     {
         editor->selectAll();
         QTest::keyClicks(editor, text);
@@ -72,9 +54,6 @@ protected:
         picker->MFG->setCurrentCell(row, 1);
         picker->MFG_DblClick();
     }
-
-    std::unique_ptr<Shell> shell;
-    MDIFrmMain* main = nullptr;
 };
 
 TEST_F(InventoryWindowsTest, OpeningBalancesEnteredThroughThePickerAndTheCellEditor)
@@ -85,39 +64,39 @@ TEST_F(InventoryWindowsTest, OpeningBalancesEnteredThroughThePickerAndTheCellEdi
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->MFG->rowCount(), 0);
     EXPECT_EQ(w->MED->text(), QStringLiteral("0"));
-    EXPECT_FALSE(w->Command1[5]->isEnabled());
+    EXPECT_FALSE(button(w, "Command1_5")->isEnabled());
 
-    QTest::mouseClick(w->Command1[4], Qt::LeftButton); // 增加
+    QTest::mouseClick(button(w, "Command1_4"), Qt::LeftButton); // 增加
     ASSERT_EQ(w->MFG->rowCount(), 1);
     w->MFG->setCurrentCell(0, OpeningGrid::Code);
-    ASSERT_TRUE(w->Command2->isVisible());
-    QTest::mouseClick(w->Command2, Qt::LeftButton);
+    ASSERT_TRUE(button(w, "Command2")->isVisible());
+    QTest::mouseClick(button(w, "Command2"), Qt::LeftButton);
     pick(QStringLiteral("1001"));
     ASSERT_EQ(w->MFG->rowCount(), 2);
     EXPECT_EQ(w->MFG->item(0, OpeningGrid::Name)->text(), QStringLiteral("螺纹钢"));
 
     w->MFG->setCurrentCell(0, OpeningGrid::Qty);
-    ASSERT_TRUE(w->Text2->isVisible());
-    type(w->Text2, QStringLiteral("1a0-"));
+    ASSERT_TRUE(edit(w, "Text2")->isVisible());
+    type(edit(w, "Text2"), QStringLiteral("1a0-"));
     EXPECT_EQ(w->MFG->item(0, OpeningGrid::Qty)->text(), QStringLiteral("10"));
-    QTest::keyClick(w->Text2, Qt::Key_Return); // on to the amount
+    QTest::keyClick(edit(w, "Text2"), Qt::Key_Return); // on to the amount
     EXPECT_EQ(w->MFG->currentColumn(), int(OpeningGrid::Amount));
-    type(w->Text2, QStringLiteral("25"));
+    type(edit(w, "Text2"), QStringLiteral("25"));
     EXPECT_EQ(w->MFG->item(0, OpeningGrid::Price)->text(), QStringLiteral("2.50"));
-    QTest::keyClick(w->Text2, Qt::Key_Return); // on to the next row's price
+    QTest::keyClick(edit(w, "Text2"), Qt::Key_Return); // on to the next row's price
     EXPECT_EQ(w->MFG->currentRow(), 1);
 
     // The second material is valued at its planned price: its price takes no typing.
     w->MFG->setCurrentCell(1, OpeningGrid::Code);
-    QTest::mouseClick(w->Command2, Qt::LeftButton);
+    QTest::mouseClick(button(w, "Command2"), Qt::LeftButton);
     pick(QStringLiteral("1002"));
     w->MFG->setCurrentCell(1, OpeningGrid::Price);
-    EXPECT_FALSE(w->Text2->isVisible());
+    EXPECT_FALSE(edit(w, "Text2")->isVisible());
     w->MFG->setCurrentCell(1, OpeningGrid::Qty);
-    type(w->Text2, QStringLiteral("2"));
+    type(edit(w, "Text2"), QStringLiteral("2"));
     EXPECT_EQ(w->MFG->item(1, OpeningGrid::Amount)->text(), QStringLiteral("9.00"));
 
-    QTest::mouseClick(w->Command1[5], Qt::LeftButton); // 保存
+    QTest::mouseClick(button(w, "Command1_5"), Qt::LeftButton); // 保存
     EXPECT_TRUE(messages->texts().isEmpty()) << messages->last().toStdString();
     EXPECT_EQ(w->MFG->rowCount(), 2);
     EXPECT_EQ(w->MED->text(), QStringLiteral("￥34.00"));
@@ -128,7 +107,7 @@ TEST_F(InventoryWindowsTest, OpeningBalancesEnteredThroughThePickerAndTheCellEdi
     // Delete asks first; the stock row goes with it.
     clickCell(w->MFG, 0, OpeningGrid::Code);
     messages->answerNext(MsgAnswer::Yes);
-    QTest::mouseClick(w->Command1[2], Qt::LeftButton);
+    QTest::mouseClick(button(w, "Command1_2"), Qt::LeftButton);
     EXPECT_EQ(messages->last(), QStringLiteral("您确定要删除该记录吗？"));
     EXPECT_EQ(w->MFG->rowCount(), 1);
     EXPECT_EQ(count(QStringLiteral("ZWCSH")), 1);
@@ -140,20 +119,20 @@ TEST_F(InventoryWindowsTest, OpeningSaveRefusesANumberThatDoesNotReadAndModifyKe
     material(QStringLiteral("1002"), QStringLiteral("水泥"));
     auto* w = open<FrmZwcsh>("a", "FrmZwcsh");
     ASSERT_NE(w, nullptr);
-    QTest::mouseClick(w->Command1[4], Qt::LeftButton); // 增加
+    QTest::mouseClick(button(w, "Command1_4"), Qt::LeftButton); // 增加
     w->MFG->setCurrentCell(0, OpeningGrid::Code);
-    QTest::mouseClick(w->Command2, Qt::LeftButton);
+    QTest::mouseClick(button(w, "Command2"), Qt::LeftButton);
     pick(QStringLiteral("1001"));
     w->MFG->setCurrentCell(0, OpeningGrid::Price);
-    type(w->Text2, QStringLiteral("2"));
-    QTest::keyClick(w->Text2, Qt::Key_Return);
+    type(edit(w, "Text2"), QStringLiteral("2"));
+    QTest::keyClick(edit(w, "Text2"), Qt::Key_Return);
     // Four hundred digits: no amount follows from them (none shown, never "inf") and the save
     // refuses them.
-    type(w->Text2, QString(400, u'9'));
+    type(edit(w, "Text2"), QString(400, u'9'));
     EXPECT_EQ(w->MFG->item(0, OpeningGrid::Amount)->text(), QString());
-    QTest::keyClick(w->Text2, Qt::Key_Return);
-    type(w->Text2, QStringLiteral("5"));
-    QTest::mouseClick(w->Command1[5], Qt::LeftButton); // 保存
+    QTest::keyClick(edit(w, "Text2"), Qt::Key_Return);
+    type(edit(w, "Text2"), QStringLiteral("5"));
+    QTest::mouseClick(button(w, "Command1_5"), Qt::LeftButton); // 保存
     EXPECT_EQ(messages->texts(),
               QStringList{QStringLiteral("第1行“库存数量”的数字位数太多（最多15位有效数字）：999999999999999999999999…")});
     EXPECT_EQ(count(QStringLiteral("ZWCSH")), 0);
@@ -161,20 +140,20 @@ TEST_F(InventoryWindowsTest, OpeningSaveRefusesANumberThatDoesNotReadAndModifyKe
 
     // Mended, it saves.
     w->MFG->setCurrentCell(0, OpeningGrid::Qty);
-    type(w->Text2, QStringLiteral("2"));
+    type(edit(w, "Text2"), QStringLiteral("2"));
     EXPECT_EQ(w->MFG->item(0, OpeningGrid::Amount)->text(), QStringLiteral("4.00"));
     messages->clear();
-    QTest::mouseClick(w->Command1[5], Qt::LeftButton);
+    QTest::mouseClick(button(w, "Command1_5"), Qt::LeftButton);
     EXPECT_TRUE(messages->texts().isEmpty()) << messages->last().toStdString();
     ASSERT_EQ(w->MFG->rowCount(), 1);
 
     // While modifying, a material picked into the stored row is refused and the row stays.
     clickCell(w->MFG, 0, OpeningGrid::Name);
-    QTest::mouseClick(w->Command1[3], Qt::LeftButton); // 修改
+    QTest::mouseClick(button(w, "Command1_3"), Qt::LeftButton); // 修改
     w->MFG->setCurrentCell(0, OpeningGrid::Name);
     w->MFG->setCurrentCell(0, OpeningGrid::Code);
-    ASSERT_TRUE(w->Command2->isVisible());
-    QTest::mouseClick(w->Command2, Qt::LeftButton);
+    ASSERT_TRUE(button(w, "Command2")->isVisible());
+    QTest::mouseClick(button(w, "Command2"), Qt::LeftButton);
     pick(QStringLiteral("1002"));
     EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("修改状态下不能更换已保存行的材料，请删除后重新增加！")});
     EXPECT_EQ(w->MFG->rowCount(), 1);
@@ -182,9 +161,9 @@ TEST_F(InventoryWindowsTest, OpeningSaveRefusesANumberThatDoesNotReadAndModifyKe
     EXPECT_EQ(w->MFG->item(0, OpeningGrid::Name)->text(), QStringLiteral("螺纹钢"));
     EXPECT_EQ(w->grid().cell(0, OpeningGrid::Code), QStringLiteral("1001"));
     w->MFG->setCurrentCell(0, OpeningGrid::Qty);
-    type(w->Text2, QStringLiteral("3"));
+    type(edit(w, "Text2"), QStringLiteral("3"));
     messages->clear();
-    QTest::mouseClick(w->Command1[5], Qt::LeftButton);
+    QTest::mouseClick(button(w, "Command1_5"), Qt::LeftButton);
     EXPECT_TRUE(messages->texts().isEmpty()) << messages->last().toStdString();
     EXPECT_EQ(kc(QStringLiteral("1001")), std::make_pair(3.0, 6.0));
     EXPECT_EQ(kc(QStringLiteral("1002")).first, -999);
@@ -203,24 +182,24 @@ TEST_F(InventoryWindowsTest, StockCountTypedAndBooked)
     EXPECT_EQ(w->MFG1->item(0, StockCountGrid::BookQty)->text(), QStringLiteral("2.00"));
 
     w->MFG1->setCurrentCell(0, StockCountGrid::Counted);
-    ASSERT_TRUE(w->Text3->isVisible());
-    QTest::keyClicks(w->Text3, QStringLiteral("3x"));
-    QTest::keyClick(w->Text3, Qt::Key_Down);
+    ASSERT_TRUE(edit(w, "Text3")->isVisible());
+    QTest::keyClicks(edit(w, "Text3"), QStringLiteral("3x"));
+    QTest::keyClick(edit(w, "Text3"), Qt::Key_Down);
     EXPECT_EQ(w->MFG1->currentRow(), 1);
-    QTest::keyClicks(w->Text3, QStringLiteral("4.."));
-    QTest::keyClick(w->Text3, Qt::Key_Down); // the last row stays
+    QTest::keyClicks(edit(w, "Text3"), QStringLiteral("4.."));
+    QTest::keyClick(edit(w, "Text3"), Qt::Key_Down); // the last row stays
     EXPECT_EQ(w->MFG1->currentRow(), 1);
 
     // Two decimal points can be typed; the save refuses the row before anything is booked.
-    QTest::mouseClick(w->Command2, Qt::LeftButton);
+    QTest::mouseClick(button(w, "Command2"), Qt::LeftButton);
     EXPECT_EQ(messages->last(), QStringLiteral("第2行“盘存数量”不是有效的数字：4.."));
     EXPECT_EQ(count(QStringLiteral("PYK")), 0);
     EXPECT_EQ(kc(QStringLiteral("1001")), std::make_pair(2.0, 8.0));
     messages->clear();
     clickCell(w->MFG1, 1, StockCountGrid::Counted);
-    type(w->Text3, QStringLiteral("4"));
+    type(edit(w, "Text3"), QStringLiteral("4"));
 
-    QTest::mouseClick(w->Command2, Qt::LeftButton);
+    QTest::mouseClick(button(w, "Command2"), Qt::LeftButton);
     EXPECT_TRUE(messages->texts().isEmpty()) << messages->last().toStdString();
     EXPECT_EQ(kc(QStringLiteral("1001")), std::make_pair(3.0, 12.0));
     EXPECT_EQ(kc(QStringLiteral("1002")), std::make_pair(4.0, 8.0));
@@ -228,11 +207,11 @@ TEST_F(InventoryWindowsTest, StockCountTypedAndBooked)
     EXPECT_TRUE(w->MFG1->item(0, StockCountGrid::Counted)->text().isEmpty()); // reloaded
 
     // A query with an empty comparison value warns and compares with zero.
-    w->Combo3->setCurrentText(QStringLiteral(">"));
-    w->Combo1->setCurrentIndex(1);
+    combo(w, "Combo3")->setCurrentText(QStringLiteral(">"));
+    combo(w, "Combo1")->setCurrentIndex(1);
     w->Combo1_Click(1);
-    w->Combo2->setEditText(QStringLiteral("1002"));
-    QTest::mouseClick(w->Command3, Qt::LeftButton);
+    combo(w, "Combo2")->setEditText(QStringLiteral("1002"));
+    QTest::mouseClick(button(w, "Command3"), Qt::LeftButton);
     EXPECT_EQ(messages->last(), QStringLiteral("数量查询未输入数据查询条件，数量按零查询"));
     ASSERT_EQ(w->MFG1->rowCount(), 1);
     EXPECT_EQ(w->MFG1->item(0, StockCountGrid::Name)->text(), QStringLiteral("水泥"));
@@ -241,26 +220,21 @@ TEST_F(InventoryWindowsTest, StockCountTypedAndBooked)
 TEST_F(InventoryWindowsTest, FirstInFirstOutCountNeedsAPriceForASurplus)
 {
     useSet(CostingFifo);
-    shell = std::make_unique<Shell>(*session);
-    registerRegisters(*shell);
-    registerInventory(*shell);
-    main = shell->ensureMainWindow();
-    main->show();
-    main->applySignOn();
+    rebuildShell();
     material(QStringLiteral("1001"));
     stock(QStringLiteral("1001"), 1, 3);
     auto* w = open<FormKCPD>("KCPD", "FormKCPD");
     ASSERT_EQ(w->MFG1->columnCount(), 8);
     w->MFG1->setCurrentCell(0, StockCountGrid::Counted);
-    QTest::keyClicks(w->Text3, QStringLiteral("2"));
-    QTest::mouseClick(w->Command2, Qt::LeftButton);
+    QTest::keyClicks(edit(w, "Text3"), QStringLiteral("2"));
+    QTest::mouseClick(button(w, "Command2"), Qt::LeftButton);
     EXPECT_EQ(messages->last(), QStringLiteral("请输入盘存单价"));
     EXPECT_EQ(count(QStringLiteral("PYK")), 0);
     clickCell(w->MFG1, 0, StockCountGrid::Counted);
-    QTest::keyClick(w->Text3, Qt::Key_Right);
+    QTest::keyClick(edit(w, "Text3"), Qt::Key_Right);
     EXPECT_EQ(w->MFG1->currentColumn(), int(StockCountGrid::Price));
-    QTest::keyClicks(w->Text3, QStringLiteral("2.5"));
-    QTest::mouseClick(w->Command2, Qt::LeftButton);
+    QTest::keyClicks(edit(w, "Text3"), QStringLiteral("2.5"));
+    QTest::mouseClick(button(w, "Command2"), Qt::LeftButton);
     EXPECT_EQ(count(QStringLiteral("PYK")), 1);
     EXPECT_EQ(kc(QStringLiteral("1001")), std::make_pair(2.0, 5.5));
 }

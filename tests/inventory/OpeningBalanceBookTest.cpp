@@ -3,7 +3,7 @@
 #include "inventory/OpeningBalanceBook.h"
 #include "inventory/Register.h"
 #include "registers/Register.h"
-#include "shell/Shell.h"
+#include "support/MainWindowFixture.h"
 
 #include <QLineEdit>
 
@@ -171,23 +171,9 @@ TEST_F(OpeningBalanceBookTest, ANumberThatDoesNotReadStoresNothingAndNamesItsRow
 }
 
 // The opening-balance window over the book: what it shows of the total and of a failure.
-class OpeningWindowTest : public InventoryTest {
+class OpeningWindowTest : public InventoryRows<SignedOnMainWindowTest> {
 protected:
-    void SetUp() override
-    {
-        InventoryTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        shell = std::make_unique<Shell>(*session);
-        registerRegisters(*shell);
-        registerInventory(*shell);
-    }
-    void TearDown() override
-    {
-        shell.reset();
-        InventoryTest::TearDown();
-    }
-    std::unique_ptr<Shell> shell;
+    OpeningWindowTest() : InventoryRows({registerRegisters, registerInventory}, MainWindow::None) {}
 };
 
 TEST_F(OpeningWindowTest, TheTotalFollowsTheMoneyPatternAndAFailureIsToldNotShownAsNothing)

@@ -75,7 +75,7 @@ protected:
     }
     void typeSearch(FrmClcx& p, const QString& text)
     {
-        p.Combo1[1]->setEditText(text);
+        combo(p, "Combo1_1")->setEditText(text);
         p.Command1_Click(2);
     }
 };
@@ -86,9 +86,9 @@ TEST_F(MaterialPickerTest, OpeningListsLeafMaterialsWithPlannedPriceAndStock)
     session->QtyFormat = QStringLiteral("0.000");
     auto p = openPicker();
     EXPECT_EQ(p->windowTitle(), QStringLiteral("材料查询"));
-    EXPECT_EQ(p->Combo1[0]->currentText(), QStringLiteral("按编号查询"));
-    EXPECT_TRUE(p->Combo1[1]->currentText().isEmpty());
-    FlexGrid& g = *p->MFG;
+    EXPECT_EQ(combo(p, "Combo1_0")->currentText(), QStringLiteral("按编号查询"));
+    EXPECT_TRUE(combo(p, "Combo1_1")->currentText().isEmpty());
+    FlexGrid& g = *flexGrid(p, "MFG");
     EXPECT_TRUE(g.isColumnHidden(0));
     EXPECT_TRUE(g.isColumnHidden(6));
     EXPECT_EQ(g.horizontalHeaderItem(2)->text(), QStringLiteral("  材 料 名 称"));
@@ -114,26 +114,26 @@ TEST_F(MaterialPickerTest, SearchMatchesTheBeginningOfCodeOrName)
 {
     auto p = openPicker();
     typeSearch(*p, QStringLiteral("2"));
-    EXPECT_EQ(gridColumn(*p->MFG, 1), (QStringList{"2001", "21001"}));
+    EXPECT_EQ(gridColumn(*flexGrid(p, "MFG"), 1), (QStringList{"2001", "21001"}));
     typeSearch(*p, QStringLiteral("100"));
-    EXPECT_EQ(gridColumn(*p->MFG, 1), (QStringList{"1001", "1002", "1003"}));
+    EXPECT_EQ(gridColumn(*flexGrid(p, "MFG"), 1), (QStringList{"1001", "1002", "1003"}));
     // A stock row without quantity shows a formatted zero price after a search.
-    EXPECT_EQ(p->MFG->text(2, 7), QStringLiteral("0.00"));
+    EXPECT_EQ(flexGrid(p, "MFG")->text(2, 7), QStringLiteral("0.00"));
 
-    p->Combo1[0]->setCurrentIndex(1);
+    combo(p, "Combo1_0")->setCurrentIndex(1);
     typeSearch(*p, QStringLiteral("O'Ring"));
-    EXPECT_EQ(gridColumn(*p->MFG, 1), QStringList{"21001"});
+    EXPECT_EQ(gridColumn(*flexGrid(p, "MFG"), 1), QStringList{"21001"});
     typeSearch(*p, QStringLiteral("o'r")); // without regard to case
-    EXPECT_EQ(gridColumn(*p->MFG, 1), QStringList{"21001"});
+    EXPECT_EQ(gridColumn(*flexGrid(p, "MFG"), 1), QStringList{"21001"});
     typeSearch(*p, QStringLiteral("钢")); // contained, not at the beginning
-    EXPECT_TRUE(gridColumn(*p->MFG, 1).isEmpty());
+    EXPECT_TRUE(gridColumn(*flexGrid(p, "MFG"), 1).isEmpty());
     typeSearch(*p, QString());
-    EXPECT_EQ(gridColumn(*p->MFG, 2).size(), 6);
-    QStringList names = gridColumn(*p->MFG, 2);
+    EXPECT_EQ(gridColumn(*flexGrid(p, "MFG"), 2).size(), 6);
+    QStringList names = gridColumn(*flexGrid(p, "MFG"), 2);
     QStringList sorted = names;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(names, sorted) << "name mode lists in name order";
-    EXPECT_FALSE(gridColumn(*p->MFG, 1).contains(QStringLiteral("1")));
+    EXPECT_FALSE(gridColumn(*flexGrid(p, "MFG"), 1).contains(QStringLiteral("1")));
 }
 
 TEST_F(MaterialPickerTest, RecentSearchesOfferTheLastFiveAndOutliveTheWindow)
@@ -141,49 +141,49 @@ TEST_F(MaterialPickerTest, RecentSearchesOfferTheLastFiveAndOutliveTheWindow)
     auto p = openPicker();
     for (const char* t : {"a", "b", "c", "d", "e", "f", "g"})
         typeSearch(*p, QString::fromLatin1(t));
-    EXPECT_EQ(comboItems(*p->Combo1[1]), (QStringList{"g", "f", "e", "d", "c"}));
-    EXPECT_TRUE(p->Combo1[1]->currentText().isEmpty());
+    EXPECT_EQ(comboItems(*combo(p, "Combo1_1")), (QStringList{"g", "f", "e", "d", "c"}));
+    EXPECT_TRUE(combo(p, "Combo1_1")->currentText().isEmpty());
     EXPECT_EQ(Pickers::of(*shell).materialHistory().slot(5), QStringLiteral("b"));
 
     // Pressing 查询 again without typing searches for the empty text and lists everything.
     p->Command1_Click(2);
-    EXPECT_EQ(p->MFG->rowCount(), 6);
-    EXPECT_EQ(comboItems(*p->Combo1[1]), (QStringList{"", "g", "f", "e", "d"}));
+    EXPECT_EQ(flexGrid(p, "MFG")->rowCount(), 6);
+    EXPECT_EQ(comboItems(*combo(p, "Combo1_1")), (QStringList{"", "g", "f", "e", "d"}));
 
     p.reset();
     auto reopened = openPicker();
-    EXPECT_EQ(comboItems(*reopened->Combo1[1]), (QStringList{"", "g", "f", "e", "d"}));
-    EXPECT_TRUE(reopened->Combo1[1]->currentText().isEmpty());
+    EXPECT_EQ(comboItems(*combo(reopened, "Combo1_1")), (QStringList{"", "g", "f", "e", "d"}));
+    EXPECT_TRUE(combo(reopened, "Combo1_1")->currentText().isEmpty());
 }
 
 TEST_F(MaterialPickerTest, EnterInEitherBoxSearches)
 {
     auto p = openPicker();
-    p->Combo1[1]->setEditText(QStringLiteral("3"));
-    QTest::keyClick(p->Combo1[0], Qt::Key_Return);
-    EXPECT_EQ(gridColumn(*p->MFG, 1), QStringList{"3002"});
-    QTest::keyClicks(p->Combo1[1]->lineEdit(), QStringLiteral("20"));
-    QTest::keyClick(p->Combo1[1]->lineEdit(), Qt::Key_Return);
-    EXPECT_EQ(gridColumn(*p->MFG, 1), (QStringList{"2001"}));
-    EXPECT_EQ(comboItems(*p->Combo1[1]).mid(0, 2), (QStringList{"20", "3"}));
+    combo(p, "Combo1_1")->setEditText(QStringLiteral("3"));
+    QTest::keyClick(combo(p, "Combo1_0"), Qt::Key_Return);
+    EXPECT_EQ(gridColumn(*flexGrid(p, "MFG"), 1), QStringList{"3002"});
+    QTest::keyClicks(combo(p, "Combo1_1")->lineEdit(), QStringLiteral("20"));
+    QTest::keyClick(combo(p, "Combo1_1")->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(gridColumn(*flexGrid(p, "MFG"), 1), (QStringList{"2001"}));
+    EXPECT_EQ(comboItems(*combo(p, "Combo1_1")).mid(0, 2), (QStringList{"20", "3"}));
 }
 
 TEST_F(MaterialPickerTest, HeaderClickSortsOnlyWhileNoRowIsChosen)
 {
     auto p = openPicker();
-    emit p->MFG->horizontalHeader()->sectionClicked(2);
-    QStringList names = gridColumn(*p->MFG, 2);
+    emit flexGrid(p, "MFG")->horizontalHeader()->sectionClicked(2);
+    QStringList names = gridColumn(*flexGrid(p, "MFG"), 2);
     QStringList sorted = names;
     std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
         return QString::compare(a, b, Qt::CaseInsensitive) < 0;
     });
     EXPECT_EQ(names, sorted);
-    EXPECT_EQ(p->MFG->selectedRow(), -1);
+    EXPECT_EQ(flexGrid(p, "MFG")->selectedRow(), -1);
 
-    p->MFG->selectRow(0);
-    const QStringList before = gridColumn(*p->MFG, 1);
-    emit p->MFG->horizontalHeader()->sectionClicked(1);
-    EXPECT_EQ(gridColumn(*p->MFG, 1), before);
+    flexGrid(p, "MFG")->selectRow(0);
+    const QStringList before = gridColumn(*flexGrid(p, "MFG"), 1);
+    emit flexGrid(p, "MFG")->horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(gridColumn(*flexGrid(p, "MFG"), 1), before);
 }
 
 TEST_F(MaterialPickerTest, APickFillsTheCallersLineAndThePickerStaysOpen)
@@ -197,7 +197,7 @@ TEST_F(MaterialPickerTest, APickFillsTheCallersLineAndThePickerStaysOpen)
     p->Command1_Click(0);
     EXPECT_TRUE(caller.cell(0, 3).isEmpty());
 
-    doubleClickRow(*p->MFG, 0);
+    doubleClickRow(*flexGrid(p, "MFG"), 0);
     EXPECT_EQ(caller.cell(0, 3), QStringLiteral("1001"));
     EXPECT_EQ(caller.cell(0, 4), QStringLiteral("螺纹钢"));
     EXPECT_EQ(caller.cell(0, 5), QStringLiteral("Φ12"));
@@ -211,7 +211,7 @@ TEST_F(MaterialPickerTest, APickFillsTheCallersLineAndThePickerStaysOpen)
     EXPECT_TRUE(p->isVisible());
 
     // The same material once more gives a second line.
-    p->MFG->selectRow(0);
+    flexGrid(p, "MFG")->selectRow(0);
     p->Command1_Click(0);
     EXPECT_EQ(gridColumn(*caller.grid, 3), (QStringList{"1001", "1001", ""}));
     EXPECT_TRUE(messages->shown().empty());
@@ -228,7 +228,7 @@ TEST_F(MaterialPickerTest, ConditionWindowsGetTheirBoxesAndMostCloseThePicker)
         ASSERT_TRUE(Pickers::of(*shell).attachMaterialBoxes(c.code, caller.window.get(), caller.target.get()));
         session->MaterialPickCaller = c.code;
         auto p = openPicker();
-        doubleClickRow(*p->MFG, 3);
+        doubleClickRow(*flexGrid(p, "MFG"), 3);
         EXPECT_EQ(caller.box[0]->text(), QStringLiteral("2001")) << c.code;
         EXPECT_EQ(caller.box[1]->text(), QStringLiteral("水泥")) << c.code;
         EXPECT_EQ(caller.box[2]->text(), QStringLiteral("P.O42.5")) << c.code;
@@ -245,7 +245,7 @@ TEST_F(MaterialPickerTest, APickForAClosedOrUnknownCallerWritesNothing)
     grid.reset(); // the plan window was closed
     session->MaterialPickCaller = 14;
     auto p = openPicker();
-    doubleClickRow(*p->MFG, 0);
+    doubleClickRow(*flexGrid(p, "MFG"), 0);
     EXPECT_TRUE(p->isVisible()) << "grid callers keep the picker open";
 
     session->MaterialPickCaller = 12; // no such caller
@@ -267,20 +267,20 @@ TEST_F(MaterialPickerTest, DirectInOutAndValueAdjustmentTellWhyTheyRefuse)
     auto p = openPicker();
 
     session->MaterialPickCaller = 7;
-    doubleClickRow(*p->MFG, 0);
+    doubleClickRow(*flexGrid(p, "MFG"), 0);
     EXPECT_EQ(messages->last(), QStringLiteral("本材料在库存中还有以前入库剩余,不允许做先进先出！！！"));
     EXPECT_TRUE(direct.cell(0, 3).isEmpty());
     EXPECT_TRUE(direct.command2->isVisible());
-    doubleClickRow(*p->MFG, 1);
+    doubleClickRow(*flexGrid(p, "MFG"), 1);
     EXPECT_EQ(direct.cell(0, 3), QStringLiteral("1002"));
 
     session->MaterialPickCaller = 15;
-    doubleClickRow(*p->MFG, 1);
+    doubleClickRow(*flexGrid(p, "MFG"), 1);
     EXPECT_EQ(messages->last(), QStringLiteral("本材料没有做过出入库"));
     EXPECT_EQ(messages->shown().back().title, Msg::programTitle());
     EXPECT_TRUE(adjustment.cell(0, 1).isEmpty());
     EXPECT_FALSE(adjustment.command2->isVisible());
-    doubleClickRow(*p->MFG, 0);
+    doubleClickRow(*flexGrid(p, "MFG"), 0);
     EXPECT_EQ(adjustment.cell(0, 1), QStringLiteral("1001"));
     EXPECT_EQ(adjustment.cell(0, 5), QStringLiteral("1.00"));
     EXPECT_TRUE(p->isVisible());
@@ -296,12 +296,12 @@ TEST_F(MaterialPickerTest, CallersOpenThePickerInTheMainWindowAndAConditionPickC
     EXPECT_EQ(session->MaterialPickCaller, 8);
     EXPECT_TRUE(main->windows().isOpen(PickerWindow::Material));
     // Shown again, the list stays as it stands.
-    p->Combo1[1]->setEditText(QStringLiteral("3"));
+    combo(p, "Combo1_1")->setEditText(QStringLiteral("3"));
     p->Command1_Click(2);
     EXPECT_EQ(Pickers::showMaterialPicker(*shell, 8), p);
-    EXPECT_EQ(p->MFG->rowCount(), 1);
+    EXPECT_EQ(flexGrid(p, "MFG")->rowCount(), 1);
 
-    doubleClickRow(*p->MFG, 0);
+    doubleClickRow(*flexGrid(p, "MFG"), 0);
     EXPECT_EQ(caller.box[0]->text(), QStringLiteral("3002"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(main->windows().isOpen(PickerWindow::Material));
@@ -309,7 +309,7 @@ TEST_F(MaterialPickerTest, CallersOpenThePickerInTheMainWindowAndAConditionPickC
     // Opened again it lists everything afresh.
     auto* again = qobject_cast<FrmClcx*>(Pickers::showMaterialPicker(*shell, 8));
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->MFG->rowCount(), 6);
+    EXPECT_EQ(flexGrid(again, "MFG")->rowCount(), 6);
     Pickers::closePicker(*shell, PickerWindow::Material);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(main->windows().isOpen(PickerWindow::Material));

@@ -60,14 +60,14 @@ protected:
     }
     void searchUnits(FormLLDWXZCT& p, int mode, const QString& text)
     {
-        p.Combo1->setCurrentIndex(mode);
-        p.Combo2->setEditText(text);
+        combo(p, "Combo1")->setCurrentIndex(mode);
+        combo(p, "Combo2")->setEditText(text);
         p.Command1_Click();
     }
     void searchSuppliers(FrmGysxz& p, int mode, const QString& text)
     {
-        p.Combo1[0]->setCurrentIndex(mode);
-        p.Combo1[1]->setEditText(text);
+        combo(p, "Combo1_0")->setCurrentIndex(mode);
+        combo(p, "Combo1_1")->setEditText(text);
         p.Command1_Click(0);
     }
 };
@@ -76,43 +76,43 @@ TEST_F(PartyPickersTest, UnitPickerListsUnitsOrSuppliersByItsSelector)
 {
     auto units = unitPicker(1);
     EXPECT_EQ(units->windowTitle(), QStringLiteral("单位选择"));
-    EXPECT_EQ(gridColumn(*units->MFG1, 0), (QStringList{"1001", "1010", "998"}));
-    EXPECT_EQ(units->MFG1->text(2, 1), QStringLiteral("钢筋班"));
-    EXPECT_EQ(units->MFG1->text(2, 2), QStringLiteral("一号楼"));
-    EXPECT_EQ(units->MFG1->text(2, 3), QStringLiteral("张三"));
-    EXPECT_EQ(units->MFG1->text(2, 4), QStringLiteral("111"));
-    EXPECT_EQ(units->Combo1->currentText(), QStringLiteral("无条件进行查询"));
-    EXPECT_FALSE(units->Combo2->isEnabled());
+    EXPECT_EQ(gridColumn(*flexGrid(units, "MFG1"), 0), (QStringList{"1001", "1010", "998"}));
+    EXPECT_EQ(flexGrid(units, "MFG1")->text(2, 1), QStringLiteral("钢筋班"));
+    EXPECT_EQ(flexGrid(units, "MFG1")->text(2, 2), QStringLiteral("一号楼"));
+    EXPECT_EQ(flexGrid(units, "MFG1")->text(2, 3), QStringLiteral("张三"));
+    EXPECT_EQ(flexGrid(units, "MFG1")->text(2, 4), QStringLiteral("111"));
+    EXPECT_EQ(combo(units, "Combo1")->currentText(), QStringLiteral("无条件进行查询"));
+    EXPECT_FALSE(combo(units, "Combo2")->isEnabled());
 
     auto suppliers = unitPicker(2);
-    EXPECT_EQ(suppliers->MFG1->horizontalHeaderItem(0)->text(), QStringLiteral("单位编号"));
-    EXPECT_EQ(gridColumn(*suppliers->MFG1, 0), (QStringList{"105", "1001", "1002", "1010"}));
-    EXPECT_EQ(suppliers->MFG1->text(1, 3), QStringLiteral("王五"));
-    EXPECT_EQ(suppliers->MFG1->text(1, 4), QStringLiteral("0571-88"));
+    EXPECT_EQ(flexGrid(suppliers, "MFG1")->horizontalHeaderItem(0)->text(), QStringLiteral("单位编号"));
+    EXPECT_EQ(gridColumn(*flexGrid(suppliers, "MFG1"), 0), (QStringList{"105", "1001", "1002", "1010"}));
+    EXPECT_EQ(flexGrid(suppliers, "MFG1")->text(1, 3), QStringLiteral("王五"));
+    EXPECT_EQ(flexGrid(suppliers, "MFG1")->text(1, 4), QStringLiteral("0571-88"));
     // The selector is read again at every search.
     session->UnitPickSelector = 3;
     searchUnits(*suppliers, 0, {});
-    EXPECT_EQ(gridColumn(*suppliers->MFG1, 0), (QStringList{"1001", "1010", "998"}));
+    EXPECT_EQ(gridColumn(*flexGrid(suppliers, "MFG1"), 0), (QStringList{"1001", "1010", "998"}));
 }
 
 TEST_F(PartyPickersTest, UnitPickerSearchesTrimmedTextFromTheBeginning)
 {
     auto p = unitPicker(1);
-    p->Combo1->setCurrentIndex(1);
-    EXPECT_TRUE(p->Combo2->isEnabled());
-    EXPECT_EQ(comboItems(*p->Combo2), (QStringList{"1001", "1010", "998"}));
+    combo(p, "Combo1")->setCurrentIndex(1);
+    EXPECT_TRUE(combo(p, "Combo2")->isEnabled());
+    EXPECT_EQ(comboItems(*combo(p, "Combo2")), (QStringList{"1001", "1010", "998"}));
     searchUnits(*p, 1, QStringLiteral(" 10 "));
-    EXPECT_EQ(gridColumn(*p->MFG1, 0), (QStringList{"1001", "1010"}));
-    p->Combo1->setCurrentIndex(2);
-    EXPECT_EQ(comboItems(*p->Combo2), (QStringList{"木工班", "钢木混合班", "钢筋班"}));
+    EXPECT_EQ(gridColumn(*flexGrid(p, "MFG1"), 0), (QStringList{"1001", "1010"}));
+    combo(p, "Combo1")->setCurrentIndex(2);
+    EXPECT_EQ(comboItems(*combo(p, "Combo2")), (QStringList{"木工班", "钢木混合班", "钢筋班"}));
     searchUnits(*p, 2, QStringLiteral("钢"));
     // The list shows names trimmed, but 998's stored name begins with a blank.
-    EXPECT_EQ(gridColumn(*p->MFG1, 0), QStringList{"1010"});
+    EXPECT_EQ(gridColumn(*flexGrid(p, "MFG1"), 0), QStringList{"1010"});
     searchUnits(*p, 2, QStringLiteral("班"));
-    EXPECT_TRUE(gridColumn(*p->MFG1, 0).isEmpty());
+    EXPECT_TRUE(gridColumn(*flexGrid(p, "MFG1"), 0).isEmpty());
     searchUnits(*p, 0, {});
-    EXPECT_EQ(p->MFG1->rowCount(), 3);
-    EXPECT_FALSE(p->Combo2->isEnabled());
+    EXPECT_EQ(flexGrid(p, "MFG1")->rowCount(), 3);
+    EXPECT_FALSE(combo(p, "Combo2")->isEnabled());
 }
 
 TEST_F(PartyPickersTest, UnitPickWritesTheCallerAndCloses)
@@ -127,7 +127,7 @@ TEST_F(PartyPickersTest, UnitPickWritesTheCallerAndCloses)
         PartyCaller caller;
         ASSERT_TRUE(Pickers::of(*shell).attachUnitBoxes(c.selector, caller.window.get(), caller.target.get()));
         auto p = unitPicker(c.selector);
-        doubleClickRow(*p->MFG1, c.row);
+        doubleClickRow(*flexGrid(p, "MFG1"), c.row);
         EXPECT_EQ(caller.code->text(), c.code) << c.selector;
         EXPECT_EQ(caller.name->text(), c.name) << c.selector;
         EXPECT_FALSE(p->isVisible()) << c.selector;
@@ -136,7 +136,7 @@ TEST_F(PartyPickersTest, UnitPickWritesTheCallerAndCloses)
     PartyCaller caller;
     Pickers::of(*shell).attachUnitBoxes(3, caller.window.get(), caller.target.get());
     auto p = unitPicker(0);
-    doubleClickRow(*p->MFG1, 0);
+    doubleClickRow(*flexGrid(p, "MFG1"), 0);
     EXPECT_TRUE(caller.code->text().isEmpty());
     EXPECT_FALSE(p->isVisible());
 }
@@ -149,7 +149,7 @@ TEST_F(PartyPickersTest, UnitPickWithoutAChosenRowStaysOpen)
     p->Command3_Click();
     EXPECT_TRUE(p->isVisible());
     EXPECT_TRUE(caller.code->text().isEmpty());
-    EXPECT_EQ(gridColumn(*p->MFG1, 0), (QStringList{"1001", "1010", "998"}));
+    EXPECT_EQ(gridColumn(*flexGrid(p, "MFG1"), 0), (QStringList{"1001", "1010", "998"}));
 }
 
 TEST_F(PartyPickersTest, TheIssueWindowGetsCodeThenNameAndComesToTheFront)
@@ -169,7 +169,7 @@ TEST_F(PartyPickersTest, TheIssueWindowGetsCodeThenNameAndComesToTheFront)
     auto* p = qobject_cast<FormLLDWXZCT*>(Pickers::showUnitPicker(*shell, 1));
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(session->UnitPickSelector, 1);
-    doubleClickRow(*p->MFG1, 1);
+    doubleClickRow(*flexGrid(p, "MFG1"), 1);
     EXPECT_EQ(code->text(), QStringLiteral("1010"));
     EXPECT_EQ(name->text(), QStringLiteral("钢木混合班"));
     EXPECT_EQ(order, (QStringList{"code", "name"}));
@@ -182,24 +182,24 @@ TEST_F(PartyPickersTest, SupplierPickerListsAndSearchesAsTyped)
 {
     auto p = supplierPicker();
     EXPECT_EQ(p->windowTitle(), QStringLiteral("供应商选择"));
-    EXPECT_TRUE(p->MFG->isColumnHidden(0));
-    EXPECT_EQ(gridColumn(*p->MFG, 1), (QStringList{" 105", "1001", "1002", "1010"}));
-    EXPECT_EQ(p->MFG->text(1, 4), QStringLiteral("王五"));
-    EXPECT_EQ(p->MFG->text(1, 5), QStringLiteral("0571-88"));
-    EXPECT_EQ(p->Combo1[0]->currentText(), QStringLiteral("按编号查询"));
-    EXPECT_EQ(comboItems(*p->Combo1[1]), QStringList(5, QString()));
-    EXPECT_TRUE(p->Combo1[1]->currentText().isEmpty());
+    EXPECT_TRUE(flexGrid(p, "MFG")->isColumnHidden(0));
+    EXPECT_EQ(gridColumn(*flexGrid(p, "MFG"), 1), (QStringList{" 105", "1001", "1002", "1010"}));
+    EXPECT_EQ(flexGrid(p, "MFG")->text(1, 4), QStringLiteral("王五"));
+    EXPECT_EQ(flexGrid(p, "MFG")->text(1, 5), QStringLiteral("0571-88"));
+    EXPECT_EQ(combo(p, "Combo1_0")->currentText(), QStringLiteral("按编号查询"));
+    EXPECT_EQ(comboItems(*combo(p, "Combo1_1")), QStringList(5, QString()));
+    EXPECT_TRUE(combo(p, "Combo1_1")->currentText().isEmpty());
 
     searchSuppliers(*p, 0, QStringLiteral("10"));
-    EXPECT_EQ(gridColumn(*p->MFG, 1), (QStringList{"1001", "1002", "1010"}));
+    EXPECT_EQ(gridColumn(*flexGrid(p, "MFG"), 1), (QStringList{"1001", "1002", "1010"}));
     searchSuppliers(*p, 0, QStringLiteral(" 10")); // not trimmed
-    EXPECT_EQ(gridColumn(*p->MFG, 1), QStringList{" 105"});
+    EXPECT_EQ(gridColumn(*flexGrid(p, "MFG"), 1), QStringList{" 105"});
     searchSuppliers(*p, 1, QStringLiteral("宏"));
-    EXPECT_EQ(gridColumn(*p->MFG, 1), (QStringList{"1001", "1010"}));
+    EXPECT_EQ(gridColumn(*flexGrid(p, "MFG"), 1), (QStringList{"1001", "1010"}));
     searchSuppliers(*p, 1, QStringLiteral("钢铁"));
-    EXPECT_TRUE(gridColumn(*p->MFG, 1).isEmpty());
+    EXPECT_TRUE(gridColumn(*flexGrid(p, "MFG"), 1).isEmpty());
     searchSuppliers(*p, 1, QStringLiteral("'"));
-    EXPECT_TRUE(gridColumn(*p->MFG, 1).isEmpty());
+    EXPECT_TRUE(gridColumn(*flexGrid(p, "MFG"), 1).isEmpty());
     EXPECT_TRUE(messages->shown().empty()) << "a quote is searched for like any character";
 }
 
@@ -208,14 +208,14 @@ TEST_F(PartyPickersTest, SupplierSearchHistoryKeepsRepeatsAndOutlivesThePicker)
     auto p = supplierPicker();
     for (const char* t : {"A", "B", "C", "A"})
         searchSuppliers(*p, 0, QString::fromLatin1(t));
-    EXPECT_EQ(comboItems(*p->Combo1[1]), (QStringList{"A", "C", "B", "A", ""}));
-    EXPECT_TRUE(p->Combo1[1]->currentText().isEmpty());
+    EXPECT_EQ(comboItems(*combo(p, "Combo1_1")), (QStringList{"A", "C", "B", "A", ""}));
+    EXPECT_TRUE(combo(p, "Combo1_1")->currentText().isEmpty());
     for (const char* t : {"D", "E"})
         searchSuppliers(*p, 0, QString::fromLatin1(t));
-    EXPECT_EQ(comboItems(*p->Combo1[1]), (QStringList{"E", "D", "A", "C", "B"}));
+    EXPECT_EQ(comboItems(*combo(p, "Combo1_1")), (QStringList{"E", "D", "A", "C", "B"}));
     p.reset();
     auto again = supplierPicker();
-    EXPECT_EQ(comboItems(*again->Combo1[1]), (QStringList{"E", "D", "A", "C", "B"}));
+    EXPECT_EQ(comboItems(*combo(again, "Combo1_1")), (QStringList{"E", "D", "A", "C", "B"}));
 }
 
 TEST_F(PartyPickersTest, SupplierPickWritesNameThenCodeAndCloses)
@@ -230,7 +230,7 @@ TEST_F(PartyPickersTest, SupplierPickWritesNameThenCodeAndCloses)
     p->Command1_Click(1); // nothing chosen yet
     EXPECT_TRUE(p->isVisible());
     EXPECT_TRUE(transfer.code->text().isEmpty());
-    doubleClickRow(*p->MFG, 2);
+    doubleClickRow(*flexGrid(p, "MFG"), 2);
     EXPECT_EQ(transfer.name->text(), QStringLiteral("远大钢铁"));
     EXPECT_EQ(transfer.code->text(), QStringLiteral("1002"));
     EXPECT_EQ(order, (QStringList{"name", "code"}));
@@ -238,7 +238,7 @@ TEST_F(PartyPickersTest, SupplierPickWritesNameThenCodeAndCloses)
 
     session->SupplierPickSelector = 0;
     auto second = supplierPicker();
-    doubleClickRow(*second->MFG, 1);
+    doubleClickRow(*flexGrid(second, "MFG"), 1);
     EXPECT_EQ(transfer.code->text(), QStringLiteral("1002"));
     EXPECT_FALSE(second->isVisible());
 
@@ -246,6 +246,6 @@ TEST_F(PartyPickersTest, SupplierPickWritesNameThenCodeAndCloses)
     transfer.window.reset();
     session->SupplierPickSelector = 2;
     auto third = supplierPicker();
-    doubleClickRow(*third->MFG, 1);
+    doubleClickRow(*flexGrid(third, "MFG"), 1);
     EXPECT_FALSE(third->isVisible());
 }

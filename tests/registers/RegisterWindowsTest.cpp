@@ -18,19 +18,21 @@ class RegisterWindowsTest : public RegistersWindowTest {
 protected:
     FrmLldw* openUnits()
     {
-        main->runCommand(QStringLiteral("LLDWSZ"));
-        return qobject_cast<FrmLldw*>(main->windows().find(QStringLiteral("FrmLldw")));
+        return openThrough<FrmLldw>(QStringLiteral("LLDWSZ"), QStringLiteral("FrmLldw"));
     }
     FormGYSSZ* openSuppliers()
     {
-        main->runCommand(QStringLiteral("GYSSZ"));
-        return qobject_cast<FormGYSSZ*>(main->windows().find(QStringLiteral("FormGYSSZ")));
+        return openThrough<FormGYSSZ>(QStringLiteral("GYSSZ"), QStringLiteral("FormGYSSZ"));
     }
     void activate()
     {
         main->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(main));
     }
+    // The list of each register by object name: a plain list for units, a two-column tree for
+    // suppliers.
+    QListWidget* list(FrmLldw* w) { return child<QListWidget>(w, "List1"); }
+    QTreeWidget* list(FormGYSSZ* w) { return child<QTreeWidget>(w, "List1"); }
     QStringList listTexts(const QListWidget& list)
     {
         QStringList out;
@@ -65,8 +67,8 @@ TEST_F(RegisterWindowsTest, BothRegistersOpenFromTheMenuAfterTheirLogLine)
     ASSERT_NE(suppliers, nullptr);
     EXPECT_EQ(units->windowTitle(), QStringLiteral("耗料单位设置"));
     EXPECT_EQ(suppliers->windowTitle(), QStringLiteral("供应商操作"));
-    EXPECT_EQ(helpKeyword(units->TextBox1[1]), QStringLiteral("耗料单位设置"));
-    EXPECT_EQ(helpKeyword(suppliers->Text1[3]), QStringLiteral("供应商设置"));
+    EXPECT_EQ(helpKeyword(widget(units, "TextBox1_1")), QStringLiteral("耗料单位设置"));
+    EXPECT_EQ(helpKeyword(widget(suppliers, "Text1_3")), QStringLiteral("供应商设置"));
     EXPECT_EQ(column(QStringLiteral("SELECT CZXX FROM CZRZ ORDER BY ID")),
               (QStringList{"设置领料单位", "设置供应商"}));
     EXPECT_EQ(units->Frame3->title(), QStringLiteral("耗料单位资料"));
@@ -77,14 +79,14 @@ TEST_F(RegisterWindowsTest, UnitsAreEnteredOneAfterAnother)
 {
     FrmLldw* w = openUnits();
     ASSERT_NE(w, nullptr);
-    EXPECT_FALSE(w->Command1[1]->isEnabled());
-    EXPECT_FALSE(w->TextBox1[1]->isEnabled());
+    EXPECT_FALSE(button(w, "Command1_1")->isEnabled());
+    EXPECT_FALSE(widget(w, "TextBox1_1")->isEnabled());
     click(*w, QStringLiteral("Command1_0"));
-    EXPECT_EQ(w->Command1[0]->text(), QStringLiteral("保存(&S)"));
-    EXPECT_EQ(boxText(w->TextBox1[0]), QStringLiteral("1001"));
-    EXPECT_FALSE(w->TextBox1[0]->isEnabled());
+    EXPECT_EQ(button(w, "Command1_0")->text(), QStringLiteral("保存(&S)"));
+    EXPECT_EQ(boxText(widget(w, "TextBox1_0")), QStringLiteral("1001"));
+    EXPECT_FALSE(widget(w, "TextBox1_0")->isEnabled());
     for (int i = 1; i < 6; ++i)
-        EXPECT_TRUE(w->TextBox1[i]->isEnabled()) << i;
+        EXPECT_TRUE(widget(w, QStringLiteral("TextBox1_%1").arg(i))->isEnabled()) << i;
 
     typeInto(*w, QStringLiteral("TextBox1_1"), QStringLiteral("钢筋班"));
     typeInto(*w, QStringLiteral("TextBox1_2"), QStringLiteral("一号楼'东"));
@@ -92,23 +94,23 @@ TEST_F(RegisterWindowsTest, UnitsAreEnteredOneAfterAnother)
     EXPECT_EQ(column(QStringLiteral("SELECT MC || '/' || DZ FROM LLDW WHERE BH = '1001'")),
               QStringList{"钢筋班/一号楼'东"});
     // The next code is proposed at once; the boxes are empty for the next unit.
-    EXPECT_EQ(boxText(w->TextBox1[0]), QStringLiteral("1002"));
-    EXPECT_TRUE(boxText(w->TextBox1[1]).isEmpty());
-    EXPECT_EQ(w->Command1[0]->text(), QStringLiteral("保存(&S)"));
-    EXPECT_EQ(listTexts(*w->List1), QStringList{"1001  钢筋班"});
+    EXPECT_EQ(boxText(widget(w, "TextBox1_0")), QStringLiteral("1002"));
+    EXPECT_TRUE(boxText(widget(w, "TextBox1_1")).isEmpty());
+    EXPECT_EQ(button(w, "Command1_0")->text(), QStringLiteral("保存(&S)"));
+    EXPECT_EQ(listTexts(*list(w)), QStringList{"1001  钢筋班"});
 
     // Without a name nothing is saved and the entry stays.
     typeInto(*w, QStringLiteral("TextBox1_3"), QStringLiteral("李四"));
     click(*w, QStringLiteral("Command1_0"));
     EXPECT_EQ(messages->last(), QStringLiteral("名称不允许为空！"));
     EXPECT_EQ(messages->shown().back().title, Msg::programTitle());
-    EXPECT_EQ(boxText(w->TextBox1[3]), QStringLiteral("李四"));
+    EXPECT_EQ(boxText(widget(w, "TextBox1_3")), QStringLiteral("李四"));
     EXPECT_EQ(column(QStringLiteral("SELECT BH FROM LLDW")), QStringList{"1001"});
 
     click(*w, QStringLiteral("Command1_5")); // 取消
-    EXPECT_EQ(w->Command1[0]->text(), QStringLiteral("增加(&A)"));
-    EXPECT_TRUE(boxText(w->TextBox1[0]).isEmpty());
-    EXPECT_FALSE(w->TextBox1[1]->isEnabled());
+    EXPECT_EQ(button(w, "Command1_0")->text(), QStringLiteral("增加(&A)"));
+    EXPECT_TRUE(boxText(widget(w, "TextBox1_0")).isEmpty());
+    EXPECT_FALSE(widget(w, "TextBox1_1")->isEnabled());
 }
 
 TEST_F(RegisterWindowsTest, AListedUnitIsShownByItsCodeAndModified)
@@ -117,19 +119,19 @@ TEST_F(RegisterWindowsTest, AListedUnitIsShownByItsCodeAndModified)
     unit(QStringLiteral("1005"), QStringLiteral("乙班"));
     FrmLldw* w = openUnits();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(listTexts(*w->List1), (QStringList{"1005  乙班", "998  甲班"}));
-    choose(*w->List1, 1);
-    EXPECT_EQ(boxText(w->TextBox1[0]), QStringLiteral("998"));
-    EXPECT_EQ(boxText(w->TextBox1[2]), QStringLiteral("旧址"));
-    EXPECT_FALSE(w->Command1[0]->isEnabled());
-    EXPECT_TRUE(w->Command1[1]->isEnabled());
-    EXPECT_TRUE(w->Command1[2]->isEnabled());
+    EXPECT_EQ(listTexts(*list(w)), (QStringList{"1005  乙班", "998  甲班"}));
+    choose(*list(w), 1);
+    EXPECT_EQ(boxText(widget(w, "TextBox1_0")), QStringLiteral("998"));
+    EXPECT_EQ(boxText(widget(w, "TextBox1_2")), QStringLiteral("旧址"));
+    EXPECT_FALSE(button(w, "Command1_0")->isEnabled());
+    EXPECT_TRUE(button(w, "Command1_1")->isEnabled());
+    EXPECT_TRUE(button(w, "Command1_2")->isEnabled());
     for (QWidget* box : w->TextBox1)
         EXPECT_FALSE(box->isEnabled());
 
     click(*w, QStringLiteral("Command1_1")); // 修改
     EXPECT_EQ(w->editor().lastEntry(), RecordEditor::State::Modify);
-    EXPECT_FALSE(w->TextBox1[0]->isEnabled());
+    EXPECT_FALSE(widget(w, "TextBox1_0")->isEnabled());
     typeInto(*w, QStringLiteral("TextBox1_1"), QString());
     click(*w, QStringLiteral("Command1_0"));
     EXPECT_EQ(messages->last(), QStringLiteral("名称不允许为空！"));
@@ -141,8 +143,8 @@ TEST_F(RegisterWindowsTest, AListedUnitIsShownByItsCodeAndModified)
     EXPECT_EQ(column(QStringLiteral("SELECT MC || '/' || DZ FROM LLDW WHERE BH = '998'")), QStringList{"甲班组/新址"});
     EXPECT_EQ(column(QStringLiteral("SELECT MC FROM LLDW WHERE BH = '1005'")), QStringList{"乙班"});
     EXPECT_EQ(w->editor().lastEntry(), RecordEditor::State::Browse);
-    EXPECT_EQ(w->Command1[0]->text(), QStringLiteral("增加(&A)"));
-    EXPECT_TRUE(w->Command1[0]->isEnabled());
+    EXPECT_EQ(button(w, "Command1_0")->text(), QStringLiteral("增加(&A)"));
+    EXPECT_TRUE(button(w, "Command1_0")->isEnabled());
 }
 
 TEST_F(RegisterWindowsTest, AUnitInUseIsNotDeletedAnUnusedOneAtOnce)
@@ -152,15 +154,15 @@ TEST_F(RegisterWindowsTest, AUnitInUseIsNotDeletedAnUnusedOneAtOnce)
     db().exec(QStringLiteral("INSERT INTO LLD (XTBH, LLDWBH, CLBH) VALUES (1, '1001', '2001')"));
     FrmLldw* w = openUnits();
     ASSERT_NE(w, nullptr);
-    choose(*w->List1, 0);
+    choose(*list(w), 0);
     click(*w, QStringLiteral("Command1_2"));
     EXPECT_EQ(messages->texts(), QStringList{"该单位已经做过业务不允许删除！"});
-    EXPECT_TRUE(boxText(w->TextBox1[0]).isEmpty()) << "the window is reloaded";
-    choose(*w->List1, 1);
+    EXPECT_TRUE(boxText(widget(w, "TextBox1_0")).isEmpty()) << "the window is reloaded";
+    choose(*list(w), 1);
     click(*w, QStringLiteral("Command1_2"));
     EXPECT_EQ(messages->shown().size(), 1u) << "no question is asked";
     EXPECT_EQ(column(QStringLiteral("SELECT BH FROM LLDW")), QStringList{"1001"});
-    EXPECT_EQ(listTexts(*w->List1), QStringList{"1001  甲班"});
+    EXPECT_EQ(listTexts(*list(w)), QStringList{"1001  甲班"});
 }
 
 TEST_F(RegisterWindowsTest, AFailedInsertIsReportedAndTheEntryKept)
@@ -173,9 +175,9 @@ TEST_F(RegisterWindowsTest, AFailedInsertIsReportedAndTheEntryKept)
     click(*w, QStringLiteral("Command1_0"));
     ASSERT_EQ(messages->shown().size(), 1u);
     EXPECT_TRUE(messages->last().contains(QStringLiteral("disk full")));
-    EXPECT_EQ(boxText(w->TextBox1[1]), QStringLiteral("钢筋班"));
-    EXPECT_EQ(boxText(w->TextBox1[0]), QStringLiteral("1001"));
-    EXPECT_TRUE(w->List1->count() == 0);
+    EXPECT_EQ(boxText(widget(w, "TextBox1_1")), QStringLiteral("钢筋班"));
+    EXPECT_EQ(boxText(widget(w, "TextBox1_0")), QStringLiteral("1001"));
+    EXPECT_TRUE(list(w)->count() == 0);
 }
 
 TEST_F(RegisterWindowsTest, ExportEntriesFollowTheWorkbookExport)
@@ -184,8 +186,8 @@ TEST_F(RegisterWindowsTest, ExportEntriesFollowTheWorkbookExport)
     FormGYSSZ* suppliers = openSuppliers();
     ASSERT_NE(units, nullptr);
     ASSERT_NE(suppliers, nullptr);
-    EXPECT_FALSE(units->Command1[3]->isEnabled());
-    EXPECT_FALSE(suppliers->Command7->isEnabled());
+    EXPECT_FALSE(button(units, "Command1_3")->isEnabled());
+    EXPECT_FALSE(button(suppliers, "Command7")->isEnabled());
     main->windows().closeAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
@@ -207,21 +209,21 @@ TEST_F(RegisterWindowsTest, TheUnitRemarkKeepsFiftyCharacters)
     FrmLldw* w = openUnits();
     ASSERT_NE(w, nullptr);
     click(*w, QStringLiteral("Command1_0"));
-    setBoxText(w->TextBox1[5], QString(60, QChar(u'注')));
-    EXPECT_EQ(boxText(w->TextBox1[5]).size(), 50);
+    setBoxText(widget(w, "TextBox1_5"), QString(60, QChar(u'注')));
+    EXPECT_EQ(boxText(widget(w, "TextBox1_5")).size(), 50);
 }
 
 TEST_F(RegisterWindowsTest, ANewSupplierAsksForTheAmountOwedAndTheNextOneFollows)
 {
     FormGYSSZ* w = openSuppliers();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(base(w->Text1[1]), FormGYSSZ::closedColour());
-    EXPECT_FALSE(w->Command6->isEnabled());
+    EXPECT_EQ(base(widget(w, "Text1_1")), FormGYSSZ::closedColour());
+    EXPECT_FALSE(button(w, "Command6")->isEnabled());
     click(*w, QStringLiteral("Command1"));
-    EXPECT_EQ(boxText(w->Text1[0]), QStringLiteral("1001"));
-    EXPECT_NE(base(w->Text1[1]), FormGYSSZ::closedColour());
-    EXPECT_EQ(base(w->Text1[0]), FormGYSSZ::closedColour());
-    EXPECT_TRUE(w->Command6->isEnabled());
+    EXPECT_EQ(boxText(widget(w, "Text1_0")), QStringLiteral("1001"));
+    EXPECT_NE(base(widget(w, "Text1_1")), FormGYSSZ::closedColour());
+    EXPECT_EQ(base(widget(w, "Text1_0")), FormGYSSZ::closedColour());
+    EXPECT_TRUE(button(w, "Command6")->isEnabled());
     typeInto(*w, QStringLiteral("Text1_1"), QStringLiteral("宏达建材"));
     typeInto(*w, QStringLiteral("Text1_11"), QStringLiteral("文三路"));
 
@@ -237,10 +239,10 @@ TEST_F(RegisterWindowsTest, ANewSupplierAsksForTheAmountOwedAndTheNextOneFollows
               QStringList{"1001/宏达建材/文三路/0.0"});
     // Straight into the next supplier.
     EXPECT_EQ(w->editor().lastEntry(), RecordEditor::State::NewEntry);
-    EXPECT_EQ(boxText(w->Text1[0]), QStringLiteral("1002"));
-    EXPECT_TRUE(boxText(w->Text1[1]).isEmpty());
-    EXPECT_TRUE(w->Text1[1]->isEnabled());
-    EXPECT_EQ(listCodes(*w->List1), QStringList{"1001"});
+    EXPECT_EQ(boxText(widget(w, "Text1_0")), QStringLiteral("1002"));
+    EXPECT_TRUE(boxText(widget(w, "Text1_1")).isEmpty());
+    EXPECT_TRUE(widget(w, "Text1_1")->isEnabled());
+    EXPECT_EQ(listCodes(*list(w)), QStringList{"1001"});
 
     // The same name again is refused.
     typeInto(*w, QStringLiteral("Text1_1"), QStringLiteral(" 宏达建材"));
@@ -252,8 +254,8 @@ TEST_F(RegisterWindowsTest, ANewSupplierAsksForTheAmountOwedAndTheNextOneFollows
     typeInto(*w, QStringLiteral("Text1_1"), QStringLiteral("远大"));
     click(*w, QStringLiteral("Command6"));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT CSQK FROM GYS WHERE BH = '1002'")).toDouble(), 12.35);
-    choose(*w->List1, 1);
-    EXPECT_EQ(boxText(w->Text1[2]), QStringLiteral("12.35"));
+    choose(*list(w), 1);
+    EXPECT_EQ(boxText(widget(w, "Text1_2")), QStringLiteral("12.35"));
 }
 
 TEST_F(RegisterWindowsTest, SuppliersListInNumericOrderAndAModificationIsCheckedThenBrowsed)
@@ -262,18 +264,18 @@ TEST_F(RegisterWindowsTest, SuppliersListInNumericOrderAndAModificationIsChecked
     supplier(QStringLiteral("998"), QStringLiteral("甲"));
     FormGYSSZ* w = openSuppliers();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(listCodes(*w->List1), (QStringList{"998", "1005"}));
-    choose(*w->List1, 1);
-    EXPECT_EQ(boxText(w->Text1[0]), QStringLiteral("1005"));
-    EXPECT_EQ(boxText(w->Text1[11]), QStringLiteral("旧址"));
-    EXPECT_EQ(boxText(w->Text1[2]), QStringLiteral("0.00"));
-    EXPECT_FALSE(w->Command1->isEnabled());
-    EXPECT_TRUE(w->Command3->isEnabled());
-    EXPECT_TRUE(w->Command2->isEnabled());
+    EXPECT_EQ(listCodes(*list(w)), (QStringList{"998", "1005"}));
+    choose(*list(w), 1);
+    EXPECT_EQ(boxText(widget(w, "Text1_0")), QStringLiteral("1005"));
+    EXPECT_EQ(boxText(widget(w, "Text1_11")), QStringLiteral("旧址"));
+    EXPECT_EQ(boxText(widget(w, "Text1_2")), QStringLiteral("0.00"));
+    EXPECT_FALSE(button(w, "Command1")->isEnabled());
+    EXPECT_TRUE(button(w, "Command3")->isEnabled());
+    EXPECT_TRUE(button(w, "Command2")->isEnabled());
 
     click(*w, QStringLiteral("Command3"));
-    EXPECT_EQ(base(w->Text1[1]), FormGYSSZ::modifyColour());
-    EXPECT_FALSE(w->Text1[0]->isEnabled());
+    EXPECT_EQ(base(widget(w, "Text1_1")), FormGYSSZ::modifyColour());
+    EXPECT_FALSE(widget(w, "Text1_0")->isEnabled());
     typeInto(*w, QStringLiteral("Text1_1"), QStringLiteral("甲"));
     click(*w, QStringLiteral("Command6"));
     EXPECT_EQ(messages->last(), QStringLiteral("这个名称已经存在，请重新输入！！！"));
@@ -287,9 +289,9 @@ TEST_F(RegisterWindowsTest, SuppliersListInNumericOrderAndAModificationIsChecked
     click(*w, QStringLiteral("Command6"));
     EXPECT_EQ(column(QStringLiteral("SELECT MC || '/' || DZ FROM GYS WHERE BH = '1005'")), QStringList{"乙公司/新址"});
     // Back to browsing.
-    EXPECT_TRUE(boxText(w->Text1[0]).isEmpty());
-    EXPECT_FALSE(w->Command6->isEnabled());
-    EXPECT_TRUE(w->Command1->isEnabled());
+    EXPECT_TRUE(boxText(widget(w, "Text1_0")).isEmpty());
+    EXPECT_FALSE(button(w, "Command6")->isEnabled());
+    EXPECT_TRUE(button(w, "Command1")->isEnabled());
 }
 
 TEST_F(RegisterWindowsTest, DeletingASupplierAsksAndRefusesOneWithReceipts)
@@ -303,7 +305,7 @@ TEST_F(RegisterWindowsTest, DeletingASupplierAsksAndRefusesOneWithReceipts)
     w->Command2_Click(); // nothing shown
     EXPECT_EQ(messages->last(), QStringLiteral("请选中记录！"));
 
-    choose(*w->List1, 0);
+    choose(*list(w), 0);
     messages->answerNext(MsgAnswer::No);
     click(*w, QStringLiteral("Command2"));
     EXPECT_EQ(messages->last(), QStringLiteral("你确实要删除这个供应商吗？"));
@@ -311,13 +313,13 @@ TEST_F(RegisterWindowsTest, DeletingASupplierAsksAndRefusesOneWithReceipts)
 
     click(*w, QStringLiteral("Command2")); // answered Yes
     EXPECT_EQ(messages->last(), QStringLiteral("这个供应商已经做过入库操作！\n不能删除！！！"));
-    EXPECT_EQ(boxText(w->Text1[0]), QStringLiteral("1001")) << "not reloaded";
+    EXPECT_EQ(boxText(widget(w, "Text1_0")), QStringLiteral("1001")) << "not reloaded";
 
-    choose(*w->List1, 1);
+    choose(*list(w), 1);
     click(*w, QStringLiteral("Command2"));
     EXPECT_EQ(column(QStringLiteral("SELECT BH FROM GYS")), QStringList{"1001"});
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM FQFSAVE")).toInt(), 0);
-    EXPECT_EQ(listCodes(*w->List1), QStringList{"1001"});
+    EXPECT_EQ(listCodes(*list(w)), QStringList{"1001"});
 }
 
 TEST_F(RegisterWindowsTest, EnterWalksThroughTheSupplierBoxes)
@@ -327,12 +329,12 @@ TEST_F(RegisterWindowsTest, EnterWalksThroughTheSupplierBoxes)
     ASSERT_NE(w, nullptr);
     click(*w, QStringLiteral("Command1"));
     for (int i = 1; i < 12; ++i) {
-        w->Text1[i]->setFocus();
-        QTest::keyClick(w->Text1[i], Qt::Key_Return);
-        EXPECT_TRUE(w->Text1[i + 1]->hasFocus()) << i;
+        widget(w, QStringLiteral("Text1_%1").arg(i))->setFocus();
+        QTest::keyClick(widget(w, QStringLiteral("Text1_%1").arg(i)), Qt::Key_Return);
+        EXPECT_TRUE(widget(w, QStringLiteral("Text1_%1").arg(i + 1))->hasFocus()) << i;
     }
-    QTest::keyClick(w->Text1[12], Qt::Key_Return);
-    EXPECT_TRUE(w->Text1[12]->hasFocus()) << "the last box keeps the focus";
+    QTest::keyClick(widget(w, "Text1_12"), Qt::Key_Return);
+    EXPECT_TRUE(widget(w, "Text1_12")->hasFocus()) << "the last box keeps the focus";
 }
 
 TEST_F(RegisterWindowsTest, AFailedSupplierSaveKeepsTheEntry)
@@ -345,9 +347,9 @@ TEST_F(RegisterWindowsTest, AFailedSupplierSaveKeepsTheEntry)
     typeInto(*w, QStringLiteral("Text1_2"), QStringLiteral("5"));
     click(*w, QStringLiteral("Command6"));
     EXPECT_EQ(messages->last(), QStringLiteral("供应商没有保存：locked"));
-    EXPECT_EQ(boxText(w->Text1[1]), QStringLiteral("宏达"));
-    EXPECT_EQ(boxText(w->Text1[0]), QStringLiteral("1001"));
-    EXPECT_TRUE(w->Command6->isEnabled());
+    EXPECT_EQ(boxText(widget(w, "Text1_1")), QStringLiteral("宏达"));
+    EXPECT_EQ(boxText(widget(w, "Text1_0")), QStringLiteral("1001"));
+    EXPECT_TRUE(button(w, "Command6")->isEnabled());
 }
 
 TEST_F(RegisterWindowsTest, ABoxSelectsItsWholeTextOnFocus)
@@ -357,20 +359,20 @@ TEST_F(RegisterWindowsTest, ABoxSelectsItsWholeTextOnFocus)
     supplier(QStringLiteral("1001"), QStringLiteral("宏达"), QStringLiteral("文三路"));
     FrmLldw* units = openUnits();
     ASSERT_NE(units, nullptr);
-    choose(*units->List1, 0);
+    choose(*list(units), 0);
     click(*units, QStringLiteral("Command1_1"));
-    auto* address = qobject_cast<QLineEdit*>(units->TextBox1[2]);
+    auto* address = qobject_cast<QLineEdit*>(widget(units, "TextBox1_2"));
     address->setFocus(Qt::MouseFocusReason);
     QCoreApplication::processEvents();
     EXPECT_EQ(address->selectedText(), QStringLiteral("一号楼"));
 
     FormGYSSZ* suppliers = openSuppliers();
     ASSERT_NE(suppliers, nullptr);
-    choose(*suppliers->List1, 0);
+    choose(*list(suppliers), 0);
     click(*suppliers, QStringLiteral("Command3"));
-    auto* place = qobject_cast<QLineEdit*>(suppliers->Text1[11]);
+    auto* place = qobject_cast<QLineEdit*>(widget(suppliers, "Text1_11"));
     ASSERT_NE(place, nullptr);
-    suppliers->Text1[11]->setFocus(Qt::TabFocusReason);
+    widget(suppliers, "Text1_11")->setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
     EXPECT_EQ(place->selectedText(), QStringLiteral("文三路"));
 }

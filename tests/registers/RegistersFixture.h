@@ -2,9 +2,7 @@
 #include "common/Database.h"
 #include "registers/Register.h"
 #include "shell/CommandTable.h"
-#include "shell/MDIFrmMain.h"
-#include "shell/Shell.h"
-#include "support/Fixtures.h"
+#include "support/MainWindowFixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -17,20 +15,11 @@ namespace morvane::test {
 
 // An open account set with a shell that knows this subsystem's windows, and helpers that put
 // materials, stock, suppliers and units straight into the books.
-class RegistersTest : public AccountSetTest {
+class RegistersTest : public SignedOnMainWindowTest {
 protected:
-    void SetUp() override
+    explicit RegistersTest(MainWindow mainWindow = MainWindow::None)
+        : SignedOnMainWindowTest({registerRegisters}, mainWindow)
     {
-        AccountSetTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        shell = std::make_unique<Shell>(*session);
-        registerRegisters(*shell);
-    }
-    void TearDown() override
-    {
-        shell.reset();
-        AccountSetTest::TearDown();
     }
 
     Database& db() { return session->DbConnection; }
@@ -67,24 +56,13 @@ protected:
             out << r.at(0).toString();
         return out;
     }
-
-    std::unique_ptr<Shell> shell;
 };
 
 // The same with the main window up and the administrator signed on, for windows opened from
 // the menus.
 class RegistersWindowTest : public RegistersTest {
 protected:
-    void SetUp() override
-    {
-        RegistersTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        main = shell->ensureMainWindow();
-        main->show();
-        main->applySignOn();
-    }
-    MDIFrmMain* main = nullptr;
+    RegistersWindowTest() : RegistersTest(MainWindow::Up) {}
 };
 
 // Texts of one grid column, heading excluded.

@@ -58,8 +58,8 @@ protected:
     }
     void search(FormCLXZCT& p, int mode, const QString& text)
     {
-        p.Combo1->setCurrentIndex(mode);
-        p.Combo2->setEditText(text);
+        combo(p, "Combo1")->setCurrentIndex(mode);
+        combo(p, "Combo2")->setEditText(text);
         p.Command1_Click();
     }
 };
@@ -68,43 +68,43 @@ TEST_F(StockPickerTest, OpeningListsTheMaterialsWithStockAndAmount)
 {
     auto p = openPicker();
     EXPECT_EQ(p->windowTitle(), QStringLiteral("出库材料选择"));
-    EXPECT_EQ(gridColumn(*p->MFG1, 0), (QStringList{"1001", "2001", "3001"}));
-    EXPECT_EQ(p->MFG1->text(0, 1), QStringLiteral("螺纹钢")); // trimmed
-    EXPECT_EQ(p->MFG1->text(0, 4), QStringLiteral("3500.00"));
-    EXPECT_EQ(p->MFG1->text(0, 5), QStringLiteral("3.00"));
-    EXPECT_EQ(p->MFG1->text(0, 6), QStringLiteral("100.00"));
-    EXPECT_EQ(p->MFG1->text(0, 7), QStringLiteral("千克"));
-    EXPECT_EQ(p->MFG1->text(0, 8), QStringLiteral("1000"));
+    EXPECT_EQ(gridColumn(*flexGrid(p, "MFG1"), 0), (QStringList{"1001", "2001", "3001"}));
+    EXPECT_EQ(flexGrid(p, "MFG1")->text(0, 1), QStringLiteral("螺纹钢")); // trimmed
+    EXPECT_EQ(flexGrid(p, "MFG1")->text(0, 4), QStringLiteral("3500.00"));
+    EXPECT_EQ(flexGrid(p, "MFG1")->text(0, 5), QStringLiteral("3.00"));
+    EXPECT_EQ(flexGrid(p, "MFG1")->text(0, 6), QStringLiteral("100.00"));
+    EXPECT_EQ(flexGrid(p, "MFG1")->text(0, 7), QStringLiteral("千克"));
+    EXPECT_EQ(flexGrid(p, "MFG1")->text(0, 8), QStringLiteral("1000"));
     for (int hidden : {7, 8, 9, 10})
-        EXPECT_TRUE(p->MFG1->isColumnHidden(hidden)) << hidden;
-    EXPECT_EQ(p->Combo1->currentText(), QStringLiteral("无条件进行查询"));
-    EXPECT_FALSE(p->Combo2->isEnabled());
-    EXPECT_TRUE(p->Combo2->currentText().isEmpty());
+        EXPECT_TRUE(flexGrid(p, "MFG1")->isColumnHidden(hidden)) << hidden;
+    EXPECT_EQ(combo(p, "Combo1")->currentText(), QStringLiteral("无条件进行查询"));
+    EXPECT_FALSE(combo(p, "Combo2")->isEnabled());
+    EXPECT_TRUE(combo(p, "Combo2")->currentText().isEmpty());
 }
 
 TEST_F(StockPickerTest, SearchListsLeafMaterialsWithAndWithoutStock)
 {
     auto p = openPicker();
     search(*p, 0, {});
-    EXPECT_EQ(gridColumn(*p->MFG1, 0), (QStringList{"1001", "1002", "1203", "1204", "2001", "3001"}));
-    EXPECT_TRUE(p->MFG1->text(3, 5).isEmpty());
-    EXPECT_TRUE(p->MFG1->text(3, 6).isEmpty());
+    EXPECT_EQ(gridColumn(*flexGrid(p, "MFG1"), 0), (QStringList{"1001", "1002", "1203", "1204", "2001", "3001"}));
+    EXPECT_TRUE(flexGrid(p, "MFG1")->text(3, 5).isEmpty());
+    EXPECT_TRUE(flexGrid(p, "MFG1")->text(3, 6).isEmpty());
 
-    p->Combo1->setCurrentIndex(1);
-    EXPECT_TRUE(p->Combo2->isEnabled());
-    EXPECT_EQ(comboItems(*p->Combo2), (QStringList{"1001", "1002", "1203", "1204", "2001", "3001"}));
+    combo(p, "Combo1")->setCurrentIndex(1);
+    EXPECT_TRUE(combo(p, "Combo2")->isEnabled());
+    EXPECT_EQ(comboItems(*combo(p, "Combo2")), (QStringList{"1001", "1002", "1203", "1204", "2001", "3001"}));
     search(*p, 1, QStringLiteral(" 12 ")); // blanks around the text are dropped
-    EXPECT_EQ(gridColumn(*p->MFG1, 0), (QStringList{"1203", "1204"}));
+    EXPECT_EQ(gridColumn(*flexGrid(p, "MFG1"), 0), (QStringList{"1203", "1204"}));
 
-    p->Combo1->setCurrentIndex(2);
-    EXPECT_EQ(comboItems(*p->Combo2).first(), QStringLiteral("螺纹钢"));
-    EXPECT_TRUE(p->Combo2->currentText().isEmpty());
+    combo(p, "Combo1")->setCurrentIndex(2);
+    EXPECT_EQ(comboItems(*combo(p, "Combo2")).first(), QStringLiteral("螺纹钢"));
+    EXPECT_TRUE(combo(p, "Combo2")->currentText().isEmpty());
     search(*p, 2, QStringLiteral("角"));
-    EXPECT_EQ(gridColumn(*p->MFG1, 0), QStringList{"1203"});
+    EXPECT_EQ(gridColumn(*flexGrid(p, "MFG1"), 0), QStringList{"1203"});
     search(*p, 2, QStringLiteral("钢"));
-    EXPECT_TRUE(gridColumn(*p->MFG1, 0).isEmpty());
+    EXPECT_TRUE(gridColumn(*flexGrid(p, "MFG1"), 0).isEmpty());
     search(*p, 2, QString());
-    EXPECT_EQ(p->MFG1->rowCount(), 6);
+    EXPECT_EQ(flexGrid(p, "MFG1")->rowCount(), 6);
 }
 
 TEST_F(StockPickerTest, EnterInTheSearchBoxOnlyMovesToTheSearchButton)
@@ -112,14 +112,14 @@ TEST_F(StockPickerTest, EnterInTheSearchBoxOnlyMovesToTheSearchButton)
     auto p = openPicker();
     p->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(p.get()));
-    p->Combo1->setCurrentIndex(1);
-    p->Combo2->setEditText(QStringLiteral("20"));
-    p->Combo2->lineEdit()->setFocus();
-    QTest::keyClick(p->Combo2->lineEdit(), Qt::Key_Return);
-    EXPECT_EQ(gridColumn(*p->MFG1, 0).size(), 3) << "no search yet";
-    EXPECT_TRUE(p->Command1->hasFocus());
-    QTest::keyClick(p->Command1, Qt::Key_Return);
-    EXPECT_EQ(gridColumn(*p->MFG1, 0), QStringList{"2001"});
+    combo(p, "Combo1")->setCurrentIndex(1);
+    combo(p, "Combo2")->setEditText(QStringLiteral("20"));
+    combo(p, "Combo2")->lineEdit()->setFocus();
+    QTest::keyClick(combo(p, "Combo2")->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(gridColumn(*flexGrid(p, "MFG1"), 0).size(), 3) << "no search yet";
+    EXPECT_TRUE(button(p, "Command1")->hasFocus());
+    QTest::keyClick(button(p, "Command1"), Qt::Key_Return);
+    EXPECT_EQ(gridColumn(*flexGrid(p, "MFG1"), 0), QStringList{"2001"});
 }
 
 TEST_F(StockPickerTest, StockAtOrBelowZeroIsRefused)
@@ -132,7 +132,7 @@ TEST_F(StockPickerTest, StockAtOrBelowZeroIsRefused)
     // 1002 has no quantity, 1204 no stock row, 2001 negative stock, 3001 0.004 shows as 0.00.
     for (int row : {1, 3, 4, 5}) {
         messages->clear();
-        doubleClickRow(*p->MFG1, row);
+        doubleClickRow(*flexGrid(p, "MFG1"), row);
         ASSERT_EQ(messages->shown().size(), 1u) << row;
         EXPECT_EQ(messages->last(), QStringLiteral("材料的库存数量小于或等于零！不能出库"));
         EXPECT_EQ(messages->shown().back().title, QStringLiteral("提示窗口"));
@@ -141,9 +141,9 @@ TEST_F(StockPickerTest, StockAtOrBelowZeroIsRefused)
     // The material query window's value gets the same refusal and otherwise nothing.
     session->StockPickCaller = 2;
     messages->clear();
-    doubleClickRow(*p->MFG1, 4);
+    doubleClickRow(*flexGrid(p, "MFG1"), 4);
     EXPECT_EQ(messages->texts(), QStringList{"材料的库存数量小于或等于零！不能出库"});
-    doubleClickRow(*p->MFG1, 0);
+    doubleClickRow(*flexGrid(p, "MFG1"), 0);
     EXPECT_EQ(messages->shown().size(), 1u);
     EXPECT_TRUE(caller.cell(0, 1).isEmpty());
 }
@@ -161,7 +161,7 @@ TEST_F(StockPickerTest, PicksFillConsecutiveIssueLinesAndThePickerStays)
     EXPECT_TRUE(caller.cell(0, 1).isEmpty());
 
     for (int row : {0, 3, 0})
-        doubleClickRow(*p->MFG1, row);
+        doubleClickRow(*flexGrid(p, "MFG1"), row);
     EXPECT_EQ(gridColumn(*caller.grid, 1), (QStringList{"1001", "4001", "1001", ""}));
     EXPECT_EQ(caller.grid->currentRow(), 3);
     EXPECT_EQ(caller.cell(0, 2), QStringLiteral("螺纹钢"));
@@ -175,7 +175,7 @@ TEST_F(StockPickerTest, PicksFillConsecutiveIssueLinesAndThePickerStays)
     // Picked onto a filled line the material is replaced, the issue quantity kept.
     caller.grid->setCurrentCell(1, 1);
     caller.grid->setItem(1, 9, new QTableWidgetItem(QStringLiteral("2.00")));
-    doubleClickRow(*p->MFG1, 0);
+    doubleClickRow(*flexGrid(p, "MFG1"), 0);
     EXPECT_EQ(caller.cell(1, 1), QStringLiteral("1001"));
     EXPECT_EQ(caller.cell(1, 9), QStringLiteral("2.00"));
     EXPECT_EQ(caller.grid->rowCount(), 4);
@@ -194,7 +194,7 @@ TEST_F(StockPickerTest, ThePriceIsTheAverageOfTheShownTexts)
     session->StockPickCaller = 1;
     auto p = openPicker();
     search(*p, 1, QStringLiteral("4001"));
-    doubleClickRow(*p->MFG1, 0);
+    doubleClickRow(*flexGrid(p, "MFG1"), 0);
     EXPECT_EQ(caller.cell(0, 1), QStringLiteral("4001"));
     EXPECT_EQ(caller.cell(0, 7), QStringLiteral("3"));
     EXPECT_EQ(caller.cell(0, 8), QStringLiteral("10.00"));
@@ -209,7 +209,7 @@ TEST_F(StockPickerTest, FirstInFirstOutLeavesThePriceAlone)
     Pickers::of(*shell).attachStockLine(1, caller.window.get(), caller.target.get());
     session->StockPickCaller = 1;
     auto p = openPicker();
-    doubleClickRow(*p->MFG1, 0);
+    doubleClickRow(*flexGrid(p, "MFG1"), 0);
     EXPECT_EQ(caller.cell(0, 1), QStringLiteral("1001"));
     EXPECT_EQ(caller.cell(0, 7), QStringLiteral("3.00"));
     EXPECT_TRUE(caller.cell(0, 6).isEmpty());
@@ -219,11 +219,11 @@ TEST_F(StockPickerTest, HeaderClickSortsWhileNoRowIsChosen)
 {
     auto p = openPicker();
     search(*p, 0, {});
-    emit p->MFG1->horizontalHeader()->sectionClicked(5);
+    emit flexGrid(p, "MFG1")->horizontalHeader()->sectionClicked(5);
     // Generic order: the quantities as numbers, the empty cell after them.
-    EXPECT_EQ(gridColumn(*p->MFG1, 5), (QStringList{"-2.00", "0.00", "0.00", "3.00", "4.00", ""}));
-    p->MFG1->selectRow(2);
-    const QStringList before = gridColumn(*p->MFG1, 0);
-    emit p->MFG1->horizontalHeader()->sectionClicked(0);
-    EXPECT_EQ(gridColumn(*p->MFG1, 0), before);
+    EXPECT_EQ(gridColumn(*flexGrid(p, "MFG1"), 5), (QStringList{"-2.00", "0.00", "0.00", "3.00", "4.00", ""}));
+    flexGrid(p, "MFG1")->selectRow(2);
+    const QStringList before = gridColumn(*flexGrid(p, "MFG1"), 0);
+    emit flexGrid(p, "MFG1")->horizontalHeader()->sectionClicked(0);
+    EXPECT_EQ(gridColumn(*flexGrid(p, "MFG1"), 0), before);
 }

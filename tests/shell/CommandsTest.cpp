@@ -253,12 +253,12 @@ TEST_F(CommandsTest, HelpMenuAndF1OpenTheirTopics)
 
     FrmXtdl login(*shell, main);
     login.show();
-    login.Text1[1]->setFocus();
-    QTest::keyClick(login.Text1[1], Qt::Key_F1);
+    edit(login, "Text1_1")->setFocus();
+    QTest::keyClick(edit(login, "Text1_1"), Qt::Key_F1);
     EXPECT_EQ(Help::currentTopic(), Help::pageOf(QStringLiteral("登陆")));
     FrmXzms method;
     method.show();
-    QTest::keyClick(method.Combo1, Qt::Key_F1);
+    QTest::keyClick(combo(method, "Combo1"), Qt::Key_F1);
     EXPECT_EQ(Help::currentTopic(), Help::pageOf(QStringLiteral("软件环境")));
     Help::closeWindow();
 }

@@ -1,9 +1,7 @@
 #pragma once
 #include "common/Database.h"
 #include "shell/CommandTable.h"
-#include "shell/MDIFrmMain.h"
-#include "shell/Shell.h"
-#include "support/Fixtures.h"
+#include "support/MainWindowFixture.h"
 
 #include <QAction>
 #include <QSet>
@@ -12,30 +10,19 @@ namespace morvane::test {
 
 // A signed-on administrator in front of the main window, with a stand-in for every work
 // window so that only rights and rules decide what is enabled.
-class MainWindowTest : public AccountSetTest {
+class MainWindowTest : public SignedOnMainWindowTest {
 protected:
-    void SetUp() override
+    MainWindowTest() : SignedOnMainWindowTest({[this](Shell& s) { standIns(s); }}) {}
+    void standIns(Shell& s)
     {
-        AccountSetTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        shell = std::make_unique<Shell>(*session);
         for (const CommandDef& d : CommandTable::commands())
-            if (d.kind == CommandKind::Window && !shell->hasWindow(d.window))
-                shell->registerWindow(d.window, [](Shell&) { return new QWidget; });
-        shell->setMonthEndClose([this](QWidget*) {
+            if (d.kind == CommandKind::Window && !s.hasWindow(d.window))
+                s.registerWindow(d.window, [](Shell&) { return new QWidget; });
+        s.setMonthEndClose([this](QWidget*) {
             ++closes;
             session->DbConnection.exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, ?)"),
                                        {QStringLiteral("2026-12-14")});
         });
-        main = shell->ensureMainWindow();
-        main->show();
-        main->applySignOn();
-    }
-    void TearDown() override
-    {
-        shell.reset();
-        AccountSetTest::TearDown();
     }
     void setRights(const QSet<QString>& on)
     {
@@ -63,8 +50,6 @@ protected:
         return session->DbConnection.rows(QStringLiteral("SELECT CZY, RQ, CZXX, TIME FROM CZRZ ORDER BY ID"));
     }
 
-    std::unique_ptr<Shell> shell;
-    MDIFrmMain* main = nullptr;
     int closes = 0;
 };
 

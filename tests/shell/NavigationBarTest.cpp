@@ -17,8 +17,7 @@ class NavigationBarTest : public MainWindowTest {
 protected:
     FrmDHT* openBar()
     {
-        main->action(QStringLiteral("DHT"))->trigger();
-        return qobject_cast<FrmDHT*>(main->windows().find(QStringLiteral("FrmDHT")));
+        return openThrough<FrmDHT>(QStringLiteral("DHT"), QStringLiteral("FrmDHT"));
     }
     QString lastLog()
     {
@@ -29,7 +28,7 @@ protected:
     {
         int shown = -1, count = 0;
         for (int i = 0; i < 6; ++i)
-            if (bar->Frame2[i]->isVisible()) {
+            if (widget(bar, QStringLiteral("Frame2_%1").arg(i))->isVisible()) {
                 shown = i;
                 ++count;
             }
@@ -68,7 +67,7 @@ TEST_F(NavigationBarTest, CategoriesFollowTheCostingMethod)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         FrmDHT* bar = openBar();
         ASSERT_NE(bar, nullptr);
-        PictureList* list = bar->PicList1;
+        PictureList* list = child<PictureList>(bar, "PicList1");
         ASSERT_EQ(list->typeCount(), 6);
         EXPECT_EQ(list->typeCaption(0), QStringLiteral("系统设置"));
         EXPECT_EQ(list->imageCount(0), 5);
@@ -79,8 +78,8 @@ TEST_F(NavigationBarTest, CategoriesFollowTheCostingMethod)
             EXPECT_EQ(list->imageCaption(3, 2), QStringLiteral("取消记账"));
         }
         EXPECT_TRUE(list->imageHasPicture(0, 0));
-        EXPECT_EQ(!bar->FlatBttn1.value(15)->isHidden(), average);
-        EXPECT_EQ(!bar->Label1.value(19)->isHidden(), average);
+        EXPECT_EQ(!button(bar, "FlatBttn1_15")->isHidden(), average);
+        EXPECT_EQ(!label(bar, "Label1_19")->isHidden(), average);
         EXPECT_EQ(list->nowTypeIndex(), 0);
         EXPECT_EQ(shownPanel(bar), 0);
     }
@@ -90,7 +89,7 @@ TEST_F(NavigationBarTest, ChoosingACategoryShowsExactlyItsPanel)
 {
     FrmDHT* bar = openBar();
     ASSERT_NE(bar, nullptr);
-    auto* header = bar->PicList1->findChild<QWidget*>(QStringLiteral("PicList_type_4"));
+    auto* header = child<PictureList>(bar, "PicList1")->findChild<QWidget*>(QStringLiteral("PicList_type_4"));
     ASSERT_NE(header, nullptr);
     QTest::mouseClick(header, Qt::LeftButton);
     EXPECT_EQ(shownPanel(bar), 4);
@@ -107,7 +106,7 @@ TEST_F(NavigationBarTest, ItemsAndButtonsRunTheirMenuTwinWithItsRightAndLogLine)
     EXPECT_EQ(lastLog(), QStringLiteral("设置账务初始化信息"));
     main->windows().closeAll();
 
-    QTest::mouseClick(bar->FlatBttn1.value(0), Qt::LeftButton);
+    QTest::mouseClick(button(bar, "FlatBttn1_0"), Qt::LeftButton);
     EXPECT_TRUE(main->windows().isOpen(QStringLiteral("FrmXtcssz")));
     EXPECT_EQ(lastLog(), QStringLiteral("设置系统信息"));
 
@@ -120,7 +119,7 @@ TEST_F(NavigationBarTest, ItemsAndButtonsRunTheirMenuTwinWithItsRightAndLogLine)
         if (attempt == 0)
             bar->ImageListClick(0, QStringLiteral("材料设置"));
         else
-            QTest::mouseClick(bar->FlatBttn1.value(1), Qt::LeftButton);
+            QTest::mouseClick(button(bar, "FlatBttn1_1"), Qt::LeftButton);
         EXPECT_EQ(messages->last(), QStringLiteral("对不起,您没有被授予该项权限!"));
     }
     EXPECT_EQ(logRows().size(), lines);
@@ -143,7 +142,7 @@ TEST_F(NavigationBarTest, OpeningBalancesNeedTheReceiptsRightAndCountTheClosesOn
     FrmDHT* bar = openBar();
     setRights({QStringLiteral("CLSZ")});
     bar = openBar();
-    QTest::mouseClick(bar->FlatBttn1.value(4), Qt::LeftButton);
+    QTest::mouseClick(button(bar, "FlatBttn1_4"), Qt::LeftButton);
     EXPECT_EQ(messages->last(), QStringLiteral("对不起,您没有被授予该项权限!"));
     EXPECT_FALSE(main->windows().isOpen(QStringLiteral("FrmZwcsh")));
     // The menu entry follows no flag.
@@ -155,7 +154,7 @@ TEST_F(NavigationBarTest, OpeningBalancesNeedTheReceiptsRightAndCountTheClosesOn
     session->DbConnection.exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-11-30')"));
     messages->clear();
     const size_t lines = logRows().size();
-    QTest::mouseClick(bar->FlatBttn1.value(4), Qt::LeftButton);
+    QTest::mouseClick(button(bar, "FlatBttn1_4"), Qt::LeftButton);
     EXPECT_EQ(messages->last(), QStringLiteral("已经做过业务不允许再做初始化！！！"));
     EXPECT_EQ(logRows().size(), lines);
     EXPECT_FALSE(main->windows().isOpen(QStringLiteral("FrmZwcsh")));
@@ -164,14 +163,14 @@ TEST_F(NavigationBarTest, OpeningBalancesNeedTheReceiptsRightAndCountTheClosesOn
     // And a close that is gone again (rolled back elsewhere) no longer blocks the bar.
     session->DbConnection.exec(QStringLiteral("DELETE FROM YJSJB"));
     messages->clear();
-    QTest::mouseClick(bar->FlatBttn1.value(4), Qt::LeftButton);
+    QTest::mouseClick(button(bar, "FlatBttn1_4"), Qt::LeftButton);
     EXPECT_TRUE(messages->texts().isEmpty());
     EXPECT_TRUE(main->windows().isOpen(QStringLiteral("FrmZwcsh")));
 
     // Closes that cannot be counted keep the balances shut as a close does.
     session->DbConnection.exec(QStringLiteral("ALTER TABLE YJSJB RENAME TO YJSJB_away"));
     messages->clear();
-    QTest::mouseClick(bar->FlatBttn1.value(4), Qt::LeftButton);
+    QTest::mouseClick(button(bar, "FlatBttn1_4"), Qt::LeftButton);
     ASSERT_EQ(messages->texts().size(), 1);
     EXPECT_EQ(messages->last(), QStringLiteral("已经做过业务不允许再做初始化！！！"));
     EXPECT_FALSE(main->action(QStringLiteral("a"))->isEnabled());
@@ -182,7 +181,7 @@ TEST_F(NavigationBarTest, MonthEndButtonUsesTheSameGuard)
 {
     FrmDHT* bar = openBar();
     session->DbConnection.exec(QStringLiteral("INSERT INTO RKD (CZRQ) VALUES ('2026-12-14')"));
-    QTest::mouseClick(bar->FlatBttn1.value(16), Qt::LeftButton);
+    QTest::mouseClick(button(bar, "FlatBttn1_16"), Qt::LeftButton);
     EXPECT_EQ(closes, 0);
     EXPECT_EQ(messages->last(), QStringLiteral("月结时间应大于做出入库时间"));
     EXPECT_EQ(lastLog(), QStringLiteral("月结处理"));
@@ -231,7 +230,7 @@ TEST_F(NavigationBarTest, ReportLinksSetTheReportKindOrExport)
     }
 
     // The list exports wait for the workbook export; then they pass their report.
-    EXPECT_FALSE(bar->Label4.value(5)->isEnabled());
+    EXPECT_FALSE(label(bar, "Label4_5")->isEnabled());
     QStringList exported;
     shell->setReportExport([&exported](QWidget*, const QString& key, int columns, int kind, int source) {
         exported << QStringLiteral("%1/%2/%3/%4").arg(key).arg(columns).arg(kind).arg(source);
@@ -239,7 +238,7 @@ TEST_F(NavigationBarTest, ReportLinksSetTheReportKindOrExport)
     main->closeNavigationBar();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     bar = openBar();
-    EXPECT_TRUE(bar->Label4.value(5)->isEnabled());
+    EXPECT_TRUE(label(bar, "Label4_5")->isEnabled());
     for (int link : {5, 6, 0, 7, 21})
         bar->Label4_Click(link);
     EXPECT_EQ(exported, (QStringList{"CLJBXXB/5/1/1", "GYS/6/2/1", "LLDW/5/3/1", "ZWCSH/6/4/1"}));
@@ -255,7 +254,7 @@ TEST_F(NavigationBarTest, MenuPopupAndBarShareOneWindowEach)
 {
     FrmDHT* bar = openBar();
     main->action(QStringLiteral("XTCSSZ"))->trigger();
-    QTest::mouseClick(bar->FlatBttn1.value(0), Qt::LeftButton);
+    QTest::mouseClick(button(bar, "FlatBttn1_0"), Qt::LeftButton);
     bar->ImageListClick(3, QStringLiteral("系统信息"));
     EXPECT_EQ(main->windows().createdCount(QStringLiteral("FrmXtcssz")), 1);
     EXPECT_EQ(main->mdiArea()->activeSubWindow()->widget(), main->windows().find(QStringLiteral("FrmXtcssz")));

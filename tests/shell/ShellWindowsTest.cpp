@@ -11,7 +11,7 @@
 #include "shell/FrmZtzj.h"
 #include "shell/MDIFrmMain.h"
 #include "shell/Shell.h"
-#include "support/Fixtures.h"
+#include "support/MainWindowFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -69,6 +69,9 @@ void selectRowWithNumber(QTableWidget* grid, qint64 number)
     ADD_FAILURE() << "no row " << number;
 }
 
+QDateEdit* dateEdit(QWidget& root, const QString& name) { return child<QDateEdit>(root, name); }
+QTabWidget* tabs(QWidget& root, const QString& name) { return child<QTabWidget>(root, name); }
+
 } // namespace
 
 class ShellWindowsTest : public DataFolderTest {
@@ -97,8 +100,8 @@ protected:
         FrmZtxx* chooser = startToChooser();
         dialogs->expect(QStringLiteral("FrmZtzj"), createSetStep(*dialogs, QStringLiteral("A"), QStringLiteral("移动加权")));
         click(*chooser, QStringLiteral("Command1_0"));
-        EXPECT_EQ(chooser->MFG->rowCount(), 1);
-        chooser->MFG->setCurrentCell(0, 1);
+        EXPECT_EQ(table(chooser, "MFG")->rowCount(), 1);
+        table(chooser, "MFG")->setCurrentCell(0, 1);
         return chooser;
     }
     // Opens set "A" and signs its administrator on.
@@ -118,19 +121,19 @@ TEST_F(ShellWindowsTest, EndToEndFromStartUpToExit)
 {
     FrmZtxx* chooser = startToChooser();
     ASSERT_NE(chooser, nullptr);
-    EXPECT_EQ(chooser->MFG->rowCount(), 0);
+    EXPECT_EQ(table(chooser, "MFG")->rowCount(), 0);
     EXPECT_EQ(chooser->windowTitle(), QStringLiteral("选择账套"));
 
     // Create a first-in first-out set through the windows.
     dialogs->expect(QStringLiteral("FrmZtzj"), createSetStep(*dialogs, QStringLiteral("一号工地"), QStringLiteral("先进先出")));
     click(*chooser, QStringLiteral("Command1_0"));
-    ASSERT_EQ(chooser->MFG->rowCount(), 1);
-    EXPECT_EQ(chooser->MFG->item(0, 1)->text(), QStringLiteral("2026001"));
-    EXPECT_EQ(chooser->MFG->item(0, 2)->text(), QStringLiteral("一号工地"));
-    EXPECT_EQ(chooser->MFG->item(0, 3)->text(), QStringLiteral("2026-12-14"));
+    ASSERT_EQ(table(chooser, "MFG")->rowCount(), 1);
+    EXPECT_EQ(table(chooser, "MFG")->item(0, 1)->text(), QStringLiteral("2026001"));
+    EXPECT_EQ(table(chooser, "MFG")->item(0, 2)->text(), QStringLiteral("一号工地"));
+    EXPECT_EQ(table(chooser, "MFG")->item(0, 3)->text(), QStringLiteral("2026-12-14"));
 
     // Open it and log in as the administrator named at creation.
-    chooser->MFG->setCurrentCell(0, 1);
+    table(chooser, "MFG")->setCurrentCell(0, 1);
     dialogs->expect(QStringLiteral("FrmXtdl"), loginStep(QStringLiteral("王会计"), QStringLiteral("adm")));
     click(*chooser, QStringLiteral("Command1_2"));
     ASSERT_TRUE(dialogs->done());
@@ -250,7 +253,7 @@ TEST_F(ShellWindowsTest, DeletingFromTheChooser)
     dialogs->expect(QStringLiteral("FrmMa"), [](QDialog& d) { click(d, QStringLiteral("Command1_1")); });
     click(*chooser, QStringLiteral("Command1_1"));
     EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("账套一旦删除，所有数据都将丢失，你确定要删除吗？")});
-    EXPECT_EQ(chooser->MFG->rowCount(), 1);
+    EXPECT_EQ(table(chooser, "MFG")->rowCount(), 1);
 
     // "退出" typed as a password is a password, and a wrong one.
     messages->clear();
@@ -260,7 +263,7 @@ TEST_F(ShellWindowsTest, DeletingFromTheChooser)
     });
     click(*chooser, QStringLiteral("Command1_1"));
     EXPECT_EQ(messages->last(), QStringLiteral("密码错误！！不允许删除！！"));
-    EXPECT_EQ(chooser->MFG->rowCount(), 1);
+    EXPECT_EQ(table(chooser, "MFG")->rowCount(), 1);
 
     // A register that cannot drop the row is told as a failure with its cause, not as a set in use.
     session->RootConnection.exec(QStringLiteral("CREATE TRIGGER keep_sets BEFORE DELETE ON ZTXX "
@@ -273,7 +276,7 @@ TEST_F(ShellWindowsTest, DeletingFromTheChooser)
     click(*chooser, QStringLiteral("Command1_1"));
     EXPECT_TRUE(messages->last().startsWith(QStringLiteral("账套没有删除："))) << messages->last().toStdString();
     EXPECT_TRUE(messages->last().contains(QStringLiteral("register is read-only")));
-    EXPECT_EQ(chooser->MFG->rowCount(), 1);
+    EXPECT_EQ(table(chooser, "MFG")->rowCount(), 1);
     EXPECT_TRUE(QFileInfo::exists(session->paths.setFolder(2026001)));
     session->RootConnection.exec(QStringLiteral("DROP TRIGGER keep_sets"));
 
@@ -283,7 +286,7 @@ TEST_F(ShellWindowsTest, DeletingFromTheChooser)
         QTest::keyClick(d.findChild<QLineEdit*>(QStringLiteral("Text1")), Qt::Key_Return);
     });
     click(*chooser, QStringLiteral("Command1_1"));
-    EXPECT_EQ(chooser->MFG->rowCount(), 0);
+    EXPECT_EQ(table(chooser, "MFG")->rowCount(), 0);
     EXPECT_FALSE(QFileInfo::exists(session->paths.setFolder(2026001)));
 
     // With no row, delete and open do nothing.
@@ -297,24 +300,24 @@ TEST_F(ShellWindowsTest, DeletingFromTheChooser)
 TEST_F(ShellWindowsTest, NewSetWindowRefusesAndKeepsItsInput)
 {
     FrmZtzj w(*session);
-    EXPECT_EQ(w.Text1[0]->text(), QStringLiteral("2026001"));
-    EXPECT_TRUE(w.Text1[0]->isReadOnly());
-    EXPECT_EQ(w.DTP->date(), kToday);
+    EXPECT_EQ(edit(w, "Text1_0")->text(), QStringLiteral("2026001"));
+    EXPECT_TRUE(edit(w, "Text1_0")->isReadOnly());
+    EXPECT_EQ(dateEdit(w, "DTP")->date(), kToday);
 
     typeInto(w, QStringLiteral("Text1_1"), QStringLiteral("A"));
     click(w, QStringLiteral("Command1_0"));
     EXPECT_EQ(messages->last(), QStringLiteral("账套名称和密码不允许为空！"));
-    EXPECT_EQ(w.Text1[1]->text(), QStringLiteral("A"));
+    EXPECT_EQ(edit(w, "Text1_1")->text(), QStringLiteral("A"));
 
     typeInto(w, QStringLiteral("Text1_7"), QStringLiteral("pw"));
     typeInto(w, QStringLiteral("Text1_4"), QStringLiteral("a"));
     typeInto(w, QStringLiteral("Text1_5"), QStringLiteral("b"));
     click(w, QStringLiteral("Command1_0"));
     EXPECT_EQ(messages->last(), QStringLiteral("验证密码不同！，请重新输入！"));
-    EXPECT_TRUE(w.Text1[4]->text().isEmpty());
-    EXPECT_TRUE(w.Text1[5]->text().isEmpty());
-    EXPECT_EQ(w.SSTab1->currentIndex(), 1);
-    EXPECT_EQ(w.Text1[1]->text(), QStringLiteral("A"));
+    EXPECT_TRUE(edit(w, "Text1_4")->text().isEmpty());
+    EXPECT_TRUE(edit(w, "Text1_5")->text().isEmpty());
+    EXPECT_EQ(tabs(w, "SSTab1")->currentIndex(), 1);
+    EXPECT_EQ(edit(w, "Text1_1")->text(), QStringLiteral("A"));
 
     // Closing the costing-method window with its close box leaves the set uncreated.
     typeInto(w, QStringLiteral("Text1_4"), QStringLiteral("a"));
@@ -332,7 +335,7 @@ TEST_F(ShellWindowsTest, NewSetWindowRefusesAndKeepsItsInput)
     EXPECT_FALSE(Program::quitting());
     EXPECT_FALSE(w.created());
     EXPECT_EQ(w.result(), 0);
-    EXPECT_EQ(w.Text1[1]->text(), QStringLiteral("A"));
+    EXPECT_EQ(edit(w, "Text1_1")->text(), QStringLiteral("A"));
     EXPECT_FALSE(QFileInfo::exists(session->paths.setFolder(2026001)));
     EXPECT_TRUE(AccountSetBook(*session).list().empty());
 }
@@ -342,7 +345,7 @@ TEST_F(ShellWindowsTest, NewSetWindowShowsItsHintsWhole)
     FrmZtzj w(*session);
     w.show();
     for (int tab = 0; tab < 2; ++tab) {
-        w.SSTab1->setCurrentIndex(tab);
+        tabs(w, "SSTab1")->setCurrentIndex(tab);
         QApplication::processEvents();
         auto* hint = w.findChild<QLabel*>(QStringLiteral("Text1_%1").arg(tab == 0 ? 2 : 6));
         ASSERT_NE(hint, nullptr);
@@ -363,7 +366,7 @@ TEST_F(ShellWindowsTest, AnUnregisteredSetFolderIsReportedAtStart)
     ASSERT_NE(chooser, nullptr);
     EXPECT_TRUE(messages->last().contains(QStringLiteral("2026001"))) << messages->last().toStdString();
     EXPECT_TRUE(messages->last().contains(QStringLiteral("没有登记为账套")));
-    EXPECT_EQ(chooser->MFG->rowCount(), 0);
+    EXPECT_EQ(table(chooser, "MFG")->rowCount(), 0);
     EXPECT_TRUE(QFileInfo::exists(session->paths.setFolder(2026001)));
 }
 
@@ -371,8 +374,8 @@ TEST_F(ShellWindowsTest, ASetThatCannotBeOpenedKeepsTheChooser)
 {
     session->RootConnection.exec(QStringLiteral("INSERT INTO ZTXX (BH, ZTMC, JZRQ, PASS) VALUES (2026005, '坏账套', '2026-01-01', '')"));
     FrmZtxx* chooser = startToChooser();
-    ASSERT_EQ(chooser->MFG->rowCount(), 1);
-    chooser->MFG->setCurrentCell(0, 1);
+    ASSERT_EQ(table(chooser, "MFG")->rowCount(), 1);
+    table(chooser, "MFG")->setCurrentCell(0, 1);
     click(*chooser, QStringLiteral("Command1_2"));
     EXPECT_TRUE(messages->last().startsWith(QStringLiteral("账套“坏账套”的数据库无法打开")));
     EXPECT_TRUE(chooser->isVisible());
@@ -420,10 +423,10 @@ TEST_F(ShellWindowsTest, OperatorChooserWritesBackIntoTheLogin)
             click(c, QStringLiteral("Command1_1"));
         });
         click(d, QStringLiteral("Command1_1"));
-        EXPECT_EQ(login->Text1[1]->text(), QStringLiteral("王会计"));
-        EXPECT_EQ(login->Text1[3]->text(), QStringLiteral("1"));
+        EXPECT_EQ(edit(login, "Text1_1")->text(), QStringLiteral("王会计"));
+        EXPECT_EQ(edit(login, "Text1_3")->text(), QStringLiteral("1"));
         // A stale chooser number never decides who signs on: the name typed does.
-        login->Text1[3]->setText(QStringLiteral("7"));
+        setText(*login, "Text1_3", QStringLiteral("7"));
         typeInto(d, QStringLiteral("Text1_2"), QStringLiteral("adm"));
         click(d, QStringLiteral("Command2_0"));
     });
