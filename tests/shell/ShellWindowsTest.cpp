@@ -356,7 +356,7 @@ TEST_F(ShellWindowsTest, NewSetWindowShowsItsHintsWhole)
         const QRect inWindow(hint->mapTo(&w, QPoint(0, 0)), hint->size());
         EXPECT_TRUE(w.rect().contains(inWindow)) << tab;
     }
-    EXPECT_TRUE(w.OperatorHint->text().contains(QStringLiteral("口令必须填写")));
+    EXPECT_TRUE(w.findChild<QLabel*>(QStringLiteral("Text1_6"))->text().contains(QStringLiteral("口令必须填写")));
 }
 
 TEST_F(ShellWindowsTest, AnUnregisteredSetFolderIsReportedAtStart)
