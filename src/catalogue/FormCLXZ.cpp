@@ -121,7 +121,7 @@ void FormCLXZ::pickMaterial()
 {
     if (!shell_.hasWindow(kStockPicker))
         return;
-    shell_.session().StockPickCaller = 2;
+    shell_.session().StockPickCaller = StockCaller::MaterialQuery;
     if (MDIFrmMain* main = shell_.mainWindow())
         main->windows().open(kStockPicker, [this] { return shell_.createWindow(kStockPicker); });
 }

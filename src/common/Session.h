@@ -1,6 +1,7 @@
 #pragma once
 #include "common/CostingMethod.h"
 #include "common/DataPaths.h"
+#include "common/PickCallers.h"
 #include "common/Database.h"
 
 #include <QStringList>
@@ -47,10 +48,10 @@ public:
 
     // Selectors by which a window that opens a picker says who asked; the picker writes the
     // chosen row into that caller.
-    int MaterialPickCaller = 0;
-    int StockPickCaller = 0;
-    int UnitPickSelector = 0;
-    int SupplierPickSelector = 0;
+    MaterialCaller MaterialPickCaller = MaterialCaller::None;
+    StockCaller StockPickCaller = StockCaller::None;
+    UnitSelector UnitPickSelector = UnitSelector::None;
+    SupplierSelector SupplierPickSelector = SupplierSelector::None;
 
     SignOnRecord signOn;
 

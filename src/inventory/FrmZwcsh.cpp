@@ -62,7 +62,7 @@ FrmZwcsh::FrmZwcsh(Shell& shell)
     makeControls();
     layOut();
     connectControls();
-    Pickers::of(shell_).attachMaterialLine(1, this, pickLine_.get());
+    Pickers::of(shell_).attachMaterialLine(MaterialCaller::OpeningBalances, this, pickLine_.get());
     load();
 }
 
@@ -132,7 +132,7 @@ void FrmZwcsh::connectControls()
         grid_.sortBy(column);
         editing_->showRows();
     });
-    connect(Command2, &QToolButton::clicked, this, [this] { Pickers::showMaterialPicker(shell_, 1); });
+    connect(Command2, &QToolButton::clicked, this, [this] { Pickers::showMaterialPicker(shell_, MaterialCaller::OpeningBalances); });
 }
 
 FrmZwcsh::~FrmZwcsh() = default;

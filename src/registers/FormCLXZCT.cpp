@@ -124,10 +124,10 @@ void FormCLXZCT::pickRow(int row)
         cells << MFG1->text(row, c);
     // The issue line takes the stock as the picker shows it: quantity, amount and their
     // average, all from the rounded texts of the row.
-    const int caller = session_.StockPickCaller;
+    const StockCaller caller = session_.StockPickCaller;
     const PickOutcome outcome =
         pickStockInto(PickRoutes::stockFor(caller), cells, std::nullopt,
-                      Pickers::of(shell_).target(PickList::StockedMaterial, caller),
+                      Pickers::of(shell_).target(caller),
                       PickContext{session_.CostingMode, session_.MoneyFormat, session_.QtyFormat});
     if (!outcome.refusal.isEmpty())
         Msg::show(this, outcome.refusal, MsgIcon::None, MsgButtons::Ok,

@@ -108,13 +108,13 @@ void FormLLDWXZCT::nothingChosen()
 
 void FormLLDWXZCT::pickRow(int row)
 {
-    const int selector = session_.UnitPickSelector;
+    const UnitSelector selector = session_.UnitPickSelector;
     const PartyRoute* route = PickRoutes::unitFor(selector);
     Pickers& pickers = Pickers::of(shell_);
     const PickOutcome outcome =
-        pickPartyInto(route, MFG1->text(row, 0), MFG1->text(row, 1), pickers.target(PickList::Unit, selector));
+        pickPartyInto(route, MFG1->text(row, 0), MFG1->text(row, 1), pickers.target(selector));
     if (outcome.wrote && route->bringsToFront)
-        Pickers::bringToFront(pickers.owner(PickList::Unit, selector));
+        Pickers::bringToFront(pickers.owner(selector));
     closeWindow();
 }
 

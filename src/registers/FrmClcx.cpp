@@ -130,7 +130,7 @@ void FrmClcx::MFG_Click(int column)
 
 void FrmClcx::pickRow(int row)
 {
-    const int caller = session_.MaterialPickCaller;
+    const MaterialCaller caller = session_.MaterialPickCaller;
     const MaterialRoute* route = PickRoutes::materialFor(caller);
     if (!route)
         return;
@@ -141,7 +141,7 @@ void FrmClcx::pickRow(int row)
     PickOutcome outcome;
     try {
         PickListBook book(session_.DbConnection);
-        outcome = pickMaterialInto(*route, cells, Pickers::of(shell_).target(PickList::Material, caller),
+        outcome = pickMaterialInto(*route, cells, Pickers::of(shell_).target(caller),
                                    [&book](const QString& code) { return book.stockOf(code); },
                                    PickContext{session_.CostingMode, session_.MoneyFormat, session_.QtyFormat});
     } catch (const DbError& e) {

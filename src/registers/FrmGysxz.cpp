@@ -115,9 +115,9 @@ void FrmGysxz::Command1_Click(int index)
 
 void FrmGysxz::pickRow(int row)
 {
-    const int selector = session_.SupplierPickSelector;
+    const SupplierSelector selector = session_.SupplierPickSelector;
     pickPartyInto(PickRoutes::supplierFor(selector), MFG->text(row, 1), MFG->text(row, 2),
-                  Pickers::of(shell_).target(PickList::Supplier, selector));
+                  Pickers::of(shell_).target(selector));
     closeWindow();
 }
 

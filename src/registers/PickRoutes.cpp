@@ -8,6 +8,8 @@ namespace morvane {
 
 namespace {
 
+using C = MaterialCaller;
+
 using F = FloatingControl;
 using L = StockLookup;
 namespace M = MaterialColumn;
@@ -18,7 +20,7 @@ const std::vector<ColumnCopy> kReceiptLine = {{3, M::Code}, {4, M::Name}, {5, M:
                                               {2, M::PricedAtPlan}, {8, M::PlannedPrice}};
 const std::vector<ColumnCopy> kFirstFour = {{1, M::Code}, {2, M::Name}, {3, M::Spec}, {4, M::Unit}};
 
-MaterialRoute gridRoute(int code, const char* window, std::vector<ColumnCopy> copies, int emptyTest,
+MaterialRoute gridRoute(MaterialCaller code, const char* window, std::vector<ColumnCopy> copies, int emptyTest,
                         std::vector<FloatingControl> hides, StockLookup lookup = L::None)
 {
     MaterialRoute r;
@@ -32,7 +34,7 @@ MaterialRoute gridRoute(int code, const char* window, std::vector<ColumnCopy> co
     return r;
 }
 
-MaterialRoute boxesRoute(int code, const char* window, bool closes, bool nameFirst = false)
+MaterialRoute boxesRoute(MaterialCaller code, const char* window, bool closes, bool nameFirst = false)
 {
     MaterialRoute r;
     r.callerCode = code;
@@ -46,41 +48,43 @@ MaterialRoute boxesRoute(int code, const char* window, bool closes, bool nameFir
 std::vector<MaterialRoute> buildMaterialRoutes()
 {
     std::vector<MaterialRoute> routes;
-    routes.push_back(gridRoute(1, "FrmZwcsh",
+    routes.push_back(gridRoute(C::OpeningBalances, "FrmZwcsh",
                                {{2, M::Code}, {3, M::Name}, {4, M::Spec}, {5, M::Unit}, {6, M::PlannedPrice},
                                 {9, M::PricedAtPlan}},
                                2, {}));
-    for (auto [code, window] : {std::pair{2, "FrmCgrkd"}, {4, "FrmDbrkd"}, {5, "FrmJgrkd"}, {6, "FrmZgrkd"}})
+    for (auto [code, window] : {std::pair{C::PurchaseReceipt, "FrmCgrkd"}, {C::TransferReceipt, "FrmDbrkd"},
+                                 {C::ClientSuppliedReceipt, "FrmJgrkd"}, {C::ProvisionalReceipt, "FrmZgrkd"}})
         routes.push_back(gridRoute(code, window, kReceiptLine, 3, {F::Editor, F::PickButton}));
-    routes.push_back(gridRoute(7, "FrmZjzc", kReceiptLine, 3, {F::Editor, F::PickButton}, L::RefuseStockUnderFifo));
-    MaterialRoute rental = gridRoute(11, "Forzl", {{3, M::Code}, {4, M::Name}, {5, M::Spec}, {6, M::Unit}}, -1,
+    routes.push_back(gridRoute(C::DirectInOut, "FrmZjzc", kReceiptLine, 3, {F::Editor, F::PickButton}, L::RefuseStockUnderFifo));
+    MaterialRoute rental = gridRoute(C::Rental, "Forzl", {{3, M::Code}, {4, M::Name}, {5, M::Spec}, {6, M::Unit}}, -1,
                                      {F::PickButton});
     rental.lowersPickButton = true;
     routes.push_back(rental);
-    routes.push_back(gridRoute(14, "FJHTXD", kFirstFour, 1, {F::PickButton, F::Editor}));
-    MaterialRoute adjustment = gridRoute(15, "FDZ", kFirstFour, 1, {F::PickButton, F::Editor}, L::StockAmount);
+    routes.push_back(gridRoute(C::Plan, "FJHTXD", kFirstFour, 1, {F::PickButton, F::Editor}));
+    MaterialRoute adjustment = gridRoute(C::ValueAdjustment, "FDZ", kFirstFour, 1, {F::PickButton, F::Editor}, L::StockAmount);
     adjustment.stockAmountColumn = 5;
     routes.push_back(adjustment);
-    routes.push_back(boxesRoute(3, "FrmDjcx", true));
-    routes.push_back(boxesRoute(10, "FrmThdcx", true));
-    routes.push_back(boxesRoute(8, "FrmZjzccx", true));
-    routes.push_back(boxesRoute(13, "FrmLLpdcx", true));
-    routes.push_back(boxesRoute(100, "Fllthcx", false));
-    routes.push_back(boxesRoute(101, "FLLCKCX", true));
+    routes.push_back(boxesRoute(C::ReceiptSearch, "FrmDjcx", true));
+    routes.push_back(boxesRoute(C::ReturnSearch, "FrmThdcx", true));
+    routes.push_back(boxesRoute(C::DirectInOutSearch, "FrmZjzccx", true));
+    routes.push_back(boxesRoute(C::IssueVoucherSearch, "FrmLLpdcx", true));
+    routes.push_back(boxesRoute(C::UnitReturnSearch, "Fllthcx", false));
+    routes.push_back(boxesRoute(C::IssueQuery, "FLLCKCX", true));
     // The account query empties its code and grade whenever its name box is emptied,
     // so the name goes in first.
-    routes.push_back(boxesRoute(9, "FormTJCXCT", true, true));
+    routes.push_back(boxesRoute(C::AccountQuery, "FormTJCXCT", true, true));
     return routes;
 }
 
-PartyRoute partyRoute(int selector, const char* window, PartyTable listed, bool codeFirst = false,
+template <class Selector>
+PartyRoute partyRoute(Selector selector, const char* window, PartyTable listed, bool codeFirst = false,
                       bool toFront = false)
 {
-    return PartyRoute{selector, QString::fromLatin1(window), listed, codeFirst, toFront};
+    return PartyRoute{static_cast<int>(selector), QString::fromLatin1(window), listed, codeFirst, toFront};
 }
 
 template <class Route, class Key>
-const Route* findRoute(const std::vector<Route>& routes, Key Route::*key, int value)
+const Route* findRoute(const std::vector<Route>& routes, Key Route::*key, Key value)
 {
     for (const Route& r : routes)
         if (r.*key == value)
@@ -112,17 +116,17 @@ const std::vector<MaterialRoute>& material()
 
 const std::vector<StockRoute>& stock()
 {
-    static const std::vector<StockRoute> routes = {{1, QStringLiteral("FormLLDTX")}};
+    static const std::vector<StockRoute> routes = {{StockCaller::IssueEntry, QStringLiteral("FormLLDTX")}};
     return routes;
 }
 
 const std::vector<PartyRoute>& unit()
 {
     static const std::vector<PartyRoute> routes = {
-        partyRoute(1, "FormLLDTX", PartyTable::Units, true, true),
-        partyRoute(2, "FormTJCXCT", PartyTable::Suppliers),
-        partyRoute(3, "FormTJCXCT", PartyTable::Units),
-        partyRoute(10, "FrmZjzc", PartyTable::Units),
+        partyRoute(UnitSelector::IssueEntry, "FormLLDTX", PartyTable::Units, true, true),
+        partyRoute(UnitSelector::AccountQuerySupplier, "FormTJCXCT", PartyTable::Suppliers),
+        partyRoute(UnitSelector::AccountQueryUnit, "FormTJCXCT", PartyTable::Units),
+        partyRoute(UnitSelector::DirectInOut, "FrmZjzc", PartyTable::Units),
     };
     return routes;
 }
@@ -130,19 +134,30 @@ const std::vector<PartyRoute>& unit()
 const std::vector<PartyRoute>& supplier()
 {
     static const std::vector<PartyRoute> routes = {
-        partyRoute(1, "FrmCgrkd", PartyTable::Suppliers), partyRoute(2, "FrmDbrkd", PartyTable::Suppliers),
-        partyRoute(3, "FrmJgrkd", PartyTable::Suppliers), partyRoute(4, "FrmZgrkd", PartyTable::Suppliers),
-        partyRoute(10, "FrmZjzc", PartyTable::Suppliers),
+        partyRoute(SupplierSelector::PurchaseReceipt, "FrmCgrkd", PartyTable::Suppliers),
+        partyRoute(SupplierSelector::TransferReceipt, "FrmDbrkd", PartyTable::Suppliers),
+        partyRoute(SupplierSelector::ClientSuppliedReceipt, "FrmJgrkd", PartyTable::Suppliers),
+        partyRoute(SupplierSelector::ProvisionalReceipt, "FrmZgrkd", PartyTable::Suppliers),
+        partyRoute(SupplierSelector::DirectInOut, "FrmZjzc", PartyTable::Suppliers),
     };
     return routes;
 }
 
-const MaterialRoute* materialFor(int callerCode) { return findRoute(material(), &MaterialRoute::callerCode, callerCode); }
-const StockRoute* stockFor(int callerCode) { return findRoute(stock(), &StockRoute::callerCode, callerCode); }
-const PartyRoute* unitFor(int selector) { return findRoute(unit(), &PartyRoute::selector, selector); }
-const PartyRoute* supplierFor(int selector) { return findRoute(supplier(), &PartyRoute::selector, selector); }
+const MaterialRoute* materialFor(MaterialCaller caller) { return findRoute(material(), &MaterialRoute::callerCode, caller); }
+const StockRoute* stockFor(StockCaller caller) { return findRoute(stock(), &StockRoute::callerCode, caller); }
+const PartyRoute* unitFor(UnitSelector selector)
+{
+    return findRoute(unit(), &PartyRoute::selector, static_cast<int>(selector));
+}
+const PartyRoute* supplierFor(SupplierSelector selector)
+{
+    return findRoute(supplier(), &PartyRoute::selector, static_cast<int>(selector));
+}
 
-PartyTable unitPickerTable(int selector) { return selector == 2 ? PartyTable::Suppliers : PartyTable::Units; }
+PartyTable unitPickerTable(UnitSelector selector)
+{
+    return selector == UnitSelector::AccountQuerySupplier ? PartyTable::Suppliers : PartyTable::Units;
+}
 
 } // namespace PickRoutes
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/CostingMethod.h"
+#include "common/PickCallers.h"
 #include "registers/PickListBook.h"
 
 #include <QString>
@@ -54,7 +55,7 @@ struct ColumnCopy {
 
 // Where a material pick goes for one caller code, and what follows it.
 struct MaterialRoute {
-    int callerCode = 0;
+    MaterialCaller callerCode = MaterialCaller::None;
     QString window;
     bool intoGrid = true;            // a grid line; otherwise the three condition boxes
     std::vector<ColumnCopy> copies;  // grid: in writing order
@@ -69,13 +70,13 @@ struct MaterialRoute {
 
 // One caller code of the stocked-material picker.
 struct StockRoute {
-    int callerCode = 0;
+    StockCaller callerCode = StockCaller::None;
     QString window;
 };
 
 // Where a unit or supplier pick goes for one selector value.
 struct PartyRoute {
-    int selector = 0;
+    int selector = 0; // a UnitSelector or a SupplierSelector
     QString window;
     PartyTable listed = PartyTable::Units;
     bool codeFirst = false;     // otherwise the name is written first
@@ -88,12 +89,12 @@ const std::vector<StockRoute>& stock();
 const std::vector<PartyRoute>& unit();
 const std::vector<PartyRoute>& supplier();
 
-const MaterialRoute* materialFor(int callerCode);
-const StockRoute* stockFor(int callerCode);
-const PartyRoute* unitFor(int selector);
-const PartyRoute* supplierFor(int selector);
+const MaterialRoute* materialFor(MaterialCaller caller);
+const StockRoute* stockFor(StockCaller caller);
+const PartyRoute* unitFor(UnitSelector selector);
+const PartyRoute* supplierFor(SupplierSelector selector);
 // The unit picker lists suppliers for the supplier condition of the account query.
-PartyTable unitPickerTable(int selector);
+PartyTable unitPickerTable(UnitSelector selector);
 } // namespace PickRoutes
 
 // What the settings of the open set make of a pick.

@@ -27,49 +27,47 @@ void Pickers::attach(PickList list, int code, QWidget* owner, PickTarget* target
     entries_.insert(keyOf(list, code), Entry{owner, target});
 }
 
-bool Pickers::attachMaterialLine(int callerCode, QWidget* owner, GridLineTarget* target)
+bool Pickers::attachMaterialLine(MaterialCaller callerCode, QWidget* owner, GridLineTarget* target)
 {
     const MaterialRoute* route = PickRoutes::materialFor(callerCode);
     if (!route || !route->intoGrid || !owner || !target)
         return false;
-    attach(PickList::Material, callerCode, owner, target);
+    attach(PickList::Material, static_cast<int>(callerCode), owner, target);
     return true;
 }
 
-bool Pickers::attachMaterialBoxes(int callerCode, QWidget* owner, MaterialBoxesTarget* target)
+bool Pickers::attachMaterialBoxes(MaterialCaller callerCode, QWidget* owner, MaterialBoxesTarget* target)
 {
     const MaterialRoute* route = PickRoutes::materialFor(callerCode);
     if (!route || route->intoGrid || !owner || !target)
         return false;
-    attach(PickList::Material, callerCode, owner, target);
+    attach(PickList::Material, static_cast<int>(callerCode), owner, target);
     return true;
 }
 
-bool Pickers::attachStockLine(int callerCode, QWidget* owner, GridLineTarget* target)
+bool Pickers::attachStockLine(StockCaller callerCode, QWidget* owner, GridLineTarget* target)
 {
     if (!PickRoutes::stockFor(callerCode) || !owner || !target)
         return false;
-    attach(PickList::StockedMaterial, callerCode, owner, target);
+    attach(PickList::StockedMaterial, static_cast<int>(callerCode), owner, target);
     return true;
 }
 
-bool Pickers::attachUnitBoxes(int selector, QWidget* owner, PartyBoxesTarget* target)
+bool Pickers::attachUnitBoxes(UnitSelector selector, QWidget* owner, PartyBoxesTarget* target)
 {
     if (!PickRoutes::unitFor(selector) || !owner || !target)
         return false;
-    attach(PickList::Unit, selector, owner, target);
+    attach(PickList::Unit, static_cast<int>(selector), owner, target);
     return true;
 }
 
-bool Pickers::attachSupplierBoxes(int selector, QWidget* owner, PartyBoxesTarget* target)
+bool Pickers::attachSupplierBoxes(SupplierSelector selector, QWidget* owner, PartyBoxesTarget* target)
 {
     if (!PickRoutes::supplierFor(selector) || !owner || !target)
         return false;
-    attach(PickList::Supplier, selector, owner, target);
+    attach(PickList::Supplier, static_cast<int>(selector), owner, target);
     return true;
 }
-
-void Pickers::detach(PickList list, int code) { entries_.remove(keyOf(list, code)); }
 
 PickTarget* Pickers::target(PickList list, int code) const
 {
@@ -95,25 +93,25 @@ QWidget* openPicker(Shell& shell, const QString& window)
 }
 } // namespace
 
-QWidget* Pickers::showMaterialPicker(Shell& shell, int callerCode)
+QWidget* Pickers::showMaterialPicker(Shell& shell, MaterialCaller callerCode)
 {
     shell.session().MaterialPickCaller = callerCode;
     return openPicker(shell, PickerWindow::Material);
 }
 
-QWidget* Pickers::showStockPicker(Shell& shell, int callerCode)
+QWidget* Pickers::showStockPicker(Shell& shell, StockCaller callerCode)
 {
     shell.session().StockPickCaller = callerCode;
     return openPicker(shell, PickerWindow::StockedMaterial);
 }
 
-QWidget* Pickers::showUnitPicker(Shell& shell, int selector)
+QWidget* Pickers::showUnitPicker(Shell& shell, UnitSelector selector)
 {
     shell.session().UnitPickSelector = selector;
     return openPicker(shell, PickerWindow::Unit);
 }
 
-QWidget* Pickers::showSupplierPicker(Shell& shell, int selector)
+QWidget* Pickers::showSupplierPicker(Shell& shell, SupplierSelector selector)
 {
     shell.session().SupplierPickSelector = selector;
     return openPicker(shell, PickerWindow::Supplier);

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/PickCallers.h"
 #include "registers/SearchHistory.h"
 
 #include <QHash>
@@ -32,9 +33,9 @@ inline const QString Supplier = QStringLiteral("FrmGysxz");
 // The search histories of the pick lists live here too, so they outlast the windows.
 //
 // A caller window plugs in once, when it is built:
-//     Pickers::of(shell).attachMaterialLine(2, this, &lineTarget_);
+//     Pickers::of(shell).attachMaterialLine(MaterialCaller::PurchaseReceipt, this, &lineTarget_);
 // and its pick button sets the selector and shows the list:
-//     Pickers::showMaterialPicker(shell, 2);
+//     Pickers::showMaterialPicker(shell, MaterialCaller::PurchaseReceipt);
 class Pickers : public QObject {
     Q_OBJECT
 public:
@@ -43,26 +44,29 @@ public:
 
     // Each attach is refused (false) for a code that has no route of that kind. The target
     // belongs to the owner window: once that window is gone, picks for the code write nothing.
-    bool attachMaterialLine(int callerCode, QWidget* owner, GridLineTarget* target);
-    bool attachMaterialBoxes(int callerCode, QWidget* owner, MaterialBoxesTarget* target);
-    bool attachStockLine(int callerCode, QWidget* owner, GridLineTarget* target);
-    bool attachUnitBoxes(int selector, QWidget* owner, PartyBoxesTarget* target);
-    bool attachSupplierBoxes(int selector, QWidget* owner, PartyBoxesTarget* target);
-    void detach(PickList list, int code);
+    bool attachMaterialLine(MaterialCaller caller, QWidget* owner, GridLineTarget* target);
+    bool attachMaterialBoxes(MaterialCaller caller, QWidget* owner, MaterialBoxesTarget* target);
+    bool attachStockLine(StockCaller caller, QWidget* owner, GridLineTarget* target);
+    bool attachUnitBoxes(UnitSelector selector, QWidget* owner, PartyBoxesTarget* target);
+    bool attachSupplierBoxes(SupplierSelector selector, QWidget* owner, PartyBoxesTarget* target);
+    template <class Caller>
+    void detach(Caller caller) { entries_.remove(keyOf(listOf(caller), static_cast<int>(caller))); }
 
-    // The target attached for a code; null when none is, or when its window has closed.
-    PickTarget* target(PickList list, int code) const;
-    QWidget* owner(PickList list, int code) const;
+    // The target attached for a caller; null when none is, or when its window has closed.
+    template <class Caller>
+    PickTarget* target(Caller caller) const { return target(listOf(caller), static_cast<int>(caller)); }
+    template <class Caller>
+    QWidget* owner(Caller caller) const { return owner(listOf(caller), static_cast<int>(caller)); }
 
     SearchHistory& materialHistory() { return materialHistory_; }
     SearchHistory& supplierHistory() { return supplierHistory_; }
 
     // What a caller's pick button does: sets the selector, then shows the list modeless (or
     // brings it to the front as it stands). Null without a main window.
-    static QWidget* showMaterialPicker(Shell& shell, int callerCode);
-    static QWidget* showStockPicker(Shell& shell, int callerCode);
-    static QWidget* showUnitPicker(Shell& shell, int selector);
-    static QWidget* showSupplierPicker(Shell& shell, int selector);
+    static QWidget* showMaterialPicker(Shell& shell, MaterialCaller caller);
+    static QWidget* showStockPicker(Shell& shell, StockCaller caller);
+    static QWidget* showUnitPicker(Shell& shell, UnitSelector selector);
+    static QWidget* showSupplierPicker(Shell& shell, SupplierSelector selector);
     // Closes a pick list, for the callers whose closing closes it.
     static void closePicker(Shell& shell, const QString& window);
 
@@ -75,6 +79,12 @@ private:
         PickTarget* target = nullptr;
     };
     static quint64 keyOf(PickList list, int code) { return (quint64(list) << 32) | quint32(code); }
+    static PickList listOf(MaterialCaller) { return PickList::Material; }
+    static PickList listOf(StockCaller) { return PickList::StockedMaterial; }
+    static PickList listOf(UnitSelector) { return PickList::Unit; }
+    static PickList listOf(SupplierSelector) { return PickList::Supplier; }
+    PickTarget* target(PickList list, int code) const;
+    QWidget* owner(PickList list, int code) const;
     void attach(PickList list, int code, QWidget* owner, PickTarget* target);
 
     QHash<quint64, Entry> entries_;

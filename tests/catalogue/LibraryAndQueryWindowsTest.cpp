@@ -135,7 +135,7 @@ TEST_F(CatalogueWindowTest, QueryWindowsCollectConditionsAndShowAnEmptyResult)
     conditions = qobject_cast<FormCLXZ*>(open(QStringLiteral("FormCLXZ")));
     ASSERT_TRUE(button(conditions, "Command2")->isEnabled());
     QTest::mouseClick(button(conditions, "Command2"), Qt::LeftButton);
-    EXPECT_EQ(session->StockPickCaller, 2);
+    EXPECT_EQ(session->StockPickCaller, StockCaller::MaterialQuery);
     EXPECT_TRUE(main->windows().isOpen(QStringLiteral("FormCLXZCT")));
 }
 

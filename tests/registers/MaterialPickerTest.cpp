@@ -189,8 +189,8 @@ TEST_F(MaterialPickerTest, HeaderClickSortsOnlyWhileNoRowIsChosen)
 TEST_F(MaterialPickerTest, APickFillsTheCallersLineAndThePickerStaysOpen)
 {
     GridCaller caller;
-    ASSERT_TRUE(Pickers::of(*shell).attachMaterialLine(2, caller.window.get(), caller.target.get()));
-    session->MaterialPickCaller = 2;
+    ASSERT_TRUE(Pickers::of(*shell).attachMaterialLine(MaterialCaller::PurchaseReceipt, caller.window.get(), caller.target.get()));
+    session->MaterialPickCaller = MaterialCaller::PurchaseReceipt;
     auto p = openPicker();
 
     // Nothing is chosen yet: 确定 picks nothing.
@@ -225,8 +225,8 @@ TEST_F(MaterialPickerTest, ConditionWindowsGetTheirBoxesAndMostCloseThePicker)
     };
     for (const Case c : {Case{3, false}, Case{9, false}, Case{100, true}, Case{101, false}}) {
         BoxesCaller caller;
-        ASSERT_TRUE(Pickers::of(*shell).attachMaterialBoxes(c.code, caller.window.get(), caller.target.get()));
-        session->MaterialPickCaller = c.code;
+        ASSERT_TRUE(Pickers::of(*shell).attachMaterialBoxes(MaterialCaller(c.code), caller.window.get(), caller.target.get()));
+        session->MaterialPickCaller = MaterialCaller(c.code);
         auto p = openPicker();
         doubleClickRow(*flexGrid(p, "MFG"), 3);
         EXPECT_EQ(caller.box[0]->text(), QStringLiteral("2001")) << c.code;
@@ -239,16 +239,16 @@ TEST_F(MaterialPickerTest, ConditionWindowsGetTheirBoxesAndMostCloseThePicker)
 TEST_F(MaterialPickerTest, APickForAClosedOrUnknownCallerWritesNothing)
 {
     auto boxes = std::make_unique<BoxesCaller>();
-    Pickers::of(*shell).attachMaterialBoxes(3, boxes->window.get(), boxes->target.get());
+    Pickers::of(*shell).attachMaterialBoxes(MaterialCaller::ReceiptSearch, boxes->window.get(), boxes->target.get());
     auto grid = std::make_unique<GridCaller>();
-    Pickers::of(*shell).attachMaterialLine(14, grid->window.get(), grid->target.get());
+    Pickers::of(*shell).attachMaterialLine(MaterialCaller::Plan, grid->window.get(), grid->target.get());
     grid.reset(); // the plan window was closed
-    session->MaterialPickCaller = 14;
+    session->MaterialPickCaller = MaterialCaller::Plan;
     auto p = openPicker();
     doubleClickRow(*flexGrid(p, "MFG"), 0);
     EXPECT_TRUE(p->isVisible()) << "grid callers keep the picker open";
 
-    session->MaterialPickCaller = 12; // no such caller
+    session->MaterialPickCaller = MaterialCaller(12); // no such caller
     p->Command1_Click(0);
     EXPECT_TRUE(p->isVisible());
     EXPECT_TRUE(boxes->box[0]->text().isEmpty());
@@ -262,11 +262,11 @@ TEST_F(MaterialPickerTest, DirectInOutAndValueAdjustmentTellWhyTheyRefuse)
     material(QStringLiteral("1002"), QStringLiteral("圆钢"));
     stock(QStringLiteral("1001"), 0.001, 1);
     GridCaller direct, adjustment;
-    Pickers::of(*shell).attachMaterialLine(7, direct.window.get(), direct.target.get());
-    Pickers::of(*shell).attachMaterialLine(15, adjustment.window.get(), adjustment.target.get());
+    Pickers::of(*shell).attachMaterialLine(MaterialCaller::DirectInOut, direct.window.get(), direct.target.get());
+    Pickers::of(*shell).attachMaterialLine(MaterialCaller::ValueAdjustment, adjustment.window.get(), adjustment.target.get());
     auto p = openPicker();
 
-    session->MaterialPickCaller = 7;
+    session->MaterialPickCaller = MaterialCaller::DirectInOut;
     doubleClickRow(*flexGrid(p, "MFG"), 0);
     EXPECT_EQ(messages->last(), QStringLiteral("本材料在库存中还有以前入库剩余,不允许做先进先出！！！"));
     EXPECT_TRUE(direct.cell(0, 3).isEmpty());
@@ -274,7 +274,7 @@ TEST_F(MaterialPickerTest, DirectInOutAndValueAdjustmentTellWhyTheyRefuse)
     doubleClickRow(*flexGrid(p, "MFG"), 1);
     EXPECT_EQ(direct.cell(0, 3), QStringLiteral("1002"));
 
-    session->MaterialPickCaller = 15;
+    session->MaterialPickCaller = MaterialCaller::ValueAdjustment;
     doubleClickRow(*flexGrid(p, "MFG"), 1);
     EXPECT_EQ(messages->last(), QStringLiteral("本材料没有做过出入库"));
     EXPECT_EQ(messages->shown().back().title, Msg::programTitle());
@@ -289,16 +289,16 @@ TEST_F(MaterialPickerTest, DirectInOutAndValueAdjustmentTellWhyTheyRefuse)
 TEST_F(MaterialPickerTest, CallersOpenThePickerInTheMainWindowAndAConditionPickClosesIt)
 {
     BoxesCaller caller;
-    Pickers::of(*shell).attachMaterialBoxes(8, caller.window.get(), caller.target.get());
-    session->MaterialPickCaller = 0;
-    auto* p = qobject_cast<FrmClcx*>(Pickers::showMaterialPicker(*shell, 8));
+    Pickers::of(*shell).attachMaterialBoxes(MaterialCaller::DirectInOutSearch, caller.window.get(), caller.target.get());
+    session->MaterialPickCaller = MaterialCaller::None;
+    auto* p = qobject_cast<FrmClcx*>(Pickers::showMaterialPicker(*shell, MaterialCaller::DirectInOutSearch));
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(session->MaterialPickCaller, 8);
+    EXPECT_EQ(session->MaterialPickCaller, MaterialCaller::DirectInOutSearch);
     EXPECT_TRUE(main->windows().isOpen(PickerWindow::Material));
     // Shown again, the list stays as it stands.
     combo(p, "Combo1_1")->setEditText(QStringLiteral("3"));
     p->Command1_Click(2);
-    EXPECT_EQ(Pickers::showMaterialPicker(*shell, 8), p);
+    EXPECT_EQ(Pickers::showMaterialPicker(*shell, MaterialCaller::DirectInOutSearch), p);
     EXPECT_EQ(flexGrid(p, "MFG")->rowCount(), 1);
 
     doubleClickRow(*flexGrid(p, "MFG"), 0);
@@ -307,7 +307,7 @@ TEST_F(MaterialPickerTest, CallersOpenThePickerInTheMainWindowAndAConditionPickC
     EXPECT_FALSE(main->windows().isOpen(PickerWindow::Material));
 
     // Opened again it lists everything afresh.
-    auto* again = qobject_cast<FrmClcx*>(Pickers::showMaterialPicker(*shell, 8));
+    auto* again = qobject_cast<FrmClcx*>(Pickers::showMaterialPicker(*shell, MaterialCaller::DirectInOutSearch));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(flexGrid(again, "MFG")->rowCount(), 6);
     Pickers::closePicker(*shell, PickerWindow::Material);

@@ -47,7 +47,7 @@ protected:
     }
     std::unique_ptr<FormLLDWXZCT> unitPicker(int selector)
     {
-        session->UnitPickSelector = selector;
+        session->UnitPickSelector = UnitSelector(selector);
         auto p = std::make_unique<FormLLDWXZCT>(*shell);
         p->show();
         return p;
@@ -90,7 +90,7 @@ TEST_F(PartyPickersTest, UnitPickerListsUnitsOrSuppliersByItsSelector)
     EXPECT_EQ(flexGrid(suppliers, "MFG1")->text(1, 3), QStringLiteral("王五"));
     EXPECT_EQ(flexGrid(suppliers, "MFG1")->text(1, 4), QStringLiteral("0571-88"));
     // The selector is read again at every search.
-    session->UnitPickSelector = 3;
+    session->UnitPickSelector = UnitSelector::AccountQueryUnit;
     searchUnits(*suppliers, 0, {});
     EXPECT_EQ(gridColumn(*flexGrid(suppliers, "MFG1"), 0), (QStringList{"1001", "1010", "998"}));
 }
@@ -125,7 +125,7 @@ TEST_F(PartyPickersTest, UnitPickWritesTheCallerAndCloses)
     const Case cases[] = {{3, 2, "998", "钢筋班"}, {2, 1, "1001", "宏达建材"}, {10, 0, "1001", "木工班"}};
     for (const Case& c : cases) {
         PartyCaller caller;
-        ASSERT_TRUE(Pickers::of(*shell).attachUnitBoxes(c.selector, caller.window.get(), caller.target.get()));
+        ASSERT_TRUE(Pickers::of(*shell).attachUnitBoxes(UnitSelector(c.selector), caller.window.get(), caller.target.get()));
         auto p = unitPicker(c.selector);
         doubleClickRow(*flexGrid(p, "MFG1"), c.row);
         EXPECT_EQ(caller.code->text(), c.code) << c.selector;
@@ -134,7 +134,7 @@ TEST_F(PartyPickersTest, UnitPickWritesTheCallerAndCloses)
     }
     // Selector 0, set by the callers when they load, writes nothing and closes all the same.
     PartyCaller caller;
-    Pickers::of(*shell).attachUnitBoxes(3, caller.window.get(), caller.target.get());
+    Pickers::of(*shell).attachUnitBoxes(UnitSelector::AccountQueryUnit, caller.window.get(), caller.target.get());
     auto p = unitPicker(0);
     doubleClickRow(*flexGrid(p, "MFG1"), 0);
     EXPECT_TRUE(caller.code->text().isEmpty());
@@ -144,7 +144,7 @@ TEST_F(PartyPickersTest, UnitPickWritesTheCallerAndCloses)
 TEST_F(PartyPickersTest, UnitPickWithoutAChosenRowStaysOpen)
 {
     PartyCaller caller;
-    Pickers::of(*shell).attachUnitBoxes(3, caller.window.get(), caller.target.get());
+    Pickers::of(*shell).attachUnitBoxes(UnitSelector::AccountQueryUnit, caller.window.get(), caller.target.get());
     auto p = unitPicker(3);
     p->Command3_Click();
     EXPECT_TRUE(p->isVisible());
@@ -164,11 +164,11 @@ TEST_F(PartyPickersTest, TheIssueWindowGetsCodeThenNameAndComesToTheFront)
     QObject::connect(name, &QLineEdit::textChanged, [&] { order << QStringLiteral("name"); });
     main->windows().open(QStringLiteral("FormLLDTX"), [issue] { return issue; });
     main->windows().open(QStringLiteral("Other"), [] { return new QWidget; });
-    Pickers::of(*shell).attachUnitBoxes(1, issue, &boxes);
+    Pickers::of(*shell).attachUnitBoxes(UnitSelector::IssueEntry, issue, &boxes);
 
-    auto* p = qobject_cast<FormLLDWXZCT*>(Pickers::showUnitPicker(*shell, 1));
+    auto* p = qobject_cast<FormLLDWXZCT*>(Pickers::showUnitPicker(*shell, UnitSelector::IssueEntry));
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(session->UnitPickSelector, 1);
+    EXPECT_EQ(session->UnitPickSelector, UnitSelector::IssueEntry);
     doubleClickRow(*flexGrid(p, "MFG1"), 1);
     EXPECT_EQ(code->text(), QStringLiteral("1010"));
     EXPECT_EQ(name->text(), QStringLiteral("钢木混合班"));
@@ -221,11 +221,11 @@ TEST_F(PartyPickersTest, SupplierSearchHistoryKeepsRepeatsAndOutlivesThePicker)
 TEST_F(PartyPickersTest, SupplierPickWritesNameThenCodeAndCloses)
 {
     PartyCaller transfer;
-    ASSERT_TRUE(Pickers::of(*shell).attachSupplierBoxes(2, transfer.window.get(), transfer.target.get()));
+    ASSERT_TRUE(Pickers::of(*shell).attachSupplierBoxes(SupplierSelector::TransferReceipt, transfer.window.get(), transfer.target.get()));
     QStringList order;
     QObject::connect(transfer.code, &QLineEdit::textChanged, [&] { order << QStringLiteral("code"); });
     QObject::connect(transfer.name, &QLineEdit::textChanged, [&] { order << QStringLiteral("name"); });
-    session->SupplierPickSelector = 2;
+    session->SupplierPickSelector = SupplierSelector::TransferReceipt;
     auto p = supplierPicker();
     p->Command1_Click(1); // nothing chosen yet
     EXPECT_TRUE(p->isVisible());
@@ -236,7 +236,7 @@ TEST_F(PartyPickersTest, SupplierPickWritesNameThenCodeAndCloses)
     EXPECT_EQ(order, (QStringList{"name", "code"}));
     EXPECT_FALSE(p->isVisible());
 
-    session->SupplierPickSelector = 0;
+    session->SupplierPickSelector = SupplierSelector::None;
     auto second = supplierPicker();
     doubleClickRow(*flexGrid(second, "MFG"), 1);
     EXPECT_EQ(transfer.code->text(), QStringLiteral("1002"));
@@ -244,7 +244,7 @@ TEST_F(PartyPickersTest, SupplierPickWritesNameThenCodeAndCloses)
 
     // The receipt window was closed meanwhile: nothing is written, the picker closes.
     transfer.window.reset();
-    session->SupplierPickSelector = 2;
+    session->SupplierPickSelector = SupplierSelector::TransferReceipt;
     auto third = supplierPicker();
     doubleClickRow(*flexGrid(third, "MFG"), 1);
     EXPECT_FALSE(third->isVisible());

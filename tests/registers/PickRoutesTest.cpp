@@ -88,7 +88,7 @@ struct Stock {
 
 PickOutcome pick(int code, PickTarget* target, Stock& stock, CostingMethod costingMode = CostingMovingAverage)
 {
-    const MaterialRoute* route = PickRoutes::materialFor(code);
+    const MaterialRoute* route = PickRoutes::materialFor(MaterialCaller(code));
     EXPECT_NE(route, nullptr) << code;
     return route ? pickMaterialInto(*route, kPicked, target, stock.reader(), {costingMode, "0.00", "0.00"}) : PickOutcome{};
 }
@@ -104,10 +104,10 @@ TEST(PickRoutes, EveryMaterialCallerHasItsRoute)
     };
     std::map<int, QString> actual;
     for (const MaterialRoute& r : PickRoutes::material())
-        actual[r.callerCode] = r.window;
+        actual[static_cast<int>(r.callerCode)] = r.window;
     EXPECT_EQ(actual, expected);
     for (int unknown : {0, 12, 16, 99, 102, -1})
-        EXPECT_EQ(PickRoutes::materialFor(unknown), nullptr) << unknown;
+        EXPECT_EQ(PickRoutes::materialFor(MaterialCaller(unknown)), nullptr) << unknown;
 }
 
 TEST(PickRoutes, AGridPickOntoAnEmptyLineFillsItAndMovesOn)
@@ -153,7 +153,7 @@ TEST(PickRoutes, AFilledLineIsOverwrittenInPlace)
 {
     // The code cell holds a blank: the line counts as filled.
     for (int code : {1, 2, 4, 5, 6, 7, 14}) {
-        const int codeColumn = PickRoutes::materialFor(code)->emptyTestColumn;
+        const int codeColumn = PickRoutes::materialFor(MaterialCaller(code))->emptyTestColumn;
         FakeGrid grid(3);
         grid.current = 1;
         grid.line(1)[codeColumn] = QStringLiteral(" ");
@@ -282,10 +282,10 @@ TEST(PickRoutes, ValueAdjustmentTakesTheStockAmountOrRefusesAMaterialWithoutStoc
 
 TEST(PickRoutes, StockedMaterialPickFillsTheIssueLine)
 {
-    const StockRoute* route = PickRoutes::stockFor(1);
+    const StockRoute* route = PickRoutes::stockFor(StockCaller::IssueEntry);
     ASSERT_NE(route, nullptr);
     EXPECT_EQ(route->window, QStringLiteral("FormLLDTX"));
-    EXPECT_EQ(PickRoutes::stockFor(2), nullptr);
+    EXPECT_EQ(PickRoutes::stockFor(StockCaller::MaterialQuery), nullptr);
     // Code, name, grade, unit, planned price, stock quantity, stock amount.
     const QStringList row = {"2001", "螺纹钢", "Φ12", "吨", "3500.00", "3.00", "100.00"};
 
@@ -322,7 +322,7 @@ TEST(PickRoutes, StockedMaterialPickFillsTheIssueLine)
 TEST(PickRoutes, StockedMaterialAtOrBelowZeroIsRefusedWhoeverAsked)
 {
     for (const char* shown : {"0.00", "-1.00", "", "0"}) {
-        for (const StockRoute* route : {PickRoutes::stockFor(1), PickRoutes::stockFor(2)}) {
+        for (const StockRoute* route : {PickRoutes::stockFor(StockCaller::IssueEntry), PickRoutes::stockFor(StockCaller::MaterialQuery)}) {
             FakeGrid grid;
             const PickOutcome out =
                 pickStockInto(route, {"2001", "螺纹钢", "Φ12", "吨", "", QString::fromLatin1(shown), "5.00"},
@@ -334,7 +334,7 @@ TEST(PickRoutes, StockedMaterialAtOrBelowZeroIsRefusedWhoeverAsked)
     }
     // Stock above zero for a caller without a route writes nothing and says nothing.
     FakeGrid grid;
-    const PickOutcome out = pickStockInto(PickRoutes::stockFor(2), {"2001", "", "", "", "", "3.00", "9.00"},
+    const PickOutcome out = pickStockInto(PickRoutes::stockFor(StockCaller::MaterialQuery), {"2001", "", "", "", "", "3.00", "9.00"},
                                           StockRow{3, 9}, &grid, {CostingMovingAverage, "0.00", "0.00"});
     EXPECT_FALSE(out.wrote);
     EXPECT_TRUE(out.refusal.isEmpty());
@@ -350,15 +350,15 @@ TEST(PickRoutes, UnitAndSupplierPicksWriteCodeAndNameInTheirOrder)
     };
     const QStringList nameFirst = {"name=甲", "code=1001"};
     const Case cases[] = {
-        {PickRoutes::unitFor(1), "FormLLDTX", {"code=1001", "name=甲"}},
-        {PickRoutes::unitFor(2), "FormTJCXCT", nameFirst},
-        {PickRoutes::unitFor(3), "FormTJCXCT", nameFirst},
-        {PickRoutes::unitFor(10), "FrmZjzc", nameFirst},
-        {PickRoutes::supplierFor(1), "FrmCgrkd", nameFirst},
-        {PickRoutes::supplierFor(2), "FrmDbrkd", nameFirst},
-        {PickRoutes::supplierFor(3), "FrmJgrkd", nameFirst},
-        {PickRoutes::supplierFor(4), "FrmZgrkd", nameFirst},
-        {PickRoutes::supplierFor(10), "FrmZjzc", nameFirst},
+        {PickRoutes::unitFor(UnitSelector::IssueEntry), "FormLLDTX", {"code=1001", "name=甲"}},
+        {PickRoutes::unitFor(UnitSelector::AccountQuerySupplier), "FormTJCXCT", nameFirst},
+        {PickRoutes::unitFor(UnitSelector::AccountQueryUnit), "FormTJCXCT", nameFirst},
+        {PickRoutes::unitFor(UnitSelector::DirectInOut), "FrmZjzc", nameFirst},
+        {PickRoutes::supplierFor(SupplierSelector::PurchaseReceipt), "FrmCgrkd", nameFirst},
+        {PickRoutes::supplierFor(SupplierSelector::TransferReceipt), "FrmDbrkd", nameFirst},
+        {PickRoutes::supplierFor(SupplierSelector::ClientSuppliedReceipt), "FrmJgrkd", nameFirst},
+        {PickRoutes::supplierFor(SupplierSelector::ProvisionalReceipt), "FrmZgrkd", nameFirst},
+        {PickRoutes::supplierFor(SupplierSelector::DirectInOut), "FrmZjzc", nameFirst},
     };
     for (const Case& c : cases) {
         ASSERT_NE(c.route, nullptr) << c.window.toStdString();
@@ -369,21 +369,21 @@ TEST(PickRoutes, UnitAndSupplierPicksWriteCodeAndNameInTheirOrder)
         EXPECT_TRUE(out.closePicker);
         EXPECT_EQ(boxes.writes, c.writes) << c.window.toStdString();
     }
-    EXPECT_TRUE(PickRoutes::unitFor(1)->bringsToFront);
-    EXPECT_EQ(PickRoutes::unitPickerTable(2), PartyTable::Suppliers);
+    EXPECT_TRUE(PickRoutes::unitFor(UnitSelector::IssueEntry)->bringsToFront);
+    EXPECT_EQ(PickRoutes::unitPickerTable(UnitSelector::AccountQuerySupplier), PartyTable::Suppliers);
     for (int s : {0, 1, 3, 10, 7})
-        EXPECT_EQ(PickRoutes::unitPickerTable(s), PartyTable::Units) << s;
+        EXPECT_EQ(PickRoutes::unitPickerTable(UnitSelector(s)), PartyTable::Units) << s;
     // Selector 0 (set by the callers when they load) and strangers write nothing; the
     // picker closes all the same.
     for (int s : {0, 4, 5, 11}) {
         FakeParty boxes;
-        const PickOutcome out = pickPartyInto(PickRoutes::unitFor(s), "1001", "甲", &boxes);
+        const PickOutcome out = pickPartyInto(PickRoutes::unitFor(UnitSelector(s)), "1001", "甲", &boxes);
         EXPECT_FALSE(out.wrote);
         EXPECT_TRUE(out.closePicker);
         EXPECT_TRUE(boxes.writes.isEmpty());
     }
-    EXPECT_EQ(PickRoutes::supplierFor(0), nullptr);
-    EXPECT_EQ(PickRoutes::supplierFor(5), nullptr);
+    EXPECT_EQ(PickRoutes::supplierFor(SupplierSelector::None), nullptr);
+    EXPECT_EQ(PickRoutes::supplierFor(SupplierSelector(5)), nullptr);
 }
 
 TEST(Pickers, TargetsAttachByKindAndGoWithTheirWindow)
@@ -393,28 +393,28 @@ TEST(Pickers, TargetsAttachByKindAndGoWithTheirWindow)
     FakeGrid grid;
     FakeBoxes boxes;
     FakeParty party;
-    EXPECT_TRUE(pickers.attachMaterialLine(2, window, &grid));
-    EXPECT_FALSE(pickers.attachMaterialLine(3, window, &grid)) << "code 3 takes condition boxes";
-    EXPECT_FALSE(pickers.attachMaterialBoxes(2, window, &boxes)) << "code 2 takes a grid line";
-    EXPECT_FALSE(pickers.attachMaterialLine(12, window, &grid)) << "no such caller";
-    EXPECT_TRUE(pickers.attachMaterialBoxes(9, window, &boxes));
-    EXPECT_TRUE(pickers.attachStockLine(1, window, &grid));
-    EXPECT_FALSE(pickers.attachStockLine(2, window, &grid));
-    EXPECT_TRUE(pickers.attachUnitBoxes(3, window, &party));
-    EXPECT_FALSE(pickers.attachUnitBoxes(4, window, &party));
-    EXPECT_TRUE(pickers.attachSupplierBoxes(4, window, &party));
-    EXPECT_FALSE(pickers.attachSupplierBoxes(5, window, &party));
+    EXPECT_TRUE(pickers.attachMaterialLine(MaterialCaller::PurchaseReceipt, window, &grid));
+    EXPECT_FALSE(pickers.attachMaterialLine(MaterialCaller::ReceiptSearch, window, &grid)) << "code 3 takes condition boxes";
+    EXPECT_FALSE(pickers.attachMaterialBoxes(MaterialCaller::PurchaseReceipt, window, &boxes)) << "code 2 takes a grid line";
+    EXPECT_FALSE(pickers.attachMaterialLine(MaterialCaller(12), window, &grid)) << "no such caller";
+    EXPECT_TRUE(pickers.attachMaterialBoxes(MaterialCaller::AccountQuery, window, &boxes));
+    EXPECT_TRUE(pickers.attachStockLine(StockCaller::IssueEntry, window, &grid));
+    EXPECT_FALSE(pickers.attachStockLine(StockCaller::MaterialQuery, window, &grid));
+    EXPECT_TRUE(pickers.attachUnitBoxes(UnitSelector::AccountQueryUnit, window, &party));
+    EXPECT_FALSE(pickers.attachUnitBoxes(UnitSelector(4), window, &party));
+    EXPECT_TRUE(pickers.attachSupplierBoxes(SupplierSelector::ProvisionalReceipt, window, &party));
+    EXPECT_FALSE(pickers.attachSupplierBoxes(SupplierSelector(5), window, &party));
 
-    EXPECT_EQ(pickers.target(PickList::Material, 2), &grid);
-    EXPECT_EQ(pickers.target(PickList::Material, 9), &boxes);
-    EXPECT_EQ(pickers.target(PickList::Unit, 3), &party);
-    EXPECT_EQ(pickers.target(PickList::Supplier, 3), nullptr);
-    EXPECT_EQ(pickers.owner(PickList::StockedMaterial, 1), window);
-    pickers.detach(PickList::Material, 9);
-    EXPECT_EQ(pickers.target(PickList::Material, 9), nullptr);
+    EXPECT_EQ(pickers.target(MaterialCaller::PurchaseReceipt), &grid);
+    EXPECT_EQ(pickers.target(MaterialCaller::AccountQuery), &boxes);
+    EXPECT_EQ(pickers.target(UnitSelector::AccountQueryUnit), &party);
+    EXPECT_EQ(pickers.target(SupplierSelector::ClientSuppliedReceipt), nullptr);
+    EXPECT_EQ(pickers.owner(StockCaller::IssueEntry), window);
+    pickers.detach(MaterialCaller::AccountQuery);
+    EXPECT_EQ(pickers.target(MaterialCaller::AccountQuery), nullptr);
 
     delete window;
-    EXPECT_EQ(pickers.target(PickList::Material, 2), nullptr);
-    EXPECT_EQ(pickers.target(PickList::Unit, 3), nullptr);
-    EXPECT_EQ(pickers.target(PickList::StockedMaterial, 1), nullptr);
+    EXPECT_EQ(pickers.target(MaterialCaller::PurchaseReceipt), nullptr);
+    EXPECT_EQ(pickers.target(UnitSelector::AccountQueryUnit), nullptr);
+    EXPECT_EQ(pickers.target(StockCaller::IssueEntry), nullptr);
 }

@@ -125,8 +125,8 @@ TEST_F(StockPickerTest, EnterInTheSearchBoxOnlyMovesToTheSearchButton)
 TEST_F(StockPickerTest, StockAtOrBelowZeroIsRefused)
 {
     IssueCaller caller;
-    Pickers::of(*shell).attachStockLine(1, caller.window.get(), caller.target.get());
-    session->StockPickCaller = 1;
+    Pickers::of(*shell).attachStockLine(StockCaller::IssueEntry, caller.window.get(), caller.target.get());
+    session->StockPickCaller = StockCaller::IssueEntry;
     auto p = openPicker();
     search(*p, 0, {});
     // 1002 has no quantity, 1204 no stock row, 2001 negative stock, 3001 0.004 shows as 0.00.
@@ -139,7 +139,7 @@ TEST_F(StockPickerTest, StockAtOrBelowZeroIsRefused)
         EXPECT_TRUE(caller.cell(0, 1).isEmpty()) << row;
     }
     // The material query window's value gets the same refusal and otherwise nothing.
-    session->StockPickCaller = 2;
+    session->StockPickCaller = StockCaller::MaterialQuery;
     messages->clear();
     doubleClickRow(*flexGrid(p, "MFG1"), 4);
     EXPECT_EQ(messages->texts(), QStringList{"材料的库存数量小于或等于零！不能出库"});
@@ -153,8 +153,8 @@ TEST_F(StockPickerTest, PicksFillConsecutiveIssueLinesAndThePickerStays)
     material(QStringLiteral("4001"), QStringLiteral("石子"));
     stock(QStringLiteral("4001"), 10, 250);
     IssueCaller caller;
-    Pickers::of(*shell).attachStockLine(1, caller.window.get(), caller.target.get());
-    session->StockPickCaller = 1;
+    Pickers::of(*shell).attachStockLine(StockCaller::IssueEntry, caller.window.get(), caller.target.get());
+    session->StockPickCaller = StockCaller::IssueEntry;
     auto p = openPicker();
     // A double-click before any row is chosen picks nothing: the list opens with none chosen.
     p->Command3_Click();
@@ -190,8 +190,8 @@ TEST_F(StockPickerTest, ThePriceIsTheAverageOfTheShownTexts)
     material(QStringLiteral("4001"), QStringLiteral("石子"));
     stock(QStringLiteral("4001"), 2.6, 10);
     IssueCaller caller;
-    Pickers::of(*shell).attachStockLine(1, caller.window.get(), caller.target.get());
-    session->StockPickCaller = 1;
+    Pickers::of(*shell).attachStockLine(StockCaller::IssueEntry, caller.window.get(), caller.target.get());
+    session->StockPickCaller = StockCaller::IssueEntry;
     auto p = openPicker();
     search(*p, 1, QStringLiteral("4001"));
     doubleClickRow(*flexGrid(p, "MFG1"), 0);
@@ -206,8 +206,8 @@ TEST_F(StockPickerTest, FirstInFirstOutLeavesThePriceAlone)
     useSet(CostingFifo);
     fill();
     IssueCaller caller;
-    Pickers::of(*shell).attachStockLine(1, caller.window.get(), caller.target.get());
-    session->StockPickCaller = 1;
+    Pickers::of(*shell).attachStockLine(StockCaller::IssueEntry, caller.window.get(), caller.target.get());
+    session->StockPickCaller = StockCaller::IssueEntry;
     auto p = openPicker();
     doubleClickRow(*flexGrid(p, "MFG1"), 0);
     EXPECT_EQ(caller.cell(0, 1), QStringLiteral("1001"));
