@@ -7,6 +7,7 @@
 #include "common/Database.h"
 #include "common/Schema.h"
 #include "common/Session.h"
+#include "BenchBooks.h"
 #include "common/Clock.h"
 #include "shell/MasterSetup.h"
 #include "shell/Shell.h"
@@ -88,16 +89,9 @@ void generate(Database& db)
     db.exec(QStringLiteral("ANALYZE"));
 }
 
-struct Books {
-    QTemporaryDir dir;
-    FixedClock clock{QDate(2026, 12, 14), QTime(10, 0)};
-    Session session{dir.path(), clock};
+struct Books : BenchBooks {
     Books()
     {
-        QString error;
-        MasterSetup::openMaster(session, &error);
-        session.DbConnection.open(dir.filePath(QStringLiteral("books.db")), Database::OpenMode::CreateIfMissing, &error);
-        Schema::upgrade(session.DbConnection);
         generate(session.DbConnection);
     }
 };

@@ -8,6 +8,7 @@
 #include "common/Session.h"
 #include "inventory/FifoAllocator.h"
 #include "inventory/MonthEndBook.h"
+#include "BenchBooks.h"
 #include "common/Clock.h"
 #include "shell/MasterSetup.h"
 
@@ -112,16 +113,9 @@ void generate(Database& db)
     db.exec(QStringLiteral("ANALYZE"));
 }
 
-struct Books {
-    QTemporaryDir dir;
-    FixedClock clock{QDate(2026, 12, 14), QTime(10, 0)};
-    Session session{dir.path(), clock};
+struct Books : BenchBooks {
     Books()
     {
-        QString error;
-        MasterSetup::openMaster(session, &error);
-        session.DbConnection.open(dir.filePath(QStringLiteral("books.db")), Database::OpenMode::CreateIfMissing, &error);
-        Schema::upgrade(session.DbConnection);
         session.CostingMode = CostingFifo;
         generate(session.DbConnection);
     }
