@@ -313,7 +313,13 @@ bool FormGYSSZ::told(const SupplierOutcome& outcome)
 {
     if (outcome.hasFailed()) {
         // The entry stays as typed; the next code is proposed only after a save went through.
-        report(QStringLiteral("供应商没有保存："), outcome.message);
+        // The database refusing a repeated value keeps the window's own words; any other
+        // failure says what it was.
+        if (outcome.message.contains(QStringLiteral("UNIQUE constraint failed")))
+            Msg::show(this, QStringLiteral("发生错误----名称或编号重复！！！\n请重新输入！！！"), MsgIcon::None, MsgButtons::Ok,
+                      kNotice);
+        else
+            report(QStringLiteral("供应商没有保存："), outcome.message);
         return true;
     }
     if (outcome.wasRefused()) {

@@ -352,6 +352,24 @@ TEST_F(RegisterWindowsTest, AFailedSupplierSaveKeepsTheEntry)
     EXPECT_TRUE(button(w, "Command6")->isEnabled());
 }
 
+TEST_F(RegisterWindowsTest, ARepeatTheDatabaseRefusesKeepsTheWindowsOwnWords)
+{
+    // A registration number the database holds once only: the checks do not look at it.
+    db().exec(QStringLiteral("CREATE UNIQUE INDEX one_registration ON GYS (ZCBH)"));
+    supplier(QStringLiteral("1001"), QStringLiteral("宏达"));
+    db().exec(QStringLiteral("UPDATE GYS SET ZCBH = 'R-7'"));
+    FormGYSSZ* w = openSuppliers();
+    ASSERT_NE(w, nullptr);
+    click(*w, QStringLiteral("Command1"));
+    typeInto(*w, QStringLiteral("Text1_1"), QStringLiteral("远大"));
+    typeInto(*w, QStringLiteral("Text1_2"), QStringLiteral("5"));
+    typeInto(*w, QStringLiteral("Text1_3"), QStringLiteral("R-7"));
+    click(*w, QStringLiteral("Command6"));
+    EXPECT_EQ(messages->last(), QStringLiteral("发生错误----名称或编号重复！！！\n请重新输入！！！"));
+    EXPECT_EQ(messages->shown().back().title, QStringLiteral("提示窗口"));
+    EXPECT_EQ(boxText(widget(w, "Text1_1")), QStringLiteral("远大"));
+}
+
 TEST_F(RegisterWindowsTest, ABoxSelectsItsWholeTextOnFocus)
 {
     activate();
