@@ -1,0 +1,326 @@
+#include "receipts/ReceiptBook.h"
+
+#include "common/Clock.h"
+#include "common/Database.h"
+#include "common/DateText.h"
+#include "common/PeriodLock.h"
+#include "common/Session.h"
+#include "common/VoucherNumbering.h"
+
+#include <QSet>
+
+namespace morvane {
+
+const std::vector<ReceiptKind>& receiptKinds()
+{
+    static const std::vector<ReceiptKind> kinds{
+        {QStringLiteral("采购入库"), QStringLiteral("请选择正确供应商！"), true, true},
+        {QStringLiteral("调拨入库"), QStringLiteral("请选择正确调拨单位！"), false, false},
+        {QStringLiteral("暂估入库"), QStringLiteral("请选择正确供应商！"), false, false},
+        // Client-supplied goods come in like purchases, from a register of suppliers.
+        {QStringLiteral("甲方供给"), QStringLiteral("请选择正确供应商！"), true, false},
+    };
+    return kinds;
+}
+
+const ReceiptKind* receiptKind(const QString& text)
+{
+    for (const ReceiptKind& k : receiptKinds())
+        if (k.text == text)
+            return &k;
+    return nullptr;
+}
+
+QString ReceiptBook::factorMessage(int row)
+{
+    return QStringLiteral("第%1行材料没有可用的换算系数，不能按换算单位入库！").arg(row);
+}
+
+QString ReceiptBook::unknownKindMessage(const QString& kind)
+{
+    return QStringLiteral("“%1”不是入库单的种类！").arg(kind);
+}
+
+QString ReceiptBook::lineGoneMessage(int row)
+{
+    return QStringLiteral("第%1行已不在该单据中，请重新打开单据！").arg(row);
+}
+
+struct ReceiptBook::Figures {
+    int row = 0; // grid row, from 1
+    double price = 0, qty = 0, amount = 0, paid = 0;
+};
+
+namespace {
+
+// The lines a save writes: in a new voucher the grid keeps an entry line at the bottom, left
+// out while its material code is empty.
+std::size_t linesToWrite(const ReceiptVoucherInput& voucher, bool newVoucher)
+{
+    std::size_t n = voucher.lines.size();
+    if (newVoucher && n > 0 && voucher.lines.back().materialCode.isEmpty())
+        --n;
+    return n;
+}
+
+QVariant hsxs(Database& db, const QString& code)
+{
+    return db.scalar(QStringLiteral("SELECT HSXS FROM CLJBXXB WHERE CLBH = ?"), {code});
+}
+
+} // namespace
+
+Outcome<ReceiptNumbers> ReceiptBook::proposeNumbers()
+{
+    return guarded<ReceiptNumbers>([&] {
+        Database& db = session_.DbConnection;
+        Transaction tx(db, Transaction::Deferred);
+        ReceiptNumbers n;
+        n.systemNumber = nextNumber(db, QStringLiteral("RKD"), QStringLiteral("XTBH"));
+        n.voucherNumber = proposeVoucherNumber(
+            db, VoucherNumberRule{QStringLiteral("RKD"), QStringLiteral("YSDJH"), QStringLiteral("CZRQ")},
+            session_.clock.today());
+        tx.commit();
+        return Outcome<ReceiptNumbers>::success({}, n);
+    });
+}
+
+QString ReceiptBook::checkInto(const ReceiptVoucherInput& voucher, bool newVoucher, std::vector<Figures>* out)
+{
+    const ReceiptKind* kind = receiptKind(voucher.header.kind);
+    if (!kind)
+        return unknownKindMessage(voucher.header.kind);
+    Database& db = session_.DbConnection;
+    QString result;
+
+    // A date that does not read is refused like one on or before the last close.
+    const QDate date = parseDate(voucher.header.dateText);
+    if (!date.isValid() || !PeriodLock(db).isAfterLastClose(date))
+        result += dateMessage();
+    if (voucher.header.supplierCode.isEmpty())
+        result += kind->missingCodeMessage;
+
+    const std::size_t count = linesToWrite(voucher, newVoucher);
+    for (std::size_t i = 0; i < count; ++i) {
+        const ReceiptLineInput& line = voucher.lines[i];
+        const int row = static_cast<int>(i) + 1;
+        const TypedNumber price = parseTypedNumber(line.priceText, priceField(), row);
+        const TypedNumber qty = parseTypedNumber(line.qtyText, qtyField(), row);
+        const TypedNumber amount = parseTypedNumber(line.amountText, amountField(), row);
+        const TypedNumber paid = parseTypedNumber(line.paidText, paidField(), row);
+        bool readable = true;
+        for (const TypedNumber* n : {&price, &qty, &amount, &paid})
+            if (!n->ok) {
+                result += n->message;
+                readable = false;
+            }
+        if (!readable)
+            continue;
+
+        // The paid check ends the whole check at once.
+        if (paid.value > amount.value)
+            return result + paidMessage();
+
+        const bool qtyMissing = kind->checkRoundedFigures ? session_.roundQty(qty.value) == 0 : qty.value == 0;
+        const bool amountMissing =
+            kind->checkRoundedFigures ? session_.roundMoney(amount.value) == 0 : amount.value == 0;
+        if (line.materialCode.isEmpty() || price.value == 0 || qtyMissing || amountMissing) {
+            result += incompleteMessage(row);
+            continue;
+        }
+
+        double factor = 1;
+        if (!line.conversionUnit.isEmpty()) {
+            const QVariant f = hsxs(db, line.materialCode);
+            factor = f.isNull() ? 0 : f.toDouble();
+            if (factor == 0) {
+                result += factorMessage(row);
+                continue;
+            }
+        }
+        if (out) {
+            // Price and quantity are converted from the unrounded figures, then rounded.
+            out->push_back({row, session_.roundMoney(price.value * factor), session_.roundQty(qty.value / factor),
+                            session_.roundMoney(amount.value), session_.roundMoney(paid.value)});
+        }
+    }
+    return result;
+}
+
+Outcome<> ReceiptBook::check(const ReceiptVoucherInput& voucher, bool newVoucher)
+{
+    return guarded<>([&] {
+        Transaction tx(session_.DbConnection, Transaction::Deferred);
+        const QString message = checkInto(voucher, newVoucher, nullptr);
+        tx.commit();
+        return message.isEmpty() ? Outcome<>::success() : Outcome<>::refused(message);
+    });
+}
+
+ReceiptOutcome ReceiptBook::saveNew(const ReceiptVoucherInput& voucher)
+{
+    return guarded<ReceiptSaved>([&] {
+        Database& db = session_.DbConnection;
+        // Immediate: the check, the system number and the rows see no other writer in between.
+        Transaction tx(db);
+        std::vector<Figures> figures;
+        const QString message = checkInto(voucher, true, &figures);
+        if (!message.isEmpty())
+            return ReceiptOutcome::refused(message);
+        ReceiptSaved saved;
+        saved.systemNumber = nextNumber(db, QStringLiteral("RKD"), QStringLiteral("XTBH"));
+        const ReceiptHeaderInput& h = voucher.header;
+        const QString date = dateText(parseDate(h.dateText));
+        QSqlQuery insert = db.prepare(QStringLiteral(
+            "INSERT INTO RKD (XTBH, YSDJH, GYSBH, CZRQ, FPBH, ZPH, ZL, CLBH, SJDJ, SJSL, SJJE, YFJE, CZZM) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        for (const Figures& f : figures) {
+            const ReceiptLineInput& line = voucher.lines[f.row - 1];
+            Database::run(insert, {saved.systemNumber, h.voucherNumber, h.supplierCode, date, h.invoiceNo, h.chequeNo,
+                                   h.kind, line.materialCode, f.price, f.qty, f.amount, f.paid, line.remark});
+            ++saved.linesWritten;
+        }
+        tx.commit();
+        return ReceiptOutcome::success({}, saved);
+    });
+}
+
+QString ReceiptBook::postedCheck(qint64 systemNumber, const QString& kind)
+{
+    Database& db = session_.DbConnection;
+    const qint64 posted =
+        db.scalar(QStringLiteral("SELECT count(*) FROM RKD WHERE XTBH = ? AND ZL = ? AND JZBZ <> 0"), {systemNumber, kind})
+            .toLongLong();
+    return posted != 0 ? postedMessage() : QString();
+}
+
+ReceiptOutcome ReceiptBook::saveModified(qint64 systemNumber, const ReceiptVoucherInput& voucher)
+{
+    return guarded<ReceiptSaved>([&] {
+        Database& db = session_.DbConnection;
+        Transaction tx(db);
+        // Posting may have happened in another window since the voucher was loaded.
+        if (const QString posted = postedCheck(systemNumber, voucher.header.kind); !posted.isEmpty())
+            return ReceiptOutcome::refused(posted);
+        std::vector<Figures> figures;
+        const QString message = checkInto(voucher, false, &figures);
+        if (!message.isEmpty())
+            return ReceiptOutcome::refused(message);
+        // Removing every line is deleting the voucher, which has its own command.
+        if (figures.empty())
+            return ReceiptOutcome::refused(emptyVoucherMessage());
+
+        const ReceiptHeaderInput& h = voucher.header;
+        const QString date = dateText(parseDate(h.dateText));
+        ReceiptSaved saved{systemNumber, 0};
+        QSet<qint64> kept;
+        for (const ReceiptLineInput& line : voucher.lines)
+            if (line.id > 0)
+                kept.insert(line.id);
+        // Stored lines the user removed from the voucher go first.
+        const auto stored = db.rows(QStringLiteral("SELECT ID FROM RKD WHERE XTBH = ? AND ZL = ?"), {systemNumber, h.kind});
+        for (const Row& r : stored)
+            if (!kept.contains(r.at(0).toLongLong()))
+                db.exec(QStringLiteral("DELETE FROM RKD WHERE ID = ?"), {r.at(0)});
+
+        for (const Figures& f : figures) {
+            const ReceiptLineInput& line = voucher.lines[f.row - 1];
+            if (line.id > 0) {
+                QSqlQuery q = db.exec(
+                    QStringLiteral("UPDATE RKD SET YSDJH = ?, GYSBH = ?, FPBH = ?, ZPH = ?, CLBH = ?, SJDJ = ?, SJSL = ?, "
+                                   "SJJE = ?, YFJE = ?, CZZM = ?, CZRQ = ? WHERE ID = ? AND XTBH = ? AND ZL = ?"),
+                    {h.voucherNumber, h.supplierCode, h.invoiceNo, h.chequeNo, line.materialCode, f.price, f.qty,
+                     f.amount, f.paid, line.remark, date, line.id, systemNumber, h.kind});
+                if (q.numRowsAffected() != 1)
+                    return ReceiptOutcome::refused(lineGoneMessage(f.row)); // rolls back what was written
+            } else {
+                db.exec(QStringLiteral("INSERT INTO RKD (XTBH, YSDJH, GYSBH, CZRQ, FPBH, ZPH, ZL, CLBH, SJDJ, SJSL, SJJE, "
+                                       "YFJE, CZZM) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                        {systemNumber, h.voucherNumber, h.supplierCode, date, h.invoiceNo, h.chequeNo, h.kind,
+                         line.materialCode, f.price, f.qty, f.amount, f.paid, line.remark});
+            }
+            ++saved.linesWritten;
+        }
+        tx.commit();
+        return ReceiptOutcome::success({}, saved);
+    });
+}
+
+ReceiptOutcome ReceiptBook::remove(qint64 systemNumber, const QString& kind)
+{
+    return guarded<ReceiptSaved>([&] {
+        Database& db = session_.DbConnection;
+        Transaction tx(db);
+        if (const QString posted = postedCheck(systemNumber, kind); !posted.isEmpty())
+            return ReceiptOutcome::refused(posted);
+        // A movement on or before the last close stays as it is.
+        PeriodLock lock(db);
+        for (const Row& r : db.rows(QStringLiteral("SELECT DISTINCT CZRQ FROM RKD WHERE XTBH = ? AND ZL = ?"),
+                                    {systemNumber, kind})) {
+            const QDate d = dateFromColumn(r.at(0));
+            if (!d.isValid() || !lock.isAfterLastClose(d))
+                return ReceiptOutcome::refused(dateMessage());
+        }
+        QSqlQuery q = db.exec(QStringLiteral("DELETE FROM RKD WHERE XTBH = ? AND ZL = ?"), {systemNumber, kind});
+        const int deleted = q.numRowsAffected();
+        tx.commit();
+        return ReceiptOutcome::success({}, {systemNumber, deleted});
+    });
+}
+
+Outcome<std::vector<ReceiptListLine>> ReceiptBook::list(const QString& kind, const QDate& today)
+{
+    using ListOutcome = Outcome<std::vector<ReceiptListLine>>;
+    return guarded<std::vector<ReceiptListLine>>([&] {
+        const ReceiptKind* k = receiptKind(kind);
+        if (!k)
+            return ListOutcome::refused(unknownKindMessage(kind));
+        QString sql = QStringLiteral(
+            "SELECT DISTINCT RKD.XTBH, RKD.YSDJH, RKD.GYSBH, RKD.CZRQ, RKD.FPBH, RKD.ZPH, RKD.ZL, GYS.MC, "
+            "CASE WHEN RKD.JZBZ <> 0 THEN 1 ELSE 0 END "
+            "FROM GYS INNER JOIN RKD ON GYS.BH = RKD.GYSBH "
+            "WHERE RKD.ZL = ? AND CAST(substr(RKD.CZRQ, 6, 2) AS INTEGER) = ?");
+        if (k->excludeDirectInOut)
+            sql += QStringLiteral(" AND (RKD.CKID IS NULL OR RKD.CKID = 0)");
+        sql += QStringLiteral(" ORDER BY RKD.XTBH");
+        std::vector<ReceiptListLine> out;
+        for (const Row& r : session_.DbConnection.rows(sql, {kind, today.month()}))
+            out.push_back({r.at(2).toString(), r.at(0).toLongLong(), r.at(8).toLongLong() != 0, r.at(3).toString(),
+                           r.at(1).toString(), r.at(7).toString(), r.at(4).toString(), r.at(5).toString(),
+                           r.at(6).toString()});
+        return ListOutcome::success({}, out);
+    });
+}
+
+Outcome<ReceiptVoucher> ReceiptBook::load(qint64 systemNumber, const QString& kind)
+{
+    return guarded<ReceiptVoucher>([&] {
+        const auto rows = session_.DbConnection.rows(
+            QStringLiteral("SELECT R.ID, R.YSDJH, R.GYSBH, G.MC, R.FPBH, R.ZPH, R.CZRQ, R.CLBH, C.CLMC, C.CLGG, C.JZDW, "
+                           "R.SJDJ, R.SJSL, R.SJJE, R.YFJE, R.CZZM, R.ZJBZ, R.JZBZ FROM RKD R "
+                           "LEFT JOIN GYS G ON G.BH = R.GYSBH LEFT JOIN CLJBXXB C ON C.CLBH = R.CLBH "
+                           "WHERE R.XTBH = ? AND R.ZL = ? ORDER BY R.ID"),
+            {systemNumber, kind});
+        if (rows.empty())
+            return Outcome<ReceiptVoucher>::refused(QStringLiteral("该单据不存在！"));
+        ReceiptVoucher v;
+        const Row& first = rows.front();
+        v.systemNumber = systemNumber;
+        v.kind = kind;
+        v.voucherNumber = first.at(1).toString();
+        v.supplierCode = first.at(2).toString();
+        v.supplierName = first.at(3).toString();
+        v.invoiceNo = first.at(4).toString();
+        v.chequeNo = first.at(5).toString();
+        v.date = first.at(6).toString();
+        for (const Row& r : rows) {
+            v.posted = v.posted || r.at(17).toLongLong() != 0;
+            v.lines.push_back({r.at(0).toLongLong(), r.at(7).toString(), r.at(8).toString(), r.at(9).toString(),
+                               r.at(10).toString(), r.at(11).toDouble(), r.at(12).toDouble(), r.at(13).toDouble(),
+                               r.at(14).toDouble(), r.at(15).toString(), r.at(16).toLongLong() != 0});
+        }
+        return Outcome<ReceiptVoucher>::success({}, v);
+    });
+}
+
+} // namespace morvane

@@ -1,0 +1,323 @@
+#include "receipts/ReceiptBook.h"
+#include "support/Fixtures.h"
+
+#include "common/Database.h"
+
+using namespace morvane;
+using namespace morvane::test;
+
+namespace {
+const QString kPurchase = QStringLiteral("采购入库");
+const QString kTransfer = QStringLiteral("调拨入库");
+const QString kProvisional = QStringLiteral("暂估入库");
+
+ReceiptLineInput line(const QString& code, const QString& price, const QString& qty, const QString& amount,
+                      const QString& paid = {}, const QString& unit = {}, qint64 id = 0)
+{
+    ReceiptLineInput l;
+    l.id = id;
+    l.materialCode = code;
+    l.conversionUnit = unit;
+    l.priceText = price;
+    l.qtyText = qty;
+    l.amountText = amount;
+    l.paidText = paid;
+    l.remark = QStringLiteral("备注") + code;
+    return l;
+}
+
+ReceiptVoucherInput voucher(const QString& kind, const QString& date, std::vector<ReceiptLineInput> lines,
+                            const QString& supplier = QStringLiteral("G01"))
+{
+    return {{kind, QStringLiteral("2026-12-14 - 1001"), supplier, QStringLiteral("FP-1"), QStringLiteral("ZP-1"), date},
+            std::move(lines)};
+}
+} // namespace
+
+class ReceiptBookTest : public AccountSetTest {
+protected:
+    void SetUp() override
+    {
+        AccountSetTest::SetUp();
+        db().exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-11-30')"));
+        db().exec(QStringLiteral("INSERT INTO GYS (BH, MC) VALUES ('G01', '东方建材')"));
+        for (const auto& [code, factor] : std::vector<std::pair<QString, QVariant>>{
+                 {QStringLiteral("M1"), 50.0}, {QStringLiteral("M2"), 3.0}, {QStringLiteral("M0"), 0.0},
+                 {QStringLiteral("MN"), QVariant()}})
+            db().exec(QStringLiteral("INSERT INTO CLJBXXB (CLBH, CLMC, CLGG, JZDW, HSDW, HSXS) VALUES (?, ?, 'Φ12', '吨', '根', ?)"),
+                      {code, QStringLiteral("螺纹钢") + code, factor});
+    }
+    Database& db() { return session->DbConnection; }
+    ReceiptBook book() { return ReceiptBook(*session); }
+    qint64 count(const QString& where = QStringLiteral("1 = 1"))
+    {
+        return db().scalar(QStringLiteral("SELECT count(*) FROM RKD WHERE ") + where).toLongLong();
+    }
+    void stored(qint64 xtbh, const QString& ysdjh, const QString& kind, const QString& date, const QString& code,
+                bool posted = false, qint64 ckid = 0, const QString& supplier = QStringLiteral("G01"))
+    {
+        db().exec(QStringLiteral("INSERT INTO RKD (XTBH, YSDJH, GYSBH, CZRQ, ZL, CLBH, SJDJ, SJSL, SJJE, JZBZ, CKID) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, 1, 1, 1, ?, ?)"),
+                  {xtbh, ysdjh, supplier, date, kind, code, posted ? 1 : 0, ckid});
+    }
+};
+
+TEST_F(ReceiptBookTest, NumbersFollowTheHighestSystemNumberOfEveryKindAndTheMonthOfTheVoucherDate)
+{
+    Outcome<ReceiptNumbers> first = book().proposeNumbers();
+    ASSERT_TRUE(first.done());
+    EXPECT_EQ(first.detail.systemNumber, 1);
+    EXPECT_EQ(first.detail.voucherNumber, QStringLiteral("2026-12-14 - 1001"));
+
+    // December of an earlier year counts; November's higher counter and a reversal row do not.
+    stored(7, QStringLiteral("2025-12-03 - 1005"), kTransfer, QStringLiteral("2025-12-03"), QStringLiteral("M1"));
+    stored(3, QStringLiteral("2026-11-30 - 1009"), kPurchase, QStringLiteral("2026-11-30"), QStringLiteral("M1"));
+    stored(2, QStringLiteral("2026-12-02冲帐"), kPurchase, QStringLiteral("2026-12-02"), QStringLiteral("M1"));
+    Outcome<ReceiptNumbers> next = book().proposeNumbers();
+    EXPECT_EQ(next.detail.systemNumber, 8);
+    EXPECT_EQ(next.detail.voucherNumber, QStringLiteral("2026-12-14 - 1006"));
+}
+
+TEST_F(ReceiptBookTest, CheckTellsEveryProblemInOrder)
+{
+    const QString date = QStringLiteral("2026-12-01");
+    struct Case {
+        const char* what;
+        ReceiptVoucherInput voucher;
+        bool newVoucher;
+        QString expected; // empty: accepted
+    };
+    const std::vector<Case> cases{
+        {"a complete voucher the day after the close", voucher(kPurchase, date, {line("M1", "2", "3", "6")}), true, {}},
+        {"dated on the close day, no supplier", voucher(kPurchase, "2026-11-30", {line("M1", "2", "3", "6")}, {}), true,
+         ReceiptBook::dateMessage() + QStringLiteral("请选择正确供应商！")},
+        {"a date that does not read", voucher(kPurchase, "2026-13-01", {line("M1", "2", "3", "6")}), true,
+         ReceiptBook::dateMessage()},
+        {"the transfer kind names the sending unit", voucher(kTransfer, date, {line("M1", "2", "3", "6")}, {}), true,
+         QStringLiteral("请选择正确调拨单位！")},
+        {"incomplete rows, each named",
+         voucher(kPurchase, date, {line("M1", "2", "3", "6"), line("M1", "", "3", "6"), line("", "2", "3", "6"),
+                                   line("M1", "2", "0.001", "6")}),
+         true, ReceiptBook::incompleteMessage(2) + ReceiptBook::incompleteMessage(3) + ReceiptBook::incompleteMessage(4)},
+        {"transfers compare the quantity unrounded",
+         voucher(kTransfer, date, {line("M1", "2", "0.001", "6")}), true, {}},
+        {"provisional receipts compare the amount unrounded",
+         voucher(kProvisional, date, {line("M1", "2", "1", "0.001")}), true, {}},
+        {"negative figures count as filled", voucher(kPurchase, date, {line("M1", "-2", "-3", "6")}), true, {}},
+        {"paid above the amount ends the check at that row",
+         voucher(kPurchase, date, {line("", "2", "3", "6"), line("M1", "2", "3", "6", "6.01"), line("", "", "", "")}),
+         true, ReceiptBook::incompleteMessage(1) + ReceiptBook::paidMessage()},
+        {"the entry row of a new voucher is left out",
+         voucher(kPurchase, date, {line("M1", "2", "3", "6"), line("", "", "", "")}), true, {}},
+        {"a modified voucher checks every row",
+         voucher(kPurchase, date, {line("M1", "2", "3", "6"), line("", "", "", "")}), false,
+         ReceiptBook::incompleteMessage(2)},
+        {"a conversion unit needs a usable factor",
+         voucher(kPurchase, date, {line("M1", "2", "3", "6", {}, "根"), line("M0", "2", "3", "6", {}, "根"),
+                                   line("MN", "2", "3", "6", {}, "根"), line("XX", "2", "3", "6", {}, "根")}),
+         true, ReceiptBook::factorMessage(2) + ReceiptBook::factorMessage(3) + ReceiptBook::factorMessage(4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome<> o = book().check(c.voucher, c.newVoucher);
+        EXPECT_EQ(o.message, c.expected);
+        EXPECT_EQ(o.done(), c.expected.isEmpty());
+    }
+}
+
+TEST_F(ReceiptBookTest, NumbersThatDoNotReadAreRefusedNamingRowAndField)
+{
+    const Outcome<> o = book().check(
+        voucher(kPurchase, QStringLiteral("2026-12-01"), {line("M1", "2", "3", "6"), line("M1", "2", "12kg", "6")}), true);
+    ASSERT_TRUE(o.wasRefused());
+    EXPECT_TRUE(o.message.startsWith(QStringLiteral("第2行"))) << o.message.toStdString();
+    EXPECT_TRUE(o.message.contains(QStringLiteral("数量"))) << o.message.toStdString();
+    EXPECT_FALSE(o.message.contains(QStringLiteral("第1行")));
+
+    const ReceiptOutcome saved = book().saveNew(
+        voucher(kPurchase, QStringLiteral("2026-12-01"), {line("M1", "2", "3", "6"), line("M1", "1e3", "3", "6")}));
+    EXPECT_TRUE(saved.wasRefused());
+    EXPECT_TRUE(saved.message.contains(QStringLiteral("实际单价")));
+    EXPECT_EQ(count(), 0);
+}
+
+TEST_F(ReceiptBookTest, SaveNewWritesOneRowPerLineConvertedAndRounded)
+{
+    session->QtyFormat = QStringLiteral("0.000");
+    session->MoneyFormat = QStringLiteral("0.00");
+    stored(41, QStringLiteral("x"), kTransfer, QStringLiteral("2026-12-01"), QStringLiteral("M1"));
+    const ReceiptOutcome o = book().saveNew(voucher(
+        kProvisional, QStringLiteral("2026/12/5"),
+        {line("M1", "2", "200", "400.004", "100", "根"), line("M2", "3.14159", "1.2346", "3.88"),
+         line("M2", "1.006", "10", "10.06", {}, "根"), line("", "", "", "")}));
+    ASSERT_TRUE(o.done()) << o.message.toStdString();
+    EXPECT_EQ(o.detail.systemNumber, 42);
+    EXPECT_EQ(o.detail.linesWritten, 3);
+
+    const auto rows = db().rows(QStringLiteral(
+        "SELECT XTBH, YSDJH, GYSBH, CZRQ, FPBH, ZPH, ZL, CLBH, SJDJ, SJSL, SJJE, YFJE, CZZM, JZBZ, ZJBZ FROM RKD "
+        "WHERE XTBH = 42 ORDER BY ID"));
+    ASSERT_EQ(rows.size(), 3u);
+    for (const Row& r : rows) {
+        EXPECT_EQ(r.mid(1, 6), (Row{QStringLiteral("2026-12-14 - 1001"), QStringLiteral("G01"), QStringLiteral("2026-12-05"),
+                                    QStringLiteral("FP-1"), QStringLiteral("ZP-1"), kProvisional}));
+        EXPECT_EQ(r.at(13).toInt(), 0);
+        EXPECT_EQ(r.at(14).toInt(), 0);
+    }
+    // 200 in the conversion unit at 2 with 50 to the unit: 4 at 100, the amount as typed.
+    EXPECT_EQ(rows[0].mid(7, 6), (Row{QStringLiteral("M1"), 100.0, 4.0, 400.0, 100.0, QStringLiteral("备注M1")}));
+    EXPECT_EQ(rows[1].mid(8, 3), (Row{3.14, 1.235, 3.88}));
+    // The product 3.018 is rounded, not the price before it.
+    EXPECT_EQ(rows[2].mid(8, 2), (Row{3.02, 3.333}));
+
+    // A refused voucher writes nothing.
+    EXPECT_TRUE(book().saveNew(voucher(kPurchase, QStringLiteral("2026-11-30"), {line("M1", "2", "3", "6")})).wasRefused());
+    EXPECT_EQ(count(), 4);
+}
+
+TEST_F(ReceiptBookTest, SaveNewWithOnlyTheEntryRowWritesNothing)
+{
+    const ReceiptOutcome o = book().saveNew(voucher(kPurchase, QStringLiteral("2026-12-01"), {line("", "", "", "")}));
+    EXPECT_TRUE(o.done());
+    EXPECT_EQ(o.detail.linesWritten, 0);
+    EXPECT_EQ(count(), 0);
+    EXPECT_EQ(book().proposeNumbers().detail.systemNumber, 1);
+}
+
+TEST_F(ReceiptBookTest, AFailingInsertLeavesNothingOfTheVoucher)
+{
+    db().exec(QStringLiteral("CREATE TRIGGER refuse_bad BEFORE INSERT ON RKD WHEN NEW.CLBH = 'M2' "
+                             "BEGIN SELECT RAISE(ABORT, 'refused by test'); END"));
+    const ReceiptOutcome o = book().saveNew(
+        voucher(kPurchase, QStringLiteral("2026-12-01"), {line("M1", "2", "3", "6"), line("M2", "2", "3", "6"),
+                                                          line("M1", "2", "3", "6")}));
+    EXPECT_TRUE(o.hasFailed());
+    EXPECT_TRUE(o.message.contains(QStringLiteral("refused by test"))) << o.message.toStdString();
+    EXPECT_EQ(count(), 0);
+    EXPECT_EQ(db().transactionDepth(), 0);
+}
+
+TEST_F(ReceiptBookTest, ModifiedVoucherTakesTheNewHeaderAddsAndRemovesLines)
+{
+    ASSERT_TRUE(book().saveNew(voucher(kPurchase, QStringLiteral("2026-12-01"),
+                                       {line("M1", "2", "3", "6"), line("M2", "4", "1", "4"), line("M1", "5", "1", "5")}))
+                    .done());
+    stored(2, QStringLiteral("other"), kPurchase, QStringLiteral("2026-12-01"), QStringLiteral("M1"));
+    Outcome<ReceiptVoucher> loaded = book().load(1, kPurchase);
+    ASSERT_TRUE(loaded.done());
+    ASSERT_EQ(loaded.detail.lines.size(), 3u);
+    EXPECT_EQ(loaded.detail.supplierName, QStringLiteral("东方建材"));
+    const qint64 keep1 = loaded.detail.lines[0].id, removed = loaded.detail.lines[1].id, keep3 = loaded.detail.lines[2].id;
+
+    ReceiptVoucherInput changed = voucher(kPurchase, QStringLiteral("2026-12-09"),
+                                          {line("M1", "12.346", "3", "37.04", {}, {}, keep1),
+                                           line("M2", "1.006", "9", "9.05", {}, "根"),
+                                           line("M2", "5", "1", "5", {}, {}, keep3)});
+    changed.header.voucherNumber = QStringLiteral("改-1");
+    changed.header.invoiceNo = QStringLiteral("FP-2");
+    const ReceiptOutcome o = book().saveModified(1, changed);
+    ASSERT_TRUE(o.done()) << o.message.toStdString();
+    EXPECT_EQ(o.detail.linesWritten, 3);
+
+    const auto rows = db().rows(QStringLiteral(
+        "SELECT ID, YSDJH, FPBH, CZRQ, ZL, CLBH, SJDJ, SJSL FROM RKD WHERE XTBH = 1 ORDER BY ID"));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].at(0).toLongLong(), keep1);
+    EXPECT_EQ(rows[1].at(0).toLongLong(), keep3);
+    EXPECT_GT(rows[2].at(0).toLongLong(), keep3); // the added line
+    for (const Row& r : rows)
+        EXPECT_EQ(r.mid(1, 4), (Row{QStringLiteral("改-1"), QStringLiteral("FP-2"), QStringLiteral("2026-12-09"), kPurchase}));
+    EXPECT_DOUBLE_EQ(rows[0].at(6).toDouble(), 12.35);
+    EXPECT_EQ(rows[1].at(5).toString(), QStringLiteral("M2")); // the material may change too
+    EXPECT_EQ(rows[2].mid(5, 3), (Row{QStringLiteral("M2"), 3.02, 3.0}));
+    EXPECT_EQ(count(QStringLiteral("ID = %1").arg(removed)), 0);
+    EXPECT_EQ(count(QStringLiteral("XTBH = 2")), 1); // another voucher is untouched
+}
+
+TEST_F(ReceiptBookTest, ModifyRefusesWithoutWritingAnything)
+{
+    ASSERT_TRUE(book().saveNew(voucher(kPurchase, QStringLiteral("2026-12-01"), {line("M1", "2", "3", "6")})).done());
+    const qint64 id = book().load(1, kPurchase).detail.lines.at(0).id;
+    auto unchanged = [&] {
+        return db().scalar(QStringLiteral("SELECT SJDJ FROM RKD WHERE ID = ?"), {id}).toDouble() == 2 && count(QStringLiteral("XTBH = 1")) == 1;
+    };
+
+    // A check problem in a later row keeps the rows before it as they were.
+    EXPECT_TRUE(book().saveModified(1, voucher(kPurchase, QStringLiteral("2026-12-01"),
+                                               {line("M1", "9", "3", "6", {}, {}, id), line("", "", "", "")}))
+                    .wasRefused());
+    EXPECT_TRUE(unchanged());
+    // A line of another voucher is not rewritten through this one.
+    stored(5, QStringLiteral("x"), kPurchase, QStringLiteral("2026-12-01"), QStringLiteral("M1"));
+    const qint64 foreign = db().scalar(QStringLiteral("SELECT ID FROM RKD WHERE XTBH = 5")).toLongLong();
+    const ReceiptOutcome gone = book().saveModified(
+        1, voucher(kPurchase, QStringLiteral("2026-12-01"), {line("M1", "9", "3", "6", {}, {}, id),
+                                                             line("M1", "9", "3", "6", {}, {}, foreign)}));
+    EXPECT_EQ(gone.message, ReceiptBook::lineGoneMessage(2));
+    EXPECT_TRUE(unchanged());
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT SJDJ FROM RKD WHERE ID = ?"), {foreign}).toDouble(), 1);
+    // Removing every line is refused: deleting the voucher is its own command.
+    EXPECT_EQ(book().saveModified(1, voucher(kPurchase, QStringLiteral("2026-12-01"), {})).message,
+              ReceiptBook::emptyVoucherMessage());
+    EXPECT_EQ(count(QStringLiteral("XTBH = 1")), 1);
+}
+
+TEST_F(ReceiptBookTest, PostedVouchersAreNeitherModifiedNorDeleted)
+{
+    ASSERT_TRUE(book().saveNew(voucher(kPurchase, QStringLiteral("2026-12-01"),
+                                       {line("M1", "2", "3", "6"), line("M2", "2", "3", "6")}))
+                    .done());
+    ASSERT_TRUE(book().saveNew(voucher(kPurchase, QStringLiteral("2026-12-02"), {line("M1", "2", "3", "6")})).done());
+    // Posted in another window after loading: one posted line locks the whole voucher.
+    const auto lines = book().load(1, kPurchase).detail.lines;
+    db().exec(QStringLiteral("UPDATE RKD SET JZBZ = 1 WHERE ID = ?"), {lines.at(1).id});
+
+    const ReceiptOutcome modified = book().saveModified(
+        1, voucher(kPurchase, QStringLiteral("2026-12-01"), {line("M1", "9", "3", "6", {}, {}, lines.at(0).id)}));
+    EXPECT_EQ(modified.message, ReceiptBook::postedMessage());
+    EXPECT_TRUE(modified.wasRefused());
+    EXPECT_EQ(book().remove(1, kPurchase).message, ReceiptBook::postedMessage());
+    EXPECT_EQ(count(QStringLiteral("XTBH = 1 AND SJDJ = 2")), 2);
+    EXPECT_TRUE(book().load(1, kPurchase).detail.posted);
+
+    const ReceiptOutcome removed = book().remove(2, kPurchase);
+    EXPECT_TRUE(removed.done());
+    EXPECT_EQ(removed.detail.linesWritten, 1);
+    EXPECT_EQ(count(QStringLiteral("XTBH = 2")), 0);
+
+    // An unposted line dated on the close day stays.
+    stored(9, QStringLiteral("old"), kPurchase, QStringLiteral("2026-11-30"), QStringLiteral("M1"));
+    EXPECT_EQ(book().remove(9, kPurchase).message, ReceiptBook::dateMessage());
+    EXPECT_EQ(count(QStringLiteral("XTBH = 9")), 1);
+}
+
+TEST_F(ReceiptBookTest, ListShowsTheKindsVouchersOfTheMonthOncePerVoucher)
+{
+    db().exec(QStringLiteral("INSERT INTO GYS (BH, MC) VALUES ('G02', '北方物资')"));
+    stored(1, QStringLiteral("A"), kPurchase, QStringLiteral("2026-12-01"), QStringLiteral("M1"), true);
+    stored(1, QStringLiteral("A"), kPurchase, QStringLiteral("2026-12-01"), QStringLiteral("M2"), true);
+    stored(2, QStringLiteral("B"), kPurchase, QStringLiteral("2025-12-20"), QStringLiteral("M1"), false, 0,
+           QStringLiteral("G02"));
+    stored(3, QStringLiteral("C"), kPurchase, QStringLiteral("2026-11-20"), QStringLiteral("M1"));      // other month
+    stored(4, QStringLiteral("D"), kPurchase, QStringLiteral("2026-12-03"), QStringLiteral("M1"), false, 77); // direct in-out
+    stored(5, QStringLiteral("E"), kTransfer, QStringLiteral("2026-12-03"), QStringLiteral("M1"), false, 77);
+    stored(6, QStringLiteral("F"), kPurchase, QStringLiteral("2026-12-03"), QStringLiteral("M1"), false, 0,
+           QStringLiteral("无此单位"));
+
+    const auto purchases = book().list(kPurchase, kToday);
+    ASSERT_TRUE(purchases.done());
+    ASSERT_EQ(purchases.detail.size(), 2u);
+    const ReceiptListLine& a = purchases.detail[0];
+    EXPECT_EQ(a.systemNumber, 1);
+    EXPECT_TRUE(a.posted);
+    EXPECT_EQ(a.supplierName, QStringLiteral("东方建材"));
+    EXPECT_EQ(a.date, QStringLiteral("2026-12-01"));
+    EXPECT_EQ(purchases.detail[1].systemNumber, 2);
+    EXPECT_FALSE(purchases.detail[1].posted);
+
+    // Transfers keep receipts paired with an issue line; a text that is no kind is refused.
+    const auto transfers = book().list(kTransfer, kToday);
+    ASSERT_EQ(transfers.detail.size(), 1u);
+    EXPECT_EQ(transfers.detail[0].systemNumber, 5);
+    EXPECT_TRUE(book().list(QStringLiteral("x' OR '1'='1"), kToday).wasRefused());
+}
