@@ -197,6 +197,34 @@ TEST_F(ReceiptBookTest, AFailingInsertLeavesNothingOfTheVoucher)
     EXPECT_EQ(db().transactionDepth(), 0);
 }
 
+TEST_F(ReceiptBookTest, TwoVouchersStartedOnOneProposedNumberAreSavedUnderTwo)
+{
+    const qint64 proposed = book().proposeNumbers().detail.systemNumber;
+    const ReceiptOutcome a = book().saveNew(voucher(kPurchase, QStringLiteral("2026-12-01"), {line("M1", "2", "3", "6")}));
+    const ReceiptOutcome b = book().saveNew(voucher(kTransfer, QStringLiteral("2026-12-01"), {line("M2", "2", "3", "6")}));
+    EXPECT_EQ(a.detail.systemNumber, proposed);
+    EXPECT_EQ(b.detail.systemNumber, proposed + 1);
+    EXPECT_EQ(count(QStringLiteral("XTBH = %1 AND ZL = '调拨入库'").arg(proposed + 1)), 1);
+}
+
+TEST_F(ReceiptBookTest, AFailingUpdateLeavesTheModifiedVoucherAsStored)
+{
+    ASSERT_TRUE(book().saveNew(voucher(kPurchase, QStringLiteral("2026-12-01"),
+                                       {line("M1", "2", "3", "6"), line("M1", "2", "3", "6"), line("M2", "2", "3", "6")}))
+                    .done());
+    const auto lines = book().load(1, kPurchase).detail.lines;
+    db().exec(QStringLiteral("CREATE TRIGGER refuse_bad BEFORE UPDATE ON RKD WHEN NEW.SJDJ = 9 "
+                             "BEGIN SELECT RAISE(ABORT, 'refused by test'); END"));
+    // The first line is dropped, the second rewritten, the third refused by the database.
+    const ReceiptOutcome o = book().saveModified(
+        1, voucher(kPurchase, QStringLiteral("2026-12-05"), {line("M1", "5", "3", "6", {}, {}, lines[1].id),
+                                                             line("M2", "9", "3", "6", {}, {}, lines[2].id),
+                                                             line("M1", "2", "1", "2")}));
+    EXPECT_TRUE(o.hasFailed());
+    EXPECT_EQ(count(QStringLiteral("XTBH = 1 AND SJDJ = 2 AND CZRQ = '2026-12-01'")), 3);
+    EXPECT_EQ(count(), 3);
+}
+
 TEST_F(ReceiptBookTest, ModifiedVoucherTakesTheNewHeaderAddsAndRemovesLines)
 {
     ASSERT_TRUE(book().saveNew(voucher(kPurchase, QStringLiteral("2026-12-01"),
