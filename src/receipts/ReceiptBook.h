@@ -70,7 +70,7 @@ struct ReceiptListLine {
 
 struct ReceiptLine {
     qint64 id = 0;
-    QString materialCode, name, spec, unit;
+    QString materialCode, name, grade, unit; // grade: CLGG
     double price = 0, qty = 0, amount = 0, paid = 0;
     QString remark;
     bool settled = false; // ZJBZ of a provisional-price line
