@@ -51,6 +51,12 @@ protected:
     }
     FrmLADD* categoryDialog() { return qobject_cast<FrmLADD*>(main->windows().find(QStringLiteral("FrmLADD"))); }
     FrmCLADD* materialDialog() { return qobject_cast<FrmCLADD*>(main->windows().find(QStringLiteral("FrmCLADD"))); }
+    // A double-click on a row of the catalogue grid, which opens its browse dialog.
+    void activateRow(FrmClsz* w, const char* code)
+    {
+        catalogueGrid(w, "DG")->selectKey(QString::fromLatin1(code));
+        emit catalogueGrid(w, "DG")->rowActivated(catalogueGrid(w, "DG")->currentRow());
+    }
 
     // Makes the node current as a click does.
     void clickNode(FrmClsz* w, const QString& key)

@@ -369,8 +369,7 @@ TEST_F(CatalogueWindowTest, DoubleClickShowsACategoryForRenaming)
 {
     smallCatalogue();
     FrmClsz* w = openCatalogue();
-    catalogueGrid(w, "DG")->selectKey(QStringLiteral("1"));
-    emit catalogueGrid(w, "DG")->rowActivated(catalogueGrid(w, "DG")->currentRow());
+    activateRow(w, "1");
     FrmLADD* d = categoryDialog();
     ASSERT_NE(d, nullptr);
     EXPECT_FALSE(w->isEnabled());
@@ -405,8 +404,7 @@ TEST_F(CatalogueWindowTest, DoubleClickShowsAMaterialThenModifyAndDelete)
     session->DbConnection.exec(QStringLiteral("UPDATE CLJBXXB SET JJFS = 1, HSXS = 1.23456, JHSL = 12.345 WHERE CLBH = '1001001'"));
     FrmClsz* w = openCatalogue();
     clickNode(w, nodeKey(QStringLiteral("1001")));
-    catalogueGrid(w, "DG")->selectKey(QStringLiteral("1001001"));
-    emit catalogueGrid(w, "DG")->rowActivated(catalogueGrid(w, "DG")->currentRow());
+    activateRow(w, "1001001");
     FrmCLADD* d = materialDialog();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->state(), FrmCLADD::State::Browse);
@@ -446,8 +444,7 @@ TEST_F(CatalogueWindowTest, DoubleClickShowsAMaterialThenModifyAndDelete)
 
     // Delete, first refused while a receipt names it, then done.
     session->DbConnection.exec(QStringLiteral("INSERT INTO RKD (XTBH, CLBH, SJSL) VALUES (1, '1001001', 5)"));
-    catalogueGrid(w, "DG")->selectKey(QStringLiteral("1001001"));
-    emit catalogueGrid(w, "DG")->rowActivated(catalogueGrid(w, "DG")->currentRow());
+    activateRow(w, "1001001");
     d = materialDialog();
     ASSERT_NE(d, nullptr);
     click(*d, "Command2");

@@ -127,8 +127,7 @@ TEST_F(MaterialDialogTest, ModifyAsksOnlyAboutAnotherMaterialOfThatNameAndSpecif
     material(QStringLiteral("1001002"), QStringLiteral("1001"), QStringLiteral("螺纹钢"), QStringLiteral("φ12"));
     FrmClsz* w = openCatalogue();
     clickNode(w, nodeKey(QStringLiteral("1001")));
-    catalogueGrid(w, "DG")->selectKey(QStringLiteral("1001002"));
-    emit catalogueGrid(w, "DG")->rowActivated(catalogueGrid(w, "DG")->currentRow());
+    activateRow(w, "1001002");
     FrmCLADD* d = materialDialog();
     ASSERT_NE(d, nullptr);
     click(*d, "Command1_1");
@@ -220,8 +219,7 @@ TEST_F(MaterialDialogTest, SymbolPickerAppendsToTheSpecification)
     // In the browse state the picture does nothing.
     main->windows().close(QStringLiteral("FrmCLADD"));
     settle();
-    catalogueGrid(catalogue, "DG")->selectKey(QStringLiteral("1001001"));
-    emit catalogueGrid(catalogue, "DG")->rowActivated(catalogueGrid(catalogue, "DG")->currentRow());
+    activateRow(catalogue, "1001001");
     d = materialDialog();
     ASSERT_NE(d, nullptr);
     QTest::mouseClick(widget(d, "Image1"), Qt::LeftButton);
@@ -287,8 +285,7 @@ TEST_F(MaterialDialogTest, AModificationWithANumberThatDoesNotReadChangesNothing
     smallCatalogue();
     FrmClsz* w = openCatalogue();
     clickNode(w, nodeKey(QStringLiteral("1001")));
-    catalogueGrid(w, "DG")->selectKey(QStringLiteral("1001001"));
-    emit catalogueGrid(w, "DG")->rowActivated(catalogueGrid(w, "DG")->currentRow());
+    activateRow(w, "1001001");
     FrmCLADD* d = materialDialog();
     ASSERT_NE(d, nullptr);
     click(*d, "Command1_1");
