@@ -45,6 +45,9 @@ public:
     int QueryReportKind = 0;
     int QuarterReportKind = 0;
     int CrossSetQueryKind = 0;
+    // The voucher kind of the window that last opened a voucher list or search; the list
+    // routes a chosen row to the entry window of this kind.
+    QString VoucherKind;
 
     // Selectors by which a window that opens a picker says who asked; the picker writes the
     // chosen row into that caller.

@@ -86,10 +86,7 @@ QWidget* Pickers::owner(PickList list, int code) const
 namespace {
 QWidget* openPicker(Shell& shell, const QString& window)
 {
-    MDIFrmMain* main = shell.mainWindow();
-    if (!main)
-        return nullptr;
-    return main->windows().open(window, [&shell, window] { return shell.createWindow(window); });
+    return shell.openWindow(window);
 }
 } // namespace
 

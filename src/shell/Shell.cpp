@@ -4,6 +4,8 @@
 #include "common/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/MessageBox.h"
+#include "platform/VoucherEntry.h"
+#include "platform/WindowRegistry.h"
 #include "shell/FrmDHT.h"
 #include "shell/FrmQd.h"
 #include "shell/frmAbout.h"
@@ -38,6 +40,30 @@ QWidget* Shell::createWindow(const QString& name)
 {
     auto it = factories_.constFind(name);
     return it == factories_.constEnd() ? nullptr : it.value()(*this);
+}
+
+QWidget* Shell::openWindow(const QString& name)
+{
+    if (!main_)
+        return nullptr;
+    return main_->windows().open(name, [this, name] { return createWindow(name); });
+}
+
+void Shell::registerVoucherWindow(const QString& kind, const QString& windowName)
+{
+    voucherWindows_.insert(kind, windowName);
+}
+
+bool Shell::openVoucherForBrowse(const QString& kind, qint64 systemNumber, bool mayChange)
+{
+    const auto it = voucherWindows_.constFind(kind);
+    if (it == voucherWindows_.constEnd())
+        return false;
+    auto* entry = dynamic_cast<VoucherEntryWindow*>(openWindow(it.value()));
+    if (!entry)
+        return false;
+    entry->loadForBrowse(systemNumber, kind, mayChange);
+    return true;
 }
 
 void Shell::start()

@@ -30,6 +30,16 @@ public:
     void registerWindow(const QString& name, WindowFactory factory);
     bool hasWindow(const QString& name) const { return factories_.contains(name); }
     QWidget* createWindow(const QString& name);
+    // Opens (or brings to the front) a registered work window in the main window; null when
+    // there is no main window or the window refused to open.
+    QWidget* openWindow(const QString& name);
+
+    // The entry window that shows a stored voucher of a kind ("采购入库" -> "FrmCgrkd").
+    void registerVoucherWindow(const QString& kind, const QString& windowName);
+    bool hasVoucherWindow(const QString& kind) const { return voucherWindows_.contains(kind); }
+    // Opens the kind's entry window (anew when it was closed) and shows the voucher in browse
+    // mode; false when the kind has no entry window or it could not be opened.
+    bool openVoucherForBrowse(const QString& kind, qint64 systemNumber, bool mayChange);
 
     // Shows the start-up screen; after its second the chooser takes over.
     void start();
@@ -64,6 +74,7 @@ public:
 private:
     Session& session_;
     QHash<QString, WindowFactory> factories_;
+    QHash<QString, QString> voucherWindows_;
     MonthEndClose monthEndClose_;
     ReportExport reportExport_;
     QPointer<FrmQd> startScreen_;

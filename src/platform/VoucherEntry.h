@@ -1,0 +1,17 @@
+#pragma once
+#include <QString>
+
+namespace morvane {
+
+// An entry window that shows a stored voucher. Lists, searches and drill-downs hand it the
+// voucher by its system number and kind; the window reads the voucher itself, so nothing is
+// written into another window's controls.
+class VoucherEntryWindow {
+public:
+    virtual ~VoucherEntryWindow() = default;
+    // Shows the voucher in browse mode. mayChange false keeps modify and delete shut whatever the
+    // voucher's state; with true they open only while the voucher is not posted.
+    virtual void loadForBrowse(qint64 systemNumber, const QString& kind, bool mayChange) = 0;
+};
+
+} // namespace morvane
