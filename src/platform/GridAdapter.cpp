@@ -4,18 +4,30 @@
 #include "platform/GridController.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QTableWidget>
 #include <algorithm>
 
 namespace morvane {
 
-GridAdapter::GridAdapter(GridController& grid, QTableWidget* table, CellEditor* editor, QAbstractButton* pickButton)
-    : QObject(table), grid_(grid), table_(table), editor_(editor), button_(pickButton)
+GridAdapter::GridAdapter(GridController& grid, QTableWidget* table, CellEditor* editor, QAbstractButton* pickButton,
+                         QComboBox* list)
+    : QObject(table), grid_(grid), table_(table), editor_(editor), button_(pickButton), list_(list)
 {
     editor_->setKeyFilter([this](QChar key) { return grid_.acceptsKey(editor_->column(), key); });
     editor_->setNavigationKeys(grid_.navigationKeys());
     if (button_)
         button_->hide();
+    if (list_) {
+        list_->hide();
+        // Only a choice of the user writes the cell; filling the list writes nothing.
+        connect(list_, &QComboBox::activated, this, [this](int index) {
+            if (listRow_ < 0 || !list_)
+                return;
+            grid_.chosen(listRow_, listColumn_, list_->itemText(index));
+            showRow(listRow_);
+        });
+    }
 
     connect(table_, &QTableWidget::currentCellChanged, this, [this](int row, int column, int prevRow, int prevColumn) {
         if (filling_)
@@ -77,10 +89,42 @@ void GridAdapter::leave(int row, int column)
     showRow(row);
 }
 
+void GridAdapter::hideList()
+{
+    if (list_)
+        list_->hide();
+    listRow_ = listColumn_ = -1;
+}
+
+bool GridAdapter::openList(int row, int column)
+{
+    const std::optional<QStringList> choices = grid_.choices(row, column);
+    if (!choices)
+        return false;
+    list_->clear();
+    list_->addItems(*choices);
+    list_->setCurrentIndex(int(choices->indexOf(grid_.cell(row, column))));
+    list_->setGeometry(table_->visualRect(table_->model()->index(row, column)));
+    listRow_ = row;
+    listColumn_ = column;
+    grid_.listOpened(row, column);
+    showRow(row);
+    list_->show();
+    list_->raise();
+    return true;
+}
+
 void GridAdapter::enterCell(int row, int column)
 {
     if (button_)
         button_->hide();
+    if (list_ && grid_.listable(row, column)) {
+        editor_->dismiss();
+        if (!openList(row, column))
+            hideList(); // nothing to choose: the cell keeps its text
+        return;
+    }
+    hideList();
     if (grid_.pickable(row, column)) {
         // The code is never typed: the editor stands disabled beside the pick button.
         const QRect cell = table_->visualRect(table_->model()->index(row, column));
@@ -116,6 +160,7 @@ void GridAdapter::close()
     editor_->dismiss();
     if (button_)
         button_->hide();
+    hideList();
 }
 
 } // namespace morvane

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 class QAbstractButton;
+class QComboBox;
 class QTableWidget;
 
 namespace morvane {
@@ -17,8 +18,10 @@ class GridController;
 class GridAdapter : public QObject {
     Q_OBJECT
 public:
-    // The editor and the button are the window's own, named by it; the button may be null.
-    GridAdapter(GridController& grid, QTableWidget* table, CellEditor* editor, QAbstractButton* pickButton = nullptr);
+    // The editor, the button and the list are the window's own, named by it; the button and the
+    // list may be null.
+    GridAdapter(GridController& grid, QTableWidget* table, CellEditor* editor, QAbstractButton* pickButton = nullptr,
+                QComboBox* list = nullptr);
 
     // Mirrors every cell into the table without entering or leaving a cell; the current row
     // stays current while it still exists.
@@ -30,16 +33,21 @@ public:
     void enterCell(int row, int column);
     // The text still in the editor counts as typed into its cell (before a save reads the grid).
     void commit();
-    // Hides the editor and the pick button.
+    // Hides the editor, the pick button and the list.
     void close();
 
 private:
     void leave(int row, int column);
+    bool openList(int row, int column);
+    void hideList();
 
     GridController& grid_;
     QTableWidget* table_;
     CellEditor* editor_;
     QPointer<QAbstractButton> button_;
+    QPointer<QComboBox> list_;
+    int listRow_ = -1;
+    int listColumn_ = -1;
     bool filling_ = false;
 };
 

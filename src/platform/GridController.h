@@ -26,6 +26,7 @@ struct GridColumnRule {
         Pick,   // the material pick button goes here; the editor shows the cell but takes no typing
         Text,   // typed, any character
         Number, // typed: digits, the point and Backspace; read through the one parser
+        List,   // chosen from a drop-down list of the row's choices, never typed
     };
     Role role = Role::Shown;
     NumberField field{};                      // Number: the reading rule, its name for refusals
@@ -36,6 +37,7 @@ struct GridColumnRule {
     static GridColumnRule shownFigure() { return {Role::Shown, {}, CellPattern::None, true}; }
     static GridColumnRule pick() { return {Role::Pick}; }
     static GridColumnRule text() { return {Role::Text}; }
+    static GridColumnRule list() { return {Role::List}; }
     static GridColumnRule number(NumberField field, CellPattern pattern = CellPattern::None)
     {
         return {Role::Number, std::move(field), pattern, true};
@@ -99,6 +101,15 @@ public:
                 return c;
         return -1;
     }
+
+    // Whether the drop-down list opens over a cell, and what it offers there; no choices (not
+    // even an empty list) leaves the cell as it is with nothing open.
+    virtual bool listable(int row, int column) const { return contains(row, column) && this->column(column).role == Role::List; }
+    virtual std::optional<QStringList> choices(int /*row*/, int /*column*/) const { return std::nullopt; }
+    // The list has just opened over the cell, showing the cell's text when it is a choice.
+    virtual void listOpened(int /*row*/, int /*column*/) {}
+    // An entry of the list was chosen.
+    virtual void chosen(int row, int column, const QString& text) { setCell(row, column, text); }
 
     // Whether the editor over a column takes a typed character.
     virtual bool acceptsKey(int column, QChar key) const

@@ -15,3 +15,15 @@ public:
 };
 
 } // namespace morvane
+
+namespace morvane {
+
+// A window that lists by a kind chosen in its kind list (the posting windows): an opener
+// selects the entry, which lists that kind.
+class KindListWindow {
+public:
+    virtual ~KindListWindow() = default;
+    virtual void selectKindEntry(int index) = 0;
+};
+
+} // namespace morvane

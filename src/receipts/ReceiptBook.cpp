@@ -297,7 +297,7 @@ Outcome<ReceiptVoucher> ReceiptBook::load(qint64 systemNumber, const QString& ki
     return guarded<ReceiptVoucher>([&] {
         const auto rows = session_.DbConnection.rows(
             QStringLiteral("SELECT R.ID, R.YSDJH, R.GYSBH, G.MC, R.FPBH, R.ZPH, R.CZRQ, R.CLBH, C.CLMC, C.CLGG, C.JZDW, "
-                           "R.SJDJ, R.SJSL, R.SJJE, R.YFJE, R.CZZM, R.ZJBZ, R.JZBZ FROM RKD R "
+                           "R.SJDJ, R.SJSL, R.SJJE, R.YFJE, R.CZZM, R.ZJBZ, R.JZBZ, C.JJFS, C.JHDJ FROM RKD R "
                            "LEFT JOIN GYS G ON G.BH = R.GYSBH LEFT JOIN CLJBXXB C ON C.CLBH = R.CLBH "
                            "WHERE R.XTBH = ? AND R.ZL = ? ORDER BY R.ID"),
             {systemNumber, kind});
@@ -317,10 +317,32 @@ Outcome<ReceiptVoucher> ReceiptBook::load(qint64 systemNumber, const QString& ki
             v.posted = v.posted || r.at(17).toLongLong() != 0;
             v.lines.push_back({r.at(0).toLongLong(), r.at(7).toString(), r.at(8).toString(), r.at(9).toString(),
                                r.at(10).toString(), r.at(11).toDouble(), r.at(12).toDouble(), r.at(13).toDouble(),
-                               r.at(14).toDouble(), r.at(15).toString(), r.at(16).toLongLong() != 0});
+                               r.at(14).toDouble(), r.at(15).toString(), r.at(16).toLongLong() != 0,
+                               r.at(18).toLongLong() != 0, r.at(19).toDouble()});
         }
         return Outcome<ReceiptVoucher>::success({}, v);
     });
+}
+
+Outcome<QStringList> ReceiptBook::voucherNumbers(const QString& kind)
+{
+    return guarded<QStringList>([&] {
+        QStringList out;
+        for (const Row& r : session_.DbConnection.rows(
+                 QStringLiteral("SELECT YSDJH FROM RKD WHERE ZL = ? AND YSDJH IS NOT NULL GROUP BY YSDJH ORDER BY YSDJH"),
+                 {kind}))
+            out << r.at(0).toString();
+        return Outcome<QStringList>::success({}, out);
+    });
+}
+
+std::optional<QString> ReceiptBook::conversionUnit(const QString& materialCode)
+{
+    const QVariant unit =
+        session_.DbConnection.scalar(QStringLiteral("SELECT HSDW FROM CLJBXXB WHERE CLBH = ?"), {materialCode});
+    if (unit.isNull())
+        return std::nullopt;
+    return unit.toString();
 }
 
 } // namespace morvane

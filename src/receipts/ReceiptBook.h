@@ -4,6 +4,8 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace morvane {
@@ -74,6 +76,8 @@ struct ReceiptLine {
     double price = 0, qty = 0, amount = 0, paid = 0;
     QString remark;
     bool settled = false; // ZJBZ of a provisional-price line
+    bool plannedPricing = false; // the material's JJFS, as the catalogue holds it now
+    double plannedPrice = 0;     // its JHDJ now
 };
 
 struct ReceiptVoucher {
@@ -130,6 +134,10 @@ public:
     Outcome<std::vector<ReceiptListLine>> list(const QString& kind, const QDate& today);
     // One voucher's header and lines for loading; refused when it has no line of the kind.
     Outcome<ReceiptVoucher> load(qint64 systemNumber, const QString& kind);
+    // The kind's voucher numbers in use, each once, in order.
+    Outcome<QStringList> voucherNumbers(const QString& kind);
+    // A material's conversion unit; nothing when it has none or is not in the catalogue.
+    std::optional<QString> conversionUnit(const QString& materialCode);
 
 private:
     struct Figures;

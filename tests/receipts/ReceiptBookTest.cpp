@@ -349,3 +349,28 @@ TEST_F(ReceiptBookTest, ListShowsTheKindsVouchersOfTheMonthOncePerVoucher)
     EXPECT_EQ(transfers.detail[0].systemNumber, 5);
     EXPECT_TRUE(book().list(QStringLiteral("x' OR '1'='1"), kToday).wasRefused());
 }
+
+TEST_F(ReceiptBookTest, WhatTheWindowReadsNumbersInUseUnitsAndTheLoadedVoucher)
+{
+    stored(1, QStringLiteral("2026-12-17 - 1001"), kPurchase, QStringLiteral("2026-12-01"), QStringLiteral("M1"));
+    stored(1, QStringLiteral("2026-12-17 - 1001"), kPurchase, QStringLiteral("2026-12-01"), QStringLiteral("M2"));
+    stored(2, QStringLiteral("2026-12-03 - 1001"), kPurchase, QStringLiteral("2026-12-03"), QStringLiteral("M1"));
+    stored(3, QStringLiteral("2026-12-02 - 1001"), kTransfer, QStringLiteral("2026-12-02"), QStringLiteral("M1"));
+    const auto numbers = book().voucherNumbers(kPurchase);
+    ASSERT_TRUE(numbers.done());
+    EXPECT_EQ(numbers.detail, (QStringList{QStringLiteral("2026-12-03 - 1001"), QStringLiteral("2026-12-17 - 1001")}));
+
+    EXPECT_EQ(book().conversionUnit(QStringLiteral("M1")), QStringLiteral("根"));
+    EXPECT_EQ(book().conversionUnit(QStringLiteral("无")), std::nullopt);
+    db().exec(QStringLiteral("UPDATE CLJBXXB SET HSDW = NULL, JJFS = 1, JHDJ = 4.5 WHERE CLBH = 'M2'"));
+    EXPECT_EQ(book().conversionUnit(QStringLiteral("M2")), std::nullopt);
+
+    // The planned flag and price come from the catalogue as it stands now.
+    const auto loaded = book().load(1, kPurchase);
+    ASSERT_TRUE(loaded.done());
+    ASSERT_EQ(loaded.detail.lines.size(), 2u);
+    EXPECT_TRUE(loaded.detail.lines[1].plannedPricing);
+    EXPECT_DOUBLE_EQ(loaded.detail.lines[1].plannedPrice, 4.5);
+    EXPECT_FALSE(loaded.detail.lines[0].plannedPricing);
+    EXPECT_TRUE(book().load(3, kPurchase).wasRefused()); // a voucher of another kind
+}
