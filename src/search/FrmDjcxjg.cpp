@@ -3,9 +3,12 @@
 #include "common/Session.h"
 #include "platform/Buttons.h"
 #include "platform/FlexGrid.h"
+#include "platform/WindowRegistry.h"
+#include "shell/MDIFrmMain.h"
 #include "shell/Shell.h"
 
 #include <QHeaderView>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -57,6 +60,10 @@ FrmDjcxjg::FrmDjcxjg(Shell& shell)
 
 FrmDjcxjg* FrmDjcxjg::showList(Shell& shell)
 {
+    // A list closed a moment ago waits for its deletion; it is made anew, never shown again.
+    if (MDIFrmMain* main = shell.mainWindow())
+        if (QMdiSubWindow* frame = main->windows().frame(QStringLiteral("FrmDjcxjg")); frame && frame->isHidden())
+            main->windows().close(QStringLiteral("FrmDjcxjg"));
     return qobject_cast<FrmDjcxjg*>(shell.openWindow(QStringLiteral("FrmDjcxjg")));
 }
 

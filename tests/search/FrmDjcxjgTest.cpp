@@ -113,9 +113,10 @@ TEST_F(FrmDjcxjgTest, OpensWithItsColumnsAndTheCaptionOfTheKindThatCreatedIt)
         FrmDjcxjg* list = fill(QString::fromUtf8(kind), {});
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(list->windowTitle(), QString::fromUtf8(caption)) << kind;
+        // Closed and at once opened again, before the closed one is gone: made anew all the same.
         list->closeWindow();
-        ASSERT_FALSE(listOpen());
     }
+    ASSERT_EQ(main->windows().createdCount(List), 4);
 
     FrmDjcxjg* list = fill(QStringLiteral("采购入库"), {voucher(7, false)});
     ASSERT_EQ(list->MFG->columnCount(), 9);
