@@ -3,6 +3,7 @@
 #include "common/Session.h"
 #include "inventory/Register.h"
 #include "registers/Register.h"
+#include "search/Register.h"
 #include "common/Clock.h"
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv)
     registerCatalogue(shell);
     registerRegisters(shell);
     registerInventory(shell);
+    registerSearch(shell);
     shell.start();
     return app.exec();
 }

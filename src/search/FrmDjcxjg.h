@@ -1,0 +1,58 @@
+#pragma once
+#include "platform/WorkWindow.h"
+
+#include <QString>
+#include <functional>
+
+class QPushButton;
+
+namespace morvane {
+
+class FlexGrid;
+class Shell;
+
+// One line of the voucher list: one voucher, as its opener found it.
+struct VoucherListRow {
+    QString supplierCode;    // column 0, hidden
+    qint64 systemNumber = 0; // column 1
+    bool posted = false;     // column 2 "已记账" / "未记账"
+    QString date, voucherNumber, supplierName, invoiceNo, chequeNo, kind; // columns 3..8
+};
+
+// The receipt vouchers a search found, one row per voucher, filled by the window that opened
+// it. Choosing a row hands the voucher to the window of the kind in Session::VoucherKind and
+// closes the list; the list itself reads nothing from the database.
+class FrmDjcxjg : public WorkWindow {
+    Q_OBJECT
+public:
+    explicit FrmDjcxjg(Shell& shell);
+
+    // Opens the list (created, with its caption from Session::VoucherKind, when not open) or
+    // brings it to the front as it stands; null without a main window.
+    static FrmDjcxjg* showList(Shell& shell);
+    // The caption for a kind: a return kind lists the receipts it pairs with.
+    static QString captionFor(const QString& voucherKind);
+
+    void clearRows(); // header row only
+    void addRow(const VoucherListRow& row);
+    // The list line of a grid row, as it was added.
+    VoucherListRow rowAt(int row) const;
+    void choose(); // what a double-click and 确定 do
+
+    // A return window starts a new return from the chosen receipt through this; until the
+    // return windows set it, choosing under a return kind loads nothing.
+    using ReturnLoader = std::function<void(const QString& returnKind, const VoucherListRow& receipt)>;
+    ReturnLoader loadIntoReturn;
+
+    FlexGrid* MFG;
+    QPushButton* Command1[2]; // 确定, 退出
+    QPushButton* Command2;    // 查询
+
+private:
+    void Form_Load();
+    void searchAgain();
+
+    Shell& shell_;
+};
+
+} // namespace morvane
