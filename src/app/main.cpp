@@ -2,6 +2,7 @@
 #include "common/DataPaths.h"
 #include "common/Session.h"
 #include "inventory/Register.h"
+#include "receipts/Register.h"
 #include "registers/Register.h"
 #include "search/Register.h"
 #include "common/Clock.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
     registerCatalogue(shell);
     registerRegisters(shell);
     registerInventory(shell);
+    registerReceipts(shell);
     registerSearch(shell);
     shell.start();
     return app.exec();

@@ -5,11 +5,19 @@
 
 namespace morvane {
 
+namespace {
+// A work window's frame is hidden only once it has closed; it then merely waits for its deletion
+// and is made anew when opened again, never shown again.
+bool closed(const QMdiSubWindow* sub) { return sub && sub->isHidden(); }
+} // namespace
+
 WindowRegistry::WindowRegistry(QMdiArea* area, QObject* parent) : QObject(parent), area_(area) {}
 
 QWidget* WindowRegistry::open(const QString& name, const Factory& factory, const QString& caption)
 {
     QPointer<QMdiSubWindow> sub = windows_.value(name);
+    if (closed(sub))
+        sub = nullptr;
     if (!sub) {
         QWidget* widget = factory();
         if (!widget)
@@ -33,14 +41,14 @@ QWidget* WindowRegistry::open(const QString& name, const Factory& factory, const
 QWidget* WindowRegistry::find(const QString& name) const
 {
     QPointer<QMdiSubWindow> sub = windows_.value(name);
-    return sub ? sub->widget() : nullptr;
+    return sub && !closed(sub) ? sub->widget() : nullptr;
 }
 
 QStringList WindowRegistry::openNames() const
 {
     QStringList names;
     for (auto it = windows_.cbegin(); it != windows_.cend(); ++it)
-        if (it.value())
+        if (it.value() && !closed(it.value()))
             names << it.key();
     names.sort();
     return names;

@@ -60,10 +60,6 @@ FrmDjcxjg::FrmDjcxjg(Shell& shell)
 
 FrmDjcxjg* FrmDjcxjg::showList(Shell& shell)
 {
-    // A list closed a moment ago waits for its deletion; it is made anew, never shown again.
-    if (MDIFrmMain* main = shell.mainWindow())
-        if (QMdiSubWindow* frame = main->windows().frame(QStringLiteral("FrmDjcxjg")); frame && frame->isHidden())
-            main->windows().close(QStringLiteral("FrmDjcxjg"));
     return qobject_cast<FrmDjcxjg*>(shell.openWindow(QStringLiteral("FrmDjcxjg")));
 }
 

@@ -1,0 +1,633 @@
+#include "receipts/ReceiptWindow.h"
+
+#include "common/Clock.h"
+#include "common/Database.h"
+#include "common/DateText.h"
+#include "common/Session.h"
+#include "platform/Buttons.h"
+#include "platform/CellEditor.h"
+#include "platform/FormParts.h"
+#include "platform/GridAdapter.h"
+#include "platform/MessageBox.h"
+#include "platform/Twips.h"
+#include "registers/PickTargets.h"
+#include "registers/Pickers.h"
+#include "search/FrmDjcxjg.h"
+#include "shell/MonthEndGuard.h"
+#include "shell/Shell.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QToolButton>
+
+namespace morvane {
+
+using G = ReceiptGrid;
+
+namespace {
+const QColor kBackground(165, 228, 227);
+
+ReceiptWindowKind makeKind(QString kind, QString window, QString caption, QString title, QSize outer,
+                           MaterialCaller material, SupplierSelector supplier, int postingEntry, QString topic)
+{
+    ReceiptWindowKind k;
+    k.kind = std::move(kind);
+    k.windowName = std::move(window);
+    k.caption = std::move(caption);
+    k.title = std::move(title);
+    k.codeCaption = QStringLiteral("供应商编号：");
+    k.nameCaption = QStringLiteral("供应商名称：");
+    k.postCaption = QStringLiteral("记 账(&J)");
+    k.helpTopic = std::move(topic);
+    k.outerTwips = outer;
+    k.materialCaller = material;
+    k.supplierSelector = supplier;
+    k.postingEntry = postingEntry;
+    k.priceCaption = QStringLiteral(" 实际单价");
+    k.transferHeader = false;
+    k.settles = false;
+    k.closesPicker = true;
+    k.roundPlannedAmount = true;
+    k.queryShuts = ReceiptWindowKind::QueryShuts::Header;
+    return k;
+}
+} // namespace
+
+const ReceiptWindowKind& ReceiptWindowKind::purchase()
+{
+    static const ReceiptWindowKind k = [] {
+        ReceiptWindowKind k = makeKind(QStringLiteral("采购入库"), QStringLiteral("FrmCgrkd"), QStringLiteral("采购入库单凭单填制"),
+                                       QStringLiteral("材料采购入库凭单填制"), QSize(11880, 6450), MaterialCaller::PurchaseReceipt,
+                                       SupplierSelector::PurchaseReceipt, 0, QStringLiteral("采购人库"));
+        k.postCaption = QStringLiteral("记  账(&J)");
+        k.queryShuts = QueryShuts::Nothing;
+        return k;
+    }();
+    return k;
+}
+
+const ReceiptWindowKind& ReceiptWindowKind::transfer()
+{
+    static const ReceiptWindowKind k = [] {
+        ReceiptWindowKind k = makeKind(QStringLiteral("调拨入库"), QStringLiteral("FrmDbrkd"), QStringLiteral("调拨入库单凭单填制"),
+                                       QStringLiteral("材料调拨入库凭单填制"), QSize(11880, 6465), MaterialCaller::TransferReceipt,
+                                       SupplierSelector::TransferReceipt, 1, QStringLiteral("调拨入库"));
+        k.codeCaption = QStringLiteral("调拨单位编号：");
+        k.nameCaption = QStringLiteral("调拨单位名称：");
+        k.transferHeader = true;
+        k.closesPicker = false;
+        k.roundPlannedAmount = false;
+        k.queryShuts = QueryShuts::DateUnitNumber;
+        return k;
+    }();
+    return k;
+}
+
+const ReceiptWindowKind& ReceiptWindowKind::provisional()
+{
+    static const ReceiptWindowKind k = [] {
+        ReceiptWindowKind k = makeKind(QStringLiteral("暂估入库"), QStringLiteral("FrmZgrkd"), QStringLiteral("材料暂估入库凭单填制"),
+                                       QStringLiteral("材料暂估入库凭单填制"), QSize(11760, 6660), MaterialCaller::ProvisionalReceipt,
+                                       SupplierSelector::ProvisionalReceipt, 2, QStringLiteral("暂估入库"));
+        k.priceCaption = QStringLiteral(" 暂估单价");
+        k.settles = true;
+        return k;
+    }();
+    return k;
+}
+
+const ReceiptWindowKind& ReceiptWindowKind::clientSupplied()
+{
+    static const ReceiptWindowKind k = makeKind(
+        QStringLiteral("甲方供给"), QStringLiteral("FrmJgrkd"), QStringLiteral("甲方供给入库凭单填制"), QStringLiteral("甲方供给入库凭单填制"),
+        QSize(11880, 6435), MaterialCaller::ClientSuppliedReceipt, SupplierSelector::ClientSuppliedReceipt, 3,
+        QStringLiteral("甲方供给入库"));
+    return k;
+}
+
+// The material picker writes a chosen material into the current line through this target.
+class ReceiptVoucherWindow::PickLine : public GridLineTarget {
+public:
+    explicit PickLine(ReceiptVoucherWindow& w) : w_(w) {}
+    int currentLine() const override { return w_.MFG->currentRow(); }
+    int lineCount() const override { return w_.grid_.rowCount(); }
+    QString cellText(int line, int column) const override { return w_.grid_.cell(line, column); }
+    void setCellText(int line, int column, const QString& text) override
+    {
+        w_.grid_.setCell(line, column, text);
+        w_.editing_->showCell(line, column);
+    }
+    void appendLine() override
+    {
+        w_.grid_.appendEmptyRow();
+        w_.editing_->showRows();
+    }
+    void setCurrentLine(int line) override { w_.MFG->setCurrentCell(line, std::max(0, w_.MFG->currentColumn())); }
+    void hideFloatingEditor() override { w_.Text2->dismiss(); }
+    void hidePickButton() override { w_.Command2->hide(); }
+
+private:
+    ReceiptVoucherWindow& w_;
+};
+
+// The supplier picker writes the chosen supplier into the two header boxes.
+class ReceiptVoucherWindow::PickSupplier : public PartyBoxesTarget {
+public:
+    explicit PickSupplier(ReceiptVoucherWindow& w) : w_(w) {}
+    void setPartyCode(const QString& text) override { w_.Text1[1]->setText(text); }
+    void setPartyName(const QString& text) override { w_.Text1[0]->setText(text); }
+
+private:
+    ReceiptVoucherWindow& w_;
+};
+
+ReceiptVoucherWindow::ReceiptVoucherWindow(Shell& shell, const ReceiptWindowKind& kind)
+    : WorkWindow(kind.windowName, kind.caption, kind.helpTopic), shell_(shell), kind_(kind),
+      grid_(shell.session().MoneyFormat, shell.session().QtyFormat,
+            [&session = shell.session()](const QString& code) -> std::optional<QString> {
+                // A unit that cannot be read opens no list, as a material without one.
+                try {
+                    return ReceiptBook(session).conversionUnit(code);
+                } catch (const DbError&) {
+                    return std::nullopt;
+                }
+            }),
+      pickLine_(std::make_unique<PickLine>(*this)), pickSupplier_(std::make_unique<PickSupplier>(*this))
+{
+    makeControls();
+    layOut();
+    connectControls();
+    Pickers::of(shell_).attachMaterialLine(kind_.materialCaller, this, pickLine_.get());
+    Pickers::of(shell_).attachSupplierBoxes(kind_.supplierSelector, this, pickSupplier_.get());
+    load();
+}
+
+ReceiptVoucherWindow::~ReceiptVoucherWindow() = default;
+
+void ReceiptVoucherWindow::makeControls()
+{
+    auto* frame1 = make<QFrame>(QStringLiteral("Frame1"));
+    frame1->setAutoFillBackground(true);
+    QPalette pal = frame1->palette();
+    pal.setColor(QPalette::Window, kBackground);
+    frame1->setPalette(pal);
+    frame1->setGeometry(0, 0, twips(kind_.outerTwips.width()), twips(kind_.outerTwips.height()));
+    frame1->lower();
+
+    Label1 = make<QLabel>(QStringLiteral("Label1"), kind_.title);
+    QFont heading(QStringLiteral("宋体"));
+    heading.setPointSizeF(14.25);
+    heading.setBold(true);
+    heading.setUnderline(true);
+    Label1->setFont(heading);
+    Label1->setStyleSheet(QStringLiteral("color: rgb(0, 0, 128);"));
+    Label1->setAlignment(Qt::AlignCenter);
+
+    Label5 = make<QLabel>(QStringLiteral("Label5"), QStringLiteral("凭证浏览"));
+    Label5->setStyleSheet(QStringLiteral("color: rgb(0, 128, 128);"));
+    Label2[6] = make<QLabel>(QStringLiteral("Label2_6"), QStringLiteral("系统编号："));
+    Label3 = make<QLabel>(QStringLiteral("Label3"));
+
+    Frame3 = make<QFrame>(QStringLiteral("Frame3"));
+    Frame3->setFrameShape(QFrame::StyledPanel);
+    const char* headerCaptions[6] = {"凭单日期：", "原始单号：", "发 票 号：", "支  票  号：", nullptr, nullptr};
+    for (int i = 0; i < 4; ++i)
+        Label2[i] = makeNamed<QLabel>(Frame3, QStringLiteral("Label2_%1").arg(i), QString::fromUtf8(headerCaptions[i]));
+    Label2[4] = makeNamed<QLabel>(Frame3, QStringLiteral("Label2_4"), kind_.codeCaption);
+    Label2[5] = makeNamed<QLabel>(Frame3, QStringLiteral("Label2_5"), kind_.nameCaption);
+    MaskEdBox1 = makeNamed<QLineEdit>(Frame3, QStringLiteral("MaskEdBox1"));
+    Combo2 = makeNamed<QComboBox>(Frame3, QStringLiteral("Combo2"));
+    Combo2->setEditable(true);
+    Combo2->setInsertPolicy(QComboBox::NoInsert);
+    for (int i = 0; i < 2; ++i) {
+        Text1[i] = makeNamed<QLineEdit>(Frame3, QStringLiteral("Text1_%1").arg(i));
+        Text1[i]->setEnabled(false); // filled only by the supplier pick and the loading
+    }
+    Text1[1]->setStyleSheet(QStringLiteral("background: rgb(192, 255, 255);"));
+    Command4 = makeNamed<QToolButton>(Frame3, QStringLiteral("Command4"));
+    Command4->setText(QStringLiteral("…"));
+    TextBox1[0] = nullptr;
+    for (int i = 1; i < 3; ++i)
+        TextBox1[i] = makeNamed<QLineEdit>(Frame3, QStringLiteral("TextBox1_%1").arg(i));
+
+    auto* frame2 = make<QFrame>(QStringLiteral("Frame2"));
+    frame2->setGeometry(twips(120), twips(2190), twips(9855), twips(3525));
+    MFG = makeNamed<QTableWidget>(frame2, QStringLiteral("MFG"), 0, int(G::ColumnCount));
+    MFG->setGeometry(twips(60), twips(120), twips(9765), twips(3345));
+    MFG->setHorizontalHeaderLabels({QString(), QString(), QString(), QStringLiteral(" 材料编号"), QStringLiteral(" 材料名称"),
+                                    QStringLiteral(" 材料规格"), QStringLiteral(" 记账单位"), QStringLiteral(" 换算单位"),
+                                    QStringLiteral(" 计划单价"), kind_.priceCaption, QStringLiteral("  数  量"),
+                                    QStringLiteral(" 计划金额"), QStringLiteral("实际金额"), QStringLiteral("已付金额"),
+                                    QStringLiteral("   备注"), QStringLiteral("zjbz")});
+    for (int c = 0; c < G::ColumnCount; ++c) {
+        const bool hidden = c <= G::PlannedFlag || c == G::Settled;
+        MFG->setColumnHidden(c, hidden);
+        if (!hidden)
+            MFG->setColumnWidth(c, twips(1050));
+    }
+    MFG->verticalHeader()->hide();
+    MFG->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    MFG->setSelectionMode(QAbstractItemView::SingleSelection);
+    MFG->setStyleSheet(QStringLiteral("QHeaderView::section { background: rgb(165, 228, 227); }"));
+
+    // The floating controls lie over the grid's cells, so they are children of its viewport.
+    Text2 = new CellEditor(MFG);
+    Text2->setObjectName(QStringLiteral("Text2"));
+    Combo1 = makeNamed<QComboBox>(MFG->viewport(), QStringLiteral("Combo1"));
+    Command2 = makeNamed<QToolButton>(MFG->viewport(), QStringLiteral("Command2"));
+    Command2->setText(QStringLiteral("…"));
+    editing_ = new GridAdapter(grid_, MFG, Text2, Command2, Combo1);
+
+    QFont signature(QStringLiteral("宋体"));
+    signature.setPointSize(9);
+    signature.setBold(true);
+    const QStringList& captions = shell_.session().VoucherCaptions;
+    const QString defaults[3] = {QStringLiteral("主    管"), QStringLiteral("材料会计"), QStringLiteral("验 收 员")};
+    for (int i = 0; i < 3; ++i) {
+        // The receipt side's captions are items 1, 3 and 5 of the slip captions.
+        const int item = i * 2;
+        const QString caption = item < captions.size() ? captions.at(item) : defaults[i];
+        Label4[i] = make<QLabel>(QStringLiteral("Label4_%1").arg(i), caption + QStringLiteral("："));
+        Label4[i]->setFont(signature);
+        Text3[i] = make<QLineEdit>(QStringLiteral("Text3_%1").arg(i));
+        SelectAllOnFocus::install(Text3[i]);
+    }
+
+    const char* buttons[9] = {"退 出(&X)", "打 印(&P)", "恢 复(&H)", "删 除(&D)", "修 改(&G)",
+                              "保 存(&S)", "增 加(&A)", "查 询(&F)", "追 加(&Z)"};
+    for (int i = 0; i < 9; ++i)
+        Command1[i] = makeButton(this, QString::fromUtf8(buttons[i]), QStringLiteral("Command1_%1").arg(i));
+    Command3 = makeButton(this, kind_.postCaption, QStringLiteral("Command3"));
+    CBD = makeButton(this, QStringLiteral("未记账"), QStringLiteral("CBD"));
+    CBD->setCheckable(true);
+    CBD->hide();
+    if (!kind_.settles)
+        Command1[8]->hide();
+
+    if (kind_.transferHeader) {
+        // The sending unit's date, cheque and pick open only with a voucher being entered.
+        MaskEdBox1->setEnabled(false);
+        TextBox1[2]->setEnabled(false);
+        Command4->setEnabled(false);
+    }
+}
+
+void ReceiptVoucherWindow::layOut()
+{
+    auto at = [](QWidget* w, int left, int top, int width = 0, int height = 0) {
+        if (width > 0)
+            w->setGeometry(twips(left), twips(top), twips(width), twips(height));
+        else {
+            w->adjustSize();
+            w->move(twips(left), twips(top));
+        }
+    };
+    at(Label1, 3780, 420, 3000, 330);
+    at(Label5, 10440 + 225, 120 + 225);
+    at(Label2[6], 10470, 720);
+    at(Label3, 11430, 720, 600, 240);
+    at(Frame3, 120, 780, 9855, 1455);
+    at(Label2[0], 270, 255);
+    at(MaskEdBox1, 1200, 240, 1995, 270);
+    at(Label2[4], 4800, 240);
+    at(Text1[1], 6000, 210, 1905, 270);
+    at(Label2[1], 270, 705);
+    at(Combo2, 1170, 630, 1995, 300);
+    at(Label2[5], 4800, 720);
+    at(Text1[0], 5970, 660, 3375, 270);
+    at(Command4, 9360, 660, 270, 270);
+    at(Label2[2], 270, 1140);
+    at(TextBox1[1], 1170, 1095, 1995, 270);
+    at(Label2[3], 4800, 1140);
+    at(TextBox1[2], 5970, 1095, 3645, 270);
+    const int labels[3] = {360, 3675, 7080}, boxes[3] = {1320, 4680, 8160}, widths[3] = {1695, 1695, 1815};
+    for (int i = 0; i < 3; ++i) {
+        at(Label4[i], labels[i], 5805);
+        at(Text3[i], boxes[i], 5760, widths[i], 270);
+    }
+    // The button column, top to bottom; the settle button heads it where there is one.
+    struct Place { QPushButton* button; int top; };
+    const Place places[] = {{Command1[8], 510}, {Command3, 960},      {Command1[6], 1410}, {Command1[5], 1830},
+                            {Command1[4], 2520}, {Command1[3], 2940}, {Command1[2], 3630}, {Command1[7], 4050},
+                            {Command1[1], 4800}, {Command1[0], 5220}};
+    for (const Place& p : places)
+        at(p.button, 10410, p.top, 1185, 405);
+    at(CBD, 10410, 960, 1185, 405);
+    setFixedSize(twips(kind_.outerTwips.width()), twips(kind_.outerTwips.height()));
+    placeAtTopLeftOnShow(QSize(twips(kind_.outerTwips.width()), twips(kind_.outerTwips.height())));
+}
+
+void ReceiptVoucherWindow::connectControls()
+{
+    for (int i = 0; i < 9; ++i)
+        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    connect(Command2, &QToolButton::clicked, this, [this] { Pickers::showMaterialPicker(shell_, kind_.materialCaller); });
+    connect(Command4, &QToolButton::clicked, this, [this] { Pickers::showSupplierPicker(shell_, kind_.supplierSelector); });
+    connect(Command3, &QPushButton::clicked, this, [this] {
+        // The posting window lists the unposted vouchers of the entry it is opened at.
+        if (auto* posting = dynamic_cast<KindListWindow*>(shell_.openWindow(QStringLiteral("FrmRkdz"))))
+            posting->selectKindEntry(kind_.postingEntry);
+    });
+    // A floating control is never left over a cell that scrolled away.
+    auto scrolled = [this] {
+        const int column = MFG->currentColumn();
+        if (MFG->currentRow() >= 0 && (column == G::Code || (column >= G::ConversionUnit && column <= G::Remark)))
+            MFG->setCurrentCell(MFG->currentRow(), G::Spec);
+        Command2->hide();
+    };
+    connect(MFG->verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+    connect(MFG->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+    MaskEdBox1->installEventFilter(this);
+}
+
+bool ReceiptVoucherWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == MaskEdBox1 && event->type() == QEvent::FocusOut)
+        checkDate();
+    return WorkWindow::eventFilter(watched, event);
+}
+
+void ReceiptVoucherWindow::checkDate()
+{
+    const QDate date = parseDate(MaskEdBox1->text());
+    if (!date.isValid()) {
+        Msg::show(this, QStringLiteral("时间格式错误！"), MsgIcon::Exclamation);
+        return;
+    }
+    MaskEdBox1->setText(dateText(date));
+}
+
+void ReceiptVoucherWindow::closeEvent(QCloseEvent* event)
+{
+    if (kind_.closesPicker)
+        Pickers::closePicker(shell_, PickerWindow::Material);
+    WorkWindow::closeEvent(event);
+}
+
+void ReceiptVoucherWindow::setMode(Mode mode, const QString& caption)
+{
+    mode_ = mode;
+    grid_.setEditing(mode != Mode::Browse);
+    Label5->setText(caption);
+}
+
+void ReceiptVoucherWindow::closeEditors()
+{
+    editing_->close();
+}
+
+void ReceiptVoucherWindow::load()
+{
+    if (!kind_.transferHeader)
+        Frame3->setEnabled(false);
+    MaskEdBox1->setText(dateText(shell_.session().clock.today()));
+    for (QLineEdit* box : {Text1[0], Text1[1], TextBox1[1], TextBox1[2]})
+        box->clear();
+
+    Combo2->clear();
+    Combo2->setEditText(QString());
+    const auto numbers = ReceiptBook(shell_.session()).voucherNumbers(kind_.kind);
+    if (numbers.done())
+        Combo2->addItems(numbers.detail);
+    Combo2->setEditText(QString());
+
+    const auto next = ReceiptBook(shell_.session()).proposeNumbers();
+    Label3->setText(next.done() ? QString::number(next.detail.systemNumber) : QString());
+    if (!numbers.done() || !next.done())
+        report(QStringLiteral("入库单资料无法读取："), next.done() ? numbers.message : next.message);
+
+    grid_.setEditing(false);
+    grid_.clear();
+    editing_->close();
+    editing_->showRows();
+    Command1[5]->setEnabled(false);
+    Command1[4]->setEnabled(false);
+    Command1[3]->setEnabled(false);
+    Command1[8]->hide();
+    CBD->hide();
+    // Posting and slips belong to other parts of the program; they open once those are there.
+    Command3->setEnabled(shell_.hasWindow(QStringLiteral("FrmRkdz")));
+    Command1[1]->setEnabled(false);
+    mode_ = Mode::Browse;
+    shell_.session().SupplierPickSelector = SupplierSelector::None;
+    shell_.session().VoucherKind.clear();
+}
+
+void ReceiptVoucherWindow::Command1_Click(int index)
+{
+    switch (index) {
+    case 0: closeWindow(); return;
+    case 1: return; // the slip prints once slips are part of the program
+    case 2: {
+        Label5->setText(QStringLiteral("凭证浏览"));
+        bool closed = false;
+        try {
+            closed = !monthEndExists(shell_.session());
+        } catch (const DbError&) {
+            closed = true; // an unreadable count counts as no close
+        }
+        if (closed) {
+            Msg::show(this, QStringLiteral("请选做月结处理！！！"), MsgIcon::Exclamation);
+            closeWindow();
+            return;
+        }
+        load();
+        return;
+    }
+    case 3: deleteLine(); return;
+    case 4: modify(); return;
+    case 5: save(); return;
+    case 6: startNew(); return;
+    case 7: listVouchers(); return;
+    case 8: return; // settling a provisional line comes with the corrections
+    default: return;
+    }
+}
+
+void ReceiptVoucherWindow::deleteLine()
+{
+    const int row = MFG->currentRow();
+    if (row >= 0 && row < grid_.rowCount()) {
+        const QString question = QStringLiteral("你确实要删除第 %1 记录吗？").arg(row + 1);
+        if (Msg::show(this, question, MsgIcon::None, MsgButtons::YesNo, QStringLiteral("删除窗口")) == MsgAnswer::Yes) {
+            editing_->close();
+            if (grid_.rowCount() == 1)
+                grid_.startNew();
+            else
+                grid_.removeRow(row);
+            editing_->showRows();
+        }
+        if (grid_.cell(0, G::Code).isEmpty()) {
+            Text1[0]->clear();
+            Text1[1]->clear();
+        }
+    }
+    Text2->dismiss();
+}
+
+void ReceiptVoucherWindow::modify()
+{
+    setMode(mode_, QStringLiteral("凭证修改"));
+    if (!Label3->text().isEmpty()) {
+        setMode(Mode::Modify, QStringLiteral("凭证修改"));
+        Command1[4]->setEnabled(false);
+        Command1[5]->setEnabled(true);
+        Command1[3]->setEnabled(false);
+    }
+    Text2->dismiss();
+    Frame3->setEnabled(true);
+    if (kind_.transferHeader) {
+        MaskEdBox1->setEnabled(true);
+        Command4->setEnabled(true);
+    }
+}
+
+bool ReceiptVoucherWindow::startNew()
+{
+    const auto next = ReceiptBook(shell_.session()).proposeNumbers();
+    if (!next.done()) {
+        // A voucher started under a number that was never read would join another voucher.
+        report(QStringLiteral("单据编号无法读取，不能增加凭证："), next.message);
+        return false;
+    }
+    setMode(Mode::New, QStringLiteral("凭证新增"));
+    Frame3->setEnabled(true);
+    editing_->close();
+    grid_.startNew();
+    editing_->showRows();
+    TextBox1[1]->clear();
+    TextBox1[2]->clear();
+    MaskEdBox1->setText(dateText(shell_.session().clock.today()));
+    Text1[0]->clear();
+    Text1[1]->clear();
+    Combo2->setEditText(QString());
+    Combo2->setFocus();
+    CBD->hide();
+    Command1[5]->setEnabled(true);
+    Command1[3]->setEnabled(true);
+    Command1[4]->setEnabled(false);
+    Label3->setText(QString::number(next.detail.systemNumber));
+    Combo2->setEditText(next.detail.voucherNumber);
+    if (kind_.transferHeader)
+        for (QWidget* w : std::initializer_list<QWidget*>{MaskEdBox1, Combo2, TextBox1[1], TextBox1[2], Command4})
+            w->setEnabled(true);
+    if (kind_.settles)
+        Command1[8]->hide();
+    return true;
+}
+
+ReceiptVoucherInput ReceiptVoucherWindow::voucherInput() const
+{
+    ReceiptVoucherInput v;
+    v.header = {kind_.kind, Combo2->currentText(), Text1[1]->text(), TextBox1[1]->text(), TextBox1[2]->text(),
+                MaskEdBox1->text()};
+    v.lines = grid_.lines();
+    return v;
+}
+
+void ReceiptVoucherWindow::save()
+{
+    editing_->commit();
+    closeEditors();
+    Text2->clear();
+    ReceiptOutcome saved;
+    switch (mode_) {
+    case Mode::New: saved = ReceiptBook(shell_.session()).saveNew(voucherInput()); break;
+    case Mode::Modify:
+        if (CBD->isChecked()) {
+            Msg::show(this, ReceiptBook::postedMessage(), MsgIcon::Exclamation);
+            return;
+        }
+        saved = ReceiptBook(shell_.session()).saveModified(Label3->text().toLongLong(), voucherInput());
+        break;
+    case Mode::Browse: return;
+    }
+    if (saved.wasRefused()) {
+        Msg::show(this, saved.message, MsgIcon::Exclamation);
+        return;
+    }
+    if (saved.hasFailed()) {
+        report(QStringLiteral("入库单未保存："), saved.message);
+        return;
+    }
+    load();
+    startNew();
+}
+
+void ReceiptVoucherWindow::listVouchers()
+{
+    closeEditors();
+    setMode(Mode::Browse, QStringLiteral("凭证浏览"));
+    switch (kind_.queryShuts) {
+    case ReceiptWindowKind::QueryShuts::Nothing: break;
+    case ReceiptWindowKind::QueryShuts::DateUnitNumber:
+        MaskEdBox1->setEnabled(false);
+        Command4->setEnabled(false);
+        Combo2->setEnabled(false);
+        break;
+    case ReceiptWindowKind::QueryShuts::Header: Frame3->setEnabled(false); break;
+    }
+    shell_.session().VoucherKind = kind_.kind;
+    FrmDjcxjg* list = FrmDjcxjg::showList(shell_);
+    if (!list)
+        return;
+    list->clearRows();
+    const auto lines = ReceiptBook(shell_.session()).list(kind_.kind, shell_.session().clock.today());
+    if (!lines.done()) {
+        report(QStringLiteral("入库单无法列出："), lines.message);
+        return;
+    }
+    for (const ReceiptListLine& l : lines.detail)
+        list->addRow({l.supplierCode, l.systemNumber, l.posted, l.date, l.voucherNumber, l.supplierName, l.invoiceNo,
+                      l.chequeNo, l.kind});
+}
+
+void ReceiptVoucherWindow::showPostingState(bool posted, bool mayChange)
+{
+    CBD->hide();
+    CBD->setChecked(posted);
+    CBD->setText(posted ? QStringLiteral("已记账") : QStringLiteral("未记账"));
+    CBD->setEnabled(!posted);
+    const bool changeable = mayChange && !posted;
+    Command1[4]->setEnabled(changeable);
+    Command1[3]->setEnabled(changeable);
+    if (kind_.settles && posted) {
+        Command1[8]->show();
+        Command1[8]->setEnabled(false);
+    }
+}
+
+void ReceiptVoucherWindow::loadForBrowse(qint64 systemNumber, const QString& kind, bool mayChange)
+{
+    const auto voucher = ReceiptBook(shell_.session()).load(systemNumber, kind);
+    if (!voucher.done()) {
+        if (voucher.hasFailed())
+            report(QStringLiteral("入库单无法打开："), voucher.message);
+        else
+            Msg::show(this, voucher.message, MsgIcon::Exclamation);
+        return;
+    }
+    const ReceiptVoucher& v = voucher.detail;
+    closeEditors();
+    setMode(Mode::Browse, QStringLiteral("凭证浏览"));
+    Command1[5]->setEnabled(false);
+    MaskEdBox1->setText(v.date);
+    Combo2->setEditText(v.voucherNumber);
+    TextBox1[1]->setText(v.invoiceNo);
+    TextBox1[2]->setText(v.chequeNo);
+    Text1[0]->setText(v.supplierName);
+    Text1[1]->setText(v.supplierCode);
+    Label3->setText(QString::number(v.systemNumber));
+    showPostingState(v.posted, mayChange);
+    grid_.load(v, kind_.roundPlannedAmount);
+    editing_->showRows();
+}
+
+} // namespace morvane

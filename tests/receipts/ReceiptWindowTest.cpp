@@ -1,0 +1,262 @@
+#include "common/Database.h"
+#include "platform/CellEditor.h"
+#include "platform/FlexGrid.h"
+#include "platform/Help.h"
+#include "platform/WindowRegistry.h"
+#include "receipts/ReceiptWindow.h"
+#include "receipts/Register.h"
+#include "registers/FrmClcx.h"
+#include "registers/FrmGysxz.h"
+#include "registers/Register.h"
+#include "search/FrmDjcxjg.h"
+#include "search/Register.h"
+#include "support/MainWindowFixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QAction>
+
+using namespace morvane;
+using namespace morvane::test;
+using G = ReceiptGrid;
+
+// The receipt windows opened from the main window, with the pickers and the voucher list.
+class ReceiptWindowTest : public SignedOnMainWindowTest {
+protected:
+    ReceiptWindowTest() : SignedOnMainWindowTest({registerRegisters, registerSearch, registerReceipts}) {}
+
+    void SetUp() override
+    {
+        SignedOnMainWindowTest::SetUp();
+        db().exec(QStringLiteral("INSERT INTO GYS (BH, MC) VALUES ('G01', '东方建材')"));
+        // M1 comes in boxes of four; M2 has no conversion unit.
+        db().exec(QStringLiteral("INSERT INTO CLJBXXB (CLBH, SJBH, CLMC, CLGG, JZDW, SFMJ, JJFS, JHDJ, HSDW, HSXS) VALUES "
+                                 "('M1', 'M', '螺纹钢', 'Φ12', '吨', 1, 0, 2.5, '箱', 4), "
+                                 "('M2', 'M', '水泥', 'P42.5', '吨', 1, 1, 300, NULL, NULL)"));
+    }
+    Database& db() { return session->DbConnection; }
+    void close() { db().exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-11-30')")); }
+    ReceiptVoucherWindow* open(const char* entry, const char* window)
+    {
+        return openThrough<ReceiptVoucherWindow>(QString::fromLatin1(entry), QString::fromLatin1(window));
+    }
+    void type(QLineEdit* editor, const QString& text)
+    {
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+    }
+    // Double-clicks the row of a pick list that shows `code`.
+    template <class Picker> void pick(const char* window, const QString& code)
+    {
+        auto* picker = qobject_cast<Picker*>(main->windows().find(QString::fromLatin1(window)));
+        ASSERT_NE(picker, nullptr) << window;
+        for (int r = 0; r < picker->MFG->rowCount(); ++r)
+            for (int c = 0; c < picker->MFG->columnCount(); ++c)
+                if (picker->MFG->text(r, c) == code) {
+                    picker->MFG->setCurrentCell(r, 1);
+                    picker->MFG_DblClick();
+                    return;
+                }
+        FAIL() << "no " << code.toStdString() << " in " << window;
+    }
+    void typeCell(ReceiptVoucherWindow* w, int row, int column, const QString& text)
+    {
+        w->MFG->setCurrentCell(row, column);
+        ASSERT_TRUE(w->Text2->isVisible()) << row << "," << column;
+        type(w->Text2, text);
+    }
+    qint64 count(const QString& where = QStringLiteral("1 = 1"))
+    {
+        return db().scalar(QStringLiteral("SELECT count(*) FROM RKD WHERE ") + where).toLongLong();
+    }
+};
+
+TEST_F(ReceiptWindowTest, APurchaseReceiptEnteredListedReopenedAndModified)
+{
+    // Before the first month-end close the window never appears.
+    EXPECT_EQ(open("CGRKD", "FrmCgrkd"), nullptr);
+    EXPECT_EQ(messages->last(), QStringLiteral("请选做月结处理！！！"));
+    close();
+    ReceiptVoucherWindow* w = open("CGRKD", "FrmCgrkd");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Label3->text(), QStringLiteral("1"));
+    EXPECT_EQ(w->Label5->text(), QStringLiteral("凭证浏览"));
+    EXPECT_FALSE(w->Frame3->isEnabled());
+    EXPECT_EQ(helpKeyword(w), QStringLiteral("采购人库"));
+
+    QTest::mouseClick(w->Command1[6], Qt::LeftButton); // 增加
+    EXPECT_EQ(w->Label5->text(), QStringLiteral("凭证新增"));
+    EXPECT_EQ(w->Combo2->currentText(), QStringLiteral("2026-12-14 - 1001"));
+    ASSERT_EQ(w->MFG->rowCount(), 1);
+
+    QTest::mouseClick(w->Command4, Qt::LeftButton);
+    pick<FrmGysxz>("FrmGysxz", QStringLiteral("G01"));
+    EXPECT_EQ(w->Text1[0]->text(), QStringLiteral("东方建材"));
+    EXPECT_EQ(w->Text1[1]->text(), QStringLiteral("G01"));
+
+    w->MFG->setCurrentCell(0, G::Code);
+    ASSERT_TRUE(w->Command2->isVisible());
+    EXPECT_FALSE(w->Text2->isEnabled()); // the code is only picked
+    QTest::mouseClick(w->Command2, Qt::LeftButton);
+    pick<FrmClcx>("FrmClcx", QStringLiteral("M1"));
+    pick<FrmClcx>("FrmClcx", QStringLiteral("M2"));
+    ASSERT_EQ(w->MFG->rowCount(), 3); // the two materials and the entry line
+    EXPECT_EQ(w->MFG->item(1, G::Name)->text(), QStringLiteral("水泥"));
+    EXPECT_EQ(w->MFG->item(1, G::PlannedPrice)->text(), QStringLiteral("300.00"));
+
+    // Line 1 in boxes: the unit list offers the material's one unit.
+    w->MFG->setCurrentCell(0, G::ConversionUnit);
+    ASSERT_TRUE(w->Combo1->isVisible());
+    ASSERT_EQ(w->Combo1->count(), 1);
+    emit w->Combo1->activated(0);
+    EXPECT_EQ(w->MFG->item(0, G::ConversionUnit)->text(), QStringLiteral("箱"));
+    typeCell(w, 0, G::Price, QStringLiteral("2.5"));
+    QTest::keyClick(w->Text2, Qt::Key_Return);
+    EXPECT_EQ(w->MFG->currentColumn(), int(G::Qty));
+    type(w->Text2, QStringLiteral("1a0-"));
+    EXPECT_EQ(w->MFG->item(0, G::Amount)->text(), QStringLiteral("25.00"));
+    w->MFG->setCurrentCell(1, G::ConversionUnit);
+    EXPECT_FALSE(w->Combo1->isVisible()); // no conversion unit
+    typeCell(w, 1, G::Qty, QStringLiteral("2"));
+    typeCell(w, 1, G::Amount, QStringLiteral("610"));
+    EXPECT_EQ(w->MFG->item(1, G::Price)->text(), QStringLiteral("305.00"));
+    typeCell(w, 1, G::Remark, QStringLiteral("O'Neil "));
+    QInputMethodEvent ime; // Chinese comes from the input method, not from key presses
+    ime.setCommitString(QStringLiteral("的货"));
+    QApplication::sendEvent(w->Text2, &ime);
+
+    const auto shown = messages->texts().size();
+    QTest::mouseClick(w->Command1[5], Qt::LeftButton); // 保存
+    EXPECT_EQ(messages->texts().size(), shown) << messages->last().toStdString(); // no message confirms a save
+    ASSERT_EQ(count(), 2);
+    const Row boxes = db().rows(QStringLiteral("SELECT SJDJ, SJSL, SJJE, ZL, GYSBH, YSDJH, XTBH FROM RKD WHERE CLBH = 'M1'")).at(0);
+    EXPECT_DOUBLE_EQ(boxes.at(0).toDouble(), 10); // 2.5 a box, 4 boxes a ton
+    EXPECT_DOUBLE_EQ(boxes.at(1).toDouble(), 2.5);
+    EXPECT_DOUBLE_EQ(boxes.at(2).toDouble(), 25);
+    EXPECT_EQ(boxes.at(3).toString(), QStringLiteral("采购入库"));
+    EXPECT_EQ(boxes.at(5).toString(), QStringLiteral("2026-12-14 - 1001"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT CZZM FROM RKD WHERE CLBH = 'M2'")).toString(), QStringLiteral("O'Neil 的货"));
+    // The window starts the next voucher at once.
+    EXPECT_EQ(w->Label5->text(), QStringLiteral("凭证新增"));
+    EXPECT_EQ(w->Label3->text(), QStringLiteral("2"));
+    EXPECT_EQ(w->Combo2->currentText(), QStringLiteral("2026-12-14 - 1002"));
+    EXPECT_EQ(w->Combo2->count(), 1);
+
+    QTest::mouseClick(w->Command1[7], Qt::LeftButton); // 查询
+    EXPECT_EQ(w->Label5->text(), QStringLiteral("凭证浏览"));
+    auto* list = qobject_cast<FrmDjcxjg*>(main->windows().find(QStringLiteral("FrmDjcxjg")));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->windowTitle(), QStringLiteral("采购入库单据"));
+    ASSERT_EQ(list->MFG->rowCount(), 1);
+    list->MFG->setCurrentCell(0, 1);
+    list->choose();
+    settle();
+    EXPECT_EQ(main->windows().find(QStringLiteral("FrmDjcxjg")), nullptr);
+    EXPECT_EQ(w->Label3->text(), QStringLiteral("1"));
+    EXPECT_EQ(w->Text1[0]->text(), QStringLiteral("东方建材"));
+    ASSERT_EQ(w->MFG->rowCount(), 2);
+    EXPECT_EQ(w->MFG->item(0, G::Qty)->text(), QStringLiteral("2.50")); // as stored, in tons
+    EXPECT_EQ(w->MFG->item(0, G::ConversionUnit)->text(), QString());
+    EXPECT_FALSE(w->Command1[5]->isEnabled());
+    EXPECT_TRUE(w->Command1[4]->isEnabled());
+    w->MFG->setCurrentCell(0, G::Qty);
+    EXPECT_FALSE(w->Text2->isVisible()); // browse mode opens nothing
+
+    QTest::mouseClick(w->Command1[4], Qt::LeftButton); // 修改
+    EXPECT_EQ(w->Label5->text(), QStringLiteral("凭证修改"));
+    typeCell(w, 1, G::Qty, QStringLiteral("3"));
+    QTest::mouseClick(w->Command1[5], Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT SJSL FROM RKD WHERE CLBH = 'M2'")).toDouble(), 3);
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT SJJE FROM RKD WHERE CLBH = 'M2'")).toDouble(), 915);
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(w->Label5->text(), QStringLiteral("凭证新增"));
+}
+
+TEST_F(ReceiptWindowTest, RefusalsKeepTheWindowAsItWasAndAPostedVoucherStaysShut)
+{
+    close();
+    ReceiptVoucherWindow* w = open("CGRKD", "FrmCgrkd");
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->Command1[6], Qt::LeftButton);
+    w->MaskEdBox1->setText(QStringLiteral("2026-11-30")); // the day of the last close
+    w->MFG->setCurrentCell(0, G::Code);
+    QTest::mouseClick(w->Command2, Qt::LeftButton);
+    pick<FrmClcx>("FrmClcx", QStringLiteral("M2"));
+    typeCell(w, 0, G::Qty, QStringLiteral("2"));
+    QTest::mouseClick(w->Command1[5], Qt::LeftButton);
+    EXPECT_EQ(messages->last(), QStringLiteral("操作时间不允许小于月结时间！请选择正确供应商！第1行请输入数据!"));
+    EXPECT_EQ(count(), 0);
+    EXPECT_EQ(w->EditMode(), ReceiptVoucherWindow::Mode::New);
+    EXPECT_EQ(w->MFG->item(0, G::Qty)->text(), QStringLiteral("2")); // entries kept as typed
+
+    // Deleting the only material line leaves an empty line and empties the supplier.
+    w->Text1[1]->setText(QStringLiteral("G01"));
+    w->MFG->setCurrentCell(0, G::Name);
+    messages->answerNext(MsgAnswer::Yes);
+    QTest::mouseClick(w->Command1[3], Qt::LeftButton);
+    EXPECT_EQ(messages->last(), QStringLiteral("你确实要删除第 1 记录吗？"));
+    EXPECT_EQ(w->MFG->rowCount(), 1);
+    EXPECT_EQ(w->MFG->item(0, G::Code)->text(), QString());
+    EXPECT_EQ(w->Text1[1]->text(), QString());
+
+    // A voucher posted after it was opened for modifying is refused by the save.
+    db().exec(QStringLiteral("INSERT INTO RKD (XTBH, YSDJH, GYSBH, CZRQ, ZL, CLBH, SJDJ, SJSL, SJJE, JZBZ) VALUES "
+                             "(5, 'V5', 'G01', '2026-12-05', '采购入库', 'M1', 1, 1, 1, 0)"));
+    w->loadForBrowse(5, QStringLiteral("采购入库"), true);
+    QTest::mouseClick(w->Command1[4], Qt::LeftButton);
+    db().exec(QStringLiteral("UPDATE RKD SET JZBZ = 1"));
+    typeCell(w, 0, G::Qty, QStringLiteral("9"));
+    QTest::mouseClick(w->Command1[5], Qt::LeftButton);
+    EXPECT_EQ(messages->last(), QStringLiteral("该单据已经记账，不允许修改！"));
+    EXPECT_EQ(w->EditMode(), ReceiptVoucherWindow::Mode::Modify);
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT SJSL FROM RKD")).toDouble(), 1);
+
+    // Reopened, the posted voucher can be neither modified nor have lines deleted.
+    w->loadForBrowse(5, QStringLiteral("采购入库"), true);
+    EXPECT_TRUE(w->CBD->isChecked());
+    EXPECT_FALSE(w->Command1[4]->isEnabled());
+    EXPECT_FALSE(w->Command1[3]->isEnabled());
+}
+
+TEST_F(ReceiptWindowTest, TheFourKindsOpenFromTheirEntriesWithTheirOwnDifferences)
+{
+    close();
+    struct Case { const char* entry; const char* window; const char* caption; const char* unitCaption; const char* topic; };
+    const Case cases[] = {
+        {"CGRKD", "FrmCgrkd", "采购入库单凭单填制", "供应商编号：", "采购人库"},
+        {"DBRKD", "FrmDbrkd", "调拨入库单凭单填制", "调拨单位编号：", "调拨入库"},
+        {"ZGRKD", "FrmZgrkd", "材料暂估入库凭单填制", "供应商编号：", "暂估入库"},
+        {"JGRKD", "FrmJgrkd", "甲方供给入库凭单填制", "供应商编号：", "甲方供给入库"},
+    };
+    for (const Case& c : cases) {
+        ReceiptVoucherWindow* w = open(c.entry, c.window);
+        ASSERT_NE(w, nullptr) << c.entry;
+        EXPECT_EQ(w->windowTitle(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(w->Label2[4]->text(), QString::fromUtf8(c.unitCaption));
+        EXPECT_EQ(helpKeyword(w), QString::fromUtf8(c.topic));
+        EXPECT_TRUE(main->popupAction(QString::fromLatin1(c.entry) + QStringLiteral("1"))->isEnabled()) << c.entry;
+    }
+    // The transfer window's header stays open, its date and unit pick only with a voucher.
+    auto* transfer = qobject_cast<ReceiptVoucherWindow*>(main->windows().find(QStringLiteral("FrmDbrkd")));
+    EXPECT_TRUE(transfer->Frame3->isEnabled());
+    EXPECT_FALSE(transfer->MaskEdBox1->isEnabled());
+    QTest::mouseClick(transfer->Command1[6], Qt::LeftButton);
+    EXPECT_TRUE(transfer->MaskEdBox1->isEnabled());
+    EXPECT_TRUE(transfer->Command4->isEnabled());
+
+    // All kinds draw on one system number; a restore without a close any more closes the window.
+    auto* provisional = qobject_cast<ReceiptVoucherWindow*>(main->windows().find(QStringLiteral("FrmZgrkd")));
+    EXPECT_EQ(provisional->MFG->horizontalHeaderItem(G::Price)->text(), QStringLiteral(" 暂估单价"));
+    db().exec(QStringLiteral("DELETE FROM YJSJB"));
+    QTest::mouseClick(provisional->Command1[2], Qt::LeftButton); // 恢复
+    EXPECT_EQ(messages->last(), QStringLiteral("请选做月结处理！！！"));
+    settle();
+    EXPECT_EQ(main->windows().find(QStringLiteral("FrmZgrkd")), nullptr);
+}
