@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -190,7 +191,9 @@ void ReceiptVoucherWindow::makeControls()
     Label1->setStyleSheet(QStringLiteral("color: rgb(0, 0, 128);"));
     Label1->setAlignment(Qt::AlignCenter);
 
-    Label5 = make<QLabel>(QStringLiteral("Label5"), QStringLiteral("凭证浏览"));
+    auto* frame4 = make<QGroupBox>(QStringLiteral("Frame4"), QStringLiteral("状态"));
+    frame4->setGeometry(twips(10440), twips(120), twips(1140), twips(555));
+    Label5 = makeNamed<QLabel>(frame4, QStringLiteral("Label5"), QStringLiteral("凭证浏览"));
     Label5->setStyleSheet(QStringLiteral("color: rgb(0, 128, 128);"));
     Label2[6] = make<QLabel>(QStringLiteral("Label2_6"), QStringLiteral("系统编号："));
     Label3 = make<QLabel>(QStringLiteral("Label3"));
@@ -290,7 +293,7 @@ void ReceiptVoucherWindow::layOut()
         }
     };
     at(Label1, 3780, 420, 3000, 330);
-    at(Label5, 10440 + 225, 120 + 225);
+    at(Label5, 225, 225);
     at(Label2[6], 10470, 720);
     at(Label3, 11430, 720, 600, 240);
     at(Frame3, 120, 780, 9855, 1455);

@@ -185,6 +185,14 @@ TEST_F(ReceiptWindowTest, RefusalsKeepTheWindowAsItWasAndAPostedVoucherStaysShut
     ReceiptVoucherWindow* w = open("CGRKD", "FrmCgrkd");
     ASSERT_NE(w, nullptr);
     QTest::mouseClick(w->Command1[6], Qt::LeftButton);
+    // Leaving the date box writes a date in its one form, or tells that the text is none.
+    for (const auto& [typed, shown] : {std::pair{"2026/12/5", "2026-12-05"}, std::pair{"abc", "abc"}}) {
+        w->MaskEdBox1->setText(QString::fromLatin1(typed));
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(w->MaskEdBox1, &out);
+        EXPECT_EQ(w->MaskEdBox1->text(), QString::fromLatin1(shown));
+    }
+    EXPECT_EQ(messages->last(), QStringLiteral("时间格式错误！"));
     w->MaskEdBox1->setText(QStringLiteral("2026-11-30")); // the day of the last close
     w->MFG->setCurrentCell(0, G::Code);
     QTest::mouseClick(w->Command2, Qt::LeftButton);
