@@ -118,8 +118,11 @@ void FrmDjcxjg::choose()
     const QString kind = shell_.session().VoucherKind;
     if (isReceiptKind(kind))
         shell_.openVoucherForBrowse(kind, chosen.systemNumber, !chosen.posted);
-    else if (isReturnKind(kind) && loadIntoReturn)
-        loadIntoReturn(kind, chosen);
+    else if (isReturnKind(kind) && shell_.hasVoucherWindow(kind)) {
+        // The return window of the kind takes the receipt's returnable lines; it opens anew when closed.
+        if (auto* target = dynamic_cast<ReturnFromReceiptWindow*>(shell_.openWindow(shell_.voucherWindowName(kind))))
+            target->startFromReceipt(kind, chosen);
+    }
     closeWindow();
 }
 

@@ -2,7 +2,6 @@
 #include "platform/WorkWindow.h"
 
 #include <QString>
-#include <functional>
 
 class QPushButton;
 
@@ -17,6 +16,13 @@ struct VoucherListRow {
     qint64 systemNumber = 0; // column 1
     bool posted = false;     // column 2 "已记账" / "未记账"
     QString date, voucherNumber, supplierName, invoiceNo, chequeNo, kind; // columns 3..8
+};
+
+// A return window, which starts a new return from a receipt chosen in the list.
+class ReturnFromReceiptWindow {
+public:
+    virtual ~ReturnFromReceiptWindow() = default;
+    virtual void startFromReceipt(const QString& returnKind, const VoucherListRow& receipt) = 0;
 };
 
 // The receipt vouchers a search found, one row per voucher, filled by the window that opened
@@ -39,10 +45,6 @@ public:
     VoucherListRow rowAt(int row) const;
     void choose(); // what a double-click and 确定 do
 
-    // A return window starts a new return from the chosen receipt through this; until the
-    // return windows set it, choosing under a return kind loads nothing.
-    using ReturnLoader = std::function<void(const QString& returnKind, const VoucherListRow& receipt)>;
-    ReturnLoader loadIntoReturn;
 
     FlexGrid* MFG;
     QPushButton* Command1[2]; // 确定, 退出

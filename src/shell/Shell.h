@@ -37,6 +37,7 @@ public:
     // The entry window that shows a stored voucher of a kind ("采购入库" -> "FrmCgrkd").
     void registerVoucherWindow(const QString& kind, const QString& windowName);
     bool hasVoucherWindow(const QString& kind) const { return voucherWindows_.contains(kind); }
+    QString voucherWindowName(const QString& kind) const { return voucherWindows_.value(kind); }
     // Opens the kind's entry window (anew when it was closed) and shows the voucher in browse
     // mode; false when the kind has no entry window or it could not be opened.
     bool openVoucherForBrowse(const QString& kind, qint64 systemNumber, bool mayChange);

@@ -29,13 +29,20 @@ std::ostream& operator<<(std::ostream& out, const Load& l)
                << (l.mayChange ? " may change" : " browse only");
 }
 
-// An entry window that only notes which voucher it was asked to show.
-class FakeEntry : public WorkWindow, public VoucherEntryWindow {
+// An entry window that only notes which voucher it was asked to show, or which receipt a
+// return was started from (noted as a load that may change).
+class FakeEntry : public WorkWindow, public VoucherEntryWindow, public ReturnFromReceiptWindow {
 public:
     FakeEntry(const QString& name, std::vector<Load>& loads) : WorkWindow(name, name), loads_(loads) {}
     void loadForBrowse(qint64 systemNumber, const QString& kind, bool mayChange) override
     {
         loads_.push_back({objectName(), systemNumber, kind, mayChange});
+    }
+    void startFromReceipt(const QString& returnKind, const VoucherListRow& receipt) override
+    {
+        EXPECT_EQ(receipt.supplierCode, QStringLiteral("G7"));
+        EXPECT_EQ(receipt.chequeNo, QStringLiteral("ZP7"));
+        loads_.push_back({objectName(), receipt.systemNumber, returnKind, true});
     }
 
 private:
@@ -66,12 +73,13 @@ class FrmDjcxjgTest : public SignedOnMainWindowTest {
 protected:
     FrmDjcxjgTest()
         : SignedOnMainWindowTest({registerSearch, [this](Shell& s) {
-                                      for (const char* name : {"FakeCgrkd", "FakeDbrkd"}) {
+                                      for (const char* name : {"FakeCgrkd", "FakeDbrkd", "FakeCgthd"}) {
                                           const QString window = QString::fromLatin1(name);
                                           s.registerWindow(window, [this, window](Shell&) { return new FakeEntry(window, loads); });
                                       }
                                       s.registerVoucherWindow(QStringLiteral("采购入库"), QStringLiteral("FakeCgrkd"));
                                       s.registerVoucherWindow(QStringLiteral("调拨入库"), QStringLiteral("FakeDbrkd"));
+                                      s.registerVoucherWindow(QStringLiteral("采购退货"), QStringLiteral("FakeCgthd"));
                                   }})
     {
     }
@@ -192,31 +200,21 @@ TEST_F(FrmDjcxjgTest, TheKindAtTheMomentOfChoosingDecidesWhereTheVoucherGoes)
     struct Case {
         const char* kindWhenChosen;
         std::vector<Load> loaded;
-        bool returnLoaded;
     };
     const Case cases[] = {
-        {"调拨入库", {{"FakeDbrkd", 7, "调拨入库", true}}, false},
-        {"采购退货", {}, true},
-        {"暂估入库", {}, false}, // a receipt kind whose entry window is not there
-        {"", {}, false},
+        {"调拨入库", {{"FakeDbrkd", 7, "调拨入库", true}}},
+        {"采购退货", {{"FakeCgthd", 7, "采购退货", true}}}, // a new return from the receipt
+        {"暂估入库", {}}, // a receipt kind whose entry window is not there
+        {"调拨退货", {}},
+        {"", {}},
     };
     for (const Case& c : cases) {
         loads.clear();
         FrmDjcxjg* list = fill(QStringLiteral("采购入库"), {voucher(7, false)});
         ASSERT_NE(list, nullptr);
-        std::vector<std::pair<QString, qint64>> returns;
-        list->loadIntoReturn = [&returns](const QString& kind, const VoucherListRow& receipt) {
-            returns.emplace_back(kind, receipt.systemNumber);
-            EXPECT_EQ(receipt.supplierCode, QStringLiteral("G7"));
-            EXPECT_EQ(receipt.chequeNo, QStringLiteral("ZP7"));
-        };
         session->VoucherKind = QString::fromUtf8(c.kindWhenChosen);
         QTest::mouseClick(button(list, "Command1_0"), Qt::LeftButton);
         EXPECT_EQ(loads, c.loaded) << c.kindWhenChosen;
-        EXPECT_EQ(returns.size(), c.returnLoaded ? 1u : 0u) << c.kindWhenChosen;
-        if (c.returnLoaded && !returns.empty()) {
-            EXPECT_EQ(returns.front(), std::make_pair(QStringLiteral("采购退货"), qint64(7)));
-        }
         EXPECT_FALSE(listOpen()) << c.kindWhenChosen;
     }
 }
