@@ -1,16 +1,13 @@
 #pragma once
-#include "platform/WorkWindow.h"
+#include "search/VoucherList.h"
 
 #include <QString>
 
-class QPushButton;
-
 namespace morvane {
 
-class FlexGrid;
 class Shell;
 
-// One line of the voucher list: one voucher, as its opener found it.
+// One line of the receipt list: one voucher, as its opener found it.
 struct VoucherListRow {
     QString supplierCode;    // column 0, hidden
     qint64 systemNumber = 0; // column 1
@@ -25,10 +22,9 @@ public:
     virtual void startFromReceipt(const QString& returnKind, const VoucherListRow& receipt) = 0;
 };
 
-// The receipt vouchers a search found, one row per voucher, filled by the window that opened
-// it. Choosing a row hands the voucher to the window of the kind in Session::VoucherKind and
-// closes the list; the list itself reads nothing from the database.
-class FrmDjcxjg : public WorkWindow {
+// The receipt vouchers a search found. Choosing a row hands the voucher to the entry window of
+// the kind in Session::VoucherKind: a receipt kind shows it, a return kind starts a return from it.
+class FrmDjcxjg : public VoucherList {
     Q_OBJECT
 public:
     explicit FrmDjcxjg(Shell& shell);
@@ -39,22 +35,12 @@ public:
     // The caption for a kind: a return kind lists the receipts it pairs with.
     static QString captionFor(const QString& voucherKind);
 
-    void clearRows(); // header row only
     void addRow(const VoucherListRow& row);
     // The list line of a grid row, as it was added.
     VoucherListRow rowAt(int row) const;
-    void choose(); // what a double-click and 确定 do
 
-
-    FlexGrid* MFG;
-    QPushButton* Command1[2]; // 确定, 退出
-    QPushButton* Command2;    // 查询
-
-private:
-    void Form_Load();
-    void searchAgain();
-
-    Shell& shell_;
+protected:
+    void chosen(int row, const QString& voucherKind) override;
 };
 
 } // namespace morvane

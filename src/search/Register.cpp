@@ -1,6 +1,7 @@
 #include "search/Register.h"
 
 #include "search/FrmDjcxjg.h"
+#include "search/FrmDjcxth.h"
 #include "shell/Shell.h"
 
 namespace morvane {
@@ -9,6 +10,7 @@ void registerSearch(Shell& shell)
 {
     // Reached from no menu: the entry windows' query commands open the list through showList.
     shell.registerWindow(QStringLiteral("FrmDjcxjg"), [](Shell& s) { return new FrmDjcxjg(s); });
+    shell.registerWindow(QStringLiteral("FrmDjcxth"), [](Shell& s) { return new FrmDjcxth(s); });
 }
 
 } // namespace morvane

@@ -4,6 +4,7 @@
 #include "platform/WindowRegistry.h"
 #include "platform/WorkWindow.h"
 #include "search/FrmDjcxjg.h"
+#include "search/FrmDjcxth.h"
 #include "search/Register.h"
 #include "support/MainWindowFixture.h"
 
@@ -236,4 +237,33 @@ TEST_F(FrmDjcxjgTest, ExitClosesWithoutLoadingAndQueryGoesBackToTheConditions)
     EXPECT_FALSE(listOpen());
     EXPECT_TRUE(main->windows().isOpen(QStringLiteral("FrmDjcx")));
     EXPECT_TRUE(loads.empty());
+}
+
+TEST_F(FrmDjcxjgTest, TheReturnListShowsAChosenReturnInTheReturnWindowOfItsKind)
+{
+    session->VoucherKind = QStringLiteral("采购退货");
+    FrmDjcxth* list = FrmDjcxth::showList(*shell);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->windowTitle(), QStringLiteral("采购退货单据"));
+    EXPECT_TRUE(list->MFG->isColumnHidden(1)); // the system number is the row's key only
+    ReturnListRow posted;
+    posted.systemNumber = 12;
+    posted.posted = true;
+    posted.receiptNumber = 7;
+    posted.voucherNumber = QStringLiteral("TH12");
+    ReturnListRow open = posted;
+    open.systemNumber = 13;
+    open.posted = false;
+    for (const ReturnListRow& r : {posted, open})
+        list->addRow(r);
+    EXPECT_EQ(list->MFG->text(0, 2), QStringLiteral("已记账"));
+    EXPECT_EQ(list->MFG->text(0, 4), QStringLiteral("7"));
+    EXPECT_EQ(list->rowAt(1).voucherNumber, QStringLiteral("TH12"));
+
+    // A posted return goes to its window all the same: what it allows is the window's to decide.
+    list->MFG->setCurrentCell(0, 2);
+    QTest::mouseClick(button(list, "Command1_0"), Qt::LeftButton);
+    EXPECT_EQ(loads, (std::vector<Load>{{"FakeCgthd", 12, "采购退货", true}}));
+    settle();
+    EXPECT_FALSE(main->windows().isOpen(QStringLiteral("FrmDjcxth")));
 }

@@ -1,0 +1,38 @@
+#pragma once
+#include "search/VoucherList.h"
+
+#include <QString>
+
+namespace morvane {
+
+class Shell;
+
+// One line of the return list: one return voucher, as its opener found it.
+struct ReturnListRow {
+    QString supplierCode;     // column 0, hidden
+    qint64 systemNumber = 0;  // column 1, hidden
+    bool posted = false;      // column 2
+    QString date;             // column 3
+    qint64 receiptNumber = 0; // column 4: the receipt voucher returned against
+    QString voucherNumber, supplierName, invoiceNo, kind; // columns 5..8
+};
+
+// The return vouchers a search found. Choosing a row shows that return in the return window of
+// the kind in Session::VoucherKind.
+class FrmDjcxth : public VoucherList {
+    Q_OBJECT
+public:
+    explicit FrmDjcxth(Shell& shell);
+
+    // Opens the list (created, with its caption from Session::VoucherKind, when not open) or
+    // brings it to the front as it stands; null without a main window.
+    static FrmDjcxth* showList(Shell& shell);
+
+    void addRow(const ReturnListRow& row);
+    ReturnListRow rowAt(int row) const;
+
+protected:
+    void chosen(int row, const QString& voucherKind) override;
+};
+
+} // namespace morvane

@@ -1,0 +1,41 @@
+#pragma once
+#include "platform/FlexGrid.h"
+#include "platform/WorkWindow.h"
+
+#include <QString>
+#include <vector>
+
+class QPushButton;
+
+namespace morvane {
+
+class Shell;
+
+// What the voucher result lists share: one row per voucher filled by the window that opened the
+// list, keyed by its system number; a double-click or 确定 chooses the current row and the list
+// closes; 查询 goes back to the list's condition window once that is part of the program. The
+// list itself reads nothing from the database.
+class VoucherList : public WorkWindow {
+    Q_OBJECT
+public:
+    void clearRows(); // header row only
+    // What a double-click and 确定 do.
+    void choose();
+
+    FlexGrid* MFG;
+    QPushButton* Command1[2]; // 确定, 退出
+    QPushButton* Command2;    // 查询
+
+protected:
+    VoucherList(Shell& shell, const QString& name, const QString& caption, const QString& conditionWindow,
+                const std::vector<GridColumn>& columns, int widthTwips, int heightTwips);
+    // Acts on the chosen row under the kind of the window that last filled the list.
+    virtual void chosen(int row, const QString& voucherKind) = 0;
+
+    Shell& shell_;
+
+private:
+    QString conditionWindow_;
+};
+
+} // namespace morvane
