@@ -1,6 +1,11 @@
 #include "platform/FormParts.h"
 
+#include "platform/Twips.h"
+
 #include <QEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
@@ -64,6 +69,45 @@ void setBoxText(QWidget* box, const QString& text)
         line->setText(text);
     else if (auto* memo = qobject_cast<QPlainTextEdit*>(box))
         memo->setPlainText(text);
+}
+
+QFrame* makeBackgroundFrame(QWidget* window, QSize sizeTwips)
+{
+    auto* frame = new QFrame(window);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    frame->setAutoFillBackground(true);
+    QPalette pal = frame->palette();
+    pal.setColor(QPalette::Window, QColor(165, 228, 227));
+    frame->setPalette(pal);
+    frame->setGeometry(0, 0, twips(sizeTwips.width()), twips(sizeTwips.height()));
+    frame->lower();
+    return frame;
+}
+
+QLabel* makeVoucherTitle(QWidget* window, const QString& text, bool underlined)
+{
+    auto* title = new QLabel(text, window);
+    title->setObjectName(QStringLiteral("Label1"));
+    QFont heading(QStringLiteral("宋体"));
+    heading.setPointSizeF(14.25);
+    heading.setBold(true);
+    heading.setUnderline(underlined);
+    title->setFont(heading);
+    title->setStyleSheet(QStringLiteral("color: rgb(0, 0, 128);"));
+    title->setAlignment(Qt::AlignCenter);
+    return title;
+}
+
+QLabel* makeModeCaption(QWidget* window, QRect place, const QString& caption)
+{
+    auto* frame = new QGroupBox(QStringLiteral("状态"), window);
+    frame->setObjectName(QStringLiteral("Frame4"));
+    frame->setGeometry(twips(place.x()), twips(place.y()), twips(place.width()), twips(place.height()));
+    auto* label = new QLabel(caption, frame);
+    label->setObjectName(QStringLiteral("Label5"));
+    label->move(twips(225), twips(225));
+    label->setStyleSheet(QStringLiteral("color: rgb(0, 128, 128);"));
+    return label;
 }
 
 } // namespace morvane

@@ -1,8 +1,12 @@
 #pragma once
 #include <QObject>
 #include <QPlainTextEdit>
+#include <QRect>
+#include <QSize>
 #include <QString>
 
+class QFrame;
+class QLabel;
 class QWidget;
 
 namespace morvane {
@@ -32,6 +36,13 @@ public:
 private:
     int maxLength_ = -1;
 };
+
+// The caption-less frame in the background colour that a work window lies on, covering it.
+QFrame* makeBackgroundFrame(QWidget* window, QSize sizeTwips);
+// A voucher window's title: bold 14.25-point 宋体 in dark blue, centred.
+QLabel* makeVoucherTitle(QWidget* window, const QString& text, bool underlined);
+// The "状态" frame at a place given in twips, holding the mode caption "Label5", which it returns.
+QLabel* makeModeCaption(QWidget* window, QRect twips, const QString& caption = QStringLiteral("凭证浏览"));
 
 // The boxes' text, whichever kind of box it is.
 QString boxText(const QWidget* box);

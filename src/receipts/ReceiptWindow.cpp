@@ -33,7 +33,6 @@ namespace morvane {
 using G = ReceiptGrid;
 
 namespace {
-const QColor kBackground(165, 228, 227);
 
 ReceiptWindowKind makeKind(QString kind, QString window, QString caption, QString title, QSize outer,
                            MaterialCaller material, SupplierSelector supplier, int postingEntry, QString topic)
@@ -174,27 +173,9 @@ ReceiptVoucherWindow::~ReceiptVoucherWindow() = default;
 
 void ReceiptVoucherWindow::makeControls()
 {
-    auto* frame1 = make<QFrame>(QStringLiteral("Frame1"));
-    frame1->setAutoFillBackground(true);
-    QPalette pal = frame1->palette();
-    pal.setColor(QPalette::Window, kBackground);
-    frame1->setPalette(pal);
-    frame1->setGeometry(0, 0, twips(kind_.outerTwips.width()), twips(kind_.outerTwips.height()));
-    frame1->lower();
-
-    Label1 = make<QLabel>(QStringLiteral("Label1"), kind_.title);
-    QFont heading(QStringLiteral("宋体"));
-    heading.setPointSizeF(14.25);
-    heading.setBold(true);
-    heading.setUnderline(true);
-    Label1->setFont(heading);
-    Label1->setStyleSheet(QStringLiteral("color: rgb(0, 0, 128);"));
-    Label1->setAlignment(Qt::AlignCenter);
-
-    auto* frame4 = make<QGroupBox>(QStringLiteral("Frame4"), QStringLiteral("状态"));
-    frame4->setGeometry(twips(10440), twips(120), twips(1140), twips(555));
-    Label5 = makeNamed<QLabel>(frame4, QStringLiteral("Label5"), QStringLiteral("凭证浏览"));
-    Label5->setStyleSheet(QStringLiteral("color: rgb(0, 128, 128);"));
+    makeBackgroundFrame(this, kind_.outerTwips);
+    Label1 = makeVoucherTitle(this, kind_.title, true);
+    Label5 = makeModeCaption(this, QRect(10440, 120, 1140, 555));
     Label2[6] = make<QLabel>(QStringLiteral("Label2_6"), QStringLiteral("系统编号："));
     Label3 = make<QLabel>(QStringLiteral("Label3"));
 
@@ -293,7 +274,6 @@ void ReceiptVoucherWindow::layOut()
         }
     };
     at(Label1, 3780, 420, 3000, 330);
-    at(Label5, 225, 225);
     at(Label2[6], 10470, 720);
     at(Label3, 11430, 720, 600, 240);
     at(Frame3, 120, 780, 9855, 1455);

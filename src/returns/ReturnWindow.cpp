@@ -29,7 +29,6 @@ namespace morvane {
 using G = ReturnGrid;
 
 namespace {
-const QColor kBackground(165, 228, 227);
 const QString kPostingWindow = QStringLiteral("FrmThdz");
 
 ReturnWindowKind makeKind(QString kind, QString window, QString caption, QString title, QSize outer, int postingEntry)
@@ -119,27 +118,9 @@ ReturnVoucherWindow::~ReturnVoucherWindow() = default;
 
 void ReturnVoucherWindow::makeControls()
 {
-    auto* frame1 = make<QFrame>(QStringLiteral("Frame1"));
-    frame1->setAutoFillBackground(true);
-    QPalette pal = frame1->palette();
-    pal.setColor(QPalette::Window, kBackground);
-    frame1->setPalette(pal);
-    frame1->setGeometry(0, 0, twips(kind_.outerTwips.width()), twips(kind_.outerTwips.height()));
-    frame1->lower();
-
-    Label1 = make<QLabel>(QStringLiteral("Label1"), kind_.title);
-    QFont heading(QStringLiteral("宋体"));
-    heading.setPointSizeF(14.25);
-    heading.setBold(true);
-    Label1->setFont(heading);
-    Label1->setStyleSheet(QStringLiteral("color: rgb(0, 0, 128);"));
-    Label1->setAlignment(Qt::AlignCenter);
-
-    auto* frame4 = make<QGroupBox>(QStringLiteral("Frame4"), QStringLiteral("状态"));
-    frame4->setGeometry(twips(8400), twips(120), twips(1300), twips(555));
-    Label5 = makeNamed<QLabel>(frame4, QStringLiteral("Label5"), QStringLiteral("凭证浏览"));
-    Label5->move(twips(225), twips(225));
-    Label5->setStyleSheet(QStringLiteral("color: rgb(0, 128, 128);"));
+    makeBackgroundFrame(this, kind_.outerTwips);
+    Label1 = makeVoucherTitle(this, kind_.title, false);
+    Label5 = makeModeCaption(this, QRect(8400, 120, 1300, 555));
 
     const char* captions[9] = {"操作日期：", "原始单号：", "发 票 号：", "支  票  号：", nullptr, nullptr,
                                "系统编号：", "入库编号：", "凭单日期："};
