@@ -9,6 +9,7 @@
 #include "inventory/FifoAllocator.h"
 #include "inventory/MonthEndBook.h"
 #include "BenchBooks.h"
+#include "FifoBooks.h"
 #include "common/Clock.h"
 #include "shell/MasterSetup.h"
 
@@ -28,90 +29,8 @@ using namespace morvane;
 
 namespace {
 
-constexpr int kMaterials = 5000;
-constexpr int kHistoryLines = 1000000;
 constexpr int kNewIssues = 100000;
-
-struct Layer {
-    qint64 receipt = 0, opening = 0;
-    double left = 0, price = 0;
-};
-
-QString code(int m) { return QStringLiteral("1%1").arg(m, 6, 10, QLatin1Char('0')); }
-
-double seconds(std::chrono::steady_clock::time_point from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
-
-// Writes the books: opening layers, then receipts and issues in date order, the issues costed
-// by a FIFO walk so the take rows are what the allocator itself would have written.
-void generate(Database& db)
-{
-    std::mt19937 rng(20261214);
-    std::uniform_int_distribution<int> pickMaterial(0, kMaterials - 1);
-    std::uniform_int_distribution<int> pickQty(1, 40);
-    std::uniform_int_distribution<int> pickPrice(100, 900);
-    std::vector<std::deque<Layer>> layers(kMaterials);
-
-    Transaction tx(db);
-    QSqlQuery mat = db.prepare(QStringLiteral("INSERT INTO CLJBXXB (CLBH, SJBH, CLMC, SFMJ) VALUES (?, '1', ?, 1)"));
-    QSqlQuery open = db.prepare(QStringLiteral("INSERT INTO ZWCSH (ID, CLBH, KCDJ, KCSL, KCJE) VALUES (?, ?, ?, ?, ?)"));
-    QSqlQuery rkd = db.prepare(QStringLiteral("INSERT INTO RKD (ID, XTBH, CLBH, CZRQ, SJDJ, SJSL, SJJE, JZBZ, ZL) "
-                                              "VALUES (?, ?, ?, ?, ?, ?, ?, 1, '采购入库')"));
-    QSqlQuery lld = db.prepare(QStringLiteral("INSERT INTO LLD (ID, XTBH, CLBH, CZRQ, SJSL, SJJE, ZL, JZBZ) "
-                                              "VALUES (?, ?, ?, ?, ?, ?, '1', 1)"));
-    QSqlQuery take = db.prepare(QStringLiteral("INSERT INTO XJXCSJB (CLBH, RKID, CSHID, CKID, CKSL, SYSL, CKJE) "
-                                               "VALUES (?, ?, ?, ?, ?, ?, ?)"));
-    std::vector<double> stock(kMaterials, 0);
-    std::vector<double> basePrice(kMaterials, 0);
-    for (int m = 0; m < kMaterials; ++m) {
-        Database::run(mat, {code(m), QStringLiteral("材料%1").arg(m)});
-        basePrice[m] = pickPrice(rng) / 100.0;
-        const double price = basePrice[m];
-        Database::run(open, {m + 1, code(m), price, 100.0, 100.0 * price});
-        layers[m].push_back({0, m + 1, 100.0, price});
-        stock[m] = 100;
-    }
-    const QDate start(2020, 1, 1);
-    qint64 receiptId = 0, issueId = 0;
-    for (int i = 0; i < kHistoryLines; ++i) {
-        const int m = pickMaterial(rng);
-        const QString date = start.addDays(i * 2538LL / kHistoryLines).toString(QStringLiteral("yyyy-MM-dd"));
-        const double qty = pickQty(rng);
-        if (i % 2 == 0 || stock[m] < qty) {
-            // A material's price moves quarter by quarter, around its own level.
-            const int quarter = int(i * 28LL / kHistoryLines);
-            const double price = std::round(basePrice[m] * (100 + quarter + (i % 3)) ) / 100.0;
-            ++receiptId;
-            Database::run(rkd, {receiptId, receiptId / 10 + 1, code(m), date, price, qty, qty * price});
-            layers[m].push_back({receiptId, 0, qty, price});
-            stock[m] += qty;
-            continue;
-        }
-        ++issueId;
-        double wanted = qty, amount = 0;
-        std::vector<QVariantList> rows;
-        while (wanted > 0) {
-            Layer& l = layers[m].front();
-            const double t = std::min(wanted, l.left);
-            l.left -= t;
-            wanted -= t;
-            amount += t * l.price;
-            rows.push_back({code(m), l.receipt ? QVariant(l.receipt) : QVariant(), l.opening ? QVariant(l.opening) : QVariant(),
-                            issueId, t, l.left, t * l.price});
-            if (l.left <= 0 && layers[m].size() > 1)
-                layers[m].pop_front();
-        }
-        stock[m] -= qty;
-        Database::run(lld, {issueId, issueId / 10 + 1, code(m), date, qty, amount});
-        for (const QVariantList& r : rows)
-            Database::run(take, r);
-    }
-    db.exec(QStringLiteral("INSERT INTO KC (CLBH, KCSL, KCJE) SELECT CLBH, 0, 0 FROM CLJBXXB"));
-    tx.commit();
-    db.exec(QStringLiteral("ANALYZE"));
-}
+using namespace morvane::bench;
 
 struct Books : BenchBooks {
     Books()
@@ -205,28 +124,8 @@ void BM_AllocationBound(benchmark::State& state)
 {
     Database& db = books->session.DbConnection;
     for (auto _ : state) {
-        std::mt19937 rng(7);
-        std::uniform_int_distribution<int> pickMaterial(0, kMaterials - 1);
         const auto t0 = std::chrono::steady_clock::now();
-        // Every layer read in one scan, then walked in memory.
-        std::unordered_map<QString, std::deque<Layer>> layers;
-        for (const Row& r : db.rows(QStringLiteral("SELECT CLBH, ID, KCSL, KCJE, 1 FROM ZWCSH UNION ALL "
-                                                   "SELECT CLBH, ID, SJSL, SJJE, 0 FROM RKD WHERE JZBZ <> 0 ORDER BY 5 DESC, 2")))
-            layers[r[0].toString()].push_back({r[4].toInt() ? 0 : r[1].toLongLong(), r[4].toInt() ? r[1].toLongLong() : 0,
-                                               r[2].toDouble(), r[2].toDouble() ? r[3].toDouble() / r[2].toDouble() : 0});
-        double total = 0;
-        for (int i = 0; i < kNewIssues; ++i) {
-            std::deque<Layer>& q = layers[code(pickMaterial(rng))];
-            double wanted = 1;
-            while (wanted > 0 && !q.empty()) {
-                const double t = std::min(wanted, q.front().left);
-                q.front().left -= t;
-                wanted -= t;
-                total += t * q.front().price;
-                if (q.front().left <= 0)
-                    q.pop_front();
-            }
-        }
+        const double total = fifoWalkBound(db, kNewIssues, 7);
         benchmark::DoNotOptimize(total);
         allocBound = seconds(t0);
         state.SetIterationTime(allocBound);

@@ -4,6 +4,7 @@
 #include "inventory/Register.h"
 #include "receipts/Register.h"
 #include "registers/Register.h"
+#include "returns/Register.h"
 #include "search/Register.h"
 #include "common/Clock.h"
 #include "platform/Help.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv)
     registerRegisters(shell);
     registerInventory(shell);
     registerReceipts(shell);
+    registerReturns(shell);
     registerSearch(shell);
     shell.start();
     return app.exec();

@@ -1,0 +1,68 @@
+#include "inventory/StockBook.h"
+
+#include "common/Database.h"
+#include "common/Session.h"
+
+namespace morvane {
+
+StockBook::StockBook(Session& session) : session_(session) {}
+
+StockBook::Entry& StockBook::entry(const QString& material)
+{
+    auto it = entries_.find(material);
+    if (it != entries_.end())
+        return it.value();
+    if (!read_)
+        read_ = session_.DbConnection.prepare(QStringLiteral("SELECT KCSL, KCJE FROM KC WHERE CLBH = ?"));
+    Database::run(*read_, {material});
+    Entry e;
+    if (read_->next()) {
+        e.level = {read_->value(0).toDouble(), read_->value(1).toDouble(), true};
+    }
+    read_->finish();
+    return entries_.insert(material, e).value();
+}
+
+StockBook::Level StockBook::level(const QString& material) { return entry(material).level; }
+
+void StockBook::move(const QString& material, double qty, double amount)
+{
+    Entry& e = entry(material);
+    e.level.qty = session_.roundQty(e.level.qty + qty);
+    e.level.amount = session_.roundMoney(e.level.amount + amount);
+    e.changed = true;
+}
+
+double StockBook::issue(const QString& material, double qty, double amount)
+{
+    Entry& e = entry(material);
+    const double left = session_.roundQty(e.level.qty - qty);
+    const double taken = left == 0 ? e.level.amount : session_.roundMoney(amount);
+    e.level.qty = left;
+    e.level.amount = left == 0 ? 0 : session_.roundMoney(e.level.amount - taken);
+    e.changed = true;
+    return taken;
+}
+
+void StockBook::flush()
+{
+    Database& db = session_.DbConnection;
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        Entry& e = it.value();
+        if (!e.changed)
+            continue;
+        if (e.level.exists) {
+            if (!update_)
+                update_ = db.prepare(QStringLiteral("UPDATE KC SET KCSL = ?, KCJE = ? WHERE CLBH = ?"));
+            Database::run(*update_, {e.level.qty, e.level.amount, it.key()});
+        } else {
+            if (!insert_)
+                insert_ = db.prepare(QStringLiteral("INSERT INTO KC (CLBH, KCSL, KCJE) VALUES (?, ?, ?)"));
+            Database::run(*insert_, {it.key(), e.level.qty, e.level.amount});
+            e.level.exists = true;
+        }
+        e.changed = false;
+    }
+}
+
+} // namespace morvane

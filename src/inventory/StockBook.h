@@ -1,0 +1,49 @@
+#pragma once
+#include <QHash>
+#include <QSqlQuery>
+#include <QString>
+#include <optional>
+
+namespace morvane {
+
+class Session;
+
+// The stock table KC: one row per material with its quantity and value. Every poster moves
+// stock through one StockBook inside its own transaction: each move lands rounded through the
+// set's patterns, in order, and flush() writes every changed row once.
+class StockBook {
+public:
+    struct Level {
+        double qty = 0;
+        double amount = 0;
+        bool exists = false; // the material has a KC row
+    };
+
+    explicit StockBook(Session& session);
+
+    // The material's stock as the moves so far leave it; read once, then kept.
+    Level level(const QString& material);
+
+    // Adds (or with negative figures takes away) quantity and value; a material without a row
+    // gets one.
+    void move(const QString& material, double qty, double amount);
+    // Takes an issue out of stock and answers the value it took: the amount given, but all that
+    // is left when the issue takes the whole quantity, so no value stays behind at zero stock.
+    double issue(const QString& material, double qty, double amount);
+
+    // Writes every changed row; throws DbError when a statement fails.
+    void flush();
+
+private:
+    struct Entry {
+        Level level;
+        bool changed = false;
+    };
+    Entry& entry(const QString& material);
+
+    Session& session_;
+    QHash<QString, Entry> entries_;
+    std::optional<QSqlQuery> read_, update_, insert_;
+};
+
+} // namespace morvane

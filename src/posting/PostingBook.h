@@ -1,0 +1,104 @@
+#pragma once
+#include "common/Outcome.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace morvane {
+
+class Session;
+
+// One voucher waiting to be posted, as the posting windows list it.
+struct UnpostedVoucher {
+    qint64 systemNumber = 0;
+    QString voucherNumber; // YSDJH, THDJH; for a return from a unit the issue voucher it answers (YSBH)
+    QString party;         // supplier or consuming unit name
+    QString date;
+    QString invoiceNo, chequeNo; // receipts and returns to suppliers
+    QString site, building;      // issues: construction part, building number
+    QString kind;
+};
+
+// One line of a voucher waiting to be posted, with what the posting windows show of it.
+struct UnpostedLine {
+    qint64 id = 0;
+    bool plannedPricing = false;
+    QString material, name, grade, unit;
+    double plannedPrice = 0, price = 0, qty = 0, amount = 0, paid = 0;
+    QString remark;
+    // Returns to suppliers: the receipt line returned against and all returned of it so far.
+    double receiptPrice = 0, receiptQty = 0, receiptAmount = 0, returnedSoFar = 0;
+};
+
+struct PostingResult {
+    int vouchersPosted = 0;
+    int linesPosted = 0;
+    // Issues refused for want of stock; the others of the command are posted.
+    std::vector<qint64> refused;
+};
+using PostingOutcome = Outcome<PostingResult>;
+
+// Posting of receipts, returns to suppliers, issues and returns from units into stock. Each
+// command is one transaction that reads inside it the lines still unposted, so a voucher
+// listed twice, or posted meanwhile in another window, is posted once. Stock moves through
+// StockBook.
+class PostingBook {
+public:
+    explicit PostingBook(Session& session) : session_(session) {}
+
+    static QString negativeStockMessage() { return QStringLiteral("库存不允许出负！"); }
+    static QString issueStockMessage() { return QStringLiteral("警告！\r\n出库数量已经超过库存数量,请做出入库！"); }
+    static QString layersShortMessage(const QString& material, const QString& name);
+    static QString postedLineMessage() { return QStringLiteral("该记录已经记账，不能删除！"); }
+
+    // The kinds in the order of the posting windows' lists.
+    static QStringList receiptKinds();
+    static QStringList returnKinds();
+
+    // Receipts of a kind not yet posted (direct in-out receipts never), and a voucher's lines.
+    Outcome<std::vector<UnpostedVoucher>> unpostedReceipts(const QString& kind);
+    Outcome<std::vector<UnpostedLine>> receiptLines(qint64 systemNumber);
+    // Posts the unposted lines of the vouchers into stock; a planned-price material moves at
+    // its planned price.
+    PostingOutcome postReceipts(const std::vector<qint64>& systemNumbers);
+    // Deletes one unposted receipt line; then reversed lines whose counter line is gone count
+    // as not reversed again (settled provisional lines keep their flag).
+    Outcome<> deleteReceiptLine(qint64 id);
+
+    Outcome<std::vector<UnpostedVoucher>> unpostedReturns(const QString& kind);
+    Outcome<std::vector<UnpostedLine>> returnLines(qint64 systemNumber);
+    // Takes the unposted lines of the vouchers out of stock. Refused as a whole when a material
+    // would go below zero: over the vouchers' lines, or with everyUnposted over every unposted
+    // return line of every kind.
+    PostingOutcome postReturns(const std::vector<qint64>& systemNumbers, bool everyUnposted);
+    // Deletes one unposted return line; receipt lines no return line points to lose THBZ.
+    Outcome<> deleteReturnLine(qint64 id);
+
+    // Issues of an issue kind ("1" requisitions, "2" transfer issues), direct in-out never.
+    Outcome<std::vector<UnpostedVoucher>> unpostedIssues(const QString& issueKind);
+    Outcome<std::vector<UnpostedLine>> issueLines(qint64 systemNumber);
+    // Posts the vouchers one after the other. A voucher that would take a material below zero
+    // is left unposted and named in `refused`; the others are posted. Under first-in first-out
+    // each line draws its cost layers; when they cannot cover a line the whole command is
+    // refused and nothing is written.
+    PostingOutcome postIssues(const std::vector<qint64>& systemNumbers);
+    // Deletes one unposted issue line; reversed lines whose counter line is gone count as not
+    // reversed again.
+    Outcome<> deleteIssueLine(qint64 id);
+
+    Outcome<std::vector<UnpostedVoucher>> unpostedUnitReturns(const QString& issueKind);
+    Outcome<std::vector<UnpostedLine>> unitReturnLines(qint64 systemNumber);
+    // Brings the returns back into stock; under first-in first-out each line becomes a posted
+    // cost layer dated today.
+    PostingOutcome postUnitReturns(const std::vector<qint64>& systemNumbers);
+    // Deletes one unposted unit-return line; issue lines no return points to lose THBZ.
+    Outcome<> deleteUnitReturnLine(qint64 id);
+
+private:
+    Outcome<> deleteLine(const QString& table, qint64 id, const QString& repair);
+
+    Session& session_;
+};
+
+} // namespace morvane

@@ -1,0 +1,456 @@
+#include "returns/ReturnBook.h"
+
+#include "common/Clock.h"
+#include "common/Database.h"
+#include "common/DateText.h"
+#include "common/PeriodLock.h"
+#include "common/Session.h"
+#include "common/VoucherNumbering.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace morvane {
+
+const std::vector<ReturnKind>& returnKinds()
+{
+    static const std::vector<ReturnKind> kinds{
+        {QStringLiteral("采购退货"), QStringLiteral("采购入库"), true, true, false, false},
+        // A transfer return gets the purchase window's test for lines without figures.
+        {QStringLiteral("调拨退货"), QStringLiteral("调拨入库"), false, false, false, true},
+        {QStringLiteral("暂估退货"), QStringLiteral("暂估入库"), false, false, true, true},
+        {QStringLiteral("甲供退货"), QStringLiteral("甲方供给"), false, false, true, true},
+    };
+    return kinds;
+}
+
+const ReturnKind* returnKind(const QString& text)
+{
+    for (const ReturnKind& k : returnKinds())
+        if (k.text == text)
+            return &k;
+    return nullptr;
+}
+
+QString ReturnBook::drawnNotice(const QStringList& codes)
+{
+    QString text;
+    for (const QString& code : codes)
+        text += code + QStringLiteral(",");
+    return text + drawnMessage();
+}
+
+QString ReturnBook::lineGoneMessage(int row)
+{
+    return QStringLiteral("第%1行已不在该单据中，请重新打开单据！").arg(row);
+}
+
+QString ReturnBook::unknownKindMessage(const QString& kind)
+{
+    return QStringLiteral("“%1”不是退货单的种类！").arg(kind);
+}
+
+struct ReturnBook::Figures {
+    qint64 id = 0;          // RKD.ID of a new line, THD.ID of a stored one
+    qint64 receiptLine = 0; // RKD.ID
+    QString materialCode;   // as the receipt line holds it
+    double price = 0, qty = 0, amount = 0;
+};
+
+namespace {
+bool filled(const QString& text) { return !text.trimmed().isEmpty(); }
+} // namespace
+
+Outcome<ReturnNumbers> ReturnBook::proposeNumbers()
+{
+    return guarded<ReturnNumbers>([&] {
+        Database& db = session_.DbConnection;
+        Transaction tx(db, Transaction::Deferred);
+        ReturnNumbers n;
+        n.systemNumber = nextNumber(db, QStringLiteral("THD"), QStringLiteral("XTBH"));
+        // The counter runs on across days, months and the four kinds.
+        n.voucherNumber = proposeVoucherNumber(db, VoucherNumberRule{QStringLiteral("THD"), QStringLiteral("THDJH"), {}},
+                                               session_.clock.today());
+        tx.commit();
+        return Outcome<ReturnNumbers>::success({}, n);
+    });
+}
+
+Outcome<std::vector<ReceiptListLine>> ReturnBook::receiptsToReturn(const QString& kind, const QDate& today)
+{
+    using ListOutcome = Outcome<std::vector<ReceiptListLine>>;
+    return guarded<std::vector<ReceiptListLine>>([&] {
+        const ReturnKind* k = returnKind(kind);
+        if (!k)
+            return ListOutcome::refused(unknownKindMessage(kind));
+        QString sql = QStringLiteral(
+            "SELECT DISTINCT RKD.XTBH, RKD.YSDJH, RKD.GYSBH, RKD.CZRQ, RKD.FPBH, RKD.ZPH, RKD.ZL, GYS.MC, "
+            "CASE WHEN RKD.JZBZ <> 0 THEN 1 ELSE 0 END "
+            "FROM GYS INNER JOIN RKD ON GYS.BH = RKD.GYSBH WHERE RKD.ZL = ? AND RKD.JZBZ <> 0");
+        QVariantList values{k->receiptKind};
+        if (k->currentMonthOnly) {
+            sql += QStringLiteral(" AND CAST(substr(RKD.CZRQ, 6, 2) AS INTEGER) = ?");
+            values << today.month();
+        }
+        if (k->excludeDirectInOut)
+            sql += QStringLiteral(" AND (RKD.CKID IS NULL OR RKD.CKID = 0)");
+        sql += QStringLiteral(" ORDER BY RKD.XTBH");
+        std::vector<ReceiptListLine> out;
+        for (const Row& r : session_.DbConnection.rows(sql, values))
+            out.push_back({r.at(2).toString(), r.at(0).toLongLong(), r.at(8).toLongLong() != 0, r.at(3).toString(),
+                           r.at(1).toString(), r.at(7).toString(), r.at(4).toString(), r.at(5).toString(),
+                           r.at(6).toString()});
+        return ListOutcome::success({}, out);
+    });
+}
+
+Outcome<ReturnableLines> ReturnBook::returnableLines(qint64 receiptNumber)
+{
+    return guarded<ReturnableLines>([&] {
+        ReturnableLines out;
+        const auto rows = session_.DbConnection.rows(
+            QStringLiteral("SELECT R.ID, C.CLBH, C.CLMC, C.CLGG, C.JZDW, C.JJFS, C.JHDJ, R.SJDJ, R.SJSL, R.SJJE, "
+                           "(SELECT COALESCE(SUM(T.THSL), 0) FROM THD T WHERE T.RKID = R.ID), "
+                           "EXISTS (SELECT 1 FROM XJXCSJB X WHERE X.RKID = R.ID) "
+                           "FROM RKD R INNER JOIN CLJBXXB C ON R.CLBH = C.CLBH "
+                           "WHERE R.XTBH = ? AND (R.CZBZ IS NULL OR R.CZBZ = 0) ORDER BY R.ID"),
+            {receiptNumber});
+        for (const Row& r : rows) {
+            if (r.at(11).toLongLong() != 0) {
+                out.drawnCodes << r.at(1).toString();
+                continue;
+            }
+            ReturnLine l;
+            l.id = r.at(0).toLongLong();
+            l.materialCode = r.at(1).toString();
+            l.name = r.at(2).toString();
+            l.grade = r.at(3).toString();
+            l.unit = r.at(4).toString();
+            l.plannedPricing = r.at(5).toLongLong() != 0;
+            l.plannedPrice = r.at(6).toDouble();
+            l.price = r.at(7).toDouble();
+            l.received = r.at(8).toDouble();
+            l.receivedAmount = r.at(9).toDouble();
+            l.returnedSoFar = r.at(10).toDouble();
+            out.lines.push_back(l);
+        }
+        return Outcome<ReturnableLines>::success({}, out);
+    });
+}
+
+QString ReturnBook::checkInto(const ReturnVoucherInput& voucher, bool newVoucher, qint64 systemNumber,
+                              std::vector<Figures>* out)
+{
+    const ReturnKind* kind = returnKind(voucher.header.kind);
+    if (!kind)
+        return unknownKindMessage(voucher.header.kind);
+    Database& db = session_.DbConnection;
+    PeriodLock lock(db);
+
+    // A date that does not read is refused like one on or before the last close. A stored
+    // return keeps its date, so its stored date is held to the close as well.
+    const QDate date = parseDate(voucher.header.dateText);
+    bool dateRefused = !date.isValid() || !lock.isAfterLastClose(date);
+    if (!newVoucher)
+        for (const Row& r : db.rows(QStringLiteral("SELECT DISTINCT CZRQ FROM THD WHERE XTBH = ?"), {systemNumber})) {
+            const QDate stored = dateFromColumn(r.at(0));
+            dateRefused = dateRefused || !stored.isValid() || !lock.isAfterLastClose(stored);
+        }
+
+    // The bound of each line is read here, never from the grid: the quantity received less
+    // what other return vouchers took of the same receipt line.
+    QSqlQuery receiptLine = db.prepare(
+        newVoucher ? QStringLiteral("SELECT R.ID, R.CLBH, R.SJDJ, R.SJSL, "
+                                    "(SELECT COALESCE(SUM(T.THSL), 0) FROM THD T WHERE T.RKID = R.ID), "
+                                    "EXISTS (SELECT 1 FROM XJXCSJB X WHERE X.RKID = R.ID) "
+                                    "FROM RKD R WHERE R.ID = ? AND R.XTBH = ? AND (R.CZBZ IS NULL OR R.CZBZ = 0)")
+                   : QStringLiteral("SELECT T.RKID, T.CLBH, T.THDJ, R.SJSL, "
+                                    "(SELECT COALESCE(SUM(O.THSL), 0) FROM THD O WHERE O.RKID = T.RKID AND O.XTBH <> T.XTBH), "
+                                    "0 FROM THD T INNER JOIN RKD R ON R.ID = T.RKID WHERE T.ID = ? AND T.XTBH = ?"));
+    const QVariant owner = newVoucher ? QVariant(voucher.header.receiptNumber.trimmed().toLongLong()) : QVariant(systemNumber);
+
+    QString unreadable, gone;
+    QStringList drawn;
+    bool over = false;
+    int incomplete = 0, incompleteOrUnread = 0;
+    QHash<qint64, double> inThisVoucher; // quantities of this voucher per receipt line, so far
+    for (std::size_t i = 0; i < voucher.lines.size(); ++i) {
+        const ReturnLineInput& line = voucher.lines[i];
+        const int row = static_cast<int>(i) + 1;
+        const TypedNumber qty = parseTypedNumber(line.qtyText, qtyField(), row);
+        const TypedNumber amount = parseTypedNumber(line.amountText, amountField(), row);
+        if (!qty.ok || !amount.ok) {
+            for (const TypedNumber* n : {&qty, &amount})
+                if (!n->ok)
+                    unreadable += n->message;
+            ++incompleteOrUnread;
+            continue;
+        }
+        Database::run(receiptLine, {line.id, owner});
+        if (!receiptLine.next()) {
+            receiptLine.finish();
+            gone += lineGoneMessage(row);
+            ++incompleteOrUnread;
+            continue;
+        }
+        const qint64 receiptId = receiptLine.value(0).toLongLong();
+        const QString code = receiptLine.value(1).toString();
+        const double price = receiptLine.value(2).toDouble();
+        const double received = receiptLine.value(3).toDouble();
+        const double others = receiptLine.value(4).toDouble();
+        const bool drawnOn = receiptLine.value(5).toLongLong() != 0;
+        receiptLine.finish();
+        if (drawnOn) {
+            // An issue drew on the line since the receipt was loaded.
+            drawn << code;
+            continue;
+        }
+
+        const double rounded = session_.roundQty(qty.value);
+        double& taken = inThisVoucher[receiptId];
+        if (session_.roundQty(others + taken + rounded) > session_.roundQty(received))
+            over = true;
+        taken += rounded;
+
+        if (line.materialCode.isEmpty() || qty.value == 0 || amount.value == 0) {
+            ++incomplete;
+            ++incompleteOrUnread;
+        }
+        // A new return writes the lines with both figures; a stored one writes back every line.
+        if (out && (!newVoucher || (filled(line.qtyText) && filled(line.amountText))))
+            out->push_back({line.id, receiptId, code, session_.roundMoney(price), rounded,
+                            session_.roundMoney(amount.value)});
+    }
+
+    const QString dateText = dateRefused ? dateMessage() : QString();
+    const QString quantityText = over ? quantityMessage() : QString();
+    QString incompleteText;
+    if (newVoucher && !kind->newIncompleteEachLine) {
+        if (incompleteOrUnread == static_cast<int>(voucher.lines.size()))
+            incompleteText = incompleteMessage();
+    } else {
+        incompleteText = incompleteMessage().repeated(incomplete);
+    }
+    QString result = !newVoucher && kind->modifiedQuantityFirst ? quantityText + dateText : dateText + quantityText;
+    result += incompleteText + unreadable + gone;
+    if (!drawn.isEmpty())
+        result += drawnNotice(drawn);
+    return result;
+}
+
+Outcome<> ReturnBook::checkNew(const ReturnVoucherInput& voucher)
+{
+    return guarded<>([&] {
+        Transaction tx(session_.DbConnection, Transaction::Deferred);
+        const QString message = checkInto(voucher, true, 0, nullptr);
+        tx.commit();
+        return message.isEmpty() ? Outcome<>::success() : Outcome<>::refused(message);
+    });
+}
+
+Outcome<> ReturnBook::checkModified(qint64 systemNumber, const ReturnVoucherInput& voucher)
+{
+    return guarded<>([&] {
+        Transaction tx(session_.DbConnection, Transaction::Deferred);
+        const QString message = checkInto(voucher, false, systemNumber, nullptr);
+        tx.commit();
+        return message.isEmpty() ? Outcome<>::success() : Outcome<>::refused(message);
+    });
+}
+
+ReturnOutcome ReturnBook::saveNew(const ReturnVoucherInput& voucher)
+{
+    return guarded<ReturnSaved>([&] {
+        Database& db = session_.DbConnection;
+        // Immediate: the checks, the bound, the system number and the rows see no other writer.
+        Transaction tx(db);
+        std::vector<Figures> figures;
+        const QString message = checkInto(voucher, true, 0, &figures);
+        if (!message.isEmpty())
+            return ReturnOutcome::refused(message);
+        ReturnSaved saved;
+        if (figures.empty()) {
+            tx.commit();
+            return ReturnOutcome::success({}, saved); // nothing to return, nothing numbered
+        }
+        saved.systemNumber = nextNumber(db, QStringLiteral("THD"), QStringLiteral("XTBH"));
+        const ReturnHeaderInput& h = voucher.header;
+        const QString date = dateText(parseDate(h.dateText));
+        QSqlQuery insert = db.prepare(QStringLiteral(
+            "INSERT INTO THD (XTBH, YSBH, THDJH, GYSBH, CZRQ, ZL, FPBH, CLBH, THSL, RKID, THJE, THDJ) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        QSqlQuery mark = db.prepare(QStringLiteral("UPDATE RKD SET THBZ = 1 WHERE ID = ?"));
+        for (const Figures& f : figures) {
+            Database::run(insert, {saved.systemNumber, h.receiptNumber.trimmed(), h.voucherNumber, h.supplierCode, date,
+                                   h.kind, h.invoiceNo, f.materialCode, f.qty, f.receiptLine, f.amount, f.price});
+            Database::run(mark, {f.receiptLine});
+            ++saved.linesWritten;
+        }
+        tx.commit();
+        return ReturnOutcome::success({}, saved);
+    });
+}
+
+Outcome<ReturnState> ReturnBook::state(qint64 systemNumber)
+{
+    return guarded<ReturnState>([&] {
+        const auto rows = session_.DbConnection.rows(
+            QStringLiteral("SELECT count(*), COALESCE(SUM(CASE WHEN JZBZ <> 0 THEN 1 ELSE 0 END), 0) FROM THD WHERE XTBH = ?"),
+            {systemNumber});
+        ReturnState s;
+        s.lines = rows.at(0).at(0).toLongLong();
+        s.posted = rows.at(0).at(1).toLongLong() != 0;
+        return Outcome<ReturnState>::success({}, s);
+    });
+}
+
+ReturnOutcome ReturnBook::saveModified(qint64 systemNumber, const ReturnVoucherInput& voucher)
+{
+    return guarded<ReturnSaved>([&] {
+        Database& db = session_.DbConnection;
+        Transaction tx(db);
+        // Read here, not taken from the window: posting may have happened since the loading.
+        const Outcome<ReturnState> now = state(systemNumber);
+        if (!now.done())
+            return ReturnOutcome::failed(now.message);
+        if (now.detail.lines == 0)
+            return ReturnOutcome::refused(missingMessage());
+        if (now.detail.posted)
+            return ReturnOutcome::refused(postedMessage());
+        std::vector<Figures> figures;
+        const QString message = checkInto(voucher, false, systemNumber, &figures);
+        if (!message.isEmpty())
+            return ReturnOutcome::refused(message);
+
+        const ReturnHeaderInput& h = voucher.header;
+        // The header texts are the same on every line of the voucher, shown or not.
+        db.exec(QStringLiteral("UPDATE THD SET THDJH = ?, FPBH = ? WHERE XTBH = ?"), {h.voucherNumber, h.invoiceNo, systemNumber});
+        QSqlQuery update = db.prepare(QStringLiteral("UPDATE THD SET THSL = ?, THJE = ? WHERE ID = ? AND XTBH = ?"));
+        ReturnSaved saved{systemNumber, 0};
+        for (const Figures& f : figures) {
+            Database::run(update, {f.qty, f.amount, f.id, systemNumber});
+            ++saved.linesWritten;
+        }
+        tx.commit();
+        return ReturnOutcome::success({}, saved);
+    });
+}
+
+ReturnOutcome ReturnBook::remove(qint64 systemNumber)
+{
+    return guarded<ReturnSaved>([&] {
+        Database& db = session_.DbConnection;
+        Transaction tx(db);
+        const Outcome<ReturnState> now = state(systemNumber);
+        if (!now.done())
+            return ReturnOutcome::failed(now.message);
+        if (now.detail.lines == 0) {
+            tx.commit();
+            return ReturnOutcome::success({}, {systemNumber, 0});
+        }
+        if (now.detail.posted)
+            return ReturnOutcome::refused(postedMessage());
+        // A return dated on or before the last close stays as it is.
+        PeriodLock lock(db);
+        for (const Row& r : db.rows(QStringLiteral("SELECT DISTINCT CZRQ FROM THD WHERE XTBH = ?"), {systemNumber})) {
+            const QDate d = dateFromColumn(r.at(0));
+            if (!d.isValid() || !lock.isAfterLastClose(d))
+                return ReturnOutcome::refused(dateMessage());
+        }
+        QList<qint64> receiptLines;
+        for (const Row& r : db.rows(QStringLiteral("SELECT DISTINCT RKID FROM THD WHERE XTBH = ?"), {systemNumber}))
+            receiptLines << r.at(0).toLongLong();
+        QSqlQuery q = db.exec(QStringLiteral("DELETE FROM THD WHERE XTBH = ?"), {systemNumber});
+        const int deleted = q.numRowsAffected();
+        // A receipt line stays marked only while a return line still points at it.
+        QSqlQuery unmark = db.prepare(QStringLiteral(
+            "UPDATE RKD SET THBZ = 0 WHERE ID = ? AND NOT EXISTS (SELECT 1 FROM THD WHERE THD.RKID = RKD.ID)"));
+        for (qint64 id : receiptLines)
+            Database::run(unmark, {id});
+        tx.commit();
+        return ReturnOutcome::success({}, {systemNumber, deleted});
+    });
+}
+
+Outcome<std::vector<ReturnListLine>> ReturnBook::list(const QString& kind, const QDate& today)
+{
+    using ListOutcome = Outcome<std::vector<ReturnListLine>>;
+    return guarded<std::vector<ReturnListLine>>([&] {
+        if (!returnKind(kind))
+            return ListOutcome::refused(unknownKindMessage(kind));
+        std::vector<ReturnListLine> out;
+        for (const Row& r : session_.DbConnection.rows(
+                 QStringLiteral("SELECT DISTINCT THD.XTBH, THD.YSBH, THD.THDJH, THD.GYSBH, THD.CZRQ, THD.FPBH, THD.ZL, "
+                                "GYS.MC, CASE WHEN THD.JZBZ <> 0 THEN 1 ELSE 0 END "
+                                "FROM GYS INNER JOIN THD ON GYS.BH = THD.GYSBH "
+                                "WHERE THD.ZL = ? AND CAST(substr(THD.CZRQ, 6, 2) AS INTEGER) = ? ORDER BY THD.XTBH"),
+                 {kind, today.month()})) {
+            ReturnListLine l;
+            l.supplierCode = r.at(3).toString();
+            l.systemNumber = r.at(0).toLongLong();
+            l.posted = r.at(8).toLongLong() != 0;
+            l.date = r.at(4).toString();
+            l.receiptNumber = r.at(1).toLongLong();
+            l.voucherNumber = r.at(2).toString();
+            l.supplierName = r.at(7).toString();
+            l.invoiceNo = r.at(5).toString();
+            l.kind = r.at(6).toString();
+            out.push_back(l);
+        }
+        return ListOutcome::success({}, out);
+    });
+}
+
+Outcome<ReturnVoucher> ReturnBook::load(qint64 systemNumber)
+{
+    return guarded<ReturnVoucher>([&] {
+        Database& db = session_.DbConnection;
+        const auto head = db.rows(
+            QStringLiteral("SELECT T.ZL, T.THDJH, T.FPBH, T.GYSBH, G.MC, T.YSBH, T.CZRQ, "
+                           "(SELECT COUNT(*) FROM THD P WHERE P.XTBH = T.XTBH AND P.JZBZ <> 0) "
+                           "FROM THD T LEFT JOIN GYS G ON G.BH = T.GYSBH WHERE T.XTBH = ? ORDER BY T.ID LIMIT 1"),
+            {systemNumber});
+        if (head.empty())
+            return Outcome<ReturnVoucher>::refused(missingMessage());
+        ReturnVoucher v;
+        const Row& h = head.front();
+        v.systemNumber = systemNumber;
+        v.kind = h.at(0).toString();
+        v.voucherNumber = h.at(1).toString();
+        v.invoiceNo = h.at(2).toString();
+        v.supplierCode = h.at(3).toString();
+        v.supplierName = h.at(4).toString();
+        v.receiptNumber = h.at(5).toLongLong();
+        v.date = h.at(6).toString();
+        v.posted = h.at(7).toLongLong() != 0;
+        // A line whose receipt line or material is gone cannot be shown.
+        for (const Row& r : db.rows(
+                 QStringLiteral("SELECT T.ID, T.CLBH, C.CLMC, C.CLGG, C.JZDW, C.JJFS, C.JHDJ, R.SJDJ, R.SJSL, R.SJJE, "
+                                "(SELECT COALESCE(SUM(O.THSL), 0) FROM THD O WHERE O.RKID = T.RKID), T.THSL, T.THJE, "
+                                "T.CZRQ, R.CZRQ "
+                                "FROM THD T INNER JOIN RKD R ON R.ID = T.RKID INNER JOIN CLJBXXB C ON C.CLBH = R.CLBH "
+                                "WHERE T.XTBH = ? ORDER BY T.ID"),
+                 {systemNumber})) {
+            ReturnLine l;
+            l.id = r.at(0).toLongLong();
+            l.materialCode = r.at(1).toString();
+            l.name = r.at(2).toString();
+            l.grade = r.at(3).toString();
+            l.unit = r.at(4).toString();
+            l.plannedPricing = r.at(5).toLongLong() != 0;
+            l.plannedPrice = r.at(6).toDouble();
+            l.price = r.at(7).toDouble();
+            l.received = r.at(8).toDouble();
+            l.receivedAmount = r.at(9).toDouble();
+            l.returnedSoFar = r.at(10).toDouble();
+            l.qty = r.at(11).toDouble();
+            l.amount = r.at(12).toDouble();
+            l.date = r.at(13).toString();
+            l.receiptDate = r.at(14).toString();
+            v.lines.push_back(l);
+        }
+        return Outcome<ReturnVoucher>::success({}, v);
+    });
+}
+
+} // namespace morvane

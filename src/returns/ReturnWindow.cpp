@@ -1,0 +1,540 @@
+#include "returns/ReturnWindow.h"
+
+#include "common/Clock.h"
+#include "common/Database.h"
+#include "common/DateText.h"
+#include "common/Session.h"
+#include "platform/Buttons.h"
+#include "platform/CellEditor.h"
+#include "platform/FormParts.h"
+#include "platform/GridAdapter.h"
+#include "platform/MessageBox.h"
+#include "platform/Twips.h"
+#include "search/FrmDjcxth.h"
+#include "shell/Shell.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+
+namespace morvane {
+
+using G = ReturnGrid;
+
+namespace {
+const QColor kBackground(165, 228, 227);
+const QString kPostingWindow = QStringLiteral("FrmThdz");
+
+ReturnWindowKind makeKind(QString kind, QString window, QString caption, QString title, QSize outer, int postingEntry)
+{
+    ReturnWindowKind k;
+    k.kind = std::move(kind);
+    k.windowName = std::move(window);
+    k.caption = std::move(caption);
+    k.title = std::move(title);
+    k.codeCaption = QStringLiteral("供应商编号：");
+    k.nameCaption = QStringLiteral("供应商名称：");
+    k.chooseCaption = QStringLiteral("入库单选择");
+    k.postCaption = QStringLiteral("记 账(&J)");
+    k.outerTwips = outer;
+    k.postingEntry = postingEntry;
+    k.showsPostedState = false;
+    k.restoreShowsBrowse = false;
+    k.signatureClickSelects = true;
+    k.loadShowsReturnDate = false;
+    k.formatReturned = true;
+    return k;
+}
+} // namespace
+
+const ReturnWindowKind& ReturnWindowKind::purchase()
+{
+    static const ReturnWindowKind k = [] {
+        ReturnWindowKind k = makeKind(QStringLiteral("采购退货"), QStringLiteral("FrmCgthd"), QStringLiteral("材料采购退货凭单填制"),
+                                      QStringLiteral("材料采购退货凭单填制"), QSize(11460, 6750), 0);
+        k.chooseCaption = QStringLiteral("入库选择(&C)");
+        k.showsPostedState = true;
+        k.restoreShowsBrowse = true;
+        return k;
+    }();
+    return k;
+}
+
+const ReturnWindowKind& ReturnWindowKind::transfer()
+{
+    static const ReturnWindowKind k = [] {
+        ReturnWindowKind k = makeKind(QStringLiteral("调拨退货"), QStringLiteral("FrmDbthd"), QStringLiteral("调拨退货单凭单填制"),
+                                      QStringLiteral("材料调拨退货凭单填制"), QSize(11820, 6780), 1);
+        k.codeCaption = QStringLiteral("调拨单位编号：");
+        k.nameCaption = QStringLiteral("调拨单位名称：");
+        k.chooseCaption = QStringLiteral("入库选择(U)");
+        k.postCaption = QStringLiteral("记  账(&J)");
+        k.signatureClickSelects = false;
+        k.formatReturned = false;
+        return k;
+    }();
+    return k;
+}
+
+const ReturnWindowKind& ReturnWindowKind::provisional()
+{
+    static const ReturnWindowKind k = makeKind(QStringLiteral("暂估退货"), QStringLiteral("FrmZgthd"),
+                                               QStringLiteral("材料暂估退货凭单填制"), QStringLiteral("材料暂估退货凭单填制"),
+                                               QSize(11850, 6795), 2);
+    return k;
+}
+
+const ReturnWindowKind& ReturnWindowKind::clientSupplied()
+{
+    static const ReturnWindowKind k = [] {
+        ReturnWindowKind k = makeKind(QStringLiteral("甲供退货"), QStringLiteral("FrmJgthd"), QStringLiteral("甲方供给退货凭单填制"),
+                                      QStringLiteral("甲方供给退货凭单填制"), QSize(11850, 6780), 3);
+        k.codeCaption = QStringLiteral("调拨单位编号：");
+        k.nameCaption = QStringLiteral("调拨单位名称：");
+        k.loadShowsReturnDate = true;
+        k.formatReturned = false;
+        return k;
+    }();
+    return k;
+}
+
+ReturnVoucherWindow::ReturnVoucherWindow(Shell& shell, const ReturnWindowKind& kind)
+    : WorkWindow(kind.windowName, kind.caption, QStringLiteral("退货业务")), shell_(shell), kind_(kind),
+      grid_(shell.session().MoneyFormat, shell.session().QtyFormat)
+{
+    makeControls();
+    layOut();
+    connectControls();
+    Form_Load();
+}
+
+ReturnVoucherWindow::~ReturnVoucherWindow() = default;
+
+void ReturnVoucherWindow::makeControls()
+{
+    auto* frame1 = make<QFrame>(QStringLiteral("Frame1"));
+    frame1->setAutoFillBackground(true);
+    QPalette pal = frame1->palette();
+    pal.setColor(QPalette::Window, kBackground);
+    frame1->setPalette(pal);
+    frame1->setGeometry(0, 0, twips(kind_.outerTwips.width()), twips(kind_.outerTwips.height()));
+    frame1->lower();
+
+    Label1 = make<QLabel>(QStringLiteral("Label1"), kind_.title);
+    QFont heading(QStringLiteral("宋体"));
+    heading.setPointSizeF(14.25);
+    heading.setBold(true);
+    Label1->setFont(heading);
+    Label1->setStyleSheet(QStringLiteral("color: rgb(0, 0, 128);"));
+    Label1->setAlignment(Qt::AlignCenter);
+
+    auto* frame4 = make<QGroupBox>(QStringLiteral("Frame4"), QStringLiteral("状态"));
+    frame4->setGeometry(twips(8400), twips(120), twips(1300), twips(555));
+    Label5 = makeNamed<QLabel>(frame4, QStringLiteral("Label5"), QStringLiteral("凭证浏览"));
+    Label5->move(twips(225), twips(225));
+    Label5->setStyleSheet(QStringLiteral("color: rgb(0, 128, 128);"));
+
+    const char* captions[9] = {"操作日期：", "原始单号：", "发 票 号：", "支  票  号：", nullptr, nullptr,
+                               "系统编号：", "入库编号：", "凭单日期："};
+    for (int i = 0; i < 9; ++i)
+        Label2[i] = make<QLabel>(QStringLiteral("Label2_%1").arg(i),
+                                 i == 4 ? kind_.codeCaption : i == 5 ? kind_.nameCaption : QString::fromUtf8(captions[i]));
+    Label3 = make<QLabel>(QStringLiteral("Label3"));
+    DTPicker1 = make<QDateEdit>(QStringLiteral("DTPicker1"));
+    DTPicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DTPicker1->setCalendarPopup(true);
+    ComboBox1 = make<QComboBox>(QStringLiteral("ComboBox1"));
+    ComboBox1->setEditable(true);
+    for (int i = 0; i < 6; ++i)
+        TextBox1[i] = make<QLineEdit>(QStringLiteral("TextBox1_%1").arg(i));
+    // The receipt's cheque number is kept but never shown.
+    TextBox1[2]->hide();
+    Label2[3]->hide();
+    Text1 = make<QLineEdit>(QStringLiteral("Text1"));
+    Text1->hide();
+
+    auto* frame2 = make<QFrame>(QStringLiteral("Frame2"));
+    frame2->setGeometry(twips(120), twips(2580), twips(9800), twips(3300));
+    MFG = makeNamed<QTableWidget>(frame2, QStringLiteral("MFG"), 0, int(G::ColumnCount));
+    MFG->setGeometry(twips(60), twips(120), twips(9680), twips(3120));
+    MFG->setHorizontalHeaderLabels({QString(), QString(), QString(), QStringLiteral(" 材料编号"), QStringLiteral(" 材料名称"),
+                                    QStringLiteral(" 材料规格"), QStringLiteral(" 单位"), QStringLiteral(" 入库单价"),
+                                    QStringLiteral(" 入库数量"), QStringLiteral(" 入库金额"), QStringLiteral(" 已退数量"),
+                                    QStringLiteral(" 退货数量"), QStringLiteral(" 退货金额"), QStringLiteral("计划金额"),
+                                    QStringLiteral("计划单价")});
+    for (int c = 0; c < G::ColumnCount; ++c) {
+        const bool hidden = c <= G::PlannedFlag || c >= G::PlannedPrice;
+        MFG->setColumnHidden(c, hidden);
+        if (!hidden)
+            MFG->setColumnWidth(c, twips(c == G::Unit ? 600 : 1000));
+    }
+    MFG->verticalHeader()->hide();
+    MFG->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    MFG->setSelectionMode(QAbstractItemView::SingleSelection);
+    MFG->setStyleSheet(QStringLiteral("QHeaderView::section { background: rgb(165, 228, 227); }"));
+    Text2 = new CellEditor(MFG);
+    Text2->setObjectName(QStringLiteral("Text2"));
+    editing_ = new GridAdapter(grid_, MFG, Text2);
+
+    QFont signature(QStringLiteral("宋体"));
+    signature.setPointSize(9);
+    signature.setBold(true);
+    for (int i = 0; i < 3; ++i) {
+        Label4[i] = make<QLabel>(QStringLiteral("Label4_%1").arg(i));
+        Label4[i]->setFont(signature);
+        Text3[i] = make<QLineEdit>(QStringLiteral("Text3_%1").arg(i));
+        if (kind_.signatureClickSelects)
+            SelectAllOnFocus::install(Text3[i]);
+    }
+
+    const QString buttons[8] = {QStringLiteral("退 出(&X)"), QStringLiteral("打 印(&P)"), QStringLiteral("恢 复(&H)"),
+                                QStringLiteral("删 除(&D)"), QStringLiteral("修 改(&G)"), QStringLiteral("保 存(&S)"),
+                                kind_.chooseCaption,        QStringLiteral("查 询(&F)")};
+    for (int i = 0; i < 8; ++i)
+        Command1[i] = makeButton(this, buttons[i], QStringLiteral("Command1_%1").arg(i));
+    Command2 = makeButton(this, kind_.postCaption, QStringLiteral("Command2"));
+    CBD = makeButton(this, QString(), QStringLiteral("CBD"));
+    CBD->setCheckable(true);
+    // It shows the state the books hold; the books, not a click on it, decide what a return allows.
+    CBD->setAttribute(Qt::WA_TransparentForMouseEvents);
+    CBD->setFocusPolicy(Qt::NoFocus);
+    CBD->hide();
+}
+
+void ReturnVoucherWindow::layOut()
+{
+    auto at = [](QWidget* w, int left, int top, int width = 0, int height = 0) {
+        if (width > 0)
+            w->setGeometry(twips(left), twips(top), twips(width), twips(height));
+        else {
+            w->adjustSize();
+            w->move(twips(left), twips(top));
+        }
+    };
+    at(Label1, 2400, 300, 5200, 360);
+    at(Label2[6], 8400, 780);
+    at(Label3, 9360, 780, 720, 240);
+    // Four rows of two fields: date and voucher number; receipt number and supplier code;
+    // receipt date and supplier name; invoice and the hidden cheque number.
+    struct Field { QLabel* label; QWidget* box; };
+    const Field left[4] = {{Label2[0], DTPicker1}, {Label2[7], TextBox1[4]}, {Label2[8], TextBox1[5]}, {Label2[2], TextBox1[1]}};
+    const Field right[4] = {{Label2[1], TextBox1[0]}, {Label2[4], ComboBox1}, {Label2[5], TextBox1[3]}, {Label2[3], TextBox1[2]}};
+    for (int r = 0; r < 4; ++r) {
+        const int top = 1080 + r * 360;
+        at(left[r].label, 240, top + 30);
+        at(left[r].box, 1320, top, 2400, 300);
+        at(right[r].label, 4800, top + 30);
+        at(right[r].box, 6120, top, 3360, 300);
+    }
+    const int labels[3] = {240, 3400, 6600}, boxes[3] = {1320, 4480, 7680};
+    for (int i = 0; i < 3; ++i) {
+        at(Label4[i], labels[i], 6000);
+        at(Text3[i], boxes[i], 5960, 1700, 270);
+    }
+    // Down the right edge: 记账 (the posted state over it), receipt choice, save, modify, delete,
+    // restore, query, print, close.
+    QPushButton* column[9] = {Command2,    Command1[6], Command1[5], Command1[4], Command1[3],
+                              Command1[2], Command1[7], Command1[1], Command1[0]};
+    const int right_ = kind_.outerTwips.width() - 1380;
+    for (int i = 0; i < 9; ++i)
+        at(column[i], right_, 360 + i * 560, 1185, 405);
+    at(CBD, right_, 360, 1185, 405);
+    setFixedSize(twips(kind_.outerTwips.width()), twips(kind_.outerTwips.height()));
+    placeAtTopLeftOnShow(QSize(twips(kind_.outerTwips.width()), twips(kind_.outerTwips.height())));
+}
+
+void ReturnVoucherWindow::connectControls()
+{
+    for (int i = 0; i < 8; ++i)
+        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    connect(Command2, &QPushButton::clicked, this, &ReturnVoucherWindow::Command2_Click);
+    // The editor never stays over a cell that scrolled away.
+    auto scrolled = [this] {
+        const int column = MFG->currentColumn();
+        if (MFG->currentRow() >= 0 && (column == G::Qty || column == G::Amount))
+            MFG->setCurrentCell(MFG->currentRow(), G::Spec);
+    };
+    connect(MFG->verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+    connect(MFG->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+}
+
+void ReturnVoucherWindow::Form_Load()
+{
+    // The receipt side's captions are items 1, 3 and 5 of the slip captions, read at every reset.
+    const QStringList& captions = shell_.session().VoucherCaptions;
+    const QString defaults[3] = {QStringLiteral("主    管"), QStringLiteral("材料会计"), QStringLiteral("验 收 员")};
+    for (int i = 0; i < 3; ++i) {
+        const int item = i * 2;
+        Label4[i]->setText((item < captions.size() ? captions.at(item) : defaults[i]) + QStringLiteral("："));
+        Label4[i]->adjustSize();
+    }
+    DTPicker1->setDate(shell_.session().clock.today());
+    ComboBox1->setEditText(QString());
+    ComboBox1->setEnabled(false);
+    for (QLineEdit* box : TextBox1) {
+        box->clear();
+        box->setEnabled(false);
+    }
+    TextBox1[1]->setEnabled(true);
+    TextBox1[0]->setEnabled(true);
+
+    const auto next = ReturnBook(shell_.session()).proposeNumbers();
+    Label3->setText(next.done() ? QString::number(next.detail.systemNumber) : QString());
+    if (!next.done())
+        report(QStringLiteral("退货单资料无法读取："), next.message);
+
+    editing_->close();
+    Command1[5]->setEnabled(false);
+    Command1[4]->setEnabled(false);
+    Command1[3]->setEnabled(false);
+    CBD->hide();
+    mode_ = Mode::Browse;
+    grid_.setEditing(false);
+    grid_.clear();
+    editing_->showRows();
+    // Posting and slips belong to other parts of the program; they open once those are there.
+    Command2->setEnabled(shell_.hasWindow(kPostingWindow));
+    Command1[1]->setEnabled(false);
+    shell_.session().VoucherKind.clear();
+}
+
+void ReturnVoucherWindow::Command1_Click(int index)
+{
+    switch (index) {
+    case 0: closeWindow(); return;
+    case 1: return; // the slip prints once slips are part of the program
+    case 2:
+        if (kind_.restoreShowsBrowse)
+            Label5->setText(QStringLiteral("凭证浏览"));
+        Form_Load();
+        return;
+    case 3:
+        deleteVoucher();
+        Text2->dismiss();
+        return;
+    case 4: modify(); return;
+    case 5: save(); return;
+    case 6: chooseReceipt(); return;
+    case 7: listReturns(); return;
+    default: return;
+    }
+}
+
+void ReturnVoucherWindow::Command2_Click()
+{
+    // The posting window lists the unposted returns of the entry it is opened at.
+    if (auto* posting = dynamic_cast<KindListWindow*>(shell_.openWindow(kPostingWindow)))
+        posting->selectKindEntry(kind_.postingEntry);
+}
+
+bool ReturnVoucherWindow::enterNew()
+{
+    const auto next = ReturnBook(shell_.session()).proposeNumbers();
+    if (!next.done()) {
+        // A return started under numbers that were never read cannot be told from another.
+        report(QStringLiteral("退货单编号无法读取，不能开始退货："), next.message);
+        return false;
+    }
+    Label5->setText(QStringLiteral("凭证新增"));
+    Command1[3]->setEnabled(false);
+    Command1[4]->setEnabled(false);
+    Label3->setText(QString::number(next.detail.systemNumber));
+    editing_->close();
+    grid_.clear();
+    editing_->showRows();
+    Command1[5]->setEnabled(true);
+    CBD->hide();
+    mode_ = Mode::New;
+    grid_.setEditing(true);
+    TextBox1[0]->setText(next.detail.voucherNumber);
+    return true;
+}
+
+void ReturnVoucherWindow::chooseReceipt()
+{
+    if (!enterNew())
+        return;
+    shell_.session().VoucherKind = kind_.kind;
+    FrmDjcxjg* list = FrmDjcxjg::showList(shell_);
+    if (!list)
+        return;
+    list->clearRows();
+    const auto offered = ReturnBook(shell_.session()).receiptsToReturn(kind_.kind, shell_.session().clock.today());
+    if (!offered.done()) {
+        report(QStringLiteral("入库单无法列出："), offered.message);
+        return;
+    }
+    for (const ReceiptListLine& l : offered.detail)
+        list->addRow({l.supplierCode, l.systemNumber, l.posted, l.date, l.voucherNumber, l.supplierName, l.invoiceNo,
+                      l.chequeNo, l.kind});
+}
+
+void ReturnVoucherWindow::startFromReceipt(const QString& returnKind, const VoucherListRow& receipt)
+{
+    if (returnKind != kind_.kind)
+        return;
+    // Receipt lines only ever come into a new return: a window that was reopened, or that shows
+    // a stored return meanwhile, starts one first.
+    if (mode_ != Mode::New && !enterNew())
+        return;
+    Text1->clear();
+    TextBox1[5]->setText(receipt.date);
+    TextBox1[2]->setText(receipt.chequeNo);
+    TextBox1[3]->setText(receipt.supplierName);
+    ComboBox1->setEditText(receipt.supplierCode);
+    TextBox1[4]->setText(QString::number(receipt.systemNumber));
+    const auto lines = ReturnBook(shell_.session()).returnableLines(receipt.systemNumber);
+    editing_->close();
+    if (!lines.done()) {
+        grid_.clear();
+        editing_->showRows();
+        report(QStringLiteral("入库单无法读取："), lines.message);
+        return;
+    }
+    grid_.loadReceipt(lines.detail);
+    editing_->showRows();
+    if (!lines.detail.drawnCodes.isEmpty()) {
+        const QString notice = ReturnBook::drawnNotice(lines.detail.drawnCodes);
+        Text1->setText(notice.left(notice.size() - ReturnBook::drawnMessage().size()));
+        Msg::show(this, notice);
+    }
+}
+
+void ReturnVoucherWindow::listReturns()
+{
+    Label5->setText(QStringLiteral("凭证浏览"));
+    shell_.session().VoucherKind = kind_.kind;
+    FrmDjcxth* list = FrmDjcxth::showList(shell_);
+    if (!list)
+        return;
+    list->clearRows();
+    const auto returns = ReturnBook(shell_.session()).list(kind_.kind, shell_.session().clock.today());
+    if (!returns.done()) {
+        report(QStringLiteral("退货单无法列出："), returns.message);
+        return;
+    }
+    for (const ReturnListLine& l : returns.detail)
+        list->addRow({l.supplierCode, l.systemNumber, l.posted, l.date, l.receiptNumber, l.voucherNumber, l.supplierName,
+                      l.invoiceNo, l.kind});
+}
+
+void ReturnVoucherWindow::loadForBrowse(qint64 systemNumber, const QString& /*kind*/, bool mayChange)
+{
+    const auto voucher = ReturnBook(shell_.session()).load(systemNumber);
+    if (!voucher.done()) {
+        if (voucher.hasFailed())
+            report(QStringLiteral("退货单无法打开："), voucher.message);
+        else
+            Msg::show(this, voucher.message, MsgIcon::Exclamation);
+        return;
+    }
+    const ReturnVoucher& v = voucher.detail;
+    // A stored return is never saved as a new one: its lines carry return line IDs.
+    editing_->close();
+    mode_ = Mode::Browse;
+    grid_.setEditing(false);
+    Label5->setText(QStringLiteral("凭证浏览"));
+    Command1[5]->setEnabled(false);
+    if (kind_.loadShowsReturnDate)
+        TextBox1[5]->setText(v.date);
+    TextBox1[1]->setText(v.invoiceNo);
+    TextBox1[0]->setText(v.voucherNumber);
+    TextBox1[3]->setText(v.supplierName);
+    ComboBox1->setEditText(v.supplierCode);
+    TextBox1[4]->setText(QString::number(v.receiptNumber));
+    Label3->setText(QString::number(v.systemNumber));
+    const bool changeable = mayChange && !v.posted;
+    Command1[3]->setEnabled(changeable);
+    Command1[4]->setEnabled(changeable);
+    CBD->setVisible(kind_.showsPostedState);
+    CBD->setChecked(v.posted);
+    CBD->setEnabled(!v.posted);
+    CBD->setText(v.posted ? QStringLiteral("已记账") : QStringLiteral("未记账"));
+    grid_.loadReturn(v, kind_.formatReturned);
+    editing_->showRows();
+    if (!v.lines.empty()) {
+        DTPicker1->setDate(dateFromColumn(v.lines.back().date));
+        TextBox1[5]->setText(dateText(dateFromColumn(v.lines.back().receiptDate)));
+    }
+}
+
+void ReturnVoucherWindow::modify()
+{
+    Label5->setText(QStringLiteral("凭证修改"));
+    if (Label3->text().isEmpty())
+        return;
+    mode_ = Mode::Modify;
+    grid_.setEditing(true);
+    Command1[4]->setEnabled(false);
+    Command1[5]->setEnabled(true);
+    Command1[3]->setEnabled(false);
+    Command2->setEnabled(shell_.hasWindow(kPostingWindow));
+}
+
+ReturnVoucherInput ReturnVoucherWindow::voucherInput() const
+{
+    ReturnVoucherInput v;
+    v.header = {kind_.kind, TextBox1[0]->text(), TextBox1[1]->text(), ComboBox1->currentText(), TextBox1[4]->text(),
+                dateText(DTPicker1->date())};
+    v.lines = grid_.lines();
+    return v;
+}
+
+void ReturnVoucherWindow::save()
+{
+    editing_->commit();
+    ReturnOutcome saved;
+    switch (mode_) {
+    case Mode::New: saved = ReturnBook(shell_.session()).saveNew(voucherInput()); break;
+    case Mode::Modify: saved = ReturnBook(shell_.session()).saveModified(Label3->text().toLongLong(), voucherInput()); break;
+    case Mode::Browse: return;
+    }
+    if (saved.wasRefused()) {
+        Msg::show(this, saved.message, MsgIcon::Exclamation);
+        return;
+    }
+    if (saved.hasFailed()) {
+        report(QStringLiteral("退货单未保存："), saved.message);
+        return;
+    }
+    Form_Load();
+}
+
+void ReturnVoucherWindow::deleteVoucher()
+{
+    ReturnBook book(shell_.session());
+    const qint64 number = Label3->text().toLongLong();
+    const auto state = book.state(number);
+    if (!state.done()) {
+        report(QStringLiteral("退货单未删除："), state.message);
+        return;
+    }
+    // A return still being entered has no stored line: nothing to delete, nothing to say.
+    if (state.detail.lines == 0)
+        return;
+    if (state.detail.posted) {
+        Msg::show(this, ReturnBook::postedMessage(), MsgIcon::Exclamation);
+        return;
+    }
+    if (Msg::show(this, ReturnBook::deleteQuestion(), MsgIcon::Exclamation, MsgButtons::YesNo) != MsgAnswer::Yes)
+        return;
+    const ReturnOutcome removed = book.remove(number);
+    if (removed.wasRefused()) {
+        Msg::show(this, removed.message, MsgIcon::Exclamation);
+        return;
+    }
+    if (removed.hasFailed()) {
+        report(QStringLiteral("退货单未删除："), removed.message);
+        return;
+    }
+    Form_Load();
+}
+
+} // namespace morvane

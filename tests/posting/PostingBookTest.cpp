@@ -1,0 +1,222 @@
+#include "inventory/InventoryFixture.h"
+#include "posting/PostingBook.h"
+
+#include "common/CostingMethod.h"
+
+using namespace morvane;
+using namespace morvane::test;
+
+namespace {
+const QString kA = QStringLiteral("A1");
+const QString kP = QStringLiteral("P1"); // valued at its planned price 11.50
+} // namespace
+
+class PostingBookTest : public InventoryTest {
+protected:
+    void SetUp() override
+    {
+        InventoryTest::SetUp();
+        material(kA, QStringLiteral("螺纹钢"));
+        material(kP, QStringLiteral("水泥"), true, 11.5);
+    }
+    PostingBook book() { return PostingBook(*session); }
+    qint64 receiptLine(qint64 xtbh, const QString& code, double qty, double amount, qint64 ckid = 0)
+    {
+        return db().insert(QStringLiteral("INSERT INTO RKD (XTBH, CLBH, CZRQ, SJDJ, SJSL, SJJE, ZL, CKID) "
+                                          "VALUES (?, ?, '2026-12-05', ?, ?, ?, '采购入库', ?)"),
+                           {xtbh, code, qty != 0 ? amount / qty : 0, qty, amount, ckid});
+    }
+    qint64 returnLine(qint64 xtbh, const QString& code, double qty, double amount, const QString& kind = "采购退货")
+    {
+        return db().insert(QStringLiteral("INSERT INTO THD (XTBH, CLBH, CZRQ, THSL, THJE, ZL) VALUES (?, ?, '2026-12-06', ?, ?, ?)"),
+                           {xtbh, code, qty, amount, kind});
+    }
+    qint64 issue(qint64 xtbh, const QString& code, double qty, double amount = 0)
+    {
+        return db().insert(QStringLiteral("INSERT INTO LLD (XTBH, CLBH, CZRQ, SJSL, SJJE, ZL) VALUES (?, ?, '2026-12-07', ?, ?, '1')"),
+                           {xtbh, code, qty, amount});
+    }
+    qint64 unitReturn(qint64 xtbh, const QString& code, double qty, double amount)
+    {
+        return db().insert(QStringLiteral("INSERT INTO TKD (XTBH, CLBH, CZRQ, THDJ, THSL, THJE, ZL) "
+                                          "VALUES (?, ?, '2026-12-08', ?, ?, ?, '1')"),
+                           {xtbh, code, amount / qty, qty, amount});
+    }
+    qint64 posted(const QString& table) { return db().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE JZBZ <> 0").arg(table)).toLongLong(); }
+};
+
+TEST_F(PostingBookTest, ReceiptsEnterStockOnceAtTheirValue)
+{
+    receiptLine(1, kA, 10, 25);
+    receiptLine(1, kA, 5, 12.5); // the row the first line made takes the second
+    receiptLine(1, kP, 10, 120); // at the planned price: 115, not 120
+    receiptLine(2, kA, 1, 9, 77); // a direct in-out receipt never posts here
+
+    const PostingOutcome first = book().postReceipts({1, 1, 2});
+    ASSERT_TRUE(first.done()) << first.message.toStdString();
+    EXPECT_EQ(first.detail.vouchersPosted, 1);
+    EXPECT_EQ(first.detail.linesPosted, 3);
+    EXPECT_EQ(kc(kA), std::make_pair(15.0, 37.5));
+    EXPECT_EQ(kc(kP), std::make_pair(10.0, 115.0));
+    EXPECT_EQ(posted(QStringLiteral("RKD")), 3);
+
+    // Posted meanwhile in another window: nothing moves twice.
+    const PostingOutcome again = book().postReceipts({1});
+    EXPECT_EQ(again.detail.vouchersPosted, 0);
+    EXPECT_EQ(kc(kA), std::make_pair(15.0, 37.5));
+    EXPECT_TRUE(book().unpostedReceipts(QStringLiteral("采购入库")).detail.empty());
+}
+
+TEST_F(PostingBookTest, ReturnsNeverTakeStockBelowZero)
+{
+    stock(kA, 10, 25);
+    stock(kP, 10, 115);
+    returnLine(1, kA, 6, 15);
+    returnLine(1, kA, 6, 15); // 10 - 12 < 0
+    returnLine(2, kP, 4, 48);  // at the planned price: 46
+    returnLine(3, kA, 10, 25, QStringLiteral("调拨退货"));
+
+    for (const auto& [vouchers, every] : {std::pair{std::vector<qint64>{1}, false}, std::pair{std::vector<qint64>{2}, true}}) {
+        const PostingOutcome refused = book().postReturns(vouchers, every);
+        EXPECT_TRUE(refused.wasRefused());
+        EXPECT_EQ(refused.message, PostingBook::negativeStockMessage());
+    }
+    EXPECT_EQ(kc(kA), std::make_pair(10.0, 25.0));
+    EXPECT_EQ(posted(QStringLiteral("THD")), 0);
+
+    ASSERT_TRUE(book().postReturns({2}, false).done());
+    EXPECT_EQ(kc(kP), std::make_pair(6.0, 69.0));
+    ASSERT_TRUE(book().postReturns({3}, false).done()); // to exactly zero passes
+    EXPECT_EQ(kc(kA), std::make_pair(0.0, 0.0));
+
+    // A material without a stock row has nothing to return.
+    material(QStringLiteral("B1"));
+    returnLine(4, QStringLiteral("B1"), 1, 1);
+    EXPECT_TRUE(book().postReturns({4}, false).wasRefused());
+}
+
+TEST_F(PostingBookTest, MovingAverageIssuesTakeTheirAmountAndTheLastTakesAllThatIsLeft)
+{
+    stock(kA, 10, 100);
+    issue(1, kA, 4, 40);
+    const qint64 last = issue(2, kA, 6, 59.99); // the average rounded: the cent left goes with it
+    issue(3, kA, 1, 10);                        // nothing left for this one
+    issue(4, kP, 1, 11.5);                      // no stock row at all
+
+    const PostingOutcome out = book().postIssues({1, 2, 3, 4});
+    ASSERT_TRUE(out.done()) << out.message.toStdString();
+    EXPECT_EQ(out.detail.vouchersPosted, 2);
+    EXPECT_EQ(out.detail.refused, (std::vector<qint64>{3, 4}));
+    EXPECT_EQ(kc(kA), std::make_pair(0.0, 0.0));
+    EXPECT_DOUBLE_EQ(lineAmount(last), 60);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT JZBZ FROM LLD WHERE XTBH = 3")).toInt(), 0);
+}
+
+TEST_F(PostingBookTest, FirstInFirstOutIssuesLowerStockByTheLayersTheyTake)
+{
+    useSet(CostingFifo);
+    material(kA, QStringLiteral("螺纹钢"));
+    opening(kA, 10, 100);                  // 10 at 10
+    receipt(kA, 10, 120, true, "2026-12-02", 5); // 10 at 12
+    stock(kA, 20, 220);
+    const qint64 first = issue(1, kA, 6);
+    const qint64 second = issue(2, kA, 8);
+    ASSERT_TRUE(book().postIssues({1, 2}).done());
+    EXPECT_DOUBLE_EQ(lineAmount(first), 60);
+    EXPECT_DOUBLE_EQ(lineAmount(second), 4 * 10 + 4 * 12);
+    EXPECT_EQ(kc(kA), std::make_pair(6.0, 72.0));
+
+    // Stock without layers behind it: the whole command goes back, the good voucher with it.
+    stock(kA, 100, 1000);
+    issue(3, kA, 1);
+    issue(4, kA, 50);
+    const qint64 takesBefore = count(QStringLiteral("XJXCSJB"));
+    const PostingOutcome shortfall = book().postIssues({3, 4});
+    EXPECT_TRUE(shortfall.wasRefused());
+    EXPECT_TRUE(shortfall.message.contains(kA));
+    EXPECT_EQ(kc(kA), std::make_pair(100.0, 1000.0));
+    EXPECT_EQ(count(QStringLiteral("XJXCSJB")), takesBefore);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM LLD WHERE XTBH IN (3, 4) AND JZBZ <> 0")).toInt(), 0);
+}
+
+TEST_F(PostingBookTest, UnitReturnsComeBackIntoStockAndUnderFifoAsNewLayers)
+{
+    for (CostingMethod method : {CostingMovingAverage, CostingFifo}) {
+        useSet(method);
+        material(kA, QStringLiteral("螺纹钢"));
+        stock(kA, 2, 20);
+        unitReturn(1, kA, 1, 10);
+        unitReturn(1, kA, 2, 20);
+        const qint64 receiptsBefore = count(QStringLiteral("RKD"));
+        ASSERT_TRUE(book().postUnitReturns({1, 1}).done());
+        EXPECT_EQ(kc(kA), std::make_pair(5.0, 50.0));
+        EXPECT_EQ(posted(QStringLiteral("TKD")), 2);
+        const auto layers = db().rows(QStringLiteral("SELECT SJSL, SJJE, CZRQ, JZBZ, XTBH FROM RKD ORDER BY ID"));
+        if (method == CostingFifo) {
+            ASSERT_EQ(layers.size(), 2u);
+            EXPECT_EQ(layers[1].at(2).toString(), QStringLiteral("2026-12-14")); // the posting day
+            EXPECT_EQ(layers[1].at(3).toInt(), 1);
+            EXPECT_TRUE(layers[1].at(4).isNull());
+        } else {
+            EXPECT_EQ(count(QStringLiteral("RKD")), receiptsBefore);
+        }
+    }
+}
+
+TEST_F(PostingBookTest, DeletingALineTakesOnlyUnpostedOnesAndRepairsTheFlags)
+{
+    const qint64 posted = receiptLine(1, kA, 1, 1);
+    db().exec(QStringLiteral("UPDATE RKD SET JZBZ = 1 WHERE ID = ?"), {posted});
+    const qint64 open = receiptLine(2, kA, 1, 1);
+    // Reversed lines: one lost its counter line, one keeps it, one is a settled provisional line.
+    const qint64 orphan = receiptLine(3, kA, 2, 2);
+    const qint64 kept = receiptLine(4, kA, 2, 2);
+    const qint64 settled = receiptLine(5, kA, 2, 2);
+    db().exec(QStringLiteral("UPDATE RKD SET CZBZ = 1 WHERE ID IN (?, ?, ?)"), {orphan, kept, settled});
+    db().exec(QStringLiteral("UPDATE RKD SET ZJBZ = 1 WHERE ID = ?"), {settled});
+    db().exec(QStringLiteral("INSERT INTO RKD (XTBH, YSDJH, CLBH, SJSL, CZBZ, JZBZ) VALUES (9, '4冲帐', 'A1', -2, 1, 1)"));
+
+    EXPECT_EQ(book().deleteReceiptLine(posted).message, PostingBook::postedLineMessage());
+    ASSERT_TRUE(book().deleteReceiptLine(open).done());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM RKD WHERE ID IN (?, ?)"), {posted, open}).toInt(), 1);
+    auto reversed = [&](qint64 id) { return db().scalar(QStringLiteral("SELECT CZBZ FROM RKD WHERE ID = ?"), {id}).toInt(); };
+    EXPECT_EQ(reversed(orphan), 0);
+    EXPECT_EQ(reversed(kept), 1);
+    EXPECT_EQ(reversed(settled), 1);
+
+    // A receipt line no return points to any more is not returned.
+    db().exec(QStringLiteral("UPDATE RKD SET THBZ = 1 WHERE ID = ?"), {kept});
+    const qint64 back = returnLine(7, kA, 1, 1);
+    db().exec(QStringLiteral("UPDATE THD SET RKID = ? WHERE ID = ?"), {kept, back});
+    ASSERT_TRUE(book().deleteReturnLine(back).done());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT THBZ FROM RKD WHERE ID = ?"), {kept}).toInt(), 0);
+}
+
+TEST_F(PostingBookTest, StockValueFollowsTheMovementsAfterEveryStep)
+{
+    // opening + receipts - returns - issues + unit returns = stock value, at every step.
+    opening(kA, 10, 100);
+    stock(kA, 10, 100);
+    double expected = 100;
+    auto value = [&] { return kc(kA).second; };
+    receiptLine(1, kA, 3, 37.35);
+    ASSERT_TRUE(book().postReceipts({1}).done());
+    expected += 37.35;
+    EXPECT_NEAR(value(), expected, 1e-9);
+    returnLine(2, kA, 1, 12.45);
+    ASSERT_TRUE(book().postReturns({2}, false).done());
+    expected -= 12.45;
+    EXPECT_NEAR(value(), expected, 1e-9);
+    const qint64 out = issue(3, kA, 7, 77.77);
+    ASSERT_TRUE(book().postIssues({3}).done());
+    expected -= lineAmount(out);
+    EXPECT_NEAR(value(), expected, 1e-9);
+    unitReturn(4, kA, 2, 22.2);
+    ASSERT_TRUE(book().postUnitReturns({4}).done());
+    expected += 22.2;
+    EXPECT_NEAR(value(), expected, 1e-9);
+    const qint64 rest = issue(5, kA, 7, 1);
+    ASSERT_TRUE(book().postIssues({5}).done());
+    EXPECT_EQ(kc(kA), std::make_pair(0.0, 0.0));
+    EXPECT_NEAR(lineAmount(rest), expected, 1e-9); // the last issue carried every cent left
+}
