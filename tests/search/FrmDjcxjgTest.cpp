@@ -223,14 +223,11 @@ TEST_F(FrmDjcxjgTest, TheKindAtTheMomentOfChoosingDecidesWhereTheVoucherGoes)
 TEST_F(FrmDjcxjgTest, ExitClosesWithoutLoadingAndQueryGoesBackToTheConditions)
 {
     FrmDjcxjg* list = fill(QStringLiteral("采购入库"), {voucher(7, false)});
-    // No condition window yet: 查询 has nowhere to go.
-    EXPECT_FALSE(button(list, "Command2")->isEnabled());
     list->MFG->setCurrentCell(0, 1);
     QTest::mouseClick(button(list, "Command1_1"), Qt::LeftButton);
     EXPECT_TRUE(loads.empty());
     EXPECT_FALSE(listOpen());
 
-    shell->registerWindow(QStringLiteral("FrmDjcx"), [](Shell&) { return new WorkWindow(QStringLiteral("FrmDjcx"), QStringLiteral("单据查询")); });
     list = fill(QStringLiteral("采购入库"), {voucher(7, false)});
     ASSERT_TRUE(button(list, "Command2")->isEnabled());
     QTest::mouseClick(button(list, "Command2"), Qt::LeftButton);

@@ -1,0 +1,181 @@
+#include "search/VoucherSearchBook.h"
+
+#include "common/Database.h"
+#include "common/DateText.h"
+#include "common/PeriodLock.h"
+
+#include <utility>
+
+namespace morvane {
+
+QString receiptKindFor(const QString& voucherKind)
+{
+    static const std::pair<QString, QString> pairs[] = {
+        {QStringLiteral("采购退货"), QStringLiteral("采购入库")},
+        {QStringLiteral("调拨退货"), QStringLiteral("调拨入库")},
+        {QStringLiteral("甲供退货"), QStringLiteral("甲方供给")},
+        {QStringLiteral("暂估退货"), QStringLiteral("暂估入库")},
+    };
+    for (const auto& [returnKind, receiptKind] : pairs)
+        if (voucherKind == returnKind)
+            return receiptKind;
+    return voucherKind;
+}
+
+namespace {
+
+// One condition of a search: none for an empty box; otherwise the column equals the text as
+// typed, blanks included, without regard to letter case.
+void addCondition(QString& sql, QVariantList& values, const char* column, const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    sql += QStringLiteral(" AND %1 = ? COLLATE NOCASE").arg(QLatin1String(column));
+    values << text;
+}
+
+void offer(QStringList& list, const QVariant& value)
+{
+    if (!value.isNull() && !value.toString().isEmpty())
+        list << value.toString();
+}
+
+} // namespace
+
+Outcome<QDate> VoucherSearchBook::defaultStart(const QDate& today)
+{
+    return guarded<QDate>([&] {
+        const std::optional<QDate> last = PeriodLock(db_).lastClose();
+        // A close date that does not read counts as no close.
+        const QDate start = last && last->isValid() ? *last : QDate(today.year(), today.month(), 1);
+        return Outcome<QDate>::success({}, start);
+    });
+}
+
+Outcome<std::vector<SupplierChoice>> VoucherSearchBook::receiptSuppliers(const QString& voucherKind)
+{
+    return guarded<std::vector<SupplierChoice>>([&] {
+        std::vector<SupplierChoice> out;
+        for (const Row& r : db_.rows(QStringLiteral("SELECT RKD.GYSBH, GYS.MC FROM GYS INNER JOIN RKD ON GYS.BH = RKD.GYSBH "
+                                                    "WHERE RKD.ZL = ? GROUP BY RKD.GYSBH, GYS.MC ORDER BY RKD.GYSBH, GYS.MC"),
+                                     {receiptKindFor(voucherKind)}))
+            out.push_back({r.at(1).toString(), r.at(0).toString()});
+        return Outcome<std::vector<SupplierChoice>>::success({}, out);
+    });
+}
+
+Outcome<QStringList> VoucherSearchBook::supplierCodes()
+{
+    return guarded<QStringList>([&] {
+        QStringList out;
+        for (const Row& r : db_.rows(QStringLiteral("SELECT BH FROM GYS ORDER BY BH")))
+            out << r.at(0).toString();
+        return Outcome<QStringList>::success({}, out);
+    });
+}
+
+Outcome<QString> VoucherSearchBook::supplierName(const QString& code)
+{
+    return guarded<QString>([&] {
+        const QVariant name =
+            db_.scalar(QStringLiteral("SELECT MC FROM GYS WHERE BH = ? COLLATE NOCASE GROUP BY MC ORDER BY MC"), {code});
+        return Outcome<QString>::success({}, name.toString());
+    });
+}
+
+Outcome<OfferedNumbers> VoucherSearchBook::receiptNumbers(const QString& voucherKind)
+{
+    return guarded<OfferedNumbers>([&] {
+        OfferedNumbers out;
+        for (const Row& r : db_.rows(QStringLiteral("SELECT YSDJH, FPBH, ZPH FROM RKD WHERE ZL = ? "
+                                                    "GROUP BY YSDJH, FPBH, ZPH ORDER BY YSDJH, FPBH, ZPH"),
+                                     {receiptKindFor(voucherKind)})) {
+            offer(out.invoiceNumbers, r.at(1));
+            offer(out.voucherNumbers, r.at(0));
+            offer(out.chequeNumbers, r.at(2));
+        }
+        return Outcome<OfferedNumbers>::success({}, out);
+    });
+}
+
+Outcome<OfferedNumbers> VoucherSearchBook::returnNumbers()
+{
+    return guarded<OfferedNumbers>([&] {
+        OfferedNumbers out;
+        for (const Row& r :
+             db_.rows(QStringLiteral("SELECT FPBH, THDJH FROM THD GROUP BY FPBH, THDJH ORDER BY FPBH, THDJH"))) {
+            offer(out.invoiceNumbers, r.at(0));
+            offer(out.voucherNumbers, r.at(1));
+        }
+        return Outcome<OfferedNumbers>::success({}, out);
+    });
+}
+
+Outcome<std::optional<MaterialNames>> VoucherSearchBook::material(const QString& code)
+{
+    using Found = std::optional<MaterialNames>;
+    return guarded<Found>([&] {
+        // Any code of the catalogue answers, a category's as well as a material's.
+        const auto rows =
+            db_.rows(QStringLiteral("SELECT CLMC, CLGG FROM CLJBXXB WHERE CLBH = ? COLLATE NOCASE ORDER BY CLBH"), {code});
+        if (rows.empty())
+            return Outcome<Found>::success({}, std::nullopt);
+        return Outcome<Found>::success({}, MaterialNames{rows.front().at(0).toString(), rows.front().at(1).toString()});
+    });
+}
+
+Outcome<std::vector<FoundReceipt>> VoucherSearchBook::searchReceipts(const VoucherConditions& c)
+{
+    using Found = std::vector<FoundReceipt>;
+    if (c.from > c.to)
+        return Outcome<Found>::refused(dateRangeMessage());
+    return guarded<Found>([&] {
+        // Only suppliers on record are found; lines of a direct in-out voucher never are.
+        QString sql = QStringLiteral(
+            "SELECT DISTINCT RKD.XTBH, RKD.YSDJH, RKD.GYSBH, RKD.CZRQ, RKD.FPBH, RKD.ZPH, GYS.MC, "
+            "CASE WHEN RKD.JZBZ <> 0 THEN 1 ELSE 0 END AS POSTED, RKD.ZL "
+            "FROM RKD INNER JOIN GYS ON RKD.GYSBH = GYS.BH "
+            "WHERE RKD.ZL = ? AND RKD.CZRQ BETWEEN ? AND ? AND (RKD.CKID IS NULL OR RKD.CKID = 0)");
+        QVariantList values{receiptKindFor(c.kind), dateText(c.from), dateText(c.to)};
+        addCondition(sql, values, "RKD.FPBH", c.invoiceNo);
+        addCondition(sql, values, "RKD.GYSBH", c.supplierCode);
+        addCondition(sql, values, "RKD.YSDJH", c.voucherNumber);
+        addCondition(sql, values, "RKD.ZPH", c.chequeNo);
+        addCondition(sql, values, "RKD.CLBH", c.materialCode);
+        sql += QStringLiteral(" ORDER BY RKD.XTBH, POSTED DESC, RKD.CZRQ, RKD.YSDJH, RKD.FPBH, RKD.ZPH, GYS.MC");
+        Found out;
+        for (const Row& r : db_.rows(sql, values))
+            out.push_back({r.at(2).toString(), r.at(0).toLongLong(), r.at(7).toLongLong() != 0, r.at(3).toString(),
+                           r.at(1).toString(), r.at(6).toString(), r.at(4).toString(), r.at(5).toString(),
+                           r.at(8).toString()});
+        return Outcome<Found>::success({}, out);
+    });
+}
+
+Outcome<std::vector<FoundReturn>> VoucherSearchBook::searchReturns(const VoucherConditions& c)
+{
+    using Found = std::vector<FoundReturn>;
+    if (c.from > c.to)
+        return Outcome<Found>::refused(dateRangeMessage());
+    return guarded<Found>([&] {
+        QString sql = QStringLiteral(
+            "SELECT DISTINCT THD.XTBH, THD.THDJH, THD.GYSBH, THD.CZRQ, THD.FPBH, GYS.MC, "
+            "CASE WHEN THD.JZBZ <> 0 THEN 1 ELSE 0 END AS POSTED, THD.ZL, THD.YSBH "
+            "FROM THD INNER JOIN GYS ON THD.GYSBH = GYS.BH "
+            "WHERE THD.ZL = ? AND THD.CZRQ BETWEEN ? AND ?");
+        QVariantList values{c.kind, dateText(c.from), dateText(c.to)};
+        addCondition(sql, values, "THD.FPBH", c.invoiceNo);
+        addCondition(sql, values, "THD.GYSBH", c.supplierCode);
+        addCondition(sql, values, "THD.THDJH", c.voucherNumber);
+        addCondition(sql, values, "THD.CLBH", c.materialCode);
+        sql += QStringLiteral(" ORDER BY THD.XTBH, POSTED DESC, THD.CZRQ, THD.THDJH, THD.FPBH, GYS.MC, THD.YSBH");
+        Found out;
+        for (const Row& r : db_.rows(sql, values))
+            out.push_back({r.at(2).toString(), r.at(0).toLongLong(), r.at(6).toLongLong() != 0, r.at(3).toString(),
+                           r.at(8).toString(), r.at(1).toString(), r.at(5).toString(), r.at(4).toString(),
+                           r.at(7).toString()});
+        return Outcome<Found>::success({}, out);
+    });
+}
+
+} // namespace morvane

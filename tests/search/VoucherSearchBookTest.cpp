@@ -1,0 +1,229 @@
+#include "search/VoucherSearchBook.h"
+#include "support/Fixtures.h"
+
+#include "common/Database.h"
+
+#include <functional>
+
+using namespace morvane;
+using namespace morvane::test;
+
+namespace {
+
+// A found voucher as the tests compare it: system number and posted flag.
+struct Hit {
+    qint64 systemNumber;
+    bool posted;
+    bool operator==(const Hit&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Hit& h)
+{
+    return out << "#" << h.systemNumber << (h.posted ? " posted" : " unposted");
+}
+
+template <class Found> std::vector<Hit> hits(const std::vector<Found>& found)
+{
+    std::vector<Hit> out;
+    for (const Found& f : found)
+        out.push_back({f.systemNumber, f.posted});
+    return out;
+}
+
+using Adjust = std::function<void(VoucherConditions&)>;
+struct Case {
+    const char* what;
+    Adjust adjust;
+    std::vector<Hit> expected;
+};
+
+} // namespace
+
+// Receipts and returns of a few kinds around the last close (2026-11-30) and today (2026-12-14).
+class VoucherSearchBookTest : public AccountSetTest {
+protected:
+    void SetUp() override
+    {
+        AccountSetTest::SetUp();
+        db().exec(QStringLiteral("INSERT INTO GYS (BH, MC) VALUES ('G1', '东方建材'), ('G2', '西山钢铁')"));
+        db().exec(QStringLiteral("INSERT INTO CLJBXXB (CLBH, SJBH, CLMC, CLGG, JZDW, SFMJ) VALUES "
+                                 "('M', '', '金属材料', NULL, NULL, 0), ('M1', 'M', '螺纹钢', 'Φ12', '吨', 1), "
+                                 "('M2', 'M', '角钢', 'L50', '吨', 1)"));
+        // 1: on the close day, CKID 0; 2: two lines, one posted; 3: a direct in-out line;
+        // 4: a supplier missing from GYS; 5: client-supplied; 6: the day before the close.
+        db().exec(QStringLiteral(
+            "INSERT INTO RKD (XTBH, YSDJH, GYSBH, CZRQ, FPBH, ZPH, ZL, CLBH, JZBZ, CKID) VALUES "
+            "(1, 'RK-1', 'G1', '2026-11-30', 'FP-1', 'ZP-1', '采购入库', 'M1', 1, 0), "
+            "(2, 'O''Neil', 'G2', '2026-12-01', 'FP-2', 'ZP-2', '采购入库', 'M2', 0, NULL), "
+            "(2, 'O''Neil', 'G2', '2026-12-01', 'FP-2', 'ZP-2', '采购入库', 'M1', 1, NULL), "
+            "(3, 'RK-3', 'G1', '2026-12-14', 'FP-3', 'ZP-3', '采购入库', 'M1', 0, 5), "
+            "(4, 'RK-4', 'G9', '2026-12-05', 'FP-2', 'ZP-4', '采购入库', 'M1', 0, NULL), "
+            "(5, 'JG-5', 'G2', '2026-12-10', NULL, '', '甲方供给', 'M1', 0, NULL), "
+            "(6, 'RK-6', 'G1', '2026-11-29', 'FP-6', 'ZP-6', '采购入库', 'M2', 1, NULL)"));
+        // 13 has no posted flag at all; 14 a supplier missing from GYS.
+        db().exec(QStringLiteral(
+            "INSERT INTO THD (XTBH, YSBH, THDJH, GYSBH, CZRQ, ZL, FPBH, CLBH, JZBZ) VALUES "
+            "(11, '1', 'TH-11', 'G1', '2026-12-02', '采购退货', 'F-11', 'M1', 1), "
+            "(12, '5', 'TH-12', 'G2', '2026-12-03', '甲供退货', 'F-12', 'M2', 0), "
+            "(13, '2', 'TH''13', 'G2', '2026-12-04', '采购退货', 'F-13', 'M2', NULL), "
+            "(14, '4', 'TH-14', 'G9', '2026-12-04', '采购退货', 'F-14', 'M2', 0)"));
+    }
+    Database& db() { return session->DbConnection; }
+    VoucherConditions base(const QString& kind) const
+    {
+        VoucherConditions c;
+        c.kind = kind;
+        c.from = QDate(2026, 11, 30);
+        c.to = kToday;
+        return c;
+    }
+};
+
+TEST_F(VoucherSearchBookTest, ReceiptSearchKeepsToItsConditions)
+{
+    const std::vector<Hit> purchases = {{1, true}, {2, true}, {2, false}};
+    const Case cases[] = {
+        // Direct in-out lines, unknown suppliers, other kinds and days outside the range drop out.
+        {"no condition", [](VoucherConditions&) {}, purchases},
+        {"a return kind searches its receipt kind", [](VoucherConditions& c) { c.kind = QStringLiteral("采购退货"); }, purchases},
+        {"client-supplied return", [](VoucherConditions& c) { c.kind = QStringLiteral("甲供退货"); }, {{5, false}}},
+        {"no kind", [](VoucherConditions& c) { c.kind.clear(); }, {}},
+        {"one day", [](VoucherConditions& c) { c.from = c.to = QDate(2026, 12, 1); }, {{2, true}, {2, false}}},
+        {"range ends on the close day", [](VoucherConditions& c) { c.to = QDate(2026, 11, 30); }, {{1, true}}},
+        {"range starts a day earlier", [](VoucherConditions& c) { c.from = QDate(2026, 11, 29); },
+         {{1, true}, {2, true}, {2, false}, {6, true}}},
+        {"supplier", [](VoucherConditions& c) { c.supplierCode = QStringLiteral("G2"); }, {{2, true}, {2, false}}},
+        {"material of one line", [](VoucherConditions& c) { c.materialCode = QStringLiteral("M2"); }, {{2, false}}},
+        {"a quote matches literally", [](VoucherConditions& c) { c.voucherNumber = QStringLiteral("O'Neil"); },
+         {{2, true}, {2, false}}},
+        {"invoice, letter case aside", [](VoucherConditions& c) { c.invoiceNo = QStringLiteral("fp-1"); }, {{1, true}}},
+        {"cheque", [](VoucherConditions& c) { c.chequeNo = QStringLiteral("ZP-2"); }, {{2, true}, {2, false}}},
+        {"blanks are a condition", [](VoucherConditions& c) { c.voucherNumber = QStringLiteral(" RK-1"); }, {}},
+        {"a wildcard is a character", [](VoucherConditions& c) { c.voucherNumber = QStringLiteral("RK-%"); }, {}},
+        {"conditions together",
+         [](VoucherConditions& c) {
+             c.supplierCode = QStringLiteral("G1");
+             c.invoiceNo = QStringLiteral("FP-1");
+             c.chequeNo = QStringLiteral("ZP-1");
+             c.voucherNumber = QStringLiteral("RK-1");
+             c.materialCode = QStringLiteral("M1");
+         },
+         {{1, true}}},
+    };
+    VoucherSearchBook book(db());
+    for (const Case& c : cases) {
+        VoucherConditions conditions = base(QStringLiteral("采购入库"));
+        c.adjust(conditions);
+        const auto found = book.searchReceipts(conditions);
+        ASSERT_TRUE(found.done()) << c.what << ": " << found.message.toStdString();
+        EXPECT_EQ(hits(found.detail), c.expected) << c.what;
+    }
+
+    // What a row carries, for the list.
+    VoucherConditions one = base(QStringLiteral("采购入库"));
+    one.voucherNumber = QStringLiteral("RK-1");
+    const auto found = book.searchReceipts(one);
+    ASSERT_EQ(found.detail.size(), 1u);
+    const FoundReceipt& r = found.detail.front();
+    EXPECT_EQ(QStringList({r.supplierCode, r.date, r.voucherNumber, r.supplierName, r.invoiceNo, r.chequeNo, r.kind}),
+              QStringList({QStringLiteral("G1"), QStringLiteral("2026-11-30"), QStringLiteral("RK-1"), QStringLiteral("东方建材"),
+                           QStringLiteral("FP-1"), QStringLiteral("ZP-1"), QStringLiteral("采购入库")}));
+
+    // Equal ends are a range; an end before the start is refused.
+    one.from = one.to = kToday;
+    EXPECT_TRUE(book.searchReceipts(one).done());
+    one.from = kToday.addDays(1);
+    const auto refused = book.searchReceipts(one);
+    EXPECT_TRUE(refused.wasRefused());
+    EXPECT_EQ(refused.message, QStringLiteral("终止日期不能大于起始日期！"));
+    EXPECT_TRUE(book.searchReturns(one).wasRefused());
+}
+
+TEST_F(VoucherSearchBookTest, ReturnSearchKeepsToItsKindAndHasNoChequeCondition)
+{
+    const std::vector<Hit> purchases = {{11, true}, {13, false}};
+    const Case cases[] = {
+        {"no condition; a missing flag is not posted", [](VoucherConditions&) {}, purchases},
+        {"a cheque is no condition", [](VoucherConditions& c) { c.chequeNo = QStringLiteral("X"); }, purchases},
+        {"its own kind", [](VoucherConditions& c) { c.kind = QStringLiteral("甲供退货"); }, {{12, false}}},
+        {"a receipt kind finds no return", [](VoucherConditions& c) { c.kind = QStringLiteral("采购入库"); }, {}},
+        {"range ends the day of 11", [](VoucherConditions& c) { c.to = QDate(2026, 12, 2); }, {{11, true}}},
+        {"range starts the day of 13", [](VoucherConditions& c) { c.from = QDate(2026, 12, 4); }, {{13, false}}},
+        {"supplier", [](VoucherConditions& c) { c.supplierCode = QStringLiteral("G2"); }, {{13, false}}},
+        {"material", [](VoucherConditions& c) { c.materialCode = QStringLiteral("m1"); }, {{11, true}}},
+        {"a quote matches literally", [](VoucherConditions& c) { c.voucherNumber = QStringLiteral("TH'13"); }, {{13, false}}},
+        {"invoice", [](VoucherConditions& c) { c.invoiceNo = QStringLiteral("F-11"); }, {{11, true}}},
+    };
+    VoucherSearchBook book(db());
+    for (const Case& c : cases) {
+        VoucherConditions conditions = base(QStringLiteral("采购退货"));
+        c.adjust(conditions);
+        const auto found = book.searchReturns(conditions);
+        ASSERT_TRUE(found.done()) << c.what << ": " << found.message.toStdString();
+        EXPECT_EQ(hits(found.detail), c.expected) << c.what;
+    }
+
+    VoucherConditions one = base(QStringLiteral("采购退货"));
+    one.voucherNumber = QStringLiteral("TH'13");
+    const auto found = book.searchReturns(one);
+    ASSERT_EQ(found.detail.size(), 1u);
+    const FoundReturn& r = found.detail.front();
+    EXPECT_EQ(QStringList({r.supplierCode, r.date, r.receiptNumber, r.voucherNumber, r.supplierName, r.invoiceNo, r.kind}),
+              QStringList({QStringLiteral("G2"), QStringLiteral("2026-12-04"), QStringLiteral("2"), QStringLiteral("TH'13"),
+                           QStringLiteral("西山钢铁"), QStringLiteral("F-13"), QStringLiteral("采购退货")}));
+}
+
+TEST_F(VoucherSearchBookTest, ListsAndLookupsOfTheConditionBoxes)
+{
+    VoucherSearchBook book(db());
+    EXPECT_EQ(receiptKindFor(QStringLiteral("暂估退货")), QStringLiteral("暂估入库"));
+    EXPECT_EQ(receiptKindFor(QStringLiteral("调拨入库")), QStringLiteral("调拨入库"));
+
+    // Suppliers with receipts of the (mapped) kind, on record in GYS.
+    const auto suppliers = book.receiptSuppliers(QStringLiteral("采购退货"));
+    ASSERT_TRUE(suppliers.done());
+    ASSERT_EQ(suppliers.detail.size(), 2u);
+    EXPECT_EQ(suppliers.detail[0].name, QStringLiteral("东方建材"));
+    EXPECT_EQ(suppliers.detail[0].code, QStringLiteral("G1"));
+    EXPECT_EQ(suppliers.detail[1].code, QStringLiteral("G2"));
+    const auto clientSuppliers = book.receiptSuppliers(QStringLiteral("甲供退货"));
+    ASSERT_EQ(clientSuppliers.detail.size(), 1u);
+    EXPECT_EQ(clientSuppliers.detail[0].code, QStringLiteral("G2"));
+    EXPECT_EQ(book.supplierCodes().detail, QStringList({QStringLiteral("G1"), QStringLiteral("G2")}));
+    EXPECT_EQ(book.supplierName(QStringLiteral("G2")).detail, QStringLiteral("西山钢铁"));
+    EXPECT_EQ(book.supplierName(QStringLiteral("G9")).detail, QString());
+
+    // Every receipt of the kind offers its numbers, a number once per combination that holds it;
+    // empty and missing numbers are not offered.
+    const auto numbers = book.receiptNumbers(QStringLiteral("采购入库"));
+    ASSERT_TRUE(numbers.done());
+    EXPECT_EQ(numbers.detail.voucherNumbers,
+              QStringList({QStringLiteral("O'Neil"), QStringLiteral("RK-1"), QStringLiteral("RK-3"), QStringLiteral("RK-4"),
+                           QStringLiteral("RK-6")}));
+    EXPECT_EQ(numbers.detail.invoiceNumbers, QStringList({QStringLiteral("FP-2"), QStringLiteral("FP-1"), QStringLiteral("FP-3"),
+                                                          QStringLiteral("FP-2"), QStringLiteral("FP-6")}));
+    EXPECT_EQ(numbers.detail.chequeNumbers.size(), 5);
+    const auto client = book.receiptNumbers(QStringLiteral("甲供退货"));
+    EXPECT_EQ(client.detail.voucherNumbers, QStringList({QStringLiteral("JG-5")}));
+    EXPECT_TRUE(client.detail.invoiceNumbers.isEmpty());
+    EXPECT_TRUE(client.detail.chequeNumbers.isEmpty());
+    // Returns offer the numbers of every kind.
+    const auto returns = book.returnNumbers();
+    EXPECT_EQ(returns.detail.voucherNumbers.size(), 4);
+    EXPECT_EQ(returns.detail.invoiceNumbers,
+              QStringList({QStringLiteral("F-11"), QStringLiteral("F-12"), QStringLiteral("F-13"), QStringLiteral("F-14")}));
+
+    // Any code of the catalogue, a category's too; nothing for an unknown one.
+    const auto m1 = book.material(QStringLiteral("M1"));
+    ASSERT_TRUE(m1.done() && m1.detail);
+    EXPECT_EQ(m1.detail->name, QStringLiteral("螺纹钢"));
+    EXPECT_EQ(m1.detail->spec, QStringLiteral("Φ12"));
+    const auto category = book.material(QStringLiteral("M"));
+    ASSERT_TRUE(category.detail);
+    EXPECT_EQ(category.detail->name, QStringLiteral("金属材料"));
+    EXPECT_FALSE(book.material(QStringLiteral("X9")).detail.has_value());
+
+    // The range starts at the last close, or at the first of the month before any close.
+    EXPECT_EQ(book.defaultStart(kToday).detail, QDate(2026, 12, 1));
+    db().exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-10-31'), (2, '2026-11-30')"));
+    EXPECT_EQ(book.defaultStart(kToday).detail, QDate(2026, 11, 30));
+}
