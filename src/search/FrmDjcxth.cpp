@@ -20,6 +20,7 @@ FrmDjcxth::FrmDjcxth(Shell& shell)
                    {QStringLiteral("账类"), 1100}},
                   9225, 6210)
 {
+    setClosesOnSearch(false);
 }
 
 FrmDjcxth* FrmDjcxth::showList(Shell& shell)

@@ -34,7 +34,8 @@ VoucherList::VoucherList(Shell& shell, const QString& name, const QString& capti
     connect(Command1[0], &QPushButton::clicked, this, [this] { choose(); });
     connect(Command1[1], &QPushButton::clicked, this, &VoucherList::closeWindow);
     connect(Command2, &QPushButton::clicked, this, [this] {
-        closeWindow();
+        if (closesOnSearch_)
+            closeWindow();
         shell_.openWindow(conditionWindow_);
     });
     placeInTwips(0, 0, widthTwips, heightTwips);

@@ -31,11 +31,15 @@ protected:
                 const std::vector<GridColumn>& columns, int widthTwips, int heightTwips);
     // Acts on the chosen row under the kind of the window that last filled the list.
     virtual void chosen(int row, const QString& voucherKind) = 0;
+    // Whether 查询 closes the list before the conditions open (the receipt list does; the
+    // return list stays open and is refilled from there).
+    void setClosesOnSearch(bool closes) { closesOnSearch_ = closes; }
 
     Shell& shell_;
 
 private:
     QString conditionWindow_;
+    bool closesOnSearch_ = true;
 };
 
 } // namespace morvane

@@ -191,6 +191,7 @@ TEST_F(VoucherSearchWindowTest, ReturnSearchReplacesTheReturnListRows)
     QTest::mouseClick(list->Command2, Qt::LeftButton);
     auto* w = window<FrmThdcx>("FrmThdcx");
     ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(isOpen("FrmDjcxth")); // the return list stays open beside its conditions
 
     EXPECT_EQ(w->windowTitle(), QStringLiteral("条件查询"));
     EXPECT_EQ(helpKeyword(w), QStringLiteral("条件查询"));
