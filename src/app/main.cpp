@@ -2,6 +2,7 @@
 #include "common/DataPaths.h"
 #include "common/Session.h"
 #include "inventory/Register.h"
+#include "posting/Register.h"
 #include "receipts/Register.h"
 #include "registers/Register.h"
 #include "returns/Register.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
     registerReceipts(shell);
     registerReturns(shell);
     registerSearch(shell);
+    registerPosting(shell);
     shell.start();
     return app.exec();
 }

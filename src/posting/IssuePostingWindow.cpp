@@ -1,0 +1,272 @@
+#include "posting/IssuePostingWindow.h"
+
+#include "common/NumberFormat.h"
+#include "common/Session.h"
+#include "platform/Buttons.h"
+#include "platform/MessageBox.h"
+#include "shell/Shell.h"
+
+#include <QGroupBox>
+#include <QPushButton>
+#include <QSet>
+#include <QVBoxLayout>
+
+namespace morvane {
+
+namespace {
+const QString kPostQuestion = QStringLiteral("一旦记帐，将不可修改数据只可查看，您确定要记帐吗？");
+
+GridColumn column(const char* header, int width = 1200)
+{
+    return GridColumn{QString::fromUtf8(header), width};
+}
+} // namespace
+
+const IssuePostingKind& IssuePostingKind::issues()
+{
+    static const IssuePostingKind k = [] {
+        IssuePostingKind k;
+        k.windowName = QStringLiteral("FormLLDDZ");
+        k.requisitionCaption = QStringLiteral("领料出库单记帐");
+        k.transferCaption = QStringLiteral("调拨出库单记帐");
+        k.helpTopic = QStringLiteral("入库登帐");
+        k.sizeTwips = QSize(8490, 6420);
+        k.outerFrameCaption = QStringLiteral("出库单资料");
+        k.lineFrameCaption = QStringLiteral("出库单明细资料");
+        k.what = QStringLiteral("出库单");
+        k.voucherColumns = {column("单据编号"), column("单位名称"), column("操作日期"),
+                            column("施工部位"), column("栋/楼号"), column("系统编号", 0)};
+        k.lineColumns = [](const Session& s) {
+            // Under first-in first-out the cost is known only once the layers are drawn.
+            const int priced = s.fifo() ? 0 : 1200;
+            return std::vector<GridColumn>{column("ID", 0),         column("材料名称"),       column("材料规格"),
+                                           column("计量单位"),      column("实际单价", priced), column("出库数量"),
+                                           column("领料金额", priced), column("材料编号", 0)};
+        };
+        k.list = [](PostingBook& book, const QString& issueKind) { return book.unpostedIssues(issueKind); };
+        k.voucherCells = [](const UnpostedVoucher& v) {
+            return QStringList{v.voucherNumber, v.party, v.date, v.site, v.building, QString::number(v.systemNumber)};
+        };
+        k.lines = [](PostingBook& book, qint64 xtbh) { return book.issueLines(xtbh); };
+        k.lineCells = [](const UnpostedLine& l, const QString& money, const QString& qty) {
+            return QStringList{QString::number(l.id),   l.name, l.grade, l.unit, formatTo(l.price, money),
+                               formatTo(l.qty, qty), formatTo(l.amount, money), l.material};
+        };
+        k.post = [](PostingBook& book, const std::vector<qint64>& vouchers) { return book.postIssues(vouchers); };
+        k.deleteLine = [](PostingBook& book, qint64 id) { return book.deleteIssueLine(id); };
+        return k;
+    }();
+    return k;
+}
+
+const IssuePostingKind& IssuePostingKind::unitReturns()
+{
+    static const IssuePostingKind k = [] {
+        IssuePostingKind k;
+        k.windowName = QStringLiteral("FormLLTHDDZ");
+        k.requisitionCaption = QStringLiteral("领料退货单登帐");
+        k.transferCaption = QStringLiteral("调拨退货单登帐");
+        k.helpTopic = QStringLiteral("出库退货");
+        k.sizeTwips = QSize(10125, 7860);
+        k.listFrameCaption = QStringLiteral("帐目资料");
+        k.lineFrameCaption = QStringLiteral("帐目明细资料");
+        k.what = QStringLiteral("退货单");
+        k.voucherColumns = {column("对应单据"), column("单位名称"), column("操作日期"), column("系统编号")};
+        k.lineColumns = [](const Session&) {
+            return std::vector<GridColumn>{column("ID", 0),   column("材料编号"), column("材料名称"), column("材料规格"),
+                                           column("计量单位"), column("实际单价"), column("退货数量"), column("退货金额")};
+        };
+        k.list = [](PostingBook& book, const QString& issueKind) { return book.unpostedUnitReturns(issueKind); };
+        k.voucherCells = [](const UnpostedVoucher& v) {
+            return QStringList{v.voucherNumber, v.party, v.date, QString::number(v.systemNumber)};
+        };
+        k.lines = [](PostingBook& book, qint64 xtbh) { return book.unitReturnLines(xtbh); };
+        k.lineCells = [](const UnpostedLine& l, const QString& money, const QString& qty) {
+            // A line of no quantity has no price to show.
+            return QStringList{QString::number(l.id),
+                               l.material,
+                               l.name,
+                               l.grade,
+                               l.unit,
+                               l.qty != 0 ? formatTo(l.price, money) : QString(),
+                               formatTo(l.qty, qty),
+                               formatTo(l.amount, money)};
+        };
+        k.post = [](PostingBook& book, const std::vector<qint64>& vouchers) { return book.postUnitReturns(vouchers); };
+        k.deleteLine = [](PostingBook& book, qint64 id) { return book.deleteUnitReturnLine(id); };
+        return k;
+    }();
+    return k;
+}
+
+IssuePostingWindow::IssuePostingWindow(Shell& shell, const IssuePostingKind& kind)
+    : WorkWindow(kind.windowName, shell.session().IssueKind == 1 ? kind.requisitionCaption : kind.transferCaption,
+                 kind.helpTopic),
+      shell_(shell), kind_(kind), issueKind_(QString::number(shell.session().IssueKind))
+{
+    Frame1 = make<QGroupBox>(QStringLiteral("Frame1"), kind_.outerFrameCaption);
+    MFGT = make<FlexGrid>(QStringLiteral("MFGT"));
+    MFGM = make<FlexGrid>(QStringLiteral("MFGM"));
+    Frame3 = nullptr;
+    QGroupBox* listFrame = nullptr;
+    if (!kind_.listFrameCaption.isEmpty()) {
+        listFrame = Frame2 = makeNamed<QGroupBox>(Frame1, QStringLiteral("Frame2"), kind_.listFrameCaption);
+        Frame3 = makeNamed<QGroupBox>(Frame1, QStringLiteral("Frame3"), kind_.lineFrameCaption);
+    } else {
+        Frame2 = makeNamed<QGroupBox>(Frame1, QStringLiteral("Frame2"), kind_.lineFrameCaption);
+    }
+    QGroupBox* lineFrame = Frame3 ? Frame3 : Frame2;
+    for (FlexGrid* grid : {MFGT, MFGM})
+        grid->setSortingEnabledByHeader(false); // posting all goes through the list in its order
+    MFGT->setColumns(kind_.voucherColumns);
+    MFGM->setColumns(kind_.lineColumns(shell_.session()));
+
+    Command3 = makeButton(this, QStringLiteral("单 笔(&B)"), QStringLiteral("Command3"));
+    Command4 = makeButton(this, QStringLiteral("全 部(&Q)"), QStringLiteral("Command4"));
+    Command2 = makeButton(this, QStringLiteral("删 除(&D)"), QStringLiteral("Command2"));
+    Command1 = makeButton(this, QStringLiteral("退 出(&X)"), QStringLiteral("Command1"));
+    Command2->setEnabled(false);
+
+    auto* outer = new QVBoxLayout(Frame1);
+    if (listFrame) {
+        (new QVBoxLayout(listFrame))->addWidget(MFGT);
+        outer->addWidget(listFrame, 1);
+    } else {
+        outer->addWidget(MFGT, 1);
+    }
+    (new QVBoxLayout(lineFrame))->addWidget(MFGM);
+    outer->addWidget(lineFrame, 1);
+    outer->addLayout(buttonRow({Command3, Command4, Command2, Command1}));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Frame1);
+
+    connect(MFGT, &QTableWidget::cellClicked, this, [this] { MFGT_Click(); });
+    connect(MFGM, &QTableWidget::cellClicked, this, [this] { MFGM_Click(); });
+    connect(Command1, &QPushButton::clicked, this, &IssuePostingWindow::closeWindow);
+    connect(Command2, &QPushButton::clicked, this, [this] { deleteLine(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { postChosen(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { postAll(); });
+
+    placeInTwips(0, 0, kind_.sizeTwips.width(), kind_.sizeTwips.height());
+    load();
+}
+
+void IssuePostingWindow::load()
+{
+    MFGT->clearRows();
+    MFGM->clearRows();
+    shownVoucher_ = QVariant();
+    PostingBook book(shell_.session());
+    const auto vouchers = kind_.list(book, issueKind_);
+    if (!vouchers.done()) {
+        report(kind_.what + QStringLiteral("无法列出："), vouchers.message);
+        return;
+    }
+    for (const UnpostedVoucher& v : vouchers.detail)
+        MFGT->addRow(kind_.voucherCells(v), v.systemNumber);
+}
+
+void IssuePostingWindow::MFGT_Click()
+{
+    const QVariant voucher = MFGT->selectedKey();
+    if (!voucher.isValid())
+        return;
+    MFGM->clearRows();
+    shownVoucher_ = QVariant();
+    PostingBook book(shell_.session());
+    const auto lines = kind_.lines(book, voucher.toLongLong());
+    if (!lines.done()) {
+        report(kind_.what + QStringLiteral("明细无法读取："), lines.message);
+        return;
+    }
+    const Session& s = shell_.session();
+    for (const UnpostedLine& l : lines.detail)
+        MFGM->addRow(kind_.lineCells(l, s.MoneyFormat, s.QtyFormat), l.id);
+    shownVoucher_ = voucher;
+}
+
+void IssuePostingWindow::MFGM_Click() { Command2->setEnabled(true); }
+
+void IssuePostingWindow::postChosen()
+{
+    if (Msg::show(this, kPostQuestion, MsgIcon::Exclamation, MsgButtons::YesNo) != MsgAnswer::Yes)
+        return;
+    const QVariant voucher = MFGT->selectedKey();
+    if (voucher.isValid())
+        post({voucher.toLongLong()});
+}
+
+void IssuePostingWindow::postAll()
+{
+    if (Msg::show(this, kPostQuestion, MsgIcon::Exclamation, MsgButtons::YesNo) != MsgAnswer::Yes)
+        return;
+    std::vector<qint64> vouchers;
+    for (int r = 0; r < MFGT->rowCount(); ++r)
+        vouchers.push_back(MFGT->rowKey(r).toLongLong());
+    if (!vouchers.empty())
+        post(vouchers);
+}
+
+void IssuePostingWindow::post(const std::vector<qint64>& vouchers)
+{
+    PostingBook book(shell_.session());
+    const PostingOutcome outcome = kind_.post(book, vouchers);
+    if (outcome.wasRefused()) {
+        Msg::show(this, outcome.message, MsgIcon::Exclamation);
+        return;
+    }
+    if (outcome.hasFailed()) {
+        report(kind_.what + QStringLiteral("未记帐："), outcome.message);
+        return;
+    }
+    QSet<qint64> refused;
+    for (qint64 xtbh : outcome.detail.refused) {
+        refused.insert(xtbh);
+        Msg::show(this, PostingBook::issueStockMessage(), MsgIcon::None, MsgButtons::Ok, QStringLiteral("提示窗口"));
+    }
+    // A refused voucher is still unposted and stays listed; the others leave the list.
+    bool left = false;
+    for (qint64 xtbh : vouchers)
+        if (const int row = MFGT->rowOfKey(xtbh); row >= 0 && !refused.contains(xtbh)) {
+            MFGT->removeRow(row);
+            left = true;
+        }
+    if (!left)
+        return;
+    MFGT->clearChoice();
+    if (shownVoucher_.isValid() && !refused.contains(shownVoucher_.toLongLong())) {
+        MFGM->clearRows();
+        shownVoucher_ = QVariant();
+    }
+}
+
+void IssuePostingWindow::deleteLine()
+{
+    const int row = MFGM->currentRow();
+    const QVariant line = MFGM->rowKey(row);
+    if (!line.isValid())
+        return;
+    const QString question = QStringLiteral("警告！你确实要删除") + QString::number(row + 1) + QStringLiteral("记录吗？");
+    if (Msg::show(this, question, MsgIcon::None, MsgButtons::YesNo, QStringLiteral("删除窗口")) != MsgAnswer::Yes)
+        return;
+    PostingBook book(shell_.session());
+    const Outcome<> deleted = kind_.deleteLine(book, line.toLongLong());
+    if (deleted.wasRefused()) {
+        Msg::show(this, deleted.message, MsgIcon::Exclamation);
+        return;
+    }
+    if (deleted.hasFailed()) {
+        report(kind_.what + QStringLiteral("明细未删除："), deleted.message);
+        return;
+    }
+    // The voucher's last line takes the whole list with it.
+    if (MFGM->rowCount() == 1) {
+        MFGT->clearRows();
+        MFGM->clearRows();
+        shownVoucher_ = QVariant();
+    } else {
+        MFGM->removeRow(row);
+    }
+}
+
+} // namespace morvane

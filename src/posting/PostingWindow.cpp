@@ -1,0 +1,311 @@
+#include "posting/PostingWindow.h"
+
+#include "common/NumberFormat.h"
+#include "common/Session.h"
+#include "platform/Buttons.h"
+#include "platform/MessageBox.h"
+#include "shell/Shell.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace morvane {
+
+namespace {
+const QString kPostQuestion = QStringLiteral("一旦记帐，将不可修改数据只可查看，您确定要记帐吗？");
+
+GridColumn column(const char* header, int width)
+{
+    return GridColumn{QString::fromUtf8(header), width};
+}
+
+QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+} // namespace
+
+const PostingWindowKind& PostingWindowKind::receipts()
+{
+    static const PostingWindowKind k = [] {
+        PostingWindowKind k;
+        k.windowName = QStringLiteral("FrmRkdz");
+        k.caption = QStringLiteral("入库登账");
+        k.helpTopic = QStringLiteral("入库登帐");
+        k.kinds = PostingBook::receiptKinds();
+        k.what = QStringLiteral("入库单");
+        k.voucherColumns = {column("", 0),           column("系统编号", 0), column("操作日期", 1200),
+                            column("原始单据号", 1200), column("供应商名称", 1200), column("发票号", 2500),
+                            column("支票号", 1500),    column("账类", 1200)};
+        k.lineColumns = {column("", 0),           column("", 0),           column("", 0),
+                         column(" 材料编号", 1050), column(" 材料名称", 1050), column(" 材料规格", 1050),
+                         column(" 记账单位", 1050), column(" 计划单价", 1050), column(" 实际单价", 1050),
+                         column("  数  量", 1050), column("实际金额", 1050),  column(" 计划金额", 1050),
+                         column("已付金额", 1050),  column(" 材质证明", 1050)};
+        k.list = [](PostingBook& book, const QString& kind) { return book.unpostedReceipts(kind); };
+        k.voucherCells = [](const UnpostedVoucher& v) {
+            return QStringList{QString(), QString::number(v.systemNumber), v.date, v.voucherNumber, v.party,
+                               v.invoiceNo, v.chequeNo, v.kind};
+        };
+        k.lines = [](PostingBook& book, qint64 xtbh) { return book.receiptLines(xtbh); };
+        k.lineCells = [](const UnpostedLine& l, const QString& money, const QString& qty) {
+            return QStringList{QString(),
+                               QString::number(l.id),
+                               flag(l.plannedPricing),
+                               l.material,
+                               l.name,
+                               l.grade,
+                               l.unit,
+                               formatTo(l.plannedPrice, money),
+                               formatTo(l.price, money),
+                               formatTo(l.qty, qty),
+                               formatTo(l.amount, money),
+                               formatTo(l.plannedPrice * l.qty, money),
+                               formatTo(l.paid, money),
+                               l.remark};
+        };
+        k.post = [](PostingBook& book, const std::vector<qint64>& vouchers, bool) { return book.postReceipts(vouchers); };
+        k.deleteLine = [](PostingBook& book, qint64 id) { return book.deleteReceiptLine(id); };
+        return k;
+    }();
+    return k;
+}
+
+const PostingWindowKind& PostingWindowKind::returns()
+{
+    static const PostingWindowKind k = [] {
+        PostingWindowKind k;
+        k.windowName = QStringLiteral("FrmThdz");
+        k.caption = QStringLiteral("退货单登账");
+        k.helpTopic = QStringLiteral("退货登帐");
+        k.kinds = PostingBook::returnKinds();
+        k.what = QStringLiteral("退货单");
+        k.voucherColumns = {column("", 0),           column("系统编号", 0),     column("操作日期", 1200),
+                            column("原始单据号", 1200), column("供应商名称", 1200), column("发票号", 2500),
+                            column("账类", 1500)};
+        k.lineColumns = {column("", 0),           column("", 0),           column("", 0),
+                         column(" 材料编号", 1000), column(" 材料名称", 1000), column(" 材料规格", 1000),
+                         column(" 单位", 600),     column(" 入库单价", 1000), column(" 入库数量", 1000),
+                         column(" 入库金额", 1000), column(" 已退数量", 1000), column(" 退货数量", 1000),
+                         column(" 退货金额", 1000), column("", 0),           column("", 0)};
+        k.list = [](PostingBook& book, const QString& kind) { return book.unpostedReturns(kind); };
+        k.voucherCells = [](const UnpostedVoucher& v) {
+            return QStringList{QString(), QString::number(v.systemNumber), v.date, v.voucherNumber, v.party,
+                               v.invoiceNo, v.kind};
+        };
+        k.lines = [](PostingBook& book, qint64 xtbh) { return book.returnLines(xtbh); };
+        k.lineCells = [](const UnpostedLine& l, const QString& money, const QString& qty) {
+            return QStringList{QString(),
+                               QString::number(l.id),
+                               flag(l.plannedPricing),
+                               l.material,
+                               l.name,
+                               l.grade,
+                               l.unit,
+                               formatTo(l.receiptPrice, money),
+                               formatTo(l.receiptQty, qty),
+                               formatTo(l.receiptAmount, money),
+                               QString::number(l.returnedSoFar), // shown as summed, unrounded
+                               formatTo(l.qty, qty),
+                               formatTo(l.amount, money),
+                               formatTo(l.plannedPrice, money),
+                               formatTo(l.plannedPrice * l.qty, money)};
+        };
+        // Posting all checks the stock against every unposted return, listed or not.
+        k.post = [](PostingBook& book, const std::vector<qint64>& vouchers, bool everyListed) {
+            return book.postReturns(vouchers, everyListed);
+        };
+        k.deleteLine = [](PostingBook& book, qint64 id) { return book.deleteReturnLine(id); };
+        return k;
+    }();
+    return k;
+}
+
+PostingWindow::PostingWindow(Shell& shell, const PostingWindowKind& kind)
+    : WorkWindow(kind.windowName, kind.caption, kind.helpTopic), shell_(shell), kind_(kind)
+{
+    Label1 = make<QLabel>(QStringLiteral("Label1"), QStringLiteral("账类选择："));
+    Combo1 = make<QComboBox>(QStringLiteral("Combo1"));
+    Combo1->addItems(kind_.kinds);
+    Combo1->setCurrentIndex(-1); // no kind until one is chosen
+
+    QFrame* frames[2];
+    FlexGrid* grids[2];
+    for (int i = 0; i < 2; ++i) {
+        frames[i] = Frame2[i] = make<QFrame>(QStringLiteral("Frame2_%1").arg(i));
+        Frame2[i]->setFrameShape(QFrame::StyledPanel);
+        grids[i] = makeNamed<FlexGrid>(Frame2[i], i == 0 ? QStringLiteral("MFGT") : QStringLiteral("MFGM"));
+        // The lists keep the order the book gives: posting all goes through them in that order.
+        grids[i]->setSortingEnabledByHeader(false);
+        auto* inFrame = new QVBoxLayout(Frame2[i]);
+        inFrame->setContentsMargins(2, 2, 2, 2);
+        inFrame->addWidget(grids[i]);
+    }
+    MFGT = grids[0];
+    MFGM = grids[1];
+    MFGT->setColumns(kind_.voucherColumns);
+    MFGM->setColumns(kind_.lineColumns);
+
+    const char* captions[4] = {"全部登账(&Q)", "删 除(&D)", "退 出(&X)", "单笔登账(&B)"};
+    for (int i = 0; i < 4; ++i)
+        Command1[i] = makeButton(this, QString::fromUtf8(captions[i]), QStringLiteral("Command1_%1").arg(i));
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(Label1);
+    top->addWidget(Combo1);
+    top->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(frames[0], 1);
+    layout->addWidget(frames[1], 1);
+    layout->addLayout(buttonRow({Command1[0], Command1[3], Command1[1], Command1[2]}));
+
+    connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
+    connect(MFGT, &QTableWidget::cellClicked, this, [this] { MFGT_Click(); });
+    connect(MFGM, &QTableWidget::cellClicked, this, [this] { MFGM_Click(); });
+    for (int i = 0; i < 4; ++i)
+        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+
+    shutLineCommands();
+    placeInTwips(0, 0, 10560, 8265);
+}
+
+void PostingWindow::selectKindEntry(int index)
+{
+    if (index < 0 || index >= Combo1->count())
+        return;
+    Combo1->setCurrentIndex(index);
+    Combo1_Click();
+}
+
+void PostingWindow::Combo1_Click()
+{
+    MFGT->clearRows();
+    MFGM->clearRows();
+    if (Combo1->currentIndex() < 0)
+        return;
+    PostingBook book(shell_.session());
+    const auto vouchers = kind_.list(book, Combo1->currentText());
+    if (!vouchers.done()) {
+        report(kind_.what + QStringLiteral("无法列出："), vouchers.message);
+        return;
+    }
+    for (const UnpostedVoucher& v : vouchers.detail)
+        MFGT->addRow(kind_.voucherCells(v), v.systemNumber);
+}
+
+void PostingWindow::MFGT_Click()
+{
+    const QVariant voucher = MFGT->selectedKey();
+    if (!voucher.isValid())
+        return;
+    MFGM->clearRows();
+    PostingBook book(shell_.session());
+    const auto lines = kind_.lines(book, voucher.toLongLong());
+    if (!lines.done()) {
+        report(kind_.what + QStringLiteral("明细无法读取："), lines.message);
+        return;
+    }
+    const Session& s = shell_.session();
+    for (const UnpostedLine& l : lines.detail)
+        MFGM->addRow(kind_.lineCells(l, s.MoneyFormat, s.QtyFormat), l.id);
+    Command1[1]->setEnabled(true);
+    Command1[3]->setEnabled(true);
+}
+
+void PostingWindow::MFGM_Click() { Command1[1]->setEnabled(true); }
+
+void PostingWindow::Command1_Click(int index)
+{
+    switch (index) {
+    case 0: postAll(); return;
+    case 1: deleteLine(); return;
+    case 2: closeWindow(); return;
+    case 3: postChosen(); return;
+    default: return;
+    }
+}
+
+void PostingWindow::shutLineCommands()
+{
+    Command1[1]->setEnabled(false);
+    Command1[3]->setEnabled(false);
+}
+
+bool PostingWindow::posted(const PostingOutcome& outcome)
+{
+    if (outcome.wasRefused()) {
+        Msg::show(this, outcome.message, MsgIcon::Exclamation);
+        return false;
+    }
+    if (outcome.hasFailed()) {
+        report(kind_.what + QStringLiteral("未登账："), outcome.message);
+        return false;
+    }
+    return true;
+}
+
+void PostingWindow::postChosen()
+{
+    // Only a voucher the user chose in the list is posted; a fresh listing has none chosen.
+    const QVariant voucher = MFGT->selectedKey();
+    if (!voucher.isValid())
+        return;
+    if (Msg::show(this, kPostQuestion, MsgIcon::Exclamation, MsgButtons::YesNo) != MsgAnswer::Yes)
+        return;
+    PostingBook book(shell_.session());
+    if (!posted(kind_.post(book, {voucher.toLongLong()}, false)))
+        return;
+    MFGM->clearRows();
+    shutLineCommands();
+    MFGT->removeRow(MFGT->rowOfKey(voucher));
+    MFGT->clearChoice();
+}
+
+void PostingWindow::postAll()
+{
+    if (Msg::show(this, kPostQuestion, MsgIcon::Exclamation, MsgButtons::YesNo) != MsgAnswer::Yes)
+        return;
+    std::vector<qint64> vouchers;
+    for (int r = 0; r < MFGT->rowCount(); ++r)
+        vouchers.push_back(MFGT->rowKey(r).toLongLong());
+    PostingBook book(shell_.session());
+    if (!posted(kind_.post(book, vouchers, true)))
+        return;
+    MFGT->clearRows();
+    MFGM->clearRows();
+    shutLineCommands();
+}
+
+void PostingWindow::deleteLine()
+{
+    const int row = MFGM->currentRow();
+    const QVariant line = MFGM->rowKey(row);
+    if (!line.isValid())
+        return; // no line to delete
+    const QString question = QStringLiteral("您确定要删除") + QString::number(row + 1) + QStringLiteral("记录吗？");
+    const bool yes = Msg::show(this, question, MsgIcon::Exclamation, MsgButtons::YesNo) == MsgAnswer::Yes;
+    shutLineCommands();
+    if (!yes)
+        return;
+    PostingBook book(shell_.session());
+    const Outcome<> deleted = kind_.deleteLine(book, line.toLongLong());
+    if (deleted.wasRefused()) {
+        Msg::show(this, deleted.message, MsgIcon::Exclamation);
+        return;
+    }
+    if (deleted.hasFailed()) {
+        report(kind_.what + QStringLiteral("明细未删除："), deleted.message);
+        return;
+    }
+    // The voucher's last line takes the whole list with it; the kind is chosen again to see it.
+    if (MFGM->rowCount() == 1) {
+        MFGT->clearRows();
+        MFGM->clearRows();
+    } else {
+        MFGM->removeRow(row);
+    }
+}
+
+} // namespace morvane

@@ -1,0 +1,265 @@
+#include "inventory/InventoryFixture.h"
+#include "platform/Help.h"
+#include "platform/VoucherEntry.h"
+#include "posting/IssuePostingWindow.h"
+#include "posting/PostingBook.h"
+#include "posting/PostingWindow.h"
+#include "posting/Register.h"
+#include "support/MainWindowFixture.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+
+using namespace morvane;
+using namespace morvane::test;
+
+namespace {
+const QString kA = QStringLiteral("A1");
+const QString kP = QStringLiteral("P1"); // valued at its planned price 11.50
+const QString kPostQuestion = QStringLiteral("一旦记帐，将不可修改数据只可查看，您确定要记帐吗？");
+} // namespace
+
+// The four posting windows opened from the main window's entries over rows the test writes.
+class PostingWindowTest : public InventoryRows<SignedOnMainWindowTest> {
+protected:
+    PostingWindowTest() : InventoryRows({registerPosting}) {}
+
+    void SetUp() override
+    {
+        InventoryRows::SetUp();
+        material(kA, QStringLiteral("螺纹钢"));
+        material(kP, QStringLiteral("水泥"), true, 11.5);
+        db().exec(QStringLiteral("INSERT INTO GYS (BH, MC) VALUES ('G01', '东方建材')"));
+        db().exec(QStringLiteral("INSERT INTO LLDW (BH, MC) VALUES ('U01', '一工区')"));
+    }
+    qint64 receiptLine(qint64 xtbh, const QString& code, double qty, double amount, const QString& kind = "采购入库")
+    {
+        return db().insert(QStringLiteral("INSERT INTO RKD (XTBH, YSDJH, GYSBH, CZRQ, FPBH, CLBH, SJDJ, SJSL, SJJE, ZL) "
+                                          "VALUES (?, ?, 'G01', '2026-12-05', 'F9', ?, ?, ?, ?, ?)"),
+                           {xtbh, QStringLiteral("R-%1").arg(xtbh), code, amount / qty, qty, amount, kind});
+    }
+    qint64 returnLine(qint64 xtbh, qint64 receipt, double qty, double amount, const QString& kind = "采购退货")
+    {
+        return db().insert(QStringLiteral("INSERT INTO THD (XTBH, THDJH, GYSBH, CZRQ, CLBH, THSL, THJE, RKID, ZL) "
+                                          "VALUES (?, ?, 'G01', '2026-12-06', 'A1', ?, ?, ?, ?)"),
+                           {xtbh, QStringLiteral("T-%1").arg(xtbh), qty, amount, receipt, kind});
+    }
+    qint64 issue(qint64 xtbh, double qty, double amount, const QString& kind = "1")
+    {
+        return db().insert(QStringLiteral("INSERT INTO LLD (XTBH, YSDJH, LLDWBH, CZRQ, CLBH, SJDJ, SJSL, SJJE, ZL) "
+                                          "VALUES (?, ?, 'U01', '2026-12-07', 'A1', ?, ?, ?, ?)"),
+                           {xtbh, QStringLiteral("L-%1").arg(xtbh), amount / qty, qty, amount, kind});
+    }
+    qint64 unitReturn(qint64 xtbh, double qty, double amount, const QString& kind)
+    {
+        return db().insert(QStringLiteral("INSERT INTO TKD (XTBH, YSBH, LLDWBH, CZRQ, CLBH, THDJ, THSL, THJE, ZL) "
+                                          "VALUES (?, '1', 'U01', '2026-12-08', 'A1', ?, ?, ?, ?)"),
+                           {xtbh, amount / qty, qty, amount, kind});
+    }
+    qint64 rows(const QString& table, const QString& where)
+    {
+        return db().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(table, where)).toLongLong();
+    }
+    // A click on a cell, as the user makes it.
+    static void click(FlexGrid* grid, int row, int column)
+    {
+        ASSERT_LT(row, grid->rowCount());
+        const QRect cell = grid->visualItemRect(grid->item(row, column));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    static void press(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    const ShownMessage& shownLast() { return messages->shown().back(); }
+};
+
+TEST_F(PostingWindowTest, AReceiptPostedAndItsLinesDeletedFromTheReceiptPostingWindow)
+{
+    receiptLine(1, kA, 10, 25);
+    receiptLine(1, kA, 5, 12.5); // one stock row for both lines
+    receiptLine(1, kP, 10, 120); // at the planned price: 115
+    receiptLine(2, kA, 2, 5);
+    receiptLine(2, kA, 3, 7.5);
+    receiptLine(3, kA, 1, 2.5, QStringLiteral("调拨入库"));
+
+    auto* w = openThrough<FrmRkdz>(QStringLiteral("RKDZ"), QStringLiteral("FrmRkdz"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("入库登账"));
+    EXPECT_EQ(helpKeyword(w), QStringLiteral("入库登帐"));
+    EXPECT_EQ(w->Combo1->currentIndex(), -1);
+    EXPECT_EQ(w->MFGT->rowCount(), 0);
+    EXPECT_FALSE(w->Command1[3]->isEnabled());
+
+    w->Combo1->setCurrentIndex(0);
+    emit w->Combo1->activated(0);
+    ASSERT_EQ(w->MFGT->rowCount(), 2);
+    EXPECT_EQ(w->MFGT->text(0, 4), QStringLiteral("东方建材"));
+    click(w->MFGT, 0, 2);
+    ASSERT_EQ(w->MFGM->rowCount(), 3);
+    EXPECT_EQ(w->MFGM->text(2, 10), QStringLiteral("120.00"));
+    EXPECT_EQ(w->MFGM->text(2, 11), QStringLiteral("115.00"));
+    ASSERT_TRUE(w->Command1[3]->isEnabled());
+
+    messages->answerNext(MsgAnswer::Yes);
+    press(w->Command1[3]); // 单笔登账
+    EXPECT_EQ(shownLast().text, kPostQuestion);
+    EXPECT_EQ(shownLast().buttons, MsgButtons::YesNo);
+    EXPECT_EQ(kc(kA), std::make_pair(15.0, 37.5));
+    EXPECT_EQ(kc(kP), std::make_pair(10.0, 115.0));
+    ASSERT_EQ(w->MFGT->rowCount(), 1);
+    EXPECT_EQ(w->MFGT->rowKey(0).toLongLong(), 2);
+    EXPECT_EQ(w->MFGM->rowCount(), 0);
+    EXPECT_FALSE(w->Command1[3]->isEnabled());
+
+    // One line of two goes, then the last, and the list with it.
+    click(w->MFGT, 0, 2);
+    click(w->MFGM, 1, 3);
+    messages->answerNext(MsgAnswer::Yes);
+    press(w->Command1[1]);
+    EXPECT_EQ(shownLast().text, QStringLiteral("您确定要删除2记录吗？"));
+    EXPECT_EQ(rows(QStringLiteral("RKD"), QStringLiteral("XTBH = 2")), 1);
+    EXPECT_EQ(w->MFGM->rowCount(), 1);
+    EXPECT_EQ(w->MFGT->rowCount(), 1);
+    EXPECT_FALSE(w->Command1[1]->isEnabled());
+    click(w->MFGM, 0, 3);
+    messages->answerNext(MsgAnswer::Yes);
+    press(w->Command1[1]);
+    EXPECT_EQ(rows(QStringLiteral("RKD"), QStringLiteral("XTBH = 2")), 0);
+    EXPECT_EQ(w->MFGT->rowCount(), 0);
+    EXPECT_EQ(w->MFGM->rowCount(), 0);
+    EXPECT_EQ(kc(kA), std::make_pair(15.0, 37.5));
+
+    // A receipt window's post button selects its entry: the same window lists the transfers.
+    auto* list = dynamic_cast<KindListWindow*>(shell->openWindow(QStringLiteral("FrmRkdz")));
+    ASSERT_EQ(dynamic_cast<FrmRkdz*>(list), w);
+    list->selectKindEntry(1);
+    EXPECT_EQ(w->Combo1->currentText(), QStringLiteral("调拨入库"));
+    ASSERT_EQ(w->MFGT->rowCount(), 1);
+    EXPECT_EQ(w->MFGT->rowKey(0).toLongLong(), 3);
+}
+
+TEST_F(PostingWindowTest, AReturnThatWouldTakeStockBelowZeroLeavesTheGridsAsTheyWere)
+{
+    stock(kA, 10, 25);
+    const qint64 receipt = receiptLine(1, kA, 20, 50);
+    returnLine(7, receipt, 6, 15);
+    returnLine(7, receipt, 6, 15); // 10 - 12 < 0
+    returnLine(8, receipt, 4, 10, QStringLiteral("调拨退货")); // not listed, yet counted by 全部登账
+
+    auto* w = openThrough<FrmThdz>(QStringLiteral("THDQBDZ"), QStringLiteral("FrmThdz"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("退货单登账"));
+    EXPECT_EQ(helpKeyword(w), QStringLiteral("退货登帐"));
+    w->Combo1->setCurrentIndex(0);
+    emit w->Combo1->activated(0);
+    ASSERT_EQ(w->MFGT->rowCount(), 1);
+    click(w->MFGT, 0, 2);
+    ASSERT_EQ(w->MFGM->rowCount(), 2);
+    EXPECT_EQ(w->MFGM->text(0, 10), QStringLiteral("16")); // every return of the receipt line
+    EXPECT_EQ(w->MFGM->text(0, 11), QStringLiteral("6.00"));
+
+    messages->answerNext(MsgAnswer::Yes);
+    press(w->Command1[3]);
+    EXPECT_EQ(shownLast().text, PostingBook::negativeStockMessage());
+    EXPECT_EQ(shownLast().icon, MsgIcon::Exclamation);
+    EXPECT_EQ(w->MFGT->rowCount(), 1);
+    EXPECT_EQ(w->MFGM->rowCount(), 2);
+    EXPECT_EQ(kc(kA), std::make_pair(10.0, 25.0));
+    EXPECT_EQ(rows(QStringLiteral("THD"), QStringLiteral("JZBZ <> 0")), 0);
+
+    stock(kA, 15, 37.5); // enough for the listed voucher, not with the transfer return as well
+    messages->answerNext(MsgAnswer::Yes);
+    press(w->Command1[0]);
+    EXPECT_EQ(shownLast().text, PostingBook::negativeStockMessage());
+    EXPECT_EQ(w->MFGT->rowCount(), 1);
+    EXPECT_EQ(kc(kA), std::make_pair(15.0, 37.5));
+
+    stock(kA, 16, 40);
+    messages->answerNext(MsgAnswer::Yes);
+    press(w->Command1[0]);
+    EXPECT_EQ(kc(kA), std::make_pair(4.0, 10.0)); // only the listed voucher is posted
+    EXPECT_EQ(rows(QStringLiteral("THD"), QStringLiteral("JZBZ <> 0")), 2);
+    EXPECT_EQ(w->MFGT->rowCount(), 0);
+    EXPECT_EQ(w->MFGM->rowCount(), 0);
+}
+
+TEST_F(PostingWindowTest, IssuesPostedAllAtOnceRefuseTheVoucherShortOfStock)
+{
+    stock(kA, 10, 25);
+    issue(1, 8, 20);
+    issue(2, 5, 12.5); // only 2 are left once the first is posted
+    issue(3, 1, 2.5, QStringLiteral("2"));
+
+    auto* w = openThrough<FormLLDDZ>(QStringLiteral("LLDDZ"), QStringLiteral("FormLLDDZ"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("领料出库单记帐"));
+    EXPECT_EQ(helpKeyword(w), QStringLiteral("入库登帐"));
+    ASSERT_EQ(w->MFGT->rowCount(), 2); // requisitions only
+    EXPECT_FALSE(w->MFGM->isColumnHidden(4));
+    click(w->MFGT, 1, 0);
+    ASSERT_EQ(w->MFGM->rowCount(), 1);
+    EXPECT_EQ(w->MFGM->text(0, 6), QStringLiteral("12.50"));
+
+    messages->clear();
+    messages->answerNext(MsgAnswer::Yes);
+    press(w->Command4); // 全部
+    ASSERT_EQ(messages->shown().size(), 2u) << messages->texts().join('|').toStdString();
+    EXPECT_EQ(shownLast().text, PostingBook::issueStockMessage());
+    EXPECT_EQ(shownLast().title, QStringLiteral("提示窗口"));
+    EXPECT_EQ(shownLast().icon, MsgIcon::None);
+    EXPECT_EQ(shownLast().buttons, MsgButtons::Ok);
+    EXPECT_EQ(kc(kA), std::make_pair(2.0, 5.0));
+    ASSERT_EQ(w->MFGT->rowCount(), 1); // the refused voucher stays, still unposted
+    EXPECT_EQ(w->MFGT->rowKey(0).toLongLong(), 2);
+    EXPECT_EQ(w->MFGM->rowCount(), 1); // its lines are still shown
+
+    EXPECT_FALSE(w->Command2->isEnabled());
+    click(w->MFGM, 0, 1);
+    ASSERT_TRUE(w->Command2->isEnabled());
+    messages->answerNext(MsgAnswer::No);
+    press(w->Command2);
+    EXPECT_EQ(rows(QStringLiteral("LLD"), QStringLiteral("XTBH = 2")), 1);
+    messages->answerNext(MsgAnswer::Yes);
+    press(w->Command2);
+    EXPECT_EQ(shownLast().text, QStringLiteral("警告！你确实要删除1记录吗？"));
+    EXPECT_EQ(shownLast().title, QStringLiteral("删除窗口"));
+    EXPECT_EQ(shownLast().icon, MsgIcon::None);
+    EXPECT_EQ(rows(QStringLiteral("LLD"), QStringLiteral("XTBH = 2")), 0);
+    EXPECT_EQ(w->MFGT->rowCount(), 0);
+    EXPECT_EQ(w->MFGM->rowCount(), 0);
+}
+
+TEST_F(PostingWindowTest, TransferKindsUnderFirstInFirstOut)
+{
+    useSet(CostingFifo);
+    rebuildShell();
+    material(kA, QStringLiteral("螺纹钢"));
+    db().exec(QStringLiteral("INSERT INTO LLDW (BH, MC) VALUES ('U01', '一工区')"));
+    stock(kA, 10, 25);
+    issue(1, 1, 2.5, QStringLiteral("2"));
+    unitReturn(4, 2, 5, QStringLiteral("2"));
+    unitReturn(5, 1, 2.5, QStringLiteral("1"));
+
+    auto* issues = openThrough<FormLLDDZ>(QStringLiteral("DBDDZ"), QStringLiteral("FormLLDDZ"));
+    ASSERT_NE(issues, nullptr);
+    EXPECT_EQ(issues->windowTitle(), QStringLiteral("调拨出库单记帐"));
+    EXPECT_EQ(issues->MFGT->rowCount(), 1);
+    EXPECT_TRUE(issues->MFGM->isColumnHidden(4)); // no price before the layers are drawn
+    EXPECT_TRUE(issues->MFGM->isColumnHidden(6));
+
+    auto* w = openThrough<FormLLTHDDZ>(QStringLiteral("DBTHDDZ"), QStringLiteral("FormLLTHDDZ"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("调拨出库退货单记帐"));
+    EXPECT_EQ(helpKeyword(w), QStringLiteral("出库退货"));
+    ASSERT_EQ(w->MFGT->rowCount(), 1);
+    EXPECT_EQ(w->MFGT->text(0, 3), QStringLiteral("4"));
+    click(w->MFGT, 0, 1);
+    ASSERT_EQ(w->MFGM->rowCount(), 1);
+    EXPECT_EQ(w->MFGM->text(0, 5), QStringLiteral("2.50"));
+    messages->answerNext(MsgAnswer::Yes);
+    press(w->Command3);
+    EXPECT_EQ(shownLast().text, kPostQuestion);
+    EXPECT_EQ(kc(kA), std::make_pair(12.0, 30.0));
+    EXPECT_EQ(rows(QStringLiteral("RKD"), QStringLiteral("XTBH IS NULL AND JZBZ <> 0 AND SJSL = 2")), 1);
+    EXPECT_EQ(w->MFGT->rowCount(), 0);
+    EXPECT_EQ(w->MFGM->rowCount(), 0);
+}
