@@ -99,10 +99,9 @@ const IssuePostingKind& IssuePostingKind::unitReturns()
     return k;
 }
 
-IssuePostingWindow::IssuePostingWindow(Shell& shell, const IssuePostingKind& kind)
-    : WorkWindow(kind.windowName, shell.session().IssueKind == 1 ? kind.requisitionCaption : kind.transferCaption,
-                 kind.helpTopic),
-      shell_(shell), kind_(kind), issueKind_(QString::number(shell.session().IssueKind))
+IssuePostingWindow::IssuePostingWindow(Shell& shell, const IssuePostingKind& kind, int issueKind)
+    : WorkWindow(kind.windowName, issueKind == 1 ? kind.requisitionCaption : kind.transferCaption, kind.helpTopic),
+      shell_(shell), kind_(kind), issueKind_(QString::number(issueKind))
 {
     Frame1 = make<QGroupBox>(QStringLiteral("Frame1"), kind_.outerFrameCaption);
     MFGT = make<FlexGrid>(QStringLiteral("MFGT"));

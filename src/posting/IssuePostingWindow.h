@@ -44,7 +44,8 @@ struct IssuePostingKind {
 class IssuePostingWindow : public WorkWindow {
     Q_OBJECT
 public:
-    IssuePostingWindow(Shell& shell, const IssuePostingKind& kind);
+    // The issue kind (1 requisitions, 2 transfer issues) stays the window's own while it is open.
+    IssuePostingWindow(Shell& shell, const IssuePostingKind& kind, int issueKind);
 
     const IssuePostingKind& kind() const { return kind_; }
     // The issue kind listed, "1" or "2", fixed at opening.
@@ -79,13 +80,13 @@ private:
 class FormLLDDZ : public IssuePostingWindow {
     Q_OBJECT
 public:
-    explicit FormLLDDZ(Shell& shell) : IssuePostingWindow(shell, IssuePostingKind::issues()) {}
+    FormLLDDZ(Shell& shell, int issueKind) : IssuePostingWindow(shell, IssuePostingKind::issues(), issueKind) {}
 };
 
 class FormLLTHDDZ : public IssuePostingWindow {
     Q_OBJECT
 public:
-    explicit FormLLTHDDZ(Shell& shell) : IssuePostingWindow(shell, IssuePostingKind::unitReturns()) {}
+    FormLLTHDDZ(Shell& shell, int issueKind) : IssuePostingWindow(shell, IssuePostingKind::unitReturns(), issueKind) {}
 };
 
 } // namespace morvane

@@ -10,8 +10,21 @@ void registerPosting(Shell& shell)
 {
     shell.registerWindow(QStringLiteral("FrmRkdz"), [](Shell& s) -> QWidget* { return new FrmRkdz(s); });
     shell.registerWindow(QStringLiteral("FrmThdz"), [](Shell& s) -> QWidget* { return new FrmThdz(s); });
-    shell.registerWindow(QStringLiteral("FormLLDDZ"), [](Shell& s) -> QWidget* { return new FormLLDDZ(s); });
-    shell.registerWindow(QStringLiteral("FormLLTHDDZ"), [](Shell& s) -> QWidget* { return new FormLLTHDDZ(s); });
+    for (int kind : {1, 2}) {
+        shell.registerWindow(issuePostingWindow(kind), [kind](Shell& s) -> QWidget* { return new FormLLDDZ(s, kind); });
+        shell.registerWindow(unitReturnPostingWindow(kind),
+                             [kind](Shell& s) -> QWidget* { return new FormLLTHDDZ(s, kind); });
+    }
+}
+
+QString issuePostingWindow(int issueKind)
+{
+    return issueKind == 2 ? QStringLiteral("FormDBDDZ") : QStringLiteral("FormLLDDZ");
+}
+
+QString unitReturnPostingWindow(int issueKind)
+{
+    return issueKind == 2 ? QStringLiteral("FormDBTHDDZ") : QStringLiteral("FormLLTHDDZ");
 }
 
 } // namespace morvane

@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 
 namespace morvane {
 
@@ -6,5 +7,10 @@ class Shell;
 
 // The posting windows: receipts, returns to suppliers, issues and returns from units.
 void registerPosting(Shell& shell);
+
+// Each issue kind has a posting window of its own, so that opening one kind never changes the
+// list of the other: the window names for issue kind 1 (requisitions) and 2 (transfer issues).
+QString issuePostingWindow(int issueKind);
+QString unitReturnPostingWindow(int issueKind);
 
 } // namespace morvane

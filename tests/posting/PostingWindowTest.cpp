@@ -239,14 +239,22 @@ TEST_F(PostingWindowTest, TransferKindsUnderFirstInFirstOut)
     unitReturn(4, 2, 5, QStringLiteral("2"));
     unitReturn(5, 1, 2.5, QStringLiteral("1"));
 
-    auto* issues = openThrough<FormLLDDZ>(QStringLiteral("DBDDZ"), QStringLiteral("FormLLDDZ"));
+    auto* issues = openThrough<FormLLDDZ>(QStringLiteral("DBDDZ"), QStringLiteral("FormDBDDZ"));
     ASSERT_NE(issues, nullptr);
     EXPECT_EQ(issues->windowTitle(), QStringLiteral("调拨出库单记帐"));
     EXPECT_EQ(issues->MFGT->rowCount(), 1);
     EXPECT_TRUE(issues->MFGM->isColumnHidden(4)); // no price before the layers are drawn
     EXPECT_TRUE(issues->MFGM->isColumnHidden(6));
 
-    auto* w = openThrough<FormLLTHDDZ>(QStringLiteral("DBTHDDZ"), QStringLiteral("FormLLTHDDZ"));
+    // Requisitions post in a window of their own; the transfer window keeps its kind and list.
+    auto* requisitions = openThrough<FormLLDDZ>(QStringLiteral("LLDDZ"), QStringLiteral("FormLLDDZ"));
+    ASSERT_NE(requisitions, nullptr);
+    EXPECT_NE(requisitions, issues);
+    EXPECT_EQ(requisitions->windowTitle(), QStringLiteral("领料出库单记帐"));
+    EXPECT_EQ(requisitions->MFGT->rowCount(), 0);
+    EXPECT_EQ(issues->issueKind(), QStringLiteral("2"));
+
+    auto* w = openThrough<FormLLTHDDZ>(QStringLiteral("DBTHDDZ"), QStringLiteral("FormDBTHDDZ"));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("调拨出库退货单记帐"));
     EXPECT_EQ(helpKeyword(w), QStringLiteral("出库退货"));
