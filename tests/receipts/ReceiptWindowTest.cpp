@@ -7,6 +7,8 @@
 #include "receipts/Register.h"
 #include "registers/FrmClcx.h"
 #include "registers/FrmGysxz.h"
+#include "posting/PostingWindow.h"
+#include "posting/Register.h"
 #include "registers/Register.h"
 #include "search/FrmDjcxjg.h"
 #include "search/Register.h"
@@ -30,7 +32,7 @@ using G = ReceiptGrid;
 // The receipt windows opened from the main window, with the pickers and the voucher list.
 class ReceiptWindowTest : public SignedOnMainWindowTest {
 protected:
-    ReceiptWindowTest() : SignedOnMainWindowTest({registerRegisters, registerSearch, registerReceipts}) {}
+    ReceiptWindowTest() : SignedOnMainWindowTest({registerRegisters, registerSearch, registerReceipts, registerPosting}) {}
 
     void SetUp() override
     {
@@ -259,7 +261,13 @@ TEST_F(ReceiptWindowTest, TheFourKindsOpenFromTheirEntriesWithTheirOwnDifference
     EXPECT_TRUE(transfer->MaskEdBox1->isEnabled());
     EXPECT_TRUE(transfer->Command4->isEnabled());
 
-    // All kinds draw on one system number; a restore without a close any more closes the window.
+    // 记账 opens the receipt posting window at the window's own kind.
+    QTest::mouseClick(transfer->Command3, Qt::LeftButton);
+    auto* posting = qobject_cast<FrmRkdz*>(main->windows().find(QStringLiteral("FrmRkdz")));
+    ASSERT_NE(posting, nullptr);
+    EXPECT_EQ(posting->Combo1->currentText(), QStringLiteral("调拨入库"));
+
+    // A restore without a close any more closes the window.
     auto* provisional = qobject_cast<ReceiptVoucherWindow*>(main->windows().find(QStringLiteral("FrmZgrkd")));
     EXPECT_EQ(provisional->MFG->horizontalHeaderItem(G::Price)->text(), QStringLiteral(" 暂估单价"));
     db().exec(QStringLiteral("DELETE FROM YJSJB"));
