@@ -1,0 +1,90 @@
+#pragma once
+#include "common/Outcome.h"
+#include "common/TypedNumber.h"
+
+#include <QDate>
+#include <QString>
+#include <vector>
+
+namespace morvane {
+
+class Session;
+
+// A posted voucher offered for correction.
+struct CorrectableVoucher {
+    qint64 systemNumber = 0;
+    QString voucherNumber, partyCode, partyName, date, invoiceNo, chequeNo, kind;
+    QString site, building; // issues
+};
+
+// A posted line offered for reversal, with what the correction windows show of it.
+struct CorrectableLine {
+    qint64 id = 0;
+    bool plannedPricing = false;
+    QString material, name, grade, unit;
+    double plannedPrice = 0, price = 0, qty = 0, amount = 0, paid = 0;
+    QString certificate; // CZZM
+};
+
+struct CorrectionDone {
+    qint64 counterNumber = 0; // the system number of the counter voucher written
+};
+using CorrectionOutcome = Outcome<CorrectionDone>;
+
+// A provisional line as corrected in its window: numbers as typed, in the conversion unit when
+// one is named.
+struct SettlementInput {
+    QString priceText, qtyText, amountText, paidText;
+    QString conversionUnit;
+    QString remark;
+    QString supplierCode, invoiceNo, chequeNo;
+};
+
+// Corrections of posted lines: a receipt line or an issue line reversed by a negative counter
+// line, a provisional-price receipt line settled at its actual price. Each is one transaction
+// that re-checks the line inside it and moves stock through StockBook.
+class CorrectionBook {
+public:
+    explicit CorrectionBook(Session& session) : session_(session) {}
+
+    static QString dateMessage() { return QStringLiteral("冲帐时间应大于月结时间"); }
+    static QString rangeMessage() { return QStringLiteral("起始日期不允许大于终止日期"); }
+    static QString goneMessage() { return QStringLiteral("该帐目已不能冲帐，请重新选择！"); }
+    static QString returnedMessage() { return QStringLiteral("该入库记录已经退货，不能冲帐！"); }
+    static QString drawnMessage() { return QStringLiteral("该入库记录已被出库领用，不能冲帐！"); }
+    static QString issueDoneMessage() { return QStringLiteral("此单据已冲帐,或退货，请另选单据"); }
+    static QString systemDateMessage() { return QStringLiteral("系统日期至少大于月结日期！请修改系统日期！"); }
+    static QString noLayersMessage() { return QStringLiteral("该出库记录没有成本批次，不能冲帐！"); }
+    static QString settledMessage() { return QStringLiteral("该记录已经追加！"); }
+    static QString unpostedSettlementMessage() { return QStringLiteral("该记录尚未记账，不能追加！"); }
+    static QString settlementDateMessage() { return QStringLiteral("追加日期应大于月结时间！"); }
+    static QString drawnSettlementMessage() { return QStringLiteral("该暂估记录已被出库领用，不能追加！"); }
+
+    // Receipts of a kind with a posted, unreversed line (direct in-out receipts never).
+    Outcome<std::vector<CorrectableVoucher>> reversibleReceipts(const QString& kind);
+    // Posted receipts of a kind dated in a range, reversed and counter vouchers included.
+    Outcome<std::vector<CorrectableVoucher>> postedReceiptsBetween(const QString& kind, const QDate& from, const QDate& to);
+    Outcome<std::vector<CorrectableLine>> unreversedReceiptLines(qint64 systemNumber);
+    // Reverses one posted receipt line on a date after the last close. counterNumber 0 takes a
+    // new counter voucher; otherwise the lines join that one, as long as it is this voucher's.
+    CorrectionOutcome reverseReceiptLine(qint64 lineId, const QDate& date, qint64 counterNumber = 0);
+
+    // Settles one posted provisional-price line at the corrected figures, dated today.
+    CorrectionOutcome settleProvisionalLine(qint64 lineId, const SettlementInput& corrected);
+
+    // Posted issues of an issue kind ("1", "2") dated in a range (direct in-out never).
+    Outcome<std::vector<CorrectableVoucher>> postedIssuesBetween(const QString& issueKind, const QDate& from,
+                                                                 const QDate& to);
+    // The voucher's lines neither reversed nor returned; a planned-price material at its planned price.
+    Outcome<std::vector<CorrectableLine>> reversibleIssueLines(qint64 systemNumber);
+    // Reverses one posted issue line: stock and, under first-in first-out, its cost layers given back.
+    CorrectionOutcome reverseIssueLine(qint64 lineId, const QDate& date, qint64 counterNumber = 0);
+
+private:
+    QString lastCloseCheck(const QDate& date, bool closeRequired);
+    qint64 counterVoucher(const QString& table, qint64 counterNumber, const QString& marker);
+
+    Session& session_;
+};
+
+} // namespace morvane

@@ -1,0 +1,191 @@
+#include "inventory/FifoAllocator.h"
+#include "inventory/InventoryFixture.h"
+#include "posting/CorrectionBook.h"
+#include "posting/PostingBook.h"
+
+#include "common/CostingMethod.h"
+
+using namespace morvane;
+using namespace morvane::test;
+
+namespace {
+const QString kA = QStringLiteral("A1");
+const QString kP = QStringLiteral("P1");
+const QDate kReversal(2026, 12, 12);
+} // namespace
+
+class CorrectionBookTest : public InventoryTest {
+protected:
+    void SetUp() override
+    {
+        InventoryTest::SetUp();
+        materials();
+        db().exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-11-30')"));
+    }
+    void materials()
+    {
+        material(kA, QStringLiteral("螺纹钢"));
+        material(kP, QStringLiteral("水泥"), true, 11.5);
+        db().exec(QStringLiteral("UPDATE CLJBXXB SET HSXS = 10, HSDW = '袋' WHERE CLBH = ?"), {kP});
+    }
+    CorrectionBook book() { return CorrectionBook(*session); }
+    qint64 postedReceipt(qint64 xtbh, const QString& code, double qty, double price, double paid = 0,
+                         const QString& kind = QStringLiteral("采购入库"))
+    {
+        return db().insert(QStringLiteral("INSERT INTO RKD (XTBH, YSDJH, GYSBH, CZRQ, FPBH, ZPH, ZL, CLBH, SJDJ, SJSL, SJJE, "
+                                          "YFJE, CZZM, JZBZ) VALUES (?, 'V', 'G01', '2026-12-05', 'FP', 'ZP', ?, ?, ?, ?, ?, ?, 'ZM', 1)"),
+                           {xtbh, kind, code, price, qty, qty * price, paid});
+    }
+    Row counter(const QString& where)
+    {
+        const auto rows = db().rows(QStringLiteral("SELECT XTBH, YSDJH, CZRQ, SJDJ, SJSL, SJJE, YFJE, JZBZ, CZBZ, GYSBH, ZL, ZJBZ "
+                                                   "FROM RKD WHERE ") + where);
+        return rows.empty() ? Row{} : rows.front();
+    }
+};
+
+TEST_F(CorrectionBookTest, AReceiptLineIsReversedByACounterLineAndLeavesStock)
+{
+    const qint64 line = postedReceipt(57, kA, 10, 12, 100);
+    postedReceipt(63, kA, 1, 1);
+    stock(kA, 30, 350);
+    const CorrectionOutcome out = book().reverseReceiptLine(line, kReversal);
+    ASSERT_TRUE(out.done()) << out.message.toStdString();
+    EXPECT_EQ(out.detail.counterNumber, 64);
+    EXPECT_EQ(kc(kA), std::make_pair(20.0, 230.0));
+    const Row c = counter(QStringLiteral("YSDJH = '57冲帐'"));
+    ASSERT_FALSE(c.isEmpty());
+    EXPECT_EQ(c.at(0).toLongLong(), 64);
+    EXPECT_EQ(c.at(2).toString(), QStringLiteral("2026-12-12"));
+    EXPECT_DOUBLE_EQ(c.at(3).toDouble(), 12);
+    EXPECT_DOUBLE_EQ(c.at(4).toDouble(), -10);
+    EXPECT_DOUBLE_EQ(c.at(5).toDouble(), -120);
+    EXPECT_DOUBLE_EQ(c.at(6).toDouble(), -100);
+    EXPECT_EQ(c.at(7).toInt() + c.at(8).toInt(), 2);
+    EXPECT_EQ(c.at(9).toString(), QStringLiteral("G01"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT CZBZ FROM RKD WHERE ID = ?"), {line}).toInt(), 1);
+    EXPECT_TRUE(book().unreversedReceiptLines(57).detail.empty());
+}
+
+TEST_F(CorrectionBookTest, ReceiptReversalsShareTheCounterVoucherAndRefuseWhatTheyMustNot)
+{
+    const qint64 planned = postedReceipt(57, kP, 10, 12);
+    const qint64 second = postedReceipt(57, kA, 1, 5);
+    stock(kP, 10, 115);
+    stock(kA, 1, 5);
+    const CorrectionOutcome first = book().reverseReceiptLine(planned, kReversal);
+    ASSERT_TRUE(first.done());
+    EXPECT_EQ(kc(kP), std::make_pair(0.0, 0.0)); // the planned amount 115 leaves, not 120
+    ASSERT_TRUE(book().reverseReceiptLine(second, kReversal, first.detail.counterNumber).done());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(DISTINCT XTBH) FROM RKD WHERE YSDJH = '57冲帐'")).toInt(), 1);
+
+    const qint64 returned = postedReceipt(58, kA, 2, 5);
+    db().exec(QStringLiteral("INSERT INTO THD (XTBH, RKID, CLBH, THSL) VALUES (1, ?, 'A1', 1)"), {returned});
+    const qint64 drawn = postedReceipt(59, kA, 2, 5);
+    db().exec(QStringLiteral("INSERT INTO XJXCSJB (CLBH, RKID, CKID, CKSL) VALUES ('A1', ?, 9, 1)"), {drawn});
+    const qint64 fresh = postedReceipt(60, kA, 2, 5);
+    const std::pair<qint64, std::pair<QDate, QString>> refusals[] = {
+        {returned, {kReversal, CorrectionBook::returnedMessage()}},
+        {drawn, {kReversal, CorrectionBook::drawnMessage()}},
+        {fresh, {QDate(2026, 11, 30), CorrectionBook::dateMessage()}}, // the day of the close
+        {planned, {kReversal, CorrectionBook::goneMessage()}},         // reversed already
+    };
+    for (const auto& [id, c] : refusals)
+        EXPECT_EQ(book().reverseReceiptLine(id, c.first).message, c.second) << id;
+    EXPECT_EQ(kc(kA), std::make_pair(0.0, 0.0));
+}
+
+TEST_F(CorrectionBookTest, AProvisionalLineIsSettledAtItsActualPrice)
+{
+    const qint64 line = postedReceipt(5, kA, 10, 5, 0, QStringLiteral("暂估入库"));
+    postedReceipt(120, kA, 1, 1);
+    stock(kA, 11, 51);
+    SettlementInput in{QStringLiteral("6"), QStringLiteral("10"), QStringLiteral("60"), QStringLiteral("0"), {},
+                       QStringLiteral("发票到"), QStringLiteral("G02"), QStringLiteral("FP9"), QString()};
+    const CorrectionOutcome out = book().settleProvisionalLine(line, in);
+    ASSERT_TRUE(out.done()) << out.message.toStdString();
+    EXPECT_EQ(kc(kA), std::make_pair(11.0, 61.0));
+    const Row c = counter(QStringLiteral("XTBH = 121"));
+    EXPECT_EQ(c.at(1).toString(), QStringLiteral("120冲帐"));
+    EXPECT_DOUBLE_EQ(c.at(3).toDouble(), 5);
+    EXPECT_DOUBLE_EQ(c.at(4).toDouble(), -10);
+    EXPECT_DOUBLE_EQ(c.at(5).toDouble(), -50);
+    const Row s = counter(QStringLiteral("XTBH = 122"));
+    EXPECT_EQ(s.at(1).toString(), QStringLiteral("120追加"));
+    EXPECT_DOUBLE_EQ(s.at(3).toDouble(), 6);
+    EXPECT_DOUBLE_EQ(s.at(5).toDouble(), 60);
+    EXPECT_EQ(s.at(9).toString(), QStringLiteral("G02"));
+    EXPECT_EQ(s.at(8).toInt(), 0); // the settled row is a layer of its own
+    EXPECT_EQ(book().settleProvisionalLine(line, in).message, CorrectionBook::settledMessage());
+
+    // In bags of ten: 50 bags at 2 are 5 at 20; a planned-price material moves by planned amounts.
+    const qint64 bags = postedReceipt(6, kP, 4, 30, 0, QStringLiteral("暂估入库"));
+    stock(kP, 4, 46);
+    SettlementInput inBags{QStringLiteral("2"), QStringLiteral("50"), QStringLiteral("100"), QString(), QStringLiteral("袋"),
+                           QString(), QStringLiteral("G01"), QString(), QString()};
+    ASSERT_TRUE(book().settleProvisionalLine(bags, inBags).done());
+    const Row b = counter(QStringLiteral("YSDJH LIKE '%追加' AND CLBH = 'P1'"));
+    EXPECT_DOUBLE_EQ(b.at(3).toDouble(), 20);
+    EXPECT_DOUBLE_EQ(b.at(4).toDouble(), 5);
+    EXPECT_EQ(kc(kP), std::make_pair(5.0, 57.5));
+
+    const qint64 unposted = postedReceipt(7, kA, 1, 1, 0, QStringLiteral("暂估入库"));
+    db().exec(QStringLiteral("UPDATE RKD SET JZBZ = 0 WHERE ID = ?"), {unposted});
+    EXPECT_EQ(book().settleProvisionalLine(unposted, in).message, CorrectionBook::unpostedSettlementMessage());
+}
+
+TEST_F(CorrectionBookTest, AnIssueReversalGivesBackStockAndUnderFifoItsLayersExactly)
+{
+    for (CostingMethod method : {CostingMovingAverage, CostingFifo}) {
+        useSet(method);
+        materials();
+        db().exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-11-30')"));
+        db().exec(QStringLiteral("INSERT INTO LLDW (BH, MC) VALUES ('U1', '一工区')"));
+        opening(kA, 10, 100);                         // 10 at 10
+        receipt(kA, 10, 123.4, true, "2026-12-02", 5); // 10 at 12.34
+        stock(kA, 20, 223.4);
+        const qint64 out = db().insert(QStringLiteral("INSERT INTO LLD (XTBH, CLBH, CZRQ, SJDJ, SJSL, SJJE, ZL, LLDWBH) "
+                                                      "VALUES (3, ?, '2026-12-08', 11, 14, 154, '1', 'U1')"),
+                                       {kA});
+        ASSERT_TRUE(PostingBook(*session).postIssues({3}).done());
+        const auto before = kc(kA);
+        ASSERT_TRUE(book().reverseIssueLine(out, kReversal).done()) << int(method);
+        EXPECT_EQ(kc(kA), std::make_pair(20.0, 223.4)) << int(method); // as before the issue
+        EXPECT_NE(before, kc(kA));
+        const auto c = db().rows(QStringLiteral("SELECT SJSL, SJJE, YSDJH, LLDWBH, CZBZ FROM LLD WHERE YSDJH = '3冲帐'"));
+        ASSERT_EQ(c.size(), 1u);
+        EXPECT_DOUBLE_EQ(c[0].at(0).toDouble(), -14);
+        EXPECT_EQ(c[0].at(3).toString(), QStringLiteral("U1"));
+        const auto layers = db().rows(QStringLiteral("SELECT SJDJ, SJSL, SJJE, ZL FROM RKD WHERE ZL = '领料冲帐' ORDER BY ID"));
+        if (method == CostingFifo) {
+            // Four at 12.34 from the receipt, ten at 10 from the opening: receipt layers first.
+            ASSERT_EQ(layers.size(), 2u);
+            EXPECT_DOUBLE_EQ(layers[0].at(0).toDouble(), 12.34);
+            EXPECT_DOUBLE_EQ(layers[0].at(1).toDouble(), 4);
+            EXPECT_DOUBLE_EQ(layers[1].at(2).toDouble(), 100);
+            EXPECT_DOUBLE_EQ(c[0].at(1).toDouble(), -149.36);
+            EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM XJXCSJB WHERE CKSL < 0")).toInt(), 2);
+            // The next issue takes what came back after every older layer.
+            const FifoAllocation again = AllocateIssueFifo(*session, 99, kA, 20);
+            EXPECT_FALSE(again.shortfall);
+            EXPECT_NEAR(again.amount, 223.4, 1e-9);
+        } else {
+            EXPECT_TRUE(layers.empty());
+            EXPECT_DOUBLE_EQ(c[0].at(1).toDouble(), -154);
+        }
+        EXPECT_EQ(book().reverseIssueLine(out, kReversal).message, CorrectionBook::issueDoneMessage());
+    }
+}
+
+TEST_F(CorrectionBookTest, IssueReversalRefusals)
+{
+    useSet(CostingFifo);
+    materials();
+    const qint64 noLayers = db().insert(QStringLiteral("INSERT INTO LLD (XTBH, CLBH, SJSL, SJJE, ZL, JZBZ) VALUES (1, 'A1', 1, 1, '1', 1)"));
+    EXPECT_EQ(book().reverseIssueLine(noLayers, kReversal).message, CorrectionBook::dateMessage()); // no close at all
+    db().exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-11-30')"));
+    EXPECT_EQ(book().reverseIssueLine(noLayers, kReversal).message, CorrectionBook::noLayersMessage());
+    db().exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (2, '2026-12-14')")); // closed today
+    EXPECT_EQ(book().reverseIssueLine(noLayers, QDate(2026, 12, 15)).message, CorrectionBook::systemDateMessage());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM LLD")).toInt(), 1);
+}
