@@ -10,6 +10,7 @@
 #include "platform/GridAdapter.h"
 #include "platform/MessageBox.h"
 #include "platform/Twips.h"
+#include "posting/CorrectionBook.h"
 #include "registers/PickTargets.h"
 #include "registers/Pickers.h"
 #include "search/FrmDjcxjg.h"
@@ -326,6 +327,16 @@ void ReceiptVoucherWindow::connectControls()
         Command2->hide();
     };
     connect(MFG->verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+    if (kind_.settles) {
+        // A loaded line not yet settled may be settled; a settled one not; a new line leaves the button be.
+        connect(MFG, &QTableWidget::cellClicked, this, [this](int row) {
+            const QString settled = grid_.cell(row, G::Settled);
+            if (settled == QStringLiteral("False"))
+                Command1[8]->setEnabled(true);
+            else if (settled == QStringLiteral("True"))
+                Command1[8]->setEnabled(false);
+        });
+    }
     connect(MFG->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
     MaskEdBox1->installEventFilter(this);
 }
@@ -357,7 +368,9 @@ void ReceiptVoucherWindow::closeEvent(QCloseEvent* event)
 void ReceiptVoucherWindow::setMode(Mode mode, const QString& caption)
 {
     mode_ = mode;
-    grid_.setEditing(mode != Mode::Browse);
+    // A posted provisional voucher's lines open in browse mode too: the settlement reads the
+    // corrected line from them.
+    grid_.setEditing(mode != Mode::Browse || (kind_.settles && CBD->isChecked()));
     Label5->setText(caption);
 }
 
@@ -395,6 +408,7 @@ void ReceiptVoucherWindow::load()
     Command1[3]->setEnabled(false);
     Command1[8]->hide();
     CBD->hide();
+    CBD->setChecked(false); // no voucher shown, none posted
     // Posting and slips belong to other parts of the program; they open once those are there.
     Command3->setEnabled(shell_.hasWindow(QStringLiteral("FrmRkdz")));
     Command1[1]->setEnabled(false);
@@ -429,7 +443,7 @@ void ReceiptVoucherWindow::Command1_Click(int index)
     case 5: save(); return;
     case 6: startNew(); return;
     case 7: listVouchers(); return;
-    case 8: return; // settling a provisional line comes with the corrections
+    case 8: settle(); return;
     default: return;
     }
 }
@@ -572,6 +586,39 @@ void ReceiptVoucherWindow::listVouchers()
                       l.chequeNo, l.kind});
 }
 
+void ReceiptVoucherWindow::settle()
+{
+    editing_->commit();
+    const int row = MFG->currentRow();
+    auto done = [this] { Command1[8]->setEnabled(false); };
+    if (row < 0 || row >= grid_.rowCount()) {
+        Msg::show(this, QStringLiteral("请选择追加记录！"), MsgIcon::Exclamation);
+        return done();
+    }
+    if (grid_.cell(row, G::Settled) == QStringLiteral("True")) {
+        Msg::show(this, CorrectionBook::settledMessage(), MsgIcon::Exclamation);
+        return done();
+    }
+    if (Msg::show(this, QStringLiteral("暂估材料原始资料将被冲掉,现时追加将被入帐!您确定要进行此操作吗?"), MsgIcon::Question,
+                  MsgButtons::YesNo) != MsgAnswer::Yes ||
+        Msg::show(this, QStringLiteral("每次只能追加一条记录，第 %1 条记录将被追加").arg(row + 1), MsgIcon::Question,
+                  MsgButtons::YesNo) != MsgAnswer::Yes)
+        return done();
+    const SettlementInput corrected{grid_.cell(row, G::Price), grid_.cell(row, G::Qty), grid_.cell(row, G::Amount),
+                                    grid_.cell(row, G::Paid), grid_.cell(row, G::ConversionUnit), grid_.cell(row, G::Remark),
+                                    Text1[1]->text(), TextBox1[1]->text(), TextBox1[2]->text()};
+    const CorrectionOutcome out = CorrectionBook(shell_.session()).settleProvisionalLine(grid_.cell(row, G::Id).toLongLong(), corrected);
+    if (out.wasRefused())
+        Msg::show(this, out.message, MsgIcon::Exclamation);
+    else if (out.hasFailed())
+        report(QStringLiteral("暂估记录未追加："), out.message);
+    else {
+        grid_.setCell(row, G::Settled, QStringLiteral("True"));
+        editing_->showRow(row);
+    }
+    done();
+}
+
 void ReceiptVoucherWindow::showPostingState(bool posted, bool mayChange)
 {
     CBD->hide();
@@ -609,6 +656,7 @@ void ReceiptVoucherWindow::loadForBrowse(qint64 systemNumber, const QString& kin
     Text1[1]->setText(v.supplierCode);
     Label3->setText(QString::number(v.systemNumber));
     showPostingState(v.posted, mayChange);
+    grid_.setEditing(kind_.settles && v.posted);
     grid_.load(v, kind_.roundPlannedAmount);
     editing_->showRows();
 }

@@ -105,6 +105,7 @@ private:
     void save();
     bool startNew();
     void listVouchers();
+    void settle();
     ReceiptVoucherInput voucherInput() const;
     void showPostingState(bool posted, bool mayChange);
 

@@ -276,3 +276,36 @@ TEST_F(ReceiptWindowTest, TheFourKindsOpenFromTheirEntriesWithTheirOwnDifference
     settle();
     EXPECT_EQ(main->windows().find(QStringLiteral("FrmZgrkd")), nullptr);
 }
+
+TEST_F(ReceiptWindowTest, APostedProvisionalLineIsCorrectedInTheGridAndSettled)
+{
+    close();
+    db().exec(QStringLiteral("INSERT INTO RKD (XTBH, YSDJH, GYSBH, CZRQ, ZL, CLBH, SJDJ, SJSL, SJJE, YFJE, JZBZ) VALUES "
+                             "(5, 'V5', 'G01', '2026-12-05', '暂估入库', 'M1', 5, 10, 50, 0, 1)"));
+    db().exec(QStringLiteral("INSERT INTO KC (CLBH, KCSL, KCJE) VALUES ('M1', 10, 50)"));
+    ReceiptVoucherWindow* w = open("ZGRKD", "FrmZgrkd");
+    ASSERT_NE(w, nullptr);
+    w->loadForBrowse(5, QStringLiteral("暂估入库"), true);
+    EXPECT_TRUE(w->Command1[8]->isVisibleTo(w));
+    EXPECT_FALSE(w->Command1[8]->isEnabled());
+    EXPECT_FALSE(w->Command1[4]->isEnabled()); // posted: no modify
+
+    // The line opens in browse mode: the actual price is typed over the provisional one.
+    typeCell(w, 0, G::Price, QStringLiteral("6"));
+    QTest::keyClick(w->Text2, Qt::Key_Return);
+    const QRect cell = w->MFG->visualRect(w->MFG->model()->index(0, G::Name));
+    QTest::mouseClick(w->MFG->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_TRUE(w->Command1[8]->isEnabled());
+    messages->answerNext(MsgAnswer::Yes);
+    messages->answerNext(MsgAnswer::Yes);
+    QTest::mouseClick(w->Command1[8], Qt::LeftButton);
+    EXPECT_EQ(messages->last(), QStringLiteral("每次只能追加一条记录，第 1 条记录将被追加"));
+    EXPECT_FALSE(w->Command1[8]->isEnabled());
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT SJJE FROM RKD WHERE YSDJH = '5追加'")).toDouble(), 60);
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT SJJE FROM RKD WHERE YSDJH = '5冲帐'")).toDouble(), -50);
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT KCJE FROM KC")).toDouble(), 60);
+
+    // The line is settled now: a click keeps the button shut, and pressing it is refused.
+    QTest::mouseClick(w->MFG->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_FALSE(w->Command1[8]->isEnabled());
+}
