@@ -31,6 +31,9 @@ protected:
                 const std::vector<GridColumn>& columns, int widthTwips, int heightTwips);
     // Acts on the chosen row under the kind of the window that last filled the list.
     virtual void chosen(int row, const QString& voucherKind) = 0;
+    // 查询: the condition window takes the list's place; a list that its conditions refill
+    // stays open beside them.
+    virtual void openConditions();
 
     Shell& shell_;
 
