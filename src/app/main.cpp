@@ -3,6 +3,7 @@
 #include "common/Session.h"
 #include "inventory/Register.h"
 #include "posting/Register.h"
+#include "issues/Register.h"
 #include "receipts/Register.h"
 #include "registers/Register.h"
 #include "returns/Register.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
     registerReturns(shell);
     registerSearch(shell);
     registerPosting(shell);
+    registerIssues(shell);
     shell.start();
     return app.exec();
 }

@@ -126,4 +126,204 @@ IssueOutcome IssueBook::saveModified(qint64 systemNumber, const IssueVoucherInpu
     });
 }
 
+namespace {
+// The columns of every issue voucher list, over the vouchers of one kind that are not direct in-out.
+const char* const kListColumns = "SELECT DISTINCT L.YSDJH, L.CZRQ, L.SGBW, L.DH, L.XTBH, W.BH, W.MC, "
+                                 "CASE WHEN L.JZBZ <> 0 THEN 1 ELSE 0 END "
+                                 "FROM LLD L INNER JOIN LLDW W ON L.LLDWBH = W.BH "
+                                 "WHERE L.ZL = ? AND COALESCE(L.ZJZC, 0) = 0 ";
+
+std::vector<IssueListLine> listLines(const std::vector<Row>& rows)
+{
+    std::vector<IssueListLine> out;
+    out.reserve(rows.size());
+    for (const Row& r : rows)
+        out.push_back({r.at(4).toLongLong(), r.at(7).toLongLong() != 0, r.at(0).toString().trimmed(), r.at(1).toString(),
+                       r.at(6).toString().trimmed(), r.at(2).toString().trimmed(), r.at(3).toString().trimmed(),
+                       r.at(5).toString().trimmed()});
+    return out;
+}
+
+std::optional<double> figure(const QVariant& v) { return v.isNull() ? std::nullopt : std::optional<double>(v.toDouble()); }
+} // namespace
+
+Outcome<IssueVoucher> IssueBook::load(qint64 systemNumber, int kind)
+{
+    return guarded<IssueVoucher>([&] {
+        Database& db = session_.DbConnection;
+        const QString kindCode = QString::number(kind);
+        const auto head = db.rows(QStringLiteral("SELECT L.YSDJH, L.CZRQ, L.LLDWBH, W.MC, L.SGBW, L.DH, "
+                                                 "(SELECT count(*) FROM LLD P WHERE P.XTBH = L.XTBH AND P.ZL = L.ZL "
+                                                 "AND COALESCE(P.ZJZC, 0) = 0 AND P.JZBZ <> 0) "
+                                                 "FROM LLD L LEFT JOIN LLDW W ON W.BH = L.LLDWBH "
+                                                 "WHERE L.XTBH = ? AND L.ZL = ? AND COALESCE(L.ZJZC, 0) = 0 ORDER BY L.ID LIMIT 1"),
+                                  {systemNumber, kindCode});
+        if (head.empty())
+            return Outcome<IssueVoucher>::refused(missingMessage());
+        IssueVoucher v;
+        const morvane::Row& h = head.front();
+        v.systemNumber = systemNumber;
+        v.kind = kind;
+        v.voucherNumber = h.at(0).toString().trimmed();
+        v.date = h.at(1).toString();
+        v.unitCode = h.at(2).toString().trimmed();
+        v.unitName = h.at(3).toString().trimmed();
+        v.site = h.at(4).toString().trimmed();
+        v.building = h.at(5).toString().trimmed();
+        v.posted = h.at(6).toLongLong() > 0;
+
+        std::vector<morvane::Row> lines;
+        if (session_.fifo()) {
+            // The cost layers the lines drew, each at its layer's price: an opening row or a receipt line.
+            lines = db.rows(QStringLiteral(
+                "SELECT L.ID, C.CLBH, C.CLMC, C.CLGG, C.JZDW, COALESCE(Z.KCDJ, R.SJDJ), X.CKSL, "
+                "X.CKSL * COALESCE(Z.KCDJ, R.SJDJ), K.KCSL, K.KCJE, L.BZ "
+                "FROM LLD L INNER JOIN XJXCSJB X ON X.CKID = L.ID "
+                "LEFT JOIN ZWCSH Z ON Z.ID = X.CSHID LEFT JOIN RKD R ON R.ID = X.RKID "
+                "INNER JOIN CLJBXXB C ON C.CLBH = X.CLBH LEFT JOIN KC K ON K.CLBH = C.CLBH "
+                "WHERE L.XTBH = ? AND L.ZL = ? AND COALESCE(L.ZJZC, 0) = 0 AND (Z.ID IS NOT NULL OR R.ID IS NOT NULL) "
+                "ORDER BY C.CLBH, X.ID"),
+                {systemNumber, kindCode});
+        } else {
+            // Materials valued at their planned price come last, their amounts at that price.
+            lines = db.rows(QStringLiteral(
+                "SELECT L.ID, C.CLBH, C.CLMC, C.CLGG, C.JZDW, L.SJDJ, L.SJSL, "
+                "CASE WHEN C.JJFS <> 0 THEN L.SJSL * C.JHDJ ELSE L.SJJE END, K.KCSL, "
+                "CASE WHEN C.JJFS <> 0 THEN K.KCSL * C.JHDJ ELSE K.KCJE END, L.BZ "
+                "FROM CLJBXXB C INNER JOIN LLD L ON C.CLBH = L.CLBH LEFT JOIN KC K ON C.CLBH = K.CLBH "
+                "WHERE L.XTBH = ? AND L.ZL = ? AND COALESCE(L.ZJZC, 0) = 0 "
+                "ORDER BY CASE WHEN C.JJFS <> 0 THEN 1 ELSE 0 END, L.ID"),
+                {systemNumber, kindCode});
+        }
+        for (const morvane::Row& r : lines) {
+            IssueLine l;
+            l.id = r.at(0).toLongLong();
+            l.materialCode = r.at(1).toString().trimmed();
+            l.name = r.at(2).toString().trimmed();
+            l.spec = r.at(3).toString().trimmed();
+            l.unit = r.at(4).toString().trimmed();
+            l.price = r.at(5).toDouble();
+            l.qty = r.at(6).toDouble();
+            l.amount = r.at(7).toDouble();
+            l.stockQty = figure(r.at(8));
+            l.stockAmount = figure(r.at(9));
+            l.remark = r.at(10).toString();
+            v.total = session_.roundMoney(session_.roundMoney(v.total) + l.amount);
+            v.lines.push_back(l);
+        }
+        return Outcome<IssueVoucher>::success({}, v);
+    });
+}
+
+Outcome<std::vector<IssueListLine>> IssueBook::monthList(int kind, const QDate& today)
+{
+    return guarded<std::vector<IssueListLine>>([&] {
+        const auto rows = session_.DbConnection.rows(
+            QString::fromUtf8(kListColumns) +
+                QStringLiteral("AND CAST(substr(L.CZRQ, 6, 2) AS INTEGER) = ? ORDER BY L.XTBH"),
+            {QString::number(kind), today.month()});
+        return Outcome<std::vector<IssueListLine>>::success({}, listLines(rows));
+    });
+}
+
+Outcome<std::vector<IssueListLine>> IssueBook::search(int kind, const IssueConditions& c)
+{
+    return guarded<std::vector<IssueListLine>>([&] {
+        if (!c.from.isValid() || !c.to.isValid() || c.to < c.from)
+            return Outcome<std::vector<IssueListLine>>::refused(rangeMessage());
+        // A condition whose box is empty holds for every voucher.
+        const auto rows = session_.DbConnection.rows(
+            QString::fromUtf8(kListColumns) +
+                QStringLiteral("AND (COALESCE(?, '') = '' OR L.SGBW = ?) AND (COALESCE(?, '') = '' OR L.LLDWBH = ?) "
+                               "AND (COALESCE(?, '') = '' OR L.YSDJH = ?) AND (COALESCE(?, '') = '' OR L.DH = ?) "
+                               "AND (COALESCE(?, '') = '' OR L.CLBH = ?) AND L.CZRQ BETWEEN ? AND ? "
+                               "ORDER BY L.XTBH"),
+            {QString::number(kind), c.site, c.site, c.unitCode, c.unitCode, c.voucherNumber, c.voucherNumber, c.building,
+             c.building, c.materialCode, c.materialCode, dateText(c.from), dateText(c.to)});
+        return Outcome<std::vector<IssueListLine>>::success({}, listLines(rows));
+    });
+}
+
+Outcome<IssueChoices> IssueBook::searchChoices(int kind)
+{
+    return guarded<IssueChoices>([&] {
+        Database& db = session_.DbConnection;
+        const QString kindCode = QString::number(kind);
+        IssueChoices out;
+        for (const morvane::Row& r : db.rows(QStringLiteral("SELECT L.LLDWBH, W.MC FROM LLDW W INNER JOIN LLD L ON W.BH = L.LLDWBH "
+                                                   "WHERE L.ZL = ? GROUP BY L.LLDWBH, W.MC ORDER BY L.LLDWBH"),
+                                    {kindCode}))
+            out.units.emplace_back(r.at(1).toString().trimmed(), r.at(0).toString().trimmed());
+        // One row per voucher: a part or building of several vouchers is offered once for each.
+        for (const morvane::Row& r : db.rows(QStringLiteral("SELECT YSDJH, SGBW, DH FROM LLD WHERE ZL = ? GROUP BY YSDJH, SGBW, DH "
+                                                   "ORDER BY YSDJH, SGBW, DH"),
+                                    {kindCode})) {
+            const auto add = [](QStringList& list, const QVariant& v) {
+                if (!v.toString().isEmpty())
+                    list << v.toString();
+            };
+            add(out.sites, r.at(1));
+            add(out.voucherNumbers, r.at(0));
+            add(out.buildings, r.at(2));
+        }
+        return Outcome<IssueChoices>::success({}, out);
+    });
+}
+
+Outcome<QDate> IssueBook::searchStart(const QDate& today)
+{
+    return guarded<QDate>([&] {
+        const std::optional<QDate> last = PeriodLock(session_.DbConnection).lastClose();
+        const QDate start = last && last->isValid() ? *last : QDate(today.year(), today.month(), 1);
+        return Outcome<QDate>::success({}, start);
+    });
+}
+
+Outcome<IssueEntryLists> IssueBook::entryLists(int kind)
+{
+    return guarded<IssueEntryLists>([&] {
+        Database& db = session_.DbConnection;
+        IssueEntryLists out;
+        for (const morvane::Row& r : db.rows(QStringLiteral("SELECT YSDJH FROM LLD WHERE ZL = ? AND YSDJH IS NOT NULL "
+                                                   "GROUP BY YSDJH ORDER BY YSDJH"),
+                                    {QString::number(kind)}))
+            out.voucherNumbers << r.at(0).toString();
+        // Parts and buildings are shared by both kinds.
+        const auto distinct = [&db](const QString& column) {
+            QStringList list;
+            for (const morvane::Row& r : db.rows(QStringLiteral("SELECT DISTINCT %1 FROM LLD WHERE %1 IS NOT NULL ORDER BY %1").arg(column)))
+                if (const QString v = r.at(0).toString().trimmed(); !list.contains(v))
+                    list << v;
+            return list;
+        };
+        out.sites = distinct(QStringLiteral("SGBW"));
+        out.buildings = distinct(QStringLiteral("DH"));
+        return Outcome<IssueEntryLists>::success({}, out);
+    });
+}
+
+std::optional<QString> IssueBook::conversionUnit(const QString& materialCode)
+{
+    const auto rows = session_.DbConnection.rows(QStringLiteral("SELECT HSDW FROM CLJBXXB WHERE CLBH = ?"), {materialCode});
+    if (rows.empty() || rows.front().at(0).isNull())
+        return std::nullopt;
+    return rows.front().at(0).toString();
+}
+
+std::optional<double> IssueBook::conversionFactor(const QString& materialCode)
+{
+    const auto rows = session_.DbConnection.rows(QStringLiteral("SELECT HSXS FROM CLJBXXB WHERE CLBH = ?"), {materialCode});
+    if (rows.empty() || rows.front().at(0).isNull() || rows.front().at(0).toDouble() == 0)
+        return std::nullopt;
+    return rows.front().at(0).toDouble();
+}
+
+std::optional<std::pair<QString, QString>> IssueBook::materialText(const QString& materialCode)
+{
+    const auto rows = session_.DbConnection.rows(QStringLiteral("SELECT CLMC, CLGG FROM CLJBXXB WHERE CLBH = ?"), {materialCode});
+    if (rows.empty())
+        return std::nullopt;
+    return std::pair{rows.front().at(0).toString(), rows.front().at(1).toString()};
+}
+
 } // namespace morvane

@@ -2,7 +2,11 @@
 #include "common/Outcome.h"
 #include "common/TypedNumber.h"
 
+#include <QDate>
 #include <QString>
+#include <QStringList>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace morvane {
@@ -40,6 +44,50 @@ struct IssueSaved {
 };
 using IssueOutcome = Outcome<IssueSaved>;
 
+// One voucher of the issue voucher list.
+struct IssueListLine {
+    qint64 systemNumber = 0;
+    bool posted = false;
+    QString voucherNumber, date, unitName, site, building, unitCode; // trimmed
+};
+
+// The conditions of the issue voucher search; an empty text sets no condition.
+struct IssueConditions {
+    QDate from, to; // both days included
+    QString unitCode, voucherNumber, site, building, materialCode;
+};
+
+// The choice lists of the issue voucher search, for one kind.
+struct IssueChoices {
+    std::vector<std::pair<QString, QString>> units; // name, code
+    QStringList sites, voucherNumbers, buildings;
+};
+
+// The choice lists of the entry window: the kind's voucher numbers, the parts and buildings of
+// both kinds.
+struct IssueEntryLists {
+    QStringList voucherNumbers, sites, buildings;
+};
+
+// One line of a stored voucher as it is shown: a line of LLD, or under first-in first-out one
+// cost layer it drew.
+struct IssueLine {
+    qint64 id = 0; // LLD.ID
+    QString materialCode, name, spec, unit;
+    double price = 0, qty = 0, amount = 0;
+    std::optional<double> stockQty, stockAmount; // none without a stock row
+    QString remark;
+};
+
+struct IssueVoucher {
+    qint64 systemNumber = 0;
+    int kind = 1;
+    QString voucherNumber, date, unitCode, unitName, site, building;
+    bool posted = false;
+    std::vector<IssueLine> lines;
+    double total = 0; // each step rounded as money
+};
+
 // Issue vouchers to consuming units: lines of LLD sharing one system number. A save is one
 // transaction; a modification replaces the voucher's lines, re-checking inside it that none is
 // posted.
@@ -63,6 +111,28 @@ public:
     IssueOutcome saveNew(const IssueVoucherInput& voucher);
     // Replaces the lines of a stored voucher.
     IssueOutcome saveModified(qint64 systemNumber, const IssueVoucherInput& voucher);
+
+    static QString rangeMessage() { return QStringLiteral("终止日期不能大于起始日期！"); }
+    static QString missingMessage() { return QStringLiteral("该单据不存在！"); }
+
+    // A stored voucher of the kind for showing; refused when it has no line of the kind. Under
+    // moving average one line per issue line, a material valued at its planned price showing
+    // its amounts at that price; under first-in first-out one line per cost layer drawn.
+    Outcome<IssueVoucher> load(qint64 systemNumber, int kind);
+    // The kind's vouchers dated in the month number of `today`, of any year.
+    Outcome<std::vector<IssueListLine>> monthList(int kind, const QDate& today);
+    // The kind's vouchers meeting the conditions; refused when the range ends before it starts.
+    Outcome<std::vector<IssueListLine>> search(int kind, const IssueConditions& conditions);
+    Outcome<IssueChoices> searchChoices(int kind);
+    // Where a search range starts: the last close itself, or the first of the month before one.
+    Outcome<QDate> searchStart(const QDate& today);
+    Outcome<IssueEntryLists> entryLists(int kind);
+    // A material's conversion unit; nothing when it has none or is not in the catalogue.
+    std::optional<QString> conversionUnit(const QString& materialCode);
+    // How many conversion units make one unit of account; nothing when null or 0.
+    std::optional<double> conversionFactor(const QString& materialCode);
+    // A material's name and specification; nothing when the catalogue has no such code.
+    std::optional<std::pair<QString, QString>> materialText(const QString& materialCode);
 
 private:
     struct Row;

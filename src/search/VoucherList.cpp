@@ -33,12 +33,15 @@ VoucherList::VoucherList(Shell& shell, const QString& name, const QString& capti
     connect(MFG->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this] { choose(); });
     connect(Command1[0], &QPushButton::clicked, this, [this] { choose(); });
     connect(Command1[1], &QPushButton::clicked, this, &VoucherList::closeWindow);
-    connect(Command2, &QPushButton::clicked, this, [this] {
-        if (closesOnSearch_)
-            closeWindow();
-        shell_.openWindow(conditionWindow_);
-    });
+    connect(Command2, &QPushButton::clicked, this, [this] { openConditions(); });
     placeInTwips(0, 0, widthTwips, heightTwips);
+}
+
+void VoucherList::openConditions()
+{
+    if (closesOnSearch_)
+        closeWindow();
+    shell_.openWindow(conditionWindow_);
 }
 
 void VoucherList::clearRows() { MFG->clearRows(); }

@@ -34,6 +34,8 @@ protected:
     // Whether 查询 closes the list before the conditions open (the receipt list does; the
     // return list stays open and is refilled from there).
     void setClosesOnSearch(bool closes) { closesOnSearch_ = closes; }
+    // 查询: opens the list's condition window (closing the list first when it does so).
+    virtual void openConditions();
 
     Shell& shell_;
 

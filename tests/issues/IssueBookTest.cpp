@@ -116,3 +116,146 @@ TEST_F(IssueBookTest, AModificationReplacesTheLinesUnlessTheVoucherWasPosted)
     EXPECT_EQ(posted.detail.refusal, IssueSaved::Refusal::Posted);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM LLD WHERE CLBH = 'M9'")).toInt(), 0);
 }
+
+// Vouchers as the lists and the entry window read them back.
+class IssueBookReadTest : public IssueBookTest {
+protected:
+    void SetUp() override
+    {
+        IssueBookTest::SetUp();
+        db().exec(QStringLiteral("INSERT INTO LLDW (BH, MC) VALUES ('D01', ' 一工区 '), ('D02', '二工区')"));
+        // M2 is valued at its planned price of 3.
+        db().exec(QStringLiteral("INSERT INTO CLJBXXB (CLBH, SJBH, CLMC, CLGG, JZDW, SFMJ, JJFS, JHDJ, HSDW, HSXS) VALUES "
+                                 "('M1', 'M', '螺纹钢', 'Φ12', '吨', 1, 0, 0, 'kg', 1000), "
+                                 "('M2', 'M', '水泥', 'P42.5', '吨', 1, 1, 3, '袋', 0), "
+                                 "('M3', 'M', '砂', '', '方', 1, 0, 0, NULL, NULL)"));
+        db().exec(QStringLiteral("INSERT INTO KC (CLBH, KCSL, KCJE) VALUES ('M1', 10, 125), ('M2', 4, 10)"));
+    }
+    void issue(qint64 xtbh, const char* kind, const char* date, const char* unit, const char* code, double price,
+               double qty, bool posted = false, bool directInOut = false, const char* number = "V", const char* site = " 基础 ")
+    {
+        db().exec(QStringLiteral("INSERT INTO LLD (XTBH, YSDJH, LLDWBH, CZRQ, SGBW, DH, CLBH, SJDJ, SJSL, SJJE, ZL, JZBZ, ZJZC, BZ) "
+                                 "VALUES (?, ?, ?, ?, ?, '3#', ?, ?, ?, ?, ?, ?, ?, 'O''Neil')"),
+                  {xtbh, QString::fromUtf8(number), QString::fromLatin1(unit), QString::fromLatin1(date), QString::fromUtf8(site),
+                   QString::fromLatin1(code), price, qty, price * qty, QString::fromLatin1(kind), posted ? 1 : 0,
+                   directInOut ? 1 : 0});
+    }
+    static QStringList systemNumbers(const Outcome<std::vector<IssueListLine>>& out)
+    {
+        QStringList n;
+        for (const IssueListLine& l : out.detail)
+            n << QString::number(l.systemNumber);
+        return n;
+    }
+};
+
+TEST_F(IssueBookReadTest, AVoucherLoadsUnderEitherCostingMethod)
+{
+    issue(4, "1", "2026-12-05", "D01", "M2", 2.5, 2, true);
+    issue(4, "1", "2026-12-05", "D01", "M1", 12.5, 1.5, true);
+    issue(4, "1", "2026-12-05", "D01", "M3", 1, 1, true);
+    issue(4, "1", "2026-12-05", "D01", "M3", 9, 9, true, true); // a direct in-out row sharing the number
+
+    auto v = book().load(4, 1);
+    ASSERT_TRUE(v.done()) << v.message.toStdString();
+    EXPECT_TRUE(v.detail.posted);
+    EXPECT_EQ(v.detail.unitName, QStringLiteral("一工区"));
+    EXPECT_EQ(v.detail.site, QStringLiteral("基础"));
+    ASSERT_EQ(v.detail.lines.size(), 3u);
+    // The material valued at its planned price comes last, its amounts at that price.
+    EXPECT_EQ(v.detail.lines[0].materialCode, QStringLiteral("M1"));
+    EXPECT_DOUBLE_EQ(*v.detail.lines[0].stockQty, 10);
+    EXPECT_FALSE(v.detail.lines[1].stockQty.has_value()); // no stock row
+    EXPECT_EQ(v.detail.lines[2].materialCode, QStringLiteral("M2"));
+    EXPECT_DOUBLE_EQ(v.detail.lines[2].price, 2.5);
+    EXPECT_DOUBLE_EQ(v.detail.lines[2].amount, 6);
+    EXPECT_DOUBLE_EQ(*v.detail.lines[2].stockAmount, 12);
+    EXPECT_DOUBLE_EQ(v.detail.total, 18.75 + 1 + 6);
+    EXPECT_EQ(v.detail.lines[2].remark, QStringLiteral("O'Neil"));
+    EXPECT_TRUE(book().load(4, 2).wasRefused()); // not of the other kind
+
+    // First-in first-out: one line per layer drawn, at the layer's price; a line that drew none shows nothing.
+    session->CostingMode = CostingFifo;
+    const qint64 line = db().scalar(QStringLiteral("SELECT ID FROM LLD WHERE CLBH = 'M1' AND XTBH = 4")).toLongLong();
+    const qint64 opening = db().insert(QStringLiteral("INSERT INTO ZWCSH (CLBH, KCDJ, KCSL, KCJE) VALUES ('M1', 10, 1, 10)"));
+    const qint64 receipt = db().insert(QStringLiteral("INSERT INTO RKD (XTBH, CLBH, CZRQ, SJDJ, SJSL, SJJE, JZBZ, ZL) VALUES "
+                                                      "(1, 'M1', '2026-12-01', 20, 5, 100, 1, '采购入库')"));
+    db().exec(QStringLiteral("INSERT INTO XJXCSJB (CLBH, CSHID, RKID, CKID, CKSL, SYSL) VALUES ('M1', ?, NULL, ?, 1, 0), "
+                             "('M1', NULL, ?, ?, 0.5, 4.5)"),
+              {opening, line, receipt, line});
+    v = book().load(4, 1);
+    ASSERT_EQ(v.detail.lines.size(), 2u);
+    EXPECT_EQ(v.detail.lines[0].id, line);
+    EXPECT_EQ(v.detail.lines[1].id, line);
+    EXPECT_DOUBLE_EQ(v.detail.lines[0].price, 10);
+    EXPECT_DOUBLE_EQ(v.detail.lines[1].qty, 0.5);
+    EXPECT_DOUBLE_EQ(v.detail.lines[1].amount, 10);
+    EXPECT_DOUBLE_EQ(v.detail.total, 20);
+}
+
+TEST_F(IssueBookReadTest, TheMonthListAndTheSearchFindTheKindsVouchers)
+{
+    issue(1, "1", "2026-12-05", "D01", "M1", 1, 1, false, false, "A");
+    issue(1, "1", "2026-12-05", "D01", "M3", 1, 1, false, false, "A");
+    issue(2, "1", "2025-12-20", "D02", "M3", 1, 1, true, false, "B", "墙"); // same month a year earlier
+    issue(3, "1", "2026-11-20", "D01", "M1", 1, 1);
+    issue(4, "2", "2026-12-06", "D01", "M1", 1, 1);                    // the other kind
+    issue(5, "1", "2026-12-07", "D01", "M1", 1, 1, false, true);       // direct in-out
+    issue(6, "1", "2026-12-08", "X99", "M1", 1, 1);                    // no such unit
+
+    const auto month = book().monthList(1, QDate(2026, 12, 14));
+    ASSERT_TRUE(month.done());
+    EXPECT_EQ(systemNumbers(month), (QStringList{"1", "2"}));
+    EXPECT_EQ(month.detail[1].unitName, QStringLiteral("二工区"));
+    EXPECT_TRUE(month.detail[1].posted);
+    EXPECT_EQ(month.detail[0].site, QStringLiteral("基础"));
+
+    const QDate from(2025, 12, 1), to(2026, 12, 14);
+    struct Case { IssueConditions c; QStringList found; };
+    const Case cases[] = {
+        {{from, to, {}, {}, {}, {}, {}}, {"1", "2", "3"}},
+        {{from, to, QStringLiteral("D01"), {}, {}, {}, {}}, {"1", "3"}},
+        {{from, to, {}, QStringLiteral("B"), {}, {}, {}}, {"2"}},
+        {{from, to, {}, {}, QStringLiteral("墙"), {}, {}}, {"2"}},
+        {{from, to, {}, {}, {}, QStringLiteral("3#"), QStringLiteral("M3")}, {"1", "2"}},
+        {{QDate(2026, 12, 5), QDate(2026, 12, 5), {}, {}, {}, {}, {}}, {"1"}},
+        {{from, to, {}, {}, {}, {}, QStringLiteral("' OR '1'='1")}, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(systemNumbers(book().search(1, c.c)), c.found) << c.c.unitCode.toStdString() << c.c.materialCode.toStdString();
+    const auto backwards = book().search(1, {to, to.addDays(-1), {}, {}, {}, {}, {}});
+    EXPECT_TRUE(backwards.wasRefused());
+    EXPECT_EQ(backwards.message, QStringLiteral("终止日期不能大于起始日期！"));
+}
+
+TEST_F(IssueBookReadTest, TheChoiceListsAndLookUps)
+{
+    issue(1, "1", "2026-12-05", "D01", "M1", 1, 1, false, false, "A");
+    issue(2, "1", "2026-12-06", "D02", "M1", 1, 1, false, false, "B");
+    issue(3, "2", "2026-12-06", "D01", "M1", 1, 1, false, false, "C", "顶");
+    db().exec(QStringLiteral("INSERT INTO LLD (XTBH, ZL, SGBW, DH) VALUES (9, '2', NULL, NULL)"));
+
+    const auto entry = book().entryLists(1);
+    ASSERT_TRUE(entry.done());
+    EXPECT_EQ(entry.detail.voucherNumbers, (QStringList{"A", "B"}));
+    EXPECT_EQ(entry.detail.sites, (QStringList{QStringLiteral("基础"), QStringLiteral("顶")})); // both kinds, trimmed, no nulls
+    EXPECT_EQ(entry.detail.buildings, QStringList{QStringLiteral("3#")});
+
+    const auto choices = book().searchChoices(1);
+    ASSERT_TRUE(choices.done());
+    ASSERT_EQ(choices.detail.units.size(), 2u);
+    EXPECT_EQ(choices.detail.units[0], std::pair(QStringLiteral("一工区"), QStringLiteral("D01")));
+    EXPECT_EQ(choices.detail.voucherNumbers, (QStringList{"A", "B"}));
+    EXPECT_EQ(choices.detail.sites.size(), 2); // a part of two vouchers is offered for each
+
+    EXPECT_EQ(book().searchStart(QDate(2026, 12, 14)).detail, QDate(2026, 11, 30));
+    db().exec(QStringLiteral("DELETE FROM YJSJB"));
+    EXPECT_EQ(book().searchStart(QDate(2026, 12, 14)).detail, QDate(2026, 12, 1));
+
+    EXPECT_EQ(book().conversionUnit(QStringLiteral("M1")), QStringLiteral("kg"));
+    EXPECT_EQ(book().conversionUnit(QStringLiteral("M3")), std::nullopt);
+    EXPECT_EQ(book().conversionFactor(QStringLiteral("M1")), 1000.0);
+    EXPECT_EQ(book().conversionFactor(QStringLiteral("M2")), std::nullopt); // a factor of 0 converts nothing
+    EXPECT_EQ(book().materialText(QStringLiteral("M2")), std::pair(QStringLiteral("水泥"), QStringLiteral("P42.5")));
+    EXPECT_EQ(book().materialText(QStringLiteral("X")), std::nullopt);
+}

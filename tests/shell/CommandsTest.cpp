@@ -109,14 +109,20 @@ TEST_F(CommandsTest, SelectorsAndCaptionsAndOneWindowEach)
     EXPECT_EQ(session->IssueKind, 2);
     EXPECT_EQ(main->windows().find(QStringLiteral("FormLLDCZ"))->windowTitle(), QStringLiteral("调拨出库单冲帐窗体"));
 
+    // Each issue kind has its own window, opened once however often its entry is chosen.
     main->action(QStringLiteral("DBCKDTX"))->trigger();
-    QWidget* issueWindow = main->windows().find(QStringLiteral("FormLLDTX"));
+    QWidget* transferWindow = main->windows().find(QStringLiteral("FormDBCKDTX"));
+    ASSERT_NE(transferWindow, nullptr);
     EXPECT_EQ(session->IssueKind, 2);
     main->action(QStringLiteral("LLDTX"))->trigger();
     EXPECT_EQ(session->IssueKind, 1);
-    EXPECT_EQ(main->windows().find(QStringLiteral("FormLLDTX")), issueWindow);
-    EXPECT_EQ(main->windows().createdCount(QStringLiteral("FormLLDTX")), 1);
-    EXPECT_EQ(main->mdiArea()->activeSubWindow()->widget(), issueWindow);
+    QWidget* issueWindow = main->windows().find(QStringLiteral("FormLLDTX"));
+    ASSERT_NE(issueWindow, nullptr);
+    EXPECT_NE(issueWindow, transferWindow);
+    main->action(QStringLiteral("DBCKDTX"))->trigger();
+    EXPECT_EQ(main->windows().find(QStringLiteral("FormDBCKDTX")), transferWindow);
+    EXPECT_EQ(main->windows().createdCount(QStringLiteral("FormDBCKDTX")), 1);
+    EXPECT_EQ(main->mdiArea()->activeSubWindow()->widget(), transferWindow);
 
     main->action(QStringLiteral("LLTHDJZ"))->trigger();
     EXPECT_EQ(main->windows().find(QStringLiteral("FormLLTHDDZ"))->windowTitle(), QStringLiteral("领料出库退货单记帐"));

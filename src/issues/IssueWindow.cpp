@@ -1,0 +1,541 @@
+#include "issues/IssueWindow.h"
+
+#include "common/Clock.h"
+#include "common/Database.h"
+#include "common/Session.h"
+#include "issues/FormPDCX.h"
+#include "platform/Buttons.h"
+#include "platform/CellEditor.h"
+#include "platform/FormParts.h"
+#include "platform/GridAdapter.h"
+#include "platform/MessageBox.h"
+#include "platform/Twips.h"
+#include "registers/PickTargets.h"
+#include "registers/Pickers.h"
+#include "shell/MonthEndGuard.h"
+#include "shell/Shell.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QToolButton>
+
+namespace morvane {
+
+using G = IssueGrid;
+
+namespace {
+const QString kPostingWindow = QStringLiteral("FormLLDDZ");
+
+IssueWindowKind makeKind(int code, const char* kind, const char* window, const char* caption, const char* unit,
+                         const char* heading)
+{
+    return {code,
+            QString::fromUtf8(kind),
+            QString::fromUtf8(window),
+            QString::fromUtf8(caption),
+            QString::fromUtf8(unit),
+            QString::fromUtf8(heading)};
+}
+
+QString shownTotal(double total)
+{
+    // The total of a stored voucher shows as a single-precision figure, without trailing zeros.
+    return QString::number(double(float(total)), 'g', 7);
+}
+} // namespace
+
+const IssueWindowKind& IssueWindowKind::requisition()
+{
+    static const IssueWindowKind k = makeKind(1, "领料出库", "FormLLDTX", "领料出库单", "耗料单位", "材料领料出库凭单填制");
+    return k;
+}
+
+const IssueWindowKind& IssueWindowKind::transfer()
+{
+    static const IssueWindowKind k = makeKind(2, "调拨出库", "FormDBCKDTX", "调拨出库单", "调拨单位", "材料调拨出库凭单填制");
+    return k;
+}
+
+const IssueWindowKind& IssueWindowKind::of(int code) { return code == 1 ? requisition() : transfer(); }
+
+// The stocked-material picker writes a chosen material into the grid through this target.
+class FormLLDTX::PickLine : public GridLineTarget {
+public:
+    explicit PickLine(FormLLDTX& w) : w_(w) {}
+    int currentLine() const override { return w_.MFGM->currentRow(); }
+    int lineCount() const override { return w_.grid_.rowCount(); }
+    QString cellText(int line, int column) const override { return w_.grid_.cell(line, column); }
+    void setCellText(int line, int column, const QString& text) override
+    {
+        w_.grid_.setCell(line, column, text);
+        w_.editing_->showCell(line, column);
+    }
+    void appendLine() override
+    {
+        w_.grid_.appendEmptyRow();
+        w_.editing_->showRows();
+    }
+    void setCurrentLine(int line) override { w_.MFGM->setCurrentCell(line, std::max(0, w_.MFGM->currentColumn())); }
+    void hideFloatingEditor() override { w_.Text2->dismiss(); }
+    void hidePickButton() override { w_.Command2->hide(); }
+
+private:
+    FormLLDTX& w_;
+};
+
+// The unit picker writes the chosen unit's code and name into the header.
+class FormLLDTX::PickUnit : public PartyBoxesTarget {
+public:
+    explicit PickUnit(FormLLDTX& w) : w_(w) {}
+    void setPartyCode(const QString& text) override { w_.Text3->setText(text); }
+    void setPartyName(const QString& text) override { w_.Text1->setText(text); }
+
+private:
+    FormLLDTX& w_;
+};
+
+FormLLDTX::FormLLDTX(Shell& shell, const IssueWindowKind& kind)
+    : WorkWindow(kind.windowName, kind.caption, QStringLiteral("出库业务")), shell_(shell), kind_(kind),
+      grid_(
+          shell.session().MoneyFormat, shell.session().QtyFormat,
+          [&session = shell.session()](const QString& code) -> std::optional<QString> {
+              // A material that cannot be read offers no unit, as one without a unit.
+              try {
+                  return IssueBook(session).conversionUnit(code);
+              } catch (const DbError&) {
+                  return std::nullopt;
+              }
+          },
+          [&session = shell.session()](const QString& code) -> std::optional<double> {
+              try {
+                  return IssueBook(session).conversionFactor(code);
+              } catch (const DbError&) {
+                  return std::nullopt;
+              }
+          }),
+      pickLine_(std::make_unique<PickLine>(*this)), pickUnit_(std::make_unique<PickUnit>(*this))
+{
+    makeControls();
+    connectControls();
+    load();
+}
+
+FormLLDTX::~FormLLDTX() = default;
+
+void FormLLDTX::makeControls()
+{
+    const QSize outer(twips(11940), twips(6825));
+    Frame1 = make<QFrame>(QStringLiteral("Frame1"));
+    Frame1->setGeometry(0, 0, outer.width(), outer.height());
+    Frame1->lower();
+
+    Label1 = make<QLabel>(QStringLiteral("Label1"), kind_.heading);
+    QFont heading(QStringLiteral("宋体"));
+    heading.setPointSizeF(14.25);
+    heading.setBold(true);
+    heading.setUnderline(true);
+    Label1->setFont(heading);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setGeometry(twips(3600), twips(240), twips(4200), twips(360));
+
+    Frame2 = make<QFrame>(QStringLiteral("Frame2"));
+    Frame2->setFrameShape(QFrame::StyledPanel);
+    Frame2->setGeometry(twips(120), twips(720), twips(9900), twips(1200));
+    auto caption = [this](const char* name, const char* text, int left, int top) {
+        auto* l = makeNamed<QLabel>(Frame2, QString::fromLatin1(name), QString::fromUtf8(text));
+        l->adjustSize();
+        l->move(twips(left), twips(top));
+        return l;
+    };
+    auto place = [](QWidget* w, int left, int top, int width, int height) {
+        w->setGeometry(twips(left), twips(top), twips(width), twips(height));
+    };
+    caption("Label2_0", "单据编号", 120, 180);
+    Combo1 = makeNamed<QComboBox>(Frame2, QStringLiteral("Combo1"));
+    Combo1->setEditable(true);
+    Combo1->setInsertPolicy(QComboBox::NoInsert);
+    place(Combo1, 1020, 120, 2100, 300);
+    caption("Label2_1", "凭单日期", 3300, 180);
+    DTP1 = makeNamed<QDateEdit>(Frame2, QStringLiteral("DTP1"));
+    DTP1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DTP1->setCalendarPopup(true);
+    place(DTP1, 4200, 120, 1500, 300);
+    caption("Label2_2", "凭证编号", 5880, 180);
+    Text6 = makeNamed<QLineEdit>(Frame2, QStringLiteral("Text6"));
+    Text6->setReadOnly(true);
+    place(Text6, 6780, 120, 1200, 300);
+    caption("Label2_3", "施工部位", 120, 660);
+    Combo2 = makeNamed<QComboBox>(Frame2, QStringLiteral("Combo2"));
+    Combo2->setEditable(true);
+    Combo2->setInsertPolicy(QComboBox::NoInsert);
+    place(Combo2, 1020, 600, 2100, 300);
+    Label4[0] = caption("Label4_0", "", 3300, 660);
+    Label4[0]->setText(kind_.unitCaption);
+    Label4[0]->adjustSize();
+    Text1 = makeNamed<QLineEdit>(Frame2, QStringLiteral("Text1"));
+    Text1->setReadOnly(true);
+    place(Text1, 4200, 600, 1230, 300);
+    Command3 = makeNamed<QToolButton>(Frame2, QStringLiteral("Command3"));
+    Command3->setText(QStringLiteral("…"));
+    place(Command3, 5430, 600, 270, 300);
+    Text3 = makeNamed<QLineEdit>(Frame2, QStringLiteral("Text3"));
+    Text3->hide();
+    caption("Label2_4", "总 金 额", 5880, 660);
+    Text4 = makeNamed<QLineEdit>(Frame2, QStringLiteral("Text4"));
+    Text4->setReadOnly(true);
+    Text4->setAlignment(Qt::AlignRight);
+    place(Text4, 6780, 600, 1200, 300);
+    caption("Label2_5", "栋/楼号", 8100, 180);
+    Combo3 = makeNamed<QComboBox>(Frame2, QStringLiteral("Combo3"));
+    Combo3->setEditable(true);
+    Combo3->setInsertPolicy(QComboBox::NoInsert);
+    place(Combo3, 8100, 600, 1680, 300);
+
+    Frame3 = make<QGroupBox>(QStringLiteral("Frame3"), QStringLiteral("状态"));
+    Frame3->setGeometry(twips(10200), twips(120), twips(1500), twips(555));
+    Label5 = makeNamed<QLabel>(Frame3, QStringLiteral("Label5"), QStringLiteral("凭证浏览"));
+    Label5->setGeometry(twips(120), twips(240), twips(1300), twips(255));
+
+    Frame4 = make<QFrame>(QStringLiteral("Frame4"));
+    Frame4->setGeometry(twips(120), twips(1980), twips(9900), twips(3900));
+    MFGM = makeNamed<QTableWidget>(Frame4, QStringLiteral("MFGM"), 0, int(G::ColumnCount));
+    MFGM->setGeometry(twips(60), twips(60), twips(9780), twips(3780));
+    MFGM->setHorizontalHeaderLabels({QStringLiteral("id"), QStringLiteral("材料编号"), QStringLiteral("材料名称"),
+                                     QStringLiteral("材料规格"), QStringLiteral("记账单位"), QStringLiteral("换算单位"),
+                                     QStringLiteral("实际单价"), QStringLiteral("库存数量"), QStringLiteral("库存金额"),
+                                     QStringLiteral("出库数量"), QStringLiteral("出库金额"), QStringLiteral("换算系数"),
+                                     QStringLiteral("备  注")});
+    const bool fifo = shell_.session().fifo();
+    for (int c = 0; c < G::ColumnCount; ++c) {
+        int width = 1100;
+        if (c == G::Id || c == G::Factor || (fifo && (c == G::Price || c == G::Amount)))
+            width = 0; // a first-in first-out issue is costed only when it is posted
+        else if (c == G::Unit)
+            width = 800;
+        else if (c == G::Code || c == G::ConversionUnit)
+            width = 1000;
+        MFGM->setColumnHidden(c, width == 0);
+        if (width > 0)
+            MFGM->setColumnWidth(c, twips(width));
+    }
+    MFGM->verticalHeader()->hide();
+    MFGM->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    MFGM->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    // The floating controls lie over the grid's cells, so they are children of its viewport.
+    Text2 = new CellEditor(MFGM);
+    Text2->setObjectName(QStringLiteral("Text2"));
+    Combo4 = makeNamed<QComboBox>(MFGM->viewport(), QStringLiteral("Combo4"));
+    Command2 = makeNamed<QToolButton>(MFGM->viewport(), QStringLiteral("Command2"));
+    Command2->setText(QStringLiteral("…"));
+    editing_ = new GridAdapter(grid_, MFGM, Text2, Command2, Combo4);
+
+    // The issue side's signatures are lines 2, 4 and 6 of the slip captions.
+    const QStringList& captions = shell_.session().VoucherCaptions;
+    const QString defaults[3] = {QStringLiteral("主    管"), QStringLiteral("材料会计"), QStringLiteral("领 料 人")};
+    const int labels[3] = {4, 3, 2}, lefts[3] = {240, 3600, 6960};
+    Label4[1] = nullptr;
+    for (int i = 0; i < 3; ++i) {
+        const int item = 1 + i * 2;
+        const QString text = (item < captions.size() ? captions.at(item) : defaults[i]) + QStringLiteral("：");
+        Label4[labels[i]] = make<QLabel>(QStringLiteral("Label4_%1").arg(labels[i]), text);
+        Label4[labels[i]]->adjustSize();
+        Label4[labels[i]]->move(twips(lefts[i]), twips(6000));
+        Text7[i] = make<QLineEdit>(QStringLiteral("Text7_%1").arg(i));
+        Text7[i]->setGeometry(twips(lefts[i] + 1200), twips(5955), twips(1800), twips(300));
+        SelectAllOnFocus::install(Text7[i]);
+    }
+
+    struct Button { QPushButton** button; const char* caption; const char* name; int top; };
+    const Button buttons[] = {
+        {&Command9, "增 加(&A)", "Command9", 840},   {&Command1, "保 存(&S)", "Command1", 1320},
+        {&Command8, "修  改(&G)", "Command8", 1800}, {&Command5, "删  除(&D)", "Command5", 2280},
+        {&Command6, "记   账(&J)", "Command6", 2760}, {&Command7, "打 印(&P)", "Command7", 3240},
+        {&Command10, "查 询(&F)", "Command10", 3720}, {&Command12, "恢 复(&H)", "Command12", 4200},
+        {&Command4, "退 出(&X)", "Command4", 4680},
+    };
+    for (const Button& b : buttons) {
+        *b.button = makeButton(this, QString::fromUtf8(b.caption), QString::fromLatin1(b.name));
+        (*b.button)->setGeometry(twips(10320), twips(b.top), twips(1260), twips(405));
+    }
+    setFixedSize(outer);
+    placeAtTopLeftOnShow(outer);
+}
+
+void FormLLDTX::connectControls()
+{
+    connect(Command9, &QPushButton::clicked, this, [this] { startNew(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { save(); });
+    connect(Command8, &QPushButton::clicked, this, [this] { modify(); });
+    connect(Command5, &QPushButton::clicked, this, [this] { deleteLine(); });
+    connect(Command6, &QPushButton::clicked, this, [this] {
+        // The posting window works on the kind the issue entries last chose.
+        shell_.session().IssueKind = kind_.code;
+        shell_.openWindow(kPostingWindow);
+    });
+    connect(Command10, &QPushButton::clicked, this, [this] { listVouchers(); });
+    connect(Command12, &QPushButton::clicked, this, [this] { restore(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { closeWindow(); });
+    // Both issue windows answer to the pickers under one caller code: a pick button claims the
+    // picks for its own window before it shows the list.
+    connect(Command2, &QToolButton::clicked, this, [this] {
+        Pickers::of(shell_).attachStockLine(StockCaller::IssueEntry, this, pickLine_.get());
+        Pickers::showStockPicker(shell_, StockCaller::IssueEntry);
+    });
+    connect(Command3, &QToolButton::clicked, this, [this] {
+        Pickers::of(shell_).attachUnitBoxes(UnitSelector::IssueEntry, this, pickUnit_.get());
+        Pickers::showUnitPicker(shell_, UnitSelector::IssueEntry);
+    });
+    connect(Text2, &CellEditor::edited, this, [this](int row, int, const QString&) {
+        if (grid_.priced(row))
+            Text4->setText(grid_.total());
+    });
+    // A floating control is never left over a cell that scrolled away.
+    auto scrolled = [this] { editing_->close(); };
+    connect(MFGM->verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+    connect(MFGM->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+}
+
+void FormLLDTX::closeEvent(QCloseEvent* event)
+{
+    Pickers::closePicker(shell_, PickerWindow::StockedMaterial);
+    WorkWindow::closeEvent(event);
+}
+
+void FormLLDTX::setMode(Mode mode, const QString& caption)
+{
+    mode_ = mode;
+    grid_.setEditing(mode == Mode::New || mode == Mode::Modify);
+    Label5->setText(caption);
+}
+
+void FormLLDTX::load()
+{
+    shell_.session().UnitPickSelector = UnitSelector::None;
+    DTP1->setDate(shell_.session().clock.today());
+    const auto lists = IssueBook(shell_.session()).entryLists(kind_.code);
+    for (QComboBox* box : {Combo1, Combo2, Combo3}) {
+        box->clear();
+        box->setEditText(QString());
+    }
+    if (lists.done()) {
+        Combo1->addItems(lists.detail.voucherNumbers);
+        Combo2->addItems(lists.detail.sites);
+        Combo3->addItems(lists.detail.buildings);
+        for (QComboBox* box : {Combo1, Combo2, Combo3})
+            box->setEditText(QString());
+    } else {
+        report(QStringLiteral("出库单资料无法读取："), lists.message);
+    }
+
+    // The mode caption stays; the window shows nothing to edit until 增加 or a list.
+    mode_ = Mode::Browse;
+    grid_.setEditing(false);
+    grid_.clear();
+    editing_->close();
+    editing_->showRows();
+    Text4->setText(QStringLiteral("0"));
+    Text1->clear();
+    Text3->clear();
+    Text6->clear();
+    Command2->setEnabled(true);
+    Command9->setEnabled(true);
+    Command12->setEnabled(true);
+    Command1->setEnabled(false);
+    Command5->setEnabled(false);
+    Command8->setEnabled(false);
+    Frame2->setEnabled(false);
+    Command10->setEnabled(true);
+    // The posting window belongs to another part of the program; slips come later.
+    Command6->setEnabled(shell_.hasWindow(kPostingWindow));
+    Command7->setEnabled(false);
+}
+
+void FormLLDTX::restore()
+{
+    bool closed = false;
+    try {
+        closed = !monthEndExists(shell_.session());
+    } catch (const DbError&) {
+        closed = true; // an unreadable count counts as no close
+    }
+    if (closed) {
+        Msg::show(this, QStringLiteral("请选做月结处理！！！"), MsgIcon::Exclamation);
+        closeWindow();
+        return;
+    }
+    load();
+}
+
+void FormLLDTX::startNew()
+{
+    const auto next = IssueBook(shell_.session()).proposeNumbers();
+    if (!next.done()) {
+        report(QStringLiteral("单据编号无法读取，不能增加凭证："), next.message);
+        return;
+    }
+    setMode(Mode::New, QStringLiteral("凭证新增"));
+    Command8->setEnabled(false);
+    Command5->setEnabled(true);
+    Command1->setEnabled(true);
+    Frame2->setEnabled(true);
+    editing_->close();
+    grid_.startNew();
+    editing_->showRows();
+    // The number shown is a proposal: the save takes the next free one inside its transaction.
+    Text6->setText(QString::number(next.detail.systemNumber));
+    Text1->clear();
+    Text3->clear();
+    Text4->clear();
+    Combo2->setEditText(QString());
+    Combo3->setEditText(QString());
+    DTP1->setDate(shell_.session().clock.today());
+    Combo1->setEditText(next.detail.voucherNumber);
+}
+
+IssueVoucherInput FormLLDTX::voucherInput() const
+{
+    IssueVoucherInput v;
+    v.kind = kind_.code;
+    v.voucherNumber = Combo1->currentText();
+    v.unitCode = Text3->text();
+    v.dateText = DTP1->date().toString(QStringLiteral("yyyy-MM-dd"));
+    v.site = Combo2->currentText();
+    v.building = Combo3->currentText();
+    v.lines = grid_.lines();
+    return v;
+}
+
+void FormLLDTX::save()
+{
+    if (mode_ != Mode::New && mode_ != Mode::Modify)
+        return;
+    editing_->commit();
+    editing_->close();
+    const IssueOutcome saved = mode_ == Mode::New
+                                   ? IssueBook(shell_.session()).saveNew(voucherInput())
+                                   : IssueBook(shell_.session()).saveModified(Text6->text().trimmed().toLongLong(), voucherInput());
+    if (saved.hasFailed()) {
+        report(QStringLiteral("出库单未保存："), saved.message);
+        return;
+    }
+    if (saved.wasRefused()) {
+        // Each refusal under the caption of its own box; the window keeps every entry.
+        using R = IssueSaved::Refusal;
+        switch (saved.detail.refusal) {
+        case R::Unit:
+        case R::Date: Msg::show(this, saved.message, MsgIcon::None, MsgButtons::Ok, QStringLiteral("提示窗口")); break;
+        case R::NoVoucher: Msg::show(this, saved.message, MsgIcon::None, MsgButtons::Ok, QStringLiteral("提示窗口！！！")); break;
+        default: Msg::show(this, saved.message, MsgIcon::Exclamation); break;
+        }
+        return;
+    }
+    load();
+    startNew();
+}
+
+void FormLLDTX::modify()
+{
+    setMode(Mode::Modify, QStringLiteral("凭证修改"));
+    Command5->setEnabled(false);
+    Command1->setEnabled(true);
+    Frame2->setEnabled(true);
+    Command8->setEnabled(false);
+    editing_->close();
+    Command2->setEnabled(true);
+    // The stocked-material picker adds a material through the empty line kept at the end.
+    if (grid_.rowCount() == 0 || !grid_.rowEmpty(grid_.rowCount() - 1)) {
+        grid_.appendEmptyRow();
+        editing_->showRows();
+    }
+}
+
+void FormLLDTX::deleteLine()
+{
+    const int row = MFGM->currentRow();
+    if (row >= 0 && row < grid_.rowCount()) {
+        const QString question = QStringLiteral("你确实要删除第 %1 记录吗？").arg(row + 1);
+        if (Msg::show(this, question, MsgIcon::None, MsgButtons::YesNo, QStringLiteral("删除窗口")) == MsgAnswer::Yes) {
+            editing_->close();
+            if (grid_.rowCount() == 1)
+                grid_.startNew();
+            else
+                grid_.removeRow(row);
+            editing_->showRows();
+            Text4->setText(grid_.total()); // the removed line's amount leaves the total
+        }
+        if (grid_.cell(0, G::Spec).isEmpty()) {
+            Text1->clear();
+            Text3->clear();
+        }
+    }
+    editing_->close();
+}
+
+void FormLLDTX::listVouchers()
+{
+    editing_->close();
+    Frame2->setEnabled(false);
+    FormPDCX* list = FormPDCX::showList(shell_, kind_.code);
+    if (!list)
+        return;
+    const auto lines = IssueBook(shell_.session()).monthList(kind_.code, shell_.session().clock.today());
+    if (!lines.done()) {
+        report(QStringLiteral("出库单无法列出："), lines.message);
+        return;
+    }
+    list->setRows(lines.detail);
+}
+
+void FormLLDTX::loadForBrowse(qint64 systemNumber, const QString& kind, bool mayChange)
+{
+    if (kind != kind_.kind)
+        return; // the shell routes each kind to its own window
+    const auto voucher = IssueBook(shell_.session()).load(systemNumber, kind_.code);
+    if (!voucher.done()) {
+        if (voucher.hasFailed())
+            report(QStringLiteral("出库单无法打开："), voucher.message);
+        else
+            Msg::show(this, voucher.message, MsgIcon::Exclamation);
+        return;
+    }
+    const IssueVoucher& v = voucher.detail;
+    editing_->close();
+    Combo1->setEditText(v.voucherNumber);
+    Text6->setText(QString::number(v.systemNumber));
+    DTP1->setDate(QDate::fromString(v.date, QStringLiteral("yyyy-MM-dd")));
+    Text3->setText(v.unitCode);
+    Text1->setText(v.unitName);
+    Combo2->setEditText(v.site);
+    Combo3->setEditText(v.building);
+    grid_.load(v);
+    editing_->showRows();
+    Text4->setText(shownTotal(v.total));
+    Command1->setEnabled(false);
+    Command5->setEnabled(false);
+    Command10->setEnabled(true);
+    Command9->setEnabled(true);
+    Command6->setEnabled(shell_.hasWindow(kPostingWindow));
+    if (v.posted) {
+        setMode(Mode::Posted, QStringLiteral("已记帐"));
+        Command8->setEnabled(false);
+        Command5->setEnabled(false);
+        Frame2->setEnabled(false);
+    } else {
+        setMode(Mode::Browse, QStringLiteral("凭证浏览"));
+        Command8->setEnabled(mayChange);
+        Command5->setEnabled(mayChange);
+        Frame2->setEnabled(true);
+    }
+}
+
+} // namespace morvane
