@@ -1,5 +1,7 @@
 #include "issues/IssueWindow.h"
 
+#include "posting/Register.h"
+
 #include "common/Clock.h"
 #include "common/Database.h"
 #include "common/Session.h"
@@ -33,8 +35,6 @@ namespace morvane {
 using G = IssueGrid;
 
 namespace {
-const QString kPostingWindow = QStringLiteral("FormLLDDZ");
-
 IssueWindowKind makeKind(int code, const char* kind, const char* window, const char* caption, const char* unit,
                          const char* heading)
 {
@@ -278,9 +278,9 @@ void FormLLDTX::connectControls()
     connect(Command8, &QPushButton::clicked, this, [this] { modify(); });
     connect(Command5, &QPushButton::clicked, this, [this] { deleteLine(); });
     connect(Command6, &QPushButton::clicked, this, [this] {
-        // The posting window works on the kind the issue entries last chose.
+        // Each kind posts in a window of its own.
         shell_.session().IssueKind = kind_.code;
-        shell_.openWindow(kPostingWindow);
+        shell_.openWindow(issuePostingWindow(kind_.code));
     });
     connect(Command10, &QPushButton::clicked, this, [this] { listVouchers(); });
     connect(Command12, &QPushButton::clicked, this, [this] { restore(); });
@@ -356,7 +356,7 @@ void FormLLDTX::load()
     Frame2->setEnabled(false);
     Command10->setEnabled(true);
     // The posting window belongs to another part of the program; slips come later.
-    Command6->setEnabled(shell_.hasWindow(kPostingWindow));
+    Command6->setEnabled(shell_.hasWindow(issuePostingWindow(kind_.code)));
     Command7->setEnabled(false);
 }
 
@@ -524,7 +524,7 @@ void FormLLDTX::loadForBrowse(qint64 systemNumber, const QString& kind, bool may
     Command5->setEnabled(false);
     Command10->setEnabled(true);
     Command9->setEnabled(true);
-    Command6->setEnabled(shell_.hasWindow(kPostingWindow));
+    Command6->setEnabled(shell_.hasWindow(issuePostingWindow(kind_.code)));
     if (v.posted) {
         setMode(Mode::Posted, QStringLiteral("已记帐"));
         Command8->setEnabled(false);
