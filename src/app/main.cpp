@@ -2,6 +2,7 @@
 #include "common/DataPaths.h"
 #include "common/Session.h"
 #include "inventory/Register.h"
+#include "issues/UnitReturnRegister.h"
 #include "receipts/Register.h"
 #include "registers/Register.h"
 #include "search/Register.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
     registerInventory(shell);
     registerReceipts(shell);
     registerSearch(shell);
+    registerUnitReturns(shell);
     shell.start();
     return app.exec();
 }

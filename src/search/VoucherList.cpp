@@ -35,7 +35,8 @@ VoucherList::VoucherList(Shell& shell, const QString& name, const QString& capti
     connect(Command1[1], &QPushButton::clicked, this, &VoucherList::closeWindow);
     connect(Command2, &QPushButton::clicked, this, [this] {
         closeWindow();
-        shell_.openWindow(conditionWindow_);
+        if (QWidget* conditions = shell_.openWindow(conditionWindow_))
+            conditionsOpened(conditions);
     });
     placeInTwips(0, 0, widthTwips, heightTwips);
 }

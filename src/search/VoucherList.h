@@ -31,6 +31,9 @@ protected:
                 const std::vector<GridColumn>& columns, int widthTwips, int heightTwips);
     // Acts on the chosen row under the kind of the window that last filled the list.
     virtual void chosen(int row, const QString& voucherKind) = 0;
+    // 查询 has just opened the condition window, the list closing; a list that lists for an
+    // opener of its own hands the condition window what it needs.
+    virtual void conditionsOpened(QWidget* /*conditions*/) {}
 
     Shell& shell_;
 
