@@ -190,8 +190,9 @@ TEST_F(UnitReturnBookTest, UnderFirstInFirstOutTheLimitIsTheLineAtThatPrice)
     EXPECT_DOUBLE_EQ(real(QStringLiteral("SELECT sum(THJE) FROM TKD WHERE XTBH = 4")), 39);
     const auto lines = book().returnableLines(7, 1).detail;
     for (const UnitReturnLine& l : lines)
-        if (l.id == 11)
+        if (l.id == 11) {
             EXPECT_DOUBLE_EQ(l.returnedBefore, l.price == 10 ? 3 : 2) << l.price;
+        }
 }
 
 TEST_F(UnitReturnBookTest, AChangeLeavesTheReturnsOwnRowsOutOfTheLimitAndRereadsThePostedState)

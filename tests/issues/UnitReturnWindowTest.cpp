@@ -215,3 +215,29 @@ TEST_F(UnitReturnWindowTest, TheConditionWindowsSearchForTheKindOfTheirList)
     EXPECT_EQ(returns->rowAt(0).systemNumber, 3);
     EXPECT_EQ(returns->MFG->text(0, 6), QStringLiteral("未记账"));
 }
+
+TEST_F(UnitReturnWindowTest, TheQueryResultsShowAReturnAndItsStoredPostedState)
+{
+    ASSERT_TRUE(shell->openVoucherForBrowse(QStringLiteral("领料退货"), 3, true));
+    auto* w = find<FormLLTHDTX>("FormLLTHDTX");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Label2->text(), QStringLiteral("3"));
+    EXPECT_EQ(w->Text2[0]->text(), QStringLiteral("2026-12-08  1001"));
+    EXPECT_EQ(w->DTP1->date(), QDate(2026, 12, 8)); // the return's date
+    EXPECT_EQ(w->DTP2->date(), QDate(2026, 12, 5)); // the issue's
+    ASSERT_EQ(w->MFGM->rowCount(), 1);
+    EXPECT_EQ(cell(w, 0, G::Qty), QStringLiteral("1.50"));
+    EXPECT_TRUE(w->Command6->isEnabled());
+    EXPECT_FALSE(w->Command1->isEnabled());
+
+    // Posted meanwhile: the window goes by what is stored, and the book refuses in any case.
+    db().exec(QStringLiteral("UPDATE TKD SET JZBZ = 1 WHERE XTBH = 3"));
+    ASSERT_TRUE(shell->openVoucherForBrowse(QStringLiteral("领料退货"), 3, true));
+    EXPECT_FALSE(w->Command6->isEnabled());
+    EXPECT_FALSE(w->Command7->isEnabled());
+    EXPECT_TRUE(w->CBD->isChecked());
+    EXPECT_FALSE(w->CBD->isVisible());
+    // The transfer kind drills down into the transfer window.
+    EXPECT_TRUE(shell->openVoucherForBrowse(QStringLiteral("调拨退库"), 3, false));
+    EXPECT_NE(find<FormLLTHDTX>("FormDBTHDTX"), nullptr);
+}
