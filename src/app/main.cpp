@@ -4,6 +4,7 @@
 #include "inventory/Register.h"
 #include "posting/Register.h"
 #include "issues/Register.h"
+#include "issues/UnitReturnRegister.h"
 #include "receipts/Register.h"
 #include "registers/Register.h"
 #include "returns/Register.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv)
     registerSearch(shell);
     registerPosting(shell);
     registerIssues(shell);
+    registerUnitReturns(shell);
     shell.start();
     return app.exec();
 }

@@ -41,7 +41,8 @@ void VoucherList::openConditions()
 {
     if (closesOnSearch_)
         closeWindow();
-    shell_.openWindow(conditionWindow_);
+    if (QWidget* conditions = shell_.openWindow(conditionWindow_))
+        conditionsOpened(conditions);
 }
 
 void VoucherList::clearRows() { MFG->clearRows(); }

@@ -36,6 +36,9 @@ protected:
     void setClosesOnSearch(bool closes) { closesOnSearch_ = closes; }
     // 查询: opens the list's condition window (closing the list first when it does so).
     virtual void openConditions();
+    // 查询 has just opened the condition window; a list that lists for an opener of its own
+    // hands the condition window what it needs.
+    virtual void conditionsOpened(QWidget* /*conditions*/) {}
 
     Shell& shell_;
 

@@ -61,7 +61,7 @@ std::vector<CommandDef> buildCommands()
         win("LLDTX", "领料单填写", "FormLLDTX", "领料出库单填写", S::IssueKind, 1),
         win("LLDTH", "领料单退货", "FormLLTHDTX", "领料出库退货单填写", S::IssueKind, 1, "领料出库退货单填写"),
         win("DBCKDTX", "调拨单填写", "FormDBCKDTX", "调拨出库单填写", S::IssueKind, 2),
-        win("DBCKDTH", "调拨单退货", "FormLLTHDTX", "调拨出库退货单填写", S::IssueKind, 2, "调拨出库退货单填写"),
+        win("DBCKDTH", "调拨单退货", "FormDBTHDTX", "调拨出库退货单填写", S::IssueKind, 2, "调拨出库退货单填写"),
         // 直进直出 is a top-level command
         win("ZJZC", "直进直出", "FrmZjzc", "直进直出单填写"),
         // 周转料具

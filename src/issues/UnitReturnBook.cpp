@@ -1,0 +1,566 @@
+#include "issues/UnitReturnBook.h"
+
+#include "common/Clock.h"
+#include "common/Database.h"
+#include "common/DateText.h"
+#include "common/NumberFormat.h"
+#include "common/PeriodLock.h"
+#include "common/Session.h"
+#include "common/VoucherNumbering.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace morvane {
+
+namespace {
+
+QString kindCode(int kind) { return QString::number(kind); }
+
+// The layers an issue voucher's unreversed lines drew on, one row per line and layer price:
+// receipt layers at the receipt line's price, opening layers at their opening price.
+const char* const kDraws =
+    "SELECT X.CKID, C.CLBH, C.CLMC, C.CLGG, C.JZDW, R.SJDJ, sum(X.CKSL) "
+    "FROM ((XJXCSJB X INNER JOIN LLD L ON X.CKID = L.ID) INNER JOIN RKD R ON X.RKID = R.ID) "
+    "INNER JOIN CLJBXXB C ON C.CLBH = X.CLBH "
+    "WHERE L.XTBH = ? AND L.CZBZ = 0 GROUP BY X.CKID, C.CLBH, C.CLMC, C.CLGG, C.JZDW, R.SJDJ "
+    "UNION ALL "
+    "SELECT X.CKID, C.CLBH, C.CLMC, C.CLGG, C.JZDW, Z.KCDJ, sum(X.CKSL) "
+    "FROM ((XJXCSJB X INNER JOIN LLD L ON X.CKID = L.ID) INNER JOIN ZWCSH Z ON X.CSHID = Z.ID) "
+    "INNER JOIN CLJBXXB C ON C.CLBH = X.CLBH "
+    "WHERE L.XTBH = ? AND L.CZBZ = 0 GROUP BY X.CKID, C.CLBH, C.CLMC, C.CLGG, C.JZDW, Z.KCDJ "
+    "ORDER BY 2, 1";
+
+QString trimmed(const QVariant& v) { return v.toString().trimmed(); }
+
+} // namespace
+
+QString UnitReturnBook::lineGoneMessage(int row)
+{
+    return QStringLiteral("第%1行不是该出库单中已记账的材料，请重新选择出库单！").arg(row);
+}
+
+// What may be returned against one issue voucher, read inside the command that checks it.
+struct UnitReturnBook::Limits {
+    struct IssueLine {
+        QString code, kind;
+        bool reversed = false;
+        double qty = 0, amount = 0;
+    };
+    struct Returned {
+        qint64 id;
+        QString key;
+        double qty;
+    };
+    QHash<qint64, IssueLine> lines; // the voucher's posted lines, direct in-out never
+    QHash<QString, double> issued;  // by key: the issue line, and under first-in first-out the layer price
+    QHash<QString, double> issuedAmount;
+    std::vector<Returned> returned; // every return row against the voucher's lines
+};
+
+struct UnitReturnBook::Figures {
+    int row = 0; // grid row, from 1
+    qint64 lineId = 0;
+    qint64 returnRowId = 0;
+    QString key;
+    double price = 0, qty = 0, amount = 0;
+};
+
+namespace {
+QString limitKey(qint64 line, const QString& price) { return QString::number(line) + u'|' + price; }
+} // namespace
+
+UnitReturnBook::Limits UnitReturnBook::limitsOf(qint64 issueSystemNumber)
+{
+    Database& db = session_.DbConnection;
+    const bool fifo = session_.fifo();
+    const QString& money = session_.MoneyFormat;
+    Limits limits;
+    for (const Row& r : db.rows(QStringLiteral("SELECT ID, CLBH, ZL, CZBZ, SJSL, SJJE FROM LLD "
+                                               "WHERE XTBH = ? AND JZBZ <> 0 AND ZJZC = 0"),
+                                {issueSystemNumber})) {
+        Limits::IssueLine line{trimmed(r.at(1)), r.at(2).toString(), r.at(3).toLongLong() != 0, r.at(4).toDouble(),
+                               r.at(5).toDouble()};
+        const qint64 id = r.at(0).toLongLong();
+        limits.lines.insert(id, line);
+        if (!fifo) {
+            // A reversed line has nothing left to return.
+            limits.issued.insert(limitKey(id, {}), line.reversed ? 0 : line.qty);
+            limits.issuedAmount.insert(limitKey(id, {}), line.reversed ? 0 : line.amount);
+        }
+    }
+    if (fifo) {
+        // An opening layer and a receipt layer at one price are one limit.
+        for (const Row& r : db.rows(QString::fromLatin1(kDraws), {issueSystemNumber, issueSystemNumber})) {
+            const QString key = limitKey(r.at(0).toLongLong(), formatTo(r.at(5).toDouble(), money));
+            limits.issued[key] += r.at(6).toDouble();
+            limits.issuedAmount[key] += session_.roundMoney(r.at(5).toDouble() * r.at(6).toDouble());
+        }
+    }
+    for (const Row& r : db.rows(QStringLiteral("SELECT T.ID, T.LLID, T.THDJ, T.THSL FROM TKD T INNER JOIN LLD L "
+                                               "ON T.LLID = L.ID WHERE L.XTBH = ?"),
+                                {issueSystemNumber}))
+        limits.returned.push_back({r.at(0).toLongLong(),
+                                   limitKey(r.at(1).toLongLong(), fifo ? formatTo(r.at(2).toDouble(), money) : QString()),
+                                   r.at(3).toDouble()});
+    return limits;
+}
+
+QString UnitReturnBook::checkLimits(const Limits& limits, const std::vector<Figures>& rows, const QList<qint64>& rewritten)
+{
+    const QSet<qint64> own(rewritten.begin(), rewritten.end());
+    QHash<QString, double> taken;
+    for (const Limits::Returned& r : limits.returned)
+        if (!own.contains(r.id))
+            taken[r.key] += r.qty;
+    for (const Figures& f : rows) {
+        taken[f.key] += f.qty;
+        // Compared as stored: both sides through the quantity pattern.
+        if (session_.roundQty(taken.value(f.key)) > session_.roundQty(limits.issued.value(f.key)))
+            return overLimitMessage(f.row);
+    }
+    return {};
+}
+
+Outcome<qint64> UnitReturnBook::nextSystemNumber()
+{
+    return guarded<qint64>([&] {
+        return Outcome<qint64>::success({}, nextNumber(session_.DbConnection, QStringLiteral("TKD"), QStringLiteral("XTBH")));
+    });
+}
+
+Outcome<QString> UnitReturnBook::proposeVoucherNumber()
+{
+    return guarded<QString>([&] {
+        // One sequence over the whole table, both kinds and every date; the very first number
+        // stands two blanks after the date.
+        VoucherNumberRule rule{QStringLiteral("TKD"), QStringLiteral("THDJH"), QString()};
+        rule.separator = QStringLiteral(" ");
+        rule.firstSeparator = QStringLiteral("  ");
+        rule.firstCounter = 1001;
+        return Outcome<QString>::success(
+            {}, morvane::proposeVoucherNumber(session_.DbConnection, rule, session_.clock.today()));
+    });
+}
+
+Outcome<std::vector<UnitReturnLine>> UnitReturnBook::returnableLines(qint64 issueSystemNumber, int kind)
+{
+    using LinesOutcome = Outcome<std::vector<UnitReturnLine>>;
+    return guarded<std::vector<UnitReturnLine>>([&] {
+        Database& db = session_.DbConnection;
+        Transaction tx(db, Transaction::Deferred);
+        const Limits limits = limitsOf(issueSystemNumber);
+        QHash<QString, double> returned;
+        for (const Limits::Returned& r : limits.returned)
+            returned[r.key] += r.qty;
+        std::vector<UnitReturnLine> out;
+        if (!session_.fifo()) {
+            for (const Row& r : db.rows(QStringLiteral("SELECT L.ID, L.CLBH, C.CLMC, C.CLGG, C.JZDW, L.SJDJ, L.SJSL, L.SJJE, "
+                                                       "L.CZBZ FROM LLD L INNER JOIN CLJBXXB C ON L.CLBH = C.CLBH "
+                                                       "WHERE L.XTBH = ? AND L.ZL = ? AND L.JZBZ <> 0 AND L.ZJZC = 0 "
+                                                       "ORDER BY L.ID"),
+                                        {issueSystemNumber, kindCode(kind)})) {
+                const qint64 id = r.at(0).toLongLong();
+                const bool reversed = r.at(8).toLongLong() != 0;
+                UnitReturnLine line{trimmed(r.at(1)), trimmed(r.at(2)), trimmed(r.at(3)), trimmed(r.at(4)),
+                                    r.at(5).toDouble(), reversed ? 0 : r.at(6).toDouble(), reversed ? 0 : r.at(7).toDouble(),
+                                    returned.value(limitKey(id, {})), 0, 0, id};
+                out.push_back(line);
+            }
+        } else {
+            for (const Row& r : db.rows(QString::fromLatin1(kDraws), {issueSystemNumber, issueSystemNumber})) {
+                const qint64 id = r.at(0).toLongLong();
+                const auto line = limits.lines.constFind(id);
+                if (line == limits.lines.constEnd() || line->kind != kindCode(kind))
+                    continue;
+                const double price = r.at(5).toDouble();
+                const double qty = r.at(6).toDouble();
+                out.push_back({trimmed(r.at(1)), trimmed(r.at(2)), trimmed(r.at(3)), trimmed(r.at(4)), price, qty,
+                               session_.roundMoney(price * qty),
+                               returned.value(limitKey(id, formatTo(price, session_.MoneyFormat))), 0, 0, id});
+            }
+        }
+        tx.commit();
+        return LinesOutcome::success({}, out);
+    });
+}
+
+UnitReturnOutcome UnitReturnBook::saveNew(const UnitReturnInput& input)
+{
+    return guarded<UnitReturnSaved>([&] {
+        Database& db = session_.DbConnection;
+        // Immediate: the limits, the system number and the rows see no other writer in between.
+        Transaction tx(db);
+        const QDate date = parseDate(input.dateText);
+        if (!date.isValid() || !PeriodLock(db).isAfterLastClose(date))
+            return UnitReturnOutcome::refused(newDateMessage());
+
+        std::vector<Figures> rows;
+        for (std::size_t i = 0; i < input.lines.size(); ++i) {
+            const UnitReturnInput::Line& line = input.lines[i];
+            const int row = int(i) + 1;
+            const TypedNumber qty = parseTypedNumber(line.qtyText, qtyField(), row);
+            if (!qty.ok)
+                return UnitReturnOutcome::refused(qty.message);
+            if (qty.value <= 0)
+                continue; // rows without a quantity to return are not part of the return
+            Figures f;
+            f.row = row;
+            f.lineId = line.id;
+            f.qty = qty.value;
+            rows.push_back(f);
+        }
+        if (rows.empty())
+            return UnitReturnOutcome::refused(nothingSavedMessage());
+
+        // Every row answers to a posted line of the issue voucher named in the header, of the
+        // return's kind, and under first-in first-out to a price that line drew on.
+        const qint64 issue = input.issueNumber.trimmed().toLongLong();
+        const Limits limits = limitsOf(issue);
+        for (Figures& f : rows) {
+            const UnitReturnInput::Line& line = input.lines[size_t(f.row - 1)];
+            const auto issued = limits.lines.constFind(f.lineId);
+            if (issue <= 0 || issued == limits.lines.constEnd() || issued->kind != kindCode(input.kind) ||
+                issued->code != line.materialCode.trimmed())
+                return UnitReturnOutcome::refused(lineGoneMessage(f.row));
+            const TypedNumber price = parseTypedNumber(line.priceText, {QStringLiteral("实际单价"), NumberField::Sign::Any}, f.row);
+            if (!price.ok)
+                return UnitReturnOutcome::refused(price.message);
+            f.price = session_.roundMoney(price.value);
+            f.key = limitKey(f.lineId, session_.fifo() ? formatTo(f.price, session_.MoneyFormat) : QString());
+            if (!limits.issued.contains(f.key))
+                return UnitReturnOutcome::refused(lineGoneMessage(f.row));
+            f.amount = session_.roundMoney(f.price * f.qty);
+        }
+        if (const QString over = checkLimits(limits, rows, {}); !over.isEmpty())
+            return UnitReturnOutcome::refused(over);
+
+        UnitReturnSaved saved;
+        saved.systemNumber = nextNumber(db, QStringLiteral("TKD"), QStringLiteral("XTBH"));
+        QSqlQuery insert = db.prepare(QStringLiteral(
+            "INSERT INTO TKD (XTBH, THDJH, YSBH, LLDWBH, CZRQ, CLBH, THDJ, THSL, THJE, LLID, ZL) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        QSqlQuery mark = db.prepare(QStringLiteral("UPDATE LLD SET THBZ = 1 WHERE ID = ?"));
+        for (const Figures& f : rows) {
+            const UnitReturnInput::Line& line = input.lines[size_t(f.row - 1)];
+            Database::run(insert, {saved.systemNumber, input.voucherNumber, QString::number(issue), input.unitCode,
+                                   dateText(date), line.materialCode.trimmed(), f.price, session_.roundQty(f.qty),
+                                   f.amount, f.lineId, kindCode(input.kind)});
+            // A line that shows nothing issued is returned against without being marked.
+            if (limits.issuedAmount.value(f.key) != 0)
+                Database::run(mark, {f.lineId});
+            ++saved.linesWritten;
+        }
+        tx.commit();
+        return UnitReturnOutcome::success({}, saved);
+    });
+}
+
+UnitReturnOutcome UnitReturnBook::saveModified(qint64 systemNumber, const UnitReturnInput& input)
+{
+    return guarded<UnitReturnSaved>([&] {
+        Database& db = session_.DbConnection;
+        Transaction tx(db);
+        const auto stored = db.rows(QStringLiteral("SELECT ID, LLID, THDJ, JZBZ, CZRQ, YSBH FROM TKD WHERE XTBH = ?"),
+                                    {systemNumber});
+        if (systemNumber <= 0 || stored.empty())
+            return UnitReturnOutcome::refused(noReturnMessage());
+        // Posting may have happened in another window since the return was shown.
+        for (const Row& r : stored)
+            if (r.at(3).toLongLong() != 0)
+                return UnitReturnOutcome::refused(postedChangeMessage());
+
+        QString message;
+        PeriodLock lock(db);
+        const QDate date = parseDate(input.dateText);
+        const QDate storedDate = dateFromColumn(stored.front().at(4));
+        // The return keeps its stored date, which must lie after the close as well.
+        if (!date.isValid() || !lock.isAfterLastClose(date) || !storedDate.isValid() || !lock.isAfterLastClose(storedDate))
+            message += changeDateMessage();
+        std::vector<Figures> rows;
+        for (std::size_t i = 0; i < input.lines.size(); ++i) {
+            const UnitReturnInput::Line& line = input.lines[i];
+            const int row = int(i) + 1;
+            const TypedNumber qty = parseTypedNumber(line.qtyText, qtyField(), row);
+            if (!qty.ok) {
+                message += qty.message;
+                continue;
+            }
+            if (line.materialCode.trimmed().isEmpty() || qty.value <= 0) {
+                message += incompleteMessage(row);
+                continue;
+            }
+            Figures f;
+            f.row = row;
+            f.returnRowId = line.id;
+            f.qty = qty.value;
+            rows.push_back(f);
+        }
+        if (!message.isEmpty())
+            return UnitReturnOutcome::refused(message);
+
+        // The price and the issue line are the stored row's; only the quantity changes.
+        QHash<qint64, const Row*> byId;
+        for (const Row& r : stored)
+            byId.insert(r.at(0).toLongLong(), &r);
+        const Limits limits = limitsOf(stored.front().at(5).toString().trimmed().toLongLong());
+        QList<qint64> rewritten;
+        for (Figures& f : rows) {
+            const Row* r = byId.value(f.returnRowId);
+            if (!r)
+                return UnitReturnOutcome::refused(lineGoneMessage(f.row));
+            f.lineId = r->at(1).toLongLong();
+            f.price = r->at(2).toDouble();
+            f.key = limitKey(f.lineId, session_.fifo() ? formatTo(f.price, session_.MoneyFormat) : QString());
+            f.amount = session_.roundMoney(f.price * f.qty);
+            rewritten << f.returnRowId;
+        }
+        if (const QString over = checkLimits(limits, rows, rewritten); !over.isEmpty())
+            return UnitReturnOutcome::refused(over);
+
+        QSqlQuery update = db.prepare(
+            QStringLiteral("UPDATE TKD SET THDJH = ?, THSL = ?, THJE = ? WHERE ID = ? AND XTBH = ? AND JZBZ = 0"));
+        UnitReturnSaved saved{systemNumber, 0};
+        for (const Figures& f : rows) {
+            Database::run(update, {input.voucherNumber, session_.roundQty(f.qty), f.amount, f.returnRowId, systemNumber});
+            ++saved.linesWritten;
+        }
+        tx.commit();
+        return UnitReturnOutcome::success({}, saved);
+    });
+}
+
+UnitReturnOutcome UnitReturnBook::remove(qint64 systemNumber)
+{
+    return guarded<UnitReturnSaved>([&] {
+        Database& db = session_.DbConnection;
+        Transaction tx(db);
+        const auto stored = db.rows(QStringLiteral("SELECT LLID, JZBZ, CZRQ FROM TKD WHERE XTBH = ?"), {systemNumber});
+        if (systemNumber <= 0 || stored.empty())
+            return UnitReturnOutcome::refused(noReturnMessage());
+        PeriodLock lock(db);
+        for (const Row& r : stored) {
+            if (r.at(1).toLongLong() != 0)
+                return UnitReturnOutcome::refused(postedDeleteMessage());
+            const QDate d = dateFromColumn(r.at(2));
+            if (!d.isValid() || !lock.isAfterLastClose(d))
+                return UnitReturnOutcome::refused(changeDateMessage());
+        }
+        QSqlQuery q = db.exec(QStringLiteral("DELETE FROM TKD WHERE XTBH = ?"), {systemNumber});
+        const int deleted = q.numRowsAffected();
+        // The issue lines this return answered lose their mark once no return row is left for them.
+        QSqlQuery unmark = db.prepare(QStringLiteral(
+            "UPDATE LLD SET THBZ = 0 WHERE ID = ? AND NOT EXISTS (SELECT 1 FROM TKD WHERE TKD.LLID = LLD.ID)"));
+        QSet<qint64> lines;
+        for (const Row& r : stored)
+            lines.insert(r.at(0).toLongLong());
+        for (qint64 line : lines)
+            Database::run(unmark, {line});
+        tx.commit();
+        return UnitReturnOutcome::success({}, {systemNumber, deleted});
+    });
+}
+
+Outcome<UnitReturn> UnitReturnBook::load(qint64 systemNumber)
+{
+    return guarded<UnitReturn>([&] {
+        Database& db = session_.DbConnection;
+        Transaction tx(db, Transaction::Deferred);
+        const auto header = db.rows(
+            QStringLiteral("SELECT T.THDJH, T.YSBH, T.LLDWBH, W.MC, T.CZRQ, "
+                           "max(CASE WHEN T.JZBZ <> 0 THEN 1 ELSE 0 END) FROM TKD T LEFT JOIN LLDW W ON W.BH = T.LLDWBH "
+                           "WHERE T.XTBH = ? GROUP BY T.THDJH, T.YSBH, T.LLDWBH, W.MC, T.CZRQ ORDER BY min(T.ID)"),
+            {systemNumber});
+        if (header.empty())
+            return Outcome<UnitReturn>::refused(QStringLiteral("该单据不存在！"));
+        UnitReturn v;
+        const Row& h = header.front();
+        v.systemNumber = systemNumber;
+        v.voucherNumber = h.at(0).toString();
+        v.issueNumber = h.at(1).toString();
+        v.unitCode = h.at(2).toString();
+        v.unitName = h.at(3).toString();
+        v.date = h.at(4).toString();
+        for (const Row& r : header)
+            v.posted = v.posted || r.at(5).toLongLong() != 0;
+        const qint64 issue = v.issueNumber.trimmed().toLongLong();
+        v.issueDate = db.scalar(QStringLiteral("SELECT min(CZRQ) FROM LLD WHERE XTBH = ?"), {issue}).toString();
+
+        const bool fifo = session_.fifo();
+        const Limits limits = limitsOf(issue);
+        QHash<QString, double> returned;
+        for (const Limits::Returned& r : limits.returned)
+            returned[r.key] += r.qty;
+        // Every row of the return whose issue line and material are still there, in the order stored.
+        for (const Row& r : db.rows(QStringLiteral("SELECT T.ID, T.CLBH, C.CLMC, C.CLGG, C.JZDW, L.SJDJ, L.SJSL, L.SJJE, "
+                                                   "T.THDJ, T.THSL, T.THJE, T.LLID FROM (TKD T INNER JOIN LLD L "
+                                                   "ON T.LLID = L.ID) INNER JOIN CLJBXXB C ON C.CLBH = L.CLBH "
+                                                   "WHERE T.XTBH = ? ORDER BY T.ID"),
+                                    {systemNumber})) {
+            const qint64 line = r.at(11).toLongLong();
+            UnitReturnLine out{trimmed(r.at(1)), trimmed(r.at(2)), trimmed(r.at(3)), trimmed(r.at(4)), r.at(5).toDouble(),
+                               r.at(6).toDouble(), r.at(7).toDouble(), 0, r.at(9).toDouble(), r.at(10).toDouble(),
+                               r.at(0).toLongLong()};
+            QString key = limitKey(line, {});
+            if (fifo) {
+                // The layer price the row was returned at, and what the line drew at it.
+                out.price = r.at(8).toDouble();
+                key = limitKey(line, formatTo(out.price, session_.MoneyFormat));
+                if (!limits.issued.contains(key))
+                    continue;
+                out.issuedQty = limits.issued.value(key);
+                out.issuedAmount = session_.roundMoney(out.price * out.issuedQty);
+            }
+            out.returnedBefore = returned.value(key);
+            v.lines.push_back(out);
+        }
+        tx.commit();
+        return Outcome<UnitReturn>::success({}, v);
+    });
+}
+
+namespace {
+std::vector<PostedIssueRow> issueRows(Database& db, const QString& where, const QVariantList& values)
+{
+    std::vector<PostedIssueRow> out;
+    for (const Row& r : db.rows(QStringLiteral("SELECT L.XTBH, min(L.YSDJH), min(W.MC), min(L.CZRQ), min(L.SGBW), "
+                                               "min(L.DH), min(W.BH) FROM LLD L INNER JOIN LLDW W ON L.LLDWBH = W.BH "
+                                               "WHERE L.JZBZ <> 0 AND L.ZJZC = 0 AND L.ZL = ?") +
+                                    where + QStringLiteral(" GROUP BY L.XTBH ORDER BY L.XTBH"),
+                                values))
+        out.push_back({trimmed(r.at(1)), trimmed(r.at(2)), trimmed(r.at(3)), trimmed(r.at(4)), trimmed(r.at(5)),
+                       r.at(0).toLongLong(), trimmed(r.at(6))});
+    return out;
+}
+
+std::vector<UnitReturnListRow> returnRows(Database& db, const QString& where, const QVariantList& values)
+{
+    std::vector<UnitReturnListRow> out;
+    for (const Row& r : db.rows(QStringLiteral("SELECT T.XTBH, min(T.YSBH), min(T.THDJH), min(T.CZRQ), min(T.LLDWBH), "
+                                               "min(W.MC), max(CASE WHEN T.JZBZ <> 0 THEN 1 ELSE 0 END) "
+                                               "FROM TKD T INNER JOIN LLDW W ON T.LLDWBH = W.BH WHERE T.ZL = ?") +
+                                    where + QStringLiteral(" GROUP BY T.XTBH ORDER BY T.XTBH"),
+                                values))
+        out.push_back({r.at(1).toString(), r.at(0).toLongLong(), r.at(2).toString(), r.at(3).toString(),
+                       r.at(4).toString(), r.at(5).toString(), r.at(6).toLongLong() != 0});
+    return out;
+}
+
+// Adds "AND column = ?" for a condition that is set.
+void condition(QString& where, QVariantList& values, const char* column, const QString& value)
+{
+    if (value.isEmpty())
+        return;
+    where += QStringLiteral(" AND %1 = ?").arg(QLatin1String(column));
+    values << value;
+}
+} // namespace
+
+Outcome<std::vector<PostedIssueRow>> UnitReturnBook::postedIssues(int kind)
+{
+    return guarded<std::vector<PostedIssueRow>>([&] {
+        return Outcome<std::vector<PostedIssueRow>>::success({}, issueRows(session_.DbConnection, {}, {kindCode(kind)}));
+    });
+}
+
+Outcome<std::vector<PostedIssueRow>> UnitReturnBook::searchIssues(const IssueSearch& s)
+{
+    using Rows = Outcome<std::vector<PostedIssueRow>>;
+    if (s.to < s.from)
+        return Rows::refused(dateRangeMessage());
+    return guarded<std::vector<PostedIssueRow>>([&] {
+        QString where = QStringLiteral(" AND L.CZRQ BETWEEN ? AND ?");
+        QVariantList values{kindCode(s.kind), dateText(s.from), dateText(s.to)};
+        condition(where, values, "L.LLDWBH", s.unitCode);
+        condition(where, values, "L.SGBW", s.site);
+        condition(where, values, "L.YSDJH", s.voucherNumber);
+        condition(where, values, "L.DH", s.building);
+        condition(where, values, "L.CLBH", s.materialCode);
+        return Rows::success({}, issueRows(session_.DbConnection, where, values));
+    });
+}
+
+Outcome<std::vector<UnitReturnListRow>> UnitReturnBook::monthReturns(int kind, const QDate& today)
+{
+    return guarded<std::vector<UnitReturnListRow>>([&] {
+        return Outcome<std::vector<UnitReturnListRow>>::success(
+            {}, returnRows(session_.DbConnection, QStringLiteral(" AND CAST(substr(T.CZRQ, 6, 2) AS INTEGER) = ?"),
+                           {kindCode(kind), today.month()}));
+    });
+}
+
+Outcome<std::vector<UnitReturnListRow>> UnitReturnBook::searchReturns(const ReturnSearch& s)
+{
+    using Rows = Outcome<std::vector<UnitReturnListRow>>;
+    if (s.to < s.from)
+        return Rows::refused(dateRangeMessage());
+    return guarded<std::vector<UnitReturnListRow>>([&] {
+        QString where = QStringLiteral(" AND T.CZRQ BETWEEN ? AND ?");
+        QVariantList values{kindCode(s.kind), dateText(s.from), dateText(s.to)};
+        condition(where, values, "T.LLDWBH", s.unitCode);
+        condition(where, values, "T.THDJH", s.voucherNumber);
+        condition(where, values, "T.CLBH", s.materialCode);
+        return Rows::success({}, returnRows(session_.DbConnection, where, values));
+    });
+}
+
+namespace {
+QStringList column(Database& db, const char* sql)
+{
+    QStringList out;
+    for (const Row& r : db.rows(QString::fromLatin1(sql)))
+        out << r.at(0).toString();
+    return out;
+}
+} // namespace
+
+Outcome<SearchChoices> UnitReturnBook::issueSearchChoices()
+{
+    return guarded<SearchChoices>([&] {
+        Database& db = session_.DbConnection;
+        SearchChoices c;
+        c.unitCodes = column(db, "SELECT BH FROM LLDW WHERE BH IS NOT NULL ORDER BY BH");
+        c.voucherNumbers = column(db, "SELECT YSDJH FROM LLD WHERE YSDJH <> '' GROUP BY YSDJH ORDER BY YSDJH");
+        c.sites = column(db, "SELECT SGBW FROM LLD WHERE SGBW IS NOT NULL GROUP BY SGBW ORDER BY SGBW");
+        c.buildings = column(db, "SELECT DH FROM LLD WHERE DH IS NOT NULL GROUP BY DH ORDER BY DH");
+        return Outcome<SearchChoices>::success({}, c);
+    });
+}
+
+Outcome<SearchChoices> UnitReturnBook::returnSearchChoices()
+{
+    return guarded<SearchChoices>([&] {
+        Database& db = session_.DbConnection;
+        SearchChoices c;
+        c.unitCodes = column(db, "SELECT BH FROM LLDW WHERE BH IS NOT NULL ORDER BY BH");
+        c.voucherNumbers = column(db, "SELECT THDJH FROM TKD WHERE THDJH <> '' GROUP BY THDJH ORDER BY THDJH");
+        return Outcome<SearchChoices>::success({}, c);
+    });
+}
+
+Outcome<QDate> UnitReturnBook::searchStartDate(const QDate& today)
+{
+    return guarded<QDate>([&] {
+        // From the last close itself; before the first close, from the first of the month.
+        const std::optional<QDate> last = PeriodLock(session_.DbConnection).lastClose();
+        return Outcome<QDate>::success({}, last && last->isValid() ? *last : QDate(today.year(), today.month(), 1));
+    });
+}
+
+std::optional<QString> UnitReturnBook::unitName(const QString& code)
+{
+    const QVariant name = session_.DbConnection.scalar(QStringLiteral("SELECT MC FROM LLDW WHERE BH = ?"), {code});
+    if (name.isNull())
+        return std::nullopt;
+    return name.toString();
+}
+
+std::optional<MaterialNames> UnitReturnBook::material(const QString& code)
+{
+    const auto rows = session_.DbConnection.rows(QStringLiteral("SELECT CLMC, CLGG FROM CLJBXXB WHERE CLBH = ?"), {code});
+    if (rows.empty())
+        return std::nullopt;
+    return MaterialNames{rows.front().at(0).toString(), rows.front().at(1).toString()};
+}
+
+} // namespace morvane

@@ -1,0 +1,140 @@
+#include "issues/UnitReturnLists.h"
+
+#include "common/Clock.h"
+#include "common/Session.h"
+#include "issues/UnitReturnSearch.h"
+#include "issues/UnitReturnWindow.h"
+#include "search/VoucherKinds.h"
+#include "shell/Shell.h"
+
+namespace morvane {
+
+namespace {
+// The return window of a kind, opened anew when it was closed.
+FormLLTHDTX* returnWindow(Shell& shell, int issueKind)
+{
+    return qobject_cast<FormLLTHDTX*>(shell.openWindow(UnitReturnKind::of(issueKind).windowName));
+}
+} // namespace
+
+FrmCkdcx::FrmCkdcx(Shell& shell)
+    : VoucherList(shell, QStringLiteral("FrmCkdcx"), QString(), QStringLiteral("FLLCKCX"),
+                  {{QStringLiteral("单据编号"), 1600},
+                   {QStringLiteral("单位名称"), 1600},
+                   {QStringLiteral("操作日期"), 1600},
+                   {QStringLiteral("施工部位"), 1600},
+                   {QStringLiteral("栋/楼号"), 1600},
+                   {QStringLiteral("系统编号"), 0},
+                   {QStringLiteral("单位编号"), 0}},
+                  8595, 5925)
+{
+    MFG->setObjectName(QStringLiteral("MFGT"));
+}
+
+FrmCkdcx* FrmCkdcx::showFor(Shell& shell, int issueKind)
+{
+    auto* list = qobject_cast<FrmCkdcx*>(shell.openWindow(QStringLiteral("FrmCkdcx")));
+    if (list && list->kind_ != issueKind)
+        list->useKind(issueKind);
+    return list;
+}
+
+void FrmCkdcx::useKind(int issueKind)
+{
+    kind_ = issueKind;
+    setWindowTitle(issueKind == 1 ? QStringLiteral("领料出库单据") : QStringLiteral("调拨出库单据"));
+    const auto rows = UnitReturnBook(shell_.session()).postedIssues(issueKind);
+    if (!rows.done()) {
+        clearRows();
+        report(QStringLiteral("出库单无法列出："), rows.message);
+        return;
+    }
+    setRows(rows.detail);
+}
+
+void FrmCkdcx::setRows(const std::vector<PostedIssueRow>& rows)
+{
+    clearRows();
+    for (const PostedIssueRow& r : rows)
+        MFG->addRow({r.voucherNumber, r.unitName, r.date, r.site, r.building, QString::number(r.systemNumber), r.unitCode},
+                    r.systemNumber);
+}
+
+PostedIssueRow FrmCkdcx::rowAt(int row) const
+{
+    return {MFG->text(row, 0), MFG->text(row, 1), MFG->text(row, 2), MFG->text(row, 3),
+            MFG->text(row, 4), MFG->rowKey(row).toLongLong(), MFG->text(row, 6)};
+}
+
+void FrmCkdcx::chosen(int row, const QString& /*voucherKind*/)
+{
+    // The kind of the window that opened the list, whatever another window set since.
+    if (FormLLTHDTX* window = returnWindow(shell_, kind_))
+        window->startFromIssue(rowAt(row));
+}
+
+void FrmCkdcx::conditionsOpened(QWidget* conditions)
+{
+    if (auto* search = qobject_cast<UnitReturnSearch*>(conditions))
+        search->setIssueKind(kind_);
+}
+
+FrmCktkcx::FrmCktkcx(Shell& shell)
+    : VoucherList(shell, QStringLiteral("FrmCktkcx"), QString(), QStringLiteral("Fllthcx"),
+                  {{QString(), 0},
+                   {QStringLiteral("系统编号"), 800},
+                   {QStringLiteral("原始单据号"), 1100},
+                   {QStringLiteral("操作日期"), 1100},
+                   {QStringLiteral("单位编号"), 1100},
+                   {QStringLiteral("    领 料 单 位 名 称"), 2400},
+                   {QStringLiteral("记账标志"), 1100}},
+                  8220, 5505)
+{
+}
+
+FrmCktkcx* FrmCktkcx::showFor(Shell& shell, int issueKind)
+{
+    auto* list = qobject_cast<FrmCktkcx*>(shell.openWindow(QStringLiteral("FrmCktkcx")));
+    if (!list)
+        return nullptr;
+    // Every showing lists the kind's returns of the month again.
+    list->kind_ = issueKind;
+    list->setWindowTitle(issueKind == 1 ? QStringLiteral("领料退货单据") : QStringLiteral("调拨退货单据"));
+    const auto rows = UnitReturnBook(shell.session()).monthReturns(issueKind, shell.session().clock.today());
+    if (!rows.done()) {
+        list->clearRows();
+        list->report(QStringLiteral("退货单无法列出："), rows.message);
+        return list;
+    }
+    list->setRows(rows.detail);
+    return list;
+}
+
+void FrmCktkcx::setRows(const std::vector<UnitReturnListRow>& rows)
+{
+    clearRows();
+    for (const UnitReturnListRow& r : rows)
+        MFG->addRow({r.issueNumber, QString::number(r.systemNumber), r.voucherNumber, r.date, r.unitCode, r.unitName,
+                     postedText(r.posted)},
+                    r.systemNumber);
+}
+
+UnitReturnListRow FrmCktkcx::rowAt(int row) const
+{
+    return {MFG->text(row, 0), MFG->rowKey(row).toLongLong(), MFG->text(row, 2), MFG->text(row, 3),
+            MFG->text(row, 4), MFG->text(row, 5), MFG->text(row, 6) == postedText(true)};
+}
+
+void FrmCktkcx::chosen(int row, const QString& /*voucherKind*/)
+{
+    if (FormLLTHDTX* window = returnWindow(shell_, kind_))
+        window->showReturn(rowAt(row));
+}
+
+void FrmCktkcx::conditionsOpened(QWidget* conditions)
+{
+    if (auto* search = qobject_cast<UnitReturnSearch*>(conditions))
+        search->setIssueKind(kind_);
+}
+
+} // namespace morvane

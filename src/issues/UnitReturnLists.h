@@ -1,0 +1,57 @@
+#pragma once
+#include "issues/UnitReturnBook.h"
+#include "search/VoucherList.h"
+
+#include <vector>
+
+namespace morvane {
+
+class Shell;
+
+// The posted issue vouchers of one issue kind, from which a return is started: choosing one
+// hands it to the return window of that kind. 查询 opens FLLCKCX for the same kind.
+class FrmCkdcx : public VoucherList {
+    Q_OBJECT
+public:
+    explicit FrmCkdcx(Shell& shell);
+
+    // Opens the list for a kind; an open list of that kind comes to the front as it stands,
+    // one of the other kind lists this one's vouchers instead. Null without a main window.
+    static FrmCkdcx* showFor(Shell& shell, int issueKind);
+    int issueKind() const { return kind_; }
+
+    void setRows(const std::vector<PostedIssueRow>& rows);
+    PostedIssueRow rowAt(int row) const;
+
+protected:
+    void chosen(int row, const QString& voucherKind) override;
+    void conditionsOpened(QWidget* conditions) override;
+
+private:
+    void useKind(int issueKind);
+    int kind_ = 0;
+};
+
+// The stored returns of one issue kind: choosing one shows it in the return window of that
+// kind. 查询 opens Fllthcx for the same kind.
+class FrmCktkcx : public VoucherList {
+    Q_OBJECT
+public:
+    explicit FrmCktkcx(Shell& shell);
+
+    // Opens the list for a kind and lists the kind's returns of the current month.
+    static FrmCktkcx* showFor(Shell& shell, int issueKind);
+    int issueKind() const { return kind_; }
+
+    void setRows(const std::vector<UnitReturnListRow>& rows);
+    UnitReturnListRow rowAt(int row) const;
+
+protected:
+    void chosen(int row, const QString& voucherKind) override;
+    void conditionsOpened(QWidget* conditions) override;
+
+private:
+    int kind_ = 0;
+};
+
+} // namespace morvane
