@@ -1,5 +1,7 @@
 #include "issues/UnitReturnWindow.h"
 
+#include "posting/Register.h"
+
 #include "common/Clock.h"
 #include "common/Database.h"
 #include "common/DateText.h"
@@ -29,7 +31,6 @@ using G = UnitReturnGrid;
 
 namespace {
 const QString kPrompt = QStringLiteral("提示窗口");
-const QString kPostingWindow = QStringLiteral("FormLLTHDDZ");
 } // namespace
 
 const UnitReturnKind& UnitReturnKind::requisition()
@@ -243,7 +244,7 @@ void FormLLTHDTX::initialise()
     Command6->setEnabled(false);
     Command7->setEnabled(false);
     // Posting and slips belong to other parts of the program; they open once those are there.
-    Command9->setEnabled(shell_.hasWindow(kPostingWindow));
+    Command9->setEnabled(shell_.hasWindow(unitReturnPostingWindow(kind_.issueKind)));
     Command2->setEnabled(false);
 }
 
@@ -428,9 +429,9 @@ void FormLLTHDTX::remove()
 
 void FormLLTHDTX::post()
 {
-    // The posting window lists the returns of the issue kind it finds when it opens.
+    // Each kind posts its returns in a window of its own.
     shell_.session().IssueKind = kind_.issueKind;
-    if (QWidget* posting = shell_.openWindow(kPostingWindow))
+    if (QWidget* posting = shell_.openWindow(unitReturnPostingWindow(kind_.issueKind)))
         posting->setWindowTitle(kind_.postingCaption);
 }
 
