@@ -38,28 +38,20 @@ FrmLLpdcx::FrmLLpdcx(Shell& shell)
     : WorkWindow(QStringLiteral("FrmLLpdcx"), QStringLiteral("条件查询")), shell_(shell),
       pickMaterial_(std::make_unique<PickMaterial>(*this))
 {
-    auto at = [](QWidget* w, int left, int top, int width = 0, int height = 0) {
-        if (width > 0) {
-            w->setGeometry(twips(left), twips(top), twips(width), twips(height));
-        } else {
-            w->adjustSize();
-            w->move(twips(left), twips(top));
-        }
-    };
     auto editable = [](QComboBox* box) {
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
     };
     Frame2 = make<QGroupBox>(QStringLiteral("Frame2"), QStringLiteral("查询日期"));
-    at(Frame2, 120, 60, 6480, 660);
+    placeTwips(Frame2, 120, 60, 6480, 660);
     Label2 = makeNamed<QLabel>(Frame2, QStringLiteral("Label2"), QStringLiteral("起始日期"));
-    at(Label2, 240, 300);
+    placeTwips(Label2, 240, 300);
     DTPicker1 = makeNamed<QDateEdit>(Frame2, QStringLiteral("DTPicker1"));
-    at(DTPicker1, 1140, 240, 1800, 300);
+    placeTwips(DTPicker1, 1140, 240, 1800, 300);
     Label3 = makeNamed<QLabel>(Frame2, QStringLiteral("Label3"), QStringLiteral("终止日期"));
-    at(Label3, 3360, 300);
+    placeTwips(Label3, 3360, 300);
     DTPicker2 = makeNamed<QDateEdit>(Frame2, QStringLiteral("DTPicker2"));
-    at(DTPicker2, 4260, 240, 1800, 300);
+    placeTwips(DTPicker2, 4260, 240, 1800, 300);
     for (QDateEdit* d : {DTPicker1, DTPicker2}) {
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         d->setCalendarPopup(true);
@@ -90,16 +82,16 @@ FrmLLpdcx::FrmLLpdcx(Shell& shell)
         {Label1[4], ComboBox1[1], 2160}, {Label1[5], ComboBox1[3], 2580},
     };
     for (const auto& row : left) {
-        at(row.label, 120, row.top + 60);
-        at(row.box, 1200, row.top, 1980, 300);
+        placeTwips(row.label, 120, row.top + 60);
+        placeTwips(row.box, 1200, row.top, 1980, 300);
     }
     for (int i = 0; i < 3; ++i) {
-        at(Label1[6 + i], 3360, 960 + i * 420);
-        at(TextBox2[i], 4260, 900 + i * 420, 1980, 300);
+        placeTwips(Label1[6 + i], 3360, 960 + i * 420);
+        placeTwips(TextBox2[i], 4260, 900 + i * 420, 1980, 300);
     }
-    at(Command2, 6240, 900, 300, 300);
-    at(Command1[0], 3600, 2700, 1200, 405);
-    at(Command1[1], 5040, 2700, 1200, 405);
+    placeTwips(Command2, 6240, 900, 300, 300);
+    placeTwips(Command1[0], 3600, 2700, 1200, 405);
+    placeTwips(Command1[1], 5040, 2700, 1200, 405);
     placeInTwips(0, 0, 6825, 4050);
 
     connect(ComboBox1[0], &QComboBox::currentTextChanged, this, [this](const QString& text) {

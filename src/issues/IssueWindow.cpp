@@ -12,6 +12,7 @@
 #include "platform/GridAdapter.h"
 #include "platform/MessageBox.h"
 #include "platform/Twips.h"
+#include "registers/PickTarget.h"
 #include "registers/PickTargets.h"
 #include "registers/Pickers.h"
 #include "shell/MonthEndGuard.h"
@@ -67,31 +68,6 @@ const IssueWindowKind& IssueWindowKind::transfer()
 
 const IssueWindowKind& IssueWindowKind::of(int code) { return code == 1 ? requisition() : transfer(); }
 
-// The stocked-material picker writes a chosen material into the grid through this target.
-class FormLLDTX::PickLine : public GridLineTarget {
-public:
-    explicit PickLine(FormLLDTX& w) : w_(w) {}
-    int currentLine() const override { return w_.MFGM->currentRow(); }
-    int lineCount() const override { return w_.grid_.rowCount(); }
-    QString cellText(int line, int column) const override { return w_.grid_.cell(line, column); }
-    void setCellText(int line, int column, const QString& text) override
-    {
-        w_.grid_.setCell(line, column, text);
-        w_.editing_->showCell(line, column);
-    }
-    void appendLine() override
-    {
-        w_.grid_.appendEmptyRow();
-        w_.editing_->showRows();
-    }
-    void setCurrentLine(int line) override { w_.MFGM->setCurrentCell(line, std::max(0, w_.MFGM->currentColumn())); }
-    void hideFloatingEditor() override { w_.Text2->dismiss(); }
-    void hidePickButton() override { w_.Command2->hide(); }
-
-private:
-    FormLLDTX& w_;
-};
-
 // The unit picker writes the chosen unit's code and name into the header.
 class FormLLDTX::PickUnit : public PartyBoxesTarget {
 public:
@@ -122,9 +98,11 @@ FormLLDTX::FormLLDTX(Shell& shell, const IssueWindowKind& kind)
                   return std::nullopt;
               }
           }),
-      pickLine_(std::make_unique<PickLine>(*this)), pickUnit_(std::make_unique<PickUnit>(*this))
+      pickUnit_(std::make_unique<PickUnit>(*this))
 {
     makeControls();
+    // The stocked-material picker writes a chosen material into the current line.
+    pickLine_ = std::make_unique<ControllerLineTarget>(grid_, *editing_, MFGM, Text2, Command2);
     connectControls();
     load();
 }

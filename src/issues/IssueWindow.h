@@ -18,6 +18,7 @@ class QToolButton;
 namespace morvane {
 
 class CellEditor;
+class ControllerLineTarget;
 class GridAdapter;
 class Shell;
 
@@ -91,7 +92,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    class PickLine;
     class PickUnit;
     void makeControls();
     void connectControls();
@@ -110,7 +110,7 @@ private:
     IssueGrid grid_;
     GridAdapter* editing_ = nullptr;
     Mode mode_ = Mode::Browse;
-    std::unique_ptr<PickLine> pickLine_;
+    std::unique_ptr<ControllerLineTarget> pickLine_;
     std::unique_ptr<PickUnit> pickUnit_;
 };
 

@@ -140,45 +140,37 @@ void FormLLTHDTX::makeControls()
 
 void FormLLTHDTX::layOut()
 {
-    auto at = [](QWidget* w, int left, int top, int width = 0, int height = 0) {
-        if (width > 0)
-            w->setGeometry(twips(left), twips(top), twips(width), twips(height));
-        else {
-            w->adjustSize();
-            w->move(twips(left), twips(top));
-        }
-    };
-    at(Label1[0], 3300, 240, 4200, 360);
-    at(Label3, 8460, 360);
-    at(Label2, 9300, 360, 900, 240);
-    at(Frame2, 10440, 60, 1140, 555);
-    at(Label5, 120, 225);
-    at(Label1[1], 240, 780);
-    at(DTP1, 1320, 735, 1800, 300);
-    at(Label1[4], 3360, 780);
-    at(DTP2, 4560, 735, 1800, 300);
-    at(Label1[7], 6600, 780);
-    at(Text2[0], 7800, 735, 2400, 300);
-    at(Label1[3], 240, 1200);
-    at(Text2[1], 1320, 1155, 1800, 300);
-    at(Label1[5], 3360, 1200);
-    at(Text2[2], 4560, 1155, 1800, 300);
-    at(Label1[6], 6600, 1200);
-    at(Text2[3], 7800, 1155, 2400, 300);
-    at(Frame4, 120, 1620, 10200, 4080);
-    at(MFGM, 60, 60, 10080, 3960);
+    placeTwips(Label1[0], 3300, 240, 4200, 360);
+    placeTwips(Label3, 8460, 360);
+    placeTwips(Label2, 9300, 360, 900, 240);
+    placeTwips(Frame2, 10440, 60, 1140, 555);
+    placeTwips(Label5, 120, 225);
+    placeTwips(Label1[1], 240, 780);
+    placeTwips(DTP1, 1320, 735, 1800, 300);
+    placeTwips(Label1[4], 3360, 780);
+    placeTwips(DTP2, 4560, 735, 1800, 300);
+    placeTwips(Label1[7], 6600, 780);
+    placeTwips(Text2[0], 7800, 735, 2400, 300);
+    placeTwips(Label1[3], 240, 1200);
+    placeTwips(Text2[1], 1320, 1155, 1800, 300);
+    placeTwips(Label1[5], 3360, 1200);
+    placeTwips(Text2[2], 4560, 1155, 1800, 300);
+    placeTwips(Label1[6], 6600, 1200);
+    placeTwips(Text2[3], 7800, 1155, 2400, 300);
+    placeTwips(Frame4, 120, 1620, 10200, 4080);
+    placeTwips(MFGM, 60, 60, 10080, 3960);
     const int labels[3] = {360, 3675, 7080}, boxes[3] = {1320, 4680, 8160};
     for (int i = 0; i < 3; ++i) {
-        at(Label4[i], labels[i], 5850);
-        at(Text3[i], boxes[i], 5805, 1695, 270);
+        placeTwips(Label4[i], labels[i], 5850);
+        placeTwips(Text3[i], boxes[i], 5805, 1695, 270);
     }
     QPushButton* column[] = {Command9, Command5, Command1, Command6, Command7, Command3, Command8, Command2, Command4};
     int top = 720;
     for (QPushButton* b : column) {
-        at(b, 10440, top, 1185, 405);
+        placeTwips(b, 10440, top, 1185, 405);
         top += 540;
     }
-    at(CBD, 10440, 720, 1185, 405);
+    placeTwips(CBD, 10440, 720, 1185, 405);
     setFixedSize(twips(11880), twips(6795));
     placeAtTopLeftOnShow(QSize(twips(11880), twips(6795)));
 }

@@ -37,6 +37,16 @@ void placeWindow(QWidget* window, int leftTwips, int topTwips, int widthTwips, i
     window->resize(twips(widthTwips), twips(heightTwips));
 }
 
+void placeTwips(QWidget* control, int left, int top, int width, int height)
+{
+    if (width > 0) {
+        control->setGeometry(twips(left), twips(top), twips(width), twips(height));
+        return;
+    }
+    control->adjustSize();
+    control->move(twips(left), twips(top));
+}
+
 void closeWorkWindow(QWidget* window)
 {
     if (window)

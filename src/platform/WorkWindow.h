@@ -16,6 +16,8 @@ void placeAtTopLeft(QWidget* window, const QSize& size);
 // Places a work window inside the main window's client area, in twips; a window shown on its
 // own takes the size alone.
 void placeWindow(QWidget* window, int leftTwips, int topTwips, int widthTwips, int heightTwips);
+// Lays a control out in twips; without a size it takes the size its content asks for.
+void placeTwips(QWidget* control, int left, int top, int width = 0, int height = 0);
 // Closes the window together with its frame.
 void closeWorkWindow(QWidget* window);
 // Tells the user that something was not done: the prefix says what, the error why.

@@ -11,6 +11,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Twips.h"
 #include "posting/CorrectionBook.h"
+#include "registers/PickTarget.h"
 #include "registers/PickTargets.h"
 #include "registers/Pickers.h"
 #include "search/FrmDjcxjg.h"
@@ -113,31 +114,6 @@ const ReceiptWindowKind& ReceiptWindowKind::clientSupplied()
     return k;
 }
 
-// The material picker writes a chosen material into the current line through this target.
-class ReceiptVoucherWindow::PickLine : public GridLineTarget {
-public:
-    explicit PickLine(ReceiptVoucherWindow& w) : w_(w) {}
-    int currentLine() const override { return w_.MFG->currentRow(); }
-    int lineCount() const override { return w_.grid_.rowCount(); }
-    QString cellText(int line, int column) const override { return w_.grid_.cell(line, column); }
-    void setCellText(int line, int column, const QString& text) override
-    {
-        w_.grid_.setCell(line, column, text);
-        w_.editing_->showCell(line, column);
-    }
-    void appendLine() override
-    {
-        w_.grid_.appendEmptyRow();
-        w_.editing_->showRows();
-    }
-    void setCurrentLine(int line) override { w_.MFG->setCurrentCell(line, std::max(0, w_.MFG->currentColumn())); }
-    void hideFloatingEditor() override { w_.Text2->dismiss(); }
-    void hidePickButton() override { w_.Command2->hide(); }
-
-private:
-    ReceiptVoucherWindow& w_;
-};
-
 // The supplier picker writes the chosen supplier into the two header boxes.
 class ReceiptVoucherWindow::PickSupplier : public PartyBoxesTarget {
 public:
@@ -160,11 +136,13 @@ ReceiptVoucherWindow::ReceiptVoucherWindow(Shell& shell, const ReceiptWindowKind
                     return std::nullopt;
                 }
             }),
-      pickLine_(std::make_unique<PickLine>(*this)), pickSupplier_(std::make_unique<PickSupplier>(*this))
+      pickSupplier_(std::make_unique<PickSupplier>(*this))
 {
     makeControls();
     layOut();
     connectControls();
+    // The material picker writes a chosen material into the current line.
+    pickLine_ = std::make_unique<ControllerLineTarget>(grid_, *editing_, MFG, Text2, Command2);
     Pickers::of(shell_).attachMaterialLine(kind_.materialCaller, this, pickLine_.get());
     Pickers::of(shell_).attachSupplierBoxes(kind_.supplierSelector, this, pickSupplier_.get());
     load();
@@ -266,35 +244,27 @@ void ReceiptVoucherWindow::makeControls()
 
 void ReceiptVoucherWindow::layOut()
 {
-    auto at = [](QWidget* w, int left, int top, int width = 0, int height = 0) {
-        if (width > 0)
-            w->setGeometry(twips(left), twips(top), twips(width), twips(height));
-        else {
-            w->adjustSize();
-            w->move(twips(left), twips(top));
-        }
-    };
-    at(Label1, 3780, 420, 3000, 330);
-    at(Label2[6], 10470, 720);
-    at(Label3, 11430, 720, 600, 240);
-    at(Frame3, 120, 780, 9855, 1455);
-    at(Label2[0], 270, 255);
-    at(MaskEdBox1, 1200, 240, 1995, 270);
-    at(Label2[4], 4800, 240);
-    at(Text1[1], 6000, 210, 1905, 270);
-    at(Label2[1], 270, 705);
-    at(Combo2, 1170, 630, 1995, 300);
-    at(Label2[5], 4800, 720);
-    at(Text1[0], 5970, 660, 3375, 270);
-    at(Command4, 9360, 660, 270, 270);
-    at(Label2[2], 270, 1140);
-    at(TextBox1[1], 1170, 1095, 1995, 270);
-    at(Label2[3], 4800, 1140);
-    at(TextBox1[2], 5970, 1095, 3645, 270);
+    placeTwips(Label1, 3780, 420, 3000, 330);
+    placeTwips(Label2[6], 10470, 720);
+    placeTwips(Label3, 11430, 720, 600, 240);
+    placeTwips(Frame3, 120, 780, 9855, 1455);
+    placeTwips(Label2[0], 270, 255);
+    placeTwips(MaskEdBox1, 1200, 240, 1995, 270);
+    placeTwips(Label2[4], 4800, 240);
+    placeTwips(Text1[1], 6000, 210, 1905, 270);
+    placeTwips(Label2[1], 270, 705);
+    placeTwips(Combo2, 1170, 630, 1995, 300);
+    placeTwips(Label2[5], 4800, 720);
+    placeTwips(Text1[0], 5970, 660, 3375, 270);
+    placeTwips(Command4, 9360, 660, 270, 270);
+    placeTwips(Label2[2], 270, 1140);
+    placeTwips(TextBox1[1], 1170, 1095, 1995, 270);
+    placeTwips(Label2[3], 4800, 1140);
+    placeTwips(TextBox1[2], 5970, 1095, 3645, 270);
     const int labels[3] = {360, 3675, 7080}, boxes[3] = {1320, 4680, 8160}, widths[3] = {1695, 1695, 1815};
     for (int i = 0; i < 3; ++i) {
-        at(Label4[i], labels[i], 5805);
-        at(Text3[i], boxes[i], 5760, widths[i], 270);
+        placeTwips(Label4[i], labels[i], 5805);
+        placeTwips(Text3[i], boxes[i], 5760, widths[i], 270);
     }
     // The button column, top to bottom; the settle button heads it where there is one.
     struct Place { QPushButton* button; int top; };
@@ -302,8 +272,8 @@ void ReceiptVoucherWindow::layOut()
                             {Command1[4], 2520}, {Command1[3], 2940}, {Command1[2], 3630}, {Command1[7], 4050},
                             {Command1[1], 4800}, {Command1[0], 5220}};
     for (const Place& p : places)
-        at(p.button, 10410, p.top, 1185, 405);
-    at(CBD, 10410, 960, 1185, 405);
+        placeTwips(p.button, 10410, p.top, 1185, 405);
+    placeTwips(CBD, 10410, 960, 1185, 405);
     setFixedSize(twips(kind_.outerTwips.width()), twips(kind_.outerTwips.height()));
     placeAtTopLeftOnShow(QSize(twips(kind_.outerTwips.width()), twips(kind_.outerTwips.height())));
 }

@@ -18,6 +18,7 @@ class QToolButton;
 namespace morvane {
 
 class CellEditor;
+class ControllerLineTarget;
 class GridAdapter;
 class Shell;
 
@@ -92,7 +93,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    class PickLine;
     class PickSupplier;
     void makeControls();
     void layOut();
@@ -114,7 +114,7 @@ private:
     ReceiptGrid grid_;
     GridAdapter* editing_ = nullptr;
     Mode mode_ = Mode::Browse;
-    std::unique_ptr<PickLine> pickLine_;
+    std::unique_ptr<ControllerLineTarget> pickLine_;
     std::unique_ptr<PickSupplier> pickSupplier_;
 };
 

@@ -1,5 +1,9 @@
 #include "registers/PickTarget.h"
 
+#include "platform/CellEditor.h"
+#include "platform/GridAdapter.h"
+#include "platform/GridController.h"
+
 #include <QLineEdit>
 #include <QTableWidget>
 
@@ -99,6 +103,46 @@ void LineEditPartyBoxes::setPartyName(const QString& text)
 {
     if (name_)
         name_->setText(text);
+}
+
+ControllerLineTarget::ControllerLineTarget(GridController& grid, GridAdapter& shown, QTableWidget* table,
+                                           CellEditor* editor, QWidget* pickButton)
+    : grid_(grid), shown_(shown), table_(table), editor_(editor), button_(pickButton)
+{
+}
+
+int ControllerLineTarget::currentLine() const { return table_ ? table_->currentRow() : -1; }
+int ControllerLineTarget::lineCount() const { return grid_.rowCount(); }
+QString ControllerLineTarget::cellText(int line, int column) const { return grid_.cell(line, column); }
+
+void ControllerLineTarget::setCellText(int line, int column, const QString& text)
+{
+    grid_.setCell(line, column, text);
+    shown_.showCell(line, column);
+}
+
+void ControllerLineTarget::appendLine()
+{
+    grid_.appendEmptyRow();
+    shown_.showRows();
+}
+
+void ControllerLineTarget::setCurrentLine(int line)
+{
+    if (table_)
+        table_->setCurrentCell(line, std::max(0, table_->currentColumn()));
+}
+
+void ControllerLineTarget::hideFloatingEditor()
+{
+    if (editor_)
+        editor_->dismiss();
+}
+
+void ControllerLineTarget::hidePickButton()
+{
+    if (button_)
+        button_->hide();
 }
 
 } // namespace morvane

@@ -10,6 +10,10 @@ class QWidget;
 
 namespace morvane {
 
+class CellEditor;
+class GridAdapter;
+class GridController;
+
 // Ready-made targets over the usual controls, for windows whose grid is a QTableWidget and
 // whose boxes are line edits.
 class TableLineTarget : public GridLineTarget {
@@ -30,6 +34,30 @@ public:
 private:
     QPointer<QTableWidget> grid_;
     QPointer<QWidget> editor_;
+    QPointer<QWidget> button_;
+};
+
+// The target over an editable grid shown through GridAdapter: the picker writes into the grid's
+// rules and the table follows.
+class ControllerLineTarget : public GridLineTarget {
+public:
+    ControllerLineTarget(GridController& grid, GridAdapter& shown, QTableWidget* table, CellEditor* editor,
+                         QWidget* pickButton);
+
+    int currentLine() const override;
+    int lineCount() const override;
+    QString cellText(int line, int column) const override;
+    void setCellText(int line, int column, const QString& text) override;
+    void appendLine() override;
+    void setCurrentLine(int line) override;
+    void hideFloatingEditor() override;
+    void hidePickButton() override;
+
+private:
+    GridController& grid_;
+    GridAdapter& shown_;
+    QPointer<QTableWidget> table_;
+    QPointer<CellEditor> editor_;
     QPointer<QWidget> button_;
 };
 

@@ -191,17 +191,9 @@ void ReturnVoucherWindow::makeControls()
 
 void ReturnVoucherWindow::layOut()
 {
-    auto at = [](QWidget* w, int left, int top, int width = 0, int height = 0) {
-        if (width > 0)
-            w->setGeometry(twips(left), twips(top), twips(width), twips(height));
-        else {
-            w->adjustSize();
-            w->move(twips(left), twips(top));
-        }
-    };
-    at(Label1, 2400, 300, 5200, 360);
-    at(Label2[6], 8400, 780);
-    at(Label3, 9360, 780, 720, 240);
+    placeTwips(Label1, 2400, 300, 5200, 360);
+    placeTwips(Label2[6], 8400, 780);
+    placeTwips(Label3, 9360, 780, 720, 240);
     // Four rows of two fields: date and voucher number; receipt number and supplier code;
     // receipt date and supplier name; invoice and the hidden cheque number.
     struct Field { QLabel* label; QWidget* box; };
@@ -209,15 +201,15 @@ void ReturnVoucherWindow::layOut()
     const Field right[4] = {{Label2[1], TextBox1[0]}, {Label2[4], ComboBox1}, {Label2[5], TextBox1[3]}, {Label2[3], TextBox1[2]}};
     for (int r = 0; r < 4; ++r) {
         const int top = 1080 + r * 360;
-        at(left[r].label, 240, top + 30);
-        at(left[r].box, 1320, top, 2400, 300);
-        at(right[r].label, 4800, top + 30);
-        at(right[r].box, 6120, top, 3360, 300);
+        placeTwips(left[r].label, 240, top + 30);
+        placeTwips(left[r].box, 1320, top, 2400, 300);
+        placeTwips(right[r].label, 4800, top + 30);
+        placeTwips(right[r].box, 6120, top, 3360, 300);
     }
     const int labels[3] = {240, 3400, 6600}, boxes[3] = {1320, 4480, 7680};
     for (int i = 0; i < 3; ++i) {
-        at(Label4[i], labels[i], 6000);
-        at(Text3[i], boxes[i], 5960, 1700, 270);
+        placeTwips(Label4[i], labels[i], 6000);
+        placeTwips(Text3[i], boxes[i], 5960, 1700, 270);
     }
     // Down the right edge: 记账 (the posted state over it), receipt choice, save, modify, delete,
     // restore, query, print, close.
@@ -225,8 +217,8 @@ void ReturnVoucherWindow::layOut()
                               Command1[2], Command1[7], Command1[1], Command1[0]};
     const int right_ = kind_.outerTwips.width() - 1380;
     for (int i = 0; i < 9; ++i)
-        at(column[i], right_, 360 + i * 560, 1185, 405);
-    at(CBD, right_, 360, 1185, 405);
+        placeTwips(column[i], right_, 360 + i * 560, 1185, 405);
+    placeTwips(CBD, right_, 360, 1185, 405);
     setFixedSize(twips(kind_.outerTwips.width()), twips(kind_.outerTwips.height()));
     placeAtTopLeftOnShow(QSize(twips(kind_.outerTwips.width()), twips(kind_.outerTwips.height())));
 }
