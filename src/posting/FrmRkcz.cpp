@@ -89,18 +89,25 @@ FrmRkcz::FrmRkcz(Shell& shell)
     Command1[1] = makeButton(Frame1, QStringLiteral("冲 帐(&C)"), QStringLiteral("Command1_1"));
     Command1[2] = makeButton(Frame1, QStringLiteral("退 出(&X)"), QStringLiteral("Command1_2"));
 
+    // The row is tight at the window's width: the dates keep their full text, the gaps give.
     auto* top = new QHBoxLayout;
+    top->setSpacing(4);
+    for (QDateEdit* picker : DTPicker1)
+        picker->setMinimumWidth(picker->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + 24);
     for (QWidget* w : std::initializer_list<QWidget*>{Label2, DTPicker1[2], Label1[0], Combo1, Label1[1], DTPicker1[0],
                                                       Label1[2], DTPicker1[1]})
         top->addWidget(w);
     top->addStretch();
     top->addWidget(Command2);
     auto* inFrame = new QVBoxLayout(Frame1);
+    inFrame->setContentsMargins(6, 6, 6, 6);
     inFrame->addLayout(top);
     inFrame->addWidget(Frame2[0], 1);
     inFrame->addWidget(Frame2[1], 1);
     inFrame->addLayout(buttonRow({Command3, Command1[1], Command1[2]}));
-    (new QVBoxLayout(this))->addWidget(Frame1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(Frame1);
 
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
