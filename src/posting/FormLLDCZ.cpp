@@ -19,7 +19,7 @@
 namespace morvane {
 
 namespace {
-const QString kAsked = QStringLiteral("提示窗口");
+const QString kPromptTitle = QStringLiteral("提示窗口");
 
 GridColumn column(const char* header, int width = 1200)
 {
@@ -161,7 +161,7 @@ void FormLLDCZ::Command2_Click()
     if (refusedOrFailed(book.checkSystemDate()))
         return;
     const QString question = QStringLiteral("你确实要冲掉第 ") + QString::number(row + 1) + QStringLiteral(" 笔单据吗？");
-    if (Msg::show(this, question, MsgIcon::None, MsgButtons::YesNo, kAsked) != MsgAnswer::Yes) {
+    if (Msg::show(this, question, MsgIcon::None, MsgButtons::YesNo, kPromptTitle) != MsgAnswer::Yes) {
         Command2->setEnabled(false);
         return;
     }
@@ -184,7 +184,7 @@ void FormLLDCZ::Command2_Click()
     } else {
         MFGM->removeRow(row);
     }
-    if (Msg::show(this, QStringLiteral("冲帐结束，你要补帐吗？"), MsgIcon::None, MsgButtons::YesNo, kAsked) == MsgAnswer::Yes)
+    if (Msg::show(this, QStringLiteral("冲帐结束，你要补帐吗？"), MsgIcon::None, MsgButtons::YesNo, kPromptTitle) == MsgAnswer::Yes)
         shell_.openWindow(issueEntryWindow(issueKind_));
 }
 
