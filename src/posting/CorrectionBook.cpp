@@ -57,6 +57,23 @@ QString CorrectionBook::lastCloseCheck(const QDate& date, bool closeRequired)
     return {};
 }
 
+Outcome<> CorrectionBook::checkReversalDate(const QDate& date, bool closeRequired)
+{
+    return guarded([&] {
+        const QString refusal = lastCloseCheck(date, closeRequired);
+        return refusal.isEmpty() ? Outcome<>::success() : Outcome<>::refused(refusal);
+    });
+}
+
+Outcome<> CorrectionBook::checkSystemDate()
+{
+    return guarded([&] {
+        return PeriodLock(session_.DbConnection).isAfterLastClose(session_.clock.today())
+                   ? Outcome<>::success()
+                   : Outcome<>::refused(systemDateMessage());
+    });
+}
+
 qint64 CorrectionBook::counterVoucher(const QString& table, qint64 counterNumber, const QString& marker)
 {
     Database& db = session_.DbConnection;

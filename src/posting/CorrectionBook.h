@@ -65,6 +65,11 @@ public:
     // Posted receipts of a kind dated in a range, reversed and counter vouchers included.
     Outcome<std::vector<CorrectableVoucher>> postedReceiptsBetween(const QString& kind, const QDate& from, const QDate& to);
     Outcome<std::vector<CorrectableLine>> unreversedReceiptLines(qint64 systemNumber);
+    // The checks a reversal window makes before it asks its question: the reversal date after
+    // the last close (an issue reversal also needs a close to exist), and today after it.
+    Outcome<> checkReversalDate(const QDate& date, bool closeRequired);
+    Outcome<> checkSystemDate();
+
     // Reverses one posted receipt line on a date after the last close. counterNumber 0 takes a
     // new counter voucher; otherwise the lines join that one, as long as it is this voucher's.
     CorrectionOutcome reverseReceiptLine(qint64 lineId, const QDate& date, qint64 counterNumber = 0);

@@ -5,12 +5,14 @@ namespace morvane {
 
 class Shell;
 
-// The posting windows: receipts, returns to suppliers, issues and returns from units.
+// The posting windows (receipts, returns to suppliers, issues and returns from units) and the
+// reversal windows of receipts and issues.
 void registerPosting(Shell& shell);
 
 // Each issue kind has a posting window of its own, so that opening one kind never changes the
 // list of the other: the window names for issue kind 1 (requisitions) and 2 (transfer issues).
 QString issuePostingWindow(int issueKind);
 QString unitReturnPostingWindow(int issueKind);
+QString issueReversalWindow(int issueKind);
 
 } // namespace morvane

@@ -189,3 +189,23 @@ TEST_F(CorrectionBookTest, IssueReversalRefusals)
     EXPECT_EQ(book().reverseIssueLine(noLayers, QDate(2026, 12, 15)).message, CorrectionBook::systemDateMessage());
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM LLD")).toInt(), 1);
 }
+
+TEST_F(CorrectionBookTest, TheDateChecksMadeBeforeTheQuestion)
+{
+    const QString pass;
+    const QString date = CorrectionBook::dateMessage();
+    auto answer = [](const Outcome<>& o) { return o.done() ? QString() : o.message; };
+    db().exec(QStringLiteral("DELETE FROM YJSJB"));
+    EXPECT_EQ(answer(book().checkReversalDate(QDate(2020, 1, 1), false)), pass); // receipts: no close, no lock
+    EXPECT_EQ(answer(book().checkReversalDate(QDate(2026, 12, 1), true)), date); // issues need a close
+    EXPECT_EQ(answer(book().checkSystemDate()), pass);
+
+    db().exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-11-30')"));
+    for (bool closeRequired : {false, true}) {
+        EXPECT_EQ(answer(book().checkReversalDate(QDate(2026, 11, 30), closeRequired)), date) << closeRequired;
+        EXPECT_EQ(answer(book().checkReversalDate(QDate(2026, 12, 1), closeRequired)), pass) << closeRequired;
+    }
+    EXPECT_EQ(answer(book().checkSystemDate()), pass);
+    db().exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (2, '2026-12-14')")); // closed today
+    EXPECT_EQ(answer(book().checkSystemDate()), CorrectionBook::systemDateMessage());
+}

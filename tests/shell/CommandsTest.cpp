@@ -107,7 +107,7 @@ TEST_F(CommandsTest, SelectorsAndCaptionsAndOneWindowEach)
 {
     main->action(QStringLiteral("DDBDCZ"))->trigger();
     EXPECT_EQ(session->IssueKind, 2);
-    EXPECT_EQ(main->windows().find(QStringLiteral("FormLLDCZ"))->windowTitle(), QStringLiteral("调拨出库单冲帐窗体"));
+    EXPECT_EQ(main->windows().find(QStringLiteral("FormDBDCZ"))->windowTitle(), QStringLiteral("调拨出库单冲帐窗体"));
 
     // Each issue kind has its own window, opened once however often its entry is chosen.
     main->action(QStringLiteral("DBCKDTX"))->trigger();

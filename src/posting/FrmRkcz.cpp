@@ -1,0 +1,243 @@
+#include "posting/FrmRkcz.h"
+
+#include "common/Clock.h"
+#include "common/NumberFormat.h"
+#include "common/Session.h"
+#include "platform/Buttons.h"
+#include "platform/MessageBox.h"
+#include "shell/Shell.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace morvane {
+
+namespace {
+const QString kReverseQuestion = QStringLiteral("该帐目将被冲掉！您确定要进行吗？");
+const QString kReentryQuestion = QStringLiteral("该帐目已经冲掉!您是否要进行补账处理");
+
+GridColumn column(const char* header, int width)
+{
+    return GridColumn{QString::fromUtf8(header), width};
+}
+
+QDateEdit* datePicker(QWidget* parent, const QString& name, const QDate& date)
+{
+    auto* edit = makeNamed<QDateEdit>(parent, name, date);
+    edit->setCalendarPopup(true);
+    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    return edit;
+}
+
+QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+} // namespace
+
+void showReversalRefusal(QWidget* parent, const QString& message)
+{
+    if (message == CorrectionBook::rangeMessage()) {
+        Msg::show(parent, message, MsgIcon::Exclamation);
+        return;
+    }
+    const QString title =
+        message == CorrectionBook::systemDateMessage() ? QStringLiteral("提示窗口") : QStringLiteral("提示");
+    Msg::show(parent, message, MsgIcon::Exclamation, MsgButtons::Ok, title);
+}
+
+FrmRkcz::FrmRkcz(Shell& shell)
+    : WorkWindow(QStringLiteral("FrmRkcz"), QStringLiteral("入库冲帐处理"), QStringLiteral("入库冲帐")), shell_(shell)
+{
+    const QDate today = shell_.session().clock.today();
+    Frame1 = make<QFrame>(QStringLiteral("Frame1"));
+    Frame1->setFrameShape(QFrame::StyledPanel);
+    Label2 = makeNamed<QLabel>(Frame1, QStringLiteral("Label2"), QStringLiteral("冲帐日期:"));
+    const char* labels[3] = {"账类选择：", "起始日期：", "终止日期："};
+    for (int i = 0; i < 3; ++i)
+        Label1[i] = makeNamed<QLabel>(Frame1, QStringLiteral("Label1_%1").arg(i), QString::fromUtf8(labels[i]));
+    DTPicker1[0] = datePicker(Frame1, QStringLiteral("DTPicker1_0"), QDate(today.year(), today.month(), 1));
+    DTPicker1[1] = datePicker(Frame1, QStringLiteral("DTPicker1_1"), today);
+    DTPicker1[2] = datePicker(Frame1, QStringLiteral("DTPicker1_2"), today);
+    Combo1 = makeNamed<QComboBox>(Frame1, QStringLiteral("Combo1"));
+    Combo1->addItems({QStringLiteral("采购入库"), QStringLiteral("调拨入库"), QStringLiteral("暂估入库"),
+                      QStringLiteral("甲方供给")});
+    Combo1->setCurrentIndex(-1); // no kind until one is chosen
+    Command2 = makeButton(Frame1, QStringLiteral("查 询(&F)"), QStringLiteral("Command2"));
+
+    FlexGrid* grids[2];
+    for (int i = 0; i < 2; ++i) {
+        Frame2[i] = makeNamed<QFrame>(Frame1, QStringLiteral("Frame2_%1").arg(i));
+        Frame2[i]->setFrameShape(QFrame::StyledPanel);
+        grids[i] = makeNamed<FlexGrid>(Frame2[i], i == 0 ? QStringLiteral("MFGT") : QStringLiteral("MFGM"));
+        auto* inFrame = new QVBoxLayout(Frame2[i]);
+        inFrame->setContentsMargins(2, 2, 2, 2);
+        inFrame->addWidget(grids[i]);
+    }
+    MFGT = grids[0];
+    MFGM = grids[1];
+    MFGT->setColumns({column("", 0), column("系统编号", 0), column("操作日期", 1200), column("原始单据号", 1200),
+                      column("供应商名称", 1200), column("发票号", 2500), column("支票号", 1500), column("账类", 1200)});
+    MFGM->setColumns({column("", 0), column("", 0), column("", 0), column(" 材料编号", 1050), column(" 材料名称", 1050),
+                      column(" 材料规格", 1050), column(" 记账单位", 1050), column(" 计划单价", 1050),
+                      column(" 实际单价", 1050), column("  数  量", 1050), column("实际金额", 1050),
+                      column(" 计划金额", 1050), column("已付金额", 1050), column(" 材质证明", 1050)});
+
+    Command3 = makeButton(Frame1, QStringLiteral("补 账(&B)"), QStringLiteral("Command3"));
+    Command1[1] = makeButton(Frame1, QStringLiteral("冲 帐(&C)"), QStringLiteral("Command1_1"));
+    Command1[2] = makeButton(Frame1, QStringLiteral("退 出(&X)"), QStringLiteral("Command1_2"));
+
+    // The row is tight at the window's width: the dates keep their full text, the gaps give.
+    auto* top = new QHBoxLayout;
+    top->setSpacing(4);
+    for (QDateEdit* picker : DTPicker1)
+        picker->setMinimumWidth(picker->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + 24);
+    for (QWidget* w : std::initializer_list<QWidget*>{Label2, DTPicker1[2], Label1[0], Combo1, Label1[1], DTPicker1[0],
+                                                      Label1[2], DTPicker1[1]})
+        top->addWidget(w);
+    top->addStretch();
+    top->addWidget(Command2);
+    auto* inFrame = new QVBoxLayout(Frame1);
+    inFrame->setContentsMargins(6, 6, 6, 6);
+    inFrame->addLayout(top);
+    inFrame->addWidget(Frame2[0], 1);
+    inFrame->addWidget(Frame2[1], 1);
+    inFrame->addLayout(buttonRow({Command3, Command1[1], Command1[2]}));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(Frame1);
+
+    connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(MFGT, &QTableWidget::cellClicked, this, [this] { MFGT_Click(); });
+    connect(MFGM, &QTableWidget::cellClicked, this, [this] { MFGM_Click(); });
+    for (int i : {1, 2})
+        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+
+    Command1[1]->setEnabled(false);
+    Command2->setEnabled(false);
+    Command3->setEnabled(false);
+    placeInTwips(0, 0, 10890, 8265);
+}
+
+void FrmRkcz::Combo1_Click()
+{
+    MFGT->clearRows();
+    MFGM->clearRows();
+    if (Combo1->currentIndex() < 0)
+        return;
+    CorrectionBook book(shell_.session());
+    const auto vouchers = book.reversibleReceipts(Combo1->currentText());
+    Command2->setEnabled(true);
+    if (!vouchers.done()) {
+        report(QStringLiteral("入库单无法列出："), vouchers.message);
+        return;
+    }
+    for (const CorrectableVoucher& v : vouchers.detail)
+        MFGT->addRow({v.partyCode, QString::number(v.systemNumber), v.date, v.voucherNumber, v.partyName, v.invoiceNo,
+                      v.chequeNo, v.kind},
+                     v.systemNumber);
+}
+
+void FrmRkcz::Command2_Click()
+{
+    if (Combo1->currentIndex() < 0)
+        return;
+    CorrectionBook book(shell_.session());
+    const auto vouchers =
+        book.postedReceiptsBetween(Combo1->currentText(), DTPicker1[0]->date(), DTPicker1[1]->date());
+    if (vouchers.wasRefused()) {
+        showReversalRefusal(this, vouchers.message);
+        return;
+    }
+    // The lines shown and the chosen voucher stay as they are: they can still be reversed.
+    MFGT->clearRows();
+    if (vouchers.hasFailed()) {
+        report(QStringLiteral("入库单无法列出："), vouchers.message);
+        return;
+    }
+    for (const CorrectableVoucher& v : vouchers.detail)
+        MFGT->addRow({v.partyCode, QString::number(v.systemNumber), v.date, v.voucherNumber, v.partyName, v.invoiceNo,
+                      v.chequeNo, v.kind},
+                     v.systemNumber);
+}
+
+void FrmRkcz::MFGT_Click()
+{
+    const int row = MFGT->selectedRow();
+    const QVariant voucher = MFGT->rowKey(row);
+    if (!voucher.isValid())
+        return;
+    MFGM->clearRows();
+    chosenKind_ = MFGT->text(row, 7);
+    counterNumber_ = 0; // a fresh click starts a new counter voucher
+    CorrectionBook book(shell_.session());
+    const auto lines = book.unreversedReceiptLines(voucher.toLongLong());
+    if (!lines.done()) {
+        report(QStringLiteral("入库单明细无法读取："), lines.message);
+        return;
+    }
+    const Session& s = shell_.session();
+    const QString& money = s.MoneyFormat;
+    for (const CorrectableLine& l : lines.detail)
+        MFGM->addRow({QString(), QString::number(l.id), flag(l.plannedPricing), l.material, l.name, l.grade, l.unit,
+                      formatTo(l.plannedPrice, money), formatTo(l.price, money), formatTo(l.qty, s.QtyFormat),
+                      formatTo(l.amount, money), formatTo(l.plannedPrice * l.qty, money), formatTo(l.paid, money),
+                      l.certificate},
+                     l.id);
+}
+
+void FrmRkcz::MFGM_Click() { Command1[1]->setEnabled(true); }
+
+void FrmRkcz::Command1_Click(int index)
+{
+    switch (index) {
+    case 1: reverseLine(); return;
+    case 2: closeWindow(); return;
+    default: return;
+    }
+}
+
+void FrmRkcz::reverseLine()
+{
+    CorrectionBook book(shell_.session());
+    const QDate date = DTPicker1[2]->date();
+    const Outcome<> checked = book.checkReversalDate(date, false);
+    if (checked.wasRefused()) {
+        showReversalRefusal(this, checked.message);
+        return;
+    }
+    if (checked.hasFailed()) {
+        report(QStringLiteral("入库单未冲帐："), checked.message);
+        return;
+    }
+    const int row = MFGM->currentRow();
+    const QVariant line = MFGM->rowKey(row);
+    if (!line.isValid())
+        return; // no line chosen
+    if (Msg::show(this, kReverseQuestion, MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
+        return;
+    const CorrectionOutcome reversed = book.reverseReceiptLine(line.toLongLong(), date, counterNumber_);
+    if (reversed.wasRefused()) {
+        showReversalRefusal(this, reversed.message);
+        return;
+    }
+    if (reversed.hasFailed()) {
+        report(QStringLiteral("入库单未冲帐："), reversed.message);
+        return;
+    }
+    counterNumber_ = reversed.detail.counterNumber;
+    if (MFGM->rowCount() == 1)
+        MFGM->clearRows();
+    else
+        MFGM->removeRow(row);
+
+    if (Msg::show(this, kReentryQuestion, MsgIcon::Information, MsgButtons::YesNo) != MsgAnswer::Yes)
+        return;
+    if (const QString entry = shell_.voucherWindowName(chosenKind_); !entry.isEmpty())
+        shell_.openWindow(entry);
+}
+
+} // namespace morvane
