@@ -434,7 +434,9 @@ TEST_F(VoucherCycleTest, AMonthUnderFirstInFirstOut)
     EXPECT_EQ(issueAmount(1, kA), "70.00");
     EXPECT_EQ(issueAmount(2, kA), "106.00");
     EXPECT_EQ(issueAmount(2, kB), "12.00");
-    EXPECT_EQ(takes(issueLineOf(1, kA)).size(), 2);
+    // Takes "layer:taken/left=value": opening row 1, receipt lines 1 and 2.
+    EXPECT_EQ(takes(issueLineOf(1, kA)), (QStringList{"O1:5/0=40", "R1:3/7=30"}));
+    EXPECT_EQ(takes(issueLineOf(2, kA)), (QStringList{"R1:7/0=70", "R2:3/5=36"}));
     EXPECT_EQ(stockOf(kA), "5.00 / 60.00"); // 23 - 18; 236 - 70 - 106 = 5 left at 12
     EXPECT_EQ(stockOf(kB), "6.00 / 18.00");
 
@@ -442,6 +444,9 @@ TEST_F(VoucherCycleTest, AMonthUnderFirstInFirstOut)
     returnFromUnit(2, kA, "12.00", "2", "24.00");
     postIssueKind<FormLLTHDDZ>("LLTHDJZ", "FormLLTHDDZ", 1);
     EXPECT_EQ(stockOf(kA), "7.00 / 84.00"); // 5 + 2; 60 + 24
+    // ... as a cost layer of its own.
+    EXPECT_EQ(db().rows(QStringLiteral("SELECT CLBH, SJDJ, SJSL, SJJE FROM RKD WHERE XTBH IS NULL")),
+              (std::vector<Row>{Row{kA, 12.0, 2.0, 24.0}}));
     EXPECT_EQ(stockOf(kB), "6.00 / 18.00");
 
     // One short of each, drawn from the oldest layer left: A 1 x 12.00, B 1 x 3.00.
