@@ -19,6 +19,8 @@ Fgccljlcx::Fgccljlcx(Shell& shell)
     MFG = make<QTableWidget>(QStringLiteral("MFG"), 0, 0);
     MFG->verticalHeader()->hide();
     MFG->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // F2 in the grid exports too, once, instead of being the grid's edit key.
+    MFG->installEventFilter(this);
     // The grid always fills the window, header row included.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -94,6 +96,19 @@ void Fgccljlcx::exportRows()
         shell_.exportReport(this, QStringLiteral("CLSJCL"), 7, 27, 1);
     else if (mode_ == ResultGridMode::Plans)
         shell_.exportReport(this, QStringLiteral("jhslb"), 6, 23, 1);
+}
+
+bool Fgccljlcx::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == MFG && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F2) {
+            if (!key->isAutoRepeat())
+                exportRows();
+            return true;
+        }
+    }
+    return WorkWindow::eventFilter(watched, event);
 }
 
 void Fgccljlcx::keyPressEvent(QKeyEvent* event)

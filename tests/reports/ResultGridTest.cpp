@@ -74,5 +74,6 @@ TEST_F(ResultGridTest, AdjustmentRowsFollowTheRowsShownUnderTheFirstLayout)
         exported << QStringLiteral("%1/%2/%3/%4/%5").arg(key).arg(columns).arg(kind).arg(source).arg(parent == w);
     });
     QTest::keyClick(w, Qt::Key_F2);
-    EXPECT_EQ(exported, QStringList{"CLSJCL/7/27/1/1"});
+    QTest::keyClick(w->MFG, Qt::Key_F2);
+    EXPECT_EQ(exported, (QStringList{"CLSJCL/7/27/1/1", "CLSJCL/7/27/1/1"}));
 }
