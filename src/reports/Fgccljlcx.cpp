@@ -25,7 +25,16 @@ Fgccljlcx::Fgccljlcx(Shell& shell)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(MFG);
-    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void Fgccljlcx::showEvent(QShowEvent* event)
+{
+    WorkWindow::showEvent(event);
+    // The window opens maximized in the work area; the frame exists only once it is shown there.
+    if (!shown_) {
+        shown_ = true;
+        workFrame(this)->showMaximized();
+    }
 }
 
 void Fgccljlcx::begin(ResultGridMode mode)

@@ -58,6 +58,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void addRow(const QStringList& cells);
@@ -65,6 +66,7 @@ private:
     Shell& shell_;
     ResultGridMode mode_ = ResultGridMode::None;
     bool laidOut_ = false;
+    bool shown_ = false;
     QueryStatement statement_;
 };
 

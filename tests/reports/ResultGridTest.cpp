@@ -33,6 +33,8 @@ TEST_F(ResultGridTest, ThePlanLayoutPutsEveryValueUnderItsHeader)
     Fgccljlcx* w = results();
     ASSERT_NE(w, nullptr);
     w->begin(ResultGridMode::Plans);
+    EXPECT_TRUE(workFrame(w)->isMaximized());
+    EXPECT_EQ(w->MFG->geometry(), w->rect());
     EXPECT_EQ(w->windowTitle(), QStringLiteral("按F2打印所有计划填写"));
     EXPECT_EQ(headers(w->MFG), (QStringList{"", " 序 号", "    材 料 编 号", "    材 料 名 称", "    材 料 规 格",
                                              "    单       位", "    计 划 单 价", "    数       量", "    计 划 金 额",
