@@ -118,8 +118,11 @@ void Fsjclcx::TVLB_Click()
     const auto list = AdjustmentQueryBook(shell_.session()).materialsUnder(node, code);
     if (list.hasFailed())
         report(QStringLiteral("材料无法读取："), list.message);
-    for (const QueryMaterial& m : list.detail)
-        Combo1->addItem(QStringLiteral("%1  %2").arg(m.name, m.grade), m.code);
+    // The entry's text is the name, its value the code; the grade shows beside it as a hint.
+    for (const QueryMaterial& m : list.detail) {
+        Combo1->addItem(m.name, m.code);
+        Combo1->setItemData(Combo1->count() - 1, m.grade, Qt::ToolTipRole);
+    }
     Combo1->setCurrentIndex(-1);
 }
 

@@ -6,10 +6,12 @@
 #include "platform/WindowRegistry.h"
 #include "registers/FrmClcx.h"
 #include "registers/Register.h"
+#include "reports/Fgccljlcx.h"
 #include "reports/Register.h"
 #include "support/MainWindowFixture.h"
 
 #include <QDateEdit>
+#include <QTreeWidget>
 #include <QTest>
 
 using namespace morvane;
@@ -106,4 +108,52 @@ TEST_F(ValueAdjustmentWindowTest, PickedLinesSavedThenOneMovedToAnotherMaterialA
     EXPECT_EQ(w->MFG->rowCount(), 0);
     EXPECT_EQ(count(QStringLiteral("CLSJCL")), 0);
     EXPECT_EQ(kc(QStringLiteral("1002")), std::make_pair(4.0, 40.0));
+}
+
+TEST_F(ValueAdjustmentWindowTest, TheQueryFillsTheResultWindowAndCloses)
+{
+    db().exec(QStringLiteral("INSERT INTO CLJBXXB (CLBH, SJBH, CLMC, SFMJ) VALUES ('1', '0', '钢材', 0), "
+                             "('10', '1', '钢筋', 0)"));
+    material(QStringLiteral("1001"), QStringLiteral("螺纹钢"));
+    material(QStringLiteral("2001"), QStringLiteral("水泥"));
+    db().exec(QStringLiteral("UPDATE CLJBXXB SET SJBH = '10' WHERE CLBH = '1001'"));
+    db().exec(QStringLiteral("INSERT INTO CLSJCL (CLBH, CZRQ, JE, BZ) VALUES ('1001', '2026-12-10', -2.5, 'a'), "
+                             "('2001', '2026-12-11', 3, 'b'), ('1001', '2026-11-01', 9, 'old')"));
+    auto* w = openThrough<FDZ>(QStringLiteral("CLSJCL"), QStringLiteral("FDZ"));
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(button(w, "Command1_7"), Qt::LeftButton); // 查询
+    QWidget* conditions = main->windows().find(QStringLiteral("Fsjclcx"));
+    ASSERT_NE(conditions, nullptr);
+    auto* from = child<QDateEdit>(conditions, "DTP1");
+    EXPECT_EQ(from->date(), kToday.addDays(-10));
+
+    // An end before the start is refused and nothing opens.
+    from->setDate(kToday.addDays(1));
+    QTest::mouseClick(button(conditions, "Command1"), Qt::LeftButton);
+    EXPECT_EQ(messages->last(), QStringLiteral("起始日期不可大以终始日期"));
+    EXPECT_EQ(main->windows().find(QStringLiteral("Fgccljlcx")), nullptr);
+
+    // The first-level category: the adjustments of the materials two levels below it.
+    from->setDate(kToday.addDays(-10));
+    auto* tree = child<QTreeWidget>(conditions, "TVLB");
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    QTreeWidgetItem* steel = tree->topLevelItem(0)->child(0);
+    ASSERT_NE(steel, nullptr);
+    tree->setCurrentItem(steel);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(steel).center());
+    auto* list = combo(conditions, "Combo1");
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->itemText(0), QStringLiteral("螺纹钢"));
+    QTest::mouseClick(button(conditions, "Command1"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(main->windows().find(QStringLiteral("Fsjclcx")), nullptr);
+    auto* results = qobject_cast<Fgccljlcx*>(main->windows().find(QStringLiteral("Fgccljlcx")));
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(results->windowTitle(), QStringLiteral("按F2打印所有数据处理"));
+    ASSERT_EQ(results->MFG->rowCount(), 1);
+    EXPECT_EQ(results->MFG->item(0, 2)->text(), QStringLiteral("1001"));
+    EXPECT_EQ(results->MFG->item(0, 6)->text(), QStringLiteral("-2.50"));
+    EXPECT_EQ(results->MFG->item(0, 7)->text(), QStringLiteral("2026-12-10"));
+    EXPECT_FALSE(results->statement().sql.isEmpty());
+    EXPECT_TRUE(results->statement().values.contains(QStringLiteral("1")));
 }
