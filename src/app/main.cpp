@@ -7,6 +7,7 @@
 #include "issues/UnitReturnRegister.h"
 #include "receipts/Register.h"
 #include "registers/Register.h"
+#include "reports/Register.h"
 #include "returns/Register.h"
 #include "search/Register.h"
 #include "common/Clock.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
     registerPosting(shell);
     registerIssues(shell);
     registerUnitReturns(shell);
+    registerReports(shell);
     shell.start();
     return app.exec();
 }

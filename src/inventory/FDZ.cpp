@@ -1,0 +1,252 @@
+#include "inventory/FDZ.h"
+
+#include "common/Clock.h"
+#include "common/Session.h"
+#include "inventory/ValueAdjustmentBook.h"
+#include "platform/Buttons.h"
+#include "platform/CellEditor.h"
+#include "platform/GridAdapter.h"
+#include "platform/MessageBox.h"
+#include "platform/Twips.h"
+#include "registers/PickTarget.h"
+#include "registers/Pickers.h"
+#include "shell/Shell.h"
+
+#include <QDateEdit>
+#include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace morvane {
+
+using G = ValueAdjustmentGrid;
+
+namespace {
+const QString kBrowse = QStringLiteral("凭证浏览");
+const QString kNew = QStringLiteral("凭证增加");
+const QString kModify = QStringLiteral("凭证修改");
+} // namespace
+
+FDZ::FDZ(Shell& shell)
+    : WorkWindow(QStringLiteral("FDZ"), QStringLiteral("数据处理"), QStringLiteral("采购计划")), shell_(shell),
+      grid_(shell.session().MoneyFormat, shell.session().QtyFormat)
+{
+    Label1 = make<QLabel>(QStringLiteral("Label1"), QStringLiteral("数据处理填写"));
+    QFont title(QStringLiteral("黑体"));
+    title.setPointSizeF(14.25);
+    title.setBold(true);
+    Label1->setFont(title);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label2[0] = make<QLabel>(QStringLiteral("Label2_0"), QStringLiteral("操作日期："));
+    DTP = make<QDateEdit>(QStringLiteral("DTP"));
+    DTP->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DTP->setCalendarPopup(true);
+    Label2[2] = make<QLabel>(QStringLiteral("Label2_2"), QStringLiteral("工程项目："));
+    Text1[0] = make<QLineEdit>(QStringLiteral("Text1_0"));
+    Label3 = make<QLabel>(QStringLiteral("Label3"), kBrowse);
+
+    MFG = make<QTableWidget>(QStringLiteral("MFG"), 0, G::ColumnCount);
+    MFG->setHorizontalHeaderLabels({QString(), QStringLiteral("  材料编号"), QStringLiteral("  材料名称"),
+                                    QStringLiteral("  材料规格"), QStringLiteral("  单    位"), QStringLiteral("  库存金额"),
+                                    QStringLiteral("  处理金额"), QStringLiteral("  备         注")});
+    for (int c = 0; c < G::ColumnCount; ++c)
+        MFG->setColumnWidth(c, twips(1100));
+    MFG->setColumnWidth(G::Remark, twips(1500));
+    MFG->setColumnHidden(G::Id, true);
+    MFG->verticalHeader()->hide();
+    MFG->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    MFG->setSelectionMode(QAbstractItemView::SingleSelection);
+    Text2 = new CellEditor(MFG);
+    Text2->setObjectName(QStringLiteral("Text2"));
+    Command2 = makeNamed<QToolButton>(MFG->viewport(), QStringLiteral("Command2"));
+    Command2->setText(QStringLiteral("…"));
+    Command2->hide();
+    editing_ = new GridAdapter(grid_, MFG, Text2, Command2);
+
+    const QStringList captions{QStringLiteral("增  加(&A)"), QStringLiteral("保  存(&S)"), QStringLiteral("修  改(&U)"),
+                               QStringLiteral("删  除(&D)"), QStringLiteral("恢  复(&R)"), QStringLiteral("退  出(&X)"),
+                               QStringLiteral("打  印(&P)"), QStringLiteral("查  询(&F)")};
+    for (int i = 0; i < 8; ++i)
+        Command1[i] = makeButton(this, captions[i], QStringLiteral("Command1_%1").arg(i));
+
+    auto* header = new QGridLayout;
+    header->addWidget(Label1, 0, 0, 1, 4);
+    header->addWidget(Label3, 0, 4);
+    header->addWidget(Label2[0], 1, 0);
+    header->addWidget(DTP, 1, 1);
+    header->addWidget(Label2[2], 1, 2);
+    header->addWidget(Text1[0], 1, 3);
+    auto* buttons = new QVBoxLayout;
+    for (int i : {0, 1, 2, 3, 4, 7, 6, 5})
+        buttons->addWidget(Command1[i]);
+    buttons->addStretch();
+    auto* body = new QHBoxLayout;
+    body->addWidget(MFG, 1);
+    body->addLayout(buttons);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(header);
+    layout->addLayout(body, 1);
+    placeInTwips(2835, 2880, 10560, 5910);
+
+    for (int i = 0; i < 8; ++i)
+        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    connect(DTP, &QDateEdit::dateChanged, this, [this] { fillList(); });
+    connect(Command2, &QToolButton::clicked, this,
+            [this] { Pickers::showMaterialPicker(shell_, MaterialCaller::ValueAdjustment); });
+    connect(MFG, &QTableWidget::cellClicked, this, [this](int row, int column) {
+        if (row < 0)
+            return;
+        Command1[3]->setEnabled(true);
+        if (column == G::Code && grid_.mode() != G::Mode::Browse)
+            Command2->show();
+    });
+    // Nothing floats over a cell that scrolled away.
+    auto scrolled = [this] {
+        Text2->dismiss();
+        Command2->hide();
+        if (MFG->currentRow() >= 0)
+            MFG->setCurrentCell(MFG->currentRow(), G::Name);
+    };
+    connect(MFG->verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+    connect(MFG->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+
+    // The material picker writes into the current line, with the material's stock value.
+    pickLine_ = std::make_unique<ControllerLineTarget>(grid_, *editing_, MFG, Text2, Command2);
+    Pickers::of(shell_).attachMaterialLine(MaterialCaller::ValueAdjustment, this, pickLine_.get());
+    load();
+}
+
+FDZ::~FDZ() = default;
+
+void FDZ::setModeCaption(const QString& caption)
+{
+    Label3->setText(caption);
+    grid_.setMode(caption == kNew ? G::Mode::New : caption == kModify ? G::Mode::Modify : G::Mode::Browse);
+}
+
+void FDZ::load()
+{
+    Text1[0]->setText(shell_.session().signOn.AccountSetName);
+    editing_->close();
+    const QDate today = shell_.session().clock.today();
+    if (DTP->date() == today)
+        fillList();
+    else
+        DTP->setDate(today); // fills the list through its change
+    Command1[1]->setEnabled(false);
+    Command1[3]->setEnabled(false);
+}
+
+void FDZ::fillList()
+{
+    editing_->close();
+    const auto listed = ValueAdjustmentBook(shell_.session()).listOn(DTP->date());
+    if (listed.hasFailed())
+        report(QStringLiteral("数据处理记录无法读取："), listed.message);
+    grid_.load(listed.detail);
+    editing_->showRows();
+}
+
+void FDZ::Command1_Click(int index)
+{
+    switch (index) {
+    case 0: addLines(); break;
+    case 1: save(); break;
+    case 2: modifyLines(); break;
+    case 3: deleteLine(); break;
+    case 4: load(); break;
+    case 5: closeWindow(); break;
+    case 6:
+        // The export of every adjustment, once the export is part of the program.
+        if (shell_.hasReportExport())
+            shell_.exportReport(this, QStringLiteral("CLSJCL"), 7, 26, 1);
+        break;
+    case 7: shell_.openWindow(QStringLiteral("Fsjclcx")); break;
+    default: break;
+    }
+}
+
+void FDZ::addLines()
+{
+    editing_->close();
+    setModeCaption(kNew);
+    grid_.startNew();
+    editing_->showRows();
+    MFG->setCurrentCell(0, G::Spec);
+    Command1[1]->setEnabled(true);
+}
+
+void FDZ::modifyLines()
+{
+    editing_->close();
+    setModeCaption(kModify);
+    Command1[1]->setEnabled(true);
+    if (grid_.rowCount() > 0)
+        MFG->setCurrentCell(0, G::Id);
+}
+
+void FDZ::save()
+{
+    editing_->commit();
+    editing_->close();
+    if (const auto n = grid_.incompleteLine()) {
+        Msg::show(this, ValueAdjustmentBook::incompleteLineMessage(*n));
+        return;
+    }
+    ValueAdjustmentBook book(shell_.session());
+    const G::Mode mode = grid_.mode();
+    Outcome<> out = Outcome<>::success();
+    if (mode == G::Mode::New)
+        out = book.saveNew(DTP->date(), grid_.entries());
+    else if (mode == G::Mode::Modify)
+        out = book.saveModified(DTP->date(), grid_.entries());
+    if (out.hasFailed()) {
+        report(QStringLiteral("数据处理没有保存："), out.message);
+        return;
+    }
+    if (out.wasRefused()) {
+        Msg::show(this, out.message, MsgIcon::Exclamation);
+        return;
+    }
+    setModeCaption(kBrowse);
+    if (mode == G::Mode::New)
+        load();
+    else {
+        Command1[1]->setEnabled(false);
+        fillList();
+    }
+}
+
+void FDZ::deleteLine()
+{
+    editing_->close();
+    const int row = MFG->currentRow();
+    if (row >= 0 && row < grid_.rowCount() &&
+        Msg::show(this, ValueAdjustmentBook::deleteQuestion(), MsgIcon::None, MsgButtons::YesNo) == MsgAnswer::Yes) {
+        const qint64 id = grid_.id(row);
+        if (id != 0) {
+            const Outcome<> out = ValueAdjustmentBook(shell_.session()).remove(id);
+            if (out.hasFailed())
+                report(QStringLiteral("数据处理没有删除："), out.message);
+            else if (out.wasRefused())
+                Msg::show(this, out.message, MsgIcon::Exclamation);
+            if (!out.done()) {
+                Command1[3]->setEnabled(false);
+                return;
+            }
+        }
+        grid_.removeRow(row);
+        editing_->showRows();
+    }
+    Command1[3]->setEnabled(false);
+}
+
+} // namespace morvane

@@ -1,0 +1,58 @@
+#pragma once
+#include "inventory/ValueAdjustmentGrid.h"
+#include "platform/WorkWindow.h"
+
+#include <memory>
+
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QToolButton;
+
+namespace morvane {
+
+class CellEditor;
+class ControllerLineTarget;
+class GridAdapter;
+class Shell;
+
+// The value adjustments of one date: listed, new lines entered with materials from the picker,
+// listed lines changed or deleted, each save moving the stock values with them.
+class FDZ : public WorkWindow {
+    Q_OBJECT
+public:
+    explicit FDZ(Shell& shell);
+    ~FDZ() override;
+
+    void load();       // the opening steps, also 恢复 and the end of a new-line save
+    void fillList();   // the adjustments of the date shown
+    void Command1_Click(int index);
+
+    QLabel* Label1;
+    QLabel* Label2[3] = {};
+    QDateEdit* DTP;
+    QLineEdit* Text1[1];
+    QLabel* Label3; // the mode caption
+    QTableWidget* MFG;
+    CellEditor* Text2;
+    QToolButton* Command2;
+    QPushButton* Command1[8];
+
+    const ValueAdjustmentGrid& grid() const { return grid_; }
+
+private:
+    void addLines();
+    void modifyLines();
+    void save();
+    void deleteLine();
+    void setModeCaption(const QString& caption);
+
+    Shell& shell_;
+    ValueAdjustmentGrid grid_;
+    GridAdapter* editing_ = nullptr;
+    std::unique_ptr<ControllerLineTarget> pickLine_;
+};
+
+} // namespace morvane

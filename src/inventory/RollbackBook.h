@@ -1,0 +1,51 @@
+#pragma once
+#include "common/Outcome.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace morvane {
+
+class Session;
+
+// One accounting period as the rollback window lists it: the close's number, its first day and
+// the close date; the open period after the last close has no end.
+struct AccountingPeriod {
+    qint64 number = 0;
+    QString start;
+    QString end;
+};
+
+// The rollback to the last month-end close and the clearing of all accounts. Each is one
+// transaction: a failure half-way leaves the accounts as they were.
+class RollbackBook {
+public:
+    explicit RollbackBook(Session& session) : session_(session) {}
+
+    static QString rollbackQuestion() { return QStringLiteral("账务将恢复到月初状态！您确定要进行吗？"); }
+    static QString clearingWarning() { return QStringLiteral("账务一旦被清除，以前所有数据信息将丢失！"); }
+    static QString wrongPasswordMessage() { return QStringLiteral("密码错误！，不允许销账！！！"); }
+    static QString clearedMessage()
+    {
+        return QStringLiteral("所有账务已经销掉，请您重新启动系统开始新的业务！！！");
+    }
+    static QString noCloseMessage() { return QStringLiteral("没有月结记录，不能取消记账！"); }
+
+    // The closes in number order, then the open period; nothing before the first close.
+    Outcome<std::vector<AccountingPeriod>> periods();
+
+    // Returns the accounts to the last close: the lines dated from the close date on become
+    // unposted, stock is rebuilt from the close's snapshot and the value adjustments dated after
+    // the close are applied to it again. Running it twice changes nothing more.
+    Outcome<> rollBack();
+
+    // Empties the movement tables once the operator's password matches. No password (the prompt
+    // was cancelled) refuses with an empty message, which the window passes over silently.
+    Outcome<> clearAccounts(qint64 operatorNumber, const std::optional<QString>& typedPassword);
+
+private:
+    Session& session_;
+};
+
+} // namespace morvane
