@@ -1,5 +1,7 @@
 #include "inventory/FDZ.h"
 
+#include "platform/FormParts.h"
+
 #include "common/Clock.h"
 #include "common/Session.h"
 #include "inventory/ValueAdjustmentBook.h"
@@ -51,6 +53,7 @@ FDZ::FDZ(Shell& shell)
     DTP->setCalendarPopup(true);
     Label2[2] = make<QLabel>(QStringLiteral("Label2_2"), QStringLiteral("工程项目："));
     Text1[0] = make<QLineEdit>(QStringLiteral("Text1_0"));
+    SelectAllOnFocus::install(Text1[0]);
     Label3 = make<QLabel>(QStringLiteral("Label3"), kBrowse);
 
     MFG = make<QTableWidget>(QStringLiteral("MFG"), 0, G::ColumnCount);

@@ -12,6 +12,8 @@
 
 #include <QDateEdit>
 #include <QTreeWidget>
+#include <QCoreApplication>
+#include <QLineEdit>
 #include <QTest>
 
 using namespace morvane;
@@ -56,6 +58,15 @@ TEST_F(ValueAdjustmentWindowTest, PickedLinesSavedThenOneMovedToAnotherMaterialA
     EXPECT_EQ(w->Label3->text(), QStringLiteral("凭证浏览"));
     EXPECT_FALSE(button(w, "Command1_1")->isEnabled());
     EXPECT_EQ(w->DTP->date(), kToday);
+    // The project box selects its whole text when it takes the focus.
+    auto* project = qobject_cast<QLineEdit*>(widget(w, "Text1_0"));
+    ASSERT_NE(project, nullptr);
+    project->setText(QStringLiteral("一号楼工程"));
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    project->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(project->selectedText(), QStringLiteral("一号楼工程"));
 
     QTest::mouseClick(button(w, "Command1_0"), Qt::LeftButton); // 增加
     EXPECT_EQ(w->Label3->text(), QStringLiteral("凭证增加"));
