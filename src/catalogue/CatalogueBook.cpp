@@ -17,17 +17,6 @@ const char* const kPlanAndRentalTables[] = {"CLJH", "ZLBIAO", "ZLHZ"};
 
 const QString kColumns = QStringLiteral("CLBH, SJBH, CLMC, CLGG, JZDW, HSDW, HSXS, SFMJ, JHDJ, JHSL, JJFS");
 
-QString orderColumn(CatalogueBook::GridOrder order)
-{
-    switch (order) {
-    case CatalogueBook::GridOrder::Code: return QStringLiteral("CLBH");
-    case CatalogueBook::GridOrder::Name: return QStringLiteral("CLMC");
-    case CatalogueBook::GridOrder::Specification: return QStringLiteral("CLGG");
-    case CatalogueBook::GridOrder::PlannedPrice: return QStringLiteral("JHDJ");
-    }
-    return QStringLiteral("CLBH");
-}
-
 CatalogueOutcome failure(const DbError& e) { return CatalogueOutcome::failed(QStringLiteral("数据库操作失败：") + e.message()); }
 
 bool anyRowWith(Database& db, const char* table, const QString& code)

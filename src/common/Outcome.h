@@ -2,6 +2,8 @@
 #include "common/Database.h"
 
 #include <QString>
+#include <utility>
+#include <vector>
 
 namespace morvane {
 
@@ -38,6 +40,18 @@ Outcome<Detail> guarded(Command&& command)
     } catch (const DbError& e) {
         return Outcome<Detail>::failed(e.message());
     }
+}
+
+// Reads the rows of a query into values, one per row; a database failure answers failed.
+template <class T, class Map>
+Outcome<std::vector<T>> readRows(Database& db, const QString& sql, const QVariantList& values, Map&& map)
+{
+    return guarded<std::vector<T>>([&] {
+        std::vector<T> out;
+        for (const Row& r : db.rows(sql, values))
+            out.push_back(map(r));
+        return Outcome<std::vector<T>>::success({}, std::move(out));
+    });
 }
 
 } // namespace morvane

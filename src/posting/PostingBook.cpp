@@ -29,6 +29,48 @@ std::vector<qint64> distinct(const std::vector<qint64>& numbers)
     return out;
 }
 
+// Every voucher list reads the same columns: XTBH, voucher number, party, date, invoice,
+// cheque, construction part, building, kind (NULL where a kind has none).
+UnpostedVoucher voucherFrom(const Row& r)
+{
+    UnpostedVoucher v;
+    v.systemNumber = r.at(0).toLongLong();
+    v.voucherNumber = r.at(1).toString();
+    v.party = r.at(2).toString();
+    v.date = r.at(3).toString();
+    v.invoiceNo = r.at(4).toString();
+    v.chequeNo = r.at(5).toString();
+    v.site = r.at(6).toString();
+    v.building = r.at(7).toString();
+    v.kind = r.at(8).toString();
+    return v;
+}
+
+// Every line list reads the same columns: ID, planned flag, code, name, grade, unit, planned
+// price, price, quantity, amount, paid, remark, and for returns to suppliers the receipt line's
+// price, quantity and amount and all returned of it so far.
+UnpostedLine lineFrom(const Row& r)
+{
+    UnpostedLine l;
+    l.id = r.at(0).toLongLong();
+    l.plannedPricing = r.at(1).toLongLong() != 0;
+    l.material = r.at(2).toString();
+    l.name = r.at(3).toString();
+    l.grade = r.at(4).toString();
+    l.unit = r.at(5).toString();
+    l.plannedPrice = r.at(6).toDouble();
+    l.price = r.at(7).toDouble();
+    l.qty = r.at(8).toDouble();
+    l.amount = r.at(9).toDouble();
+    l.paid = r.at(10).toDouble();
+    l.remark = r.at(11).toString();
+    l.receiptPrice = r.at(12).toDouble();
+    l.receiptQty = r.at(13).toDouble();
+    l.receiptAmount = r.at(14).toDouble();
+    l.returnedSoFar = r.at(15).toDouble();
+    return l;
+}
+
 // Whether taking `sum` from the stock a material has leaves it below zero.
 bool goesNegative(Session& session, double stock, double sum) { return session.roundQty(stock - sum) < 0; }
 } // namespace
@@ -52,53 +94,20 @@ QStringList PostingBook::returnKinds()
 
 VoucherList PostingBook::unpostedReceipts(const QString& kind)
 {
-    return guarded<std::vector<UnpostedVoucher>>([&] {
-        std::vector<UnpostedVoucher> out;
-        for (const Row& r : session_.DbConnection.rows(
-                 QStringLiteral("SELECT DISTINCT R.XTBH, R.YSDJH, G.MC, R.CZRQ, R.FPBH, R.ZPH, R.ZL FROM RKD R "
-                                "INNER JOIN GYS G ON R.GYSBH = G.BH WHERE R.ZL = ? AND R.JZBZ = 0 "
-                                "AND (R.CKID IS NULL OR R.CKID = 0) ORDER BY R.XTBH"),
-                 {kind})) {
-            UnpostedVoucher v;
-            v.systemNumber = r.at(0).toLongLong();
-            v.voucherNumber = r.at(1).toString();
-            v.party = r.at(2).toString();
-            v.date = r.at(3).toString();
-            v.invoiceNo = r.at(4).toString();
-            v.chequeNo = r.at(5).toString();
-            v.kind = r.at(6).toString();
-            out.push_back(v);
-        }
-        return VoucherList::success({}, out);
-    });
+    return readRows<UnpostedVoucher>(session_.DbConnection,
+                                     QStringLiteral("SELECT DISTINCT R.XTBH, R.YSDJH, G.MC, R.CZRQ, R.FPBH, R.ZPH, NULL, NULL, R.ZL FROM RKD R "
+                                                    "INNER JOIN GYS G ON R.GYSBH = G.BH WHERE R.ZL = ? AND R.JZBZ = 0 "
+                                                    "AND (R.CKID IS NULL OR R.CKID = 0) ORDER BY R.XTBH"),
+                                     {kind}, voucherFrom);
 }
 
 LineList PostingBook::receiptLines(qint64 systemNumber)
 {
-    return guarded<std::vector<UnpostedLine>>([&] {
-        std::vector<UnpostedLine> out;
-        for (const Row& r : session_.DbConnection.rows(
-                 QStringLiteral("SELECT R.ID, C.JJFS, R.CLBH, C.CLMC, C.CLGG, C.JZDW, C.JHDJ, R.SJDJ, R.SJSL, R.SJJE, "
-                                "R.YFJE, R.CZZM FROM RKD R INNER JOIN CLJBXXB C ON R.CLBH = C.CLBH "
-                                "WHERE R.XTBH = ? ORDER BY R.ID"),
-                 {systemNumber})) {
-            UnpostedLine l;
-            l.id = r.at(0).toLongLong();
-            l.plannedPricing = r.at(1).toLongLong() != 0;
-            l.material = r.at(2).toString();
-            l.name = r.at(3).toString();
-            l.grade = r.at(4).toString();
-            l.unit = r.at(5).toString();
-            l.plannedPrice = r.at(6).toDouble();
-            l.price = r.at(7).toDouble();
-            l.qty = r.at(8).toDouble();
-            l.amount = r.at(9).toDouble();
-            l.paid = r.at(10).toDouble();
-            l.remark = r.at(11).toString();
-            out.push_back(l);
-        }
-        return LineList::success({}, out);
-    });
+    return readRows<UnpostedLine>(session_.DbConnection,
+                                  QStringLiteral("SELECT R.ID, C.JJFS, R.CLBH, C.CLMC, C.CLGG, C.JZDW, C.JHDJ, R.SJDJ, R.SJSL, R.SJJE, "
+                                                 "R.YFJE, R.CZZM, 0, 0, 0, 0 FROM RKD R INNER JOIN CLJBXXB C ON R.CLBH = C.CLBH "
+                                                 "WHERE R.XTBH = ? ORDER BY R.ID"),
+                                  {systemNumber}, lineFrom);
 }
 
 PostingOutcome PostingBook::postReceipts(const std::vector<qint64>& systemNumbers)
@@ -167,53 +176,20 @@ Outcome<> PostingBook::deleteReceiptLine(qint64 id)
 
 VoucherList PostingBook::unpostedReturns(const QString& kind)
 {
-    return guarded<std::vector<UnpostedVoucher>>([&] {
-        std::vector<UnpostedVoucher> out;
-        for (const Row& r : session_.DbConnection.rows(
-                 QStringLiteral("SELECT DISTINCT T.XTBH, T.THDJH, G.MC, T.CZRQ, T.FPBH, T.ZL FROM THD T "
-                                "INNER JOIN GYS G ON T.GYSBH = G.BH WHERE T.ZL = ? AND T.JZBZ = 0 ORDER BY T.XTBH"),
-                 {kind})) {
-            UnpostedVoucher v;
-            v.systemNumber = r.at(0).toLongLong();
-            v.voucherNumber = r.at(1).toString();
-            v.party = r.at(2).toString();
-            v.date = r.at(3).toString();
-            v.invoiceNo = r.at(4).toString();
-            v.kind = r.at(5).toString();
-            out.push_back(v);
-        }
-        return VoucherList::success({}, out);
-    });
+    return readRows<UnpostedVoucher>(session_.DbConnection,
+                                     QStringLiteral("SELECT DISTINCT T.XTBH, T.THDJH, G.MC, T.CZRQ, T.FPBH, NULL, NULL, NULL, T.ZL FROM THD T "
+                                                    "INNER JOIN GYS G ON T.GYSBH = G.BH WHERE T.ZL = ? AND T.JZBZ = 0 ORDER BY T.XTBH"),
+                                     {kind}, voucherFrom);
 }
 
 LineList PostingBook::returnLines(qint64 systemNumber)
 {
-    return guarded<std::vector<UnpostedLine>>([&] {
-        std::vector<UnpostedLine> out;
-        for (const Row& r : session_.DbConnection.rows(
-                 QStringLiteral("SELECT T.ID, C.JJFS, T.CLBH, C.CLMC, C.CLGG, C.JZDW, C.JHDJ, T.THSL, T.THJE, R.SJDJ, "
-                                "R.SJSL, R.SJJE, (SELECT SUM(X.THSL) FROM THD X WHERE X.RKID = T.RKID) FROM THD T "
-                                "INNER JOIN RKD R ON R.ID = T.RKID INNER JOIN CLJBXXB C ON C.CLBH = R.CLBH "
-                                "WHERE T.XTBH = ? ORDER BY T.ID"),
-                 {systemNumber})) {
-            UnpostedLine l;
-            l.id = r.at(0).toLongLong();
-            l.plannedPricing = r.at(1).toLongLong() != 0;
-            l.material = r.at(2).toString();
-            l.name = r.at(3).toString();
-            l.grade = r.at(4).toString();
-            l.unit = r.at(5).toString();
-            l.plannedPrice = r.at(6).toDouble();
-            l.qty = r.at(7).toDouble();
-            l.amount = r.at(8).toDouble();
-            l.receiptPrice = r.at(9).toDouble();
-            l.receiptQty = r.at(10).toDouble();
-            l.receiptAmount = r.at(11).toDouble();
-            l.returnedSoFar = r.at(12).toDouble();
-            out.push_back(l);
-        }
-        return LineList::success({}, out);
-    });
+    return readRows<UnpostedLine>(session_.DbConnection,
+                                  QStringLiteral("SELECT T.ID, C.JJFS, T.CLBH, C.CLMC, C.CLGG, C.JZDW, C.JHDJ, 0, T.THSL, T.THJE, 0, NULL, "
+                                                 "R.SJDJ, R.SJSL, R.SJJE, (SELECT SUM(X.THSL) FROM THD X WHERE X.RKID = T.RKID) "
+                                                 "FROM THD T INNER JOIN RKD R ON R.ID = T.RKID "
+                                                 "INNER JOIN CLJBXXB C ON C.CLBH = R.CLBH WHERE T.XTBH = ? ORDER BY T.ID"),
+                                  {systemNumber}, lineFrom);
 }
 
 PostingOutcome PostingBook::postReturns(const std::vector<qint64>& systemNumbers, bool everyUnposted)
@@ -287,49 +263,22 @@ Outcome<> PostingBook::deleteReturnLine(qint64 id)
 
 VoucherList PostingBook::unpostedIssues(const QString& issueKind)
 {
-    return guarded<std::vector<UnpostedVoucher>>([&] {
-        std::vector<UnpostedVoucher> out;
-        for (const Row& r : session_.DbConnection.rows(
-                 QStringLiteral("SELECT DISTINCT L.XTBH, L.YSDJH, W.MC, L.CZRQ, L.SGBW, L.DH FROM LLD L "
-                                "INNER JOIN LLDW W ON L.LLDWBH = W.BH WHERE L.JZBZ = 0 AND L.ZL = ? AND L.ZJZC = 0 "
-                                "ORDER BY L.XTBH"),
-                 {issueKind})) {
-            UnpostedVoucher v;
-            v.systemNumber = r.at(0).toLongLong();
-            v.voucherNumber = r.at(1).toString().trimmed();
-            v.party = r.at(2).toString().trimmed();
-            v.date = r.at(3).toString();
-            v.site = r.at(4).toString().trimmed();
-            v.building = r.at(5).toString().trimmed();
-            v.kind = issueKind;
-            out.push_back(v);
-        }
-        return VoucherList::success({}, out);
-    });
+    return readRows<UnpostedVoucher>(session_.DbConnection,
+                                     QStringLiteral("SELECT DISTINCT L.XTBH, TRIM(L.YSDJH), TRIM(W.MC), L.CZRQ, NULL, NULL, TRIM(L.SGBW), "
+                                                    "TRIM(L.DH), L.ZL FROM LLD L INNER JOIN LLDW W ON L.LLDWBH = W.BH "
+                                                    "WHERE L.JZBZ = 0 AND L.ZL = ? AND L.ZJZC = 0 ORDER BY L.XTBH"),
+                                     {issueKind}, voucherFrom);
 }
 
 LineList PostingBook::issueLines(qint64 systemNumber)
 {
-    return guarded<std::vector<UnpostedLine>>([&] {
-        std::vector<UnpostedLine> out;
-        for (const Row& r : session_.DbConnection.rows(
-                 QStringLiteral("SELECT L.ID, C.CLBH, C.CLMC, C.CLGG, C.JZDW, C.HSDW, L.SJDJ, L.SJSL, L.SJJE, L.HSBZ "
-                                "FROM LLD L INNER JOIN CLJBXXB C ON L.CLBH = C.CLBH WHERE L.XTBH = ? ORDER BY L.ID"),
-                 {systemNumber})) {
-            UnpostedLine l;
-            l.id = r.at(0).toLongLong();
-            l.material = r.at(1).toString().trimmed();
-            l.name = r.at(2).toString().trimmed();
-            l.grade = r.at(3).toString().trimmed();
-            // A line kept in the conversion unit shows that unit.
-            l.unit = r.at(9).toLongLong() != 0 ? r.at(5).toString() : r.at(4).toString();
-            l.price = r.at(6).toDouble();
-            l.qty = r.at(7).toDouble();
-            l.amount = r.at(8).toDouble();
-            out.push_back(l);
-        }
-        return LineList::success({}, out);
-    });
+    // A line kept in the conversion unit shows that unit.
+    return readRows<UnpostedLine>(session_.DbConnection,
+                                  QStringLiteral("SELECT L.ID, 0, TRIM(C.CLBH), TRIM(C.CLMC), TRIM(C.CLGG), "
+                                                 "CASE WHEN L.HSBZ <> 0 THEN C.HSDW ELSE C.JZDW END, 0, L.SJDJ, L.SJSL, L.SJJE, 0, NULL, "
+                                                 "0, 0, 0, 0 FROM LLD L INNER JOIN CLJBXXB C ON L.CLBH = C.CLBH "
+                                                 "WHERE L.XTBH = ? ORDER BY L.ID"),
+                                  {systemNumber}, lineFrom);
 }
 
 PostingOutcome PostingBook::postIssues(const std::vector<qint64>& systemNumbers)
@@ -414,45 +363,20 @@ Outcome<> PostingBook::deleteIssueLine(qint64 id)
 
 VoucherList PostingBook::unpostedUnitReturns(const QString& issueKind)
 {
-    return guarded<std::vector<UnpostedVoucher>>([&] {
-        std::vector<UnpostedVoucher> out;
-        for (const Row& r : session_.DbConnection.rows(
-                 QStringLiteral("SELECT DISTINCT T.XTBH, T.YSBH, W.MC, T.CZRQ FROM TKD T "
-                                "INNER JOIN LLDW W ON W.BH = T.LLDWBH WHERE T.ZL = ? AND T.JZBZ = 0 ORDER BY T.XTBH"),
-                 {issueKind})) {
-            UnpostedVoucher v;
-            v.systemNumber = r.at(0).toLongLong();
-            v.voucherNumber = r.at(1).toString();
-            v.party = r.at(2).toString().trimmed();
-            v.date = r.at(3).toString();
-            v.kind = issueKind;
-            out.push_back(v);
-        }
-        return VoucherList::success({}, out);
-    });
+    return readRows<UnpostedVoucher>(session_.DbConnection,
+                                     QStringLiteral("SELECT DISTINCT T.XTBH, T.YSBH, TRIM(W.MC), T.CZRQ, NULL, NULL, NULL, NULL, T.ZL FROM TKD T "
+                                                    "INNER JOIN LLDW W ON W.BH = T.LLDWBH WHERE T.ZL = ? AND T.JZBZ = 0 ORDER BY T.XTBH"),
+                                     {issueKind}, voucherFrom);
 }
 
 LineList PostingBook::unitReturnLines(qint64 systemNumber)
 {
-    return guarded<std::vector<UnpostedLine>>([&] {
-        std::vector<UnpostedLine> out;
-        for (const Row& r : session_.DbConnection.rows(
-                 QStringLiteral("SELECT T.ID, C.CLBH, C.CLMC, C.CLGG, C.JZDW, T.THSL, T.THJE FROM TKD T "
-                                "INNER JOIN CLJBXXB C ON T.CLBH = C.CLBH WHERE T.XTBH = ? ORDER BY T.ID"),
-                 {systemNumber})) {
-            UnpostedLine l;
-            l.id = r.at(0).toLongLong();
-            l.material = r.at(1).toString().trimmed();
-            l.name = r.at(2).toString().trimmed();
-            l.grade = r.at(3).toString().trimmed();
-            l.unit = r.at(4).toString().trimmed();
-            l.qty = r.at(5).toDouble();
-            l.amount = r.at(6).toDouble();
-            l.price = l.qty != 0 ? l.amount / l.qty : 0;
-            out.push_back(l);
-        }
-        return LineList::success({}, out);
-    });
+    return readRows<UnpostedLine>(session_.DbConnection,
+                                  QStringLiteral("SELECT T.ID, 0, TRIM(C.CLBH), TRIM(C.CLMC), TRIM(C.CLGG), TRIM(C.JZDW), 0, "
+                                                 "CASE WHEN T.THSL <> 0 THEN T.THJE / T.THSL ELSE 0 END, T.THSL, T.THJE, 0, NULL, "
+                                                 "0, 0, 0, 0 FROM TKD T INNER JOIN CLJBXXB C ON T.CLBH = C.CLBH "
+                                                 "WHERE T.XTBH = ? ORDER BY T.ID"),
+                                  {systemNumber}, lineFrom);
 }
 
 PostingOutcome PostingBook::postUnitReturns(const std::vector<qint64>& systemNumbers)

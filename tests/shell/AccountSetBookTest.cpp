@@ -477,8 +477,9 @@ TEST_F(AccountSetBookTest, TwoCopiesNeverRegisterOneNumber)
 
     // The same name taken meanwhile under another number is refused as a repeat.
     first.failpoint = [&](SetStep step) {
-        if (step == SetStep::Staged)
+        if (step == SetStep::Staged) {
             ASSERT_TRUE(AccountSetBook(*other).create(newSet(2026003, QStringLiteral("丙"))).done());
+        }
     };
     const CreateOutcome repeat = first.create(newSet(2026002, QStringLiteral("丙")));
     EXPECT_FALSE(repeat.done());
