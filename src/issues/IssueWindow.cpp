@@ -340,14 +340,7 @@ void FormLLDTX::load()
 
 void FormLLDTX::restore()
 {
-    bool closed = false;
-    try {
-        closed = !monthEndExists(shell_.session());
-    } catch (const DbError&) {
-        closed = true; // an unreadable count counts as no close
-    }
-    if (closed) {
-        Msg::show(this, QStringLiteral("请选做月结处理！！！"), MsgIcon::Exclamation);
+    if (!monthEndGateOpen(shell_.session(), this)) {
         closeWindow();
         return;
     }

@@ -11,19 +11,8 @@
 namespace morvane {
 
 namespace {
-// An issue window opens only once a month-end close exists; without one it never appears.
-bool issueMonthEndGate(Shell& shell)
-{
-    bool exists = false;
-    try {
-        exists = monthEndExists(shell.session());
-    } catch (const DbError&) {
-        exists = false; // an unreadable count counts as no close
-    }
-    if (!exists)
-        Msg::show(nullptr, QStringLiteral("请选做月结处理！！！"), MsgIcon::Exclamation);
-    return exists;
-}
+// A voucher window opens only once a month-end close exists; without one it never appears.
+bool issueMonthEndGate(Shell& shell) { return monthEndGateOpen(shell.session(), nullptr); }
 } // namespace
 
 void registerIssues(Shell& shell)

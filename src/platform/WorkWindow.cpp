@@ -37,6 +37,8 @@ void placeWindow(QWidget* window, int leftTwips, int topTwips, int widthTwips, i
     window->resize(twips(widthTwips), twips(heightTwips));
 }
 
+void WorkWindow::showRefusal(const QString& message) { Msg::show(this, message, MsgIcon::Exclamation); }
+
 void placeTwips(QWidget* control, int left, int top, int width, int height)
 {
     if (width > 0) {

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/Outcome.h"
+
 #include <QLabel>
 #include <QSize>
 #include <QWidget>
@@ -45,6 +47,17 @@ public:
     void closeWindow() { closeWorkWindow(this); }
     void report(const QString& prefix, const DbError& error) { reportFailure(this, prefix, error); }
     void report(const QString& prefix, const QString& cause) { reportFailure(this, prefix, cause); }
+    // Tells the user what a book answered when it did not do the command: a refusal in its own
+    // words with the exclamation icon, a failure after the prefix. True when it was done.
+    template <class Detail>
+    bool told(const Outcome<Detail>& outcome, const QString& failurePrefix)
+    {
+        if (outcome.wasRefused())
+            showRefusal(outcome.message);
+        else if (outcome.hasFailed())
+            report(failurePrefix, outcome.message);
+        return outcome.done();
+    }
 
     template <class W, class... Args>
     W* make(const QString& name, Args&&... args)
@@ -53,6 +66,7 @@ public:
     }
 
 protected:
+    void showRefusal(const QString& message);
     // Where the window goes inside the work area, in twips, applied now and at the first show.
     void placeInTwips(int left, int top, int width, int height);
     // The window's outer size at the top left of the work area, applied at the first show.

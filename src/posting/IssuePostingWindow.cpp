@@ -210,14 +210,8 @@ void IssuePostingWindow::post(const std::vector<qint64>& vouchers)
 {
     PostingBook book(shell_.session());
     const PostingOutcome outcome = kind_.post(book, vouchers);
-    if (outcome.wasRefused()) {
-        Msg::show(this, outcome.message, MsgIcon::Exclamation);
+    if (!told(outcome, kind_.what + QStringLiteral("未记帐：")))
         return;
-    }
-    if (outcome.hasFailed()) {
-        report(kind_.what + QStringLiteral("未记帐："), outcome.message);
-        return;
-    }
     QSet<qint64> refused;
     for (qint64 xtbh : outcome.detail.refused) {
         refused.insert(xtbh);
@@ -249,15 +243,8 @@ void IssuePostingWindow::deleteLine()
     if (Msg::show(this, question, MsgIcon::None, MsgButtons::YesNo, QStringLiteral("删除窗口")) != MsgAnswer::Yes)
         return;
     PostingBook book(shell_.session());
-    const Outcome<> deleted = kind_.deleteLine(book, line.toLongLong());
-    if (deleted.wasRefused()) {
-        Msg::show(this, deleted.message, MsgIcon::Exclamation);
+    if (!told(kind_.deleteLine(book, line.toLongLong()), kind_.what + QStringLiteral("明细未删除：")))
         return;
-    }
-    if (deleted.hasFailed()) {
-        report(kind_.what + QStringLiteral("明细未删除："), deleted.message);
-        return;
-    }
     // The voucher's last line takes the whole list with it.
     if (MFGM->rowCount() == 1) {
         MFGT->clearRows();

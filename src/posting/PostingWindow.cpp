@@ -235,15 +235,7 @@ void PostingWindow::shutLineCommands()
 
 bool PostingWindow::posted(const PostingOutcome& outcome)
 {
-    if (outcome.wasRefused()) {
-        Msg::show(this, outcome.message, MsgIcon::Exclamation);
-        return false;
-    }
-    if (outcome.hasFailed()) {
-        report(kind_.what + QStringLiteral("未登账："), outcome.message);
-        return false;
-    }
-    return true;
+    return told(outcome, kind_.what + QStringLiteral("未登账："));
 }
 
 void PostingWindow::postChosen()
@@ -290,15 +282,8 @@ void PostingWindow::deleteLine()
     if (!yes)
         return;
     PostingBook book(shell_.session());
-    const Outcome<> deleted = kind_.deleteLine(book, line.toLongLong());
-    if (deleted.wasRefused()) {
-        Msg::show(this, deleted.message, MsgIcon::Exclamation);
+    if (!told(kind_.deleteLine(book, line.toLongLong()), kind_.what + QStringLiteral("明细未删除：")))
         return;
-    }
-    if (deleted.hasFailed()) {
-        report(kind_.what + QStringLiteral("明细未删除："), deleted.message);
-        return;
-    }
     // The voucher's last line takes the whole list with it; the kind is chosen again to see it.
     if (MFGM->rowCount() == 1) {
         MFGT->clearRows();

@@ -394,14 +394,7 @@ void ReceiptVoucherWindow::Command1_Click(int index)
     case 1: return; // the slip prints once slips are part of the program
     case 2: {
         Label5->setText(QStringLiteral("凭证浏览"));
-        bool closed = false;
-        try {
-            closed = !monthEndExists(shell_.session());
-        } catch (const DbError&) {
-            closed = true; // an unreadable count counts as no close
-        }
-        if (closed) {
-            Msg::show(this, QStringLiteral("请选做月结处理！！！"), MsgIcon::Exclamation);
+        if (!monthEndGateOpen(shell_.session(), this)) {
             closeWindow();
             return;
         }
@@ -541,19 +534,9 @@ void ReceiptVoucherWindow::listVouchers()
         break;
     case ReceiptWindowKind::QueryShuts::Header: Frame3->setEnabled(false); break;
     }
-    shell_.session().VoucherKind = kind_.kind;
-    FrmDjcxjg* list = FrmDjcxjg::showList(shell_);
-    if (!list)
-        return;
-    list->clearRows();
     const auto lines = ReceiptBook(shell_.session()).list(kind_.kind, shell_.session().clock.today());
-    if (!lines.done()) {
-        report(QStringLiteral("入库单无法列出："), lines.message);
-        return;
-    }
-    for (const ReceiptListLine& l : lines.detail)
-        list->addRow({l.supplierCode, l.systemNumber, l.posted, l.date, l.voucherNumber, l.supplierName, l.invoiceNo,
-                      l.chequeNo, l.kind});
+    if (told(lines, QStringLiteral("入库单无法列出：")))
+        FrmDjcxjg::showFilled(shell_, kind_.kind, lines.detail);
 }
 
 void ReceiptVoucherWindow::settle()

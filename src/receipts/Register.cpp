@@ -1,7 +1,5 @@
 #include "receipts/Register.h"
 
-#include "common/Database.h"
-#include "platform/MessageBox.h"
 #include "receipts/ReceiptWindow.h"
 #include "shell/MonthEndGuard.h"
 #include "shell/Shell.h"
@@ -9,19 +7,8 @@
 namespace morvane {
 
 namespace {
-// A receipt window opens only once a month-end close exists; without one it never appears.
-bool monthEndGate(Shell& shell)
-{
-    bool exists = false;
-    try {
-        exists = monthEndExists(shell.session());
-    } catch (const DbError&) {
-        exists = false; // an unreadable count counts as no close
-    }
-    if (!exists)
-        Msg::show(nullptr, QStringLiteral("请选做月结处理！！！"), MsgIcon::Exclamation);
-    return exists;
-}
+// A voucher window opens only once a month-end close exists; without one it never appears.
+bool monthEndGate(Shell& shell) { return monthEndGateOpen(shell.session(), nullptr); }
 } // namespace
 
 void registerReceipts(Shell& shell)

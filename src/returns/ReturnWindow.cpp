@@ -334,19 +334,9 @@ void ReturnVoucherWindow::chooseReceipt()
 {
     if (!enterNew())
         return;
-    shell_.session().VoucherKind = kind_.kind;
-    FrmDjcxjg* list = FrmDjcxjg::showList(shell_);
-    if (!list)
-        return;
-    list->clearRows();
     const auto offered = ReturnBook(shell_.session()).receiptsToReturn(kind_.kind, shell_.session().clock.today());
-    if (!offered.done()) {
-        report(QStringLiteral("入库单无法列出："), offered.message);
-        return;
-    }
-    for (const ReceiptListLine& l : offered.detail)
-        list->addRow({l.supplierCode, l.systemNumber, l.posted, l.date, l.voucherNumber, l.supplierName, l.invoiceNo,
-                      l.chequeNo, l.kind});
+    if (told(offered, QStringLiteral("入库单无法列出：")))
+        FrmDjcxjg::showFilled(shell_, kind_.kind, offered.detail);
 }
 
 void ReturnVoucherWindow::startFromReceipt(const QString& returnKind, const VoucherListRow& receipt)

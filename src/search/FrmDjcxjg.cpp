@@ -26,6 +26,15 @@ FrmDjcxjg* FrmDjcxjg::showList(Shell& shell)
     return qobject_cast<FrmDjcxjg*>(shell.openWindow(QStringLiteral("FrmDjcxjg")));
 }
 
+FrmDjcxjg* FrmDjcxjg::showEmpty(Shell& shell, const QString& kind)
+{
+    shell.session().VoucherKind = kind;
+    FrmDjcxjg* list = showList(shell);
+    if (list)
+        list->clearRows();
+    return list;
+}
+
 QString FrmDjcxjg::captionFor(const QString& voucherKind)
 {
     if (isReturnKind(voucherKind))

@@ -2,6 +2,7 @@
 #include "search/VoucherList.h"
 
 #include <QString>
+#include <vector>
 
 namespace morvane {
 
@@ -36,11 +37,29 @@ public:
     static QString captionFor(const QString& voucherKind);
 
     void addRow(const VoucherListRow& row);
+    // Shows the list for a kind and fills it with what a book listed: `kind` becomes the
+    // voucher kind, earlier rows go. Rows hold any line type with the list's nine fields.
+    template <class Line>
+    static FrmDjcxjg* showFilled(Shell& shell, const QString& kind, const std::vector<Line>& lines);
     // The list line of a grid row, as it was added.
     VoucherListRow rowAt(int row) const;
 
 protected:
     void chosen(int row, const QString& voucherKind) override;
+
+private:
+    static FrmDjcxjg* showEmpty(Shell& shell, const QString& kind);
 };
+
+template <class Line>
+FrmDjcxjg* FrmDjcxjg::showFilled(Shell& shell, const QString& kind, const std::vector<Line>& lines)
+{
+    FrmDjcxjg* list = showEmpty(shell, kind);
+    if (list)
+        for (const Line& l : lines)
+            list->addRow({l.supplierCode, l.systemNumber, l.posted, l.date, l.voucherNumber, l.supplierName, l.invoiceNo,
+                          l.chequeNo, l.kind});
+    return list;
+}
 
 } // namespace morvane
