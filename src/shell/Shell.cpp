@@ -136,6 +136,12 @@ void Shell::exportReport(QWidget* parent, const QString& key, int columns, int k
         reportExport_(parent, key, columns, kind, source);
 }
 
+void Shell::printSlip(QWidget* parent, const SlipOrder& order)
+{
+    if (slipPrinting_)
+        slipPrinting_(parent, order);
+}
+
 void Shell::exitProgram()
 {
     Program::quit();
