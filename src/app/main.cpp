@@ -6,6 +6,7 @@
 #include "issues/Register.h"
 #include "issues/UnitReturnRegister.h"
 #include "output/ReportExport.h"
+#include "output/SlipPrinting.h"
 #include "receipts/Register.h"
 #include "registers/Register.h"
 #include "reports/Register.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv)
     registerUnitReturns(shell);
     registerReports(shell);
     registerOutput(shell);
+    registerSlips(shell);
     shell.start();
     return app.exec();
 }
