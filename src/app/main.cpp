@@ -5,6 +5,7 @@
 #include "posting/Register.h"
 #include "issues/Register.h"
 #include "issues/UnitReturnRegister.h"
+#include "payables/RentalRegister.h"
 #include "receipts/Register.h"
 #include "registers/Register.h"
 #include "reports/Register.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv)
     registerPosting(shell);
     registerIssues(shell);
     registerUnitReturns(shell);
+    registerRental(shell);
     registerReports(shell);
     shell.start();
     return app.exec();
