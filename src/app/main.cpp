@@ -7,6 +7,7 @@
 #include "issues/UnitReturnRegister.h"
 #include "output/ReportExport.h"
 #include "output/SlipPrinting.h"
+#include "payables/RentalRegister.h"
 #include "receipts/Register.h"
 #include "registers/Register.h"
 #include "reports/Register.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv)
     registerPosting(shell);
     registerIssues(shell);
     registerUnitReturns(shell);
+    registerRental(shell);
     registerReports(shell);
     registerOutput(shell);
     registerSlips(shell);
