@@ -1,0 +1,613 @@
+#include "reports/BalanceReports.h"
+
+#include "common/Database.h"
+#include "common/DateText.h"
+
+#include <QStringList>
+
+namespace morvane {
+
+using reportsql::exec;
+
+namespace {
+
+// The numeric columns of the two receipt-issue-balance tables, in the order the movement
+// statements below yield them.
+const QStringList kBalanceColumns = {QStringLiteral("SYSL"),  QStringLiteral("SYJE"),  QStringLiteral("RKSL"),
+                                     QStringLiteral("RKJE"),  QStringLiteral("LLSL1"), QStringLiteral("LLJE1"),
+                                     QStringLiteral("LLSL2"), QStringLiteral("LLJE2"), QStringLiteral("LLSL3"),
+                                     QStringLiteral("LLJE3"), QStringLiteral("LLSL"),  QStringLiteral("LLJE"),
+                                     QStringLiteral("BYSL"),  QStringLiteral("BYJE"),  QStringLiteral("YJE"),
+                                     QStringLiteral("KJE")};
+
+QString when(const QString& condition, const QString& value)
+{
+    return QStringLiteral("CASE WHEN %1 THEN %2 END").arg(condition, value);
+}
+
+// One part of a movement union: the key (and price) columns, then the sixteen balance columns,
+// each NULL where the part does not feed it, so that a column no part feeds sums to NULL.
+QString part(const QString& key, const QString& price, const QMap<QString, QString>& columns, const QString& from)
+{
+    QStringList select{key + QStringLiteral(" AS K")};
+    if (!price.isEmpty())
+        select << price + QStringLiteral(" AS PX");
+    for (const QString& c : kBalanceColumns)
+        select << columns.value(c, QStringLiteral("NULL")) + QStringLiteral(" AS ") + c;
+    return QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + from;
+}
+
+QString sums(const QString& prefix = {})
+{
+    QStringList out;
+    for (const QString& c : kBalanceColumns)
+        out << QStringLiteral("SUM(%1%2)").arg(prefix, c);
+    return out.join(QStringLiteral(", "));
+}
+
+// A voucher amount under moving average: quantity × planned price for a planned-price material.
+QString priced(const QString& qty, const QString& amount)
+{
+    return QStringLiteral("CASE WHEN C.JJFS <> 0 THEN %1 * C.JHDJ ELSE %2 END").arg(qty, amount);
+}
+
+// The unit column conditions on an issue or unit-return line T: the place's unit, or in the
+// third place the transfer issues of all units.
+QString unitCondition(const QString& t, int place)
+{
+    if (place < 2)
+        return QStringLiteral("%1.ZL = '1' AND %1.LLDWBH = :u%2").arg(t).arg(place);
+    return QStringLiteral("((:u2 = :tr AND %1.ZL = '2') OR (:u2 <> :tr AND %1.ZL = '1' AND %1.LLDWBH = :u2))").arg(t);
+}
+
+// Issue columns of a line T inside the period, quantity and amount with their sign.
+void issueColumns(QMap<QString, QString>& c, const QString& t, const QString& qty, const QString& amount,
+                  const QString& extra = {})
+{
+    const QString inPeriod = QStringLiteral("%1.CZRQ >= :sd").arg(t) + extra;
+    for (int p = 0; p < 3; ++p) {
+        const QString cond = inPeriod + QStringLiteral(" AND ") + unitCondition(t, p);
+        c[QStringLiteral("LLSL%1").arg(p + 1)] = when(cond, qty);
+        c[QStringLiteral("LLJE%1").arg(p + 1)] = when(cond, amount);
+    }
+    const QString all = inPeriod + QStringLiteral(" AND %1.ZL = '1'").arg(t);
+    c[QStringLiteral("LLSL")] = when(all, qty);
+    c[QStringLiteral("LLJE")] = when(all, amount);
+}
+
+// Every movement up to the end date under moving average, one row per voucher line: opening
+// (before the start), receipts, unit columns, requisitions, closing and value adjustments.
+// key: the material's code or its parent's; scope: the materials taken (a condition on C).
+QString averageMovements(const QString& key, const QString& scope)
+{
+    const auto joinC = [&](const char* t) {
+        return QStringLiteral(" JOIN CLJBXXB C ON C.CLBH = %1.CLBH WHERE ").arg(QLatin1String(t)) + scope + QStringLiteral(" AND ");
+    };
+    QStringList parts;
+    {
+        QMap<QString, QString> c;
+        const QString q = QStringLiteral("R.SJSL"), a = priced(q, QStringLiteral("R.SJJE"));
+        c[QStringLiteral("SYSL")] = when(QStringLiteral("R.CZRQ < :sd"), q);
+        c[QStringLiteral("SYJE")] = when(QStringLiteral("R.CZRQ < :sd"), a);
+        c[QStringLiteral("RKSL")] = when(QStringLiteral("R.CZRQ >= :sd"), q);
+        c[QStringLiteral("RKJE")] = when(QStringLiteral("R.CZRQ >= :sd"), a);
+        c[QStringLiteral("BYSL")] = q;
+        c[QStringLiteral("BYJE")] = a;
+        parts << part(key, {}, c, QStringLiteral("RKD R") + joinC("R") + QStringLiteral("R.JZBZ <> 0 AND R.CZRQ <= :ed"));
+    }
+    {
+        QMap<QString, QString> c;
+        const QString q = QStringLiteral("L.SJSL"), a = priced(q, QStringLiteral("L.SJJE"));
+        c[QStringLiteral("SYSL")] = when(QStringLiteral("L.CZRQ < :sd"), QLatin1Char('-') + q);
+        c[QStringLiteral("SYJE")] = when(QStringLiteral("L.CZRQ < :sd"), QStringLiteral("-(%1)").arg(a));
+        issueColumns(c, QStringLiteral("L"), q, a);
+        c[QStringLiteral("BYSL")] = QLatin1Char('-') + q;
+        c[QStringLiteral("BYJE")] = QStringLiteral("-(%1)").arg(a);
+        parts << part(key, {}, c, QStringLiteral("LLD L") + joinC("L") + QStringLiteral("L.JZBZ <> 0 AND L.CZRQ <= :ed"));
+    }
+    {
+        QMap<QString, QString> c;
+        const QString q = QStringLiteral("T.THSL"), a = priced(q, QStringLiteral("T.THJE"));
+        c[QStringLiteral("SYSL")] = when(QStringLiteral("T.CZRQ < :sd"), q);
+        c[QStringLiteral("SYJE")] = when(QStringLiteral("T.CZRQ < :sd"), a);
+        issueColumns(c, QStringLiteral("T"), QLatin1Char('-') + q, QStringLiteral("-(%1)").arg(a));
+        c[QStringLiteral("BYSL")] = q;
+        c[QStringLiteral("BYJE")] = a;
+        parts << part(key, {}, c, QStringLiteral("TKD T") + joinC("T") + QStringLiteral("T.JZBZ <> 0 AND T.CZRQ <= :ed"));
+    }
+    {
+        QMap<QString, QString> c;
+        const QString q = QStringLiteral("-H.THSL"), a = QStringLiteral("-(%1)").arg(priced(QStringLiteral("H.THSL"), QStringLiteral("H.THJE")));
+        c[QStringLiteral("SYSL")] = when(QStringLiteral("H.CZRQ < :sd"), q);
+        c[QStringLiteral("SYJE")] = when(QStringLiteral("H.CZRQ < :sd"), a);
+        c[QStringLiteral("RKSL")] = when(QStringLiteral("H.CZRQ >= :sd"), q);
+        c[QStringLiteral("RKJE")] = when(QStringLiteral("H.CZRQ >= :sd"), a);
+        c[QStringLiteral("BYSL")] = q;
+        c[QStringLiteral("BYJE")] = a;
+        parts << part(key, {}, c, QStringLiteral("THD H") + joinC("H") + QStringLiteral("H.JZBZ <> 0 AND H.CZRQ <= :ed"));
+    }
+    {
+        // Stock-count differences keep their own amounts, planned price or not.
+        QMap<QString, QString> c;
+        c[QStringLiteral("SYSL")] = when(QStringLiteral("P.RQ < :sd"), QStringLiteral("P.PDSL"));
+        c[QStringLiteral("SYJE")] = when(QStringLiteral("P.RQ < :sd"), QStringLiteral("P.PDJE"));
+        c[QStringLiteral("BYSL")] = QStringLiteral("P.PDSL");
+        c[QStringLiteral("BYJE")] = QStringLiteral("P.PDJE");
+        parts << part(key, {}, c, QStringLiteral("PYK P") + joinC("P") + QStringLiteral("P.RQ <= :ed"));
+    }
+    {
+        QMap<QString, QString> c;
+        c[QStringLiteral("SYSL")] = c[QStringLiteral("BYSL")] = QStringLiteral("Z.KCSL");
+        c[QStringLiteral("SYJE")] = c[QStringLiteral("BYJE")] = priced(QStringLiteral("Z.KCSL"), QStringLiteral("Z.KCJE"));
+        parts << part(key, {}, c, QStringLiteral("ZWCSH Z") + joinC("Z") + QStringLiteral("1 = 1"));
+    }
+    {
+        QMap<QString, QString> c;
+        c[QStringLiteral("SYSL")] = when(QStringLiteral("S.CZRQ < :sd"), QStringLiteral("0"));
+        c[QStringLiteral("SYJE")] = when(QStringLiteral("S.CZRQ < :sd"), QStringLiteral("S.JE"));
+        c[QStringLiteral("BYSL")] = QStringLiteral("0");
+        c[QStringLiteral("BYJE")] = QStringLiteral("S.JE");
+        c[QStringLiteral("YJE")] = when(QStringLiteral("S.CZRQ >= :sd AND S.JE > 0"), QStringLiteral("S.JE"));
+        c[QStringLiteral("KJE")] = when(QStringLiteral("S.CZRQ >= :sd AND S.JE < 0"), QStringLiteral("S.JE"));
+        parts << part(key, {}, c, QStringLiteral("CLSJCL S") + joinC("S") + QStringLiteral("S.CZRQ <= :ed"));
+    }
+    return parts.join(QStringLiteral("\nUNION ALL\n"));
+}
+
+// Every movement up to the end date under first-in first-out: receipts with a system number
+// (unposted ones in the receipts only), issues valued by their takes from the cost layers (the
+// opening subtracts transfer issues like the closing does, so a closing is the next opening),
+// returns, stock-count differences and opening balances. withPrice: rows carry the layer price
+// and value adjustments join the material's lowest price; without it adjustments stay out.
+QString fifoMovements(const QString& key, const QString& scope, bool withPrice)
+{
+    const auto joinC = [&](const char* t) {
+        return QStringLiteral(" JOIN CLJBXXB C ON C.CLBH = %1.CLBH WHERE ").arg(QLatin1String(t)) + scope + QStringLiteral(" AND ");
+    };
+    auto price = [&](const QString& p) { return withPrice ? p : QString(); };
+    QStringList parts;
+    {
+        QMap<QString, QString> c;
+        const QString posted = QStringLiteral("R.JZBZ <> 0");
+        c[QStringLiteral("SYSL")] = when(posted + QStringLiteral(" AND R.CZRQ < :sd"), QStringLiteral("R.SJSL"));
+        c[QStringLiteral("SYJE")] = when(posted + QStringLiteral(" AND R.CZRQ < :sd"), QStringLiteral("R.SJJE"));
+        c[QStringLiteral("RKSL")] = when(QStringLiteral("R.CZRQ >= :sd"), QStringLiteral("R.SJSL"));
+        c[QStringLiteral("RKJE")] = when(QStringLiteral("R.CZRQ >= :sd"), QStringLiteral("R.SJJE"));
+        c[QStringLiteral("BYSL")] = when(posted, QStringLiteral("R.SJSL"));
+        c[QStringLiteral("BYJE")] = when(posted, QStringLiteral("R.SJJE"));
+        parts << part(key, price(QStringLiteral("R.SJDJ")), c,
+                      QStringLiteral("RKD R") + joinC("R") + QStringLiteral("R.XTBH <> 0 AND R.CZRQ <= :ed"));
+    }
+    {
+        QMap<QString, QString> c;
+        const QString layerPrice = QStringLiteral("CASE WHEN LR.ID IS NOT NULL THEN LR.SJDJ ELSE LZ.KCDJ END");
+        const QString value = QStringLiteral("COALESCE(X.CKJE, (%1) * X.CKSL)").arg(layerPrice);
+        c[QStringLiteral("SYSL")] = when(QStringLiteral("L.CZRQ < :sd"), QStringLiteral("-X.CKSL"));
+        c[QStringLiteral("SYJE")] = when(QStringLiteral("L.CZRQ < :sd"), QStringLiteral("-") + value);
+        issueColumns(c, QStringLiteral("L"), QStringLiteral("X.CKSL"), value);
+        c[QStringLiteral("BYSL")] = QStringLiteral("-X.CKSL");
+        c[QStringLiteral("BYJE")] = QStringLiteral("-") + value;
+        parts << part(key, price(layerPrice), c,
+                      QStringLiteral("XJXCSJB X JOIN LLD L ON L.ID = X.CKID LEFT JOIN RKD LR ON LR.ID = X.RKID "
+                                     "LEFT JOIN ZWCSH LZ ON LZ.ID = X.CSHID") +
+                          joinC("X") +
+                          QStringLiteral("L.XTBH <> 0 AND L.CZRQ <= :ed AND (LR.ID IS NOT NULL OR LZ.ID IS NOT NULL)"));
+    }
+    {
+        QMap<QString, QString> c;
+        const QString posted = QStringLiteral("T.JZBZ <> 0");
+        c[QStringLiteral("SYSL")] = when(posted + QStringLiteral(" AND T.CZRQ < :sd"), QStringLiteral("T.THSL"));
+        c[QStringLiteral("SYJE")] = when(posted + QStringLiteral(" AND T.CZRQ < :sd"), QStringLiteral("T.THJE"));
+        issueColumns(c, QStringLiteral("T"), QStringLiteral("-T.THSL"), QStringLiteral("-T.THJE"));
+        c[QStringLiteral("BYSL")] = when(posted, QStringLiteral("T.THSL"));
+        c[QStringLiteral("BYJE")] = when(posted, QStringLiteral("T.THJE"));
+        parts << part(key, price(QStringLiteral("T.THDJ")), c, QStringLiteral("TKD T") + joinC("T") + QStringLiteral("T.CZRQ <= :ed"));
+    }
+    {
+        QMap<QString, QString> c;
+        const QString posted = QStringLiteral("H.JZBZ <> 0");
+        c[QStringLiteral("SYSL")] = when(posted + QStringLiteral(" AND H.CZRQ < :sd"), QStringLiteral("-H.THSL"));
+        c[QStringLiteral("SYJE")] = when(posted + QStringLiteral(" AND H.CZRQ < :sd"), QStringLiteral("-H.THJE"));
+        c[QStringLiteral("RKSL")] = when(QStringLiteral("H.CZRQ >= :sd"), QStringLiteral("-H.THSL"));
+        c[QStringLiteral("RKJE")] = when(QStringLiteral("H.CZRQ >= :sd"), QStringLiteral("-H.THJE"));
+        c[QStringLiteral("BYSL")] = when(posted, QStringLiteral("-H.THSL"));
+        c[QStringLiteral("BYJE")] = when(posted, QStringLiteral("-H.THJE"));
+        parts << part(key, price(QStringLiteral("H.THDJ")), c, QStringLiteral("THD H") + joinC("H") + QStringLiteral("H.CZRQ <= :ed"));
+    }
+    {
+        QMap<QString, QString> c;
+        c[QStringLiteral("SYSL")] = when(QStringLiteral("P.RQ < :sd"), QStringLiteral("P.PDSL"));
+        c[QStringLiteral("SYJE")] = when(QStringLiteral("P.RQ < :sd"), QStringLiteral("P.PDJE"));
+        c[QStringLiteral("BYSL")] = QStringLiteral("P.PDSL");
+        c[QStringLiteral("BYJE")] = QStringLiteral("P.PDJE");
+        parts << part(key, price(QStringLiteral("P.PDDJ")), c, QStringLiteral("PYK P") + joinC("P") + QStringLiteral("P.RQ <= :ed"));
+    }
+    {
+        QMap<QString, QString> c;
+        c[QStringLiteral("SYSL")] = c[QStringLiteral("BYSL")] = QStringLiteral("Z.KCSL");
+        c[QStringLiteral("SYJE")] = c[QStringLiteral("BYJE")] = QStringLiteral("Z.KCJE");
+        parts << part(key, price(QStringLiteral("Z.KCDJ")), c, QStringLiteral("ZWCSH Z") + joinC("Z") + QStringLiteral("1 = 1"));
+    }
+    if (withPrice) {
+        // Value adjustments carry no price: they join the lowest price the material's sources
+        // carry, so they move the amounts of one row and are never lost.
+        QMap<QString, QString> c;
+        c[QStringLiteral("SYSL")] = when(QStringLiteral("S.CZRQ < :sd"), QStringLiteral("0"));
+        c[QStringLiteral("SYJE")] = when(QStringLiteral("S.CZRQ < :sd"), QStringLiteral("S.JE"));
+        c[QStringLiteral("BYSL")] = QStringLiteral("0");
+        c[QStringLiteral("BYJE")] = QStringLiteral("S.JE");
+        const QString lowest = QStringLiteral(
+            "(SELECT MIN(PX) FROM (SELECT SJDJ AS PX FROM RKD WHERE CLBH = S.CLBH UNION ALL "
+            "SELECT KCDJ FROM ZWCSH WHERE CLBH = S.CLBH UNION ALL SELECT JCDJ FROM XJXCYJKCB WHERE CLBH = S.CLBH "
+            "UNION ALL SELECT THDJ FROM THD WHERE CLBH = S.CLBH UNION ALL SELECT THDJ FROM TKD WHERE CLBH = S.CLBH "
+            "UNION ALL SELECT PDDJ FROM PYK WHERE CLBH = S.CLBH))");
+        parts << part(key, lowest, c, QStringLiteral("CLSJCL S") + joinC("S") + QStringLiteral("S.CZRQ <= :ed"));
+    }
+    return parts.join(QStringLiteral("\nUNION ALL\n"));
+}
+
+// A text value as bound: a null text would bind NULL, which no code equals, where the empty
+// text is meant.
+QVariant text(const QString& s) { return s.isNull() ? QVariant(QString::fromUtf8("")) : QVariant(s); }
+
+QVariantMap balanceValues(const ReportPeriod& period, const UnitPlaces& units, const QString& prefix = {})
+{
+    return {{QStringLiteral("sd"), period.start}, {QStringLiteral("ed"), period.end},
+            {QStringLiteral("u0"), text(units.codes[0])}, {QStringLiteral("u1"), text(units.codes[1])},
+            {QStringLiteral("u2"), text(units.codes[2])}, {QStringLiteral("tr"), kTransferUnit},
+            {QStringLiteral("pre"), text(prefix)}};
+}
+
+// Which rows a category or total row sums.
+enum class Over { Leaves, Categories, TopLevel, All };
+
+QString overCondition(Over over)
+{
+    switch (over) {
+    case Over::Leaves: return QStringLiteral("C.SFMJ <> 0");
+    case Over::Categories: return QStringLiteral("COALESCE(C.SFMJ, 0) = 0");
+    case Over::TopLevel: return QStringLiteral("C.SJBH = '0'");
+    case Over::All: return QStringLiteral("1 = 1");
+    }
+    return {};
+}
+
+QString sumList(const QStringList& columns)
+{
+    QStringList out;
+    for (const QString& c : columns)
+        out << QStringLiteral("SUM(W.%1)").arg(c);
+    return out.join(QStringLiteral(", "));
+}
+
+// Category rows of a work table: its rows (those `over` takes) summed per parent category, the
+// parent's name followed by the label.
+void insertParentRows(Database& db, const QString& table, const QStringList& columns, const QString& label, Over over)
+{
+    exec(db,
+         QStringLiteral("INSERT INTO %1 (CLBH, CLMC, %2) SELECT P.CLBH, P.CLMC || :label, %3 FROM %1 W "
+                        "JOIN CLJBXXB C ON C.CLBH = W.CLBH JOIN CLJBXXB P ON P.CLBH = C.SJBH WHERE %4 "
+                        "GROUP BY P.CLBH, P.CLMC")
+             .arg(table, columns.join(QStringLiteral(", ")), sumList(columns), overCondition(over)),
+         {{QStringLiteral("label"), text(label)}});
+}
+
+// The grand-total row, code "0", over the rows `over` takes.
+void insertGrandRow(Database& db, const QString& table, const QStringList& columns, const QString& text, Over over,
+                    bool onlyWithRows = false)
+{
+    exec(db,
+         QStringLiteral("INSERT INTO %1 (CLBH, CLMC, %2) SELECT '0', :text, %3 FROM %1 W "
+                        "JOIN CLJBXXB C ON C.CLBH = W.CLBH WHERE %4%5")
+             .arg(table, columns.join(QStringLiteral(", ")), sumList(columns), overCondition(over),
+                  onlyWithRows ? QStringLiteral(" HAVING COUNT(*) > 0") : QString()),
+         {{QStringLiteral("text"), text}});
+}
+
+// The labels of one builder's category rows for one choice of level: of the second-level rows,
+// of the top-level rows (none when a second-level category was chosen), and the grand total
+// (none when a category was chosen, or in builders that write none).
+struct CategoryLabels {
+    QString second;
+    bool topRows = true;
+    QString top;
+    QString grand;
+};
+
+CategoryLabels detailLabels(bool fifo, const QString& level1, const QString& level2)
+{
+    if (!level2.isEmpty())
+        return fifo ? CategoryLabels{QString(), false, {}, {}} : CategoryLabels{QStringLiteral(" 小计"), false, {}, {}};
+    if (!level1.isEmpty())
+        return fifo ? CategoryLabels{QStringLiteral(" 小计"), true, QStringLiteral(" 合计"), {}}
+                    : CategoryLabels{QStringLiteral(" 合计"), true, QStringLiteral(" 合计"), {}};
+    return fifo ? CategoryLabels{QStringLiteral(" 合计"), true, QStringLiteral(" 合计"), QStringLiteral("全部材料 总计")}
+                : CategoryLabels{QStringLiteral(" 小计"), true, QStringLiteral(" 合计"), QStringLiteral("全部材料  总计")};
+}
+
+const QString kDeleteEmptyBalance = QStringLiteral(
+    "DELETE FROM %1 WHERE SYSL IS NULL AND RKSL IS NULL AND LLSL1 IS NULL AND LLSL2 IS NULL AND LLSL3 IS NULL "
+    "AND LLSL IS NULL AND BYSL IS NULL");
+
+QString detailPrefix(const QString& level1, const QString& level2)
+{
+    return level1.isEmpty() ? QString() : (level2.isEmpty() ? level1 : level2);
+}
+
+const QString kLeafScope = QStringLiteral("C.SFMJ <> 0 AND substr(C.CLBH, 1, length(:pre)) = :pre");
+const QString kAnyScope = QStringLiteral("1 = 1");
+
+void finishDetail(Database& db, bool fifo, const QString& level1, const QString& level2)
+{
+    const QString table = QStringLiteral("JXCMX_TEMP");
+    exec(db, kDeleteEmptyBalance.arg(table));
+    const CategoryLabels labels = detailLabels(fifo, level1, level2);
+    // The cost-layer builder leaves the adjustment columns empty on every row.
+    QStringList columns = kBalanceColumns;
+    if (fifo) {
+        columns.removeAll(QStringLiteral("YJE"));
+        columns.removeAll(QStringLiteral("KJE"));
+    }
+    insertParentRows(db, table, columns, labels.second, Over::Leaves);
+    if (labels.topRows)
+        insertParentRows(db, table, columns, labels.top, Over::Categories);
+    if (!labels.grand.isEmpty())
+        insertGrandRow(db, table, columns, labels.grand, Over::Leaves);
+    exec(db, kDeleteEmptyBalance.arg(table));
+}
+
+} // namespace
+
+void buildJxcDetailAvg(Database& db, const ReportPeriod& period, const UnitPlaces& units, const QString& level1,
+                       const QString& level2)
+{
+    exec(db, QStringLiteral("DELETE FROM JXCMX_TEMP"));
+    // DJ: the plain average of the posted receipt prices, or the planned price of a planned-price
+    // material that has any receipt line.
+    exec(db,
+         QStringLiteral("INSERT INTO JXCMX_TEMP (CLBH, CLMC, CLGG, JZDW, DJ, %1) "
+                        "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, "
+                        "CASE WHEN C.JJFS <> 0 THEN CASE WHEN D.N > 0 THEN C.JHDJ END ELSE D.AVGP END, %2 "
+                        "FROM (%3) M JOIN CLJBXXB C ON C.CLBH = M.K "
+                        "LEFT JOIN (SELECT CLBH, AVG(CASE WHEN JZBZ <> 0 THEN SJDJ END) AS AVGP, COUNT(*) AS N "
+                        "FROM RKD GROUP BY CLBH) D ON D.CLBH = C.CLBH "
+                        "GROUP BY C.CLBH, C.CLMC, C.CLGG, C.JZDW, C.JJFS, C.JHDJ, D.N, D.AVGP")
+             .arg(kBalanceColumns.join(QStringLiteral(", ")), sums(QStringLiteral("M.")),
+                  averageMovements(QStringLiteral("C.CLBH"), kLeafScope)),
+         balanceValues(period, units, detailPrefix(level1, level2)));
+    finishDetail(db, false, level1, level2);
+}
+
+void buildJxcDetailFifo(Database& db, const ReportPeriod& period, const UnitPlaces& units, const QString& level1,
+                        const QString& level2)
+{
+    exec(db, QStringLiteral("DELETE FROM JXCMX_TEMP"));
+    QStringList columns = kBalanceColumns;
+    columns.removeAll(QStringLiteral("YJE"));
+    columns.removeAll(QStringLiteral("KJE"));
+    QStringList s;
+    for (const QString& c : columns)
+        s << QStringLiteral("SUM(M.%1)").arg(c);
+    exec(db,
+         QStringLiteral("INSERT INTO JXCMX_TEMP (CLBH, CLMC, CLGG, JZDW, DJ, %1) "
+                        "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, M.PX, %2 "
+                        "FROM (%3) M JOIN CLJBXXB C ON C.CLBH = M.K GROUP BY C.CLBH, C.CLMC, C.CLGG, C.JZDW, M.PX")
+             .arg(columns.join(QStringLiteral(", ")), s.join(QStringLiteral(", ")),
+                  fifoMovements(QStringLiteral("C.CLBH"), kLeafScope, true)),
+         balanceValues(period, units, detailPrefix(level1, level2)));
+    finishDetail(db, true, level1, level2);
+}
+
+ReportBuilder jxcDetailBuilder(CostingMethod method, const ReportPeriod& period, const UnitPlaces& units,
+                               const QString& level1, const QString& level2)
+{
+    if (method == CostingFifo)
+        return [=](Database& db) { buildJxcDetailFifo(db, period, units, level1, level2); };
+    return [=](Database& db) { buildJxcDetailAvg(db, period, units, level1, level2); };
+}
+
+void buildJxcSummaryAvg(Database& db, const ReportPeriod& period, const UnitPlaces& units)
+{
+    const QString table = QStringLiteral("JXCHZ_TEMP");
+    exec(db, QStringLiteral("DELETE FROM JXCHZ_TEMP"));
+    exec(db,
+         QStringLiteral("INSERT INTO JXCHZ_TEMP (CLBH, CLMC, %1) SELECT P.CLBH, P.CLMC, %2 FROM (%3) M "
+                        "JOIN CLJBXXB P ON P.CLBH = M.K GROUP BY P.CLBH, P.CLMC")
+             .arg(kBalanceColumns.join(QStringLiteral(", ")), sums(QStringLiteral("M.")),
+                  averageMovements(QStringLiteral("C.SJBH"), kAnyScope)),
+         balanceValues(period, units));
+    insertParentRows(db, table, kBalanceColumns, QStringLiteral(" 合计"), Over::Categories);
+    insertGrandRow(db, table, kBalanceColumns, QStringLiteral("全部材料 总计"), Over::TopLevel);
+    exec(db, kDeleteEmptyBalance.arg(table));
+}
+
+void buildJxcSummaryFifo(Database& db, const ReportPeriod& period, const UnitPlaces& units)
+{
+    const QString table = QStringLiteral("JXCHZ_TEMP");
+    QStringList columns = kBalanceColumns;
+    columns.removeAll(QStringLiteral("YJE"));
+    columns.removeAll(QStringLiteral("KJE"));
+    QStringList s;
+    for (const QString& c : columns)
+        s << QStringLiteral("SUM(M.%1)").arg(c);
+    exec(db, QStringLiteral("DELETE FROM JXCHZ_TEMP"));
+    exec(db,
+         QStringLiteral("INSERT INTO JXCHZ_TEMP (CLBH, CLMC, %1) SELECT P.CLBH, P.CLMC, %2 FROM (%3) M "
+                        "JOIN CLJBXXB P ON P.CLBH = M.K GROUP BY P.CLBH, P.CLMC")
+             .arg(columns.join(QStringLiteral(", ")), s.join(QStringLiteral(", ")),
+                  fifoMovements(QStringLiteral("C.SJBH"), kAnyScope, false)),
+         balanceValues(period, units));
+    insertParentRows(db, table, columns, QStringLiteral(" 合计"), Over::Categories);
+    exec(db, kDeleteEmptyBalance.arg(table));
+}
+
+ReportBuilder jxcSummaryBuilder(CostingMethod method, const ReportPeriod& period, const UnitPlaces& units)
+{
+    if (method == CostingFifo)
+        return [=](Database& db) { buildJxcSummaryFifo(db, period, units); };
+    return [=](Database& db) { buildJxcSummaryAvg(db, period, units); };
+}
+
+ReportPeriod quarterPeriod(const QDate& earlierClose, const QDate& laterClose)
+{
+    return {dateText(earlierClose.addDays(1)), dateText(laterClose)};
+}
+
+void buildQuarterPurchases(Database& db, const ReportPeriod& period)
+{
+    const QString table = QStringLiteral("RKCX_TEMP");
+    const QStringList columns{QStringLiteral("SJSL"), QStringLiteral("SJJE")};
+    exec(db, QStringLiteral("DELETE FROM RKCX_TEMP"));
+    exec(db,
+         QStringLiteral("INSERT INTO RKCX_TEMP (CLBH, CLMC, SJSL, SJJE) SELECT P.CLBH, P.CLMC, SUM(R.SJSL), SUM(%1) "
+                        "FROM RKD R JOIN CLJBXXB C ON C.CLBH = R.CLBH JOIN CLJBXXB P ON P.CLBH = C.SJBH "
+                        "WHERE R.JZBZ <> 0 AND R.CZRQ >= :sd AND R.CZRQ <= :ed GROUP BY P.CLBH, P.CLMC")
+             .arg(priced(QStringLiteral("R.SJSL"), QStringLiteral("R.SJJE"))),
+         {{QStringLiteral("sd"), period.start}, {QStringLiteral("ed"), period.end}});
+    insertParentRows(db, table, columns, QStringLiteral(" 合计"), Over::Categories);
+    insertGrandRow(db, table, columns, QStringLiteral("全部材料  总计"), Over::TopLevel);
+}
+
+void buildStockList(Database& db, StockListLevel level)
+{
+    const QString table = QStringLiteral("KCPD_TEMP");
+    const QStringList columns{QStringLiteral("KCSL"), QStringLiteral("KCJE")};
+    const QString amount = priced(QStringLiteral("K.KCSL"), QStringLiteral("K.KCJE"));
+    exec(db, QStringLiteral("DELETE FROM KCPD_TEMP"));
+    switch (level) {
+    case StockListLevel::AllMaterials:
+        exec(db, QStringLiteral("INSERT INTO KCPD_TEMP (CLBH, CLMC, CLGG, JZDW, KCDJ, KCSL, KCJE) "
+                                "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, AVG(CASE WHEN C.JJFS <> 0 THEN C.JHDJ "
+                                "WHEN K.KCSL = 0 THEN 0 ELSE K.KCJE / K.KCSL END), SUM(K.KCSL), SUM(%1) "
+                                "FROM KC K JOIN CLJBXXB C ON C.CLBH = K.CLBH GROUP BY C.CLBH, C.CLMC, C.CLGG, C.JZDW")
+                     .arg(amount));
+        insertParentRows(db, table, columns, QStringLiteral(" 小计"), Over::Leaves);
+        insertParentRows(db, table, columns, QStringLiteral(" 合计"), Over::Categories);
+        insertGrandRow(db, table, columns, QStringLiteral("全部材料 总计"), Over::Leaves);
+        return;
+    case StockListLevel::SecondLevel:
+        exec(db, QStringLiteral("INSERT INTO KCPD_TEMP (CLBH, CLMC, KCSL, KCJE) SELECT P.CLBH, P.CLMC, SUM(K.KCSL), "
+                                "SUM(%1) FROM KC K JOIN CLJBXXB C ON C.CLBH = K.CLBH JOIN CLJBXXB P ON P.CLBH = C.SJBH "
+                                "GROUP BY P.CLBH, P.CLMC")
+                     .arg(amount));
+        insertParentRows(db, table, columns, QStringLiteral(" 合计"), Over::All);
+        insertGrandRow(db, table, columns, QStringLiteral("全部材料 总计"), Over::TopLevel);
+        return;
+    case StockListLevel::TopLevel:
+        exec(db, QStringLiteral("INSERT INTO KCPD_TEMP (CLBH, CLMC, KCSL, KCJE) SELECT G.CLBH, G.CLMC, SUM(K.KCSL), "
+                                "SUM(%1) FROM KC K JOIN CLJBXXB C ON C.CLBH = K.CLBH JOIN CLJBXXB P ON P.CLBH = C.SJBH "
+                                "JOIN CLJBXXB G ON G.CLBH = P.SJBH GROUP BY G.CLBH, G.CLMC")
+                     .arg(amount));
+        exec(db, QStringLiteral("INSERT INTO KCPD_TEMP (CLBH, CLMC, KCSL, KCJE) SELECT '0', '全部材料 总计', "
+                                "SUM(KCSL), SUM(KCJE) FROM KCPD_TEMP"));
+        return;
+    }
+}
+
+void buildSupplierArrears(Database& db, const ReportPeriod& period)
+{
+    exec(db, QStringLiteral("DELETE FROM GYSQK_TEMP"));
+    // Per supplier the parts of each column; a part dated before the start feeds the opening,
+    // one in the range the range's column, and every part up to the end the closing.
+    const QString purchases = QStringLiteral("R.ZL IN ('采购入库', '暂估入库') AND R.XTBH <> 0 AND R.JZBZ <> 0");
+    const QString returns = QStringLiteral("H.ZL IN ('采购退货', '暂估退货') AND H.JZBZ <> 0");
+    exec(db,
+         QStringLiteral(
+             "INSERT INTO GYSQK_TEMP (GYSBH, GYSMC, ZGCP, SYJE, BYQK, BYHK, BYJE, HZ) "
+             "SELECT G.BH, G.MC, G.ZGCP, S.SY, S.QK, S.HK, S.CL, S.HZ FROM GYS G LEFT JOIN ("
+             " SELECT B, SUM(SY) AS SY, SUM(QK) AS QK, SUM(HK) AS HK, SUM(CL) AS CL, SUM(HZ) AS HZ FROM ("
+             "  SELECT BH AS B, CSQK AS SY, NULL AS QK, NULL AS HK, CSQK AS CL, NULL AS HZ FROM GYS"
+             "  UNION ALL SELECT R.GYSBH, CASE WHEN R.CZRQ < :sd THEN R.SJJE END, CASE WHEN R.CZRQ >= :sd THEN R.SJJE END,"
+             "   NULL, R.SJJE, NULL FROM RKD R WHERE %1 AND R.CZRQ <= :ed"
+             "  UNION ALL SELECT R.GYSBH, CASE WHEN R.CZRQ < :sd THEN -R.YFJE END, NULL,"
+             "   CASE WHEN R.CZRQ >= :sd THEN R.YFJE END, -R.YFJE, NULL FROM RKD R WHERE %1 AND R.CZRQ <= :ed"
+             "  UNION ALL SELECT H.GYSBH, CASE WHEN H.CZRQ < :sd THEN -H.THJE END, CASE WHEN H.CZRQ >= :sd THEN -H.THJE END,"
+             "   NULL, -H.THJE, NULL FROM THD H WHERE %2 AND H.CZRQ <= :ed"
+             "  UNION ALL SELECT F.GYSBH, CASE WHEN F.RQ < :sd THEN -F.JE END, NULL, CASE WHEN F.RQ >= :sd THEN F.JE END,"
+             "   -F.JE, NULL FROM FQFSAVE F WHERE F.RQ <= :ed"
+             "  UNION ALL SELECT W.GYSBH, CASE WHEN W.RQ < :sd THEN -W.JE END, NULL, NULL, -W.JE,"
+             "   CASE WHEN W.RQ >= :sd THEN W.JE END FROM HZCL W WHERE W.RQ <= :ed"
+             " ) A GROUP BY B) S ON S.B = G.BH")
+             .arg(purchases, returns),
+         {{QStringLiteral("sd"), period.start}, {QStringLiteral("ed"), period.end}});
+    exec(db, QStringLiteral("INSERT INTO GYSQK_TEMP (SYJE, BYQK, BYHK, BYJE, HZ, GYSMC) "
+                            "SELECT SUM(SYJE), SUM(BYQK), SUM(BYHK), SUM(BYJE), SUM(HZ), '总计' FROM GYSQK_TEMP"));
+    exec(db, QStringLiteral("DELETE FROM GYSQK_TEMP WHERE (SYJE IS NULL OR SYJE = 0) AND (BYJE IS NULL OR BYJE = 0) "
+                            "AND (BYQK IS NULL OR BYQK = 0) AND (BYHK IS NULL OR BYHK = 0)"));
+}
+
+void buildStockCountStats(Database& db, const QString& endDate, CostingMethod method)
+{
+    const QString table = QStringLiteral("PD_TEMP");
+    const QStringList columns{QStringLiteral("ZMSL"), QStringLiteral("ZMJE"), QStringLiteral("QDSL"),
+                              QStringLiteral("QDJE"), QStringLiteral("PYSL"), QStringLiteral("PYJE"),
+                              QStringLiteral("PKSL"), QStringLiteral("PKJE")};
+    exec(db, QStringLiteral("DELETE FROM PD_TEMP"));
+    const QString counts = QStringLiteral(
+        "SELECT CLBH, SUM(PDSL) AS PQ, SUM(PDJE) AS PA, SUM(CASE WHEN PDSL > 0 THEN PDSL END) AS GQ, "
+        "SUM(CASE WHEN PDSL > 0 THEN PDJE END) AS GA, SUM(CASE WHEN PDSL < 0 THEN PDSL END) AS LQ, "
+        "SUM(CASE WHEN PDSL < 0 THEN PDJE END) AS LA FROM PYK WHERE RQ <= :d GROUP BY CLBH");
+    QString vouchers;
+    QString rows;
+    QString price;
+    if (method == CostingMovingAverage) {
+        // Receipts, returns and openings at the planned price of a planned-price material; issues
+        // and unit returns at their stored amounts.
+        const QString p = QStringLiteral("CASE WHEN C.JJFS <> 0 THEN %1 * C.JHDJ ELSE %2 END");
+        vouchers = QStringLiteral(
+                       "SELECT R.CLBH AS K, R.SJSL AS Q, %1 AS A FROM RKD R JOIN CLJBXXB C ON C.CLBH = R.CLBH "
+                       "WHERE R.JZBZ <> 0 AND R.CZRQ <= :d "
+                       "UNION ALL SELECT Z.CLBH, Z.KCSL, %2 FROM ZWCSH Z JOIN CLJBXXB C ON C.CLBH = Z.CLBH "
+                       "UNION ALL SELECT H.CLBH, -H.THSL, -(%3) FROM THD H JOIN CLJBXXB C ON C.CLBH = H.CLBH "
+                       "WHERE H.JZBZ <> 0 AND H.CZRQ <= :d "
+                       "UNION ALL SELECT CLBH, -SJSL, -SJJE FROM LLD WHERE JZBZ <> 0 AND XTBH <> 0 AND CZRQ <= :d "
+                       "UNION ALL SELECT CLBH, THSL, THJE FROM TKD WHERE JZBZ <> 0 AND CZRQ <= :d")
+                       .arg(p.arg(QStringLiteral("R.SJSL"), QStringLiteral("R.SJJE")),
+                            p.arg(QStringLiteral("Z.KCSL"), QStringLiteral("Z.KCJE")),
+                            p.arg(QStringLiteral("H.THSL"), QStringLiteral("H.THJE")));
+        // A plain average of the distinct prices of the receipts and of the opening balances; a
+        // price found in both counts twice.
+        price = QStringLiteral("(SELECT AVG(PX) FROM (SELECT DISTINCT SJDJ AS PX FROM RKD WHERE CLBH = C.CLBH "
+                               "UNION ALL SELECT DISTINCT KCDJ FROM ZWCSH WHERE CLBH = C.CLBH))");
+        rows = QStringLiteral("WHERE EXISTS (SELECT 1 FROM RKD WHERE CLBH = C.CLBH) "
+                              "OR EXISTS (SELECT 1 FROM ZWCSH WHERE CLBH = C.CLBH)");
+    } else {
+        vouchers = QStringLiteral(
+            "SELECT CLBH AS K, SJSL AS Q, SJJE AS A FROM RKD WHERE JZBZ <> 0 AND XTBH <> 0 AND CZRQ <= :d "
+            "UNION ALL SELECT CLBH, KCSL, KCJE FROM ZWCSH "
+            "UNION ALL SELECT CLBH, -THSL, -THJE FROM THD WHERE JZBZ <> 0 AND CZRQ <= :d "
+            "UNION ALL SELECT X.CLBH, -X.CKSL, -COALESCE(X.CKJE, X.CKSL * CASE WHEN LR.ID IS NOT NULL THEN LR.SJDJ "
+            "ELSE LZ.KCDJ END) FROM XJXCSJB X JOIN LLD L ON L.ID = X.CKID LEFT JOIN RKD LR ON LR.ID = X.RKID "
+            "LEFT JOIN ZWCSH LZ ON LZ.ID = X.CSHID WHERE L.JZBZ <> 0 AND L.XTBH <> 0 AND L.CZRQ <= :d "
+            "AND (LR.ID IS NOT NULL OR LZ.ID IS NOT NULL) "
+            "UNION ALL SELECT CLBH, THSL, THJE FROM TKD WHERE JZBZ <> 0 AND CZRQ <= :d");
+        price = QStringLiteral("CASE WHEN V.QQ = 0 THEN 0 ELSE V.QA / V.QQ END");
+    }
+    // The stock with the differences is the vouchers' stock plus the counts (each NULL only when
+    // both are).
+    exec(db,
+         QStringLiteral("INSERT INTO PD_TEMP (CLBH, CLMC, CLGG, DW, DJ, ZMSL, ZMJE, QDSL, QDJE, PYSL, PYJE, PKSL, PKJE) "
+                        "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, %1, "
+                        "CASE WHEN V.QQ IS NULL AND P.PQ IS NULL THEN NULL ELSE COALESCE(V.QQ, 0) + COALESCE(P.PQ, 0) END, "
+                        "CASE WHEN V.QA IS NULL AND P.PA IS NULL THEN NULL ELSE COALESCE(V.QA, 0) + COALESCE(P.PA, 0) END, "
+                        "V.QQ, V.QA, P.GQ, P.GA, P.LQ, P.LA FROM CLJBXXB C "
+                        "LEFT JOIN (SELECT K, SUM(Q) AS QQ, SUM(A) AS QA FROM (%2) U GROUP BY K) V ON V.K = C.CLBH "
+                        "LEFT JOIN (%3) P ON P.CLBH = C.CLBH %4")
+             .arg(price, vouchers, counts, rows),
+         {{QStringLiteral("d"), endDate}});
+    exec(db, QStringLiteral("DELETE FROM PD_TEMP WHERE COALESCE(ZMSL, 0) = 0 AND COALESCE(ZMJE, 0) = 0 "
+                            "AND COALESCE(QDSL, 0) = 0 AND COALESCE(QDJE, 0) = 0 AND COALESCE(PYSL, 0) = 0 "
+                            "AND COALESCE(PYJE, 0) = 0 AND COALESCE(PKSL, 0) = 0 AND COALESCE(PKJE, 0) = 0"));
+    insertParentRows(db, table, columns, QStringLiteral(" 小计"), Over::All);
+    // The top-level rows sum the material rows by their grandparent, not the subtotal rows.
+    QStringList s;
+    for (const QString& c : columns)
+        s << QStringLiteral("SUM(W.%1)").arg(c);
+    exec(db, QStringLiteral("INSERT INTO PD_TEMP (CLBH, CLMC, %1) SELECT G.CLBH, G.CLMC || ' 合计', %2 FROM PD_TEMP W "
+                            "JOIN CLJBXXB C ON C.CLBH = W.CLBH JOIN CLJBXXB P ON P.CLBH = C.SJBH "
+                            "JOIN CLJBXXB G ON G.CLBH = P.SJBH WHERE C.SFMJ <> 0 GROUP BY G.CLBH, G.CLMC")
+                 .arg(columns.join(QStringLiteral(", ")), s.join(QStringLiteral(", "))));
+    insertGrandRow(db, table, columns, QStringLiteral("全部材料  总计"), Over::Leaves, true);
+}
+
+} // namespace morvane
