@@ -6,6 +6,7 @@
 
 #include <QDateEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
@@ -136,7 +137,7 @@ TEST_F(ReportDialogsTest, TheSetsMethodPicksTheBuilder)
         QStringList got;
         for (const Row& r : rows)
             got << figure(r[0]) + "@" + figure(r[1]);
-        EXPECT_EQ(got, mode == CostingFifo ? QStringList{"5@1", "7@1"} : QStringList{"6@2"}) << mode;
+        EXPECT_EQ(got, (mode == CostingFifo ? QStringList{"5@1", "7@1"} : QStringList{"6@2"})) << mode;
     }
 }
 
