@@ -236,12 +236,15 @@ QString fifoMovements(const QString& key, const QString& scope, bool withPrice)
         c[QStringLiteral("SYJE")] = when(QStringLiteral("S.CZRQ < :sd"), QStringLiteral("S.JE"));
         c[QStringLiteral("BYSL")] = QStringLiteral("0");
         c[QStringLiteral("BYJE")] = QStringLiteral("S.JE");
+        // Every price source read once, grouped per material, for the materials adjusted.
+        const QString adjusted = QStringLiteral("CLBH IN (SELECT CLBH FROM CLSJCL)");
         const QString lowest = QStringLiteral(
-            "(SELECT MIN(PX) FROM (SELECT SJDJ AS PX FROM RKD WHERE CLBH = S.CLBH UNION ALL "
-            "SELECT KCDJ FROM ZWCSH WHERE CLBH = S.CLBH UNION ALL SELECT JCDJ FROM XJXCYJKCB WHERE CLBH = S.CLBH "
-            "UNION ALL SELECT THDJ FROM THD WHERE CLBH = S.CLBH UNION ALL SELECT THDJ FROM TKD WHERE CLBH = S.CLBH "
-            "UNION ALL SELECT PDDJ FROM PYK WHERE CLBH = S.CLBH))");
-        parts << part(key, lowest, c, QStringLiteral("CLSJCL S") + joinC("S") + QStringLiteral("S.CZRQ <= :ed"));
+            "CLSJCL S LEFT JOIN (SELECT CLBH, MIN(PX) AS LOW FROM (SELECT CLBH, SJDJ AS PX FROM RKD WHERE %1 "
+            "UNION ALL SELECT CLBH, KCDJ FROM ZWCSH WHERE %1 UNION ALL SELECT CLBH, JCDJ FROM XJXCYJKCB WHERE %1 "
+            "UNION ALL SELECT CLBH, THDJ FROM THD WHERE %1 UNION ALL SELECT CLBH, THDJ FROM TKD WHERE %1 "
+            "UNION ALL SELECT CLBH, PDDJ FROM PYK WHERE %1) GROUP BY CLBH) LP ON LP.CLBH = S.CLBH")
+                                   .arg(adjusted);
+        parts << part(key, QStringLiteral("LP.LOW"), c, lowest + joinC("S") + QStringLiteral("S.CZRQ <= :ed"));
     }
     return parts.join(QStringLiteral("\nUNION ALL\n"));
 }
