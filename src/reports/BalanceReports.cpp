@@ -11,44 +11,58 @@ using reportsql::exec;
 
 namespace {
 
-// The numeric columns of the two receipt-issue-balance tables, in the order the movement
-// statements below yield them.
+// The numeric columns of the two receipt-issue-balance tables, in the order they are written.
 const QStringList kBalanceColumns = {QStringLiteral("SYSL"),  QStringLiteral("SYJE"),  QStringLiteral("RKSL"),
                                      QStringLiteral("RKJE"),  QStringLiteral("LLSL1"), QStringLiteral("LLJE1"),
                                      QStringLiteral("LLSL2"), QStringLiteral("LLJE2"), QStringLiteral("LLSL3"),
                                      QStringLiteral("LLJE3"), QStringLiteral("LLSL"),  QStringLiteral("LLJE"),
                                      QStringLiteral("BYSL"),  QStringLiteral("BYJE"),  QStringLiteral("YJE"),
                                      QStringLiteral("KJE")};
+// What the moving-average movements yield per material before pricing: the balances split into
+// the quantity of the priced sources (QP), their stored value (JV) and the amounts kept as
+// stored whatever the pricing (JU: stock-count differences, value adjustments).
+const QStringList kAverageRaw = {QStringLiteral("SYSL"),  QStringLiteral("SYQP"),  QStringLiteral("SYJV"),
+                                 QStringLiteral("SYJU"),  QStringLiteral("RKSL"),  QStringLiteral("RKJE"),
+                                 QStringLiteral("LLSL1"), QStringLiteral("LLJE1"), QStringLiteral("LLSL2"),
+                                 QStringLiteral("LLJE2"), QStringLiteral("LLSL3"), QStringLiteral("LLJE3"),
+                                 QStringLiteral("LLSL"),  QStringLiteral("LLJE"),  QStringLiteral("BYSL"),
+                                 QStringLiteral("BYQP"),  QStringLiteral("BYJV"),  QStringLiteral("BYJU"),
+                                 QStringLiteral("YJE"),   QStringLiteral("KJE")};
+const QStringList kFifoColumns = kBalanceColumns.mid(0, 14);
 
 QString when(const QString& condition, const QString& value)
 {
     return QStringLiteral("CASE WHEN %1 THEN %2 END").arg(condition, value);
 }
 
-// One part of a movement union: the key (and price) columns, then the sixteen balance columns,
-// each NULL where the part does not feed it, so that a column no part feeds sums to NULL.
-QString part(const QString& key, const QString& price, const QMap<QString, QString>& columns, const QString& from)
-{
-    QStringList select{key + QStringLiteral(" AS K")};
-    if (!price.isEmpty())
-        select << price + QStringLiteral(" AS PX");
-    for (const QString& c : kBalanceColumns)
-        select << columns.value(c, QStringLiteral("NULL")) + QStringLiteral(" AS ") + c;
-    return QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + from;
-}
-
-QString sums(const QString& prefix = {})
-{
-    QStringList out;
-    for (const QString& c : kBalanceColumns)
-        out << QStringLiteral("SUM(%1%2)").arg(prefix, c);
-    return out.join(QStringLiteral(", "));
-}
-
 // A voucher amount under moving average: quantity × planned price for a planned-price material.
 QString priced(const QString& qty, const QString& amount)
 {
     return QStringLiteral("CASE WHEN C.JJFS <> 0 THEN %1 * C.JHDJ ELSE %2 END").arg(qty, amount);
+}
+
+// One part of a movement union, summed per material (and price) of its own table: the key, the
+// price, then every column of the list, NULL where the part does not feed it, so that a column
+// no part feeds sums to NULL. The catalogue is joined once per material afterwards, not per line.
+QString part(const QStringList& columnList, const QString& key, const QString& price,
+             const QMap<QString, QString>& columns, const QString& fromWhere)
+{
+    QStringList select{key + QStringLiteral(" AS K")};
+    if (!price.isEmpty())
+        select << price + QStringLiteral(" AS PX");
+    for (const QString& c : columnList)
+        select << (columns.contains(c) ? QStringLiteral("SUM(%1)").arg(columns.value(c)) : QStringLiteral("NULL")) +
+                      QStringLiteral(" AS ") + c;
+    return QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + fromWhere +
+           QStringLiteral(" GROUP BY ") + key + (price.isEmpty() ? QString() : QStringLiteral(", ") + price);
+}
+
+QString sumsOf(const QStringList& columns, const QString& prefix)
+{
+    QStringList out;
+    for (const QString& c : columns)
+        out << QStringLiteral("SUM(%1%2)").arg(prefix, c);
+    return out.join(QStringLiteral(", "));
 }
 
 // The unit column conditions on an issue or unit-return line T: the place's unit, or in the
@@ -61,10 +75,9 @@ QString unitCondition(const QString& t, int place)
 }
 
 // Issue columns of a line T inside the period, quantity and amount with their sign.
-void issueColumns(QMap<QString, QString>& c, const QString& t, const QString& qty, const QString& amount,
-                  const QString& extra = {})
+void issueColumns(QMap<QString, QString>& c, const QString& t, const QString& qty, const QString& amount)
 {
-    const QString inPeriod = QStringLiteral("%1.CZRQ >= :sd").arg(t) + extra;
+    const QString inPeriod = QStringLiteral("%1.CZRQ >= :sd").arg(t);
     for (int p = 0; p < 3; ++p) {
         const QString cond = inPeriod + QStringLiteral(" AND ") + unitCondition(t, p);
         c[QStringLiteral("LLSL%1").arg(p + 1)] = when(cond, qty);
@@ -75,95 +88,120 @@ void issueColumns(QMap<QString, QString>& c, const QString& t, const QString& qt
     c[QStringLiteral("LLJE")] = when(all, amount);
 }
 
-// Every movement up to the end date under moving average, one row per voucher line: opening
-// (before the start), receipts, unit columns, requisitions, closing and value adjustments.
-// key: the material's code or its parent's; scope: the materials taken (a condition on C).
-QString averageMovements(const QString& key, const QString& scope)
+// Opening (before the start) and closing columns of a priced source: quantity, stored value.
+void averageBalance(QMap<QString, QString>& c, const QString& before, const QString& qty, const QString& value)
 {
-    const auto joinC = [&](const char* t) {
-        return QStringLiteral(" JOIN CLJBXXB C ON C.CLBH = %1.CLBH WHERE ").arg(QLatin1String(t)) + scope + QStringLiteral(" AND ");
-    };
+    c[QStringLiteral("SYSL")] = c[QStringLiteral("SYQP")] = when(before, qty);
+    c[QStringLiteral("SYJV")] = when(before, value);
+    c[QStringLiteral("BYSL")] = c[QStringLiteral("BYQP")] = qty;
+    c[QStringLiteral("BYJV")] = value;
+}
+
+// Every movement up to the end date under moving average, per material: opening (before the
+// start), receipts, unit columns, requisitions, closing and value adjustments, with stored values;
+// averageBalances prices them.
+QString averageMovements()
+{
     QStringList parts;
     {
         QMap<QString, QString> c;
-        const QString q = QStringLiteral("R.SJSL"), a = priced(q, QStringLiteral("R.SJJE"));
-        c[QStringLiteral("SYSL")] = when(QStringLiteral("R.CZRQ < :sd"), q);
-        c[QStringLiteral("SYJE")] = when(QStringLiteral("R.CZRQ < :sd"), a);
-        c[QStringLiteral("RKSL")] = when(QStringLiteral("R.CZRQ >= :sd"), q);
-        c[QStringLiteral("RKJE")] = when(QStringLiteral("R.CZRQ >= :sd"), a);
-        c[QStringLiteral("BYSL")] = q;
-        c[QStringLiteral("BYJE")] = a;
-        parts << part(key, {}, c, QStringLiteral("RKD R") + joinC("R") + QStringLiteral("R.JZBZ <> 0 AND R.CZRQ <= :ed"));
+        averageBalance(c, QStringLiteral("R.CZRQ < :sd"), QStringLiteral("R.SJSL"), QStringLiteral("R.SJJE"));
+        c[QStringLiteral("RKSL")] = when(QStringLiteral("R.CZRQ >= :sd"), QStringLiteral("R.SJSL"));
+        c[QStringLiteral("RKJE")] = when(QStringLiteral("R.CZRQ >= :sd"), QStringLiteral("R.SJJE"));
+        parts << part(kAverageRaw, QStringLiteral("R.CLBH"), {}, c,
+                      QStringLiteral("RKD R WHERE R.JZBZ <> 0 AND R.CZRQ <= :ed"));
     }
     {
         QMap<QString, QString> c;
-        const QString q = QStringLiteral("L.SJSL"), a = priced(q, QStringLiteral("L.SJJE"));
-        c[QStringLiteral("SYSL")] = when(QStringLiteral("L.CZRQ < :sd"), QLatin1Char('-') + q);
-        c[QStringLiteral("SYJE")] = when(QStringLiteral("L.CZRQ < :sd"), QStringLiteral("-(%1)").arg(a));
-        issueColumns(c, QStringLiteral("L"), q, a);
-        c[QStringLiteral("BYSL")] = QLatin1Char('-') + q;
-        c[QStringLiteral("BYJE")] = QStringLiteral("-(%1)").arg(a);
-        parts << part(key, {}, c, QStringLiteral("LLD L") + joinC("L") + QStringLiteral("L.JZBZ <> 0 AND L.CZRQ <= :ed"));
+        averageBalance(c, QStringLiteral("L.CZRQ < :sd"), QStringLiteral("-L.SJSL"), QStringLiteral("-L.SJJE"));
+        issueColumns(c, QStringLiteral("L"), QStringLiteral("L.SJSL"), QStringLiteral("L.SJJE"));
+        parts << part(kAverageRaw, QStringLiteral("L.CLBH"), {}, c,
+                      QStringLiteral("LLD L WHERE L.JZBZ <> 0 AND L.CZRQ <= :ed"));
     }
     {
         QMap<QString, QString> c;
-        const QString q = QStringLiteral("T.THSL"), a = priced(q, QStringLiteral("T.THJE"));
-        c[QStringLiteral("SYSL")] = when(QStringLiteral("T.CZRQ < :sd"), q);
-        c[QStringLiteral("SYJE")] = when(QStringLiteral("T.CZRQ < :sd"), a);
-        issueColumns(c, QStringLiteral("T"), QLatin1Char('-') + q, QStringLiteral("-(%1)").arg(a));
-        c[QStringLiteral("BYSL")] = q;
-        c[QStringLiteral("BYJE")] = a;
-        parts << part(key, {}, c, QStringLiteral("TKD T") + joinC("T") + QStringLiteral("T.JZBZ <> 0 AND T.CZRQ <= :ed"));
+        averageBalance(c, QStringLiteral("T.CZRQ < :sd"), QStringLiteral("T.THSL"), QStringLiteral("T.THJE"));
+        issueColumns(c, QStringLiteral("T"), QStringLiteral("-T.THSL"), QStringLiteral("-T.THJE"));
+        parts << part(kAverageRaw, QStringLiteral("T.CLBH"), {}, c,
+                      QStringLiteral("TKD T WHERE T.JZBZ <> 0 AND T.CZRQ <= :ed"));
     }
     {
         QMap<QString, QString> c;
-        const QString q = QStringLiteral("-H.THSL"), a = QStringLiteral("-(%1)").arg(priced(QStringLiteral("H.THSL"), QStringLiteral("H.THJE")));
-        c[QStringLiteral("SYSL")] = when(QStringLiteral("H.CZRQ < :sd"), q);
-        c[QStringLiteral("SYJE")] = when(QStringLiteral("H.CZRQ < :sd"), a);
-        c[QStringLiteral("RKSL")] = when(QStringLiteral("H.CZRQ >= :sd"), q);
-        c[QStringLiteral("RKJE")] = when(QStringLiteral("H.CZRQ >= :sd"), a);
-        c[QStringLiteral("BYSL")] = q;
-        c[QStringLiteral("BYJE")] = a;
-        parts << part(key, {}, c, QStringLiteral("THD H") + joinC("H") + QStringLiteral("H.JZBZ <> 0 AND H.CZRQ <= :ed"));
+        averageBalance(c, QStringLiteral("H.CZRQ < :sd"), QStringLiteral("-H.THSL"), QStringLiteral("-H.THJE"));
+        c[QStringLiteral("RKSL")] = when(QStringLiteral("H.CZRQ >= :sd"), QStringLiteral("-H.THSL"));
+        c[QStringLiteral("RKJE")] = when(QStringLiteral("H.CZRQ >= :sd"), QStringLiteral("-H.THJE"));
+        parts << part(kAverageRaw, QStringLiteral("H.CLBH"), {}, c,
+                      QStringLiteral("THD H WHERE H.JZBZ <> 0 AND H.CZRQ <= :ed"));
     }
     {
         // Stock-count differences keep their own amounts, planned price or not.
         QMap<QString, QString> c;
         c[QStringLiteral("SYSL")] = when(QStringLiteral("P.RQ < :sd"), QStringLiteral("P.PDSL"));
-        c[QStringLiteral("SYJE")] = when(QStringLiteral("P.RQ < :sd"), QStringLiteral("P.PDJE"));
+        c[QStringLiteral("SYJU")] = when(QStringLiteral("P.RQ < :sd"), QStringLiteral("P.PDJE"));
         c[QStringLiteral("BYSL")] = QStringLiteral("P.PDSL");
-        c[QStringLiteral("BYJE")] = QStringLiteral("P.PDJE");
-        parts << part(key, {}, c, QStringLiteral("PYK P") + joinC("P") + QStringLiteral("P.RQ <= :ed"));
+        c[QStringLiteral("BYJU")] = QStringLiteral("P.PDJE");
+        parts << part(kAverageRaw, QStringLiteral("P.CLBH"), {}, c, QStringLiteral("PYK P WHERE P.RQ <= :ed"));
     }
     {
         QMap<QString, QString> c;
-        c[QStringLiteral("SYSL")] = c[QStringLiteral("BYSL")] = QStringLiteral("Z.KCSL");
-        c[QStringLiteral("SYJE")] = c[QStringLiteral("BYJE")] = priced(QStringLiteral("Z.KCSL"), QStringLiteral("Z.KCJE"));
-        parts << part(key, {}, c, QStringLiteral("ZWCSH Z") + joinC("Z") + QStringLiteral("1 = 1"));
+        averageBalance(c, QStringLiteral("1 = 1"), QStringLiteral("Z.KCSL"), QStringLiteral("Z.KCJE"));
+        parts << part(kAverageRaw, QStringLiteral("Z.CLBH"), {}, c, QStringLiteral("ZWCSH Z"));
     }
     {
         QMap<QString, QString> c;
         c[QStringLiteral("SYSL")] = when(QStringLiteral("S.CZRQ < :sd"), QStringLiteral("0"));
-        c[QStringLiteral("SYJE")] = when(QStringLiteral("S.CZRQ < :sd"), QStringLiteral("S.JE"));
+        c[QStringLiteral("SYJU")] = when(QStringLiteral("S.CZRQ < :sd"), QStringLiteral("S.JE"));
         c[QStringLiteral("BYSL")] = QStringLiteral("0");
-        c[QStringLiteral("BYJE")] = QStringLiteral("S.JE");
+        c[QStringLiteral("BYJU")] = QStringLiteral("S.JE");
         c[QStringLiteral("YJE")] = when(QStringLiteral("S.CZRQ >= :sd AND S.JE > 0"), QStringLiteral("S.JE"));
         c[QStringLiteral("KJE")] = when(QStringLiteral("S.CZRQ >= :sd AND S.JE < 0"), QStringLiteral("S.JE"));
-        parts << part(key, {}, c, QStringLiteral("CLSJCL S") + joinC("S") + QStringLiteral("S.CZRQ <= :ed"));
+        parts << part(kAverageRaw, QStringLiteral("S.CLBH"), {}, c, QStringLiteral("CLSJCL S WHERE S.CZRQ <= :ed"));
     }
     return parts.join(QStringLiteral("\nUNION ALL\n"));
 }
 
-// Every movement up to the end date under first-in first-out: receipts with a system number
-// (unposted ones in the receipts only), issues valued by their takes from the cost layers (the
-// opening subtracts transfer issues like the closing does, so a closing is the next opening),
-// returns, stock-count differences and opening balances. withPrice: rows carry the layer price
-// and value adjustments join the material's lowest price; without it adjustments stay out.
-QString fifoMovements(const QString& key, const QString& scope, bool withPrice)
+// A balance under moving average: a planned-price material's priced sources at quantity × its
+// current planned price, the stored values otherwise, plus the amounts kept as stored; NULL when
+// no source fed it.
+QString pricedBalance(const QString& b)
 {
-    const auto joinC = [&](const char* t) {
-        return QStringLiteral(" JOIN CLJBXXB C ON C.CLBH = %1.CLBH WHERE ").arg(QLatin1String(t)) + scope + QStringLiteral(" AND ");
-    };
+    return QStringLiteral("CASE WHEN SUM(M.%1QP) IS NULL AND SUM(M.%1JV) IS NULL AND SUM(M.%1JU) IS NULL THEN NULL "
+                          "ELSE COALESCE(CASE WHEN C.JJFS <> 0 THEN SUM(M.%1QP) * C.JHDJ ELSE SUM(M.%1JV) END, 0) "
+                          "+ COALESCE(SUM(M.%1JU), 0) END")
+        .arg(b);
+}
+QString pricedColumn(const QString& qty, const QString& amount)
+{
+    return QStringLiteral("CASE WHEN C.JJFS <> 0 THEN SUM(M.%1) * C.JHDJ ELSE SUM(M.%2) END").arg(qty, amount);
+}
+
+// Per material of the scope, the sixteen balance columns under moving average, with the
+// material's catalogue columns (X.CLBH, X.PK its parent, X.CLMC, X.CLGG, X.JZDW, X.JJFS, X.JHDJ).
+QString averageBalances(const QString& scope)
+{
+    QStringList cols;
+    for (const QString& c : kBalanceColumns) {
+        if (c == QStringLiteral("SYJE") || c == QStringLiteral("BYJE"))
+            cols << pricedBalance(c.left(2)) + QStringLiteral(" AS ") + c;
+        else if (c == QStringLiteral("YJE") || c == QStringLiteral("KJE") || c.contains(QStringLiteral("SL")))
+            cols << QStringLiteral("SUM(M.%1) AS %1").arg(c);
+        else
+            cols << pricedColumn(QString(c).replace(QStringLiteral("JE"), QStringLiteral("SL")), c) + QStringLiteral(" AS ") + c;
+    }
+    return QStringLiteral("SELECT C.CLBH AS CLBH, C.SJBH AS PK, C.CLMC AS CLMC, C.CLGG AS CLGG, C.JZDW AS JZDW, "
+                          "C.JJFS AS JJFS, C.JHDJ AS JHDJ, %1 FROM (%2) M JOIN CLJBXXB C ON C.CLBH = M.K WHERE %3 "
+                          "GROUP BY C.CLBH, C.SJBH, C.CLMC, C.CLGG, C.JZDW, C.JJFS, C.JHDJ")
+        .arg(cols.join(QStringLiteral(", ")), averageMovements(), scope);
+}
+
+// Every movement up to the end date under first-in first-out, per material (and layer price):
+// receipts with a system number (unposted ones in the receipts only), issues valued by their
+// takes from the cost layers (the opening subtracts transfer issues like the closing does, so a
+// closing is the next opening), returns, stock-count differences and opening balances.
+// withPrice: rows carry the layer price, and value adjustments join the material's lowest price;
+// without it adjustments stay out.
+QString fifoMovements(bool withPrice)
+{
     auto price = [&](const QString& p) { return withPrice ? p : QString(); };
     QStringList parts;
     {
@@ -175,8 +213,8 @@ QString fifoMovements(const QString& key, const QString& scope, bool withPrice)
         c[QStringLiteral("RKJE")] = when(QStringLiteral("R.CZRQ >= :sd"), QStringLiteral("R.SJJE"));
         c[QStringLiteral("BYSL")] = when(posted, QStringLiteral("R.SJSL"));
         c[QStringLiteral("BYJE")] = when(posted, QStringLiteral("R.SJJE"));
-        parts << part(key, price(QStringLiteral("R.SJDJ")), c,
-                      QStringLiteral("RKD R") + joinC("R") + QStringLiteral("R.XTBH <> 0 AND R.CZRQ <= :ed"));
+        parts << part(kFifoColumns, QStringLiteral("R.CLBH"), price(QStringLiteral("R.SJDJ")), c,
+                      QStringLiteral("RKD R WHERE R.XTBH <> 0 AND R.CZRQ <= :ed"));
     }
     {
         QMap<QString, QString> c;
@@ -187,11 +225,10 @@ QString fifoMovements(const QString& key, const QString& scope, bool withPrice)
         issueColumns(c, QStringLiteral("L"), QStringLiteral("X.CKSL"), value);
         c[QStringLiteral("BYSL")] = QStringLiteral("-X.CKSL");
         c[QStringLiteral("BYJE")] = QStringLiteral("-") + value;
-        parts << part(key, price(layerPrice), c,
+        parts << part(kFifoColumns, QStringLiteral("X.CLBH"), price(layerPrice), c,
                       QStringLiteral("XJXCSJB X JOIN LLD L ON L.ID = X.CKID LEFT JOIN RKD LR ON LR.ID = X.RKID "
-                                     "LEFT JOIN ZWCSH LZ ON LZ.ID = X.CSHID") +
-                          joinC("X") +
-                          QStringLiteral("L.XTBH <> 0 AND L.CZRQ <= :ed AND (LR.ID IS NOT NULL OR LZ.ID IS NOT NULL)"));
+                                     "LEFT JOIN ZWCSH LZ ON LZ.ID = X.CSHID "
+                                     "WHERE L.XTBH <> 0 AND L.CZRQ <= :ed AND (LR.ID IS NOT NULL OR LZ.ID IS NOT NULL)"));
     }
     {
         QMap<QString, QString> c;
@@ -201,7 +238,8 @@ QString fifoMovements(const QString& key, const QString& scope, bool withPrice)
         issueColumns(c, QStringLiteral("T"), QStringLiteral("-T.THSL"), QStringLiteral("-T.THJE"));
         c[QStringLiteral("BYSL")] = when(posted, QStringLiteral("T.THSL"));
         c[QStringLiteral("BYJE")] = when(posted, QStringLiteral("T.THJE"));
-        parts << part(key, price(QStringLiteral("T.THDJ")), c, QStringLiteral("TKD T") + joinC("T") + QStringLiteral("T.CZRQ <= :ed"));
+        parts << part(kFifoColumns, QStringLiteral("T.CLBH"), price(QStringLiteral("T.THDJ")), c,
+                      QStringLiteral("TKD T WHERE T.CZRQ <= :ed"));
     }
     {
         QMap<QString, QString> c;
@@ -212,7 +250,8 @@ QString fifoMovements(const QString& key, const QString& scope, bool withPrice)
         c[QStringLiteral("RKJE")] = when(QStringLiteral("H.CZRQ >= :sd"), QStringLiteral("-H.THJE"));
         c[QStringLiteral("BYSL")] = when(posted, QStringLiteral("-H.THSL"));
         c[QStringLiteral("BYJE")] = when(posted, QStringLiteral("-H.THJE"));
-        parts << part(key, price(QStringLiteral("H.THDJ")), c, QStringLiteral("THD H") + joinC("H") + QStringLiteral("H.CZRQ <= :ed"));
+        parts << part(kFifoColumns, QStringLiteral("H.CLBH"), price(QStringLiteral("H.THDJ")), c,
+                      QStringLiteral("THD H WHERE H.CZRQ <= :ed"));
     }
     {
         QMap<QString, QString> c;
@@ -220,31 +259,33 @@ QString fifoMovements(const QString& key, const QString& scope, bool withPrice)
         c[QStringLiteral("SYJE")] = when(QStringLiteral("P.RQ < :sd"), QStringLiteral("P.PDJE"));
         c[QStringLiteral("BYSL")] = QStringLiteral("P.PDSL");
         c[QStringLiteral("BYJE")] = QStringLiteral("P.PDJE");
-        parts << part(key, price(QStringLiteral("P.PDDJ")), c, QStringLiteral("PYK P") + joinC("P") + QStringLiteral("P.RQ <= :ed"));
+        parts << part(kFifoColumns, QStringLiteral("P.CLBH"), price(QStringLiteral("P.PDDJ")), c,
+                      QStringLiteral("PYK P WHERE P.RQ <= :ed"));
     }
     {
         QMap<QString, QString> c;
         c[QStringLiteral("SYSL")] = c[QStringLiteral("BYSL")] = QStringLiteral("Z.KCSL");
         c[QStringLiteral("SYJE")] = c[QStringLiteral("BYJE")] = QStringLiteral("Z.KCJE");
-        parts << part(key, price(QStringLiteral("Z.KCDJ")), c, QStringLiteral("ZWCSH Z") + joinC("Z") + QStringLiteral("1 = 1"));
+        parts << part(kFifoColumns, QStringLiteral("Z.CLBH"), price(QStringLiteral("Z.KCDJ")), c, QStringLiteral("ZWCSH Z"));
     }
     if (withPrice) {
         // Value adjustments carry no price: they join the lowest price the material's sources
-        // carry, so they move the amounts of one row and are never lost.
+        // carry, so they move the amounts of one row and are never lost. Every price source is
+        // read once, grouped per material, for the materials adjusted.
         QMap<QString, QString> c;
         c[QStringLiteral("SYSL")] = when(QStringLiteral("S.CZRQ < :sd"), QStringLiteral("0"));
         c[QStringLiteral("SYJE")] = when(QStringLiteral("S.CZRQ < :sd"), QStringLiteral("S.JE"));
         c[QStringLiteral("BYSL")] = QStringLiteral("0");
         c[QStringLiteral("BYJE")] = QStringLiteral("S.JE");
-        // Every price source read once, grouped per material, for the materials adjusted.
         const QString adjusted = QStringLiteral("CLBH IN (SELECT CLBH FROM CLSJCL)");
-        const QString lowest = QStringLiteral(
+        const QString from = QStringLiteral(
             "CLSJCL S LEFT JOIN (SELECT CLBH, MIN(PX) AS LOW FROM (SELECT CLBH, SJDJ AS PX FROM RKD WHERE %1 "
             "UNION ALL SELECT CLBH, KCDJ FROM ZWCSH WHERE %1 UNION ALL SELECT CLBH, JCDJ FROM XJXCYJKCB WHERE %1 "
             "UNION ALL SELECT CLBH, THDJ FROM THD WHERE %1 UNION ALL SELECT CLBH, THDJ FROM TKD WHERE %1 "
-            "UNION ALL SELECT CLBH, PDDJ FROM PYK WHERE %1) GROUP BY CLBH) LP ON LP.CLBH = S.CLBH")
-                                   .arg(adjusted);
-        parts << part(key, QStringLiteral("LP.LOW"), c, lowest + joinC("S") + QStringLiteral("S.CZRQ <= :ed"));
+            "UNION ALL SELECT CLBH, PDDJ FROM PYK WHERE %1) GROUP BY CLBH) LP ON LP.CLBH = S.CLBH "
+            "WHERE S.CZRQ <= :ed")
+                                 .arg(adjusted);
+        parts << part(kFifoColumns, QStringLiteral("S.CLBH"), QStringLiteral("LP.LOW"), c, from);
     }
     return parts.join(QStringLiteral("\nUNION ALL\n"));
 }
@@ -346,11 +387,7 @@ void finishDetail(Database& db, bool fifo, const QString& level1, const QString&
     exec(db, kDeleteEmptyBalance.arg(table));
     const CategoryLabels labels = detailLabels(fifo, level1, level2);
     // The cost-layer builder leaves the adjustment columns empty on every row.
-    QStringList columns = kBalanceColumns;
-    if (fifo) {
-        columns.removeAll(QStringLiteral("YJE"));
-        columns.removeAll(QStringLiteral("KJE"));
-    }
+    const QStringList& columns = fifo ? kFifoColumns : kBalanceColumns;
     insertParentRows(db, table, columns, labels.second, Over::Leaves);
     if (labels.topRows)
         insertParentRows(db, table, columns, labels.top, Over::Categories);
@@ -369,14 +406,12 @@ void buildJxcDetailAvg(Database& db, const ReportPeriod& period, const UnitPlace
     // material that has any receipt line.
     exec(db,
          QStringLiteral("INSERT INTO JXCMX_TEMP (CLBH, CLMC, CLGG, JZDW, DJ, %1) "
-                        "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, "
-                        "CASE WHEN C.JJFS <> 0 THEN CASE WHEN D.N > 0 THEN C.JHDJ END ELSE D.AVGP END, %2 "
-                        "FROM (%3) M JOIN CLJBXXB C ON C.CLBH = M.K "
-                        "LEFT JOIN (SELECT CLBH, AVG(CASE WHEN JZBZ <> 0 THEN SJDJ END) AS AVGP, COUNT(*) AS N "
-                        "FROM RKD GROUP BY CLBH) D ON D.CLBH = C.CLBH "
-                        "GROUP BY C.CLBH, C.CLMC, C.CLGG, C.JZDW, C.JJFS, C.JHDJ, D.N, D.AVGP")
-             .arg(kBalanceColumns.join(QStringLiteral(", ")), sums(QStringLiteral("M.")),
-                  averageMovements(QStringLiteral("C.CLBH"), kLeafScope)),
+                        "SELECT X.CLBH, X.CLMC, X.CLGG, X.JZDW, "
+                        "CASE WHEN X.JJFS <> 0 THEN CASE WHEN D.N > 0 THEN X.JHDJ END ELSE D.AVGP END, %2 "
+                        "FROM (%3) X LEFT JOIN (SELECT CLBH, AVG(CASE WHEN JZBZ <> 0 THEN SJDJ END) AS AVGP, "
+                        "COUNT(*) AS N FROM RKD GROUP BY CLBH) D ON D.CLBH = X.CLBH")
+             .arg(kBalanceColumns.join(QStringLiteral(", ")),
+                  QStringLiteral("X.") + kBalanceColumns.join(QStringLiteral(", X.")), averageBalances(kLeafScope)),
          balanceValues(period, units, detailPrefix(level1, level2)));
     finishDetail(db, false, level1, level2);
 }
@@ -385,18 +420,12 @@ void buildJxcDetailFifo(Database& db, const ReportPeriod& period, const UnitPlac
                         const QString& level2)
 {
     exec(db, QStringLiteral("DELETE FROM JXCMX_TEMP"));
-    QStringList columns = kBalanceColumns;
-    columns.removeAll(QStringLiteral("YJE"));
-    columns.removeAll(QStringLiteral("KJE"));
-    QStringList s;
-    for (const QString& c : columns)
-        s << QStringLiteral("SUM(M.%1)").arg(c);
     exec(db,
          QStringLiteral("INSERT INTO JXCMX_TEMP (CLBH, CLMC, CLGG, JZDW, DJ, %1) "
-                        "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, M.PX, %2 "
-                        "FROM (%3) M JOIN CLJBXXB C ON C.CLBH = M.K GROUP BY C.CLBH, C.CLMC, C.CLGG, C.JZDW, M.PX")
-             .arg(columns.join(QStringLiteral(", ")), s.join(QStringLiteral(", ")),
-                  fifoMovements(QStringLiteral("C.CLBH"), kLeafScope, true)),
+                        "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, M.PX, %2 FROM (%3) M JOIN CLJBXXB C ON C.CLBH = M.K "
+                        "WHERE %4 GROUP BY C.CLBH, C.CLMC, C.CLGG, C.JZDW, M.PX")
+             .arg(kFifoColumns.join(QStringLiteral(", ")), sumsOf(kFifoColumns, QStringLiteral("M.")), fifoMovements(true),
+                  kLeafScope),
          balanceValues(period, units, detailPrefix(level1, level2)));
     finishDetail(db, true, level1, level2);
 }
@@ -409,15 +438,16 @@ ReportBuilder jxcDetailBuilder(CostingMethod method, const ReportPeriod& period,
     return [=](Database& db) { buildJxcDetailAvg(db, period, units, level1, level2); };
 }
 
+// The summaries group their materials by the parent each material's catalogue row names.
 void buildJxcSummaryAvg(Database& db, const ReportPeriod& period, const UnitPlaces& units)
 {
     const QString table = QStringLiteral("JXCHZ_TEMP");
     exec(db, QStringLiteral("DELETE FROM JXCHZ_TEMP"));
     exec(db,
-         QStringLiteral("INSERT INTO JXCHZ_TEMP (CLBH, CLMC, %1) SELECT P.CLBH, P.CLMC, %2 FROM (%3) M "
-                        "JOIN CLJBXXB P ON P.CLBH = M.K GROUP BY P.CLBH, P.CLMC")
-             .arg(kBalanceColumns.join(QStringLiteral(", ")), sums(QStringLiteral("M.")),
-                  averageMovements(QStringLiteral("C.SJBH"), kAnyScope)),
+         QStringLiteral("INSERT INTO JXCHZ_TEMP (CLBH, CLMC, %1) SELECT P.CLBH, P.CLMC, %2 FROM (%3) X "
+                        "JOIN CLJBXXB P ON P.CLBH = X.PK GROUP BY P.CLBH, P.CLMC")
+             .arg(kBalanceColumns.join(QStringLiteral(", ")), sumsOf(kBalanceColumns, QStringLiteral("X.")),
+                  averageBalances(kAnyScope)),
          balanceValues(period, units));
     insertParentRows(db, table, kBalanceColumns, QStringLiteral(" 合计"), Over::Categories);
     insertGrandRow(db, table, kBalanceColumns, QStringLiteral("全部材料 总计"), Over::TopLevel);
@@ -427,20 +457,13 @@ void buildJxcSummaryAvg(Database& db, const ReportPeriod& period, const UnitPlac
 void buildJxcSummaryFifo(Database& db, const ReportPeriod& period, const UnitPlaces& units)
 {
     const QString table = QStringLiteral("JXCHZ_TEMP");
-    QStringList columns = kBalanceColumns;
-    columns.removeAll(QStringLiteral("YJE"));
-    columns.removeAll(QStringLiteral("KJE"));
-    QStringList s;
-    for (const QString& c : columns)
-        s << QStringLiteral("SUM(M.%1)").arg(c);
     exec(db, QStringLiteral("DELETE FROM JXCHZ_TEMP"));
     exec(db,
          QStringLiteral("INSERT INTO JXCHZ_TEMP (CLBH, CLMC, %1) SELECT P.CLBH, P.CLMC, %2 FROM (%3) M "
-                        "JOIN CLJBXXB P ON P.CLBH = M.K GROUP BY P.CLBH, P.CLMC")
-             .arg(columns.join(QStringLiteral(", ")), s.join(QStringLiteral(", ")),
-                  fifoMovements(QStringLiteral("C.SJBH"), kAnyScope, false)),
+                        "JOIN CLJBXXB C ON C.CLBH = M.K JOIN CLJBXXB P ON P.CLBH = C.SJBH GROUP BY P.CLBH, P.CLMC")
+             .arg(kFifoColumns.join(QStringLiteral(", ")), sumsOf(kFifoColumns, QStringLiteral("M.")), fifoMovements(false)),
          balanceValues(period, units));
-    insertParentRows(db, table, columns, QStringLiteral(" 合计"), Over::Categories);
+    insertParentRows(db, table, kFifoColumns, QStringLiteral(" 合计"), Over::Categories);
     exec(db, kDeleteEmptyBalance.arg(table));
 }
 

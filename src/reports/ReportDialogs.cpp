@@ -269,7 +269,7 @@ FxJDCL::FxJDCL(Shell& shell)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Frame1);
     layout->addLayout(buttonRow({Command1[1], Command1[0]}));
-    fitFrameOnShow();
+    placeInTwips(0, 0, 4200, 2400);
     connect(Command1[0], &QPushButton::clicked, this, [this] { Command1_Click(0); });
     connect(Command1[1], &QPushButton::clicked, this, [this] { Command1_Click(1); });
 }
@@ -395,7 +395,7 @@ PD::PD(Shell& shell) : ReportDialog(shell, QStringLiteral("PD"), QStringLiteral(
     grid->addWidget(DTPicker1, 0, 1);
     grid->addLayout(buttonRow({Command1, Command2}), 1, 0, 1, 2);
     (new QVBoxLayout(this))->addWidget(Frame1);
-    fitFrameOnShow();
+    placeInTwips(0, 0, 4200, 1800);
     connect(Command1, &QPushButton::clicked, this, &PD::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, [this] { closeWindow(); });
 }
