@@ -41,20 +41,44 @@ QString priced(const QString& qty, const QString& amount)
     return QStringLiteral("CASE WHEN C.JJFS <> 0 THEN %1 * C.JHDJ ELSE %2 END").arg(qty, amount);
 }
 
-// One part of a movement union, summed per material (and price) of its own table: the key, the
-// price, then every column of the list, NULL where the part does not feed it, so that a column
-// no part feeds sums to NULL. The catalogue is joined once per material afterwards, not per line.
-QString part(const QStringList& columnList, const QString& key, const QString& price,
-             const QMap<QString, QString>& columns, const QString& fromWhere)
+// One part of a movement union, in two steps. First the table's lines are summed per material
+// (and price) and per the few values the columns tell apart (dims: in the period or before it,
+// posted, issue kind, unit ...), which is one pass with plain sums; then each of those few rows
+// feeds the columns its dims select (columns: expressions over G), NULL where the part does not
+// feed a column, so that a column no part feeds sums to NULL. The catalogue is joined once per
+// material afterwards, not per line.
+struct Part {
+    QString key, price;
+    QStringList dims;   // "expression AS name"
+    QStringList values; // "expression AS name", summed
+    QMap<QString, QString> columns;
+    QString fromWhere;
+};
+
+QString partSql(const QStringList& columnList, const Part& p)
 {
-    QStringList select{key + QStringLiteral(" AS K")};
-    if (!price.isEmpty())
-        select << price + QStringLiteral(" AS PX");
+    QStringList inner{p.key + QStringLiteral(" AS K")}, groups{p.key}, outer{QStringLiteral("G.K")},
+        outerGroups{QStringLiteral("G.K")};
+    if (!p.price.isEmpty()) {
+        inner << p.price + QStringLiteral(" AS PX");
+        groups << p.price;
+        outer << QStringLiteral("G.PX");
+        outerGroups << QStringLiteral("G.PX");
+    }
+    for (const QString& d : p.dims) {
+        inner << d;
+        groups << d.left(d.lastIndexOf(QStringLiteral(" AS ")));
+    }
+    for (const QString& v : p.values) {
+        const qsizetype as = v.lastIndexOf(QStringLiteral(" AS "));
+        inner << QStringLiteral("SUM(%1)").arg(v.left(as)) + v.mid(as);
+    }
     for (const QString& c : columnList)
-        select << (columns.contains(c) ? QStringLiteral("SUM(%1)").arg(columns.value(c)) : QStringLiteral("NULL")) +
-                      QStringLiteral(" AS ") + c;
-    return QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + fromWhere +
-           QStringLiteral(" GROUP BY ") + key + (price.isEmpty() ? QString() : QStringLiteral(", ") + price);
+        outer << (p.columns.contains(c) ? QStringLiteral("SUM(%1)").arg(p.columns.value(c)) : QStringLiteral("NULL")) +
+                     QStringLiteral(" AS ") + c;
+    return QStringLiteral("SELECT %1 FROM (SELECT %2 FROM %3 GROUP BY %4) G GROUP BY %5")
+        .arg(outer.join(QStringLiteral(", ")), inner.join(QStringLiteral(", ")), p.fromWhere,
+             groups.join(QStringLiteral(", ")), outerGroups.join(QStringLiteral(", ")));
 }
 
 QString sumsOf(const QStringList& columns, const QString& prefix)
@@ -65,30 +89,36 @@ QString sumsOf(const QStringList& columns, const QString& prefix)
     return out.join(QStringLiteral(", "));
 }
 
-// The unit column conditions on an issue or unit-return line T: the place's unit, or in the
-// third place the transfer issues of all units.
-QString unitCondition(const QString& t, int place)
+// The dims of an issue or unit-return line T: in the period, its kind and its unit.
+QStringList issueDims(const QString& t)
 {
-    if (place < 2)
-        return QStringLiteral("%1.ZL = '1' AND %1.LLDWBH = :u%2").arg(t).arg(place);
-    return QStringLiteral("((:u2 = :tr AND %1.ZL = '2') OR (:u2 <> :tr AND %1.ZL = '1' AND %1.LLDWBH = :u2))").arg(t);
+    return {QStringLiteral("(%1.CZRQ >= :sd) AS INP").arg(t), QStringLiteral("%1.ZL AS ZL").arg(t),
+            QStringLiteral("%1.LLDWBH AS DW").arg(t)};
 }
 
-// Issue columns of a line T inside the period, quantity and amount with their sign.
-void issueColumns(QMap<QString, QString>& c, const QString& t, const QString& qty, const QString& amount)
+// The unit column conditions over G: the place's unit, or in the third place the transfer
+// issues of all units.
+QString unitCondition(int place)
 {
-    const QString inPeriod = QStringLiteral("%1.CZRQ >= :sd").arg(t);
+    if (place < 2)
+        return QStringLiteral("G.ZL = '1' AND G.DW = :u%1").arg(place);
+    return QStringLiteral("((:u2 = :tr AND G.ZL = '2') OR (:u2 <> :tr AND G.ZL = '1' AND G.DW = :u2))");
+}
+
+// Issue columns inside the period, quantity and amount with their sign.
+void issueColumns(QMap<QString, QString>& c, const QString& qty, const QString& amount)
+{
     for (int p = 0; p < 3; ++p) {
-        const QString cond = inPeriod + QStringLiteral(" AND ") + unitCondition(t, p);
+        const QString cond = QStringLiteral("G.INP AND ") + unitCondition(p);
         c[QStringLiteral("LLSL%1").arg(p + 1)] = when(cond, qty);
         c[QStringLiteral("LLJE%1").arg(p + 1)] = when(cond, amount);
     }
-    const QString all = inPeriod + QStringLiteral(" AND %1.ZL = '1'").arg(t);
+    const QString all = QStringLiteral("G.INP AND G.ZL = '1'");
     c[QStringLiteral("LLSL")] = when(all, qty);
     c[QStringLiteral("LLJE")] = when(all, amount);
 }
 
-// Opening (before the start) and closing columns of a priced source: quantity, stored value.
+// Opening (before the period) and closing columns of a priced source: quantity, stored value.
 void averageBalance(QMap<QString, QString>& c, const QString& before, const QString& qty, const QString& value)
 {
     c[QStringLiteral("SYSL")] = c[QStringLiteral("SYQP")] = when(before, qty);
@@ -102,60 +132,70 @@ void averageBalance(QMap<QString, QString>& c, const QString& before, const QStr
 // averageBalances prices them.
 QString averageMovements()
 {
+    const QString before = QStringLiteral("NOT G.INP");
+    auto values = [](const char* t, const char* q, const char* a) {
+        return QStringList{QStringLiteral("%1.%2 AS Q").arg(QLatin1String(t), QLatin1String(q)),
+                           QStringLiteral("%1.%2 AS A").arg(QLatin1String(t), QLatin1String(a))};
+    };
     QStringList parts;
     {
-        QMap<QString, QString> c;
-        averageBalance(c, QStringLiteral("R.CZRQ < :sd"), QStringLiteral("R.SJSL"), QStringLiteral("R.SJJE"));
-        c[QStringLiteral("RKSL")] = when(QStringLiteral("R.CZRQ >= :sd"), QStringLiteral("R.SJSL"));
-        c[QStringLiteral("RKJE")] = when(QStringLiteral("R.CZRQ >= :sd"), QStringLiteral("R.SJJE"));
-        parts << part(kAverageRaw, QStringLiteral("R.CLBH"), {}, c,
-                      QStringLiteral("RKD R WHERE R.JZBZ <> 0 AND R.CZRQ <= :ed"));
+        Part p{QStringLiteral("R.CLBH"), {}, {QStringLiteral("(R.CZRQ >= :sd) AS INP")}, values("R", "SJSL", "SJJE"), {},
+               QStringLiteral("RKD R WHERE R.JZBZ <> 0 AND R.CZRQ <= :ed")};
+        averageBalance(p.columns, before, QStringLiteral("G.Q"), QStringLiteral("G.A"));
+        p.columns[QStringLiteral("RKSL")] = when(QStringLiteral("G.INP"), QStringLiteral("G.Q"));
+        p.columns[QStringLiteral("RKJE")] = when(QStringLiteral("G.INP"), QStringLiteral("G.A"));
+        parts << partSql(kAverageRaw, p);
     }
     {
-        QMap<QString, QString> c;
-        averageBalance(c, QStringLiteral("L.CZRQ < :sd"), QStringLiteral("-L.SJSL"), QStringLiteral("-L.SJJE"));
-        issueColumns(c, QStringLiteral("L"), QStringLiteral("L.SJSL"), QStringLiteral("L.SJJE"));
-        parts << part(kAverageRaw, QStringLiteral("L.CLBH"), {}, c,
-                      QStringLiteral("LLD L WHERE L.JZBZ <> 0 AND L.CZRQ <= :ed"));
+        Part p{QStringLiteral("L.CLBH"), {}, issueDims(QStringLiteral("L")), values("L", "SJSL", "SJJE"), {},
+               QStringLiteral("LLD L WHERE L.JZBZ <> 0 AND L.CZRQ <= :ed")};
+        averageBalance(p.columns, before, QStringLiteral("-G.Q"), QStringLiteral("-G.A"));
+        issueColumns(p.columns, QStringLiteral("G.Q"), QStringLiteral("G.A"));
+        parts << partSql(kAverageRaw, p);
     }
     {
-        QMap<QString, QString> c;
-        averageBalance(c, QStringLiteral("T.CZRQ < :sd"), QStringLiteral("T.THSL"), QStringLiteral("T.THJE"));
-        issueColumns(c, QStringLiteral("T"), QStringLiteral("-T.THSL"), QStringLiteral("-T.THJE"));
-        parts << part(kAverageRaw, QStringLiteral("T.CLBH"), {}, c,
-                      QStringLiteral("TKD T WHERE T.JZBZ <> 0 AND T.CZRQ <= :ed"));
+        Part p{QStringLiteral("T.CLBH"), {}, issueDims(QStringLiteral("T")), values("T", "THSL", "THJE"), {},
+               QStringLiteral("TKD T WHERE T.JZBZ <> 0 AND T.CZRQ <= :ed")};
+        averageBalance(p.columns, before, QStringLiteral("G.Q"), QStringLiteral("G.A"));
+        issueColumns(p.columns, QStringLiteral("-G.Q"), QStringLiteral("-G.A"));
+        parts << partSql(kAverageRaw, p);
     }
     {
-        QMap<QString, QString> c;
-        averageBalance(c, QStringLiteral("H.CZRQ < :sd"), QStringLiteral("-H.THSL"), QStringLiteral("-H.THJE"));
-        c[QStringLiteral("RKSL")] = when(QStringLiteral("H.CZRQ >= :sd"), QStringLiteral("-H.THSL"));
-        c[QStringLiteral("RKJE")] = when(QStringLiteral("H.CZRQ >= :sd"), QStringLiteral("-H.THJE"));
-        parts << part(kAverageRaw, QStringLiteral("H.CLBH"), {}, c,
-                      QStringLiteral("THD H WHERE H.JZBZ <> 0 AND H.CZRQ <= :ed"));
+        Part p{QStringLiteral("H.CLBH"), {}, {QStringLiteral("(H.CZRQ >= :sd) AS INP")}, values("H", "THSL", "THJE"), {},
+               QStringLiteral("THD H WHERE H.JZBZ <> 0 AND H.CZRQ <= :ed")};
+        averageBalance(p.columns, before, QStringLiteral("-G.Q"), QStringLiteral("-G.A"));
+        p.columns[QStringLiteral("RKSL")] = when(QStringLiteral("G.INP"), QStringLiteral("-G.Q"));
+        p.columns[QStringLiteral("RKJE")] = when(QStringLiteral("G.INP"), QStringLiteral("-G.A"));
+        parts << partSql(kAverageRaw, p);
     }
     {
         // Stock-count differences keep their own amounts, planned price or not.
-        QMap<QString, QString> c;
-        c[QStringLiteral("SYSL")] = when(QStringLiteral("P.RQ < :sd"), QStringLiteral("P.PDSL"));
-        c[QStringLiteral("SYJU")] = when(QStringLiteral("P.RQ < :sd"), QStringLiteral("P.PDJE"));
-        c[QStringLiteral("BYSL")] = QStringLiteral("P.PDSL");
-        c[QStringLiteral("BYJU")] = QStringLiteral("P.PDJE");
-        parts << part(kAverageRaw, QStringLiteral("P.CLBH"), {}, c, QStringLiteral("PYK P WHERE P.RQ <= :ed"));
+        Part p{QStringLiteral("P.CLBH"), {}, {QStringLiteral("(P.RQ >= :sd) AS INP")}, values("P", "PDSL", "PDJE"), {},
+               QStringLiteral("PYK P WHERE P.RQ <= :ed")};
+        p.columns[QStringLiteral("SYSL")] = when(before, QStringLiteral("G.Q"));
+        p.columns[QStringLiteral("SYJU")] = when(before, QStringLiteral("G.A"));
+        p.columns[QStringLiteral("BYSL")] = QStringLiteral("G.Q");
+        p.columns[QStringLiteral("BYJU")] = QStringLiteral("G.A");
+        parts << partSql(kAverageRaw, p);
     }
     {
-        QMap<QString, QString> c;
-        averageBalance(c, QStringLiteral("1 = 1"), QStringLiteral("Z.KCSL"), QStringLiteral("Z.KCJE"));
-        parts << part(kAverageRaw, QStringLiteral("Z.CLBH"), {}, c, QStringLiteral("ZWCSH Z"));
+        Part p{QStringLiteral("Z.CLBH"), {}, {}, values("Z", "KCSL", "KCJE"), {},
+               QStringLiteral("ZWCSH Z")};
+        averageBalance(p.columns, QStringLiteral("1 = 1"), QStringLiteral("G.Q"), QStringLiteral("G.A"));
+        parts << partSql(kAverageRaw, p);
     }
     {
-        QMap<QString, QString> c;
-        c[QStringLiteral("SYSL")] = when(QStringLiteral("S.CZRQ < :sd"), QStringLiteral("0"));
-        c[QStringLiteral("SYJU")] = when(QStringLiteral("S.CZRQ < :sd"), QStringLiteral("S.JE"));
-        c[QStringLiteral("BYSL")] = QStringLiteral("0");
-        c[QStringLiteral("BYJU")] = QStringLiteral("S.JE");
-        c[QStringLiteral("YJE")] = when(QStringLiteral("S.CZRQ >= :sd AND S.JE > 0"), QStringLiteral("S.JE"));
-        c[QStringLiteral("KJE")] = when(QStringLiteral("S.CZRQ >= :sd AND S.JE < 0"), QStringLiteral("S.JE"));
-        parts << part(kAverageRaw, QStringLiteral("S.CLBH"), {}, c, QStringLiteral("CLSJCL S WHERE S.CZRQ <= :ed"));
+        // Value adjustments: 0 quantity, their amount; raising and lowering ones apart.
+        Part p{QStringLiteral("S.CLBH"), {},
+               {QStringLiteral("(S.CZRQ >= :sd) AS INP"), QStringLiteral("(S.JE > 0) - (S.JE < 0) AS SG")},
+               {QStringLiteral("S.JE AS A")}, {}, QStringLiteral("CLSJCL S WHERE S.CZRQ <= :ed")};
+        p.columns[QStringLiteral("SYSL")] = when(before, QStringLiteral("0"));
+        p.columns[QStringLiteral("SYJU")] = when(before, QStringLiteral("G.A"));
+        p.columns[QStringLiteral("BYSL")] = QStringLiteral("0");
+        p.columns[QStringLiteral("BYJU")] = QStringLiteral("G.A");
+        p.columns[QStringLiteral("YJE")] = when(QStringLiteral("G.INP AND G.SG > 0"), QStringLiteral("G.A"));
+        p.columns[QStringLiteral("KJE")] = when(QStringLiteral("G.INP AND G.SG < 0"), QStringLiteral("G.A"));
+        parts << partSql(kAverageRaw, p);
     }
     return parts.join(QStringLiteral("\nUNION ALL\n"));
 }
@@ -203,89 +243,96 @@ QString averageBalances(const QString& scope)
 QString fifoMovements(bool withPrice)
 {
     auto price = [&](const QString& p) { return withPrice ? p : QString(); };
+    auto values = [](const QString& q, const QString& a) {
+        return QStringList{q + QStringLiteral(" AS Q"), a + QStringLiteral(" AS A")};
+    };
+    const QString before = QStringLiteral("NOT G.INP");
+    const QString postedBefore = QStringLiteral("G.JZ AND NOT G.INP");
     QStringList parts;
     {
-        QMap<QString, QString> c;
-        const QString posted = QStringLiteral("R.JZBZ <> 0");
-        c[QStringLiteral("SYSL")] = when(posted + QStringLiteral(" AND R.CZRQ < :sd"), QStringLiteral("R.SJSL"));
-        c[QStringLiteral("SYJE")] = when(posted + QStringLiteral(" AND R.CZRQ < :sd"), QStringLiteral("R.SJJE"));
-        c[QStringLiteral("RKSL")] = when(QStringLiteral("R.CZRQ >= :sd"), QStringLiteral("R.SJSL"));
-        c[QStringLiteral("RKJE")] = when(QStringLiteral("R.CZRQ >= :sd"), QStringLiteral("R.SJJE"));
-        c[QStringLiteral("BYSL")] = when(posted, QStringLiteral("R.SJSL"));
-        c[QStringLiteral("BYJE")] = when(posted, QStringLiteral("R.SJJE"));
-        parts << part(kFifoColumns, QStringLiteral("R.CLBH"), price(QStringLiteral("R.SJDJ")), c,
-                      QStringLiteral("RKD R WHERE R.XTBH <> 0 AND R.CZRQ <= :ed"));
+        Part p{QStringLiteral("R.CLBH"), price(QStringLiteral("R.SJDJ")),
+               {QStringLiteral("(R.CZRQ >= :sd) AS INP"), QStringLiteral("(R.JZBZ <> 0) AS JZ")},
+               values(QStringLiteral("R.SJSL"), QStringLiteral("R.SJJE")), {},
+               QStringLiteral("RKD R WHERE R.XTBH <> 0 AND R.CZRQ <= :ed")};
+        p.columns[QStringLiteral("SYSL")] = when(postedBefore, QStringLiteral("G.Q"));
+        p.columns[QStringLiteral("SYJE")] = when(postedBefore, QStringLiteral("G.A"));
+        p.columns[QStringLiteral("RKSL")] = when(QStringLiteral("G.INP"), QStringLiteral("G.Q"));
+        p.columns[QStringLiteral("RKJE")] = when(QStringLiteral("G.INP"), QStringLiteral("G.A"));
+        p.columns[QStringLiteral("BYSL")] = when(QStringLiteral("G.JZ"), QStringLiteral("G.Q"));
+        p.columns[QStringLiteral("BYJE")] = when(QStringLiteral("G.JZ"), QStringLiteral("G.A"));
+        parts << partSql(kFifoColumns, p);
     }
     {
-        QMap<QString, QString> c;
         const QString layerPrice = QStringLiteral("CASE WHEN LR.ID IS NOT NULL THEN LR.SJDJ ELSE LZ.KCDJ END");
-        const QString value = QStringLiteral("COALESCE(X.CKJE, (%1) * X.CKSL)").arg(layerPrice);
-        c[QStringLiteral("SYSL")] = when(QStringLiteral("L.CZRQ < :sd"), QStringLiteral("-X.CKSL"));
-        c[QStringLiteral("SYJE")] = when(QStringLiteral("L.CZRQ < :sd"), QStringLiteral("-") + value);
-        issueColumns(c, QStringLiteral("L"), QStringLiteral("X.CKSL"), value);
-        c[QStringLiteral("BYSL")] = QStringLiteral("-X.CKSL");
-        c[QStringLiteral("BYJE")] = QStringLiteral("-") + value;
-        parts << part(kFifoColumns, QStringLiteral("X.CLBH"), price(layerPrice), c,
-                      QStringLiteral("XJXCSJB X JOIN LLD L ON L.ID = X.CKID LEFT JOIN RKD LR ON LR.ID = X.RKID "
-                                     "LEFT JOIN ZWCSH LZ ON LZ.ID = X.CSHID "
-                                     "WHERE L.XTBH <> 0 AND L.CZRQ <= :ed AND (LR.ID IS NOT NULL OR LZ.ID IS NOT NULL)"));
+        Part p{QStringLiteral("X.CLBH"), price(layerPrice), issueDims(QStringLiteral("L")),
+               values(QStringLiteral("X.CKSL"), QStringLiteral("COALESCE(X.CKJE, (%1) * X.CKSL)").arg(layerPrice)), {},
+               QStringLiteral("XJXCSJB X JOIN LLD L ON L.ID = X.CKID LEFT JOIN RKD LR ON LR.ID = X.RKID "
+                              "LEFT JOIN ZWCSH LZ ON LZ.ID = X.CSHID "
+                              "WHERE L.XTBH <> 0 AND L.CZRQ <= :ed AND (LR.ID IS NOT NULL OR LZ.ID IS NOT NULL)")};
+        p.columns[QStringLiteral("SYSL")] = when(before, QStringLiteral("-G.Q"));
+        p.columns[QStringLiteral("SYJE")] = when(before, QStringLiteral("-G.A"));
+        issueColumns(p.columns, QStringLiteral("G.Q"), QStringLiteral("G.A"));
+        p.columns[QStringLiteral("BYSL")] = QStringLiteral("-G.Q");
+        p.columns[QStringLiteral("BYJE")] = QStringLiteral("-G.A");
+        parts << partSql(kFifoColumns, p);
     }
     {
-        QMap<QString, QString> c;
-        const QString posted = QStringLiteral("T.JZBZ <> 0");
-        c[QStringLiteral("SYSL")] = when(posted + QStringLiteral(" AND T.CZRQ < :sd"), QStringLiteral("T.THSL"));
-        c[QStringLiteral("SYJE")] = when(posted + QStringLiteral(" AND T.CZRQ < :sd"), QStringLiteral("T.THJE"));
-        issueColumns(c, QStringLiteral("T"), QStringLiteral("-T.THSL"), QStringLiteral("-T.THJE"));
-        c[QStringLiteral("BYSL")] = when(posted, QStringLiteral("T.THSL"));
-        c[QStringLiteral("BYJE")] = when(posted, QStringLiteral("T.THJE"));
-        parts << part(kFifoColumns, QStringLiteral("T.CLBH"), price(QStringLiteral("T.THDJ")), c,
-                      QStringLiteral("TKD T WHERE T.CZRQ <= :ed"));
+        Part p{QStringLiteral("T.CLBH"), price(QStringLiteral("T.THDJ")),
+               issueDims(QStringLiteral("T")) << QStringLiteral("(T.JZBZ <> 0) AS JZ"),
+               values(QStringLiteral("T.THSL"), QStringLiteral("T.THJE")), {}, QStringLiteral("TKD T WHERE T.CZRQ <= :ed")};
+        p.columns[QStringLiteral("SYSL")] = when(postedBefore, QStringLiteral("G.Q"));
+        p.columns[QStringLiteral("SYJE")] = when(postedBefore, QStringLiteral("G.A"));
+        issueColumns(p.columns, QStringLiteral("-G.Q"), QStringLiteral("-G.A"));
+        p.columns[QStringLiteral("BYSL")] = when(QStringLiteral("G.JZ"), QStringLiteral("G.Q"));
+        p.columns[QStringLiteral("BYJE")] = when(QStringLiteral("G.JZ"), QStringLiteral("G.A"));
+        parts << partSql(kFifoColumns, p);
     }
     {
-        QMap<QString, QString> c;
-        const QString posted = QStringLiteral("H.JZBZ <> 0");
-        c[QStringLiteral("SYSL")] = when(posted + QStringLiteral(" AND H.CZRQ < :sd"), QStringLiteral("-H.THSL"));
-        c[QStringLiteral("SYJE")] = when(posted + QStringLiteral(" AND H.CZRQ < :sd"), QStringLiteral("-H.THJE"));
-        c[QStringLiteral("RKSL")] = when(QStringLiteral("H.CZRQ >= :sd"), QStringLiteral("-H.THSL"));
-        c[QStringLiteral("RKJE")] = when(QStringLiteral("H.CZRQ >= :sd"), QStringLiteral("-H.THJE"));
-        c[QStringLiteral("BYSL")] = when(posted, QStringLiteral("-H.THSL"));
-        c[QStringLiteral("BYJE")] = when(posted, QStringLiteral("-H.THJE"));
-        parts << part(kFifoColumns, QStringLiteral("H.CLBH"), price(QStringLiteral("H.THDJ")), c,
-                      QStringLiteral("THD H WHERE H.CZRQ <= :ed"));
+        Part p{QStringLiteral("H.CLBH"), price(QStringLiteral("H.THDJ")),
+               {QStringLiteral("(H.CZRQ >= :sd) AS INP"), QStringLiteral("(H.JZBZ <> 0) AS JZ")},
+               values(QStringLiteral("H.THSL"), QStringLiteral("H.THJE")), {}, QStringLiteral("THD H WHERE H.CZRQ <= :ed")};
+        p.columns[QStringLiteral("SYSL")] = when(postedBefore, QStringLiteral("-G.Q"));
+        p.columns[QStringLiteral("SYJE")] = when(postedBefore, QStringLiteral("-G.A"));
+        p.columns[QStringLiteral("RKSL")] = when(QStringLiteral("G.INP"), QStringLiteral("-G.Q"));
+        p.columns[QStringLiteral("RKJE")] = when(QStringLiteral("G.INP"), QStringLiteral("-G.A"));
+        p.columns[QStringLiteral("BYSL")] = when(QStringLiteral("G.JZ"), QStringLiteral("-G.Q"));
+        p.columns[QStringLiteral("BYJE")] = when(QStringLiteral("G.JZ"), QStringLiteral("-G.A"));
+        parts << partSql(kFifoColumns, p);
     }
     {
-        QMap<QString, QString> c;
-        c[QStringLiteral("SYSL")] = when(QStringLiteral("P.RQ < :sd"), QStringLiteral("P.PDSL"));
-        c[QStringLiteral("SYJE")] = when(QStringLiteral("P.RQ < :sd"), QStringLiteral("P.PDJE"));
-        c[QStringLiteral("BYSL")] = QStringLiteral("P.PDSL");
-        c[QStringLiteral("BYJE")] = QStringLiteral("P.PDJE");
-        parts << part(kFifoColumns, QStringLiteral("P.CLBH"), price(QStringLiteral("P.PDDJ")), c,
-                      QStringLiteral("PYK P WHERE P.RQ <= :ed"));
+        Part p{QStringLiteral("P.CLBH"), price(QStringLiteral("P.PDDJ")), {QStringLiteral("(P.RQ >= :sd) AS INP")},
+               values(QStringLiteral("P.PDSL"), QStringLiteral("P.PDJE")), {}, QStringLiteral("PYK P WHERE P.RQ <= :ed")};
+        p.columns[QStringLiteral("SYSL")] = when(before, QStringLiteral("G.Q"));
+        p.columns[QStringLiteral("SYJE")] = when(before, QStringLiteral("G.A"));
+        p.columns[QStringLiteral("BYSL")] = QStringLiteral("G.Q");
+        p.columns[QStringLiteral("BYJE")] = QStringLiteral("G.A");
+        parts << partSql(kFifoColumns, p);
     }
     {
-        QMap<QString, QString> c;
-        c[QStringLiteral("SYSL")] = c[QStringLiteral("BYSL")] = QStringLiteral("Z.KCSL");
-        c[QStringLiteral("SYJE")] = c[QStringLiteral("BYJE")] = QStringLiteral("Z.KCJE");
-        parts << part(kFifoColumns, QStringLiteral("Z.CLBH"), price(QStringLiteral("Z.KCDJ")), c, QStringLiteral("ZWCSH Z"));
+        Part p{QStringLiteral("Z.CLBH"), price(QStringLiteral("Z.KCDJ")), {},
+               values(QStringLiteral("Z.KCSL"), QStringLiteral("Z.KCJE")), {}, QStringLiteral("ZWCSH Z")};
+        p.columns[QStringLiteral("SYSL")] = p.columns[QStringLiteral("BYSL")] = QStringLiteral("G.Q");
+        p.columns[QStringLiteral("SYJE")] = p.columns[QStringLiteral("BYJE")] = QStringLiteral("G.A");
+        parts << partSql(kFifoColumns, p);
     }
     if (withPrice) {
         // Value adjustments carry no price: they join the lowest price the material's sources
         // carry, so they move the amounts of one row and are never lost. Every price source is
         // read once, grouped per material, for the materials adjusted.
-        QMap<QString, QString> c;
-        c[QStringLiteral("SYSL")] = when(QStringLiteral("S.CZRQ < :sd"), QStringLiteral("0"));
-        c[QStringLiteral("SYJE")] = when(QStringLiteral("S.CZRQ < :sd"), QStringLiteral("S.JE"));
-        c[QStringLiteral("BYSL")] = QStringLiteral("0");
-        c[QStringLiteral("BYJE")] = QStringLiteral("S.JE");
         const QString adjusted = QStringLiteral("CLBH IN (SELECT CLBH FROM CLSJCL)");
-        const QString from = QStringLiteral(
-            "CLSJCL S LEFT JOIN (SELECT CLBH, MIN(PX) AS LOW FROM (SELECT CLBH, SJDJ AS PX FROM RKD WHERE %1 "
-            "UNION ALL SELECT CLBH, KCDJ FROM ZWCSH WHERE %1 UNION ALL SELECT CLBH, JCDJ FROM XJXCYJKCB WHERE %1 "
-            "UNION ALL SELECT CLBH, THDJ FROM THD WHERE %1 UNION ALL SELECT CLBH, THDJ FROM TKD WHERE %1 "
-            "UNION ALL SELECT CLBH, PDDJ FROM PYK WHERE %1) GROUP BY CLBH) LP ON LP.CLBH = S.CLBH "
-            "WHERE S.CZRQ <= :ed")
-                                 .arg(adjusted);
-        parts << part(kFifoColumns, QStringLiteral("S.CLBH"), QStringLiteral("LP.LOW"), c, from);
+        Part p{QStringLiteral("S.CLBH"), QStringLiteral("LP.LOW"), {QStringLiteral("(S.CZRQ >= :sd) AS INP")},
+               {QStringLiteral("S.JE AS A")}, {},
+               QStringLiteral("CLSJCL S LEFT JOIN (SELECT CLBH, MIN(PX) AS LOW FROM (SELECT CLBH, SJDJ AS PX FROM RKD "
+                              "WHERE %1 UNION ALL SELECT CLBH, KCDJ FROM ZWCSH WHERE %1 UNION ALL SELECT CLBH, JCDJ FROM "
+                              "XJXCYJKCB WHERE %1 UNION ALL SELECT CLBH, THDJ FROM THD WHERE %1 UNION ALL SELECT CLBH, "
+                              "THDJ FROM TKD WHERE %1 UNION ALL SELECT CLBH, PDDJ FROM PYK WHERE %1) GROUP BY CLBH) LP "
+                              "ON LP.CLBH = S.CLBH WHERE S.CZRQ <= :ed")
+                   .arg(adjusted)};
+        p.columns[QStringLiteral("SYSL")] = when(before, QStringLiteral("0"));
+        p.columns[QStringLiteral("SYJE")] = when(before, QStringLiteral("G.A"));
+        p.columns[QStringLiteral("BYSL")] = QStringLiteral("0");
+        p.columns[QStringLiteral("BYJE")] = QStringLiteral("G.A");
+        parts << partSql(kFifoColumns, p);
     }
     return parts.join(QStringLiteral("\nUNION ALL\n"));
 }
