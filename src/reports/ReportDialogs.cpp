@@ -87,16 +87,26 @@ ReportDialog::ReportDialog(Shell& shell, const QString& objectName, const QStrin
 {
 }
 
-bool ReportDialog::buildThenExport(const ReportBuilder& builder, const ReportExportCall& call)
+ReportRequest ReportDialog::request(const QString& key, int columns, int kind, const QDate& start, const QDate& end,
+                                    const QStringList& captions)
+{
+    ReportRequest r(key, columns, kind, 1);
+    r.start = start;
+    r.end = end;
+    r.captions = captions;
+    return r;
+}
+
+bool ReportDialog::buildThenExport(const ReportBuilder& builder, const ReportRequest& request)
 {
     const Outcome<> built = ReportBuild::run(shell_.session().DbConnection, builder);
     if (!built.done()) {
         report(ReportBuild::failurePrefix(), built.message);
         return false;
     }
-    lastExport_ = call;
+    lastExport_ = request;
     if (shell_.hasReportExport())
-        shell_.exportReport(this, call.key, call.columns, call.kind, 1);
+        shell_.exportReport(this, request);
     return true;
 }
 
@@ -179,7 +189,7 @@ void FrmJxcmx::Command1_Click(int index)
     places_ = placed.detail;
     const ReportPeriod period = ReportPeriod::of(DTP[0]->date(), DTP[1]->date());
     buildThenExport(jxcDetailBuilder(shell_.session().CostingMode, period, places_, level1_, level2_),
-                    {QStringLiteral("JXCMX"), 20, 6, DTP[0]->date(), DTP[1]->date(), captionList(places_)});
+                    request(QStringLiteral("JXCMX"), 20, 6, DTP[0]->date(), DTP[1]->date(), captionList(places_)));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -231,7 +241,7 @@ void FrmJxchz::Command1_Click(int index)
     places_ = placed.detail;
     const ReportPeriod period = ReportPeriod::of(DTPicker1[0]->date(), DTPicker1[1]->date());
     buildThenExport(jxcSummaryBuilder(shell_.session().CostingMode, period, places_),
-                    {QStringLiteral("JXCHZ"), 17, 7, DTPicker1[0]->date(), DTPicker1[1]->date(), captionList(places_)});
+                    request(QStringLiteral("JXCHZ"), 17, 7, DTPicker1[0]->date(), DTPicker1[1]->date(), captionList(places_)));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -294,11 +304,11 @@ void FxJDCL::Command1_Click(int index)
     switch (shell_.session().QuarterReportKind) {
     case 1:
         buildThenExport(jxcSummaryBuilder(shell_.session().CostingMode, period, UnitPlaces{}),
-                        {QStringLiteral("clzcz"), 5, 19, start, end, {}});
+                        request(QStringLiteral("clzcz"), 5, 19, start, end, {}));
         return;
     case 2:
         buildThenExport([period](Database& db) { buildQuarterPurchases(db, period); },
-                        {QStringLiteral("jdclb"), 8, 18, start, end, {}});
+                        request(QStringLiteral("jdclb"), 8, 28, start, end, {}));
         return;
     default: return;
     }
@@ -337,7 +347,7 @@ void FrmBBkcqd::Command1_Click(int index)
     const StockListLevel level = Option1[2]->isChecked()   ? StockListLevel::AllMaterials
                                  : Option1[1]->isChecked() ? StockListLevel::SecondLevel
                                                            : StockListLevel::TopLevel;
-    buildThenExport([level](Database& db) { buildStockList(db, level); }, {QStringLiteral("KCPD"), 6, 8, {}, {}, {}});
+    buildThenExport([level](Database& db) { buildStockList(db, level); }, request(QStringLiteral("KCPD"), 6, 8, {}, {}, {}));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -378,7 +388,7 @@ void FrmRq::Command1_Click(int index)
     }
     const ReportPeriod period = ReportPeriod::of(start, end);
     buildThenExport([period](Database& db) { buildSupplierArrears(db, period); },
-                    {QStringLiteral("GYSQK"), 7, 9, start, end, {}});
+                    request(QStringLiteral("GYSQK"), 7, 9, start, end, {}));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -407,7 +417,7 @@ void PD::Command1_Click()
     const QString endText = dateText(end);
     // The dialog closes after its export, and stays open to be told when the build failed.
     if (buildThenExport([endText, mode](Database& db) { buildStockCountStats(db, endText, mode); },
-                        {QStringLiteral("pd"), 12, 15, end, {}, {}}))
+                        request(QStringLiteral("pd"), 12, 15, end)))
         closeWindow();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/ReportRequest.h"
 #include "platform/WorkWindow.h"
 #include "reports/ReportBuild.h"
 
@@ -17,15 +18,6 @@ namespace morvane {
 
 class Shell;
 
-// What a report dialog hands the workbook export after a committed build.
-struct ReportExportCall {
-    QString key;
-    int columns = 0;
-    int kind = 0;
-    QDate start, end;    // the period the title line shows (start alone for a one-day report)
-    QStringList captions; // the unit captions of the receipt-issue-balance reports
-};
-
 // The frame every report dialog shares: build in one transaction, then export. A failed build
 // is told and nothing is exported.
 class ReportDialog : public WorkWindow {
@@ -33,16 +25,20 @@ class ReportDialog : public WorkWindow {
 public:
     ReportDialog(Shell& shell, const QString& objectName, const QString& caption);
 
-    // The last export asked for, kept for the tests and for the export itself.
-    const ReportExportCall& lastExport() const { return lastExport_; }
+    // The last export asked for: key, kind, the period the title line shows (start alone for a
+    // one-day report) and the unit captions.
+    const ReportRequest& lastExport() const { return lastExport_; }
 
 protected:
     // True when the build committed and the export was handed the table.
-    bool buildThenExport(const ReportBuilder& builder, const ReportExportCall& call);
+    bool buildThenExport(const ReportBuilder& builder, const ReportRequest& request);
+    // A request of the open account set.
+    static ReportRequest request(const QString& key, int columns, int kind, const QDate& start = {},
+                                 const QDate& end = {}, const QStringList& captions = {});
     Shell& shell_;
 
 private:
-    ReportExportCall lastExport_;
+    ReportRequest lastExport_;
 };
 
 // Receipt-issue-balance detail: dates, an optional category, up to three units.

@@ -26,8 +26,8 @@ protected:
     void recordExports()
     {
         exported.clear();
-        shell->setReportExport([this](QWidget*, const QString& key, int columns, int kind, int source) {
-            exported << QStringLiteral("%1/%2/%3/%4").arg(key).arg(columns).arg(kind).arg(source);
+        shell->setReportExport([this](QWidget*, const ReportRequest& r) {
+            exported << QStringLiteral("%1/%2/%3/%4").arg(r.key).arg(r.columns).arg(r.kind).arg(r.source);
         });
     }
     static void press(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
@@ -203,7 +203,7 @@ TEST_F(ReportDialogsTest, QuarterDialogTakesTwoCloses)
     w->DTPicker1[1]->setCurrentIndex(0);
     w->DTPicker1[2]->setCurrentIndex(1);
     press(w->Command1[1]);
-    EXPECT_EQ(exported, QStringList{"jdclb/8/18/1"});
+    EXPECT_EQ(exported, QStringList{"jdclb/8/28/1"});
     EXPECT_EQ(table("RKCX_TEMP", {"SJSL"}), (QStringList{"0|全部材料  总计|2", "1|建材 合计|2", "1001|钢材|2"}));
 
     ASSERT_TRUE(trigger(QStringLiteral("CLSZC")));
