@@ -57,18 +57,20 @@ struct Part {
 
 QString partSql(const QStringList& columnList, const Part& p)
 {
-    QStringList inner{p.key + QStringLiteral(" AS K")}, groups{p.key}, outer{QStringLiteral("G.K")},
+    // The dims lead the grouping, so that the lines are read by date rather than fetched
+    // material by material through the code index.
+    QStringList inner{p.key + QStringLiteral(" AS K")}, groups, outer{QStringLiteral("G.K")},
         outerGroups{QStringLiteral("G.K")};
+    for (const QString& d : p.dims)
+        groups << d.left(d.lastIndexOf(QStringLiteral(" AS ")));
     if (!p.price.isEmpty()) {
         inner << p.price + QStringLiteral(" AS PX");
         groups << p.price;
         outer << QStringLiteral("G.PX");
         outerGroups << QStringLiteral("G.PX");
     }
-    for (const QString& d : p.dims) {
-        inner << d;
-        groups << d.left(d.lastIndexOf(QStringLiteral(" AS ")));
-    }
+    groups << p.key;
+    inner << p.dims;
     for (const QString& v : p.values) {
         const qsizetype as = v.lastIndexOf(QStringLiteral(" AS "));
         inner << QStringLiteral("SUM(%1)").arg(v.left(as)) + v.mid(as);
