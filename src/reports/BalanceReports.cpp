@@ -452,13 +452,14 @@ void buildJxcDetailAvg(Database& db, const ReportPeriod& period, const UnitPlace
 {
     exec(db, QStringLiteral("DELETE FROM JXCMX_TEMP"));
     // DJ: the plain average of the posted receipt prices, or the planned price of a planned-price
-    // material that has any receipt line.
+    // material that has any receipt line; the receipts are read in one pass, posted or not first.
     exec(db,
          QStringLiteral("INSERT INTO JXCMX_TEMP (CLBH, CLMC, CLGG, JZDW, DJ, %1) "
                         "SELECT X.CLBH, X.CLMC, X.CLGG, X.JZDW, "
                         "CASE WHEN X.JJFS <> 0 THEN CASE WHEN D.N > 0 THEN X.JHDJ END ELSE D.AVGP END, %2 "
-                        "FROM (%3) X LEFT JOIN (SELECT CLBH, AVG(CASE WHEN JZBZ <> 0 THEN SJDJ END) AS AVGP, "
-                        "COUNT(*) AS N FROM RKD GROUP BY CLBH) D ON D.CLBH = X.CLBH")
+                        "FROM (%3) X LEFT JOIN (SELECT CLBH, SUM(CASE WHEN P THEN S END) / SUM(CASE WHEN P THEN C END) "
+                        "AS AVGP, SUM(N) AS N FROM (SELECT (JZBZ <> 0) AS P, CLBH, SUM(SJDJ) AS S, COUNT(SJDJ) AS C, "
+                        "COUNT(*) AS N FROM RKD GROUP BY (JZBZ <> 0), CLBH) R GROUP BY CLBH) D ON D.CLBH = X.CLBH")
              .arg(kBalanceColumns.join(QStringLiteral(", ")),
                   QStringLiteral("X.") + kBalanceColumns.join(QStringLiteral(", X.")), averageBalances(kLeafScope)),
          balanceValues(period, units, detailPrefix(level1, level2)));
