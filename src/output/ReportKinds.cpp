@@ -26,6 +26,7 @@ const ReportLayout kLayouts[] = {
     {"供应商设置一览表", 2, DateLine::CompanyOnly},
     {"领料单位设置一览表", 2, DateLine::CompanyOnly},
     {"账务初始资料", 2, DateLine::CompanyOnly},
+    {"季度材料采购情况统计表", 2, DateLine::Period},
     // The reports with column-group captions.
     {"材料进销存移动月报", 5, DateLine::Period},
     {"材料进销存移动月报总", 5, DateLine::Period},
@@ -267,6 +268,9 @@ const ReportKind kKinds[] = {
      "FROM CLSJCL LEFT OUTER JOIN CLJBXXB ON CLSJCL.CLBH = CLJBXXB.CLBH ORDER BY CLSJCL.ID",
      nullptr},
     {27, false, "数据处理填写", "计划数量填写资料", "CLMC", "", resultGridQuery},
+    // The quarterly purchase statistics, with a sheet of their own (kind 18 is the cross-set stock).
+    {28, false, "季度材料采购情况统计表", "季度材料采购情况统计表", "CLMC",
+     "SELECT CLMC, SJSL, SJJE FROM RKCX_TEMP ORDER BY CLBH", nullptr},
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "reports/Register.h"
 
 #include "reports/Fgccljlcx.h"
+#include "reports/ReportDialogs.h"
 #include "shell/Shell.h"
 
 namespace morvane {
@@ -8,6 +9,12 @@ namespace morvane {
 void registerReports(Shell& shell)
 {
     shell.registerWindow(QStringLiteral("Fgccljlcx"), [](Shell& s) { return new Fgccljlcx(s); });
+    shell.registerWindow(QStringLiteral("FrmJxcmx"), [](Shell& s) { return new FrmJxcmx(s); });
+    shell.registerWindow(QStringLiteral("FrmJxchz"), [](Shell& s) { return new FrmJxchz(s); });
+    shell.registerWindow(QStringLiteral("FxJDCL"), [](Shell& s) { return new FxJDCL(s); });
+    shell.registerWindow(QStringLiteral("FrmBBkcqd"), [](Shell& s) { return new FrmBBkcqd(s); });
+    shell.registerWindow(QStringLiteral("FrmRq"), [](Shell& s) { return new FrmRq(s); });
+    shell.registerWindow(QStringLiteral("PD"), [](Shell& s) { return new PD(s); });
 }
 
 } // namespace morvane

@@ -112,9 +112,9 @@ std::vector<CommandDef> buildCommands()
         win("ZTCLRKCX", "材料入库查询报表", "FXRKHZ", "", S::CrossSetQueryKind, 1, "材料入库汇总表"),
         win("ZTCLCKCX", "材料出库查询报表", "FXRKHZ", "", S::CrossSetQueryKind, 2, "材料出库汇总表"),
         // 上缴报表 (hidden)
-        win("CLSZC", "材料收、支、存平衡表", "FxJDCL", "", S::QuarterReportKind, 1),
+        win("CLSZC", "材料收、支、存平衡表", "FxJDCL", "", S::QuarterReportKind, 1, "材料收 支 存资金平衡表"),
         win("WZQCTJB", "物资盘点清查统计表", "PD"),
-        win("jdb", "季度材料采购情况统计表", "FxJDCL", "", S::QuarterReportKind, 2),
+        win("jdb", "季度材料采购情况统计表", "FxJDCL", "", S::QuarterReportKind, 2, "季度材料统计表"),
         win("YFWZXHBB", "月份物资消耗统计表", "FrmXHTJ"),
         // 系统管理
         win("SJBF", "数据备份", "FXBF"),

@@ -284,7 +284,7 @@ TEST_F(ExportTest, EveryKindFindsItsSheetMarkerAndDateCellInTheShippedWorkbooks)
         {"CLJBXXB", 1}, {"GYS", 2}, {"LLDW", 3}, {"ZWCSH", 4}, {"JXCMX", 6}, {"JXCHZ", 7}, {"KCPD", 8},
         {"GYSQK", 9}, {"CLcKCXBB", 10}, {"CLrKCXBB", 11}, {"GYSGH", 12}, {"lldwll", 13}, {"CLDBBB", 14},
         {"pd", 15}, {"zl", 16}, {"sldb", 17}, {"ZTKCPD", 18}, {"clzcz", 19}, {"RkHZB", 20}, {"CkHZB", 21},
-        {"JXCMXZ", 22}, {"jhslb", 23}, {"ZTGYSQK", 24}, {"ZTJXCHZ", 25}, {"CLSJCL", 26}, {"CLSJCL", 27}};
+        {"JXCMXZ", 22}, {"jhslb", 23}, {"ZTGYSQK", 24}, {"ZTJXCHZ", 25}, {"CLSJCL", 26}, {"CLSJCL", 27}, {"jdclb", 28}};
     for (const auto& [key, number] : callers) {
         SCOPED_TRACE(key.toStdString());
         const ReportKind* kind = ReportKinds::find(number);

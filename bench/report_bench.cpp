@@ -1,0 +1,114 @@
+// The receipt-issue-balance detail and summary over a year with three unit columns, under both
+// costing methods, on books of 5,000 materials and over 1,000,000 lines of every movement kind.
+// Each build is timed next to a lower bound: one SELECT ... GROUP BY over the same rows.
+#include "BenchBooks.h"
+#include "ReportBooks.h"
+#include "reports/BalanceReports.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+using namespace morvane;
+using namespace morvane::bench;
+
+namespace {
+
+const ReportPeriod kYear{QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31")};
+
+UnitPlaces threeUnits()
+{
+    UnitPlaces u;
+    u.codes[0] = QStringLiteral("U1");
+    u.codes[1] = QStringLiteral("U2");
+    u.codes[2] = QStringLiteral("调拨");
+    return u;
+}
+
+BenchBooks* books = nullptr;
+std::map<std::string, double> timings;
+
+// Every movement up to the end date summed per material (and, first-in first-out, per layer
+// price), with nothing else: what any build must at least read.
+const char* kAverageBound =
+    "SELECT K, SUM(Q), SUM(A) FROM ("
+    "SELECT CLBH AS K, SJSL AS Q, SJJE AS A FROM RKD WHERE JZBZ <> 0 AND CZRQ <= '2026-12-31' UNION ALL "
+    "SELECT CLBH, -SJSL, -SJJE FROM LLD WHERE JZBZ <> 0 AND CZRQ <= '2026-12-31' UNION ALL "
+    "SELECT CLBH, THSL, THJE FROM TKD WHERE JZBZ <> 0 AND CZRQ <= '2026-12-31' UNION ALL "
+    "SELECT CLBH, -THSL, -THJE FROM THD WHERE JZBZ <> 0 AND CZRQ <= '2026-12-31' UNION ALL "
+    "SELECT CLBH, PDSL, PDJE FROM PYK WHERE RQ <= '2026-12-31' UNION ALL "
+    "SELECT CLBH, KCSL, KCJE FROM ZWCSH UNION ALL "
+    "SELECT CLBH, 0, JE FROM CLSJCL WHERE CZRQ <= '2026-12-31') GROUP BY K";
+const char* kFifoBound =
+    "SELECT K, P, SUM(Q), SUM(A) FROM ("
+    "SELECT CLBH AS K, SJDJ AS P, SJSL AS Q, SJJE AS A FROM RKD WHERE XTBH <> 0 AND CZRQ <= '2026-12-31' UNION ALL "
+    "SELECT X.CLBH, COALESCE(R.SJDJ, Z.KCDJ), -X.CKSL, -X.CKJE FROM XJXCSJB X JOIN LLD L ON L.ID = X.CKID "
+    "LEFT JOIN RKD R ON R.ID = X.RKID LEFT JOIN ZWCSH Z ON Z.ID = X.CSHID WHERE L.CZRQ <= '2026-12-31' UNION ALL "
+    "SELECT CLBH, THDJ, THSL, THJE FROM TKD WHERE CZRQ <= '2026-12-31' UNION ALL "
+    "SELECT CLBH, THDJ, -THSL, -THJE FROM THD WHERE CZRQ <= '2026-12-31' UNION ALL "
+    "SELECT CLBH, PDDJ, PDSL, PDJE FROM PYK WHERE RQ <= '2026-12-31' UNION ALL "
+    "SELECT CLBH, KCDJ, KCSL, KCJE FROM ZWCSH UNION ALL "
+    "SELECT CLBH, 0, 0, JE FROM CLSJCL WHERE CZRQ <= '2026-12-31') GROUP BY K, P";
+
+void timeBuild(benchmark::State& state, const std::string& name, const ReportBuilder& builder)
+{
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const Outcome<> r = ReportBuild::run(books->session.DbConnection, builder);
+        timings[name] = seconds(t0);
+        if (!r.done())
+            state.SkipWithError(r.message.toStdString().c_str());
+        state.SetIterationTime(timings[name]);
+    }
+}
+
+void timeBound(benchmark::State& state, const std::string& name, const char* sql)
+{
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const auto rows = books->session.DbConnection.rows(QString::fromUtf8(sql));
+        benchmark::DoNotOptimize(rows.size());
+        timings[name] = seconds(t0);
+        state.SetIterationTime(timings[name]);
+    }
+}
+
+void BM_DetailAverage(benchmark::State& s) { timeBuild(s, "detail avg", jxcDetailBuilder(CostingMovingAverage, kYear, threeUnits(), {}, {})); }
+void BM_SummaryAverage(benchmark::State& s) { timeBuild(s, "summary avg", jxcSummaryBuilder(CostingMovingAverage, kYear, threeUnits())); }
+void BM_BoundAverage(benchmark::State& s) { timeBound(s, "bound avg", kAverageBound); }
+void BM_DetailFifo(benchmark::State& s) { timeBuild(s, "detail fifo", jxcDetailBuilder(CostingFifo, kYear, threeUnits(), {}, {})); }
+void BM_SummaryFifo(benchmark::State& s) { timeBuild(s, "summary fifo", jxcSummaryBuilder(CostingFifo, kYear, threeUnits())); }
+void BM_BoundFifo(benchmark::State& s) { timeBound(s, "bound fifo", kFifoBound); }
+
+} // namespace
+
+BENCHMARK(BM_BoundAverage)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetailAverage)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SummaryAverage)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoundFifo)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetailFifo)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SummaryFifo)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const auto t0 = std::chrono::steady_clock::now();
+    BenchBooks b;
+    generateReportBooks(b.session.DbConnection);
+    books = &b;
+    std::printf("generated %d materials and their lines in %.1f s\n", kMaterials, seconds(t0));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    for (const char* mode : {"avg", "fifo"}) {
+        const double bound = timings[std::string("bound ") + mode];
+        for (const char* report : {"detail", "summary"}) {
+            const double t = timings[std::string(report) + " " + mode];
+            std::printf("%s %s: %.3f s, bound %.3f s, ratio %.2f\n", report, mode, t, bound, t / bound);
+        }
+    }
+    books = nullptr;
+    return 0;
+}

@@ -1,0 +1,689 @@
+#include "reports/BalanceReports.h"
+
+#include "common/Database.h"
+#include "common/DateText.h"
+
+#include <QStringList>
+
+namespace morvane {
+
+using reportsql::exec;
+
+namespace {
+
+// The numeric columns of the two receipt-issue-balance tables, in the order they are written.
+const QStringList kBalanceColumns = {QStringLiteral("SYSL"),  QStringLiteral("SYJE"),  QStringLiteral("RKSL"),
+                                     QStringLiteral("RKJE"),  QStringLiteral("LLSL1"), QStringLiteral("LLJE1"),
+                                     QStringLiteral("LLSL2"), QStringLiteral("LLJE2"), QStringLiteral("LLSL3"),
+                                     QStringLiteral("LLJE3"), QStringLiteral("LLSL"),  QStringLiteral("LLJE"),
+                                     QStringLiteral("BYSL"),  QStringLiteral("BYJE"),  QStringLiteral("YJE"),
+                                     QStringLiteral("KJE")};
+// What the moving-average movements yield per material before pricing: the balances split into
+// the quantity of the priced sources (QP), their stored value (JV) and the amounts kept as
+// stored whatever the pricing (JU: stock-count differences, value adjustments).
+const QStringList kAverageRaw = {QStringLiteral("SYSL"),  QStringLiteral("SYQP"),  QStringLiteral("SYJV"),
+                                 QStringLiteral("SYJU"),  QStringLiteral("RKSL"),  QStringLiteral("RKJE"),
+                                 QStringLiteral("LLSL1"), QStringLiteral("LLJE1"), QStringLiteral("LLSL2"),
+                                 QStringLiteral("LLJE2"), QStringLiteral("LLSL3"), QStringLiteral("LLJE3"),
+                                 QStringLiteral("LLSL"),  QStringLiteral("LLJE"),  QStringLiteral("BYSL"),
+                                 QStringLiteral("BYQP"),  QStringLiteral("BYJV"),  QStringLiteral("BYJU"),
+                                 QStringLiteral("YJE"),   QStringLiteral("KJE")};
+const QStringList kFifoColumns = kBalanceColumns.mid(0, 14);
+
+QString when(const QString& condition, const QString& value)
+{
+    return QStringLiteral("CASE WHEN %1 THEN %2 END").arg(condition, value);
+}
+
+// A voucher amount under moving average: quantity × planned price for a planned-price material.
+QString priced(const QString& qty, const QString& amount)
+{
+    return QStringLiteral("CASE WHEN C.JJFS <> 0 THEN %1 * C.JHDJ ELSE %2 END").arg(qty, amount);
+}
+
+// One part of a movement union, in two steps. First the table's lines are summed per material
+// (and price) and per the few values the columns tell apart (dims: in the period or before it,
+// posted, issue kind, unit ...), which is one pass with plain sums; then each of those few rows
+// feeds the columns its dims select (columns: expressions over G), NULL where the part does not
+// feed a column, so that a column no part feeds sums to NULL. The catalogue is joined once per
+// material afterwards, not per line.
+struct Part {
+    QString key, price;
+    QStringList dims;   // "expression AS name"
+    QStringList values; // "expression AS name", summed
+    QMap<QString, QString> columns;
+    QString fromWhere;
+};
+
+QString partSql(const QStringList& columnList, const Part& p)
+{
+    // The dims lead the grouping, so that the lines are read by date rather than fetched
+    // material by material through the code index.
+    QStringList inner{p.key + QStringLiteral(" AS K")}, groups, outer{QStringLiteral("G.K")},
+        outerGroups{QStringLiteral("G.K")};
+    for (const QString& d : p.dims)
+        groups << d.left(d.lastIndexOf(QStringLiteral(" AS ")));
+    if (!p.price.isEmpty()) {
+        inner << p.price + QStringLiteral(" AS PX");
+        groups << p.price;
+        outer << QStringLiteral("G.PX");
+        outerGroups << QStringLiteral("G.PX");
+    }
+    groups << p.key;
+    inner << p.dims;
+    for (const QString& v : p.values) {
+        const qsizetype as = v.lastIndexOf(QStringLiteral(" AS "));
+        inner << QStringLiteral("SUM(%1)").arg(v.left(as)) + v.mid(as);
+    }
+    for (const QString& c : columnList)
+        outer << (p.columns.contains(c) ? QStringLiteral("SUM(%1)").arg(p.columns.value(c)) : QStringLiteral("NULL")) +
+                     QStringLiteral(" AS ") + c;
+    return QStringLiteral("SELECT %1 FROM (SELECT %2 FROM %3 GROUP BY %4) G GROUP BY %5")
+        .arg(outer.join(QStringLiteral(", ")), inner.join(QStringLiteral(", ")), p.fromWhere,
+             groups.join(QStringLiteral(", ")), outerGroups.join(QStringLiteral(", ")));
+}
+
+QString sumsOf(const QStringList& columns, const QString& prefix)
+{
+    QStringList out;
+    for (const QString& c : columns)
+        out << QStringLiteral("SUM(%1%2)").arg(prefix, c);
+    return out.join(QStringLiteral(", "));
+}
+
+// The dims of an issue or unit-return line T: in the period, its kind and its unit.
+QStringList issueDims(const QString& t)
+{
+    return {QStringLiteral("(%1.CZRQ >= :sd) AS INP").arg(t), QStringLiteral("%1.ZL AS ZL").arg(t),
+            QStringLiteral("%1.LLDWBH AS DW").arg(t)};
+}
+
+// The unit column conditions over G: the place's unit, or in the third place the transfer
+// issues of all units.
+QString unitCondition(int place)
+{
+    if (place < 2)
+        return QStringLiteral("G.ZL = '1' AND G.DW = :u%1").arg(place);
+    return QStringLiteral("((:u2 = :tr AND G.ZL = '2') OR (:u2 <> :tr AND G.ZL = '1' AND G.DW = :u2))");
+}
+
+// Issue columns inside the period, quantity and amount with their sign.
+void issueColumns(QMap<QString, QString>& c, const QString& qty, const QString& amount)
+{
+    for (int p = 0; p < 3; ++p) {
+        const QString cond = QStringLiteral("G.INP AND ") + unitCondition(p);
+        c[QStringLiteral("LLSL%1").arg(p + 1)] = when(cond, qty);
+        c[QStringLiteral("LLJE%1").arg(p + 1)] = when(cond, amount);
+    }
+    const QString all = QStringLiteral("G.INP AND G.ZL = '1'");
+    c[QStringLiteral("LLSL")] = when(all, qty);
+    c[QStringLiteral("LLJE")] = when(all, amount);
+}
+
+// Opening (before the period) and closing columns of a priced source: quantity, stored value.
+void averageBalance(QMap<QString, QString>& c, const QString& before, const QString& qty, const QString& value)
+{
+    c[QStringLiteral("SYSL")] = c[QStringLiteral("SYQP")] = when(before, qty);
+    c[QStringLiteral("SYJV")] = when(before, value);
+    c[QStringLiteral("BYSL")] = c[QStringLiteral("BYQP")] = qty;
+    c[QStringLiteral("BYJV")] = value;
+}
+
+// Every movement up to the end date under moving average, per material: opening (before the
+// start), receipts, unit columns, requisitions, closing and value adjustments, with stored values;
+// averageBalances prices them.
+QString averageMovements()
+{
+    const QString before = QStringLiteral("NOT G.INP");
+    auto values = [](const char* t, const char* q, const char* a) {
+        return QStringList{QStringLiteral("%1.%2 AS Q").arg(QLatin1String(t), QLatin1String(q)),
+                           QStringLiteral("%1.%2 AS A").arg(QLatin1String(t), QLatin1String(a))};
+    };
+    QStringList parts;
+    {
+        Part p{QStringLiteral("R.CLBH"), {}, {QStringLiteral("(R.CZRQ >= :sd) AS INP")}, values("R", "SJSL", "SJJE"), {},
+               QStringLiteral("RKD R WHERE R.JZBZ <> 0 AND R.CZRQ <= :ed")};
+        averageBalance(p.columns, before, QStringLiteral("G.Q"), QStringLiteral("G.A"));
+        p.columns[QStringLiteral("RKSL")] = when(QStringLiteral("G.INP"), QStringLiteral("G.Q"));
+        p.columns[QStringLiteral("RKJE")] = when(QStringLiteral("G.INP"), QStringLiteral("G.A"));
+        parts << partSql(kAverageRaw, p);
+    }
+    {
+        Part p{QStringLiteral("L.CLBH"), {}, issueDims(QStringLiteral("L")), values("L", "SJSL", "SJJE"), {},
+               QStringLiteral("LLD L WHERE L.JZBZ <> 0 AND L.CZRQ <= :ed")};
+        averageBalance(p.columns, before, QStringLiteral("-G.Q"), QStringLiteral("-G.A"));
+        issueColumns(p.columns, QStringLiteral("G.Q"), QStringLiteral("G.A"));
+        parts << partSql(kAverageRaw, p);
+    }
+    {
+        Part p{QStringLiteral("T.CLBH"), {}, issueDims(QStringLiteral("T")), values("T", "THSL", "THJE"), {},
+               QStringLiteral("TKD T WHERE T.JZBZ <> 0 AND T.CZRQ <= :ed")};
+        averageBalance(p.columns, before, QStringLiteral("G.Q"), QStringLiteral("G.A"));
+        issueColumns(p.columns, QStringLiteral("-G.Q"), QStringLiteral("-G.A"));
+        parts << partSql(kAverageRaw, p);
+    }
+    {
+        Part p{QStringLiteral("H.CLBH"), {}, {QStringLiteral("(H.CZRQ >= :sd) AS INP")}, values("H", "THSL", "THJE"), {},
+               QStringLiteral("THD H WHERE H.JZBZ <> 0 AND H.CZRQ <= :ed")};
+        averageBalance(p.columns, before, QStringLiteral("-G.Q"), QStringLiteral("-G.A"));
+        p.columns[QStringLiteral("RKSL")] = when(QStringLiteral("G.INP"), QStringLiteral("-G.Q"));
+        p.columns[QStringLiteral("RKJE")] = when(QStringLiteral("G.INP"), QStringLiteral("-G.A"));
+        parts << partSql(kAverageRaw, p);
+    }
+    {
+        // Stock-count differences keep their own amounts, planned price or not.
+        Part p{QStringLiteral("P.CLBH"), {}, {QStringLiteral("(P.RQ >= :sd) AS INP")}, values("P", "PDSL", "PDJE"), {},
+               QStringLiteral("PYK P WHERE P.RQ <= :ed")};
+        p.columns[QStringLiteral("SYSL")] = when(before, QStringLiteral("G.Q"));
+        p.columns[QStringLiteral("SYJU")] = when(before, QStringLiteral("G.A"));
+        p.columns[QStringLiteral("BYSL")] = QStringLiteral("G.Q");
+        p.columns[QStringLiteral("BYJU")] = QStringLiteral("G.A");
+        parts << partSql(kAverageRaw, p);
+    }
+    {
+        Part p{QStringLiteral("Z.CLBH"), {}, {}, values("Z", "KCSL", "KCJE"), {},
+               QStringLiteral("ZWCSH Z")};
+        averageBalance(p.columns, QStringLiteral("1 = 1"), QStringLiteral("G.Q"), QStringLiteral("G.A"));
+        parts << partSql(kAverageRaw, p);
+    }
+    {
+        // Value adjustments: 0 quantity, their amount; raising and lowering ones apart.
+        Part p{QStringLiteral("S.CLBH"), {},
+               {QStringLiteral("(S.CZRQ >= :sd) AS INP"), QStringLiteral("(S.JE > 0) - (S.JE < 0) AS SG")},
+               {QStringLiteral("S.JE AS A")}, {}, QStringLiteral("CLSJCL S WHERE S.CZRQ <= :ed")};
+        p.columns[QStringLiteral("SYSL")] = when(before, QStringLiteral("0"));
+        p.columns[QStringLiteral("SYJU")] = when(before, QStringLiteral("G.A"));
+        p.columns[QStringLiteral("BYSL")] = QStringLiteral("0");
+        p.columns[QStringLiteral("BYJU")] = QStringLiteral("G.A");
+        p.columns[QStringLiteral("YJE")] = when(QStringLiteral("G.INP AND G.SG > 0"), QStringLiteral("G.A"));
+        p.columns[QStringLiteral("KJE")] = when(QStringLiteral("G.INP AND G.SG < 0"), QStringLiteral("G.A"));
+        parts << partSql(kAverageRaw, p);
+    }
+    return parts.join(QStringLiteral("\nUNION ALL\n"));
+}
+
+// A balance under moving average: a planned-price material's priced sources at quantity × its
+// current planned price, the stored values otherwise, plus the amounts kept as stored; NULL when
+// no source fed it.
+QString pricedBalance(const QString& b)
+{
+    return QStringLiteral("CASE WHEN SUM(M.%1QP) IS NULL AND SUM(M.%1JV) IS NULL AND SUM(M.%1JU) IS NULL THEN NULL "
+                          "ELSE COALESCE(CASE WHEN C.JJFS <> 0 THEN SUM(M.%1QP) * C.JHDJ ELSE SUM(M.%1JV) END, 0) "
+                          "+ COALESCE(SUM(M.%1JU), 0) END")
+        .arg(b);
+}
+QString pricedColumn(const QString& qty, const QString& amount)
+{
+    return QStringLiteral("CASE WHEN C.JJFS <> 0 THEN SUM(M.%1) * C.JHDJ ELSE SUM(M.%2) END").arg(qty, amount);
+}
+
+// Per material of the scope, the sixteen balance columns under moving average, with the
+// material's catalogue columns (X.CLBH, X.PK its parent, X.CLMC, X.CLGG, X.JZDW, X.JJFS, X.JHDJ).
+QString averageBalances(const QString& scope)
+{
+    QStringList cols;
+    for (const QString& c : kBalanceColumns) {
+        if (c == QStringLiteral("SYJE") || c == QStringLiteral("BYJE"))
+            cols << pricedBalance(c.left(2)) + QStringLiteral(" AS ") + c;
+        else if (c == QStringLiteral("YJE") || c == QStringLiteral("KJE") || c.contains(QStringLiteral("SL")))
+            cols << QStringLiteral("SUM(M.%1) AS %1").arg(c);
+        else
+            cols << pricedColumn(QString(c).replace(QStringLiteral("JE"), QStringLiteral("SL")), c) + QStringLiteral(" AS ") + c;
+    }
+    return QStringLiteral("SELECT C.CLBH AS CLBH, C.SJBH AS PK, C.CLMC AS CLMC, C.CLGG AS CLGG, C.JZDW AS JZDW, "
+                          "C.JJFS AS JJFS, C.JHDJ AS JHDJ, %1 FROM (%2) M JOIN CLJBXXB C ON C.CLBH = M.K WHERE %3 "
+                          "GROUP BY C.CLBH, C.SJBH, C.CLMC, C.CLGG, C.JZDW, C.JJFS, C.JHDJ")
+        .arg(cols.join(QStringLiteral(", ")), averageMovements(), scope);
+}
+
+// Every movement up to the end date under first-in first-out, per material (and layer price):
+// receipts with a system number (unposted ones in the receipts only), issues valued by their
+// takes from the cost layers (the opening subtracts transfer issues like the closing does, so a
+// closing is the next opening), returns, stock-count differences and opening balances.
+// withPrice: rows carry the layer price, and value adjustments join the material's lowest price;
+// without it adjustments stay out.
+QString fifoMovements(bool withPrice)
+{
+    auto price = [&](const QString& p) { return withPrice ? p : QString(); };
+    auto values = [](const QString& q, const QString& a) {
+        return QStringList{q + QStringLiteral(" AS Q"), a + QStringLiteral(" AS A")};
+    };
+    const QString before = QStringLiteral("NOT G.INP");
+    const QString postedBefore = QStringLiteral("G.JZ AND NOT G.INP");
+    QStringList parts;
+    {
+        Part p{QStringLiteral("R.CLBH"), price(QStringLiteral("R.SJDJ")),
+               {QStringLiteral("(R.CZRQ >= :sd) AS INP"), QStringLiteral("(R.JZBZ <> 0) AS JZ")},
+               values(QStringLiteral("R.SJSL"), QStringLiteral("R.SJJE")), {},
+               QStringLiteral("RKD R WHERE R.XTBH <> 0 AND R.CZRQ <= :ed")};
+        p.columns[QStringLiteral("SYSL")] = when(postedBefore, QStringLiteral("G.Q"));
+        p.columns[QStringLiteral("SYJE")] = when(postedBefore, QStringLiteral("G.A"));
+        p.columns[QStringLiteral("RKSL")] = when(QStringLiteral("G.INP"), QStringLiteral("G.Q"));
+        p.columns[QStringLiteral("RKJE")] = when(QStringLiteral("G.INP"), QStringLiteral("G.A"));
+        p.columns[QStringLiteral("BYSL")] = when(QStringLiteral("G.JZ"), QStringLiteral("G.Q"));
+        p.columns[QStringLiteral("BYJE")] = when(QStringLiteral("G.JZ"), QStringLiteral("G.A"));
+        parts << partSql(kFifoColumns, p);
+    }
+    {
+        const QString layerPrice = QStringLiteral("CASE WHEN LR.ID IS NOT NULL THEN LR.SJDJ ELSE LZ.KCDJ END");
+        Part p{QStringLiteral("X.CLBH"), price(layerPrice), issueDims(QStringLiteral("L")),
+               values(QStringLiteral("X.CKSL"), QStringLiteral("COALESCE(X.CKJE, (%1) * X.CKSL)").arg(layerPrice)), {},
+               QStringLiteral("XJXCSJB X JOIN LLD L ON L.ID = X.CKID LEFT JOIN RKD LR ON LR.ID = X.RKID "
+                              "LEFT JOIN ZWCSH LZ ON LZ.ID = X.CSHID "
+                              "WHERE L.XTBH <> 0 AND L.CZRQ <= :ed AND (LR.ID IS NOT NULL OR LZ.ID IS NOT NULL)")};
+        p.columns[QStringLiteral("SYSL")] = when(before, QStringLiteral("-G.Q"));
+        p.columns[QStringLiteral("SYJE")] = when(before, QStringLiteral("-G.A"));
+        issueColumns(p.columns, QStringLiteral("G.Q"), QStringLiteral("G.A"));
+        p.columns[QStringLiteral("BYSL")] = QStringLiteral("-G.Q");
+        p.columns[QStringLiteral("BYJE")] = QStringLiteral("-G.A");
+        parts << partSql(kFifoColumns, p);
+    }
+    {
+        Part p{QStringLiteral("T.CLBH"), price(QStringLiteral("T.THDJ")),
+               issueDims(QStringLiteral("T")) << QStringLiteral("(T.JZBZ <> 0) AS JZ"),
+               values(QStringLiteral("T.THSL"), QStringLiteral("T.THJE")), {}, QStringLiteral("TKD T WHERE T.CZRQ <= :ed")};
+        p.columns[QStringLiteral("SYSL")] = when(postedBefore, QStringLiteral("G.Q"));
+        p.columns[QStringLiteral("SYJE")] = when(postedBefore, QStringLiteral("G.A"));
+        issueColumns(p.columns, QStringLiteral("-G.Q"), QStringLiteral("-G.A"));
+        p.columns[QStringLiteral("BYSL")] = when(QStringLiteral("G.JZ"), QStringLiteral("G.Q"));
+        p.columns[QStringLiteral("BYJE")] = when(QStringLiteral("G.JZ"), QStringLiteral("G.A"));
+        parts << partSql(kFifoColumns, p);
+    }
+    {
+        Part p{QStringLiteral("H.CLBH"), price(QStringLiteral("H.THDJ")),
+               {QStringLiteral("(H.CZRQ >= :sd) AS INP"), QStringLiteral("(H.JZBZ <> 0) AS JZ")},
+               values(QStringLiteral("H.THSL"), QStringLiteral("H.THJE")), {}, QStringLiteral("THD H WHERE H.CZRQ <= :ed")};
+        p.columns[QStringLiteral("SYSL")] = when(postedBefore, QStringLiteral("-G.Q"));
+        p.columns[QStringLiteral("SYJE")] = when(postedBefore, QStringLiteral("-G.A"));
+        p.columns[QStringLiteral("RKSL")] = when(QStringLiteral("G.INP"), QStringLiteral("-G.Q"));
+        p.columns[QStringLiteral("RKJE")] = when(QStringLiteral("G.INP"), QStringLiteral("-G.A"));
+        p.columns[QStringLiteral("BYSL")] = when(QStringLiteral("G.JZ"), QStringLiteral("-G.Q"));
+        p.columns[QStringLiteral("BYJE")] = when(QStringLiteral("G.JZ"), QStringLiteral("-G.A"));
+        parts << partSql(kFifoColumns, p);
+    }
+    {
+        Part p{QStringLiteral("P.CLBH"), price(QStringLiteral("P.PDDJ")), {QStringLiteral("(P.RQ >= :sd) AS INP")},
+               values(QStringLiteral("P.PDSL"), QStringLiteral("P.PDJE")), {}, QStringLiteral("PYK P WHERE P.RQ <= :ed")};
+        p.columns[QStringLiteral("SYSL")] = when(before, QStringLiteral("G.Q"));
+        p.columns[QStringLiteral("SYJE")] = when(before, QStringLiteral("G.A"));
+        p.columns[QStringLiteral("BYSL")] = QStringLiteral("G.Q");
+        p.columns[QStringLiteral("BYJE")] = QStringLiteral("G.A");
+        parts << partSql(kFifoColumns, p);
+    }
+    {
+        Part p{QStringLiteral("Z.CLBH"), price(QStringLiteral("Z.KCDJ")), {},
+               values(QStringLiteral("Z.KCSL"), QStringLiteral("Z.KCJE")), {}, QStringLiteral("ZWCSH Z")};
+        p.columns[QStringLiteral("SYSL")] = p.columns[QStringLiteral("BYSL")] = QStringLiteral("G.Q");
+        p.columns[QStringLiteral("SYJE")] = p.columns[QStringLiteral("BYJE")] = QStringLiteral("G.A");
+        parts << partSql(kFifoColumns, p);
+    }
+    if (withPrice) {
+        // Value adjustments carry no price: they join the lowest price the material's sources
+        // carry, so they move the amounts of one row and are never lost. Every price source is
+        // read once, grouped per material, for the materials adjusted.
+        const QString adjusted = QStringLiteral("CLBH IN (SELECT CLBH FROM CLSJCL)");
+        Part p{QStringLiteral("S.CLBH"), QStringLiteral("LP.LOW"), {QStringLiteral("(S.CZRQ >= :sd) AS INP")},
+               {QStringLiteral("S.JE AS A")}, {},
+               QStringLiteral("CLSJCL S LEFT JOIN (SELECT CLBH, MIN(PX) AS LOW FROM (SELECT CLBH, SJDJ AS PX FROM RKD "
+                              "WHERE %1 UNION ALL SELECT CLBH, KCDJ FROM ZWCSH WHERE %1 UNION ALL SELECT CLBH, JCDJ FROM "
+                              "XJXCYJKCB WHERE %1 UNION ALL SELECT CLBH, THDJ FROM THD WHERE %1 UNION ALL SELECT CLBH, "
+                              "THDJ FROM TKD WHERE %1 UNION ALL SELECT CLBH, PDDJ FROM PYK WHERE %1) GROUP BY CLBH) LP "
+                              "ON LP.CLBH = S.CLBH WHERE S.CZRQ <= :ed")
+                   .arg(adjusted)};
+        p.columns[QStringLiteral("SYSL")] = when(before, QStringLiteral("0"));
+        p.columns[QStringLiteral("SYJE")] = when(before, QStringLiteral("G.A"));
+        p.columns[QStringLiteral("BYSL")] = QStringLiteral("0");
+        p.columns[QStringLiteral("BYJE")] = QStringLiteral("G.A");
+        parts << partSql(kFifoColumns, p);
+    }
+    return parts.join(QStringLiteral("\nUNION ALL\n"));
+}
+
+// A text value as bound: a null text would bind NULL, which no code equals, where the empty
+// text is meant.
+QVariant text(const QString& s) { return s.isNull() ? QVariant(QString::fromUtf8("")) : QVariant(s); }
+
+QVariantMap balanceValues(const ReportPeriod& period, const UnitPlaces& units, const QString& prefix = {})
+{
+    return {{QStringLiteral("sd"), period.start}, {QStringLiteral("ed"), period.end},
+            {QStringLiteral("u0"), text(units.codes[0])}, {QStringLiteral("u1"), text(units.codes[1])},
+            {QStringLiteral("u2"), text(units.codes[2])}, {QStringLiteral("tr"), kTransferUnit},
+            {QStringLiteral("pre"), text(prefix)}};
+}
+
+// Which rows a category or total row sums.
+enum class Over { Leaves, Categories, TopLevel, All };
+
+QString overCondition(Over over)
+{
+    switch (over) {
+    case Over::Leaves: return QStringLiteral("C.SFMJ <> 0");
+    case Over::Categories: return QStringLiteral("COALESCE(C.SFMJ, 0) = 0");
+    case Over::TopLevel: return QStringLiteral("C.SJBH = '0'");
+    case Over::All: return QStringLiteral("1 = 1");
+    }
+    return {};
+}
+
+QString sumList(const QStringList& columns)
+{
+    QStringList out;
+    for (const QString& c : columns)
+        out << QStringLiteral("SUM(W.%1)").arg(c);
+    return out.join(QStringLiteral(", "));
+}
+
+// Category rows of a work table: its rows (those `over` takes) summed per parent category, the
+// parent's name followed by the label.
+void insertParentRows(Database& db, const QString& table, const QStringList& columns, const QString& label, Over over)
+{
+    exec(db,
+         QStringLiteral("INSERT INTO %1 (CLBH, CLMC, %2) SELECT P.CLBH, P.CLMC || :label, %3 FROM %1 W "
+                        "JOIN CLJBXXB C ON C.CLBH = W.CLBH JOIN CLJBXXB P ON P.CLBH = C.SJBH WHERE %4 "
+                        "GROUP BY P.CLBH, P.CLMC")
+             .arg(table, columns.join(QStringLiteral(", ")), sumList(columns), overCondition(over)),
+         {{QStringLiteral("label"), text(label)}});
+}
+
+// The grand-total row, code "0", over the rows `over` takes.
+void insertGrandRow(Database& db, const QString& table, const QStringList& columns, const QString& text, Over over,
+                    bool onlyWithRows = false)
+{
+    exec(db,
+         QStringLiteral("INSERT INTO %1 (CLBH, CLMC, %2) SELECT '0', :text, %3 FROM %1 W "
+                        "JOIN CLJBXXB C ON C.CLBH = W.CLBH WHERE %4%5")
+             .arg(table, columns.join(QStringLiteral(", ")), sumList(columns), overCondition(over),
+                  onlyWithRows ? QStringLiteral(" HAVING COUNT(*) > 0") : QString()),
+         {{QStringLiteral("text"), text}});
+}
+
+// The labels of one builder's category rows for one choice of level: of the second-level rows,
+// of the top-level rows (none when a second-level category was chosen), and the grand total
+// (none when a category was chosen, or in builders that write none).
+struct CategoryLabels {
+    QString second;
+    bool topRows = true;
+    QString top;
+    QString grand;
+};
+
+CategoryLabels detailLabels(bool fifo, const QString& level1, const QString& level2)
+{
+    if (!level2.isEmpty())
+        return fifo ? CategoryLabels{QString(), false, {}, {}} : CategoryLabels{QStringLiteral(" 小计"), false, {}, {}};
+    if (!level1.isEmpty())
+        return fifo ? CategoryLabels{QStringLiteral(" 小计"), true, QStringLiteral(" 合计"), {}}
+                    : CategoryLabels{QStringLiteral(" 合计"), true, QStringLiteral(" 合计"), {}};
+    return fifo ? CategoryLabels{QStringLiteral(" 合计"), true, QStringLiteral(" 合计"), QStringLiteral("全部材料 总计")}
+                : CategoryLabels{QStringLiteral(" 小计"), true, QStringLiteral(" 合计"), QStringLiteral("全部材料  总计")};
+}
+
+const QString kDeleteEmptyBalance = QStringLiteral(
+    "DELETE FROM %1 WHERE SYSL IS NULL AND RKSL IS NULL AND LLSL1 IS NULL AND LLSL2 IS NULL AND LLSL3 IS NULL "
+    "AND LLSL IS NULL AND BYSL IS NULL");
+
+QString detailPrefix(const QString& level1, const QString& level2)
+{
+    return level1.isEmpty() ? QString() : (level2.isEmpty() ? level1 : level2);
+}
+
+const QString kLeafScope = QStringLiteral("C.SFMJ <> 0 AND substr(C.CLBH, 1, length(:pre)) = :pre");
+const QString kAnyScope = QStringLiteral("1 = 1");
+
+void finishDetail(Database& db, bool fifo, const QString& level1, const QString& level2)
+{
+    const QString table = QStringLiteral("JXCMX_TEMP");
+    exec(db, kDeleteEmptyBalance.arg(table));
+    const CategoryLabels labels = detailLabels(fifo, level1, level2);
+    // The cost-layer builder leaves the adjustment columns empty on every row.
+    const QStringList& columns = fifo ? kFifoColumns : kBalanceColumns;
+    insertParentRows(db, table, columns, labels.second, Over::Leaves);
+    if (labels.topRows)
+        insertParentRows(db, table, columns, labels.top, Over::Categories);
+    if (!labels.grand.isEmpty())
+        insertGrandRow(db, table, columns, labels.grand, Over::Leaves);
+    exec(db, kDeleteEmptyBalance.arg(table));
+}
+
+} // namespace
+
+void buildJxcDetailAvg(Database& db, const ReportPeriod& period, const UnitPlaces& units, const QString& level1,
+                       const QString& level2)
+{
+    exec(db, QStringLiteral("DELETE FROM JXCMX_TEMP"));
+    // DJ: the plain average of the posted receipt prices, or the planned price of a planned-price
+    // material that has any receipt line; the receipts are read in one pass, posted or not first.
+    exec(db,
+         QStringLiteral("INSERT INTO JXCMX_TEMP (CLBH, CLMC, CLGG, JZDW, DJ, %1) "
+                        "SELECT X.CLBH, X.CLMC, X.CLGG, X.JZDW, "
+                        "CASE WHEN X.JJFS <> 0 THEN CASE WHEN D.N > 0 THEN X.JHDJ END ELSE D.AVGP END, %2 "
+                        "FROM (%3) X LEFT JOIN (SELECT CLBH, SUM(CASE WHEN P THEN S END) / SUM(CASE WHEN P THEN C END) "
+                        "AS AVGP, SUM(N) AS N FROM (SELECT (JZBZ <> 0) AS P, CLBH, SUM(SJDJ) AS S, COUNT(SJDJ) AS C, "
+                        "COUNT(*) AS N FROM RKD GROUP BY (JZBZ <> 0), CLBH) R GROUP BY CLBH) D ON D.CLBH = X.CLBH")
+             .arg(kBalanceColumns.join(QStringLiteral(", ")),
+                  QStringLiteral("X.") + kBalanceColumns.join(QStringLiteral(", X.")), averageBalances(kLeafScope)),
+         balanceValues(period, units, detailPrefix(level1, level2)));
+    finishDetail(db, false, level1, level2);
+}
+
+void buildJxcDetailFifo(Database& db, const ReportPeriod& period, const UnitPlaces& units, const QString& level1,
+                        const QString& level2)
+{
+    exec(db, QStringLiteral("DELETE FROM JXCMX_TEMP"));
+    exec(db,
+         QStringLiteral("INSERT INTO JXCMX_TEMP (CLBH, CLMC, CLGG, JZDW, DJ, %1) "
+                        "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, M.PX, %2 FROM (%3) M JOIN CLJBXXB C ON C.CLBH = M.K "
+                        "WHERE %4 GROUP BY C.CLBH, C.CLMC, C.CLGG, C.JZDW, M.PX")
+             .arg(kFifoColumns.join(QStringLiteral(", ")), sumsOf(kFifoColumns, QStringLiteral("M.")), fifoMovements(true),
+                  kLeafScope),
+         balanceValues(period, units, detailPrefix(level1, level2)));
+    finishDetail(db, true, level1, level2);
+}
+
+ReportBuilder jxcDetailBuilder(CostingMethod method, const ReportPeriod& period, const UnitPlaces& units,
+                               const QString& level1, const QString& level2)
+{
+    if (method == CostingFifo)
+        return [=](Database& db) { buildJxcDetailFifo(db, period, units, level1, level2); };
+    return [=](Database& db) { buildJxcDetailAvg(db, period, units, level1, level2); };
+}
+
+// The summaries group their materials by the parent each material's catalogue row names.
+void buildJxcSummaryAvg(Database& db, const ReportPeriod& period, const UnitPlaces& units)
+{
+    const QString table = QStringLiteral("JXCHZ_TEMP");
+    exec(db, QStringLiteral("DELETE FROM JXCHZ_TEMP"));
+    exec(db,
+         QStringLiteral("INSERT INTO JXCHZ_TEMP (CLBH, CLMC, %1) SELECT P.CLBH, P.CLMC, %2 FROM (%3) X "
+                        "JOIN CLJBXXB P ON P.CLBH = X.PK GROUP BY P.CLBH, P.CLMC")
+             .arg(kBalanceColumns.join(QStringLiteral(", ")), sumsOf(kBalanceColumns, QStringLiteral("X.")),
+                  averageBalances(kAnyScope)),
+         balanceValues(period, units));
+    insertParentRows(db, table, kBalanceColumns, QStringLiteral(" 合计"), Over::Categories);
+    insertGrandRow(db, table, kBalanceColumns, QStringLiteral("全部材料 总计"), Over::TopLevel);
+    exec(db, kDeleteEmptyBalance.arg(table));
+}
+
+void buildJxcSummaryFifo(Database& db, const ReportPeriod& period, const UnitPlaces& units)
+{
+    const QString table = QStringLiteral("JXCHZ_TEMP");
+    exec(db, QStringLiteral("DELETE FROM JXCHZ_TEMP"));
+    exec(db,
+         QStringLiteral("INSERT INTO JXCHZ_TEMP (CLBH, CLMC, %1) SELECT P.CLBH, P.CLMC, %2 FROM (%3) M "
+                        "JOIN CLJBXXB C ON C.CLBH = M.K JOIN CLJBXXB P ON P.CLBH = C.SJBH GROUP BY P.CLBH, P.CLMC")
+             .arg(kFifoColumns.join(QStringLiteral(", ")), sumsOf(kFifoColumns, QStringLiteral("M.")), fifoMovements(false)),
+         balanceValues(period, units));
+    insertParentRows(db, table, kFifoColumns, QStringLiteral(" 合计"), Over::Categories);
+    exec(db, kDeleteEmptyBalance.arg(table));
+}
+
+ReportBuilder jxcSummaryBuilder(CostingMethod method, const ReportPeriod& period, const UnitPlaces& units)
+{
+    if (method == CostingFifo)
+        return [=](Database& db) { buildJxcSummaryFifo(db, period, units); };
+    return [=](Database& db) { buildJxcSummaryAvg(db, period, units); };
+}
+
+ReportPeriod quarterPeriod(const QDate& earlierClose, const QDate& laterClose)
+{
+    return {dateText(earlierClose.addDays(1)), dateText(laterClose)};
+}
+
+void buildQuarterPurchases(Database& db, const ReportPeriod& period)
+{
+    const QString table = QStringLiteral("RKCX_TEMP");
+    const QStringList columns{QStringLiteral("SJSL"), QStringLiteral("SJJE")};
+    exec(db, QStringLiteral("DELETE FROM RKCX_TEMP"));
+    exec(db,
+         QStringLiteral("INSERT INTO RKCX_TEMP (CLBH, CLMC, SJSL, SJJE) SELECT P.CLBH, P.CLMC, SUM(R.SJSL), SUM(%1) "
+                        "FROM RKD R JOIN CLJBXXB C ON C.CLBH = R.CLBH JOIN CLJBXXB P ON P.CLBH = C.SJBH "
+                        "WHERE R.JZBZ <> 0 AND R.CZRQ >= :sd AND R.CZRQ <= :ed GROUP BY P.CLBH, P.CLMC")
+             .arg(priced(QStringLiteral("R.SJSL"), QStringLiteral("R.SJJE"))),
+         {{QStringLiteral("sd"), period.start}, {QStringLiteral("ed"), period.end}});
+    insertParentRows(db, table, columns, QStringLiteral(" 合计"), Over::Categories);
+    insertGrandRow(db, table, columns, QStringLiteral("全部材料  总计"), Over::TopLevel);
+}
+
+void buildStockList(Database& db, StockListLevel level)
+{
+    const QString table = QStringLiteral("KCPD_TEMP");
+    const QStringList columns{QStringLiteral("KCSL"), QStringLiteral("KCJE")};
+    const QString amount = priced(QStringLiteral("K.KCSL"), QStringLiteral("K.KCJE"));
+    exec(db, QStringLiteral("DELETE FROM KCPD_TEMP"));
+    switch (level) {
+    case StockListLevel::AllMaterials:
+        exec(db, QStringLiteral("INSERT INTO KCPD_TEMP (CLBH, CLMC, CLGG, JZDW, KCDJ, KCSL, KCJE) "
+                                "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, AVG(CASE WHEN C.JJFS <> 0 THEN C.JHDJ "
+                                "WHEN K.KCSL = 0 THEN 0 ELSE K.KCJE / K.KCSL END), SUM(K.KCSL), SUM(%1) "
+                                "FROM KC K JOIN CLJBXXB C ON C.CLBH = K.CLBH GROUP BY C.CLBH, C.CLMC, C.CLGG, C.JZDW")
+                     .arg(amount));
+        insertParentRows(db, table, columns, QStringLiteral(" 小计"), Over::Leaves);
+        insertParentRows(db, table, columns, QStringLiteral(" 合计"), Over::Categories);
+        insertGrandRow(db, table, columns, QStringLiteral("全部材料 总计"), Over::Leaves);
+        return;
+    case StockListLevel::SecondLevel:
+        exec(db, QStringLiteral("INSERT INTO KCPD_TEMP (CLBH, CLMC, KCSL, KCJE) SELECT P.CLBH, P.CLMC, SUM(K.KCSL), "
+                                "SUM(%1) FROM KC K JOIN CLJBXXB C ON C.CLBH = K.CLBH JOIN CLJBXXB P ON P.CLBH = C.SJBH "
+                                "GROUP BY P.CLBH, P.CLMC")
+                     .arg(amount));
+        insertParentRows(db, table, columns, QStringLiteral(" 合计"), Over::All);
+        insertGrandRow(db, table, columns, QStringLiteral("全部材料 总计"), Over::TopLevel);
+        return;
+    case StockListLevel::TopLevel:
+        exec(db, QStringLiteral("INSERT INTO KCPD_TEMP (CLBH, CLMC, KCSL, KCJE) SELECT G.CLBH, G.CLMC, SUM(K.KCSL), "
+                                "SUM(%1) FROM KC K JOIN CLJBXXB C ON C.CLBH = K.CLBH JOIN CLJBXXB P ON P.CLBH = C.SJBH "
+                                "JOIN CLJBXXB G ON G.CLBH = P.SJBH GROUP BY G.CLBH, G.CLMC")
+                     .arg(amount));
+        exec(db, QStringLiteral("INSERT INTO KCPD_TEMP (CLBH, CLMC, KCSL, KCJE) SELECT '0', '全部材料 总计', "
+                                "SUM(KCSL), SUM(KCJE) FROM KCPD_TEMP"));
+        return;
+    }
+}
+
+void buildSupplierArrears(Database& db, const ReportPeriod& period)
+{
+    exec(db, QStringLiteral("DELETE FROM GYSQK_TEMP"));
+    // Per supplier the parts of each column; a part dated before the start feeds the opening,
+    // one in the range the range's column, and every part up to the end the closing.
+    const QString purchases = QStringLiteral("R.ZL IN ('采购入库', '暂估入库') AND R.XTBH <> 0 AND R.JZBZ <> 0");
+    const QString returns = QStringLiteral("H.ZL IN ('采购退货', '暂估退货') AND H.JZBZ <> 0");
+    exec(db,
+         QStringLiteral(
+             "INSERT INTO GYSQK_TEMP (GYSBH, GYSMC, ZGCP, SYJE, BYQK, BYHK, BYJE, HZ) "
+             "SELECT G.BH, G.MC, G.ZGCP, S.SY, S.QK, S.HK, S.CL, S.HZ FROM GYS G LEFT JOIN ("
+             " SELECT B, SUM(SY) AS SY, SUM(QK) AS QK, SUM(HK) AS HK, SUM(CL) AS CL, SUM(HZ) AS HZ FROM ("
+             "  SELECT BH AS B, CSQK AS SY, NULL AS QK, NULL AS HK, CSQK AS CL, NULL AS HZ FROM GYS"
+             "  UNION ALL SELECT R.GYSBH, CASE WHEN R.CZRQ < :sd THEN R.SJJE END, CASE WHEN R.CZRQ >= :sd THEN R.SJJE END,"
+             "   NULL, R.SJJE, NULL FROM RKD R WHERE %1 AND R.CZRQ <= :ed"
+             "  UNION ALL SELECT R.GYSBH, CASE WHEN R.CZRQ < :sd THEN -R.YFJE END, NULL,"
+             "   CASE WHEN R.CZRQ >= :sd THEN R.YFJE END, -R.YFJE, NULL FROM RKD R WHERE %1 AND R.CZRQ <= :ed"
+             "  UNION ALL SELECT H.GYSBH, CASE WHEN H.CZRQ < :sd THEN -H.THJE END, CASE WHEN H.CZRQ >= :sd THEN -H.THJE END,"
+             "   NULL, -H.THJE, NULL FROM THD H WHERE %2 AND H.CZRQ <= :ed"
+             "  UNION ALL SELECT F.GYSBH, CASE WHEN F.RQ < :sd THEN -F.JE END, NULL, CASE WHEN F.RQ >= :sd THEN F.JE END,"
+             "   -F.JE, NULL FROM FQFSAVE F WHERE F.RQ <= :ed"
+             "  UNION ALL SELECT W.GYSBH, CASE WHEN W.RQ < :sd THEN -W.JE END, NULL, NULL, -W.JE,"
+             "   CASE WHEN W.RQ >= :sd THEN W.JE END FROM HZCL W WHERE W.RQ <= :ed"
+             " ) A GROUP BY B) S ON S.B = G.BH")
+             .arg(purchases, returns),
+         {{QStringLiteral("sd"), period.start}, {QStringLiteral("ed"), period.end}});
+    exec(db, QStringLiteral("INSERT INTO GYSQK_TEMP (SYJE, BYQK, BYHK, BYJE, HZ, GYSMC) "
+                            "SELECT SUM(SYJE), SUM(BYQK), SUM(BYHK), SUM(BYJE), SUM(HZ), '总计' FROM GYSQK_TEMP"));
+    exec(db, QStringLiteral("DELETE FROM GYSQK_TEMP WHERE (SYJE IS NULL OR SYJE = 0) AND (BYJE IS NULL OR BYJE = 0) "
+                            "AND (BYQK IS NULL OR BYQK = 0) AND (BYHK IS NULL OR BYHK = 0)"));
+}
+
+void buildStockCountStats(Database& db, const QString& endDate, CostingMethod method)
+{
+    const QString table = QStringLiteral("PD_TEMP");
+    const QStringList columns{QStringLiteral("ZMSL"), QStringLiteral("ZMJE"), QStringLiteral("QDSL"),
+                              QStringLiteral("QDJE"), QStringLiteral("PYSL"), QStringLiteral("PYJE"),
+                              QStringLiteral("PKSL"), QStringLiteral("PKJE")};
+    exec(db, QStringLiteral("DELETE FROM PD_TEMP"));
+    const QString counts = QStringLiteral(
+        "SELECT CLBH, SUM(PDSL) AS PQ, SUM(PDJE) AS PA, SUM(CASE WHEN PDSL > 0 THEN PDSL END) AS GQ, "
+        "SUM(CASE WHEN PDSL > 0 THEN PDJE END) AS GA, SUM(CASE WHEN PDSL < 0 THEN PDSL END) AS LQ, "
+        "SUM(CASE WHEN PDSL < 0 THEN PDJE END) AS LA FROM PYK WHERE RQ <= :d GROUP BY CLBH");
+    QString vouchers;
+    QString rows;
+    QString price;
+    if (method == CostingMovingAverage) {
+        // Receipts, returns and openings at the planned price of a planned-price material; issues
+        // and unit returns at their stored amounts.
+        const QString p = QStringLiteral("CASE WHEN C.JJFS <> 0 THEN %1 * C.JHDJ ELSE %2 END");
+        vouchers = QStringLiteral(
+                       "SELECT R.CLBH AS K, R.SJSL AS Q, %1 AS A FROM RKD R JOIN CLJBXXB C ON C.CLBH = R.CLBH "
+                       "WHERE R.JZBZ <> 0 AND R.CZRQ <= :d "
+                       "UNION ALL SELECT Z.CLBH, Z.KCSL, %2 FROM ZWCSH Z JOIN CLJBXXB C ON C.CLBH = Z.CLBH "
+                       "UNION ALL SELECT H.CLBH, -H.THSL, -(%3) FROM THD H JOIN CLJBXXB C ON C.CLBH = H.CLBH "
+                       "WHERE H.JZBZ <> 0 AND H.CZRQ <= :d "
+                       "UNION ALL SELECT CLBH, -SJSL, -SJJE FROM LLD WHERE JZBZ <> 0 AND XTBH <> 0 AND CZRQ <= :d "
+                       "UNION ALL SELECT CLBH, THSL, THJE FROM TKD WHERE JZBZ <> 0 AND CZRQ <= :d")
+                       .arg(p.arg(QStringLiteral("R.SJSL"), QStringLiteral("R.SJJE")),
+                            p.arg(QStringLiteral("Z.KCSL"), QStringLiteral("Z.KCJE")),
+                            p.arg(QStringLiteral("H.THSL"), QStringLiteral("H.THJE")));
+        // A plain average of the distinct prices of the receipts and of the opening balances; a
+        // price found in both counts twice.
+        price = QStringLiteral("(SELECT AVG(PX) FROM (SELECT DISTINCT SJDJ AS PX FROM RKD WHERE CLBH = C.CLBH "
+                               "UNION ALL SELECT DISTINCT KCDJ FROM ZWCSH WHERE CLBH = C.CLBH))");
+        rows = QStringLiteral("WHERE EXISTS (SELECT 1 FROM RKD WHERE CLBH = C.CLBH) "
+                              "OR EXISTS (SELECT 1 FROM ZWCSH WHERE CLBH = C.CLBH)");
+    } else {
+        vouchers = QStringLiteral(
+            "SELECT CLBH AS K, SJSL AS Q, SJJE AS A FROM RKD WHERE JZBZ <> 0 AND XTBH <> 0 AND CZRQ <= :d "
+            "UNION ALL SELECT CLBH, KCSL, KCJE FROM ZWCSH "
+            "UNION ALL SELECT CLBH, -THSL, -THJE FROM THD WHERE JZBZ <> 0 AND CZRQ <= :d "
+            "UNION ALL SELECT X.CLBH, -X.CKSL, -COALESCE(X.CKJE, X.CKSL * CASE WHEN LR.ID IS NOT NULL THEN LR.SJDJ "
+            "ELSE LZ.KCDJ END) FROM XJXCSJB X JOIN LLD L ON L.ID = X.CKID LEFT JOIN RKD LR ON LR.ID = X.RKID "
+            "LEFT JOIN ZWCSH LZ ON LZ.ID = X.CSHID WHERE L.JZBZ <> 0 AND L.XTBH <> 0 AND L.CZRQ <= :d "
+            "AND (LR.ID IS NOT NULL OR LZ.ID IS NOT NULL) "
+            "UNION ALL SELECT CLBH, THSL, THJE FROM TKD WHERE JZBZ <> 0 AND CZRQ <= :d");
+        price = QStringLiteral("CASE WHEN V.QQ = 0 THEN 0 ELSE V.QA / V.QQ END");
+    }
+    // The stock with the differences is the vouchers' stock plus the counts (each NULL only when
+    // both are).
+    exec(db,
+         QStringLiteral("INSERT INTO PD_TEMP (CLBH, CLMC, CLGG, DW, DJ, ZMSL, ZMJE, QDSL, QDJE, PYSL, PYJE, PKSL, PKJE) "
+                        "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, %1, "
+                        "CASE WHEN V.QQ IS NULL AND P.PQ IS NULL THEN NULL ELSE COALESCE(V.QQ, 0) + COALESCE(P.PQ, 0) END, "
+                        "CASE WHEN V.QA IS NULL AND P.PA IS NULL THEN NULL ELSE COALESCE(V.QA, 0) + COALESCE(P.PA, 0) END, "
+                        "V.QQ, V.QA, P.GQ, P.GA, P.LQ, P.LA FROM CLJBXXB C "
+                        "LEFT JOIN (SELECT K, SUM(Q) AS QQ, SUM(A) AS QA FROM (%2) U GROUP BY K) V ON V.K = C.CLBH "
+                        "LEFT JOIN (%3) P ON P.CLBH = C.CLBH %4")
+             .arg(price, vouchers, counts, rows),
+         {{QStringLiteral("d"), endDate}});
+    exec(db, QStringLiteral("DELETE FROM PD_TEMP WHERE COALESCE(ZMSL, 0) = 0 AND COALESCE(ZMJE, 0) = 0 "
+                            "AND COALESCE(QDSL, 0) = 0 AND COALESCE(QDJE, 0) = 0 AND COALESCE(PYSL, 0) = 0 "
+                            "AND COALESCE(PYJE, 0) = 0 AND COALESCE(PKSL, 0) = 0 AND COALESCE(PKJE, 0) = 0"));
+    insertParentRows(db, table, columns, QStringLiteral(" 小计"), Over::All);
+    // The top-level rows sum the material rows by their grandparent, not the subtotal rows.
+    QStringList s;
+    for (const QString& c : columns)
+        s << QStringLiteral("SUM(W.%1)").arg(c);
+    exec(db, QStringLiteral("INSERT INTO PD_TEMP (CLBH, CLMC, %1) SELECT G.CLBH, G.CLMC || ' 合计', %2 FROM PD_TEMP W "
+                            "JOIN CLJBXXB C ON C.CLBH = W.CLBH JOIN CLJBXXB P ON P.CLBH = C.SJBH "
+                            "JOIN CLJBXXB G ON G.CLBH = P.SJBH WHERE C.SFMJ <> 0 GROUP BY G.CLBH, G.CLMC")
+                 .arg(columns.join(QStringLiteral(", ")), s.join(QStringLiteral(", "))));
+    insertGrandRow(db, table, columns, QStringLiteral("全部材料  总计"), Over::Leaves, true);
+}
+
+} // namespace morvane

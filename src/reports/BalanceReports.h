@@ -1,0 +1,49 @@
+#pragma once
+#include "common/CostingMethod.h"
+#include "reports/ReportBuild.h"
+
+#include <QDate>
+#include <QString>
+
+namespace morvane {
+
+class Database;
+
+// The builders of the balance reports. Each empties its work table and fills it again with set
+// statements; every value is bound. They throw DbError at the first failing statement and are
+// run through ReportBuild::run, which keeps the old rows when one fails.
+
+// Receipt-issue-balance detail (JXCMX_TEMP): one row per material (per material and layer price
+// under first-in first-out), then the category rows. level1/level2: the chosen top-level and
+// second-level category codes, empty when none.
+void buildJxcDetailAvg(Database& db, const ReportPeriod& period, const UnitPlaces& units, const QString& level1,
+                       const QString& level2);
+void buildJxcDetailFifo(Database& db, const ReportPeriod& period, const UnitPlaces& units, const QString& level1,
+                        const QString& level2);
+ReportBuilder jxcDetailBuilder(CostingMethod method, const ReportPeriod& period, const UnitPlaces& units,
+                               const QString& level1, const QString& level2);
+
+// Receipt-issue-balance summary (JXCHZ_TEMP): one row per second-level category, then the
+// top-level totals (and, under moving average, the grand total).
+void buildJxcSummaryAvg(Database& db, const ReportPeriod& period, const UnitPlaces& units);
+void buildJxcSummaryFifo(Database& db, const ReportPeriod& period, const UnitPlaces& units);
+ReportBuilder jxcSummaryBuilder(CostingMethod method, const ReportPeriod& period, const UnitPlaces& units);
+
+// The quarter between two month-end closes: from the day after the earlier close to the later
+// close, so a line dated on a close day belongs to the quarter that close ended.
+ReportPeriod quarterPeriod(const QDate& earlierClose, const QDate& laterClose);
+// Quarterly purchase statistics (RKCX_TEMP): posted receipts of the quarter per category.
+void buildQuarterPurchases(Database& db, const ReportPeriod& period);
+
+// Stock list (KCPD_TEMP) from the stock table, at the level chosen.
+enum class StockListLevel { TopLevel = 0, SecondLevel = 1, AllMaterials = 2 };
+void buildStockList(Database& db, StockListLevel level);
+
+// Supplier arrears (GYSQK_TEMP): per supplier, owed at the start, bought, paid, written off and
+// owed at the end, with the "总计" row.
+void buildSupplierArrears(Database& db, const ReportPeriod& period);
+
+// Stock-count statistics (PD_TEMP) as at the end date, under the set's costing method.
+void buildStockCountStats(Database& db, const QString& endDate, CostingMethod method);
+
+} // namespace morvane

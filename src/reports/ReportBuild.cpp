@@ -1,0 +1,95 @@
+#include "reports/ReportBuild.h"
+
+#include "common/Database.h"
+#include "common/DateText.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace morvane {
+
+Outcome<> ReportBuild::run(Database& db, const ReportBuilder& builder)
+{
+    return guarded([&] {
+        Transaction tx(db);
+        builder(db);
+        tx.commit();
+        return Outcome<>::success();
+    });
+}
+
+ReportPeriod ReportPeriod::of(const QDate& start, const QDate& end) { return {dateText(start), dateText(end)}; }
+
+Outcome<UnitPlaces> chooseUnitPlaces(const std::vector<UnitChoice>& chosen)
+{
+    UnitPlaces places;
+    int n = 0;
+    for (const UnitChoice& unit : chosen) {
+        if (n == 3)
+            return Outcome<UnitPlaces>::refused(tooManyUnitsMessage());
+        // The transfer row is the list's last, so it never takes a place a later unit needs.
+        if (unit.code.trimmed() == kTransferUnit) {
+            places.codes[2] = kTransferUnit;
+            places.captions[2] = kTransferCaption;
+        } else {
+            places.codes[n] = unit.code;
+            places.captions[n] = unit.name;
+        }
+        ++n;
+    }
+    return Outcome<UnitPlaces>::success({}, places);
+}
+
+Outcome<std::vector<UnitChoice>> reportUnits(Database& db)
+{
+    auto units = readRows<UnitChoice>(db, QStringLiteral("SELECT BH, MC FROM LLDW ORDER BY val(BH)"), {},
+                                      [](const Row& r) { return UnitChoice{r[0].toString(), r[1].toString()}; });
+    if (units.done())
+        units.detail.push_back({kTransferUnit, kTransferCaption});
+    return units;
+}
+
+Outcome<std::vector<CategoryChoice>> topCategories(Database& db)
+{
+    return subCategories(db, QStringLiteral("0"));
+}
+
+Outcome<std::vector<CategoryChoice>> subCategories(Database& db, const QString& topCode)
+{
+    return readRows<CategoryChoice>(db, QStringLiteral("SELECT CLBH, CLMC FROM CLJBXXB WHERE SJBH = ? ORDER BY CLBH"),
+                                    {topCode}, [](const Row& r) { return CategoryChoice{r[0].toString(), r[1].toString()}; });
+}
+
+Outcome<std::vector<QString>> closeDates(Database& db)
+{
+    return readRows<QString>(db, QStringLiteral("SELECT YJSJ FROM YJSJB GROUP BY YJSJ ORDER BY YJSJ"), {},
+                             [](const Row& r) { return dateText(dateFromColumn(r[0])); });
+}
+
+namespace reportsql {
+
+void exec(Database& db, const QString& sql, const QVariantMap& values)
+{
+    QSqlQuery q = db.prepare(sql);
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        const QString name = QLatin1Char(':') + it.key();
+        static QRegularExpression word(QStringLiteral("\\w"));
+        // Bind only the names the statement holds: the driver counts every bound value.
+        qsizetype at = sql.indexOf(name);
+        bool present = false;
+        while (at >= 0 && !present) {
+            const qsizetype after = at + name.size();
+            present = after >= sql.size() || !word.match(sql.mid(after, 1)).hasMatch();
+            at = sql.indexOf(name, after);
+        }
+        if (present)
+            q.bindValue(name, it.value());
+    }
+    if (!q.exec())
+        throw DbError(q.lastError().text(), sql);
+}
+
+} // namespace reportsql
+
+} // namespace morvane

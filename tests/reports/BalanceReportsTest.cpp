@@ -1,0 +1,274 @@
+#include "reports/BalanceReports.h"
+#include "reports/ReportFixture.h"
+
+#include <QSqlQuery>
+
+using namespace morvane;
+using namespace morvane::test;
+
+namespace {
+
+const QStringList kDetail = {"SYSL", "SYJE", "RKSL", "RKJE", "LLSL1", "LLJE1", "LLSL2", "LLJE2", "LLSL3",
+                             "LLJE3", "LLSL", "LLJE", "BYSL", "BYJE", "YJE", "KJE", "DJ"};
+const QStringList kSummary = {"SYSL", "SYJE", "RKSL", "RKJE", "LLSL1", "LLJE1", "LLSL2", "LLJE2", "LLSL3",
+                              "LLJE3", "LLSL", "LLJE", "BYSL", "BYJE", "YJE", "KJE"};
+const ReportPeriod kDecember{QStringLiteral("2026-12-01"), QStringLiteral("2026-12-31")};
+
+UnitPlaces units(const QString& a, const QString& b, const QString& c)
+{
+    UnitPlaces u;
+    u.codes[0] = a;
+    u.codes[1] = b;
+    u.codes[2] = c;
+    return u;
+}
+
+} // namespace
+
+class BalanceReportsTest : public ReportRows<AccountSetTest> {
+protected:
+    // Under moving average, with amounts as stored: material A has the figures of a month worked
+    // by hand; B is priced at its planned price; D sits directly under a top-level category.
+    void averageBook()
+    {
+        catalogue();
+        opening(A, 10, 50, 5);
+        receipt(A, "2026-12-03", 5, 30);
+        receipt(A, "2026-12-04", 9, 99, /*posted*/ false);
+        supplierReturn(A, "2026-12-04", 2, 12);
+        issue(A, "2026-12-05", 4, 22, "U");
+        unitReturn(A, "2026-12-06", 1, 5.5, "U");
+        issue(A, "2026-12-07", 1, 5.5, "U", "2");
+        adjustment(A, "2026-12-08", 3);
+        count(A, "2026-12-31", -1, -5.5);
+        receipt(A, "2027-01-02", 7, 42); // after the end: no column
+        receipt(B, "2026-11-05", 4, 36);
+        issue(B, "2026-12-05", 1, 9, "V");
+        opening(D, 2, 6, 3);
+    }
+
+    // Under first-in first-out, with the takes the allocation would have written.
+    void fifoBook()
+    {
+        useSet(CostingFifo);
+        catalogue();
+        const qint64 z = opening(A, 10, 50, 5);
+        take(issue(A, "2026-11-20", 1, 5, "U", "2", 5), A, 0, z, 1, 5); // transfer before the start
+        receipt(A, "2026-12-03", 5, 30, true, 1);
+        receipt(A, "2026-12-04", 2, 14, /*posted*/ false, 4);
+        supplierReturn(A, "2026-12-04", 2, 12);
+        take(issue(A, "2026-12-05", 4, 20, "U", "1", 2), A, 0, z, 4, 20);
+        unitReturn(A, "2026-12-06", 1, 5, "U");
+        take(issue(A, "2026-12-07", 1, 5, "U", "2", 3), A, 0, z, 1, 5);
+        adjustment(A, "2026-12-08", 3);
+        count(A, "2026-12-31", -1, -5);
+    }
+};
+
+TEST_F(BalanceReportsTest, DetailUnderMovingAverageByHand)
+{
+    averageBook();
+    buildJxcDetailAvg(db(), kDecember, units("U", "", "调拨"), {}, {});
+    //                                 SY      RK     LL1      LL2  LL3    LL       BY       YJE KJE DJ
+    EXPECT_EQ(table("JXCMX_TEMP", kDetail, "CLBH, DJ"),
+              (QStringList{"0|全部材料  总计|16|96|3|18|3|16.5|-|-|1|5.5|4|26.5|13|79.5|3|-|-",
+                           "1|建材 合计|14|90|3|18|3|16.5|-|-|1|5.5|4|26.5|11|73.5|3|-|-",
+                           "1001|钢材 小计|14|90|3|18|3|16.5|-|-|1|5.5|4|26.5|11|73.5|3|-|-",
+                           "1001001|螺纹钢|10|50|3|18|3|16.5|-|-|1|5.5|3|16.5|8|43.5|3|-|6",
+                           "1001002|水泥|4|40|-|-|-|-|-|-|-|-|1|10|3|30|-|-|10",
+                           "2|其他 小计|2|6|-|-|-|-|-|-|-|-|-|-|2|6|-|-|-",
+                           "2001|扣件|2|6|-|-|-|-|-|-|-|-|-|-|2|6|-|-|-"}));
+}
+
+TEST_F(BalanceReportsTest, DetailCategoryChoicesFollowTheirLabels)
+{
+    averageBook();
+    buildJxcDetailAvg(db(), kDecember, units("", "", ""), "1", "");
+    EXPECT_EQ(table("JXCMX_TEMP", {"BYSL"}), (QStringList{"1|建材 合计|11", "1001|钢材 合计|11", "1001001|螺纹钢|8",
+                                                          "1001002|水泥|3"}));
+    buildJxcDetailAvg(db(), kDecember, units("", "", ""), "1", "1001");
+    EXPECT_EQ(table("JXCMX_TEMP", {"BYSL"}), (QStringList{"1001|钢材 小计|11", "1001001|螺纹钢|8", "1001002|水泥|3"}));
+}
+
+TEST_F(BalanceReportsTest, DetailUnderFifoPerLayerPrice)
+{
+    fifoBook();
+    buildJxcDetailFifo(db(), kDecember, units("U", "", "调拨"), {}, {});
+    // @5: the opening layer less a transfer before the start; the adjustment joins this lowest
+    // price. @6: the posted receipt less its return. @7: an unposted receipt, in receipts only.
+    EXPECT_EQ(table("JXCMX_TEMP", kDetail, "CLBH, DJ"),
+              (QStringList{"0|全部材料 总计|9|45|5|32|3|15|-|-|1|5|3|15|7|41|-|-|-",
+                           "1|建材 合计|9|45|5|32|3|15|-|-|1|5|3|15|7|41|-|-|-",
+                           "1001|钢材 合计|9|45|5|32|3|15|-|-|1|5|3|15|7|41|-|-|-",
+                           "1001001|螺纹钢|9|45|-|-|3|15|-|-|1|5|3|15|4|23|-|-|5",
+                           "1001001|螺纹钢|-|-|3|18|-|-|-|-|-|-|-|-|3|18|-|-|6",
+                           "1001001|螺纹钢|-|-|2|14|-|-|-|-|-|-|-|-|-|-|-|-|7"}));
+    buildJxcDetailFifo(db(), kDecember, units("", "", ""), "1", "1001");
+    EXPECT_EQ(table("JXCMX_TEMP", {"BYSL"}, "CLBH, DJ").first(), "1001|钢材|7");
+}
+
+// A closing is the next period's opening, row by row; transfer issues included.
+void expectClosingIsNextOpening(Database& db, CostingMethod mode)
+{
+    const UnitPlaces u = units("U", "V", "调拨");
+    jxcDetailBuilder(mode, kDecember, u, {}, {})(db);
+    const auto closing = db.rows("SELECT CLBH, DJ, BYSL, BYJE FROM JXCMX_TEMP WHERE BYSL IS NOT NULL ORDER BY CLBH, DJ");
+    jxcDetailBuilder(mode, {"2027-01-01", "2027-01-31"}, u, {}, {})(db);
+    const auto opening = db.rows("SELECT CLBH, DJ, SYSL, SYJE FROM JXCMX_TEMP WHERE SYSL IS NOT NULL ORDER BY CLBH, DJ");
+    ASSERT_GE(closing.size(), 4u); // materials or layers, categories and the grand total
+    ASSERT_EQ(closing.size(), opening.size());
+    for (size_t i = 0; i < closing.size(); ++i) {
+        const std::string row = closing[i][0].toString().toStdString();
+        EXPECT_EQ(closing[i][0], opening[i][0]);
+        EXPECT_EQ(figure(closing[i][2]), figure(opening[i][2])) << row;
+        EXPECT_EQ(figure(closing[i][3]), figure(opening[i][3])) << row;
+    }
+}
+
+TEST_F(BalanceReportsTest, ClosingIsTheNextOpeningUnderMovingAverage)
+{
+    averageBook();
+    expectClosingIsNextOpening(db(), CostingMovingAverage);
+}
+
+TEST_F(BalanceReportsTest, ClosingIsTheNextOpeningUnderFifo)
+{
+    fifoBook();
+    expectClosingIsNextOpening(db(), CostingFifo);
+}
+
+TEST_F(BalanceReportsTest, SummaryUnderMovingAverage)
+{
+    averageBook();
+    buildJxcSummaryAvg(db(), kDecember, units("U", "", "调拨"));
+    EXPECT_EQ(table("JXCHZ_TEMP", kSummary),
+              (QStringList{"0|全部材料 总计|16|96|3|18|3|16.5|-|-|1|5.5|4|26.5|13|79.5|3|-",
+                           "1|建材 合计|14|90|3|18|3|16.5|-|-|1|5.5|4|26.5|11|73.5|3|-",
+                           "1001|钢材|14|90|3|18|3|16.5|-|-|1|5.5|4|26.5|11|73.5|3|-",
+                           "2|其他|2|6|-|-|-|-|-|-|-|-|-|-|2|6|-|-"}));
+}
+
+TEST_F(BalanceReportsTest, SummaryUnderFifoHasNoGrandTotal)
+{
+    fifoBook();
+    buildJxcSummaryFifo(db(), kDecember, units("U", "", "调拨"));
+    EXPECT_EQ(table("JXCHZ_TEMP", kSummary), (QStringList{"1|建材 合计|9|45|5|32|3|15|-|-|1|5|3|15|7|38|-|-",
+                                                          "1001|钢材|9|45|5|32|3|15|-|-|1|5|3|15|7|38|-|-"}));
+}
+
+TEST_F(BalanceReportsTest, QuarterPurchasesStartAfterTheEarlierClose)
+{
+    catalogue();
+    receipt(A, "2026-09-30", 100, 100); // on the earlier close: the quarter before
+    receipt(A, "2026-10-01", 2, 12);
+    receipt(A, "2026-11-15", 1, 7, /*posted*/ false);
+    receipt(B, "2026-12-31", 3, 27); // on the later close, at the planned price 10
+    supplierReturn(A, "2026-11-01", 1, 6); // not subtracted
+    receipt(D, "2026-11-01", 1, 4);
+    const ReportPeriod q = quarterPeriod(QDate(2026, 9, 30), QDate(2026, 12, 31));
+    EXPECT_EQ(q.start, "2026-10-01");
+    buildQuarterPurchases(db(), q);
+    EXPECT_EQ(table("RKCX_TEMP", {"SJSL", "SJJE"}),
+              (QStringList{"0|全部材料  总计|6|46", "1|建材 合计|5|42", "1001|钢材|5|42", "2|其他|1|4"}));
+}
+
+TEST_F(BalanceReportsTest, StockListAtEachLevel)
+{
+    catalogue();
+    db().exec("INSERT INTO KC (CLBH, KCSL, KCJE) VALUES (?, 8, 43.5), (?, 3, 27), (?, 0, 1.5), ('9999', 5, 5)", {A, B, D});
+    const QStringList cols{"KCDJ", "KCSL", "KCJE"};
+    buildStockList(db(), StockListLevel::AllMaterials);
+    EXPECT_EQ(table("KCPD_TEMP", cols),
+              (QStringList{"0|全部材料 总计|-|11|75", "1|建材 合计|-|11|73.5", "1001|钢材 小计|-|11|73.5",
+                           "1001001|螺纹钢|5.44|8|43.5", "1001002|水泥|10|3|30", "2|其他 小计|-|0|1.5", "2001|扣件|0|0|1.5"}));
+    buildStockList(db(), StockListLevel::SecondLevel);
+    EXPECT_EQ(table("KCPD_TEMP", cols),
+              (QStringList{"0|全部材料 总计|-|11|75", "1|建材 合计|-|11|73.5", "1001|钢材|-|11|73.5", "2|其他|-|0|1.5"}));
+    buildStockList(db(), StockListLevel::TopLevel);
+    EXPECT_EQ(table("KCPD_TEMP", cols), (QStringList{"0|全部材料 总计|-|11|73.5", "1|建材|-|11|73.5"}));
+}
+
+TEST_F(BalanceReportsTest, SupplierArrearsByHand)
+{
+    catalogue();
+    db().exec("INSERT INTO GYS (BH, MC, ZGCP, CSQK) VALUES ('G1', '东方建材', '钢材', 100), ('G2', '西方', '', 0)");
+    receipt(A, "2026-11-10", 5, 50, true, 1, "采购入库", "G1", 10);
+    db().exec("INSERT INTO FQFSAVE (GYSBH, JE, RQ) VALUES ('G1', 20, '2026-11-20'), ('G1', 15, '2026-12-01')");
+    db().exec("INSERT INTO HZCL (GYSBH, JE, RQ) VALUES ('G1', 5, '2026-11-30'), ('G1', 5, '2026-12-31')");
+    receipt(A, "2026-12-31", 3, 30, true, 2, "暂估入库", "G1");
+    supplierReturn(A, "2026-12-10", 1, 10, true, "暂估退货", "G1");
+    receipt(A, "2026-12-10", 1, 1000, false, 3, "采购入库", "G1");
+    receipt(A, "2026-12-10", 1, 2000, true, 4, "调拨入库", "G1");
+    buildSupplierArrears(db(), kDecember);
+    EXPECT_EQ(table("GYSQK_TEMP", {"SYJE", "BYQK", "BYHK", "HZ", "BYJE"}, "GYSBH", {"GYSBH", "GYSMC"}),
+              (QStringList{"|总计|115|20|15|5|115", "G1|东方建材|115|20|15|5|115"}));
+}
+
+const QStringList kCount{"DJ", "ZMSL", "ZMJE", "QDSL", "QDJE", "PYSL", "PYJE", "PKSL", "PKJE"};
+
+TEST_F(BalanceReportsTest, StockCountStatisticsUnderMovingAverage)
+{
+    averageBook();
+    count(A, "2027-01-05", -3, -15); // after the end date
+    buildStockCountStats(db(), "2026-12-31", CostingMovingAverage);
+    // A: issues at their stored amounts, 50 + 30 - 12 - 22 - 5.5 + 5.5 = 46; DJ the plain average
+    // of the distinct prices 6 and 11 (the unposted receipt counts) and the opening's 5.
+    // B: receipts at the planned price 10, its issue at the stored 9; DJ its receipt price 9.
+    EXPECT_EQ(table("PD_TEMP", kCount),
+              (QStringList{"0|全部材料  总计|-|13|77.5|14|83|-|-|-1|-5.5", "1|建材 合计|-|11|71.5|12|77|-|-|-1|-5.5",
+                           "1001|钢材 小计|-|11|71.5|12|77|-|-|-1|-5.5", "1001001|螺纹钢|7.33|8|40.5|9|46|-|-|-1|-5.5",
+                           "1001002|水泥|9|3|31|3|31|-|-|-|-", "2|其他 小计|-|2|6|2|6|-|-|-|-",
+                           "2001|扣件|3|2|6|2|6|-|-|-|-"}));
+}
+
+TEST_F(BalanceReportsTest, StockCountStatisticsUnderFifo)
+{
+    fifoBook();
+    buildStockCountStats(db(), "2026-12-31", CostingFifo);
+    // A: 10 + 5 - 2 - 6 + 1 = 8 worth 50 + 30 - 12 - 30 + 5 = 43, the unposted receipt left out.
+    EXPECT_EQ(table("PD_TEMP", kCount), (QStringList{"0|全部材料  总计|-|7|38|8|43|-|-|-1|-5",
+                                                    "1|建材 合计|-|7|38|8|43|-|-|-1|-5", "1001|钢材 小计|-|7|38|8|43|-|-|-1|-5",
+                                                    "1001001|螺纹钢|5.38|7|38|8|43|-|-|-1|-5"}));
+}
+
+TEST_F(BalanceReportsTest, AFailedBuildKeepsTheOldRows)
+{
+    averageBook();
+    ASSERT_TRUE(ReportBuild::run(db(), jxcDetailBuilder(CostingMovingAverage, kDecember, units("U", "", ""), {}, {})).done());
+    const QStringList before = table("JXCMX_TEMP", kDetail, "CLBH, DJ");
+    db().exec("CREATE TEMP TRIGGER no_total BEFORE INSERT ON JXCMX_TEMP WHEN NEW.CLBH = '0' "
+              "BEGIN SELECT RAISE(ABORT, 'grand total refused'); END");
+    const Outcome<> failed =
+        ReportBuild::run(db(), jxcDetailBuilder(CostingMovingAverage, {"2026-12-10", "2026-12-31"}, units("", "", ""), {}, {}));
+    EXPECT_TRUE(failed.hasFailed());
+    EXPECT_TRUE(failed.message.contains("grand total refused")) << failed.message.toStdString();
+    EXPECT_EQ(table("JXCMX_TEMP", kDetail, "CLBH, DJ"), before);
+    EXPECT_EQ(db().transactionDepth(), 0);
+}
+
+TEST(UnitPlacesTest, ChosenUnitsTakeTheirPlaces)
+{
+    const UnitChoice a{"A", "甲"}, b{"B", "乙"}, c{"C", "丙"}, t{kTransferUnit, kTransferCaption};
+    struct Case {
+        std::vector<UnitChoice> chosen;
+        QStringList codes, captions;
+    };
+    const Case cases[] = {
+        {{}, {"", "", ""}, {"", "", ""}},
+        {{a, b, t}, {"A", "B", "调拨"}, {"甲", "乙", "调拨合计"}},
+        {{a, t}, {"A", "", "调拨"}, {"甲", "", "调拨合计"}},
+        {{t}, {"", "", "调拨"}, {"", "", "调拨合计"}},
+        {{a, b, c}, {"A", "B", "C"}, {"甲", "乙", "丙"}},
+    };
+    for (const Case& k : cases) {
+        const auto placed = chooseUnitPlaces(k.chosen);
+        ASSERT_TRUE(placed.done());
+        EXPECT_EQ((QStringList{placed.detail.codes[0], placed.detail.codes[1], placed.detail.codes[2]}), k.codes);
+        EXPECT_EQ((QStringList{placed.detail.captions[0], placed.detail.captions[1], placed.detail.captions[2]}), k.captions);
+    }
+    for (const auto& four : {std::vector<UnitChoice>{a, b, c, t}, std::vector<UnitChoice>{a, b, c, {"D", "丁"}}}) {
+        const auto refused = chooseUnitPlaces(four);
+        EXPECT_TRUE(refused.wasRefused());
+        EXPECT_EQ(refused.message, "您至多只能选3个领料单位！");
+    }
+}
