@@ -1,3 +1,4 @@
+#include "admin/Register.h"
 #include "catalogue/Register.h"
 #include "common/DataPaths.h"
 #include "common/Session.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
     registerIssues(shell);
     registerUnitReturns(shell);
     registerReports(shell);
+    registerAdmin(shell);
     shell.start();
     return app.exec();
 }
