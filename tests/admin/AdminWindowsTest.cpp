@@ -7,6 +7,7 @@
 #include "admin/Register.h"
 #include "common/SettingsFiles.h"
 #include "platform/Dialogs.h"
+#include "shell/FrmDHT.h"
 #include "support/MainWindowFixture.h"
 
 #include <QCheckBox>
@@ -86,6 +87,17 @@ TEST_F(AdminWindowsTest, CommandsAreWiredAndEnabled)
         EXPECT_EQ(main->commandAccess(QString::fromLatin1(command)), MDIFrmMain::Access::Allowed) << command;
     ASSERT_NE(main->toolbarAction(QStringLiteral("备份")), nullptr);
     EXPECT_TRUE(main->toolbarAction(QStringLiteral("备份"))->isEnabled());
+
+    // The navigation bar's buttons for settings, backup and the log.
+    auto* bar = openThrough<FrmDHT>(QStringLiteral("DHT"), QStringLiteral("FrmDHT"));
+    ASSERT_NE(bar, nullptr);
+    const std::pair<const char*, const char*> buttons[] = {
+        {"FlatBttn1_0", "FrmXtcssz"}, {"FlatBttn1_25", "FXBF"}, {"FlatBttn1_26", "FrmCzrz"}};
+    for (const auto& [name, window] : buttons) {
+        ASSERT_TRUE(button(bar, QString::fromLatin1(name))->isEnabled()) << name;
+        QTest::mouseClick(button(bar, QString::fromLatin1(name)), Qt::LeftButton);
+        EXPECT_TRUE(main->windows().isOpen(QString::fromLatin1(window))) << window;
+    }
 }
 
 TEST_F(AdminWindowsTest, SettingsPatternSavedRestartDeclined)
