@@ -2,6 +2,7 @@
 
 #include "admin/FolderChooser.h"
 #include "common/Session.h"
+#include "output/TemplateRestore.h"
 #include "common/SettingsFiles.h"
 #include "platform/Buttons.h"
 #include "platform/Dialogs.h"
@@ -25,14 +26,7 @@ namespace morvane {
 
 namespace {
 constexpr int KeyRole = Qt::UserRole + 1;
-TemplateRestorer& restorer()
-{
-    static TemplateRestorer r;
-    return r;
-}
 } // namespace
-
-void FrmXtcssz::setTemplateRestorer(TemplateRestorer r) { restorer() = std::move(r); }
 
 FrmXtcssz::FrmXtcssz(Shell& shell)
     : WorkWindow(QStringLiteral("FrmXtcssz"), QStringLiteral("系统环境设置"), QStringLiteral("系统参数设置")), shell_(shell)
@@ -183,7 +177,6 @@ void FrmXtcssz::load()
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
-    Command2->setEnabled(static_cast<bool>(restorer()));
 
     for (int k = 0; k < 10; ++k)
         Text3[k]->setText(session.VoucherCaptions.value(fileLine(k)));
@@ -228,7 +221,9 @@ void FrmXtcssz::restoreTemplates()
         if (item->checkState() == Qt::Checked)
             ticked.push_back({item->text(), item->data(KeyRole).toString()});
     }
-    const Outcome<> out = SettingsBook(shell_.session()).restoreTemplates(ticked, restorer());
+    const QString dataFolder = shell_.session().paths.root();
+    const Outcome<> out = SettingsBook(shell_.session()).restoreTemplates(
+        ticked, [&](const QString& key) { return RestoreReportTemplate(dataFolder, key).done(); });
     Msg::show(this, out.message, MsgIcon::Exclamation);
 }
 

@@ -27,9 +27,6 @@ public:
     void restoreTemplates(); // Command2
     void chooseFolder();     // Command3: the chooser in place of the drive and folder lists
 
-    // The restorer of report templates; without one 还原 stays disabled.
-    static void setTemplateRestorer(TemplateRestorer restorer);
-
     QTabWidget* SSTab1;
     QComboBox* Combo1;
     QComboBox* Combo2;

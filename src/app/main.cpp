@@ -6,6 +6,7 @@
 #include "posting/Register.h"
 #include "issues/Register.h"
 #include "issues/UnitReturnRegister.h"
+#include "output/ReportExport.h"
 #include "receipts/Register.h"
 #include "registers/Register.h"
 #include "reports/Register.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv)
     registerIssues(shell);
     registerUnitReturns(shell);
     registerReports(shell);
+    registerOutput(shell);
     registerAdmin(shell);
     shell.start();
     return app.exec();

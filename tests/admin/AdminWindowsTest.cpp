@@ -147,6 +147,57 @@ TEST_F(AdminWindowsTest, SettingsPatternSavedRestartDeclined)
     EXPECT_TRUE(Program::quitting());
 }
 
+TEST_F(AdminWindowsTest, TickedTemplatesRestoredAndMissingOnesNamed)
+{
+    const QDir data(dataDir());
+    auto bytes = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing");
+    };
+    auto spoil = [](const QString& path) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("changed by the user");
+    };
+    const QString materials = data.filePath(QStringLiteral("CLJBXXB.xlsx"));
+    const QString pristine = data.filePath(QStringLiteral("Reports/CLJBXXBYUAN.xlsx"));
+    ASSERT_TRUE(QFileInfo::exists(pristine));
+    spoil(materials);
+
+    auto* w = openThrough<FrmXtcssz>(QStringLiteral("XTCSSZ"), QStringLiteral("FrmXtcssz"));
+    ASSERT_NE(w, nullptr);
+    auto tick = [&](const QString& key) {
+        for (int i = 0; i < w->List1->count(); ++i)
+            if (w->List1->item(i)->data(Qt::UserRole + 1).toString() == key)
+                w->List1->item(i)->setCheckState(Qt::Checked);
+    };
+    tick(QStringLiteral("CLJBXXB"));
+
+    // 否 touches nothing and says nothing more.
+    messages->answerNext(MsgAnswer::No);
+    QTest::mouseClick(w->Command2, Qt::LeftButton);
+    EXPECT_EQ(messages->texts(), QStringList{SettingsBook::restoreQuestion()});
+    EXPECT_EQ(bytes(materials), QByteArray("changed by the user"));
+
+    messages->clear();
+    QTest::mouseClick(w->Command2, Qt::LeftButton);
+    EXPECT_EQ(messages->last(), QStringLiteral("你所有选的报表,已成功还原"));
+    EXPECT_EQ(bytes(materials), bytes(pristine));
+
+    // A template whose pristine copy is gone is named; the others are restored all the same.
+    ASSERT_TRUE(QFile::remove(data.filePath(QStringLiteral("Reports/GYSYUAN.xlsx"))));
+    spoil(materials);
+    tick(QStringLiteral("GYS"));
+    QTest::mouseClick(w->Command2, Qt::LeftButton);
+    EXPECT_EQ(messages->last(), QStringLiteral("以下报表未能还原：供应商设置一览表"));
+    EXPECT_EQ(bytes(materials), bytes(pristine));
+
+    // 取消 reloads and clears the ticks.
+    QTest::mouseClick(w->Command1[1], Qt::LeftButton);
+    for (int i = 0; i < w->List1->count(); ++i)
+        EXPECT_EQ(w->List1->item(i)->checkState(), Qt::Unchecked);
+}
+
 TEST_F(AdminWindowsTest, OperatorAddedShownAndGuarded)
 {
     auto* w = openThrough<FrmCzyQx>(QStringLiteral("CZYSZ"), QStringLiteral("FrmCzyQx"));
