@@ -4,9 +4,11 @@
 #include "admin/BackupBook.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <benchmark/benchmark.h>
 #include <filesystem>
+#include <unistd.h>
 
 namespace morvane {
 namespace {
@@ -61,6 +63,19 @@ void BM_FileCopy(benchmark::State& state)
     state.counters["MB"] = static_cast<double>(QFileInfo(s.file()).size()) / (1 << 20);
 }
 
+// The same copy made durable, as the backup and the merge make theirs before renaming them.
+void BM_FileCopyThenSync(benchmark::State& state)
+{
+    LargeSet& s = set();
+    const QString to = QDir(s.folder(QStringLiteral("copy"))).filePath(QStringLiteral("copy.db"));
+    for (auto _ : state) {
+        copyFile(s.file(), to);
+        QFile f(to);
+        if (!f.open(QIODevice::ReadOnly) || ::fsync(f.handle()) != 0)
+            state.SkipWithError("sync failed");
+    }
+}
+
 void BM_VerifiedBackup(benchmark::State& state)
 {
     LargeSet& s = set();
@@ -88,6 +103,7 @@ void BM_SplitAndMerge(benchmark::State& state)
 }
 
 BENCHMARK(BM_FileCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FileCopyThenSync)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_VerifiedBackup)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SplitAndMerge)->Unit(benchmark::kMillisecond)->Iterations(3);
 

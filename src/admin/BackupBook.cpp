@@ -275,7 +275,7 @@ QString BackupBook::defaultFolder() const { return QDir(session_.paths.root()).f
 QString BackupBook::configuredFolder()
 {
     try {
-        const QString dir = session_.DbConnection.scalar(QStringLiteral("SELECT DIR FROM YHZL ORDER BY rowid LIMIT 1")).toString();
+        const QString dir = session_.DbConnection.scalar(QStringLiteral("SELECT DIR FROM YHZL LIMIT 1")).toString();
         if (!dir.trimmed().isEmpty() && !QDir(dir).isRoot())
             return dir;
     } catch (const DbError&) {

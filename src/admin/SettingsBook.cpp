@@ -37,7 +37,7 @@ Outcome<CompanySettings> SettingsBook::load()
     return guarded<CompanySettings>([&] {
         CompanySettings s;
         const auto rows = session_.DbConnection.rows(
-            QStringLiteral("SELECT GSMC, DZ, FR, DH, YB, DRIVER, DIR FROM YHZL ORDER BY rowid LIMIT 1"));
+            QStringLiteral("SELECT GSMC, DZ, FR, DH, YB, DRIVER, DIR FROM YHZL LIMIT 1"));
         if (!rows.empty()) {
             const Row& r = rows.front();
             s.hasRow = true;
@@ -56,7 +56,7 @@ Outcome<CompanySettings> SettingsBook::load()
 
 Outcome<std::vector<ReportTemplate>> SettingsBook::templates()
 {
-    return readRows<ReportTemplate>(session_.DbConnection, QStringLiteral("SELECT BM, BT FROM BBXX ORDER BY rowid"), {},
+    return readRows<ReportTemplate>(session_.DbConnection, QStringLiteral("SELECT BM, BT FROM BBXX"), {},
                                     [](const Row& r) { return ReportTemplate{r.at(0).toString(), r.at(1).toString()}; });
 }
 
