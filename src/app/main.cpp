@@ -7,6 +7,8 @@
 #include "issues/Register.h"
 #include "issues/UnitReturnRegister.h"
 #include "output/ReportExport.h"
+#include "output/SlipPrinting.h"
+#include "payables/RentalRegister.h"
 #include "receipts/Register.h"
 #include "registers/Register.h"
 #include "reports/Register.h"
@@ -51,8 +53,10 @@ int main(int argc, char** argv)
     registerPosting(shell);
     registerIssues(shell);
     registerUnitReturns(shell);
+    registerRental(shell);
     registerReports(shell);
     registerOutput(shell);
+    registerSlips(shell);
     registerAdmin(shell);
     shell.start();
     return app.exec();
