@@ -1,3 +1,4 @@
+#include "admin/Register.h"
 #include "catalogue/Register.h"
 #include "common/DataPaths.h"
 #include "common/Session.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv)
     registerReports(shell);
     registerOutput(shell);
     registerSlips(shell);
+    registerAdmin(shell);
     shell.start();
     return app.exec();
 }

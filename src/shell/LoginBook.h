@@ -9,7 +9,8 @@ namespace morvane {
 class Database;
 class Session;
 
-// The fourteen permission flags of CZYQX, in the order of the operator window.
+// The fourteen permission flags of CZYQX, in the column order of the table. The operator
+// window's boxes differ at 7 (DZCL) and 11 (CXBB): map boxes through admin/OperatorBook's table.
 enum class Right { RKYW, CKYW, CLSZ, GYSSZ, LLDWSZ, XTSZ, CZYSZ, CXBB, YJCL, QXJZ, GYSHK, DZCL, CZCL, ZJZC };
 inline constexpr int RightCount = 14;
 const char* rightColumn(Right right);

@@ -110,6 +110,9 @@ bool openMaster(Session& session, QString* error)
     const QFileInfo master(session.paths.masterDatabase());
     if (!master.exists() && !master.isSymLink() && !createMaster(session, error))
         return false;
+    // A start killed while making the master leaves its temporary file behind.
+    for (const QString& stale : QDir(root).entryList({DataPaths::databaseFileName() + QStringLiteral(".new-*")}, QDir::Files))
+        QFile::remove(QDir(root).filePath(stale));
     if (!session.RootConnection.open(session.paths.masterDatabase(), Database::OpenMode::MustExist, error))
         return false;
     try {

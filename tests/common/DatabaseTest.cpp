@@ -40,10 +40,10 @@ TEST_F(DatabaseTest, SchemaHasItsVersionAndEveryTable)
     EXPECT_EQ(Schema::version(db), Schema::latestVersion());
     for (const char* t : {"CLJBXXB", "GYS", "LLDW", "ZWCSH", "XJXCSJB", "YJSJB",
                           "YJKCB", "XJXCYJKCB", "PYK", "CLSJCL", "RKD", "THD", "KC", "LLD", "TKD", "CZRZ", "ZTXX",
-                          "CLJH", "FQFSAVE", "HZCL", "ZLBIAO", "ZLHZ", "ZLHK", "CZY", "CZYQX", "YHZL", "BBXX"})
+                          "CLJH", "FQFSAVE", "HZCL", "ZLBIAO", "ZLHZ", "ZLHK", "CZY", "CZYQX", "YHZL"})
         EXPECT_EQ(count(t), 0) << t;
-    // The material libraries are installation data and ship with their rows.
-    for (const char* t : {"CLJBXXB0", "CLJBXXB1", "CLJBXXB2"})
+    // The material libraries and the report-template list are installation data and ship with their rows.
+    for (const char* t : {"CLJBXXB0", "CLJBXXB1", "CLJBXXB2", "BBXX"})
         EXPECT_GT(count(t), 0) << t;
     // A second upgrade is a no-op.
     Schema::upgrade(db);

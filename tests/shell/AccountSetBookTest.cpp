@@ -59,11 +59,17 @@ TEST_F(AccountSetBookTest, FreshMasterHasOperatorOneWithEveryRightAndTheCompanyR
     // A second start opens the same master without adding anything, and clears what an
     // interrupted creation left behind.
     ASSERT_TRUE(QDir(dataDir()).mkpath(QStringLiteral(".new-2026001-abc/x")));
+    const QString staleMaster = QDir(dataDir()).filePath(QStringLiteral("sjcl.db.new-0123456789ab"));
+    {
+        QFile stale(staleMaster);
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    }
     session->RootConnection.close();
     QString error;
     ASSERT_TRUE(MasterSetup::openMaster(*session, &error));
     EXPECT_EQ(root.scalar(QStringLiteral("SELECT count(*) FROM CZY")).toInt(), 1);
     EXPECT_FALSE(QFileInfo::exists(QDir(dataDir()).filePath(QStringLiteral(".new-2026001-abc"))));
+    EXPECT_FALSE(QFileInfo::exists(staleMaster));
 }
 
 TEST_F(AccountSetBookTest, NumbersStartWithTheYearAndContinueFromTheHighest)

@@ -1,0 +1,526 @@
+#include "admin/BackupBook.h"
+
+#include "common/Clock.h"
+#include "common/DateText.h"
+#include "common/Passwords.h"
+#include "common/Session.h"
+#include "common/SettingsFiles.h"
+#include "shell/LoginBook.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <sodium.h>
+#include <stdexcept>
+#include <sqlite3.h>
+#include <unistd.h>
+#include <vector>
+
+namespace morvane {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const QString kRestoring = QStringLiteral("sjcl.db.restoring");
+const QString kPrevious = QStringLiteral("sjcl.db.previous");
+const QString kManifest = QStringLiteral("PS");
+constexpr qint64 kBlock = 4 << 20; // pieces are streamed, never held whole in memory
+
+fs::path pathOf(const QString& file) { return fs::path(file.toStdString()); }
+std::error_code lastError() { return {errno, std::generic_category()}; }
+
+// A file descriptor that closes itself.
+class Fd {
+public:
+    Fd(const QString& file, int flags, mode_t mode = 0644) : fd_(::open(file.toLocal8Bit().constData(), flags | O_CLOEXEC, mode))
+    {
+        if (fd_ < 0)
+            error_ = lastError();
+    }
+    ~Fd()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    bool ok() const { return fd_ >= 0; }
+    std::error_code error() const { return error_; }
+
+    // Reads up to n bytes; fewer only at the end of the file.
+    qint64 read(char* buffer, qint64 n)
+    {
+        qint64 got = 0;
+        while (got < n) {
+            const ssize_t r = ::read(fd_, buffer + got, static_cast<size_t>(n - got));
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r < 0) {
+                error_ = lastError();
+                return -1;
+            }
+            if (r == 0)
+                break;
+            got += r;
+        }
+        return got;
+    }
+    bool write(const char* buffer, qint64 n)
+    {
+        qint64 put = 0;
+        while (put < n) {
+            const ssize_t w = ::write(fd_, buffer + put, static_cast<size_t>(n - put));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w < 0) {
+                error_ = lastError();
+                return false;
+            }
+            put += w;
+        }
+        return true;
+    }
+    bool sync()
+    {
+        if (::fsync(fd_) == 0)
+            return true;
+        error_ = lastError();
+        return false;
+    }
+
+private:
+    int fd_;
+    std::error_code error_;
+};
+
+// SHA-256 through libsodium, about twice as fast here as Qt's own.
+class Sha256 {
+public:
+    Sha256()
+    {
+        if (sodium_init() < 0)
+            throw std::runtime_error("libsodium could not be initialised");
+        crypto_hash_sha256_init(&state_);
+    }
+    void add(const char* data, qint64 n)
+    {
+        crypto_hash_sha256_update(&state_, reinterpret_cast<const unsigned char*>(data), static_cast<unsigned long long>(n));
+    }
+    void add(const QByteArray& bytes) { add(bytes.constData(), bytes.size()); }
+    QByteArray result()
+    {
+        QByteArray out(crypto_hash_sha256_BYTES, Qt::Uninitialized);
+        crypto_hash_sha256_final(&state_, reinterpret_cast<unsigned char*>(out.data()));
+        return out;
+    }
+
+private:
+    crypto_hash_sha256_state state_;
+};
+
+// The whole file's check is the digest of its pieces' digests in order, so every byte is
+// hashed once while the whole still stands or falls together.
+QByteArray wholeDigest(const std::vector<QByteArray>& pieceDigests)
+{
+    Sha256 whole;
+    for (const QByteArray& d : pieceDigests)
+        whole.add(d);
+    return whole.result().toHex();
+}
+
+// Copies n bytes from in to out, adding them to the hash.
+bool pump(Fd& in, Fd& out, qint64 n, std::vector<char>& buffer, Sha256& hash, std::error_code& error)
+{
+    while (n > 0) {
+        const qint64 want = std::min<qint64>(n, static_cast<qint64>(buffer.size()));
+        const qint64 got = in.read(buffer.data(), want);
+        if (got != want) {
+            error = got < 0 ? in.error() : std::make_error_code(std::errc::io_error);
+            return false;
+        }
+        hash.add(buffer.data(), got);
+        if (!out.write(buffer.data(), got)) {
+            error = out.error();
+            return false;
+        }
+        n -= got;
+    }
+    return true;
+}
+
+bool enoughSpace(const QString& folder, qint64 bytes, std::error_code& error)
+{
+    const fs::space_info space = fs::space(pathOf(folder), error);
+    if (error)
+        return false;
+    if (static_cast<qint64>(space.available) < bytes) {
+        error = std::make_error_code(std::errc::no_space_on_device);
+        return false;
+    }
+    return true;
+}
+
+bool syncFile(const QString& file, std::error_code& error)
+{
+    Fd fd(file, O_RDONLY);
+    if (!fd.ok() || !fd.sync()) {
+        error = fd.error();
+        return false;
+    }
+    return true;
+}
+
+struct Manifest {
+    int count = 0;
+    QString name;
+    qint64 size = 0;
+    QByteArray sha;
+    std::vector<std::pair<qint64, QByteArray>> pieces;
+};
+
+std::optional<Manifest> readManifest(const QString& folder)
+{
+    const QString file = QDir(folder).filePath(kManifest);
+    if (!QFileInfo(file).isFile())
+        return std::nullopt;
+    Manifest m;
+    for (const QString& line : SettingsFiles::readLines(file)) {
+        const QStringList f = line.split(u' ', Qt::SkipEmptyParts);
+        if (f.size() == 2 && f[0] == QLatin1String("count"))
+            m.count = f[1].toInt();
+        else if (f.size() == 2 && f[0] == QLatin1String("name"))
+            m.name = f[1];
+        else if (f.size() == 3 && f[0] == QLatin1String("whole")) {
+            m.size = f[1].toLongLong();
+            m.sha = f[2].toLatin1();
+        } else if (f.size() == 4 && f[0] == QLatin1String("piece") && f[1].toInt() == static_cast<int>(m.pieces.size()) + 1)
+            m.pieces.emplace_back(f[2].toLongLong(), f[3].toLatin1());
+    }
+    // The name becomes a file in the restore folder: a bare name only.
+    const bool bare = !m.name.isEmpty() && !m.name.contains(u'/') && m.name != QLatin1String("..") && m.name != QLatin1String(".");
+    if (m.count < 1 || m.count != static_cast<int>(m.pieces.size()) || !bare || m.sha.isEmpty())
+        return std::nullopt;
+    return m;
+}
+
+QString manifestMissing(const QString& folder)
+{
+    return QStringLiteral("分块清单 %1 缺失或已损坏，未写入任何文件。").arg(QDir(folder).filePath(kManifest));
+}
+
+} // namespace
+
+const std::vector<PieceSize>& pieceSizes()
+{
+    static const std::vector<PieceSize> sizes{
+        {"1.28M", 1342177}, {"100M", 100LL << 20}, {"650M", 650LL << 20}, {"4000M", 4000LL << 20}};
+    return sizes;
+}
+
+QString BackupBook::fileErrorMessage(const std::error_code& error)
+{
+    const QString unavailable = QStringLiteral("指定的磁盘驱动器不可用!\n\n可能不存在此驱动器或驱动器内无磁盘!");
+    if (error.category() == std::generic_category() || error.category() == std::system_category()) {
+        switch (error.value()) {
+        case ENOENT: return QStringLiteral("文件不能被写入!请更换存放位置!");
+        case EACCES:
+        case EROFS: return QStringLiteral("磁盘被写保护 或 文件被保护!");
+        case ENOSPC: return QStringLiteral("磁盘满，空间不够!");
+        case EIO: return QStringLiteral("磁盘I/0错误，操作被终止!");
+        case ENODEV:
+        case ENXIO: return unavailable;
+        default: break;
+        }
+    }
+    return failurePrefix() + QString::fromLocal8Bit(error.message().c_str());
+}
+
+QString BackupBook::checkDatabaseFile(const QString& file)
+{
+    sqlite3* db = nullptr;
+    const QByteArray name = file.toUtf8();
+    if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        const QString why = QString::fromUtf8(db ? sqlite3_errmsg(db) : "cannot open");
+        sqlite3_close(db);
+        return why;
+    }
+    auto single = [db](const char* sql, QString* out) {
+        sqlite3_stmt* st = nullptr;
+        bool ok = sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW;
+        if (ok)
+            *out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        else
+            *out = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(st);
+        return ok;
+    };
+    QString id;
+    QString integrity;
+    QString why;
+    if (!single("PRAGMA application_id", &id))
+        why = id;
+    else if (id.toLongLong() != ApplicationId)
+        why = QStringLiteral("不是本系统的数据库文件");
+    else if (!single("PRAGMA integrity_check", &integrity) || integrity != QLatin1String("ok"))
+        why = QStringLiteral("数据库完整性检查未通过：%1").arg(integrity);
+    sqlite3_close(db);
+    return why;
+}
+
+QString BackupBook::defaultFolder() const { return QDir(session_.paths.root()).filePath(QStringLiteral("BackUp")); }
+
+QString BackupBook::configuredFolder()
+{
+    try {
+        const QString dir = session_.DbConnection.scalar(QStringLiteral("SELECT DIR FROM YHZL LIMIT 1")).toString();
+        if (!dir.trimmed().isEmpty() && !QDir(dir).isRoot())
+            return dir;
+    } catch (const DbError&) {
+        // the default folder then
+    }
+    return defaultFolder();
+}
+
+QString BackupBook::backupFileName(const QDate& day) { return QStringLiteral("SJCL%1.db").arg(dateText(day)); }
+
+Outcome<QString> BackupBook::backup(const QString& folderText)
+{
+    const QString folder = folderText.trimmed().isEmpty() ? defaultFolder() : QDir::cleanPath(folderText);
+    if (QDir(folder).isRoot())
+        return Outcome<QString>::refused(QStringLiteral("请选择有效的备份目录"));
+    std::error_code ec;
+    if (folder == QDir::cleanPath(defaultFolder()))
+        fs::create_directories(pathOf(folder), ec);
+    else if (!QFileInfo(folder).isDir())
+        return Outcome<QString>::refused(failurePrefix() + QStringLiteral("备份目录 %1 不存在").arg(folder));
+    if (ec)
+        return Outcome<QString>::refused(fileErrorMessage(ec));
+    const qint64 size = QFileInfo(session_.DbConnection.file()).size();
+    if (!enoughSpace(folder, size, ec))
+        return Outcome<QString>::refused(fileErrorMessage(ec));
+
+    const QString target = QDir(folder).filePath(backupFileName(session_.clock.today()));
+    const QString part = target + QStringLiteral(".part");
+    fs::remove(pathOf(part), ec);
+    try {
+        session_.DbConnection.exec(QStringLiteral("VACUUM INTO ?"), {part});
+    } catch (const DbError& e) {
+        fs::remove(pathOf(part), ec);
+        return Outcome<QString>::failed(failurePrefix() + e.message());
+    }
+    // The day's backup yields only to one that has been read back sound.
+    if (const QString why = checkDatabaseFile(part); !why.isEmpty()) {
+        fs::remove(pathOf(part), ec);
+        return Outcome<QString>::failed(failurePrefix() + why);
+    }
+    if (!syncFile(part, ec)) {
+        fs::remove(pathOf(part), ec);
+        return Outcome<QString>::refused(fileErrorMessage(ec));
+    }
+    fs::rename(pathOf(part), pathOf(target), ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(pathOf(part), ignored);
+        return Outcome<QString>::refused(fileErrorMessage(ec));
+    }
+    return Outcome<QString>::success(backupDoneMessage(), target);
+}
+
+Outcome<> BackupBook::mayRestore(qint64 signedOnNumber)
+{
+    const std::optional<OperatorRights> rights = LoginBook(session_).rights(signedOnNumber);
+    if (!rights || !rights->has(Right::CZYSZ))
+        return Outcome<>::refused(noRightMessage());
+    return Outcome<>::success();
+}
+
+Outcome<> BackupBook::authorizeRestore(qint64 signedOnNumber, const QString& typedPassword)
+{
+    if (const Outcome<> may = mayRestore(signedOnNumber); !may.done())
+        return may;
+    return guarded<>([&] {
+        if (!verifyOperatorPassword(session_.DbConnection, signedOnNumber, typedPassword))
+            return Outcome<>::refused(wrongPasswordMessage());
+        return Outcome<>::success();
+    });
+}
+
+Outcome<QString> BackupBook::stageRestore(qint64 setNumber, const QString& backupFile)
+{
+    if (backupFile.trimmed().isEmpty() || !QFileInfo(backupFile).isFile())
+        return Outcome<QString>::refused(QStringLiteral("请选择要还原的备份文件"));
+    if (const QString why = checkDatabaseFile(backupFile); !why.isEmpty())
+        return Outcome<QString>::refused(QStringLiteral("备份文件 %1 不能用于还原：%2").arg(backupFile, why));
+    const QString copy = QDir(session_.paths.setFolder(setNumber)).filePath(kRestoring);
+    std::error_code ec;
+    if (!enoughSpace(session_.paths.setFolder(setNumber), QFileInfo(backupFile).size(), ec))
+        return Outcome<QString>::refused(fileErrorMessage(ec));
+    fs::copy_file(pathOf(backupFile), pathOf(copy), fs::copy_options::overwrite_existing, ec);
+    if (ec || !syncFile(copy, ec)) {
+        std::error_code ignored;
+        fs::remove(pathOf(copy), ignored);
+        return Outcome<QString>::refused(fileErrorMessage(ec));
+    }
+    if (const QString why = checkDatabaseFile(copy); !why.isEmpty()) {
+        fs::remove(pathOf(copy), ec);
+        return Outcome<QString>::refused(QStringLiteral("备份文件的副本校验未通过：%1").arg(why));
+    }
+    return Outcome<QString>::success({}, copy);
+}
+
+Outcome<> BackupBook::swapIn(qint64 setNumber)
+{
+    const QDir folder(session_.paths.setFolder(setNumber));
+    const QString live = folder.filePath(DataPaths::databaseFileName());
+    const QString copy = folder.filePath(kRestoring);
+    const QString previous = folder.filePath(kPrevious);
+    if (!QFileInfo(copy).isFile())
+        return Outcome<>::refused(QStringLiteral("没有待还原的备份副本。"));
+    FileLock lock;
+    switch (lock.acquire(FileLock::lockFileOf(folder.path()), FileLock::Kind::Exclusive)) {
+    case FileLock::Status::Locked: break;
+    case FileLock::Status::Busy: return Outcome<>::refused(inUseMessage());
+    case FileLock::Status::Failed: return Outcome<>::failed(QStringLiteral("无法在文件夹 %1 中建立锁文件").arg(folder.path()));
+    }
+    std::error_code ec;
+    fs::rename(pathOf(live), pathOf(previous), ec);
+    if (ec)
+        return Outcome<>::refused(fileErrorMessage(ec));
+    // A journal left beside the old database belongs to it, never to the restored one.
+    const QString journal = live + QStringLiteral("-journal");
+    if (QFileInfo::exists(journal)) {
+        std::error_code ignored;
+        fs::rename(pathOf(journal), pathOf(previous + QStringLiteral("-journal")), ignored);
+    }
+    ec = swapFault ? swapFault() : std::error_code();
+    if (!ec)
+        fs::rename(pathOf(copy), pathOf(live), ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::rename(pathOf(previous), pathOf(live), ignored);
+        return Outcome<>::refused(fileErrorMessage(ec));
+    }
+    return Outcome<>::success(QStringLiteral("数据还原完毕！"));
+}
+
+qint64 BackupBook::pieceCount(qint64 size, qint64 pieceSize)
+{
+    return std::max<qint64>(1, (size + pieceSize - 1) / pieceSize);
+}
+
+QString BackupBook::pieceName(int count, int index)
+{
+    return QStringLiteral("sjcl-%1$db.%2").arg(count).arg(index, 3, 10, QLatin1Char('0'));
+}
+
+Outcome<SplitResult> BackupBook::split(const QString& file, const QString& folder, qint64 pieceSize)
+{
+    using Out = Outcome<SplitResult>;
+    if (pieceSize <= 0)
+        return Out::refused(QStringLiteral("请选择分块大小"));
+    std::error_code ec;
+    const qint64 size = static_cast<qint64>(fs::file_size(pathOf(file), ec));
+    if (ec)
+        return Out::refused(fileErrorMessage(ec));
+    if (!QFileInfo(folder).isDir())
+        return Out::refused(failurePrefix() + QStringLiteral("目录 %1 不存在").arg(folder));
+    if (!enoughSpace(folder, size, ec))
+        return Out::refused(fileErrorMessage(ec));
+    const int count = static_cast<int>(pieceCount(size, pieceSize));
+    Fd in(file, O_RDONLY);
+    if (!in.ok())
+        return Out::refused(fileErrorMessage(in.error()));
+
+    SplitResult result;
+    result.count = count;
+    QStringList manifest{QStringLiteral("count %1").arg(count), QStringLiteral("name %1").arg(QFileInfo(file).fileName())};
+    QStringList pieceLines;
+    std::vector<QByteArray> digests;
+    std::vector<char> buffer(static_cast<size_t>(std::min(kBlock, std::max<qint64>(size, 1))));
+    const QDir out(folder);
+    for (int i = 1; i <= count; ++i) {
+        const qint64 length = std::min(pieceSize, size - (i - 1) * pieceSize);
+        const QString name = pieceName(count, i);
+        Fd piece(out.filePath(name), O_WRONLY | O_CREAT | O_TRUNC);
+        if (!piece.ok())
+            return Out::refused(fileErrorMessage(piece.error()));
+        Sha256 one;
+        if (!pump(in, piece, length, buffer, one, ec))
+            return Out::refused(fileErrorMessage(ec));
+        digests.push_back(one.result());
+        pieceLines << QStringLiteral("piece %1 %2 %3").arg(i).arg(length).arg(QString::fromLatin1(digests.back().toHex()));
+        result.pieces << name;
+    }
+    manifest << QStringLiteral("whole %1 %2").arg(size).arg(QString::fromLatin1(wholeDigest(digests))) << pieceLines;
+    if (!SettingsFiles::writeLines(out.filePath(kManifest), manifest))
+        return Out::refused(fileErrorMessage(std::make_error_code(std::errc::io_error)));
+    return Out::success({}, result);
+}
+
+QString BackupBook::mergedTarget(const QString& piecesFolder, const QString& restoreFolder)
+{
+    const std::optional<Manifest> m = readManifest(piecesFolder);
+    return m ? QDir(restoreFolder).filePath(m->name) : QString();
+}
+
+Outcome<QString> BackupBook::merge(const QString& piecesFolder, const QString& restoreFolder)
+{
+    using Out = Outcome<QString>;
+    if (restoreFolder.trimmed().isEmpty() || !QFileInfo(restoreFolder).isDir())
+        return Out::refused(QStringLiteral("请选择数据还原路径"));
+    const std::optional<Manifest> m = readManifest(piecesFolder);
+    if (!m)
+        return Out::refused(manifestMissing(piecesFolder));
+    const QDir in(piecesFolder);
+    // Every piece is there at its size before anything is written.
+    for (int i = 1; i <= m->count; ++i) {
+        const QFileInfo piece(in.filePath(pieceName(m->count, i)));
+        if (!piece.isFile() || piece.size() != m->pieces[static_cast<size_t>(i - 1)].first)
+            return Out::refused(QStringLiteral("分块文件 %1 缺失或已损坏，未写入任何文件。").arg(piece.fileName()));
+    }
+    std::error_code ec;
+    if (!enoughSpace(restoreFolder, m->size, ec))
+        return Out::refused(fileErrorMessage(ec));
+    const QString target = QDir(restoreFolder).filePath(m->name);
+    const QString temp = target + QStringLiteral(".merging");
+    auto discard = [&](const QString& message) {
+        std::error_code ignored;
+        fs::remove(pathOf(temp), ignored);
+        return Out::refused(message);
+    };
+    {
+        Fd out(temp, O_WRONLY | O_CREAT | O_TRUNC);
+        if (!out.ok())
+            return Out::refused(fileErrorMessage(out.error()));
+        std::vector<QByteArray> digests;
+        std::vector<char> buffer(static_cast<size_t>(std::min(kBlock, std::max<qint64>(m->size, 1))));
+        for (int i = 1; i <= m->count; ++i) {
+            const QString name = pieceName(m->count, i);
+            const auto& [length, sha] = m->pieces[static_cast<size_t>(i - 1)];
+            Fd piece(in.filePath(name), O_RDONLY);
+            if (!piece.ok())
+                return discard(fileErrorMessage(piece.error()));
+            Sha256 one;
+            if (!pump(piece, out, length, buffer, one, ec))
+                return discard(fileErrorMessage(ec));
+            digests.push_back(one.result());
+            if (digests.back().toHex() != sha)
+                return discard(QStringLiteral("分块文件 %1 缺失或已损坏，未写入任何文件。").arg(name));
+        }
+        if (wholeDigest(digests) != m->sha)
+            return discard(manifestMissing(piecesFolder));
+        if (!out.sync())
+            return discard(fileErrorMessage(out.error()));
+    }
+    if (const QString why = checkDatabaseFile(temp); !why.isEmpty())
+        return discard(QStringLiteral("合并所得的数据库校验未通过：%1").arg(why));
+    fs::rename(pathOf(temp), pathOf(target), ec);
+    if (ec)
+        return discard(fileErrorMessage(ec));
+    return Out::success(target + QStringLiteral("合并完成!"), target);
+}
+
+} // namespace morvane

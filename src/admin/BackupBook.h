@@ -1,0 +1,81 @@
+#pragma once
+#include "common/Outcome.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <system_error>
+
+namespace morvane {
+
+class Session;
+
+// The piece sizes offered for a split, as the window lists them.
+struct PieceSize {
+    const char* label;
+    qint64 bytes;
+};
+const std::vector<PieceSize>& pieceSizes();
+
+struct SplitResult {
+    int count = 0;
+    QStringList pieces; // file names, in order
+};
+
+// The open set's database copied into a verified dated backup, a backup put back in place of
+// the set's database, and a backup split into pieces of a chosen size with a manifest and
+// merged back from them.
+class BackupBook {
+public:
+    explicit BackupBook(Session& session) : session_(session) {}
+
+    QString defaultFolder() const;
+    // YHZL.DIR, or the default folder when it is unset, empty or a filesystem root.
+    QString configuredFolder();
+    static QString backupFileName(const QDate& day); // "SJCL<yyyy-MM-dd>.db"
+
+    // A committed snapshot of the open set (never a copy of the file) written beside the day's
+    // backup, checked, and only then put in its place. An empty folder text means the default
+    // folder, which is made when missing. Done carries the backup's path.
+    Outcome<QString> backup(const QString& folderText);
+
+    // Whether the signed-on operator may restore: the right to manage operators and the own
+    // password, checked before the set is closed.
+    Outcome<> mayRestore(qint64 signedOnNumber);
+    Outcome<> authorizeRestore(qint64 signedOnNumber, const QString& typedPassword);
+    // Checks the backup and its copy "sjcl.db.restoring" in the set's folder; done carries the copy.
+    Outcome<QString> stageRestore(qint64 setNumber, const QString& backupFile);
+    // With the set closed: takes the set's lock alone, keeps the database as "sjcl.db.previous"
+    // and puts the staged copy in its place; on any failure the old database returns.
+    Outcome<> swapIn(qint64 setNumber);
+    // Test seam: a fault in place of the rename that puts the copy in place.
+    std::function<std::error_code()> swapFault;
+
+    // The pieces "sjcl-<n>$db.<nnn>" and the manifest "PS" of file in folder.
+    static Outcome<SplitResult> split(const QString& file, const QString& folder, qint64 pieceSize);
+    static qint64 pieceCount(qint64 size, qint64 pieceSize);
+    static QString pieceName(int count, int index);
+    // The file the manifest in piecesFolder rebuilds, within restoreFolder; empty when none.
+    static QString mergedTarget(const QString& piecesFolder, const QString& restoreFolder);
+    // Checks every piece against the manifest while writing through a temporary file, then
+    // the database it gives; nothing is written when a piece is missing or changed.
+    static Outcome<QString> merge(const QString& piecesFolder, const QString& restoreFolder);
+
+    // The open database file: application id ours, integrity "ok". Empty when sound.
+    static QString checkDatabaseFile(const QString& file);
+    // The message of a file error, by its condition.
+    static QString fileErrorMessage(const std::error_code& error);
+
+    static QString backupQuestion() { return QStringLiteral("您确定要数据备份吗？"); }
+    static QString backupDoneMessage() { return QStringLiteral("数据备份完毕！"); }
+    static QString failurePrefix() { return QStringLiteral("数据备份失败："); }
+    static QString inUseMessage() { return QStringLiteral("账套正在使用，不允许还原！！请先断开网络上所有连接！！"); }
+    static QString noRightMessage() { return QStringLiteral("对不起,您没有被授予该项权限!"); }
+    static QString wrongPasswordMessage() { return QStringLiteral("密码错误！，不允许还原！！！"); }
+
+private:
+    Session& session_;
+};
+
+} // namespace morvane

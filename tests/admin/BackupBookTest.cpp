@@ -1,0 +1,213 @@
+#include "admin/BackupBook.h"
+#include "admin/OperatorBook.h"
+#include "common/FileLock.h"
+#include "support/Fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <cerrno>
+
+using namespace morvane;
+using namespace morvane::test;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, qint64 size)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    QByteArray data(static_cast<int>(size), Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        data[static_cast<int>(i)] = static_cast<char>((i * 7 + i / 251) & 0xff);
+    f.write(data);
+}
+
+} // namespace
+
+class BackupBookTest : public AccountSetTest {
+protected:
+    Database& db() { return session->DbConnection; }
+    QString folder(const QString& name)
+    {
+        const QString path = QDir(dataDir()).filePath(name);
+        QDir().mkpath(path);
+        return path;
+    }
+    QString setDb() const { return session->paths.setDatabase(set.number); }
+};
+
+TEST_F(BackupBookTest, BackupIsAVerifiedCommittedSnapshot)
+{
+    BackupBook book(*session);
+    db().exec(QStringLiteral("INSERT INTO GYS (BH, MC) VALUES ('G1', '已提交')"));
+
+    // Another connection holds an uncommitted write while the backup runs.
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other-writer"));
+        other.setDatabaseName(setDb());
+        ASSERT_TRUE(other.open());
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec(QStringLiteral("BEGIN")));
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO GYS (BH, MC) VALUES ('G2', '未提交')")));
+
+        const auto out = book.backup(QString());
+        ASSERT_TRUE(out.done()) << out.message.toStdString();
+        EXPECT_EQ(out.message, QStringLiteral("数据备份完毕！"));
+        EXPECT_EQ(out.detail, QDir(book.defaultFolder()).filePath(QStringLiteral("SJCL2026-12-14.db")));
+        EXPECT_FALSE(QFileInfo::exists(out.detail + QStringLiteral(".part")));
+        EXPECT_EQ(BackupBook::checkDatabaseFile(out.detail), QString());
+
+        Database copy(QStringLiteral("backup-read"));
+        ASSERT_TRUE(copy.open(out.detail, Database::OpenMode::MustExist));
+        EXPECT_EQ(copy.scalar(QStringLiteral("SELECT COUNT(*) FROM GYS WHERE BH = 'G1'")).toLongLong(), 1);
+        EXPECT_EQ(copy.scalar(QStringLiteral("SELECT COUNT(*) FROM GYS WHERE BH = 'G2'")).toLongLong(), 0);
+        copy.close();
+        q.exec(QStringLiteral("ROLLBACK"));
+        q = QSqlQuery();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other-writer"));
+
+    // A folder that is missing is told, and the default's day file stays.
+    const auto missing = book.backup(QDir(dataDir()).filePath(QStringLiteral("nowhere")));
+    EXPECT_FALSE(missing.done());
+    EXPECT_TRUE(missing.message.startsWith(QStringLiteral("数据备份失败："))) << missing.message.toStdString();
+    EXPECT_TRUE(book.backup(QDir::rootPath()).wasRefused());
+}
+
+TEST_F(BackupBookTest, FileErrorsMapToTheirMessages)
+{
+    struct Case { int code; QString message; };
+    const QString unavailable = QStringLiteral("指定的磁盘驱动器不可用!\n\n可能不存在此驱动器或驱动器内无磁盘!");
+    const Case cases[] = {
+        {ENOENT, QStringLiteral("文件不能被写入!请更换存放位置!")}, {EACCES, QStringLiteral("磁盘被写保护 或 文件被保护!")},
+        {EROFS, QStringLiteral("磁盘被写保护 或 文件被保护!")},    {ENOSPC, QStringLiteral("磁盘满，空间不够!")},
+        {EIO, QStringLiteral("磁盘I/0错误，操作被终止!")},          {ENODEV, unavailable},
+        {ENXIO, unavailable},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BackupBook::fileErrorMessage({c.code, std::generic_category()}), c.message) << c.code;
+    EXPECT_TRUE(BackupBook::fileErrorMessage({EBUSY, std::generic_category()}).startsWith(QStringLiteral("数据备份失败：")));
+}
+
+TEST_F(BackupBookTest, RestoreSwapsInAVerifiedCopyOnlyWhenTheSetIsAlone)
+{
+    BackupBook book(*session);
+    db().exec(QStringLiteral("INSERT INTO GYS (BH, MC) VALUES ('G1', '备份前')"));
+    const QString backup = book.backup(QString()).detail;
+    db().exec(QStringLiteral("INSERT INTO GYS (BH, MC) VALUES ('G2', '备份后')"));
+
+    // Right and password are asked first.
+    OperatorInput two;
+    two.numberText = QStringLiteral("2");
+    two.name = QStringLiteral("乙");
+    ASSERT_TRUE(OperatorBook(*session).add(two).done());
+    EXPECT_EQ(book.authorizeRestore(2, QString()).message, BackupBook::noRightMessage());
+    EXPECT_EQ(book.authorizeRestore(1, QStringLiteral("x")).message, BackupBook::wrongPasswordMessage());
+    EXPECT_TRUE(book.authorizeRestore(1, set.adminPassword).done());
+
+    // A corrupt backup is refused and the set is untouched.
+    const QString corrupt = QDir(dataDir()).filePath(QStringLiteral("corrupt.db"));
+    QFile::copy(backup, corrupt);
+    {
+        QFile f(corrupt);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(4096);
+        f.write(QByteArray(4096, '\x5a'));
+    }
+    const QByteArray live = readAll(setDb());
+    EXPECT_TRUE(book.stageRestore(set.number, corrupt).wasRefused());
+    EXPECT_EQ(readAll(setDb()), live);
+
+    ASSERT_TRUE(book.stageRestore(set.number, backup).done());
+    // While this copy still has the set open, its shared lock stands in the way.
+    const auto busy = book.swapIn(set.number);
+    EXPECT_EQ(busy.message, BackupBook::inUseMessage());
+
+    db().close();
+    // A failing swap puts the old database back.
+    book.swapFault = [] { return std::error_code(EIO, std::generic_category()); };
+    const auto failed = book.swapIn(set.number);
+    EXPECT_EQ(failed.message, QStringLiteral("磁盘I/0错误，操作被终止!"));
+    EXPECT_EQ(readAll(setDb()), live);
+
+    book.swapFault = nullptr;
+    ASSERT_TRUE(book.swapIn(set.number).done());
+    const QString folder = session->paths.setFolder(set.number);
+    EXPECT_EQ(readAll(QDir(folder).filePath(QStringLiteral("sjcl.db.previous"))), live);
+    EXPECT_EQ(readAll(setDb()), readAll(backup));
+    EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("sjcl.db.restoring"))));
+    ASSERT_TRUE(db().open(setDb(), Database::OpenMode::MustExist));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM GYS")).toLongLong(), 1);
+}
+
+TEST_F(BackupBookTest, PieceCountsAndNames)
+{
+    const qint64 piece = 1342177;
+    struct Case { qint64 size; qint64 count; };
+    const Case counts[] = {{0, 1}, {1000000, 1}, {piece, 1}, {piece + 1, 2}, {2 * piece + 10, 3}};
+    for (const Case& c : counts)
+        EXPECT_EQ(BackupBook::pieceCount(c.size, piece), c.count) << c.size;
+    EXPECT_EQ(BackupBook::pieceName(3, 1), QStringLiteral("sjcl-3$db.001"));
+
+    const QString source = QDir(dataDir()).filePath(QStringLiteral("data.bin"));
+    writeBytes(source, 2 * piece + 10);
+    const QString out = folder(QStringLiteral("pieces"));
+    const auto split = BackupBook::split(source, out, piece);
+    ASSERT_TRUE(split.done()) << split.message.toStdString();
+    EXPECT_EQ(split.detail.pieces, (QStringList{"sjcl-3$db.001", "sjcl-3$db.002", "sjcl-3$db.003"}));
+    EXPECT_EQ(QFileInfo(QDir(out).filePath(QStringLiteral("sjcl-3$db.003"))).size(), 10);
+    EXPECT_TRUE(QFileInfo::exists(QDir(out).filePath(QStringLiteral("PS"))));
+
+    const auto twelve = BackupBook::split(source, folder(QStringLiteral("twelve")), (2 * piece + 10 + 11) / 12);
+    ASSERT_TRUE(twelve.done());
+    ASSERT_EQ(twelve.detail.count, 12);
+    EXPECT_EQ(twelve.detail.pieces.first(), QStringLiteral("sjcl-12$db.001"));
+    EXPECT_EQ(twelve.detail.pieces.at(9), QStringLiteral("sjcl-12$db.010"));
+    EXPECT_EQ(twelve.detail.pieces.last(), QStringLiteral("sjcl-12$db.012"));
+}
+
+TEST_F(BackupBookTest, SplitAndMergeRoundTripAndRefuseAChangedPiece)
+{
+    BackupBook book(*session);
+    for (int i = 0; i < 200; ++i)
+        db().exec(QStringLiteral("INSERT INTO GYS (BH, MC) VALUES (?, ?)"), {QStringLiteral("G%1").arg(i), QString(40, u'名')});
+    const QString backup = book.backup(QString()).detail;
+    const QString pieces = folder(QStringLiteral("pieces"));
+    const qint64 size = QFileInfo(backup).size();
+    const auto split = BackupBook::split(backup, pieces, size / 12 + 1);
+    ASSERT_TRUE(split.done());
+    ASSERT_EQ(split.detail.count, 12);
+
+    const QString restore = folder(QStringLiteral("restore"));
+    EXPECT_EQ(BackupBook::mergedTarget(pieces, restore), QDir(restore).filePath(QStringLiteral("SJCL2026-12-14.db")));
+    const auto merged = BackupBook::merge(pieces, restore);
+    ASSERT_TRUE(merged.done()) << merged.message.toStdString();
+    EXPECT_EQ(readAll(merged.detail), readAll(backup));
+
+    // A changed piece, and a missing one, are named; nothing is written.
+    QFile::remove(merged.detail);
+    const QString third = QDir(pieces).filePath(QStringLiteral("sjcl-12$db.003"));
+    QByteArray bytes = readAll(third);
+    bytes[5] = static_cast<char>(bytes[5] ^ 0x01);
+    {
+        QFile f(third);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    const auto changed = BackupBook::merge(pieces, restore);
+    EXPECT_TRUE(changed.wasRefused());
+    EXPECT_TRUE(changed.message.contains(QStringLiteral("sjcl-12$db.003"))) << changed.message.toStdString();
+    QFile::remove(QDir(pieces).filePath(QStringLiteral("sjcl-12$db.007")));
+    EXPECT_TRUE(BackupBook::merge(pieces, restore).message.contains(QStringLiteral("sjcl-12$db.007")));
+    EXPECT_TRUE(QDir(restore).entryList(QDir::Files).isEmpty());
+}
