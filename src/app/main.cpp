@@ -8,6 +8,7 @@
 #include "receipts/Register.h"
 #include "registers/Register.h"
 #include "reports/Register.h"
+#include "results/Register.h"
 #include "returns/Register.h"
 #include "search/Register.h"
 #include "common/Clock.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
     registerIssues(shell);
     registerUnitReturns(shell);
     registerReports(shell);
+    registerResults(shell);
     shell.start();
     return app.exec();
 }
