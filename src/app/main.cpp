@@ -5,6 +5,7 @@
 #include "posting/Register.h"
 #include "issues/Register.h"
 #include "issues/UnitReturnRegister.h"
+#include "output/ReportExport.h"
 #include "receipts/Register.h"
 #include "registers/Register.h"
 #include "reports/Register.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv)
     registerUnitReturns(shell);
     registerReports(shell);
     registerResults(shell);
+    registerOutput(shell);
     shell.start();
     return app.exec();
 }

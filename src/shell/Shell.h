@@ -1,4 +1,6 @@
 #pragma once
+#include "common/ReportRequest.h"
+
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -61,13 +63,14 @@ public:
     // The month-end close and the workbook export belong to other parts of the program; the
     // entries that start them stay disabled until those parts are registered.
     using MonthEndClose = std::function<void(QWidget* parent)>;
-    using ReportExport = std::function<void(QWidget* parent, const QString& key, int columns, int kind, int source)>;
+    // The export gets everything it shows of the caller in the request (common/ReportRequest.h).
+    using ReportExport = std::function<void(QWidget* parent, const ReportRequest& request)>;
     void setMonthEndClose(MonthEndClose close) { monthEndClose_ = std::move(close); }
     bool hasMonthEndClose() const { return static_cast<bool>(monthEndClose_); }
     void closeMonth(QWidget* parent);
     void setReportExport(ReportExport exporter) { reportExport_ = std::move(exporter); }
     bool hasReportExport() const { return static_cast<bool>(reportExport_); }
-    void exportReport(QWidget* parent, const QString& key, int columns, int kind, int source);
+    void exportReport(QWidget* parent, const ReportRequest& request);
 
     // Ends the program from any window.
     void exitProgram();
