@@ -1,8 +1,17 @@
 // The query result window taking a month's block (15,000 rows) and a million-row block, each
-// next to its lower bound: the same rows built in memory, as a query hands them over.
+// next to its lower bound: the same rows built in memory, as a query hands them over. Then the
+// month's block exported on F2, next to the same cells written straight into a workbook.
+#include "BenchBooks.h"
+#include "common/DateText.h"
+#include "platform/Workbook.h"
+#include "results/QueryResultBook.h"
 #include "results/ResultGrid.h"
 
+#include <QDir>
+
 #include <QApplication>
+#include "common/NumberFormat.h"
+
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -66,6 +75,8 @@ struct Step {
     double peak = 0;
 };
 Step month{"a month's block", 15000}, million{"a million-row block", 1000000};
+Step exportStep{"export of a month's block", 15000};
+BenchBooks* books = nullptr;
 
 void BM_Build(benchmark::State& state, Step* step)
 {
@@ -100,8 +111,52 @@ void BM_Append(benchmark::State& state, Step* step)
     }
 }
 
+// The cells of the rows written straight into a copy of the workbook, without the work table.
+void BM_ExportBound(benchmark::State& state)
+{
+    const ResultBlock block = makeBlock(exportStep.rows);
+    const QString root = books->session.paths.root();
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        auto book = Workbook::open(QDir(root).filePath(QStringLiteral("cx.xlsx")));
+        Worksheet* sheet = book->sheet(QStringLiteral("信息查询结果"));
+        sheet->setText(2, 2, QStringLiteral("打印日期") + dateText(books->clock.today()));
+        int r = 5;
+        for (const ResultRow& row : block.rows) {
+            const QVariant cells[] = {row.materialName, row.specification, row.unit, row.voucherNumber, row.kindText,
+                                      *row.plannedPrice, *row.actualPrice, *row.quantity, *row.plannedAmount,
+                                      formatTo(*row.actualAmount, QStringLiteral("0.00")), *row.paidAmount, row.party,
+                                      row.part, row.building, row.date};
+            for (int c = 0; c < 15; ++c)
+                sheet->setValue(r, 2 + c, cells[c]);
+            ++r;
+        }
+        book->saveAs(QDir(root).filePath(QStringLiteral("bound.xlsx")));
+        const double t = seconds(t0);
+        exportStep.bound = std::min(exportStep.bound, t);
+        state.SetIterationTime(t);
+    }
+}
+
+void BM_Export(benchmark::State& state)
+{
+    const ResultBlock block = makeBlock(exportStep.rows);
+    const auto rowAt = [&](qint64 i) -> const ResultRow& { return block.rows[size_t(i)]; };
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const auto saved = QueryResultBook(books->session).exportRows(qint64(block.rows.size()), rowAt);
+        const double t = seconds(t0);
+        if (!saved.done())
+            state.SkipWithError(saved.message.toStdString().c_str());
+        exportStep.time = std::min(exportStep.time, t);
+        state.SetIterationTime(t);
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_ExportBound)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Export)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Build, month, &month)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Append, month, &month)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Build, million, &million)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -112,8 +167,12 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    BenchBooks b;
+    books = &b;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    std::printf("%s (%d rows): %.3f s, cells written straight %.3f s, ratio %.2f\n", exportStep.what, exportStep.rows,
+                exportStep.time, exportStep.bound, exportStep.time / exportStep.bound);
     for (const Step* s : {&month, &million})
         std::printf("%s (%d rows): shown in %.3f s, rows built in %.3f s, ratio %.2f, peak resident %.0f MB\n", s->what,
                     s->rows, s->time, s->bound, s->time / s->bound, s->peak);

@@ -1,11 +1,16 @@
 #include "results/FormPMCXJG.h"
 
 #include "common/Session.h"
+#include "output/ReportExportBook.h"
+#include "platform/DocumentOpener.h"
+#include "platform/MessageBox.h"
 #include "results/DrillDownBook.h"
+#include "results/QueryResultBook.h"
 #include "shell/LoginBook.h"
 #include "shell/MDIFrmMain.h"
 #include "shell/Shell.h"
 
+#include <QDir>
 #include <QVBoxLayout>
 
 namespace morvane {
@@ -40,6 +45,7 @@ FormPMCXJG::FormPMCXJG(Shell& shell)
     layout->addWidget(MFG1);
     placeInTwips(0, 0, 12000, 6500);
     connect(MFG1, &ResultGrid::rowActivated, this, &FormPMCXJG::drillDown);
+    connect(MFG1, &ResultGrid::exportRequested, this, &FormPMCXJG::exportRows);
 }
 
 FormPMCXJG* FormPMCXJG::showResults(Shell& shell)
@@ -77,6 +83,21 @@ void FormPMCXJG::drillDown(int row)
     // A target that refuses to open has told the user why; a kind whose window is not part of
     // the program opens nothing.
     shell_.openVoucherForBrowse(target.voucherKind, target.systemNumber, mayChange);
+}
+
+void FormPMCXJG::exportRows()
+{
+    const ResultModel* rows = MFG1->rows();
+    const auto saved = QueryResultBook(shell_.session()).exportRows(rows->rowCount(), [rows](qint64 i) -> const ResultRow& {
+        return rows->row(int(i));
+    });
+    if (!saved.done()) {
+        const bool nothing = saved.message == QueryResultBook::noRecordsMessage();
+        Msg::show(this, saved.message, nothing ? MsgIcon::None : MsgIcon::Exclamation);
+        return;
+    }
+    if (!DocumentOpener::open(saved.detail))
+        Msg::show(this, ExportMessages::SavedAs + QDir::toNativeSeparators(saved.detail));
 }
 
 } // namespace morvane

@@ -20,6 +20,8 @@ public:
     void appendBlock(ResultBlock block);
     // Opens the voucher behind a row, as a double-click on it does.
     void drillDown(int row);
+    // F2: the rows into a copy of the query-result workbook, opened for the user.
+    void exportRows();
 
     ResultGrid* MFG1;
 

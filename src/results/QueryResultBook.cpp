@@ -1,7 +1,14 @@
 #include "results/QueryResultBook.h"
 
+#include "common/Clock.h"
+#include "common/DateText.h"
 #include "common/NumberFormat.h"
 #include "common/Session.h"
+#include "output/ReportExportBook.h"
+#include "output/TemplateRestore.h"
+#include "platform/Workbook.h"
+
+#include <QDir>
 
 namespace morvane {
 
@@ -51,6 +58,44 @@ Outcome<std::vector<ExportedRow>> QueryResultBook::exportedRows()
                 out[c] = row[int(c)];
             return out;
         });
+}
+
+Outcome<QString> QueryResultBook::exportRows(qint64 count, const std::function<const ResultRow&(qint64)>& rowAt)
+{
+    using Result = Outcome<QString>;
+    const auto copied = copyRows(count, rowAt);
+    if (!copied.done())
+        return Result::failed(QStringLiteral("查询结果无法写入：") + copied.message);
+    const QString root = session_.paths.root();
+    const auto restored = RestoreReportTemplate(root, workbookKey());
+    if (!restored.done())
+        return {restored.wasRefused() ? Result::Status::Refused : Result::Status::Failed, restored.message, {}};
+    const auto rows = exportedRows();
+    if (!rows.done())
+        return Result::failed(ExportMessages::ReadFailed + rows.message);
+    if (rows.detail.empty())
+        return Result::refused(noRecordsMessage());
+
+    const auto book = Workbook::open(QDir(root).filePath(workbookKey() + QStringLiteral(".xlsx")));
+    Worksheet* sheet = book ? book->sheet(sheetName()) : nullptr;
+    if (!sheet)
+        return Result::refused(ExportMessages::Damaged);
+    sheet->setText(2, 2, QStringLiteral("打印日期") + dateText(session_.clock.today()));
+    sheet->clear(2, 3); // the template's stand-in for a company line this workbook does not have
+    int r = 5;
+    for (const ExportedRow& row : rows.detail) {
+        for (size_t c = 0; c < row.size(); ++c)
+            sheet->setValue(r, 2 + int(c), row[c]);
+        ++r;
+    }
+    const QDir output(QDir(root).filePath(QStringLiteral("output")));
+    if (!output.mkpath(QStringLiteral(".")))
+        return Result::failed(ExportMessages::SaveFailed + output.path());
+    const QString path = reportOutputPath(output, workbookKey(), session_.clock);
+    QString error;
+    if (!book->saveAs(path, &error))
+        return Result::failed(ExportMessages::SaveFailed + error);
+    return Result::success({}, path);
 }
 
 } // namespace morvane

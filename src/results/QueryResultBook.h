@@ -28,6 +28,15 @@ public:
     // The exported columns of CX_TEMP in the order the rows were written.
     Outcome<std::vector<ExportedRow>> exportedRows();
 
+    // F2 of the result window: the rows copied into CX_TEMP, the working workbook cx.xlsx put back
+    // to its pristine copy, and a copy of it filled from CX_TEMP (sheet "信息查询结果", B2 the
+    // print date, the rows from B5) saved in the output folder. Done: the copy's path. Refused:
+    // no rows ("没有记录!", no file), a damaged workbook. Failed: the rows could not be written or
+    // read, or the copy could not be saved; no file is left.
+    Outcome<QString> exportRows(qint64 count, const std::function<const ResultRow&(qint64)>& rowAt);
+
+    static QString workbookKey() { return QStringLiteral("cx"); }
+    static QString sheetName() { return QStringLiteral("信息查询结果"); }
     static QString noRecordsMessage() { return QStringLiteral("没有记录!"); }
 
 private:

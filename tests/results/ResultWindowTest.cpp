@@ -2,7 +2,9 @@
 #include "issues/Register.h"
 #include "receipts/ReceiptWindow.h"
 #include "issues/UnitReturnRegister.h"
+#include "platform/DocumentOpener.h"
 #include "platform/MessageBox.h"
+#include "platform/Workbook.h"
 #include "platform/VoucherEntry.h"
 #include "platform/WindowRegistry.h"
 #include "platform/WorkWindow.h"
@@ -14,6 +16,8 @@
 #include "shell/LoginBook.h"
 #include "support/MainWindowFixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -454,4 +458,100 @@ TEST_F(ResultIntoEntryWindowsTest, ATransferIssueOpensInTheTransferWindowWithIts
     EXPECT_FALSE(issue->Command8->isEnabled());
     EXPECT_FALSE(issue->Command5->isEnabled());
     EXPECT_TRUE(messages->texts().isEmpty());
+}
+
+// F2 of the result window into a copy of the query-result workbook.
+class ResultExportTest : public ResultWindowTest {
+protected:
+    void SetUp() override
+    {
+        ResultWindowTest::SetUp();
+        DocumentOpener::setOpener([this](const QString& path) {
+            opened << path;
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        DocumentOpener::setOpener({});
+        ResultWindowTest::TearDown();
+    }
+    QByteArray bytes(const QString& relative) const
+    {
+        QFile file(QDir(dataDir()).filePath(relative));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QStringList outputFiles() const { return QDir(QDir(dataDir()).filePath(QStringLiteral("output"))).entryList(QDir::Files); }
+    QStringList opened;
+};
+
+TEST_F(ResultExportTest, F2WritesTheRowsInGridOrderIntoACopyOfTheWorkbook)
+{
+    session->MoneyFormat = QStringLiteral("0.00");
+    session->QtyFormat = QStringLiteral("0.000");
+    const QByteArray pristine = bytes(QStringLiteral("Reports/cxYUAN.xlsx"));
+    ASSERT_FALSE(pristine.isEmpty());
+    FormPMCXJG* w = results();
+    ASSERT_NE(w, nullptr);
+    ResultRow first = row("采购入库", 1, "螺纹钢");
+    first.party = QStringLiteral("O'Neil");
+    first.plannedPrice = 2.675;
+    first.quantity = 12.5;
+    first.actualAmount = 25;
+    first.date = QStringLiteral("2026-12-01");
+    ResultRow second = row("领料出库", 52, "水泥");
+    ResultRow total = closing();
+    total.quantity = 12.5;
+    total.actualAmount = 25;
+    w->appendBlock({{first, second}, total});
+
+    w->MFG1->setFocus();
+    QTest::keyClick(w->MFG1, Qt::Key_F2, Qt::ShiftModifier); // any modifier
+    ASSERT_EQ(opened.size(), 1) << messages->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(messages->texts().isEmpty());
+    EXPECT_EQ(outputFiles().size(), 1);
+
+    const auto book = Workbook::open(opened.front());
+    ASSERT_NE(book, nullptr);
+    Worksheet* sheet = book->sheet(QStringLiteral("信息查询结果"));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->value(1, 2).toString(), QStringLiteral("信息查询结果"));
+    EXPECT_EQ(sheet->value(2, 2).toString(), QStringLiteral("打印日期2026-12-14"));
+    // Rows from B5 in grid order: texts as texts, numbers as numbers, the actual amount as shown.
+    EXPECT_EQ(sheet->value(5, 2).toString(), QStringLiteral("螺纹钢"));
+    EXPECT_EQ(sheet->value(5, 6).toString(), QStringLiteral("采购入库"));
+    EXPECT_EQ(sheet->value(5, 7).typeId(), QMetaType::Double);
+    EXPECT_DOUBLE_EQ(sheet->value(5, 7).toDouble(), 2.68);
+    EXPECT_DOUBLE_EQ(sheet->value(5, 8).toDouble(), 0);
+    EXPECT_DOUBLE_EQ(sheet->value(5, 9).toDouble(), 12.5);
+    EXPECT_EQ(sheet->value(5, 11).typeId(), QMetaType::QString);
+    EXPECT_EQ(sheet->value(5, 11).toString(), QStringLiteral("25.00"));
+    EXPECT_EQ(sheet->value(5, 13).toString(), QStringLiteral("O'Neil"));
+    EXPECT_EQ(sheet->value(5, 16).toString(), QStringLiteral("2026-12-01"));
+    EXPECT_EQ(sheet->value(6, 2).toString(), QStringLiteral("水泥"));
+    EXPECT_FALSE(sheet->value(6, 11).isValid());
+    EXPECT_EQ(sheet->value(7, 2).toString(), QStringLiteral("合计："));
+    EXPECT_DOUBLE_EQ(sheet->value(7, 7).toDouble(), 0);
+    EXPECT_EQ(sheet->value(7, 11).toString(), QStringLiteral("25.00"));
+    EXPECT_EQ(sheet->lastRow(), 7);
+
+    // The template is untouched; the working workbook is its pristine copy again.
+    EXPECT_EQ(bytes(QStringLiteral("Reports/cxYUAN.xlsx")), pristine);
+    EXPECT_EQ(bytes(QStringLiteral("cx.xlsx")), pristine);
+}
+
+TEST_F(ResultExportTest, F2OnAGridWithoutRowsSaysSoAndWritesNoFile)
+{
+    FormPMCXJG* w = results();
+    ASSERT_NE(w, nullptr);
+    QTest::keyClick(w->MFG1, Qt::Key_F2);
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("没有记录!")});
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(outputFiles().isEmpty());
+    // Other keys export nothing.
+    messages->clear();
+    w->appendBlock({{row("采购入库", 1)}, closing()});
+    QTest::keyClick(w->MFG1, Qt::Key_F3);
+    EXPECT_TRUE(messages->texts().isEmpty());
+    EXPECT_TRUE(opened.isEmpty());
 }
