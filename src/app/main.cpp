@@ -6,6 +6,8 @@
 #include "issues/Register.h"
 #include "issues/UnitReturnRegister.h"
 #include "output/ReportExport.h"
+#include "output/SlipPrinting.h"
+#include "payables/RentalRegister.h"
 #include "receipts/Register.h"
 #include "registers/Register.h"
 #include "reports/Register.h"
@@ -51,9 +53,11 @@ int main(int argc, char** argv)
     registerPosting(shell);
     registerIssues(shell);
     registerUnitReturns(shell);
+    registerRental(shell);
     registerReports(shell);
     registerResults(shell);
     registerOutput(shell);
+    registerSlips(shell);
     shell.start();
     return app.exec();
 }

@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace morvane {
 
@@ -76,10 +77,17 @@ void appendInt(std::string& out, long long value)
 
 // Escapes text for an element's content. Characters XML cannot carry are written in the
 // workbook format's own _xHHHH_ form, as spreadsheet programs do.
-void appendEscaped(std::string& out, const std::string& text)
+void appendEscaped(std::string& out, std::string_view text)
 {
-    for (const char ch : text) {
-        const auto u = static_cast<unsigned char>(ch);
+    // Runs of plain characters go in one piece.
+    size_t plain = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto u = static_cast<unsigned char>(text[i]);
+        if (u >= 0x20 && text[i] != '&' && text[i] != '<' && text[i] != '>' && text[i] != '"')
+            continue;
+        out.append(text.data() + plain, i - plain);
+        plain = i + 1;
+        const char ch = text[i];
         switch (ch) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
@@ -95,9 +103,10 @@ void appendEscaped(std::string& out, const std::string& text)
             }
         }
     }
+    out.append(text.data() + plain, text.size() - plain);
 }
 
-bool needsPreserve(const std::string& text)
+bool needsPreserve(std::string_view text)
 {
     if (text.empty())
         return false;
@@ -165,13 +174,15 @@ QString cellName(int row, int column)
 // ---------------------------------------------------------------------------------------------
 // Worksheet
 
+// Texts live in the sheet's one text store, so a million cells cost no million allocations.
 struct Worksheet::Cell {
     enum Kind : unsigned char { Empty, Number, Shared, Inline, Boolean, Raw };
     int column = 0;
     int style = -1;
     Kind kind = Empty;
-    double number = 0; // the number, the shared-string index or the truth value
-    std::string text;  // an inline text; for a cell kept as it stands, its attributes and body
+    quint32 textLength = 0;
+    quint64 textOffset = 0; // an inline text; for a cell kept as it stands, its attributes and body
+    double number = 0;      // the number, the shared-string index or the truth value
 };
 
 struct Worksheet::Row {
@@ -256,13 +267,20 @@ bool Worksheet::load(const std::string& xml, const std::vector<QString>* sharedS
                 StringWriter body;
                 for (pugi::xml_node child : c.children())
                     child.print(body, "", pugi::format_raw);
-                cell.text = attrs + '\x01' + body.out;
+                cell.textOffset = texts_.size();
+                texts_ += attrs;
+                texts_ += '\x01';
+                texts_ += body.out;
+                cell.textLength = quint32(texts_.size() - cell.textOffset);
             } else if (type == "s") {
                 cell.kind = Cell::Shared;
                 cell.number = v.text().as_int();
             } else if (type == "inlineStr") {
                 cell.kind = Cell::Inline;
-                cell.text = stringItemText(c.child("is")).toStdString();
+                const QByteArray utf8 = stringItemText(c.child("is")).toUtf8();
+                cell.textOffset = texts_.size();
+                cell.textLength = quint32(utf8.size());
+                texts_.append(utf8.constData(), size_t(utf8.size()));
             } else if (type == "b") {
                 cell.kind = Cell::Boolean;
                 cell.number = v.text().as_int();
@@ -298,6 +316,11 @@ int Worksheet::defaultStyle(int row, int column) const
     const auto r = rows_.find(row);
     if (r != rows_.end() && r->second.style >= 0)
         return r->second.style;
+    return columnStyle(column);
+}
+
+int Worksheet::columnStyle(int column) const
+{
     for (const ColumnStyle& c : columnStyles_) {
         if (column >= c.first && column <= c.last)
             return c.style;
@@ -308,12 +331,20 @@ int Worksheet::defaultStyle(int row, int column) const
 Worksheet::Cell& Worksheet::cellFor(int row, int column)
 {
     changed_ = true;
-    auto& cells = rows_[row].cells;
+    // A fill writes row after row: the row written last is the usual one.
+    if (!lastRow_ || lastRowNumber_ != row) {
+        lastRow_ = &rows_[row];
+        lastRowNumber_ = row;
+    }
+    Row& current = *lastRow_;
+    auto& cells = current.cells;
+    if (cells.empty())
+        cells.reserve(16);
     // Rows are mostly written left to right, so the end is the usual place.
     if (cells.empty() || cells.back().column < column) {
         Cell cell;
         cell.column = column;
-        cell.style = defaultStyle(row, column);
+        cell.style = current.style >= 0 ? current.style : columnStyle(column);
         cells.push_back(std::move(cell));
         return cells.back();
     }
@@ -322,7 +353,7 @@ Worksheet::Cell& Worksheet::cellFor(int row, int column)
         return *it;
     Cell cell;
     cell.column = column;
-    cell.style = defaultStyle(row, column);
+    cell.style = current.style >= 0 ? current.style : columnStyle(column);
     return *cells.insert(it, std::move(cell));
 }
 
@@ -335,7 +366,7 @@ QVariant Worksheet::value(int row, int column) const
     case Cell::Empty: return {};
     case Cell::Number: return c->number;
     case Cell::Boolean: return c->number != 0;
-    case Cell::Inline: return QString::fromStdString(c->text);
+    case Cell::Inline: return QString::fromUtf8(texts_.data() + c->textOffset, qsizetype(c->textLength));
     case Cell::Shared: {
         const auto index = static_cast<size_t>(c->number);
         if (sharedStrings_ && index < sharedStrings_->size())
@@ -345,12 +376,13 @@ QVariant Worksheet::value(int row, int column) const
     case Cell::Raw: {
         // A kept cell reads as the value the file last stored for it.
         pugi::xml_document d;
-        const std::string body = c->text.substr(c->text.find('\x01') + 1);
-        d.load_buffer(("<c>" + body + "</c>").data(), body.size() + 7);
+        const std::string text(texts_.data() + c->textOffset, c->textLength);
+        const std::string body = "<c>" + text.substr(text.find('\x01') + 1) + "</c>";
+        d.load_buffer(body.data(), body.size());
         const pugi::xml_node v = d.child("c").child("v");
         if (!v)
             return {};
-        if (c->text.find("t=\"str\"") != std::string::npos || c->text.find("t=\"e\"") != std::string::npos)
+        if (text.find("t=\"str\"") != std::string::npos || text.find("t=\"e\"") != std::string::npos)
             return QString::fromUtf8(v.text().get());
         return v.text().as_double();
     }
@@ -383,14 +415,16 @@ void Worksheet::setNumber(int row, int column, double value)
     Cell& c = cellFor(row, column);
     c.kind = Cell::Number;
     c.number = value;
-    c.text.clear();
 }
 
 void Worksheet::setText(int row, int column, const QString& value)
 {
     Cell& c = cellFor(row, column);
     c.kind = Cell::Inline;
-    c.text = value.toStdString();
+    const QByteArray utf8 = value.toUtf8();
+    c.textOffset = texts_.size();
+    c.textLength = quint32(utf8.size());
+    texts_.append(utf8.constData(), size_t(utf8.size()));
 }
 
 void Worksheet::clear(int row, int column)
@@ -399,7 +433,6 @@ void Worksheet::clear(int row, int column)
         return; // nothing to clear; no cell is made for it
     Cell& c = cellFor(row, column);
     c.kind = Cell::Empty;
-    c.text.clear();
 }
 
 void Worksheet::setValue(int row, int column, const QVariant& value)
@@ -460,7 +493,7 @@ CellRange Worksheet::currentRegion(int row, int column) const
         if (r < 1 || c < 1)
             return false;
         const Cell* cell = find(r, c);
-        return cell && cell->kind != Cell::Empty && !(cell->kind == Cell::Inline && cell->text.empty());
+        return cell && cell->kind != Cell::Empty && !(cell->kind == Cell::Inline && cell->textLength == 0);
     };
     auto anyIn = [&](int top, int left, int bottom, int right) {
         for (int r = std::max(top, 1); r <= bottom; ++r) {
@@ -505,6 +538,7 @@ void Worksheet::deleteShiftUp(const CellRange& block)
     if (block.isEmpty())
         return;
     changed_ = true;
+    lastRow_ = nullptr; // the rows are made anew below
     const int height = block.rowCount();
     std::map<int, Row> out;
     std::map<int, std::vector<Cell>> moved;
@@ -565,9 +599,17 @@ std::string Worksheet::serialise() const
 
     StringWriter frame;
     doc_->xml.save(frame, "", pugi::format_raw, pugi::encoding_utf8);
+    const size_t at = frame.out.find(RowsMarker);
+    if (at == std::string::npos)
+        return frame.out;
 
+    // One buffer, sized up front: the sheet of a large report is tens of megabytes.
+    size_t cellCount = 0;
+    for (const auto& [r, row] : rows_)
+        cellCount += row.cells.size();
     std::string rows;
-    rows.reserve(64 * 1024);
+    rows.reserve(frame.out.size() + texts_.size() + cellCount * 48 + rows_.size() * 32);
+    rows.append(frame.out, 0, at);
     for (const auto& [r, row] : rows_) {
         rows += "<row r=\"";
         appendInt(rows, r);
@@ -605,17 +647,20 @@ std::string Worksheet::serialise() const
                 appendInt(rows, static_cast<long long>(c.number));
                 rows += "</v></c>";
                 break;
-            case Cell::Inline:
-                rows += needsPreserve(c.text) ? " t=\"inlineStr\"><is><t xml:space=\"preserve\">"
-                                              : " t=\"inlineStr\"><is><t>";
-                appendEscaped(rows, c.text);
+            case Cell::Inline: {
+                const std::string_view text(texts_.data() + c.textOffset, c.textLength);
+                rows += needsPreserve(text) ? " t=\"inlineStr\"><is><t xml:space=\"preserve\">"
+                                            : " t=\"inlineStr\"><is><t>";
+                appendEscaped(rows, text);
                 rows += "</t></is></c>";
                 break;
+            }
             case Cell::Raw: {
-                const size_t split = c.text.find('\x01');
-                rows.append(c.text, 0, split);
+                const std::string_view text(texts_.data() + c.textOffset, c.textLength);
+                const size_t split = text.find('\x01');
+                rows += text.substr(0, split);
                 rows += '>';
-                rows.append(c.text, split + 1, std::string::npos);
+                rows += text.substr(split + 1);
                 rows += "</c>";
                 break;
             }
@@ -623,11 +668,8 @@ std::string Worksheet::serialise() const
         }
         rows += "</row>";
     }
-    const size_t at = frame.out.find(RowsMarker);
-    if (at == std::string::npos)
-        return frame.out;
-    frame.out.replace(at, sizeof RowsMarker - 1, rows);
-    return std::move(frame.out);
+    rows.append(frame.out, at + sizeof RowsMarker - 1, std::string::npos);
+    return rows;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -811,7 +853,8 @@ bool Workbook::saveAs(const QString& path, QString* error)
             return fail(why);
         }
         if (changed != rewritten.end())
-            zip_set_file_compression(out, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 6);
+            // The fastest level: a filled sheet is large and mostly repeated markup.
+            zip_set_file_compression(out, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
     }
     if (zip_close(out) != 0) {
         const QString why = zipMessage(out);

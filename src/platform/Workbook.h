@@ -80,13 +80,17 @@ private:
     const Cell* find(int row, int column) const;
     Cell& cellFor(int row, int column);
     int defaultStyle(int row, int column) const;
+    int columnStyle(int column) const;
 
     QString name_;
     std::string partName_;
     struct Document;
     std::unique_ptr<Document> doc_;
     std::map<int, Row> rows_;
+    Row* lastRow_ = nullptr; // the row cellFor found last, and its number
+    int lastRowNumber_ = 0;
     std::vector<ColumnStyle> columnStyles_;
+    std::string texts_; // the UTF-8 texts of the inline cells, one after another
     const std::vector<QString>* sharedStrings_ = nullptr;
     bool changed_ = false;
 };

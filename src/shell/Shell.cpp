@@ -136,6 +136,12 @@ void Shell::exportReport(QWidget* parent, const ReportRequest& request)
         reportExport_(parent, request);
 }
 
+void Shell::printSlip(QWidget* parent, const SlipOrder& order)
+{
+    if (slipPrinting_)
+        slipPrinting_(parent, order);
+}
+
 void Shell::exitProgram()
 {
     Program::quit();

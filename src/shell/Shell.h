@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -16,6 +17,18 @@ class MDIFrmMain;
 class Session;
 class Shell;
 struct OpenedAccountSet;
+// A voucher window's request for a slip: which voucher, the kind text printed on it (it also
+// chooses the signature captions), the side (1 receipts and returns to suppliers, 2 issues and
+// returns from units) and the window's three signature boxes in box order.
+struct SlipOrder {
+    enum class Slip { Voucher, Return };
+    Slip slip = Slip::Voucher;
+    qint64 systemNumber = 0;
+    QString kind;
+    int side = 1;
+    QStringList signatures;
+};
+
 // Makes a work window for a command; subsystems register theirs when the program starts.
 using WindowFactory = std::function<QWidget*(Shell&)>;
 
@@ -72,6 +85,13 @@ public:
     bool hasReportExport() const { return static_cast<bool>(reportExport_); }
     void exportReport(QWidget* parent, const ReportRequest& request);
 
+    // Slips belong to another part of the program; the print buttons stay disabled until it
+    // is registered.
+    using SlipPrinting = std::function<void(QWidget* parent, const SlipOrder& order)>;
+    void setSlipPrinting(SlipPrinting printing) { slipPrinting_ = std::move(printing); }
+    bool hasSlipPrinting() const { return static_cast<bool>(slipPrinting_); }
+    void printSlip(QWidget* parent, const SlipOrder& order);
+
     // Ends the program from any window.
     void exitProgram();
 
@@ -81,6 +101,7 @@ private:
     QHash<QString, QString> voucherWindows_;
     MonthEndClose monthEndClose_;
     ReportExport reportExport_;
+    SlipPrinting slipPrinting_;
     QPointer<FrmQd> startScreen_;
     QPointer<FrmZtxx> chooser_;
     QPointer<MDIFrmMain> main_;
