@@ -12,6 +12,7 @@
 #include "receipts/Register.h"
 #include "registers/Register.h"
 #include "reports/Register.h"
+#include "results/Register.h"
 #include "returns/Register.h"
 #include "search/Register.h"
 #include "common/Clock.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv)
     registerUnitReturns(shell);
     registerRental(shell);
     registerReports(shell);
+    registerResults(shell);
     registerOutput(shell);
     registerSlips(shell);
     registerAdmin(shell);

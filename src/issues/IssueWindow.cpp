@@ -49,8 +49,14 @@ IssueWindowKind makeKind(int code, const char* kind, const char* window, const c
 
 QString shownTotal(double total)
 {
-    // The total of a stored voucher shows as a single-precision figure, without trailing zeros.
-    return QString::number(double(float(total)), 'g', 7);
+    // The total of a stored voucher (its lines rounded one by one) without trailing zeros, and
+    // never in exponent form however large it is.
+    QString text = QString::number(total, 'f', 4);
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
 }
 } // namespace
 

@@ -55,9 +55,11 @@ QString companyName(Session& session)
     }
 }
 
+} // namespace
+
 // output/<key>-<yyyyMMdd-HHmmss>.xlsx, with a count behind it when that name is taken, so a
 // second export within one second never replaces the first.
-QString outputPath(const QDir& folder, const QString& key, const Clock& clock)
+QString reportOutputPath(const QDir& folder, const QString& key, const Clock& clock)
 {
     const QString stamp = clock.today().toString(QStringLiteral("yyyyMMdd")) + u'-'
                           + clock.now().toString(QStringLiteral("HHmmss"));
@@ -66,8 +68,6 @@ QString outputPath(const QDir& folder, const QString& key, const Clock& clock)
         path = folder.filePath(QStringLiteral("%1-%2-%3.xlsx").arg(key, stamp).arg(n));
     return path;
 }
-
-} // namespace
 
 QString ReportExportBook::workbookPath(const QString& key) const
 {
@@ -185,7 +185,7 @@ Outcome<QString> ReportExportBook::run(const ReportRequest& request, ExportProgr
     const QDir output(QDir(session_.paths.root()).filePath(QStringLiteral("output")));
     if (!output.mkpath(QStringLiteral(".")))
         return Result::failed(ExportMessages::SaveFailed + QStringLiteral("无法创建 %1").arg(output.path()));
-    const QString path = outputPath(output, request.key, session_.clock);
+    const QString path = reportOutputPath(output, request.key, session_.clock);
     QString error;
     if (!book->saveAs(path, &error))
         return Result::failed(ExportMessages::SaveFailed + error);

@@ -2,11 +2,17 @@
 #include "common/Outcome.h"
 #include "common/ReportRequest.h"
 
+#include <QDir>
 #include <QString>
 
 namespace morvane {
 
+class Clock;
 class Session;
+
+// The name a filled copy of a workbook is saved under in the output folder:
+// <key>-<yyyyMMdd-HHmmss>.xlsx, with a count behind it when that name is taken.
+QString reportOutputPath(const QDir& folder, const QString& key, const Clock& clock);
 
 // What an export tells its progress display as it goes; the window's progress bar in the
 // program, nothing or a recorder in tests.

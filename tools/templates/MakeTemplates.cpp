@@ -39,6 +39,7 @@ struct Template {
     std::string sheet;
     int above = 2;
     std::vector<Column> columns;
+    std::string titleFont; // row 1 in this font, bold; empty keeps the default
 };
 
 std::vector<std::string> split(const std::string& text, char separator)
@@ -65,11 +66,11 @@ bool readTable(const char* path, std::vector<Template>* out)
         if (line.empty() || line[0] == '#')
             continue;
         const auto fields = split(line, '\t');
-        if (fields.size() != 5) {
-            std::cerr << path << ":" << number << ": expected 5 fields\n";
+        if (fields.size() != 5 && fields.size() != 6) {
+            std::cerr << path << ":" << number << ": expected 5 or 6 fields\n";
             return false;
         }
-        Template t{fields[0], fields[1], fields[2], std::stoi(fields[3]), {}};
+        Template t{fields[0], fields[1], fields[2], std::stoi(fields[3]), {}, fields.size() > 5 ? fields[5] : std::string()};
         for (const std::string& spec : split(fields[4], ';')) {
             const auto parts = split(spec, '|');
             if (parts.size() < 3 || parts[2].size() != 1) {
@@ -99,6 +100,13 @@ bool write(const Template& t, const std::string& folder)
     lxw_format* title = workbook_add_format(wb);
     format_set_bold(title);
     format_set_font_size(title, 16);
+    if (!t.titleFont.empty()) {
+        format_set_font_name(title, t.titleFont.c_str());
+        lxw_format* titleRow = workbook_add_format(wb);
+        format_set_bold(titleRow);
+        format_set_font_name(titleRow, t.titleFont.c_str());
+        worksheet_set_row(ws, 0, LXW_DEF_ROW_HEIGHT, titleRow);
+    }
     lxw_format* caption = workbook_add_format(wb);
     format_set_bold(caption);
     format_set_align(caption, LXW_ALIGN_CENTER);
