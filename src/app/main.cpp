@@ -7,6 +7,7 @@
 #include "issues/UnitReturnRegister.h"
 #include "receipts/Register.h"
 #include "registers/Register.h"
+#include "directinout/Register.h"
 #include "reports/Register.h"
 #include "returns/Register.h"
 #include "search/Register.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv)
     registerPosting(shell);
     registerIssues(shell);
     registerUnitReturns(shell);
+    registerDirectInOut(shell);
     registerReports(shell);
     shell.start();
     return app.exec();
