@@ -643,11 +643,13 @@ Outcome<std::vector<DirectListLine>> DirectInOutBook::search(const DirectConditi
     return guarded<std::vector<DirectListLine>>([&] {
         if (!c.from.isValid() || !c.to.isValid() || c.to < c.from)
             return Outcome<std::vector<DirectListLine>>::refused(rangeMessage());
-        // A condition whose box is empty holds for every voucher.
+        // A condition whose box is empty holds for every voucher. The pairs of the period are
+        // read by their date and then sorted: ordering by "+R.XTBH" keeps the reading off the
+        // system-number index, which would walk every receipt line.
         const auto rows = session_.DbConnection.rows(
             QString::fromUtf8(kListColumns) +
                 QStringLiteral("WHERE (COALESCE(?, '') = '' OR R.GYSBH = ?) AND (COALESCE(?, '') = '' OR L.LLDWBH = ?) "
-                               "AND (COALESCE(?, '') = '' OR R.CLBH = ?) AND R.CZRQ BETWEEN ? AND ? ORDER BY R.XTBH"),
+                               "AND (COALESCE(?, '') = '' OR R.CLBH = ?) AND R.CZRQ BETWEEN ? AND ? ORDER BY +R.XTBH"),
             {c.supplierCode, c.supplierCode, c.unitCode, c.unitCode, c.materialCode, c.materialCode, dateText(c.from),
              dateText(c.to)});
         return Outcome<std::vector<DirectListLine>>::success({}, listLines(rows));
