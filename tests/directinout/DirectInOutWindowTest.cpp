@@ -180,7 +180,10 @@ TEST_P(DirectInOutCycleTest, AVoucherGoesFromEntryThroughPostingToTheReversalOfI
     }
 
     // The reversal: the posted voucher listed, both pairs reversed one after the other, re-entry
-    // opening the entry window.
+    // opening the entry window again.
+    w->closeWindow();
+    settle();
+    ASSERT_EQ(main->windows().find(QStringLiteral("FrmZjzc")), nullptr);
     auto* r = openThrough<Fzjzccz>(QStringLiteral("ZJZCC"), QStringLiteral("Fzjzccz"));
     ASSERT_NE(r, nullptr);
     ASSERT_EQ(r->MFGT->rowCount(), 1);
@@ -203,6 +206,7 @@ TEST_P(DirectInOutCycleTest, AVoucherGoesFromEntryThroughPostingToTheReversalOfI
     }
     EXPECT_EQ(r->MFGB->rowCount(), 0);
     EXPECT_TRUE(r->Command1[0]->isEnabled());
+    EXPECT_NE(main->windows().find(QStringLiteral("FrmZjzc")), nullptr); // 补账 after the first pair
     EXPECT_EQ(rows(QStringLiteral("SELECT R.XTBH, R.YSDJH, R.SJSL, R.SJJE, R.YFJE, R.CZBZ, L.XTBH, L.SJSL, L.CZBZ FROM RKD R "
                                   "INNER JOIN LLD L ON L.ID = R.CKID WHERE R.SJSL < 0 ORDER BY R.ID")),
               QStringLiteral("2|2026-12-14 - 1001 冲帐|-12|-600|200|1|2|-12|1;2|2026-12-14 - 1001 冲帐|-4|-10|0|1|2|-4|1"));
