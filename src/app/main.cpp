@@ -5,6 +5,9 @@
 #include "posting/Register.h"
 #include "issues/Register.h"
 #include "issues/UnitReturnRegister.h"
+#include "output/ReportExport.h"
+#include "output/SlipPrinting.h"
+#include "payables/RentalRegister.h"
 #include "receipts/Register.h"
 #include "registers/Register.h"
 #include "directinout/Register.h"
@@ -51,7 +54,10 @@ int main(int argc, char** argv)
     registerIssues(shell);
     registerUnitReturns(shell);
     registerDirectInOut(shell);
+    registerRental(shell);
     registerReports(shell);
+    registerOutput(shell);
+    registerSlips(shell);
     shell.start();
     return app.exec();
 }

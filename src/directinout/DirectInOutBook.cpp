@@ -751,7 +751,7 @@ namespace {
 
 // The rows of one slip grouped by parent category: the groups in the order given, each group's
 // lines in their own order; a group without printable lines still takes its page.
-SlipRun paginate(const QStringList& groups, std::multimap<QString, SlipRow>& lines)
+SlipRun paginate(const QStringList& groups, std::multimap<QString, PairSlipRow>& lines)
 {
     SlipRun run;
     std::vector<int> sizes;
@@ -762,12 +762,12 @@ SlipRun paginate(const QStringList& groups, std::multimap<QString, SlipRow>& lin
     for (const QString& g : groups) {
         const auto [from, to] = lines.equal_range(g);
         for (auto it = from; it != to; ++it) {
-            SlipRow row = it->second;
+            PairSlipRow row = it->second;
             row.page = pages[next++].first;
             run.rows.push_back(row);
         }
         while (next < pages.size() && pages[next].second) {
-            SlipRow blank;
+            PairSlipRow blank;
             blank.blank = true;
             blank.page = pages[next++].first;
             run.rows.push_back(blank);
@@ -794,7 +794,7 @@ Outcome<SlipRun> DirectInOutBook::receiptSlip(qint64 receiptXtbh)
         Database& db = session_.DbConnection;
         Transaction tx(db, Transaction::Deferred);
         const QStringList groups = groupCodes(db, receiptXtbh);
-        std::multimap<QString, SlipRow> lines;
+        std::multimap<QString, PairSlipRow> lines;
         // A material valued at its planned price prints at that price, its amount worked out
         // here and left unrounded.
         for (const Row& r : db.rows(
@@ -804,7 +804,7 @@ Outcome<SlipRun> DirectInOutBook::receiptSlip(qint64 receiptXtbh)
                                 "FROM RKD R INNER JOIN CLJBXXB C ON R.CLBH = C.CLBH INNER JOIN GYS G ON R.GYSBH = G.BH "
                                 "INNER JOIN CLJBXXB P ON C.SJBH = P.CLBH WHERE R.XTBH = ? ORDER BY R.ID"),
                  {receiptXtbh})) {
-            SlipRow s;
+            PairSlipRow s;
             s.code = r.at(1).toString();
             s.name = r.at(2).toString();
             s.spec = r.at(3).toString();
@@ -824,6 +824,10 @@ Outcome<SlipRun> DirectInOutBook::receiptSlip(qint64 receiptXtbh)
         }
         SlipRun run = paginate(groups, lines);
         const QVariant company = db.scalar(QStringLiteral("SELECT GSMC FROM YHZL LIMIT 1"));
+        run.company = company.toString();
+        run.signatures = {signature(caption(session_, 5, QStringLiteral("验 收 员"))),
+                          signature(caption(session_, 1, QStringLiteral("主    管"))),
+                          signature(caption(session_, 3, QStringLiteral("材料会计")))};
         run.formulas = {QStringLiteral("BT='") + company.toString() + u'\'',
                         formula(QStringLiteral("LLMC"), signature(caption(session_, 5, QStringLiteral("验 收 员")))),
                         formula(QStringLiteral("CLHJ"), signature(caption(session_, 3, QStringLiteral("材料会计")))),
@@ -864,9 +868,9 @@ Outcome<SlipRun> DirectInOutBook::issueSlip(qint64 receiptXtbh)
                 "INNER JOIN LLDW W ON W.BH = L.LLDWBH WHERE R.XTBH = ? ORDER BY 14");
         }
         const QVariantList values = session_.fifo() ? QVariantList{receiptXtbh, receiptXtbh} : QVariantList{receiptXtbh};
-        std::multimap<QString, SlipRow> lines;
+        std::multimap<QString, PairSlipRow> lines;
         for (const Row& r : db.rows(sql, values)) {
-            SlipRow s;
+            PairSlipRow s;
             s.code = r.at(1).toString();
             s.name = r.at(2).toString();
             s.spec = r.at(3).toString();
@@ -889,6 +893,10 @@ Outcome<SlipRun> DirectInOutBook::issueSlip(qint64 receiptXtbh)
                                   {receiptXtbh});
         const QString sgbw = site.empty() ? QString()
                                           : site.front().at(0).toString() + u'/' + site.front().at(1).toString();
+        run.siteAndBuilding = sgbw;
+        run.signatures = {signature(caption(session_, 6, QStringLiteral("领 料 人"))),
+                          signature(caption(session_, 1, QStringLiteral("主    管"))),
+                          signature(caption(session_, 3, QStringLiteral("材料会计")))};
         run.formulas = {QString(),
                         formula(QStringLiteral("ZG"), signature(caption(session_, 1, QStringLiteral("主    管")))),
                         formula(QStringLiteral("LLMC"), signature(caption(session_, 6, QStringLiteral("领 料 人")))),

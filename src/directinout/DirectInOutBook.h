@@ -121,7 +121,7 @@ struct CounterNumbers {
 using ReversalOutcome = Outcome<CounterNumbers>;
 
 // One row of a slip's work table: a line row or a blank row filling a page.
-struct SlipRow {
+struct PairSlipRow {
     bool blank = false;
     int page = 0; // YS
     QString code, name, spec, unit, systemNumber, voucherNumber, date, certificate, kind, party, group;
@@ -129,9 +129,12 @@ struct SlipRow {
 };
 
 struct SlipRun {
-    std::vector<SlipRow> rows;
+    std::vector<PairSlipRow> rows;
     // The texts handed to the slip layout, by slot, each "NAME= 'value'".
     QStringList formulas;
+    QString company;         // receipt slip: the slip's title
+    QString siteAndBuilding; // issue slip: "construction part/building"
+    QStringList signatures;  // the signature lines, each "caption： "
 };
 
 // Where each line of a slip goes: the groups one after another, five rows a page, each group

@@ -10,6 +10,7 @@
 #include "platform/FormParts.h"
 #include "platform/GridAdapter.h"
 #include "platform/MessageBox.h"
+#include "platform/SlipPrinter.h"
 #include "platform/Twips.h"
 #include "registers/PickTarget.h"
 #include "registers/PickTargets.h"
@@ -52,6 +53,62 @@ public:
 private:
     FrmZjzc& w_;
 };
+
+namespace {
+
+// A figure as the database holds it, in its plain decimal form, never rounded.
+QString plain(const QVariant& v) { return v.isNull() ? QString() : QString::number(v.toDouble(), 'g', 15); }
+
+// The slip of one side: a page for each page number of its rows (they come in page order), the
+// heading of its first line, its parent category and its amount total.
+SlipDocument slipDocument(const SlipRun& run, const QString& kind, const QString& partyCaption)
+{
+    SlipDocument doc;
+    doc.company = run.company;
+    doc.siteAndBuilding = run.siteAndBuilding;
+    doc.partyCaption = partyCaption;
+    for (int i = 0; i < 3 && i < run.signatures.size(); ++i)
+        doc.signatures[size_t(i)] = run.signatures.at(i);
+    int current = -1;
+    double total = 0;
+    for (const PairSlipRow& r : run.rows) {
+        if (doc.pages.empty() || r.page != current) {
+            current = r.page;
+            total = 0;
+            SlipPage page;
+            page.kind = kind;
+            doc.pages.push_back(page);
+        }
+        SlipPage& page = doc.pages.back();
+        if (r.blank) {
+            SlipLine blank;
+            blank.blank = true;
+            page.lines.push_back(blank);
+            continue;
+        }
+        if (page.voucherNumber.isEmpty() && page.lines.empty()) {
+            page.voucherNumber = r.voucherNumber;
+            page.date = r.date;
+            page.party = r.party;
+            page.category = r.group;
+        }
+        page.lines.push_back({false, r.code, r.name, r.spec, r.unit, plain(r.price), plain(r.qty), plain(r.amount), r.certificate});
+        total += r.amount.toDouble();
+        page.total = QString::number(total, 'g', 15);
+    }
+    if (doc.pages.empty()) {
+        // A voucher without lines prints one page of blank lines.
+        SlipPage page;
+        page.kind = kind;
+        SlipLine blank;
+        blank.blank = true;
+        page.lines.assign(5, blank);
+        doc.pages.push_back(page);
+    }
+    return doc;
+}
+
+} // namespace
 
 FrmZjzc::FrmZjzc(Shell& shell)
     : WorkWindow(QStringLiteral("FrmZjzc"), QStringLiteral("材料直进直出凭单填制"), QStringLiteral("直进直出")),
@@ -256,7 +313,7 @@ void FrmZjzc::load()
     Command1[4]->setEnabled(false);
     Command1[3]->setEnabled(false);
     // Slips print once slip printing is part of the program.
-    Command1[1]->setEnabled(false);
+    Command1[1]->setEnabled(shell_.hasSlipPrinting());
     CBD->hide();
     CBD->setChecked(false);
     mode_ = 0;
@@ -269,7 +326,7 @@ void FrmZjzc::Command1_Click(int index)
 {
     switch (index) {
     case 0: closeWindow(); return;
-    case 1: return; // the slips print once slip printing is part of the program
+    case 1: printSlips(); return;
     case 2:
         if (!monthEndGateOpen(shell_.session(), this)) {
             closeWindow();
@@ -471,6 +528,32 @@ void FrmZjzc::loadForBrowse(qint64 systemNumber, const QString& /*kind*/, bool m
     Command1[4]->setEnabled(changeable);
     grid_.load(v);
     editing_->showRows();
+}
+
+} // namespace morvane
+
+namespace morvane {
+
+void FrmZjzc::printSlips()
+{
+    if (!shell_.hasSlipPrinting())
+        return;
+    // The receipt slip, then the issue slip, each from the voucher as stored.
+    DirectInOutBook book(shell_.session());
+    const qint64 number = Label3->text().toLongLong();
+    const auto receipt = book.receiptSlip(number);
+    if (!told(receipt, QStringLiteral("入库单据无法打印：")))
+        return;
+    QString why;
+    if (!SlipPrinter::preview(this, slipDocument(receipt.detail, DirectInOutBook::receiptKind(), QStringLiteral("供货单位")), &why)) {
+        report(QStringLiteral("入库单据无法打印："), why);
+        return;
+    }
+    const auto issue = book.issueSlip(number);
+    if (!told(issue, QStringLiteral("出库单据无法打印：")))
+        return;
+    if (!SlipPrinter::preview(this, slipDocument(issue.detail, QStringLiteral("领料出库"), QStringLiteral("领料单位")), &why))
+        report(QStringLiteral("出库单据无法打印："), why);
 }
 
 } // namespace morvane

@@ -80,6 +80,7 @@ private:
     void save();
     bool startNew();
     void listVouchers();
+    void printSlips();
     DirectVoucherInput voucherInput() const;
 
     Shell& shell_;

@@ -404,7 +404,7 @@ TEST_F(DirectInOutBookTest, SlipsListTheStoredLinesUnroundedByParentCategory)
     const auto receipt = book().receiptSlip(xtbh);
     ASSERT_TRUE(receipt.done()) << receipt.message.toStdString();
     QStringList got;
-    for (const SlipRow& r : receipt.detail.rows)
+    for (const PairSlipRow& r : receipt.detail.rows)
         got << (r.blank ? QStringLiteral("%1 -").arg(r.page)
                         : QStringLiteral("%1 %2 %3 %4x%5=%6 %7").arg(r.page).arg(r.group, r.code).arg(r.price.toDouble())
                               .arg(r.qty.toDouble()).arg(r.amount.toDouble(), 0, 'g', 15).arg(r.party));
@@ -419,7 +419,7 @@ TEST_F(DirectInOutBookTest, SlipsListTheStoredLinesUnroundedByParentCategory)
     const auto issue = book().issueSlip(xtbh);
     ASSERT_TRUE(issue.done());
     QStringList lines;
-    for (const SlipRow& r : issue.detail.rows)
+    for (const PairSlipRow& r : issue.detail.rows)
         if (!r.blank)
             lines << QStringLiteral("%1 %2x%3=%4 %5").arg(r.code).arg(r.price.toDouble()).arg(r.qty.toDouble()).arg(r.amount.toDouble()).arg(r.party);
     EXPECT_EQ(lines, (QStringList{QStringLiteral("A1 2x1=2 一工区"), QStringLiteral("A1 4x1=4 一工区"), QStringLiteral("P4 1.33x3=4 一工区")}));

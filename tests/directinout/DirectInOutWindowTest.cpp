@@ -13,6 +13,8 @@
 #include "support/MainWindowFixture.h"
 
 #include <QDateEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -219,8 +221,10 @@ INSTANTIATE_TEST_SUITE_P(BothCostingMethods, DirectInOutCycleTest, ::testing::Va
                              return info.param == CostingFifo ? std::string("FirstInFirstOut") : std::string("MovingAverage");
                          });
 
-TEST_F(DirectInOutWindowTest, TheSearchFillsTheListAndTheEntryWindowOpensAVoucherFromIt)
+TEST_F(DirectInOutWindowTest, TheSearchFillsTheListAndTheEntryWindowOpensAndPrintsAVoucherFromIt)
 {
+    // Slip printing is part of the program.
+    shell->setSlipPrinting([](QWidget*, const SlipOrder&) {});
     catalogue();
     closeOn(QStringLiteral("2026-11-30"));
     store(voucher({line(QStringLiteral("A1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"))}));
@@ -257,6 +261,23 @@ TEST_F(DirectInOutWindowTest, TheSearchFillsTheListAndTheEntryWindowOpensAVouche
     EXPECT_EQ(w->Label3->text(), QStringLiteral("2"));
     EXPECT_EQ(w->ComboBox2->text(), QStringLiteral("二工区"));
     EXPECT_EQ(w->MFG->rowCount(), 1);
+
+    // 打印: the receipt slip, then the issue slip, each in the preview.
+    ASSERT_TRUE(w->Command1[1]->isEnabled());
+    int previews = 0;
+    for (int i = 0; i < 2; ++i)
+        dialogs->expect(QStringLiteral("SlipPreview"), [&](QDialog& d) {
+            auto* preview = d.findChild<QPrintPreviewWidget*>();
+            ASSERT_NE(preview, nullptr);
+            EXPECT_EQ(preview->pageCount(), 1);
+            ++previews;
+            d.accept();
+        });
+    messages->clear();
+    press(w->Command1[1]);
+    EXPECT_EQ(previews, 2);
+    EXPECT_TRUE(dialogs->done());
+    EXPECT_EQ(messages->texts(), QStringList{});
 }
 
 TEST_F(DirectInOutWindowTest, ThePostingWindowPostsEveryListedVoucherAndDeletesAPair)
