@@ -11,6 +11,7 @@
 #include "payables/RentalRegister.h"
 #include "receipts/Register.h"
 #include "registers/Register.h"
+#include "directinout/Register.h"
 #include "reports/Register.h"
 #include "results/Register.h"
 #include "returns/Register.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv)
     registerPosting(shell);
     registerIssues(shell);
     registerUnitReturns(shell);
+    registerDirectInOut(shell);
     registerRental(shell);
     registerReports(shell);
     registerResults(shell);

@@ -15,15 +15,18 @@ constexpr double kEpsilon = 1e-9;
 bool covers(double held, double wanted) { return held >= wanted - kEpsilon; }
 bool isZero(double v) { return std::fabs(v) < kEpsilon; }
 
-const char* const kLayer = "COALESCE(R.CZBZ, 0) = 0 AND COALESCE(R.JZBZ, 0) <> 0";
+// A direct in-out receipt (CKID set) is no layer: its own issue line used it up when posted.
+const char* const kLayer = "COALESCE(R.CZBZ, 0) = 0 AND COALESCE(R.JZBZ, 0) <> 0 AND COALESCE(R.CKID, 0) = 0";
 
 // The takes of a material are read through the index on (CLBH, RKID, CSHID, CKSL): those of one
 // layer lie together, and so do those of all layers below a given one. Reversal rows (negative
 // takes) are left out: the reversal gives the quantity back as receipt lines of its own.
 
-// The layer of the material's newest take that took something or nothing.
+// The layer of the material's newest take that took something or nothing. The take of a direct
+// in-out pair is passed over: it never moves the material's walk.
 const char* const kNewestTake = "SELECT RKID, CSHID FROM XJXCSJB WHERE ID = "
-                                "(SELECT MAX(ID) FROM XJXCSJB WHERE CLBH = ? AND CKSL >= 0)";
+                                "(SELECT MAX(X.ID) FROM XJXCSJB X WHERE X.CLBH = ? AND X.CKSL >= 0 AND NOT EXISTS "
+                                "(SELECT 1 FROM RKD P WHERE P.ID = X.RKID AND COALESCE(P.CKID, 0) <> 0))";
 
 // What the layers below the newest take's still hold, opening layers and receipt layers: their
 // quantities less returns less takes, summed. The walk empties every layer it passes, so this

@@ -1,0 +1,910 @@
+#include "directinout/DirectInOutBook.h"
+
+#include "common/Clock.h"
+#include "common/Database.h"
+#include "common/DateText.h"
+#include "common/PeriodLock.h"
+#include "common/Session.h"
+#include "common/VoucherNumbering.h"
+
+#include <QHash>
+#include <QSet>
+#include <map>
+
+namespace morvane {
+
+QString DirectInOutBook::factorMessage(int row)
+{
+    return QStringLiteral("第%1行材料没有可用的换算系数，不能按换算单位保存！").arg(row);
+}
+
+QString DirectInOutBook::foreignLineMessage(int row)
+{
+    return QStringLiteral("第%1行不是该单据的记录，请重新打开单据！").arg(row);
+}
+
+bool DirectInOutBook::readsTrue(const QString& flag)
+{
+    const QString f = flag.trimmed();
+    return f.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 || f == QStringLiteral("1") ||
+           f == QStringLiteral("-1");
+}
+
+struct DirectInOutBook::Figures {
+    int row = 0; // grid row, from 1
+    double issuePrice = 0, issueQty = 0, issueAmount = 0;
+    double receiptPrice = 0, receiptQty = 0, receiptAmount = 0, paid = 0;
+};
+
+namespace {
+
+const QString kReceiptKind = QStringLiteral("采购入库");
+
+VoucherNumberRule receiptRule() { return {QStringLiteral("RKD"), QStringLiteral("YSDJH"), QStringLiteral("CZRQ")}; }
+VoucherNumberRule issueRule() { return {QStringLiteral("LLD"), QStringLiteral("YSDJH"), QStringLiteral("CZRQ")}; }
+
+// The lines a save writes: a new voucher's grid keeps an entry line at the bottom, left out while
+// its material code is empty. The check reads exactly these lines.
+std::size_t linesToWrite(const DirectVoucherInput& voucher, bool newVoucher)
+{
+    std::size_t n = voucher.lines.size();
+    if (newVoucher && n > 0 && voucher.lines.back().materialCode.isEmpty())
+        --n;
+    return n;
+}
+
+// The columns of a voucher list row, in the result grid's order.
+const char* const kListColumns =
+    "SELECT DISTINCT L.LLDWBH, R.GYSBH, R.XTBH, CASE WHEN COALESCE(R.JZBZ, 0) <> 0 THEN 1 ELSE 0 END, R.CZRQ, "
+    "R.YSDJH, G.MC, W.MC, R.FPBH, R.ZPH, L.YSDJH, L.SGBW, L.DH "
+    "FROM RKD R INNER JOIN GYS G ON G.BH = R.GYSBH INNER JOIN LLD L ON R.CKID = L.ID "
+    "INNER JOIN LLDW W ON L.LLDWBH = W.BH ";
+
+std::vector<DirectListLine> listLines(const std::vector<Row>& rows)
+{
+    std::vector<DirectListLine> out;
+    out.reserve(rows.size());
+    for (const Row& r : rows)
+        out.push_back({r.at(0).toString(), r.at(1).toString(), r.at(2).toLongLong(), r.at(3).toLongLong() != 0,
+                       r.at(4).toString(), r.at(5).toString(), r.at(6).toString(), r.at(7).toString(),
+                       r.at(8).toString(), r.at(9).toString(), r.at(10).toString(), r.at(11).toString(),
+                       r.at(12).toString()});
+    return out;
+}
+
+// The header columns of the posting and reversal lists.
+const char* const kPostingColumns =
+    "SELECT R.XTBH, L.XTBH, R.CZRQ, R.YSDJH, G.MC, L.YSDJH, W.MC, R.FPBH, R.ZPH, L.SGBW, L.DH, R.GYSBH, L.LLDWBH "
+    "FROM RKD R INNER JOIN LLD L ON R.CKID = L.ID INNER JOIN LLDW W ON W.BH = L.LLDWBH "
+    "INNER JOIN GYS G ON G.BH = R.GYSBH ";
+const char* const kPostingGroup =
+    " GROUP BY R.XTBH, L.XTBH, R.CZRQ, R.YSDJH, G.MC, L.YSDJH, W.MC, R.FPBH, R.ZPH, L.SGBW, L.DH, R.GYSBH, L.LLDWBH "
+    "ORDER BY R.XTBH, L.XTBH";
+
+std::vector<DirectPostingLine> postingLines(const std::vector<Row>& rows)
+{
+    std::vector<DirectPostingLine> out;
+    // One row per voucher: a voucher whose lines disagree on a header field is listed once.
+    QSet<QPair<qint64, qint64>> seen;
+    for (const Row& r : rows) {
+        const QPair<qint64, qint64> key{r.at(0).toLongLong(), r.at(1).toLongLong()};
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        out.push_back({key.first, key.second, r.at(2).toString(), r.at(3).toString(), r.at(4).toString(),
+                       r.at(5).toString(), r.at(6).toString(), r.at(7).toString(), r.at(8).toString(),
+                       r.at(9).toString(), r.at(10).toString(), r.at(11).toString(), r.at(12).toString()});
+    }
+    return out;
+}
+
+std::vector<DirectPair> pairLines(const std::vector<Row>& rows)
+{
+    std::vector<DirectPair> out;
+    for (const Row& r : rows) {
+        DirectPair p;
+        p.issueId = r.at(0).toLongLong();
+        p.receiptId = r.at(1).toLongLong();
+        p.materialCode = r.at(2).toString();
+        p.name = r.at(3).toString();
+        p.spec = r.at(4).toString();
+        p.unit = r.at(5).toString();
+        if (!r.at(6).isNull())
+            p.plannedPrice = r.at(6).toDouble();
+        p.price = r.at(7).toDouble();
+        p.qty = r.at(8).toDouble();
+        p.amount = r.at(9).toDouble();
+        p.paid = r.at(10).toDouble();
+        p.certificate = r.at(11).toString();
+        out.push_back(p);
+    }
+    return out;
+}
+
+QString caption(const Session& s, int line, const QString& fallback)
+{
+    const QStringList& c = s.VoucherCaptions;
+    const QString text = line - 1 < c.size() ? c.at(line - 1) : QString();
+    return text.isEmpty() ? fallback : text;
+}
+
+QString formula(const QString& name, const QString& value) { return name + QStringLiteral("= '") + value + u'\''; }
+QString signature(const QString& caption) { return caption + QStringLiteral("： "); }
+
+} // namespace
+
+std::vector<std::pair<int, bool>> layOutSlipPages(const std::vector<int>& groupSizes)
+{
+    std::vector<std::pair<int, bool>> out;
+    int page = 0;
+    for (int size : groupSizes) {
+        int count = 0;
+        for (int i = 0; i < size; ++i) {
+            out.emplace_back(page, false);
+            if (++count == 5) {
+                ++page;
+                count = 0;
+            }
+        }
+        if (count > 0) {
+            for (int k = count; k < 5; ++k)
+                out.emplace_back(page, true);
+            ++page;
+        }
+    }
+    return out;
+}
+
+Outcome<DirectNumbers> DirectInOutBook::proposeNumbers()
+{
+    return guarded<DirectNumbers>([&] {
+        Database& db = session_.DbConnection;
+        Transaction tx(db, Transaction::Deferred);
+        DirectNumbers n;
+        const QDate today = session_.clock.today();
+        n.systemNumber = nextNumber(db, QStringLiteral("RKD"), QStringLiteral("XTBH"));
+        n.receiptNumber = proposeVoucherNumber(db, receiptRule(), today);
+        n.issueNumber = proposeVoucherNumber(db, issueRule(), today);
+        tx.commit();
+        return Outcome<DirectNumbers>::success({}, n);
+    });
+}
+
+Outcome<bool> DirectInOutBook::hasReceipts()
+{
+    return guarded<bool>([&] {
+        const bool any = !session_.DbConnection.scalar(QStringLiteral("SELECT 1 FROM RKD LIMIT 1")).isNull();
+        return Outcome<bool>::success({}, any);
+    });
+}
+
+Outcome<DirectEntryLists> DirectInOutBook::entryLists()
+{
+    return guarded<DirectEntryLists>([&] {
+        Database& db = session_.DbConnection;
+        DirectEntryLists out;
+        auto fill = [&](QStringList& list, const QString& sql, const QVariantList& values, bool trim) {
+            QSet<QString> seen;
+            for (const Row& r : db.rows(sql, values)) {
+                if (r.at(0).isNull())
+                    continue;
+                const QString text = trim ? r.at(0).toString().trimmed() : r.at(0).toString();
+                if (!seen.contains(text)) {
+                    seen.insert(text);
+                    list << text;
+                }
+            }
+        };
+        fill(out.receiptNumbers, QStringLiteral("SELECT YSDJH FROM RKD WHERE ZL = ? GROUP BY YSDJH ORDER BY YSDJH"),
+             {kReceiptKind}, false);
+        fill(out.issueNumbers, QStringLiteral("SELECT YSDJH FROM LLD WHERE ZL = ? GROUP BY YSDJH ORDER BY YSDJH"),
+             {issueKind()}, false);
+        fill(out.sites, QStringLiteral("SELECT DISTINCT SGBW FROM LLD ORDER BY SGBW"), {}, true);
+        fill(out.buildings, QStringLiteral("SELECT DISTINCT DH FROM LLD ORDER BY DH"), {}, true);
+        return Outcome<DirectEntryLists>::success({}, out);
+    });
+}
+
+QString DirectInOutBook::checkInto(const DirectVoucherInput& voucher, bool newVoucher, std::vector<Figures>* out)
+{
+    Database& db = session_.DbConnection;
+    const DirectHeaderInput& h = voucher.header;
+    QString result;
+    // A date that does not read is refused like one on or before the last close.
+    const QDate date = parseDate(h.dateText);
+    if (!date.isValid() || !PeriodLock(db).isAfterLastClose(date))
+        result += dateMessage();
+    if (h.supplierCode.isEmpty())
+        result += supplierMessage();
+    if (h.unitCode.isEmpty())
+        result += unitMessage();
+
+    const std::size_t count = linesToWrite(voucher, newVoucher);
+    for (std::size_t i = 0; i < count; ++i) {
+        const DirectLineInput& line = voucher.lines[i];
+        const int row = int(i) + 1;
+        const TypedNumber price = parseTypedNumber(line.priceText, priceField(), row);
+        const TypedNumber qty = parseTypedNumber(line.qtyText, qtyField(), row);
+        const TypedNumber amount = parseTypedNumber(line.amountText, amountField(), row);
+        const TypedNumber paid = parseTypedNumber(line.paidText, paidField(), row);
+        const bool planned = readsTrue(line.plannedFlag);
+        // The planned figures are written by the program; they are read only where they are stored.
+        const TypedNumber plannedPrice = parseTypedNumber(planned ? line.plannedPriceText : QString(), plannedPriceField(), row);
+        const TypedNumber plannedAmount =
+            parseTypedNumber(planned ? line.plannedAmountText : QString(), plannedAmountField(), row);
+        bool readable = true;
+        for (const TypedNumber* n : {&price, &qty, &amount, &paid, &plannedPrice, &plannedAmount})
+            if (!n->ok) {
+                result += n->message;
+                readable = false;
+            }
+        if (!readable)
+            continue;
+        if (line.materialCode.isEmpty() || price.value == 0 || qty.value == 0 || amount.value == 0) {
+            result += incompleteMessage(row);
+            continue;
+        }
+        double factor = 1;
+        if (!line.conversionUnit.isEmpty()) {
+            const QVariant f = db.scalar(QStringLiteral("SELECT HSXS FROM CLJBXXB WHERE CLBH = ?"), {line.materialCode});
+            factor = f.isNull() ? 0 : f.toDouble();
+            if (factor == 0) {
+                result += factorMessage(row);
+                continue;
+            }
+        }
+        if (out) {
+            Figures f;
+            f.row = row;
+            // The issue line keeps the grid's unit; a material valued at its planned price is
+            // issued at that price.
+            f.issuePrice = session_.roundMoney(planned ? plannedPrice.value : price.value);
+            f.issueQty = session_.roundQty(qty.value);
+            f.issueAmount = session_.roundMoney(planned ? plannedAmount.value : amount.value);
+            // The receipt line is in the unit of account; amounts are never converted.
+            f.receiptPrice = session_.roundMoney(price.value * factor);
+            f.receiptQty = session_.roundQty(qty.value / factor);
+            f.receiptAmount = session_.roundMoney(amount.value);
+            f.paid = session_.roundMoney(paid.value);
+            out->push_back(f);
+        }
+    }
+    return result;
+}
+
+Outcome<> DirectInOutBook::check(const DirectVoucherInput& voucher, bool newVoucher)
+{
+    return guarded<>([&] {
+        Transaction tx(session_.DbConnection, Transaction::Deferred);
+        const QString message = checkInto(voucher, newVoucher, nullptr);
+        tx.commit();
+        return message.isEmpty() ? Outcome<>::success() : Outcome<>::refused(message);
+    });
+}
+
+void DirectInOutBook::writePair(const DirectHeaderInput& h, const QString& date, const DirectLineInput& line,
+                                const Figures& f, qint64 receiptXtbh, qint64 issueXtbh, const QString& receiptNumber,
+                                const QString& issueNumber)
+{
+    Database& db = session_.DbConnection;
+    const qint64 issueId = db.insert(
+        QStringLiteral("INSERT INTO LLD (XTBH, YSDJH, LLDWBH, CZRQ, ZL, CLBH, SJDJ, SJSL, SJJE, SGBW, DH, BZ, ZJZC) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
+        {issueXtbh, issueNumber, h.unitCode, date, issueKind(), line.materialCode, f.issuePrice, f.issueQty,
+         f.issueAmount, h.site, h.building, line.certificate});
+    db.insert(QStringLiteral("INSERT INTO RKD (XTBH, YSDJH, GYSBH, CZRQ, FPBH, ZPH, ZL, CLBH, SJDJ, SJSL, SJJE, YFJE, "
+                             "CZZM, CKBH, CKID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+              {receiptXtbh, receiptNumber, h.supplierCode, date, h.invoiceNo, h.chequeNo, kReceiptKind,
+               line.materialCode, f.receiptPrice, f.receiptQty, f.receiptAmount, f.paid, line.certificate, issueXtbh,
+               issueId});
+}
+
+DirectOutcome DirectInOutBook::saveNew(const DirectVoucherInput& voucher)
+{
+    return guarded<DirectSaved>([&] {
+        Database& db = session_.DbConnection;
+        // Immediate: the check, the numbers and the rows see no other writer in between.
+        Transaction tx(db);
+        std::vector<Figures> figures;
+        if (const QString message = checkInto(voucher, true, &figures); !message.isEmpty())
+            return DirectOutcome::refused(message);
+        DirectSaved saved;
+        if (figures.empty())
+            return DirectOutcome::success({}, saved); // nothing to store
+        const DirectHeaderInput& h = voucher.header;
+        const QDate today = session_.clock.today();
+        saved.issueSystemNumber = nextNumber(db, QStringLiteral("LLD"), QStringLiteral("XTBH"));
+        saved.receiptSystemNumber = nextNumber(db, QStringLiteral("RKD"), QStringLiteral("XTBH"));
+        // A box still holding the number 增加 proposed takes the number now, inside the save.
+        auto number = [&](const QString& typed, const QString& proposed, const VoucherNumberRule& rule) {
+            return !proposed.isEmpty() && typed == proposed ? proposeVoucherNumber(db, rule, today) : typed;
+        };
+        saved.receiptNumber = number(h.receiptNumber, h.proposedReceiptNumber, receiptRule());
+        saved.issueNumber = number(h.issueNumber, h.proposedIssueNumber, issueRule());
+        const QString date = dateText(parseDate(h.dateText));
+        for (const Figures& f : figures) {
+            writePair(h, date, voucher.lines[size_t(f.row - 1)], f, saved.receiptSystemNumber, saved.issueSystemNumber,
+                      saved.receiptNumber, saved.issueNumber);
+            ++saved.pairsWritten;
+        }
+        tx.commit();
+        return DirectOutcome::success({}, saved);
+    });
+}
+
+DirectOutcome DirectInOutBook::saveModified(qint64 receiptXtbh, const DirectVoucherInput& voucher)
+{
+    return guarded<DirectSaved>([&] {
+        Database& db = session_.DbConnection;
+        Transaction tx(db);
+        const auto stored = db.rows(
+            QStringLiteral("SELECT R.ID, R.CKID, R.CKBH, COALESCE(R.JZBZ, 0) + COALESCE(R.CZBZ, 0) + "
+                           "COALESCE(L.JZBZ, 0) + COALESCE(L.CZBZ, 0), R.CZRQ FROM RKD R LEFT JOIN LLD L ON L.ID = R.CKID "
+                           "WHERE R.XTBH = ? AND COALESCE(R.CKID, 0) <> 0 ORDER BY R.ID"),
+            {receiptXtbh});
+        if (stored.empty())
+            return DirectOutcome::refused(noDataMessage());
+        // Posting may have happened in another window since the voucher was loaded.
+        PeriodLock lock(db);
+        QHash<qint64, qint64> issueOf; // receipt ID -> its issue line
+        for (const Row& r : stored) {
+            if (r.at(3).toLongLong() != 0)
+                return DirectOutcome::refused(postedMessage());
+            const QDate d = dateFromColumn(r.at(4));
+            if (!d.isValid() || !lock.isAfterLastClose(d))
+                return DirectOutcome::refused(dateMessage());
+            issueOf.insert(r.at(0).toLongLong(), r.at(1).toLongLong());
+        }
+        std::vector<Figures> figures;
+        if (const QString message = checkInto(voucher, false, &figures); !message.isEmpty())
+            return DirectOutcome::refused(message);
+        if (figures.empty())
+            return DirectOutcome::refused(incompleteMessage(1));
+        QSet<qint64> kept;
+        for (const Figures& f : figures) {
+            const qint64 id = voucher.lines[size_t(f.row - 1)].receiptId;
+            if (id == 0)
+                continue;
+            if (!issueOf.contains(id) || kept.contains(id))
+                return DirectOutcome::refused(foreignLineMessage(f.row));
+            kept.insert(id);
+        }
+
+        DirectSaved saved;
+        saved.receiptSystemNumber = receiptXtbh;
+        saved.issueSystemNumber = stored.front().at(2).toLongLong();
+        saved.receiptNumber = voucher.header.receiptNumber;
+        saved.issueNumber = voucher.header.issueNumber;
+        // Every issue line of the voucher is written again; pairs gone from the grid go whole.
+        db.exec(QStringLiteral("DELETE FROM LLD WHERE XTBH = ? AND COALESCE(ZJZC, 0) <> 0"), {saved.issueSystemNumber});
+        for (auto it = issueOf.cbegin(); it != issueOf.cend(); ++it) {
+            db.exec(QStringLiteral("DELETE FROM LLD WHERE ID = ?"), {it.value()});
+            if (!kept.contains(it.key()))
+                db.exec(QStringLiteral("DELETE FROM RKD WHERE ID = ?"), {it.key()});
+        }
+        const DirectHeaderInput& h = voucher.header;
+        const QString date = dateText(parseDate(h.dateText));
+        for (const Figures& f : figures) {
+            const DirectLineInput& line = voucher.lines[size_t(f.row - 1)];
+            if (line.receiptId == 0) {
+                writePair(h, date, line, f, receiptXtbh, saved.issueSystemNumber, saved.receiptNumber, saved.issueNumber);
+            } else {
+                const qint64 issueId = db.insert(
+                    QStringLiteral("INSERT INTO LLD (XTBH, YSDJH, LLDWBH, CZRQ, ZL, CLBH, SJDJ, SJSL, SJJE, SGBW, DH, BZ, "
+                                   "ZJZC) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
+                    {saved.issueSystemNumber, saved.issueNumber, h.unitCode, date, issueKind(), line.materialCode,
+                     f.issuePrice, f.issueQty, f.issueAmount, h.site, h.building, line.certificate});
+                db.exec(QStringLiteral("UPDATE RKD SET CZRQ = ?, CKID = ?, YSDJH = ?, GYSBH = ?, FPBH = ?, ZPH = ?, "
+                                       "CLBH = ?, SJDJ = ?, SJSL = ?, SJJE = ?, YFJE = ?, CZZM = ? WHERE ID = ? AND XTBH = ?"),
+                        {date, issueId, saved.receiptNumber, h.supplierCode, h.invoiceNo, h.chequeNo, line.materialCode,
+                         f.receiptPrice, f.receiptQty, f.receiptAmount, f.paid, line.certificate, line.receiptId,
+                         receiptXtbh});
+            }
+            ++saved.pairsWritten;
+        }
+        tx.commit();
+        return DirectOutcome::success({}, saved);
+    });
+}
+
+DirectOutcome DirectInOutBook::post(qint64 receiptXtbh)
+{
+    return guarded<DirectSaved>([&] {
+        Database& db = session_.DbConnection;
+        Transaction tx(db);
+        const auto pairs = db.rows(
+            QStringLiteral("SELECT R.ID, L.ID, R.CLBH, R.SJSL, R.SJJE, COALESCE(R.JZBZ, 0) + COALESCE(L.JZBZ, 0), R.CKBH "
+                           "FROM RKD R INNER JOIN LLD L ON L.ID = R.CKID AND L.XTBH = R.CKBH AND L.CLBH = R.CLBH "
+                           "WHERE R.XTBH = ? ORDER BY R.ID"),
+            {receiptXtbh});
+        if (pairs.empty())
+            return DirectOutcome::refused(noDataMessage());
+        for (const Row& p : pairs)
+            if (p.at(5).toLongLong() != 0)
+                return DirectOutcome::refused(alreadyPostedMessage());
+        DirectSaved saved;
+        saved.receiptSystemNumber = receiptXtbh;
+        saved.issueSystemNumber = pairs.front().at(6).toLongLong();
+        if (session_.fifo()) {
+            // A material with stock left from earlier receipts cannot pass straight through
+            // under first-in first-out.
+            for (const Row& p : pairs) {
+                const QVariant held = db.scalar(QStringLiteral("SELECT KCSL FROM KC WHERE CLBH = ?"), {p.at(2)});
+                if (!held.isNull() && held.toDouble() > 0)
+                    return DirectOutcome::refused(stockMessage());
+            }
+            // Each pair is a layer used up by its own issue line: its take carries the receipt's
+            // quantity and value, so the pair adds nothing to stock at the close.
+            QSqlQuery take = db.prepare(QStringLiteral(
+                "INSERT INTO XJXCSJB (CLBH, RKID, CSHID, CKID, CKSL, SYSL, CKJE) VALUES (?, ?, NULL, ?, ?, 0, ?)"));
+            for (const Row& p : pairs)
+                Database::run(take, {p.at(2), p.at(0), p.at(1), p.at(3), p.at(4)});
+        }
+        db.exec(QStringLiteral("UPDATE LLD SET JZBZ = 1 WHERE XTBH = ? AND COALESCE(ZJZC, 0) <> 0"),
+                {saved.issueSystemNumber});
+        db.exec(QStringLiteral("UPDATE RKD SET JZBZ = 1 WHERE XTBH = ? AND COALESCE(CKID, 0) <> 0"), {receiptXtbh});
+        saved.pairsWritten = int(pairs.size());
+        tx.commit();
+        return DirectOutcome::success({}, saved);
+    });
+}
+
+Outcome<std::vector<DirectPostingLine>> DirectInOutBook::unposted()
+{
+    return guarded<std::vector<DirectPostingLine>>([&] {
+        const auto rows = session_.DbConnection.rows(
+            QString::fromUtf8(kPostingColumns) +
+            QStringLiteral("WHERE COALESCE(R.JZBZ, 0) = 0 AND COALESCE(L.JZBZ, 0) = 0") + QString::fromUtf8(kPostingGroup));
+        return Outcome<std::vector<DirectPostingLine>>::success({}, postingLines(rows));
+    });
+}
+
+Outcome<std::vector<DirectPair>> DirectInOutBook::pairs(qint64 receiptXtbh)
+{
+    return guarded<std::vector<DirectPair>>([&] {
+        const auto rows = session_.DbConnection.rows(
+            QStringLiteral("SELECT R.CKID, R.ID, R.CLBH, C.CLMC, C.CLGG, C.JZDW, C.JHDJ, R.SJDJ, R.SJSL, R.SJJE, R.YFJE, "
+                           "R.CZZM FROM RKD R INNER JOIN CLJBXXB C ON C.CLBH = R.CLBH INNER JOIN LLD L ON L.ID = R.CKID "
+                           "WHERE R.XTBH = ? ORDER BY R.ID"),
+            {receiptXtbh});
+        return Outcome<std::vector<DirectPair>>::success({}, pairLines(rows));
+    });
+}
+
+void DirectInOutBook::repairReversedFlags(qint64 receiptXtbh, qint64 issueXtbh)
+{
+    Database& db = session_.DbConnection;
+    // A reversed line keeps its flag while a counter line names it, by either marker.
+    struct Side {
+        const char* groups;
+        const char* counter;
+        const char* reset;
+        qint64 xtbh;
+    };
+    const Side sides[] = {
+        {"SELECT XTBH, CLBH, YSDJH FROM RKD WHERE XTBH = ? AND COALESCE(CZBZ, 0) <> 0 AND SJSL > 0 "
+         "GROUP BY XTBH, CLBH, YSDJH",
+         "SELECT count(*) FROM RKD WHERE CLBH = ? AND (YSDJH = ? OR YSDJH = ?)",
+         "UPDATE RKD SET CZBZ = 0 WHERE XTBH = ? AND CLBH = ?", receiptXtbh},
+        {"SELECT XTBH, CLBH, YSDJH FROM LLD WHERE XTBH = ? AND COALESCE(ZJZC, 0) <> 0 AND SJSL > 0 "
+         "AND COALESCE(CZBZ, 0) <> 0 GROUP BY XTBH, CLBH, YSDJH",
+         "SELECT count(*) FROM LLD WHERE CLBH = ? AND (YSDJH = ? OR YSDJH = ?)",
+         "UPDATE LLD SET CZBZ = 0 WHERE XTBH = ? AND CLBH = ?", issueXtbh},
+    };
+    for (const Side& s : sides)
+        for (const Row& g : db.rows(QString::fromUtf8(s.groups), {s.xtbh})) {
+            const QString byNumber = g.at(0).toString() + QStringLiteral("冲帐");
+            const QString byVoucher = g.at(2).toString() + reversalMarker();
+            if (db.scalar(QString::fromUtf8(s.counter), {g.at(1), byNumber, byVoucher}).toLongLong() == 0)
+                db.exec(QString::fromUtf8(s.reset), {g.at(0), g.at(1)});
+        }
+}
+
+DirectOutcome DirectInOutBook::deletePair(qint64 receiptId, qint64 issueId)
+{
+    return guarded<DirectSaved>([&] {
+        Database& db = session_.DbConnection;
+        Transaction tx(db);
+        const auto found = db.rows(
+            QStringLiteral("SELECT R.XTBH, L.XTBH, COALESCE(R.JZBZ, 0) + COALESCE(L.JZBZ, 0), R.CZRQ, L.CZRQ "
+                           "FROM RKD R INNER JOIN LLD L ON L.ID = R.CKID WHERE R.ID = ? AND L.ID = ?"),
+            {receiptId, issueId});
+        if (found.empty())
+            return DirectOutcome::refused(noDataMessage());
+        const Row& r = found.front();
+        if (r.at(2).toLongLong() != 0)
+            return DirectOutcome::refused(postedMessage());
+        PeriodLock lock(db);
+        for (int c : {3, 4}) {
+            const QDate d = dateFromColumn(r.at(c));
+            if (!d.isValid() || !lock.isAfterLastClose(d))
+                return DirectOutcome::refused(dateMessage());
+        }
+        db.exec(QStringLiteral("DELETE FROM RKD WHERE ID = ?"), {receiptId});
+        db.exec(QStringLiteral("DELETE FROM LLD WHERE ID = ?"), {issueId});
+        repairReversedFlags(r.at(0).toLongLong(), r.at(1).toLongLong());
+        tx.commit();
+        DirectSaved saved;
+        saved.receiptSystemNumber = r.at(0).toLongLong();
+        saved.issueSystemNumber = r.at(1).toLongLong();
+        saved.pairsWritten = 1;
+        return DirectOutcome::success({}, saved);
+    });
+}
+
+Outcome<std::vector<DirectPostingLine>> DirectInOutBook::posted(std::optional<std::pair<QDate, QDate>> period)
+{
+    return guarded<std::vector<DirectPostingLine>>([&] {
+        QString sql = QString::fromUtf8(kPostingColumns) +
+                      QStringLiteral("WHERE COALESCE(L.ZJZC, 0) <> 0 AND COALESCE(R.JZBZ, 0) <> 0");
+        QVariantList values;
+        if (period) {
+            sql += QStringLiteral(" AND R.CZRQ BETWEEN ? AND ?");
+            values << dateText(period->first) << dateText(period->second);
+        }
+        const auto rows = session_.DbConnection.rows(sql + QString::fromUtf8(kPostingGroup), values);
+        return Outcome<std::vector<DirectPostingLine>>::success({}, postingLines(rows));
+    });
+}
+
+Outcome<std::vector<DirectPair>> DirectInOutBook::reversiblePairs(qint64 receiptXtbh, qint64 issueXtbh)
+{
+    return guarded<std::vector<DirectPair>>([&] {
+        const auto rows = session_.DbConnection.rows(
+            QStringLiteral("SELECT L.ID, R.ID, C.CLBH, C.CLMC, C.CLGG, C.JZDW, C.JHDJ, R.SJDJ, R.SJSL, R.SJJE, R.YFJE, "
+                           "R.CZZM FROM LLD L INNER JOIN RKD R ON L.ID = R.CKID INNER JOIN CLJBXXB C ON R.CLBH = C.CLBH "
+                           "WHERE L.XTBH = ? AND R.XTBH = ? AND COALESCE(R.CZBZ, 0) = 0 ORDER BY R.ID"),
+            {issueXtbh, receiptXtbh});
+        return Outcome<std::vector<DirectPair>>::success({}, pairLines(rows));
+    });
+}
+
+ReversalOutcome DirectInOutBook::reversePair(qint64 receiptId, qint64 issueId, const QDate& date,
+                                             std::optional<CounterNumbers> held)
+{
+    return guarded<CounterNumbers>([&] {
+        Database& db = session_.DbConnection;
+        Transaction tx(db);
+        if (!date.isValid() || !PeriodLock(db).isAfterLastClose(date))
+            return ReversalOutcome::refused(reversalDateMessage());
+        const auto found = db.rows(
+            QStringLiteral("SELECT COALESCE(R.JZBZ, 0), COALESCE(L.JZBZ, 0), COALESCE(R.CZBZ, 0) + COALESCE(L.CZBZ, 0), "
+                           "R.CKBH FROM RKD R INNER JOIN LLD L ON L.ID = R.CKID WHERE R.ID = ? AND L.ID = ?"),
+            {receiptId, issueId});
+        if (found.empty())
+            return ReversalOutcome::refused(noDataMessage());
+        const Row& r = found.front();
+        if (r.at(0).toLongLong() == 0 || r.at(1).toLongLong() == 0)
+            return ReversalOutcome::refused(notPostedMessage());
+        if (r.at(2).toLongLong() != 0)
+            return ReversalOutcome::refused(reversedMessage());
+
+        // Numbers held from an earlier reversal stay only while nothing but this voucher's
+        // counter lines carries them.
+        const auto stillOurs = [&](const CounterNumbers& n) {
+            const qint64 foreignReceipts =
+                db.scalar(QStringLiteral("SELECT count(*) FROM RKD WHERE XTBH = ? AND NOT (COALESCE(CZBZ, 0) <> 0 AND "
+                                         "YSDJH LIKE ? AND CKBH = ?)"),
+                          {n.receipt, QStringLiteral("%") + reversalMarker(), r.at(3)})
+                    .toLongLong();
+            const qint64 foreignIssues =
+                db.scalar(QStringLiteral("SELECT count(*) FROM LLD WHERE XTBH = ? AND NOT (COALESCE(CZBZ, 0) <> 0 AND "
+                                         "COALESCE(ZJZC, 0) <> 0 AND YSDJH LIKE ?)"),
+                          {n.issue, QStringLiteral("%") + reversalMarker()})
+                    .toLongLong();
+            return foreignReceipts == 0 && foreignIssues == 0;
+        };
+        CounterNumbers numbers;
+        if (held && held->receipt > 0 && held->issue > 0 && stillOurs(*held))
+            numbers = *held;
+        else
+            numbers = {nextNumber(db, QStringLiteral("RKD"), QStringLiteral("XTBH")),
+                       nextNumber(db, QStringLiteral("LLD"), QStringLiteral("XTBH"))};
+
+        const QString day = dateText(date);
+        db.exec(QStringLiteral("UPDATE LLD SET CZBZ = 1 WHERE ID = ?"), {issueId});
+        const qint64 counterIssue = db.insert(
+            QStringLiteral("INSERT INTO LLD (XTBH, YSDJH, LLDWBH, CZRQ, SGBW, DH, CLBH, SJDJ, SJSL, SJJE, THBZ, JZBZ, "
+                           "CZBZ, ZL, HSBZ, BZBZ, ZJZC, BZ) SELECT ?, COALESCE(YSDJH, '') || ?, LLDWBH, ?, SGBW, DH, "
+                           "CLBH, SJDJ, -SJSL, -SJJE, THBZ, JZBZ, CZBZ, ZL, HSBZ, BZBZ, ZJZC, BZ FROM LLD WHERE ID = ?"),
+            {numbers.issue, reversalMarker(), day, issueId});
+        db.exec(QStringLiteral("UPDATE RKD SET CZBZ = 1 WHERE ID = ?"), {receiptId});
+        // The amount paid is copied as it stands: what was paid stays paid.
+        const qint64 counterReceipt = db.insert(
+            QStringLiteral("INSERT INTO RKD (XTBH, YSDJH, GYSBH, CZRQ, FPBH, ZPH, CLBH, CZZM, SJDJ, SJSL, SJJE, YFJE, "
+                           "JZBZ, THBZ, CZBZ, ZJBZ, ZL, CKBH, BZBZ, CKID) SELECT ?, COALESCE(YSDJH, '') || ?, GYSBH, ?, "
+                           "FPBH, ZPH, CLBH, CZZM, SJDJ, -SJSL, -SJJE, YFJE, JZBZ, THBZ, CZBZ, ZJBZ, ZL, CKBH, BZBZ, ? "
+                           "FROM RKD WHERE ID = ?"),
+            {numbers.receipt, reversalMarker(), day, counterIssue, receiptId});
+        // Under first-in first-out the pair's take is answered by a negative one, so that the
+        // reversed pair still adds nothing to stock at the close.
+        db.exec(QStringLiteral("INSERT INTO XJXCSJB (CLBH, RKID, CSHID, CKID, CKSL, SYSL, CKJE) "
+                               "SELECT R.CLBH, R.ID, NULL, ?, R.SJSL, 0, R.SJJE FROM RKD R WHERE R.ID = ? AND EXISTS "
+                               "(SELECT 1 FROM XJXCSJB X WHERE X.RKID = ? AND X.CKID = ?)"),
+                {counterIssue, counterReceipt, receiptId, issueId});
+        tx.commit();
+        return ReversalOutcome::success({}, numbers);
+    });
+}
+
+Outcome<std::vector<DirectListLine>> DirectInOutBook::monthList(const QDate& today)
+{
+    return guarded<std::vector<DirectListLine>>([&] {
+        const auto rows = session_.DbConnection.rows(
+            QString::fromUtf8(kListColumns) +
+                QStringLiteral("WHERE CAST(substr(R.CZRQ, 6, 2) AS INTEGER) = ? ORDER BY R.XTBH"),
+            {today.month()});
+        return Outcome<std::vector<DirectListLine>>::success({}, listLines(rows));
+    });
+}
+
+Outcome<std::vector<DirectListLine>> DirectInOutBook::search(const DirectConditions& c)
+{
+    return guarded<std::vector<DirectListLine>>([&] {
+        if (!c.from.isValid() || !c.to.isValid() || c.to < c.from)
+            return Outcome<std::vector<DirectListLine>>::refused(rangeMessage());
+        // A condition whose box is empty holds for every voucher. The pairs of the period are
+        // read by their date and then sorted: ordering by "+R.XTBH" keeps the reading off the
+        // system-number index, which would walk every receipt line.
+        const auto rows = session_.DbConnection.rows(
+            QString::fromUtf8(kListColumns) +
+                QStringLiteral("WHERE (COALESCE(?, '') = '' OR R.GYSBH = ?) AND (COALESCE(?, '') = '' OR L.LLDWBH = ?) "
+                               "AND (COALESCE(?, '') = '' OR R.CLBH = ?) AND R.CZRQ BETWEEN ? AND ? ORDER BY +R.XTBH"),
+            {c.supplierCode, c.supplierCode, c.unitCode, c.unitCode, c.materialCode, c.materialCode, dateText(c.from),
+             dateText(c.to)});
+        return Outcome<std::vector<DirectListLine>>::success({}, listLines(rows));
+    });
+}
+
+Outcome<DirectChoices> DirectInOutBook::searchChoices()
+{
+    return guarded<DirectChoices>([&] {
+        Database& db = session_.DbConnection;
+        DirectChoices out;
+        for (const Row& r : db.rows(QStringLiteral("SELECT R.GYSBH, G.MC FROM GYS G INNER JOIN RKD R ON G.BH = R.GYSBH "
+                                                   "WHERE R.ZL = ? GROUP BY R.GYSBH, G.MC ORDER BY R.GYSBH"),
+                                    {kReceiptKind}))
+            out.suppliers.emplace_back(r.at(1).toString(), r.at(0).toString());
+        for (const Row& r : db.rows(QStringLiteral("SELECT L.LLDWBH, W.MC FROM LLDW W INNER JOIN LLD L ON W.BH = L.LLDWBH "
+                                                   "WHERE L.ZL = ? GROUP BY L.LLDWBH, W.MC ORDER BY L.LLDWBH"),
+                                    {issueKind()}))
+            out.units.emplace_back(r.at(1).toString(), r.at(0).toString());
+        return Outcome<DirectChoices>::success({}, out);
+    });
+}
+
+Outcome<QDate> DirectInOutBook::searchStart(const QDate& today)
+{
+    return guarded<QDate>([&] {
+        const std::optional<QDate> close = PeriodLock(session_.DbConnection).lastClose();
+        const QDate start = close && close->isValid() ? *close : QDate(today.year(), today.month(), 1);
+        return Outcome<QDate>::success({}, start);
+    });
+}
+
+Outcome<DirectVoucher> DirectInOutBook::load(qint64 receiptXtbh)
+{
+    return guarded<DirectVoucher>([&] {
+        const auto rows = session_.DbConnection.rows(
+            QStringLiteral("SELECT R.ID, C.JJFS, R.CLBH, C.CLMC, C.CLGG, C.JZDW, C.JHDJ, R.SJDJ, R.SJSL, R.SJJE, R.YFJE, "
+                           "R.CZZM, R.CZRQ, R.YSDJH, R.FPBH, R.ZPH, R.GYSBH, G.MC, L.LLDWBH, W.MC, L.YSDJH, L.SGBW, L.DH, "
+                           "COALESCE(R.JZBZ, 0) FROM RKD R INNER JOIN CLJBXXB C ON C.CLBH = R.CLBH "
+                           "INNER JOIN LLD L ON L.ID = R.CKID LEFT JOIN GYS G ON G.BH = R.GYSBH "
+                           "LEFT JOIN LLDW W ON W.BH = L.LLDWBH WHERE R.XTBH = ? ORDER BY R.ID"),
+            {receiptXtbh});
+        if (rows.empty())
+            return Outcome<DirectVoucher>::refused(noDataMessage());
+        DirectVoucher v;
+        const Row& h = rows.front();
+        v.systemNumber = receiptXtbh;
+        v.date = h.at(12).toString();
+        v.receiptNumber = h.at(13).toString();
+        v.invoiceNo = h.at(14).toString();
+        v.chequeNo = h.at(15).toString();
+        v.supplierCode = h.at(16).toString();
+        v.supplierName = h.at(17).toString();
+        v.unitCode = h.at(18).toString();
+        v.unitName = h.at(19).toString();
+        v.issueNumber = h.at(20).toString();
+        v.site = h.at(21).toString();
+        v.building = h.at(22).toString();
+        for (const Row& r : rows) {
+            v.posted = v.posted || r.at(23).toLongLong() != 0;
+            DirectLine l;
+            l.receiptId = r.at(0).toLongLong();
+            l.plannedPricing = r.at(1).toLongLong() != 0;
+            l.materialCode = r.at(2).toString();
+            l.name = r.at(3).toString();
+            l.spec = r.at(4).toString();
+            l.unit = r.at(5).toString();
+            l.plannedPrice = r.at(6).toDouble();
+            l.price = r.at(7).toDouble();
+            l.qty = r.at(8).toDouble();
+            l.amount = r.at(9).toDouble();
+            l.paid = r.at(10).toDouble();
+            l.certificate = r.at(11).toString();
+            v.lines.push_back(l);
+        }
+        return Outcome<DirectVoucher>::success({}, v);
+    });
+}
+
+std::optional<QString> DirectInOutBook::conversionUnit(const QString& materialCode)
+{
+    const QVariant unit =
+        session_.DbConnection.scalar(QStringLiteral("SELECT HSDW FROM CLJBXXB WHERE CLBH = ?"), {materialCode});
+    if (unit.isNull() || unit.toString().isEmpty())
+        return std::nullopt;
+    return unit.toString();
+}
+
+std::optional<std::pair<QString, QString>> DirectInOutBook::materialText(const QString& materialCode)
+{
+    const auto rows = session_.DbConnection.rows(QStringLiteral("SELECT CLMC, CLGG FROM CLJBXXB WHERE CLBH = ?"),
+                                                 {materialCode});
+    if (rows.empty())
+        return std::nullopt;
+    return std::make_pair(rows.front().at(0).toString(), rows.front().at(1).toString());
+}
+
+namespace {
+
+// The rows of one slip grouped by parent category: the groups in the order given, each group's
+// lines in their own order; a group without printable lines still takes its page.
+SlipRun paginate(const QStringList& groups, std::multimap<QString, PairSlipRow>& lines)
+{
+    SlipRun run;
+    std::vector<int> sizes;
+    for (const QString& g : groups)
+        sizes.push_back(int(lines.count(g)));
+    const auto pages = layOutSlipPages(sizes);
+    size_t next = 0;
+    for (const QString& g : groups) {
+        const auto [from, to] = lines.equal_range(g);
+        for (auto it = from; it != to; ++it) {
+            PairSlipRow row = it->second;
+            row.page = pages[next++].first;
+            run.rows.push_back(row);
+        }
+        while (next < pages.size() && pages[next].second) {
+            PairSlipRow blank;
+            blank.blank = true;
+            blank.page = pages[next++].first;
+            run.rows.push_back(blank);
+        }
+    }
+    return run;
+}
+
+QStringList groupCodes(Database& db, qint64 receiptXtbh)
+{
+    QStringList out;
+    for (const Row& r : db.rows(QStringLiteral("SELECT C.SJBH FROM RKD R INNER JOIN CLJBXXB C ON R.CLBH = C.CLBH "
+                                               "WHERE R.XTBH = ? GROUP BY C.SJBH ORDER BY C.SJBH"),
+                                {receiptXtbh}))
+        out << r.at(0).toString();
+    return out;
+}
+
+} // namespace
+
+Outcome<SlipRun> DirectInOutBook::receiptSlip(qint64 receiptXtbh)
+{
+    return guarded<SlipRun>([&] {
+        Database& db = session_.DbConnection;
+        Transaction tx(db, Transaction::Deferred);
+        const QStringList groups = groupCodes(db, receiptXtbh);
+        std::multimap<QString, PairSlipRow> lines;
+        // A material valued at its planned price prints at that price, its amount worked out
+        // here and left unrounded.
+        for (const Row& r : db.rows(
+                 QStringLiteral("SELECT C.SJBH, C.CLBH, C.CLMC, C.CLGG, C.JZDW, R.XTBH, R.YSDJH, G.MC, R.CZRQ, R.CZZM, "
+                                "CASE WHEN COALESCE(C.JJFS, 0) <> 0 THEN C.JHDJ ELSE R.SJDJ END, R.SJSL, "
+                                "CASE WHEN COALESCE(C.JJFS, 0) <> 0 THEN R.SJSL * C.JHDJ ELSE R.SJJE END, R.YFJE, P.CLMC "
+                                "FROM RKD R INNER JOIN CLJBXXB C ON R.CLBH = C.CLBH INNER JOIN GYS G ON R.GYSBH = G.BH "
+                                "INNER JOIN CLJBXXB P ON C.SJBH = P.CLBH WHERE R.XTBH = ? ORDER BY R.ID"),
+                 {receiptXtbh})) {
+            PairSlipRow s;
+            s.code = r.at(1).toString();
+            s.name = r.at(2).toString();
+            s.spec = r.at(3).toString();
+            s.unit = r.at(4).toString();
+            s.systemNumber = r.at(5).toString();
+            s.voucherNumber = r.at(6).toString();
+            s.party = r.at(7).toString();
+            s.date = r.at(8).toString();
+            s.certificate = r.at(9).toString();
+            s.price = r.at(10);
+            s.qty = r.at(11);
+            s.amount = r.at(12);
+            s.paid = r.at(13);
+            s.group = r.at(14).toString();
+            s.kind = kReceiptKind;
+            lines.emplace(r.at(0).toString(), s);
+        }
+        SlipRun run = paginate(groups, lines);
+        const QVariant company = db.scalar(QStringLiteral("SELECT GSMC FROM YHZL LIMIT 1"));
+        run.company = company.toString();
+        run.signatures = {signature(caption(session_, 5, QStringLiteral("验 收 员"))),
+                          signature(caption(session_, 1, QStringLiteral("主    管"))),
+                          signature(caption(session_, 3, QStringLiteral("材料会计")))};
+        run.formulas = {QStringLiteral("BT='") + company.toString() + u'\'',
+                        formula(QStringLiteral("LLMC"), signature(caption(session_, 5, QStringLiteral("验 收 员")))),
+                        formula(QStringLiteral("CLHJ"), signature(caption(session_, 3, QStringLiteral("材料会计")))),
+                        formula(QStringLiteral("ZG"), signature(caption(session_, 1, QStringLiteral("主    管"))))};
+        tx.commit();
+        return Outcome<SlipRun>::success({}, run);
+    });
+}
+
+Outcome<SlipRun> DirectInOutBook::issueSlip(qint64 receiptXtbh)
+{
+    return guarded<SlipRun>([&] {
+        Database& db = session_.DbConnection;
+        Transaction tx(db, Transaction::Deferred);
+        const QStringList groups = groupCodes(db, receiptXtbh);
+        QString sql;
+        if (!session_.fifo()) {
+            // Moving average: each paired issue line at its stored figures.
+            sql = QStringLiteral(
+                "SELECT C.SJBH, C.CLBH, C.CLMC, C.CLGG, C.JZDW, L.YSDJH, W.MC, L.CZRQ, R.CZZM, L.SJDJ, L.SJSL, L.SJJE, "
+                "P.CLMC FROM LLD L INNER JOIN CLJBXXB C ON C.CLBH = L.CLBH INNER JOIN CLJBXXB P ON P.CLBH = C.SJBH "
+                "INNER JOIN LLDW W ON W.BH = L.LLDWBH INNER JOIN RKD R ON R.CKID = L.ID WHERE R.XTBH = ? "
+                "ORDER BY L.ID");
+        } else {
+            // First-in first-out: each take of an issue line, from an opening layer at its price or
+            // from the line's own receipt at the receipt's price.
+            sql = QStringLiteral(
+                "SELECT C.SJBH, Z.CLBH, C.CLMC, C.CLGG, C.JZDW, L.YSDJH, W.MC, L.CZRQ, L.BZ, Z.KCDJ, X.CKSL, "
+                "X.CKSL * Z.KCDJ, P.CLMC, X.ID FROM XJXCSJB X INNER JOIN ZWCSH Z ON Z.ID = X.CSHID "
+                "INNER JOIN LLD L ON L.ID = X.CKID INNER JOIN RKD R ON R.CKID = L.ID "
+                "INNER JOIN CLJBXXB C ON C.CLBH = L.CLBH INNER JOIN CLJBXXB P ON P.CLBH = C.SJBH "
+                "INNER JOIN LLDW W ON W.BH = L.LLDWBH WHERE R.XTBH = ? "
+                "UNION ALL "
+                "SELECT C.SJBH, L.CLBH, C.CLMC, C.CLGG, C.JZDW, L.YSDJH, W.MC, L.CZRQ, L.BZ, R.SJDJ, X.CKSL, "
+                "X.CKSL * R.SJDJ, P.CLMC, X.ID FROM XJXCSJB X INNER JOIN LLD L ON L.ID = X.CKID "
+                "INNER JOIN RKD R ON R.ID = X.RKID AND R.CKID = L.ID "
+                "INNER JOIN CLJBXXB C ON C.CLBH = L.CLBH INNER JOIN CLJBXXB P ON P.CLBH = C.SJBH "
+                "INNER JOIN LLDW W ON W.BH = L.LLDWBH WHERE R.XTBH = ? ORDER BY 14");
+        }
+        const QVariantList values = session_.fifo() ? QVariantList{receiptXtbh, receiptXtbh} : QVariantList{receiptXtbh};
+        std::multimap<QString, PairSlipRow> lines;
+        for (const Row& r : db.rows(sql, values)) {
+            PairSlipRow s;
+            s.code = r.at(1).toString();
+            s.name = r.at(2).toString();
+            s.spec = r.at(3).toString();
+            s.unit = r.at(4).toString();
+            s.systemNumber = QString::number(receiptXtbh);
+            s.voucherNumber = r.at(5).toString();
+            s.party = r.at(6).toString();
+            s.date = r.at(7).toString();
+            s.certificate = r.at(8).toString();
+            s.price = r.at(9);
+            s.qty = r.at(10);
+            s.amount = r.at(11);
+            s.group = r.at(12).toString();
+            s.kind = QStringLiteral("领料出库");
+            lines.emplace(r.at(0).toString(), s);
+        }
+        SlipRun run = paginate(groups, lines);
+        const auto site = db.rows(QStringLiteral("SELECT L.SGBW, L.DH FROM LLD L INNER JOIN RKD R ON L.ID = R.CKID "
+                                                 "WHERE R.XTBH = ? GROUP BY L.SGBW, L.DH"),
+                                  {receiptXtbh});
+        const QString sgbw = site.empty() ? QString()
+                                          : site.front().at(0).toString() + u'/' + site.front().at(1).toString();
+        run.siteAndBuilding = sgbw;
+        run.signatures = {signature(caption(session_, 6, QStringLiteral("领 料 人"))),
+                          signature(caption(session_, 1, QStringLiteral("主    管"))),
+                          signature(caption(session_, 3, QStringLiteral("材料会计")))};
+        run.formulas = {QString(),
+                        formula(QStringLiteral("ZG"), signature(caption(session_, 1, QStringLiteral("主    管")))),
+                        formula(QStringLiteral("LLMC"), signature(caption(session_, 6, QStringLiteral("领 料 人")))),
+                        formula(QStringLiteral("SGBW"), sgbw),
+                        formula(QStringLiteral("CLHJ"), signature(caption(session_, 3, QStringLiteral("材料会计"))))};
+        tx.commit();
+        return Outcome<SlipRun>::success({}, run);
+    });
+}
+
+} // namespace morvane

@@ -1,0 +1,559 @@
+#include "directinout/FrmZjzc.h"
+
+#include "common/Clock.h"
+#include "common/Database.h"
+#include "common/DateText.h"
+#include "common/Session.h"
+#include "directinout/FrmZjzcjg.h"
+#include "platform/Buttons.h"
+#include "platform/CellEditor.h"
+#include "platform/FormParts.h"
+#include "platform/GridAdapter.h"
+#include "platform/MessageBox.h"
+#include "platform/SlipPrinter.h"
+#include "platform/Twips.h"
+#include "registers/PickTarget.h"
+#include "registers/PickTargets.h"
+#include "registers/Pickers.h"
+#include "shell/MDIFrmMain.h"
+#include "shell/MonthEndGuard.h"
+#include "shell/Shell.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QToolButton>
+
+namespace morvane {
+
+using G = DirectInOutGrid;
+
+class FrmZjzc::PickSupplier : public PartyBoxesTarget {
+public:
+    explicit PickSupplier(FrmZjzc& w) : w_(w) {}
+    void setPartyCode(const QString& text) override { w_.TextBox1[3]->setText(text); }
+    void setPartyName(const QString& text) override { w_.ComboBox1->setText(text); }
+
+private:
+    FrmZjzc& w_;
+};
+
+class FrmZjzc::PickUnit : public PartyBoxesTarget {
+public:
+    explicit PickUnit(FrmZjzc& w) : w_(w) {}
+    void setPartyCode(const QString& text) override { w_.TextBox1[4]->setText(text); }
+    void setPartyName(const QString& text) override { w_.ComboBox2->setText(text); }
+
+private:
+    FrmZjzc& w_;
+};
+
+namespace {
+
+// A figure as the database holds it, in its plain decimal form, never rounded.
+QString plain(const QVariant& v) { return v.isNull() ? QString() : QString::number(v.toDouble(), 'g', 15); }
+
+// The slip of one side: a page for each page number of its rows (they come in page order), the
+// heading of its first line, its parent category and its amount total.
+SlipDocument slipDocument(const SlipRun& run, const QString& kind, const QString& partyCaption)
+{
+    SlipDocument doc;
+    doc.company = run.company;
+    doc.siteAndBuilding = run.siteAndBuilding;
+    doc.partyCaption = partyCaption;
+    for (int i = 0; i < 3 && i < run.signatures.size(); ++i)
+        doc.signatures[size_t(i)] = run.signatures.at(i);
+    int current = -1;
+    double total = 0;
+    for (const PairSlipRow& r : run.rows) {
+        if (doc.pages.empty() || r.page != current) {
+            current = r.page;
+            total = 0;
+            SlipPage page;
+            page.kind = kind;
+            doc.pages.push_back(page);
+        }
+        SlipPage& page = doc.pages.back();
+        if (r.blank) {
+            SlipLine blank;
+            blank.blank = true;
+            page.lines.push_back(blank);
+            continue;
+        }
+        if (page.voucherNumber.isEmpty() && page.lines.empty()) {
+            page.voucherNumber = r.voucherNumber;
+            page.date = r.date;
+            page.party = r.party;
+            page.category = r.group;
+        }
+        page.lines.push_back({false, r.code, r.name, r.spec, r.unit, plain(r.price), plain(r.qty), plain(r.amount), r.certificate});
+        total += r.amount.toDouble();
+        page.total = QString::number(total, 'g', 15);
+    }
+    if (doc.pages.empty()) {
+        // A voucher without lines prints one page of blank lines.
+        SlipPage page;
+        page.kind = kind;
+        SlipLine blank;
+        blank.blank = true;
+        page.lines.assign(5, blank);
+        doc.pages.push_back(page);
+    }
+    return doc;
+}
+
+} // namespace
+
+FrmZjzc::FrmZjzc(Shell& shell)
+    : WorkWindow(QStringLiteral("FrmZjzc"), QStringLiteral("材料直进直出凭单填制"), QStringLiteral("直进直出")),
+      shell_(shell),
+      grid_(shell.session().MoneyFormat, shell.session().QtyFormat,
+            [&session = shell.session()](const QString& code) -> std::optional<QString> {
+                // A unit that cannot be read opens no list, as a material without one.
+                try {
+                    return DirectInOutBook(session).conversionUnit(code);
+                } catch (const DbError&) {
+                    return std::nullopt;
+                }
+            }),
+      pickSupplier_(std::make_unique<PickSupplier>(*this)), pickUnit_(std::make_unique<PickUnit>(*this))
+{
+    makeControls();
+    connectControls();
+    pickLine_ = std::make_unique<ControllerLineTarget>(grid_, *editing_, MFG, Text2, Command2);
+    Pickers::of(shell_).attachMaterialLine(MaterialCaller::DirectInOut, this, pickLine_.get());
+    Pickers::of(shell_).attachSupplierBoxes(SupplierSelector::DirectInOut, this, pickSupplier_.get());
+    Pickers::of(shell_).attachUnitBoxes(UnitSelector::DirectInOut, this, pickUnit_.get());
+    load();
+}
+
+FrmZjzc::~FrmZjzc() = default;
+
+void FrmZjzc::makeControls()
+{
+    makeBackgroundFrame(this, QSize(11880, 6585));
+    Label1 = makeVoucherTitle(this, QStringLiteral("材料直进直出凭单填制"), true);
+    placeTwips(Label1, 3780, 120, 3600, 330);
+    Label5 = makeModeCaption(this, QRect(10440, 60, 1140, 555));
+    Label2[6] = make<QLabel>(QStringLiteral("Label2_6"), QStringLiteral("系统编号："));
+    Label3 = make<QLabel>(QStringLiteral("Label3"));
+    placeTwips(Label2[6], 10440, 660);
+    placeTwips(Label3, 11340, 660, 480, 240);
+
+    Frame3 = make<QFrame>(QStringLiteral("Frame3"));
+    Frame3->setFrameShape(QFrame::StyledPanel);
+    placeTwips(Frame3, 120, 480, 10200, 1560);
+    // Three columns of label and field; the label indexes are the window's own.
+    const struct { int index; const char* caption; int left; int top; } labels[] = {
+        {1, "入库单号：", 120, 150}, {9, "出库单号：", 120, 510}, {2, "发 票 号：", 120, 870}, {3, "支 票 号：", 120, 1230},
+        {4, "供应商编号：", 3360, 150}, {5, "供应商名称：", 3360, 510}, {7, "耗料单位编号：", 3360, 870},
+        {8, "耗料单位名称：", 3360, 1230}, {0, "凭单日期：", 7080, 150}, {10, "施工部位：", 7080, 510}, {11, "栋/楼号：", 7080, 870},
+    };
+    for (QLabel*& l : Label2)
+        if (&l != &Label2[6])
+            l = nullptr;
+    for (const auto& l : labels) {
+        Label2[l.index] = makeNamed<QLabel>(Frame3, QStringLiteral("Label2_%1").arg(l.index), QString::fromUtf8(l.caption));
+        placeTwips(Label2[l.index], l.left, l.top + 30);
+    }
+    auto editableCombo = [this](const QString& name) {
+        auto* box = makeNamed<QComboBox>(Frame3, name);
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        return box;
+    };
+    Combo2 = editableCombo(QStringLiteral("Combo2"));
+    Combo3 = editableCombo(QStringLiteral("Combo3"));
+    ComboBox3 = editableCombo(QStringLiteral("ComboBox3"));
+    ComboBox4 = editableCombo(QStringLiteral("ComboBox4"));
+    TextBox1[0] = nullptr;
+    for (int i = 1; i < 5; ++i)
+        TextBox1[i] = makeNamed<QLineEdit>(Frame3, QStringLiteral("TextBox1_%1").arg(i));
+    ComboBox1 = makeNamed<QLineEdit>(Frame3, QStringLiteral("ComboBox1"));
+    ComboBox2 = makeNamed<QLineEdit>(Frame3, QStringLiteral("ComboBox2"));
+    // Filled only by the pickers and the loading.
+    for (QLineEdit* box : {TextBox1[3], TextBox1[4], ComboBox1, ComboBox2})
+        box->setEnabled(false);
+    for (QLineEdit* box : {TextBox1[3], TextBox1[4]})
+        box->setStyleSheet(QStringLiteral("background: rgb(192, 255, 255);"));
+    MaskEdBox1 = makeNamed<QLineEdit>(Frame3, QStringLiteral("MaskEdBox1"));
+    Command3 = makeNamed<QToolButton>(Frame3, QStringLiteral("Command3"));
+    Command4 = makeNamed<QToolButton>(Frame3, QStringLiteral("Command4"));
+    Command3->setText(QStringLiteral("…"));
+    Command4->setText(QStringLiteral("…"));
+    placeTwips(Combo2, 1200, 120, 2000, 300);
+    placeTwips(Combo3, 1200, 480, 2000, 300);
+    placeTwips(TextBox1[1], 1200, 840, 2000, 300);
+    placeTwips(TextBox1[2], 1200, 1200, 2000, 300);
+    placeTwips(TextBox1[3], 4680, 120, 2160, 300);
+    placeTwips(ComboBox1, 4680, 480, 1890, 300);
+    placeTwips(Command3, 6570, 480, 270, 300);
+    placeTwips(TextBox1[4], 4680, 840, 2160, 300);
+    placeTwips(ComboBox2, 4680, 1200, 1890, 300);
+    placeTwips(Command4, 6570, 1200, 270, 300);
+    placeTwips(MaskEdBox1, 8040, 120, 2000, 300);
+    placeTwips(ComboBox3, 8040, 480, 2000, 300);
+    placeTwips(ComboBox4, 8040, 840, 2000, 300);
+
+    auto* frame2 = make<QFrame>(QStringLiteral("Frame2"));
+    placeTwips(frame2, 120, 2100, 10200, 4320);
+    MFG = makeNamed<QTableWidget>(frame2, QStringLiteral("MFG"), 0, G::ShownColumns);
+    placeTwips(MFG, 60, 60, 10080, 4200);
+    MFG->setHorizontalHeaderLabels({QString(), QString(), QString(), QStringLiteral(" 材料编号"), QStringLiteral(" 材料名称"),
+                                    QStringLiteral(" 材料规格"), QStringLiteral(" 记账单位"), QStringLiteral(" 换算单位"),
+                                    QStringLiteral(" 计划单价"), QStringLiteral(" 实际单价"), QStringLiteral("  数  量"),
+                                    QStringLiteral(" 计划金额"), QStringLiteral("实际金额"), QStringLiteral("已付金额"),
+                                    QStringLiteral(" 材质证明")});
+    for (int c = 0; c < G::ShownColumns; ++c) {
+        MFG->setColumnHidden(c, c <= G::PlannedFlag);
+        MFG->setColumnWidth(c, twips(1050));
+    }
+    MFG->verticalHeader()->hide();
+    MFG->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    MFG->setSelectionMode(QAbstractItemView::SingleSelection);
+    Text2 = new CellEditor(MFG);
+    Text2->setObjectName(QStringLiteral("Text2"));
+    Combo1 = makeNamed<QComboBox>(MFG->viewport(), QStringLiteral("Combo1"));
+    Command2 = makeNamed<QToolButton>(MFG->viewport(), QStringLiteral("Command2"));
+    Command2->setText(QStringLiteral("…"));
+    editing_ = new GridAdapter(grid_, MFG, Text2, Command2, Combo1);
+
+    Command5 = makeButton(this, QStringLiteral("记 账(&J)"), QStringLiteral("Command5"));
+    CBD = makeButton(this, QStringLiteral("未记账"), QStringLiteral("CBD"));
+    CBD->setCheckable(true);
+    placeTwips(Command5, 10440, 960, 1185, 405);
+    placeTwips(CBD, 10440, 960, 1185, 405);
+    const char* buttons[8] = {"退 出(&X)", "打 印(&P)", "恢 复(&H)", "删 除(&D)", "修 改(&G)", "保 存(&S)", "增 加(&A)", "查 询(&F)"};
+    for (int i = 0; i < 8; ++i)
+        Command1[i] = makeButton(this, QString::fromUtf8(buttons[i]), QStringLiteral("Command1_%1").arg(i));
+    const int order[8] = {6, 5, 4, 3, 2, 7, 1, 0};
+    for (int k = 0; k < 8; ++k)
+        placeTwips(Command1[order[k]], 10440, 1500 + k * 540, 1185, 405);
+    setFixedSize(twips(11880), twips(6585));
+    placeAtTopLeftOnShow(QSize(twips(11880), twips(6585)));
+}
+
+void FrmZjzc::connectControls()
+{
+    for (int i = 0; i < 8; ++i)
+        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    connect(Command2, &QToolButton::clicked, this, [this] { Pickers::showMaterialPicker(shell_, MaterialCaller::DirectInOut); });
+    connect(Command3, &QToolButton::clicked, this, [this] { Pickers::showSupplierPicker(shell_, SupplierSelector::DirectInOut); });
+    connect(Command4, &QToolButton::clicked, this, [this] { Pickers::showUnitPicker(shell_, UnitSelector::DirectInOut); });
+    connect(Command5, &QPushButton::clicked, this, [this] {
+        if (allowed(QStringLiteral("ZJZCDZ")))
+            shell_.openWindow(QStringLiteral("FrmZjzcdz"));
+    });
+    // Any mouse button released over the toggle posts; the toggle's own pressed state is set by
+    // the outcome, not by the click.
+    connect(CBD, &QPushButton::clicked, this, [this] { CBD_MouseUp(); });
+    // A floating control is never left over a cell that scrolled away.
+    auto scrolled = [this] {
+        const int column = MFG->currentColumn();
+        if (MFG->currentRow() >= 0 && (column == G::Code || (column >= G::ConversionUnit && column <= G::Remark)))
+            MFG->setCurrentCell(MFG->currentRow(), G::Spec);
+        Command2->hide();
+    };
+    connect(MFG->verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+    connect(MFG->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+}
+
+bool FrmZjzc::allowed(const QString& command)
+{
+    MDIFrmMain* main = shell_.mainWindow();
+    if (!main)
+        return true; // a window shown on its own answers to no menu rights
+    const MDIFrmMain::Access access = main->commandAccess(command);
+    if (access == MDIFrmMain::Access::NoRight)
+        main->refuseRight();
+    return access == MDIFrmMain::Access::Allowed;
+}
+
+void FrmZjzc::closeEvent(QCloseEvent* event)
+{
+    Pickers::closePicker(shell_, PickerWindow::Material);
+    WorkWindow::closeEvent(event);
+}
+
+void FrmZjzc::load()
+{
+    DirectInOutBook book(shell_.session());
+    Combo3->setEditText(QString());
+    for (QComboBox* box : {Combo2, Combo3, ComboBox3, ComboBox4})
+        box->clear();
+    const auto lists = book.entryLists();
+    if (lists.done()) {
+        Combo2->addItems(lists.detail.receiptNumbers);
+        Combo3->addItems(lists.detail.issueNumbers);
+        ComboBox3->addItems(lists.detail.sites);
+        ComboBox4->addItems(lists.detail.buildings);
+    }
+    for (QComboBox* box : {Combo2, Combo3, ComboBox3, ComboBox4})
+        box->setEditText(QString());
+    Frame3->setEnabled(false);
+    MaskEdBox1->setText(dateText(shell_.session().clock.today()));
+    for (QLineEdit* box : {ComboBox1, ComboBox2, TextBox1[1], TextBox1[2], TextBox1[3], TextBox1[4]})
+        box->clear();
+    const auto next = book.proposeNumbers();
+    Label3->setText(next.done() ? QString::number(next.detail.systemNumber) : QString());
+    if (!lists.done() || !next.done())
+        report(QStringLiteral("直进直出资料无法读取："), next.done() ? lists.message : next.message);
+
+    grid_.setEditing(false);
+    grid_.clear();
+    editing_->close();
+    editing_->showRows();
+    Command1[5]->setEnabled(false);
+    Command1[4]->setEnabled(false);
+    Command1[3]->setEnabled(false);
+    // Slips print once slip printing is part of the program.
+    Command1[1]->setEnabled(shell_.hasSlipPrinting());
+    CBD->hide();
+    CBD->setChecked(false);
+    mode_ = 0;
+    proposedReceipt_.clear();
+    proposedIssue_.clear();
+    shell_.session().VoucherKind.clear();
+}
+
+void FrmZjzc::Command1_Click(int index)
+{
+    switch (index) {
+    case 0: closeWindow(); return;
+    case 1: printSlips(); return;
+    case 2:
+        if (!monthEndGateOpen(shell_.session(), this)) {
+            closeWindow();
+            return;
+        }
+        load();
+        return;
+    case 3: deleteLine(); return;
+    case 4: modify(); return;
+    case 5: save(); return;
+    case 6: startNew(); return;
+    case 7: listVouchers(); return;
+    default: return;
+    }
+}
+
+void FrmZjzc::deleteLine()
+{
+    const int row = MFG->currentRow();
+    if (row < 0 || row >= grid_.rowCount())
+        return;
+    const QString question = QStringLiteral("你确实要删除第 %1 记录吗？").arg(row + 1);
+    if (Msg::show(this, question, MsgIcon::None, MsgButtons::YesNo, QStringLiteral("删除窗口")) == MsgAnswer::Yes) {
+        editing_->close();
+        if (grid_.rowCount() == 1)
+            grid_.startNew();
+        else
+            grid_.removeRow(row);
+        editing_->showRows();
+    }
+    Text2->dismiss();
+    if (grid_.cell(0, G::Code).isEmpty()) {
+        for (QLineEdit* box : {ComboBox2, TextBox1[4], ComboBox1, TextBox1[3]})
+            box->clear();
+    }
+}
+
+void FrmZjzc::modify()
+{
+    Frame3->setEnabled(true);
+    Label5->setText(QStringLiteral("凭证修改"));
+    if (Label3->text().isEmpty())
+        return;
+    mode_ = 2;
+    grid_.setEditing(true);
+    Command1[4]->setEnabled(false);
+    Command1[5]->setEnabled(true);
+    Command1[3]->setEnabled(false);
+    Command2->setEnabled(true);
+}
+
+bool FrmZjzc::startNew()
+{
+    const auto next = DirectInOutBook(shell_.session()).proposeNumbers();
+    if (!next.done()) {
+        // A voucher started under numbers that were never read would join another voucher.
+        report(QStringLiteral("单据编号无法读取，不能增加凭证："), next.message);
+        return false;
+    }
+    Text2->dismiss();
+    Label5->setText(QStringLiteral("凭证新增"));
+    mode_ = 1;
+    grid_.setEditing(true);
+    Frame3->setEnabled(true);
+    editing_->close();
+    grid_.startNew();
+    editing_->showRows();
+    for (int i = 1; i < 5; ++i)
+        TextBox1[i]->clear();
+    MaskEdBox1->setText(dateText(shell_.session().clock.today()));
+    for (QComboBox* box : {Combo2, Combo3, ComboBox3, ComboBox4})
+        box->setEditText(QString());
+    ComboBox1->clear();
+    ComboBox2->clear();
+    CBD->hide();
+    CBD->setChecked(false);
+    Command1[5]->setEnabled(true);
+    Command1[4]->setEnabled(false);
+    Label3->setText(QString::number(next.detail.systemNumber));
+    Command1[3]->setEnabled(true);
+    proposedReceipt_ = next.detail.receiptNumber;
+    proposedIssue_ = next.detail.issueNumber;
+    Combo2->setEditText(proposedReceipt_);
+    Combo3->setEditText(proposedIssue_);
+    return true;
+}
+
+DirectVoucherInput FrmZjzc::voucherInput() const
+{
+    DirectVoucherInput v;
+    DirectHeaderInput& h = v.header;
+    h.receiptNumber = Combo2->currentText();
+    h.issueNumber = Combo3->currentText();
+    h.invoiceNo = TextBox1[1]->text();
+    h.chequeNo = TextBox1[2]->text();
+    h.supplierCode = TextBox1[3]->text();
+    h.unitCode = TextBox1[4]->text();
+    h.dateText = MaskEdBox1->text();
+    h.site = ComboBox3->currentText();
+    h.building = ComboBox4->currentText();
+    h.proposedReceiptNumber = proposedReceipt_;
+    h.proposedIssueNumber = proposedIssue_;
+    v.lines = grid_.pairLines();
+    return v;
+}
+
+void FrmZjzc::save()
+{
+    editing_->commit();
+    editing_->close();
+    Text2->clear();
+    DirectInOutBook book(shell_.session());
+    DirectOutcome saved;
+    if (mode_ == 1) {
+        // Before the first receipt of the set the operator learns that the opening balances close.
+        const auto any = book.hasReceipts();
+        if (!told(any, QStringLiteral("直进直出单未保存：")))
+            return;
+        if (!any.detail && Msg::show(this, DirectInOutBook::firstReceiptQuestion(), MsgIcon::Exclamation,
+                                     MsgButtons::YesNo) != MsgAnswer::Yes)
+            return;
+        saved = book.saveNew(voucherInput());
+    } else if (mode_ == 2) {
+        if (CBD->isChecked()) {
+            Msg::show(this, DirectInOutBook::postedMessage(), MsgIcon::Exclamation);
+            return;
+        }
+        saved = book.saveModified(Label3->text().toLongLong(), voucherInput());
+    } else {
+        return;
+    }
+    if (!told(saved, QStringLiteral("直进直出单未保存：")))
+        return;
+    load();
+    startNew();
+}
+
+void FrmZjzc::listVouchers()
+{
+    Label5->setText(QStringLiteral("凭证浏览"));
+    const auto lines = DirectInOutBook(shell_.session()).monthList(shell_.session().clock.today());
+    FrmZjzcjg* list = FrmZjzcjg::showList(shell_);
+    if (list)
+        list->clearRows();
+    if (!told(lines, QStringLiteral("直进直出单无法列出：")) || !list)
+        return;
+    list->addRows(lines.detail);
+    // 修改 and 删除 follow the last voucher listed.
+    if (!lines.detail.empty()) {
+        const bool posted = lines.detail.back().posted;
+        Command1[3]->setEnabled(!posted);
+        Command1[4]->setEnabled(!posted);
+    }
+}
+
+void FrmZjzc::CBD_MouseUp()
+{
+    if (!CBD->isVisible() || !CBD->isEnabled() || !allowed(QStringLiteral("ZJZCDZ"))) {
+        CBD->setChecked(!CBD->isEnabled() || CBD->text() == QStringLiteral("已记账"));
+        return;
+    }
+    const DirectOutcome posted = DirectInOutBook(shell_.session()).post(Label3->text().toLongLong());
+    const bool done = told(posted, QStringLiteral("直进直出单未记账："));
+    CBD->setChecked(done);
+    if (done) {
+        CBD->setEnabled(false);
+        CBD->setText(QStringLiteral("已记账"));
+    }
+}
+
+void FrmZjzc::loadForBrowse(qint64 systemNumber, const QString& /*kind*/, bool mayChange)
+{
+    const auto voucher = DirectInOutBook(shell_.session()).load(systemNumber);
+    if (!told(voucher, QStringLiteral("直进直出单无法打开：")))
+        return;
+    const DirectVoucher& v = voucher.detail;
+    editing_->close();
+    mode_ = 0;
+    grid_.setEditing(false);
+    Command1[5]->setEnabled(false);
+    MaskEdBox1->setText(v.date);
+    Combo2->setEditText(v.receiptNumber);
+    Combo3->setEditText(v.issueNumber);
+    TextBox1[1]->setText(v.invoiceNo);
+    TextBox1[2]->setText(v.chequeNo);
+    TextBox1[3]->setText(v.supplierCode);
+    TextBox1[4]->setText(v.unitCode);
+    ComboBox1->setText(v.supplierName);
+    ComboBox2->setText(v.unitName);
+    ComboBox3->setEditText(v.site);
+    ComboBox4->setEditText(v.building);
+    Label3->setText(QString::number(v.systemNumber));
+    CBD->show();
+    CBD->setChecked(v.posted);
+    CBD->setText(v.posted ? QStringLiteral("已记账") : QStringLiteral("未记账"));
+    CBD->setEnabled(!v.posted);
+    const bool changeable = mayChange && !v.posted;
+    Command1[3]->setEnabled(changeable);
+    Command1[4]->setEnabled(changeable);
+    grid_.load(v);
+    editing_->showRows();
+}
+
+} // namespace morvane
+
+namespace morvane {
+
+void FrmZjzc::printSlips()
+{
+    if (!shell_.hasSlipPrinting())
+        return;
+    // The receipt slip, then the issue slip, each from the voucher as stored.
+    DirectInOutBook book(shell_.session());
+    const qint64 number = Label3->text().toLongLong();
+    const auto receipt = book.receiptSlip(number);
+    if (!told(receipt, QStringLiteral("入库单据无法打印：")))
+        return;
+    QString why;
+    if (!SlipPrinter::preview(this, slipDocument(receipt.detail, DirectInOutBook::receiptKind(), QStringLiteral("供货单位")), &why)) {
+        report(QStringLiteral("入库单据无法打印："), why);
+        return;
+    }
+    const auto issue = book.issueSlip(number);
+    if (!told(issue, QStringLiteral("出库单据无法打印：")))
+        return;
+    if (!SlipPrinter::preview(this, slipDocument(issue.detail, QStringLiteral("领料出库"), QStringLiteral("领料单位")), &why))
+        report(QStringLiteral("出库单据无法打印："), why);
+}
+
+} // namespace morvane

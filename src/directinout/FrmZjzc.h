@@ -1,0 +1,96 @@
+#pragma once
+#include "directinout/DirectInOutBook.h"
+#include "directinout/DirectInOutGrid.h"
+#include "platform/VoucherEntry.h"
+#include "platform/WorkWindow.h"
+
+#include <memory>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QToolButton;
+
+namespace morvane {
+
+class CellEditor;
+class ControllerLineTarget;
+class GridAdapter;
+class Shell;
+
+// The direct in-out voucher window: a header naming both voucher numbers, the supplier, the
+// consuming unit, the date, invoice, cheque, construction part and building; the line grid; add,
+// save, modify, delete a line, restore, list the month's vouchers; the posting toggle over the
+// posting button. EntryMode 0 shows a voucher or none, 1 enters a new one, 2 changes one.
+class FrmZjzc : public WorkWindow, public VoucherEntryWindow {
+    Q_OBJECT
+public:
+    static QString voucherKind() { return QStringLiteral("直进直出"); }
+
+    explicit FrmZjzc(Shell& shell);
+    ~FrmZjzc() override;
+
+    int EntryMode() const { return mode_; }
+    const DirectInOutGrid& grid() const { return grid_; }
+
+    // The window's reset: no voucher, the header locked, the next system number.
+    void load();
+    void Command1_Click(int index);
+    // Posts the shown voucher at once, as a click on the toggle does.
+    void CBD_MouseUp();
+    void loadForBrowse(qint64 systemNumber, const QString& kind, bool mayChange) override;
+
+    QLabel* Label1;
+    QLabel* Label2[12];
+    QLabel* Label3; // the receipt side's system number
+    QLabel* Label5; // mode
+    QFrame* Frame3; // header
+    QComboBox* Combo2; // receipt voucher number
+    QComboBox* Combo3; // issue voucher number
+    QLineEdit* TextBox1[5]; // 1 invoice, 2 cheque, 3 supplier code, 4 unit code
+    QLineEdit* ComboBox1;   // supplier name
+    QLineEdit* ComboBox2;   // unit name
+    QComboBox* ComboBox3;   // construction part
+    QComboBox* ComboBox4;   // building
+    QLineEdit* MaskEdBox1;  // date
+    QToolButton* Command3;  // supplier pick
+    QToolButton* Command4;  // unit pick
+    QTableWidget* MFG;
+    CellEditor* Text2;
+    QComboBox* Combo1;
+    QToolButton* Command2;
+    QPushButton* Command5; // 记账
+    QPushButton* CBD;      // posted toggle
+    QPushButton* Command1[8];
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    class PickSupplier;
+    class PickUnit;
+    void makeControls();
+    void connectControls();
+    bool allowed(const QString& command);
+    void deleteLine();
+    void modify();
+    void save();
+    bool startNew();
+    void listVouchers();
+    void printSlips();
+    DirectVoucherInput voucherInput() const;
+
+    Shell& shell_;
+    DirectInOutGrid grid_;
+    GridAdapter* editing_ = nullptr;
+    int mode_ = 0;
+    QString proposedReceipt_, proposedIssue_;
+    std::unique_ptr<ControllerLineTarget> pickLine_;
+    std::unique_ptr<PickSupplier> pickSupplier_;
+    std::unique_ptr<PickUnit> pickUnit_;
+};
+
+} // namespace morvane

@@ -1,0 +1,26 @@
+#include "directinout/Register.h"
+
+#include "directinout/FrmZjzc.h"
+#include "directinout/FrmZjzccx.h"
+#include "directinout/FrmZjzcdz.h"
+#include "directinout/FrmZjzcjg.h"
+#include "directinout/Fzjzccz.h"
+#include "shell/MonthEndGuard.h"
+#include "shell/Shell.h"
+
+namespace morvane {
+
+void registerDirectInOut(Shell& shell)
+{
+    // The entry window opens only once a month-end close exists; without one it never appears.
+    shell.registerWindow(QStringLiteral("FrmZjzc"), [](Shell& s) -> QWidget* {
+        return monthEndGateOpen(s.session(), nullptr) ? new FrmZjzc(s) : nullptr;
+    });
+    shell.registerWindow(QStringLiteral("FrmZjzcjg"), [](Shell& s) -> QWidget* { return new FrmZjzcjg(s); });
+    shell.registerWindow(QStringLiteral("FrmZjzccx"), [](Shell& s) -> QWidget* { return new FrmZjzccx(s); });
+    shell.registerWindow(QStringLiteral("FrmZjzcdz"), [](Shell& s) -> QWidget* { return new FrmZjzcdz(s); });
+    shell.registerWindow(QStringLiteral("Fzjzccz"), [](Shell& s) -> QWidget* { return new Fzjzccz(s); });
+    shell.registerVoucherWindow(FrmZjzc::voucherKind(), QStringLiteral("FrmZjzc"));
+}
+
+} // namespace morvane

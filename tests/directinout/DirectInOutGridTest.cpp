@@ -1,0 +1,91 @@
+#include "directinout/DirectInOutGrid.h"
+
+#include <gtest/gtest.h>
+
+using namespace morvane;
+using G = DirectInOutGrid;
+
+namespace {
+std::optional<QString> units(const QString& code)
+{
+    return code == QStringLiteral("C3") ? std::optional<QString>(QStringLiteral("根")) : std::nullopt;
+}
+} // namespace
+
+TEST(DirectInOutGrid, ATypedAmountGivesThePriceAndLeavingRebuildsTheAmountFromIt)
+{
+    G grid(QStringLiteral("0.00"), QStringLiteral("0.00"), units);
+    grid.setEditing(true);
+    grid.startNew();
+    grid.setCell(0, G::Code, QStringLiteral("A1"));
+    grid.setCell(0, G::PlannedPrice, QStringLiteral("1.50"));
+    grid.typed(0, G::Qty, QStringLiteral("3"));
+    EXPECT_EQ(grid.cell(0, G::PlannedAmount), QStringLiteral("4.50"));
+    grid.typed(0, G::Amount, QStringLiteral("100"));
+    EXPECT_EQ(grid.cell(0, G::Price), QStringLiteral("33.33"));
+    EXPECT_EQ(grid.cell(0, G::Amount), QStringLiteral("100"));
+    grid.left(0, G::Amount);
+    EXPECT_EQ(grid.cell(0, G::Amount), QStringLiteral("99.99"));
+
+    // Without a quantity the price cannot be worked out and stays empty.
+    for (const QString& qty : {QString(), QStringLiteral("0")}) {
+        grid.setCell(0, G::Qty, qty);
+        grid.typed(0, G::Amount, QStringLiteral("50"));
+        EXPECT_EQ(grid.cell(0, G::Price), QString()) << qty.toStdString();
+    }
+}
+
+TEST(DirectInOutGrid, AFigureThatDoesNotReadStaysAsTypedForTheSaveToName)
+{
+    G grid(QStringLiteral("0.00"), QStringLiteral("0.00"), units);
+    grid.setEditing(true);
+    grid.startNew();
+    grid.setCell(0, G::Code, QStringLiteral("A1"));
+    grid.typed(0, G::Qty, QStringLiteral("2"));
+    grid.typed(0, G::Price, QStringLiteral("1.2.3"));
+    grid.left(0, G::Price);
+    EXPECT_EQ(grid.cell(0, G::Price), QStringLiteral("1.2.3"));
+    // No figure is worked out of it.
+    EXPECT_EQ(grid.cell(0, G::Amount), QStringLiteral("0.00"));
+    EXPECT_FALSE(grid.acceptsKey(G::Price, u'-'));
+    EXPECT_TRUE(grid.acceptsKey(G::Remark, u'-'));
+}
+
+TEST(DirectInOutGrid, EnterRunsToTheCertificateThenToThePlannedPriceOfTheNextLine)
+{
+    G grid(QStringLiteral("0.00"), QStringLiteral("0.00"), units);
+    grid.addRow({});
+    grid.addRow({});
+    EXPECT_EQ(grid.move(0, G::Qty, Qt::Key_Return), std::make_pair(0, int(G::PlannedAmount)));
+    EXPECT_EQ(grid.move(0, G::Remark, Qt::Key_Return), std::make_pair(1, int(G::PlannedPrice)));
+    EXPECT_EQ(grid.move(1, G::Remark, Qt::Key_Return), std::make_pair(1, int(G::PlannedPrice)));
+}
+
+TEST(DirectInOutGrid, LoadedLinesCarryTheirReceiptIdsAndReadBackForTheBook)
+{
+    G grid(QStringLiteral("0.00"), QStringLiteral("0.00"), units);
+    DirectVoucher v;
+    DirectLine l;
+    l.receiptId = 17;
+    l.plannedPricing = true;
+    l.materialCode = QStringLiteral("P4");
+    l.plannedPrice = 1.5;
+    l.price = 2;
+    l.qty = 3;
+    l.amount = 6;
+    l.paid = 1;
+    l.certificate = QStringLiteral("合格");
+    v.lines = {l};
+    grid.load(v);
+    ASSERT_EQ(grid.rowCount(), 1);
+    EXPECT_EQ(grid.cell(0, G::PlannedAmount), QStringLiteral("4.50"));
+    EXPECT_EQ(grid.cell(0, G::ConversionUnit), QString());
+    const auto lines = grid.pairLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].receiptId, 17);
+    EXPECT_TRUE(DirectInOutBook::readsTrue(lines[0].plannedFlag));
+    EXPECT_EQ(lines[0].plannedAmountText, QStringLiteral("4.50"));
+    EXPECT_EQ(lines[0].certificate, QStringLiteral("合格"));
+    // Only a material with a conversion unit offers one.
+    EXPECT_EQ(grid.choices(0, G::ConversionUnit), std::nullopt);
+}
