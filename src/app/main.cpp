@@ -3,6 +3,7 @@
 #include "common/Session.h"
 #include "inventory/Register.h"
 #include "posting/Register.h"
+#include "queries/Register.h"
 #include "issues/Register.h"
 #include "issues/UnitReturnRegister.h"
 #include "receipts/Register.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
     registerIssues(shell);
     registerUnitReturns(shell);
     registerReports(shell);
+    registerQueries(shell);
     shell.start();
     return app.exec();
 }
