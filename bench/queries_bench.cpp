@@ -116,22 +116,21 @@ size_t materialBound(const QString& filter, const QVariantList& filterValues, bo
     return readAll(parts.join(QStringLiteral(" UNION ALL ")), values);
 }
 
-void measure(benchmark::State& state, const QString& name, const std::function<size_t()>& query,
-             const std::function<size_t()>& bound)
+// Times the bound, then the query, and keeps both; answers the query's time.
+double measure(benchmark::State& state, const QString& name, const std::function<size_t()>& query,
+               const std::function<size_t()>& bound)
 {
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        const size_t boundRows = bound();
-        const double boundTime = seconds(t0);
-        t0 = std::chrono::steady_clock::now();
-        const size_t rows = query();
-        const double queryTime = seconds(t0);
-        if (rows != boundRows)
-            state.SkipWithError("the query and its bound read different rows");
-        state.SetIterationTime(queryTime);
-        figures.push_back({name + (books->session.fifo() ? QStringLiteral(" (FIFO)") : QStringLiteral(" (average)")),
-                           queryTime, boundTime, rows});
-    }
+    auto t0 = std::chrono::steady_clock::now();
+    const size_t boundRows = bound();
+    const double boundTime = seconds(t0);
+    t0 = std::chrono::steady_clock::now();
+    const size_t rows = query();
+    const double queryTime = seconds(t0);
+    if (rows != boundRows)
+        state.SkipWithError("the query and its bound read different rows");
+    figures.push_back({name + (books->session.fifo() ? QStringLiteral(" (FIFO)") : QStringLiteral(" (average)")),
+                       queryTime, boundTime, rows});
+    return queryTime;
 }
 
 size_t runKind(AccountKind kind)
@@ -153,24 +152,29 @@ void BM_Queries(benchmark::State& state)
     books->session.CostingMode = state.range(0) == 2 ? CostingMovingAverage : CostingFifo;
     const QString month = QStringLiteral(" WHERE RKD.CZRQ BETWEEN ? AND ? AND RKD.ZL = ?");
     const QVariantList monthValues{kFrom.toString(Qt::ISODate), kTo.toString(Qt::ISODate), QStringLiteral("采购入库")};
-    measure(state, QStringLiteral("a month of kind 1"), [] { return runKind(AccountKind::PurchaseReceipt); },
-            [&] { return readAll(kReceipts + month, monthValues); });
+    const QString issueWhere = QStringLiteral(" WHERE LLD.CZRQ BETWEEN ? AND ? AND LLD.ZL = ?");
     const QVariantList issueMonth{kFrom.toString(Qt::ISODate), kTo.toString(Qt::ISODate), QStringLiteral("1")};
-    measure(state, QStringLiteral("a month of kind 10"), [] { return runKind(AccountKind::Requisition); }, [&] {
-        if (!books->session.fifo())
-            return readAll(kIssues + QStringLiteral(" WHERE LLD.CZRQ BETWEEN ? AND ? AND LLD.ZL = ?"), issueMonth);
-        const QString w = QStringLiteral(" WHERE LLD.CZRQ BETWEEN ? AND ? AND LLD.ZL = ?");
-        return readAll(kTakes.arg("RKD.SJDJ", "RKD", "RKID") + w + QStringLiteral(" UNION ALL ") +
-                           kTakes.arg("ZWCSH.KCDJ", "ZWCSH", "CSHID") + w,
-                       issueMonth + issueMonth);
-    });
     const QString material = code(1234);
-    measure(state, QStringLiteral("one material"), [&] { return runScope({MaterialScope::Kind::One, material}); },
-            [&] { return materialBound(QStringLiteral("%1.CLBH = ?"), {material}, true); });
-    measure(state, QStringLiteral("a category over a month"), [] { return runScope({MaterialScope::Kind::Level2, "C34"}); },
-            [] { return materialBound(QStringLiteral("CLJBXXB.SJBH = ?"), {QStringLiteral("C34")}, true); });
-    measure(state, QStringLiteral("全部材料"), [] { return runScope({MaterialScope::Kind::All, {}}); },
-            [] { return materialBound({}, {}, false); });
+    for (auto _ : state) {
+        double total = 0;
+        total += measure(state, QStringLiteral("a month of kind 1"), [] { return runKind(AccountKind::PurchaseReceipt); },
+                         [&] { return readAll(kReceipts + month, monthValues); });
+        total += measure(state, QStringLiteral("a month of kind 10"), [] { return runKind(AccountKind::Requisition); }, [&] {
+            if (!books->session.fifo())
+                return readAll(kIssues + issueWhere, issueMonth);
+            return readAll(kTakes.arg("RKD.SJDJ", "RKD", "RKID") + issueWhere + QStringLiteral(" UNION ALL ") +
+                               kTakes.arg("ZWCSH.KCDJ", "ZWCSH", "CSHID") + issueWhere,
+                           issueMonth + issueMonth);
+        });
+        total += measure(state, QStringLiteral("one material"), [&] { return runScope({MaterialScope::Kind::One, material}); },
+                         [&] { return materialBound(QStringLiteral("%1.CLBH = ?"), {material}, true); });
+        total += measure(state, QStringLiteral("a category over a month"),
+                         [] { return runScope({MaterialScope::Kind::Level2, "C34"}); },
+                         [] { return materialBound(QStringLiteral("CLJBXXB.SJBH = ?"), {QStringLiteral("C34")}, true); });
+        total += measure(state, QStringLiteral("全部材料"), [] { return runScope({MaterialScope::Kind::All, {}}); },
+                         [] { return materialBound({}, {}, false); });
+        state.SetIterationTime(total);
+    }
 }
 
 } // namespace
