@@ -6,6 +6,9 @@
 #include "queries/Register.h"
 #include "issues/Register.h"
 #include "issues/UnitReturnRegister.h"
+#include "output/ReportExport.h"
+#include "output/SlipPrinting.h"
+#include "payables/RentalRegister.h"
 #include "receipts/Register.h"
 #include "registers/Register.h"
 #include "reports/Register.h"
@@ -50,7 +53,10 @@ int main(int argc, char** argv)
     registerPosting(shell);
     registerIssues(shell);
     registerUnitReturns(shell);
+    registerRental(shell);
     registerReports(shell);
+    registerOutput(shell);
+    registerSlips(shell);
     registerQueries(shell);
     shell.start();
     return app.exec();

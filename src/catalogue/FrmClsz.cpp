@@ -609,7 +609,7 @@ void FrmClsz::exportCatalogue()
 {
     if (!shell_.hasReportExport())
         return;
-    shell_.exportReport(this, QStringLiteral("CLJBXXB"), 5, 1, 1);
+    shell_.exportReport(this, ReportRequest(QStringLiteral("CLJBXXB"), 5, 1, 1));
 }
 
 void FrmClsz::showLibraries()

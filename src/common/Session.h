@@ -55,6 +55,9 @@ public:
     StockCaller StockPickCaller = StockCaller::None;
     UnitSelector UnitPickSelector = UnitSelector::None;
     SupplierSelector SupplierPickSelector = SupplierSelector::None;
+    // Which rental window the rental voucher list loads a chosen voucher into: 1 the rental
+    // voucher window, 2 the return window; unset (0) until one of them opens the list.
+    int RentalPickMode = 0;
 
     SignOnRecord signOn;
 

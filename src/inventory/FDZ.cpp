@@ -170,7 +170,7 @@ void FDZ::Command1_Click(int index)
     case 6:
         // The export of every adjustment, once the export is part of the program.
         if (shell_.hasReportExport())
-            shell_.exportReport(this, QStringLiteral("CLSJCL"), 7, 26, 1);
+            shell_.exportReport(this, ReportRequest(QStringLiteral("CLSJCL"), 7, 26, 1));
         break;
     case 7: shell_.openWindow(QStringLiteral("Fsjclcx")); break;
     default: break;

@@ -196,7 +196,7 @@ void FrmZwcsh::Command1_Click(int index)
             Msg::show(this, QStringLiteral("没有记录"));
             return;
         }
-        shell_.exportReport(this, QStringLiteral("ZWCSH"), 6, 4, 1);
+        shell_.exportReport(this, ReportRequest(QStringLiteral("ZWCSH"), 6, 4, 1));
         return;
     }
     case 2: deleteRow(); return;

@@ -261,6 +261,11 @@ void FormLLDTX::connectControls()
         shell_.openWindow(issuePostingWindow(kind_.code));
     });
     connect(Command10, &QPushButton::clicked, this, [this] { listVouchers(); });
+    connect(Command7, &QPushButton::clicked, this, [this] {
+        // The window shows vouchers of its own kind only, so its kind names the slip.
+        shell_.printSlip(this, {SlipOrder::Slip::Voucher, Text6->text().trimmed().toLongLong(), kind_.kind, 2,
+                                {Text7[0]->text(), Text7[1]->text(), Text7[2]->text()}});
+    });
     connect(Command12, &QPushButton::clicked, this, [this] { restore(); });
     connect(Command4, &QPushButton::clicked, this, [this] { closeWindow(); });
     // Both issue windows answer to the pickers under one caller code: a pick button claims the
@@ -333,9 +338,9 @@ void FormLLDTX::load()
     Command8->setEnabled(false);
     Frame2->setEnabled(false);
     Command10->setEnabled(true);
-    // The posting window belongs to another part of the program; slips come later.
+    // Posting and slips belong to other parts of the program; they open once those are there.
     Command6->setEnabled(shell_.hasWindow(issuePostingWindow(kind_.code)));
-    Command7->setEnabled(false);
+    Command7->setEnabled(shell_.hasSlipPrinting());
 }
 
 void FormLLDTX::restore()

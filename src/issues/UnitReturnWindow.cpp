@@ -185,6 +185,11 @@ void FormLLTHDTX::connectControls()
     connect(Command7, &QPushButton::clicked, this, &FormLLTHDTX::remove);
     connect(Command8, &QPushButton::clicked, this, &FormLLTHDTX::initialise);
     connect(Command9, &QPushButton::clicked, this, &FormLLTHDTX::post);
+    connect(Command2, &QPushButton::clicked, this, [this] {
+        // Returns of requisitions and of transfer issues print alike.
+        shell_.printSlip(this, {SlipOrder::Slip::Return, Label2->text().trimmed().toLongLong(), QStringLiteral("领料退货"), 2,
+                                {Text3[0]->text(), Text3[1]->text(), Text3[2]->text()}});
+    });
     // After the grid has taken the key: a quantity over what is left is refused aloud.
     connect(Text1, &CellEditor::edited, this, [this] {
         if (!grid_.takeOverLimit())
@@ -237,7 +242,7 @@ void FormLLTHDTX::initialise()
     Command7->setEnabled(false);
     // Posting and slips belong to other parts of the program; they open once those are there.
     Command9->setEnabled(shell_.hasWindow(unitReturnPostingWindow(kind_.issueKind)));
-    Command2->setEnabled(false);
+    Command2->setEnabled(shell_.hasSlipPrinting());
 }
 
 void FormLLTHDTX::startNew()

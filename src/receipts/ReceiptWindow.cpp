@@ -381,7 +381,7 @@ void ReceiptVoucherWindow::load()
     CBD->setChecked(false); // no voucher shown, none posted
     // Posting and slips belong to other parts of the program; they open once those are there.
     Command3->setEnabled(shell_.hasWindow(QStringLiteral("FrmRkdz")));
-    Command1[1]->setEnabled(false);
+    Command1[1]->setEnabled(shell_.hasSlipPrinting());
     mode_ = Mode::Browse;
     shell_.session().SupplierPickSelector = SupplierSelector::None;
     shell_.session().VoucherKind.clear();
@@ -391,7 +391,7 @@ void ReceiptVoucherWindow::Command1_Click(int index)
 {
     switch (index) {
     case 0: closeWindow(); return;
-    case 1: return; // the slip prints once slips are part of the program
+    case 1: printSlip(); return;
     case 2: {
         Label5->setText(QStringLiteral("凭证浏览"));
         if (!monthEndGateOpen(shell_.session(), this)) {
@@ -409,6 +409,13 @@ void ReceiptVoucherWindow::Command1_Click(int index)
     case 8: settle(); return;
     default: return;
     }
+}
+
+void ReceiptVoucherWindow::printSlip()
+{
+    // The slip shows the voucher as stored under the number shown, whatever the mode.
+    shell_.printSlip(this, {SlipOrder::Slip::Voucher, Label3->text().trimmed().toLongLong(), kind_.kind, 1,
+                            {Text3[0]->text(), Text3[1]->text(), Text3[2]->text()}});
 }
 
 void ReceiptVoucherWindow::deleteLine()

@@ -101,6 +101,7 @@ private:
     void closeEditors();
     void checkDate();
     void deleteLine();
+    void printSlip();
     void modify();
     void save();
     bool startNew();

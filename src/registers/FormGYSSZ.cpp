@@ -392,7 +392,7 @@ void FormGYSSZ::Command5_Click() { closeWindow(); }
 void FormGYSSZ::Command7_Click()
 {
     if (shell_.hasReportExport())
-        shell_.exportReport(this, QStringLiteral("GYS"), 6, 2, 1);
+        shell_.exportReport(this, ReportRequest(QStringLiteral("GYS"), 6, 2, 1));
 }
 
 } // namespace morvane

@@ -185,7 +185,7 @@ void FrmLldw::Command1_Click(int index)
     case 2: deleteUnit(); return;
     case 3:
         if (shell_.hasReportExport())
-            shell_.exportReport(this, QStringLiteral("LLDW"), 5, 3, 1);
+            shell_.exportReport(this, ReportRequest(QStringLiteral("LLDW"), 5, 3, 1));
         return;
     case 4: closeWindow(); return;
     case 5: Form_Load(); return;

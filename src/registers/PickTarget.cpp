@@ -145,4 +145,12 @@ void ControllerLineTarget::hidePickButton()
         button_->hide();
 }
 
+void ControllerLineTarget::lowerPickButton()
+{
+    if (!button_ || !table_)
+        return;
+    const int row = std::max(0, table_->currentRow());
+    button_->move(button_->x(), button_->y() + table_->rowHeight(row));
+}
+
 } // namespace morvane

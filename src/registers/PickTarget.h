@@ -52,6 +52,7 @@ public:
     void setCurrentLine(int line) override;
     void hideFloatingEditor() override;
     void hidePickButton() override;
+    void lowerPickButton() override;
 
 private:
     GridController& grid_;

@@ -101,10 +101,14 @@ void Fgccljlcx::exportRows()
     // The export belongs to the workbook part of the program; until it is there F2 does nothing.
     if (!shell_.hasReportExport())
         return;
-    if (mode_ == ResultGridMode::Adjustments)
-        shell_.exportReport(this, QStringLiteral("CLSJCL"), 7, 27, 1);
-    else if (mode_ == ResultGridMode::Plans)
-        shell_.exportReport(this, QStringLiteral("jhslb"), 6, 23, 1);
+    if (mode_ == ResultGridMode::Adjustments) {
+        // The export runs the very query whose rows the grid shows.
+        ReportRequest request(QStringLiteral("CLSJCL"), 7, 27, 1);
+        request.query = statement();
+        shell_.exportReport(this, request);
+    } else if (mode_ == ResultGridMode::Plans) {
+        shell_.exportReport(this, ReportRequest(QStringLiteral("jhslb"), 6, 23, 1));
+    }
 }
 
 bool Fgccljlcx::eventFilter(QObject* watched, QEvent* event)

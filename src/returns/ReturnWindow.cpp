@@ -35,6 +35,7 @@ ReturnWindowKind makeKind(QString kind, QString window, QString caption, QString
 {
     ReturnWindowKind k;
     k.kind = std::move(kind);
+    k.slipKind = k.kind;
     k.windowName = std::move(window);
     k.caption = std::move(caption);
     k.title = std::move(title);
@@ -99,6 +100,8 @@ const ReturnWindowKind& ReturnWindowKind::clientSupplied()
         k.nameCaption = QStringLiteral("调拨单位名称：");
         k.loadShowsReturnDate = true;
         k.formatReturned = false;
+        // Its slips go by "甲方退货", although the return is stored as "甲供退货".
+        k.slipKind = QStringLiteral("甲方退货");
         return k;
     }();
     return k;
@@ -274,7 +277,7 @@ void ReturnVoucherWindow::Form_Load()
     editing_->showRows();
     // Posting and slips belong to other parts of the program; they open once those are there.
     Command2->setEnabled(shell_.hasWindow(kPostingWindow));
-    Command1[1]->setEnabled(false);
+    Command1[1]->setEnabled(shell_.hasSlipPrinting());
     shell_.session().VoucherKind.clear();
 }
 
@@ -282,7 +285,11 @@ void ReturnVoucherWindow::Command1_Click(int index)
 {
     switch (index) {
     case 0: closeWindow(); return;
-    case 1: return; // the slip prints once slips are part of the program
+    case 1:
+        // The slip shows the return as stored under the number shown, whatever the mode.
+        shell_.printSlip(this, {SlipOrder::Slip::Return, Label3->text().trimmed().toLongLong(), kind_.slipKind, 1,
+                                {Text3[0]->text(), Text3[1]->text(), Text3[2]->text()}});
+        return;
     case 2:
         if (kind_.restoreShowsBrowse)
             Label5->setText(QStringLiteral("凭证浏览"));

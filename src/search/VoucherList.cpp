@@ -54,8 +54,10 @@ void VoucherList::choose()
     // Until the user moves, the first voucher is the current one.
     const int row = MFG->currentRow() >= 0 ? MFG->currentRow() : 0;
     // The kind of the window that last filled the list, not the kind column of the row.
+    staysOpen_ = false;
     chosen(row, shell_.session().VoucherKind);
-    closeWindow();
+    if (!staysOpen_)
+        closeWindow();
 }
 
 } // namespace morvane

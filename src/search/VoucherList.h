@@ -31,6 +31,8 @@ protected:
                 const std::vector<GridColumn>& columns, int widthTwips, int heightTwips);
     // Acts on the chosen row under the kind of the window that last filled the list.
     virtual void chosen(int row, const QString& voucherKind) = 0;
+    // Called from chosen(): the choice came to nothing and the list stays open.
+    void stayOpen() { staysOpen_ = true; }
     // Whether 查询 closes the list before the conditions open (the receipt list does; the
     // return list stays open and is refilled from there).
     void setClosesOnSearch(bool closes) { closesOnSearch_ = closes; }
@@ -45,6 +47,7 @@ protected:
 private:
     QString conditionWindow_;
     bool closesOnSearch_ = true;
+    bool staysOpen_ = false;
 };
 
 } // namespace morvane

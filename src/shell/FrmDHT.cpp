@@ -358,7 +358,7 @@ void FrmDHT::Label4_Click(int index)
             main_.refuseRight();
             return;
         }
-        shell_.exportReport(this, QString::fromLatin1(e.key), e.columns, e.kind, 1);
+        shell_.exportReport(this, ReportRequest(QString::fromLatin1(e.key), e.columns, e.kind, 1));
         return;
     }
 }

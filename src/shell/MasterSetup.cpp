@@ -60,7 +60,42 @@ bool createMaster(Session& session, QString* error)
     return true;
 }
 
+// Copies an embedded workbook to path under a temporary name and renames it into place, so a
+// start that stops half-way never leaves half a workbook.
+bool installOne(const QString& resource, const QString& path)
+{
+    const QString temp = path + QStringLiteral(".new-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    if (!QFile::copy(resource, temp))
+        return false;
+    // Resources are read-only; the installed workbooks belong to the user.
+    QFile::setPermissions(temp, QFile::ReadOwner | QFile::WriteOwner);
+    if (!QFile::rename(temp, path)) {
+        QFile::remove(temp);
+        return QFileInfo::exists(path); // another copy starting at the same moment made it first
+    }
+    return true;
+}
+
 } // namespace
+
+QStringList installTemplates(const QString& dataFolder)
+{
+    QStringList failed;
+    const QDir data(dataFolder);
+    if (!data.mkpath(QStringLiteral("Reports")))
+        return {data.filePath(QStringLiteral("Reports"))};
+    const QDir embedded(QStringLiteral(":/templates"));
+    for (const QString& file : embedded.entryList(QDir::Files)) {
+        const QString key = QFileInfo(file).completeBaseName();
+        const QString pristine = data.filePath(QStringLiteral("Reports/%1YUAN.xlsx").arg(key));
+        const QString working = data.filePath(key + QStringLiteral(".xlsx"));
+        for (const QString& target : {pristine, working}) {
+            if (!QFileInfo::exists(target) && !QFileInfo(target).isSymLink() && !installOne(embedded.filePath(file), target))
+                failed << target;
+        }
+    }
+    return failed;
+}
 
 bool openMaster(Session& session, QString* error)
 {
@@ -85,6 +120,8 @@ bool openMaster(Session& session, QString* error)
         session.RootConnection.close();
         return false;
     }
+    // A workbook that cannot be written now is reported by the export that needs it.
+    installTemplates(root);
     try {
         AccountSetBook(session).tidyDataFolder();
     } catch (const DbError&) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 namespace morvane {
 
@@ -13,6 +14,11 @@ inline const QString DefaultCompanyName = QStringLiteral("本公司");
 // folder itself and a master database made from the schema, with operator 1 (no password,
 // every right) and the company row that every new account set inherits.
 bool openMaster(Session& session, QString* error);
+
+// Puts into the data folder the report workbooks it lacks: each pristine copy
+// Reports/<key>YUAN.xlsx and each working copy <key>.xlsx. Files already there are kept as
+// they are, so a workbook the user changed stays changed. Answers the files it could not write.
+QStringList installTemplates(const QString& dataFolder);
 } // namespace MasterSetup
 
 } // namespace morvane

@@ -130,10 +130,16 @@ void Shell::closeMonth(QWidget* parent)
         monthEndClose_(parent);
 }
 
-void Shell::exportReport(QWidget* parent, const QString& key, int columns, int kind, int source)
+void Shell::exportReport(QWidget* parent, const ReportRequest& request)
 {
     if (reportExport_)
-        reportExport_(parent, key, columns, kind, source);
+        reportExport_(parent, request);
+}
+
+void Shell::printSlip(QWidget* parent, const SlipOrder& order)
+{
+    if (slipPrinting_)
+        slipPrinting_(parent, order);
 }
 
 void Shell::exitProgram()

@@ -1,7 +1,10 @@
 #pragma once
+#include "common/ReportRequest.h"
+
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -14,6 +17,18 @@ class MDIFrmMain;
 class Session;
 class Shell;
 struct OpenedAccountSet;
+// A voucher window's request for a slip: which voucher, the kind text printed on it (it also
+// chooses the signature captions), the side (1 receipts and returns to suppliers, 2 issues and
+// returns from units) and the window's three signature boxes in box order.
+struct SlipOrder {
+    enum class Slip { Voucher, Return };
+    Slip slip = Slip::Voucher;
+    qint64 systemNumber = 0;
+    QString kind;
+    int side = 1;
+    QStringList signatures;
+};
+
 // Makes a work window for a command; subsystems register theirs when the program starts.
 using WindowFactory = std::function<QWidget*(Shell&)>;
 
@@ -61,13 +76,21 @@ public:
     // The month-end close and the workbook export belong to other parts of the program; the
     // entries that start them stay disabled until those parts are registered.
     using MonthEndClose = std::function<void(QWidget* parent)>;
-    using ReportExport = std::function<void(QWidget* parent, const QString& key, int columns, int kind, int source)>;
+    // The export gets everything it shows of the caller in the request (common/ReportRequest.h).
+    using ReportExport = std::function<void(QWidget* parent, const ReportRequest& request)>;
     void setMonthEndClose(MonthEndClose close) { monthEndClose_ = std::move(close); }
     bool hasMonthEndClose() const { return static_cast<bool>(monthEndClose_); }
     void closeMonth(QWidget* parent);
     void setReportExport(ReportExport exporter) { reportExport_ = std::move(exporter); }
     bool hasReportExport() const { return static_cast<bool>(reportExport_); }
-    void exportReport(QWidget* parent, const QString& key, int columns, int kind, int source);
+    void exportReport(QWidget* parent, const ReportRequest& request);
+
+    // Slips belong to another part of the program; the print buttons stay disabled until it
+    // is registered.
+    using SlipPrinting = std::function<void(QWidget* parent, const SlipOrder& order)>;
+    void setSlipPrinting(SlipPrinting printing) { slipPrinting_ = std::move(printing); }
+    bool hasSlipPrinting() const { return static_cast<bool>(slipPrinting_); }
+    void printSlip(QWidget* parent, const SlipOrder& order);
 
     // Ends the program from any window.
     void exitProgram();
@@ -78,6 +101,7 @@ private:
     QHash<QString, QString> voucherWindows_;
     MonthEndClose monthEndClose_;
     ReportExport reportExport_;
+    SlipPrinting slipPrinting_;
     QPointer<FrmQd> startScreen_;
     QPointer<FrmZtxx> chooser_;
     QPointer<MDIFrmMain> main_;

@@ -78,8 +78,8 @@ TEST_F(CatalogueWindowTest, PrintExportsTheWholeCatalogueOnceTheExportExists)
     settle();
 
     QStringList calls;
-    shell->setReportExport([&](QWidget*, const QString& key, int columns, int kind, int source) {
-        calls << QStringLiteral("%1 %2 %3 %4").arg(key).arg(columns).arg(kind).arg(source);
+    shell->setReportExport([&](QWidget*, const ReportRequest& r) {
+        calls << QStringLiteral("%1 %2 %3 %4").arg(r.key).arg(r.columns).arg(r.kind).arg(r.source);
     });
     smallCatalogue();
     w = openCatalogue();

@@ -72,8 +72,11 @@ TEST_F(ResultGridTest, AdjustmentRowsFollowTheRowsShownUnderTheFirstLayout)
     QTest::keyClick(w, Qt::Key_F2);
     EXPECT_TRUE(messages->texts().isEmpty());
     QStringList exported;
-    shell->setReportExport([&](QWidget* parent, const QString& key, int columns, int kind, int source) {
-        exported << QStringLiteral("%1/%2/%3/%4/%5").arg(key).arg(columns).arg(kind).arg(source).arg(parent == w);
+    // Kind 27 runs the query whose rows the grid shows.
+    shell->setReportExport([&](QWidget* parent, const ReportRequest& r) {
+        exported << QStringLiteral("%1/%2/%3/%4/%5").arg(r.key).arg(r.columns).arg(r.kind).arg(r.source).arg(parent == w);
+        EXPECT_EQ(r.query.sql, second.sql);
+        EXPECT_EQ(r.query.values, second.values);
     });
     QTest::keyClick(w, Qt::Key_F2);
     QTest::keyClick(w->MFG, Qt::Key_F2);

@@ -117,7 +117,9 @@ TEST_F(AccountSetBookTest, CreationRefusalsInTheirOrder)
         EXPECT_EQ(o.detail.field, c.field) << c.label;
     }
     EXPECT_FALSE(QFileInfo::exists(session->paths.setFolder(2026002)));
-    EXPECT_EQ(QDir(dataDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden).size(), 0);
+    // Only the report workbooks' folder, which every data folder has.
+    EXPECT_EQ(QDir(dataDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("Reports")});
 
     // A number whose folder appeared meanwhile is refused with the next free number.
     ASSERT_TRUE(QDir(dataDir()).mkdir(QStringLiteral("2026002")));
@@ -153,7 +155,7 @@ TEST_F(AccountSetBookTest, CreatedSetIsACopyWithItsAdministratorAndMethod)
               QFile::Permissions());
     // Nothing but the set folder is left behind.
     EXPECT_EQ(QDir(dataDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
-              QStringList{QStringLiteral("2026001")});
+              (QStringList{QStringLiteral("2026001"), QStringLiteral("Reports")}));
 
     QString error;
     const auto opened = book().open(2026001, QStringLiteral("一号工地"), &error);
@@ -228,7 +230,7 @@ TEST_F(AccountSetBookTest, DeletionNeedsTheSetPasswordAndRemovesFolderWithRow)
     ASSERT_EQ(book().list().size(), 1u);
     EXPECT_EQ(book().list()[0].number, 2026002);
     EXPECT_EQ(QDir(dataDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
-              QStringList{QStringLiteral("2026002")});
+              (QStringList{QStringLiteral("2026002"), QStringLiteral("Reports")}));
     EXPECT_EQ(book().remove(2026001, QStringLiteral("pw")).detail, DeleteStatus::NotFound);
     EXPECT_EQ(book().remove(-5, QStringLiteral("pw")).detail, DeleteStatus::NotFound);
 }

@@ -232,8 +232,8 @@ TEST_F(NavigationBarTest, ReportLinksSetTheReportKindOrExport)
     // The list exports wait for the workbook export; then they pass their report.
     EXPECT_FALSE(label(bar, "Label4_5")->isEnabled());
     QStringList exported;
-    shell->setReportExport([&exported](QWidget*, const QString& key, int columns, int kind, int source) {
-        exported << QStringLiteral("%1/%2/%3/%4").arg(key).arg(columns).arg(kind).arg(source);
+    shell->setReportExport([&exported](QWidget*, const ReportRequest& r) {
+        exported << QStringLiteral("%1/%2/%3/%4").arg(r.key).arg(r.columns).arg(r.kind).arg(r.source);
     });
     main->closeNavigationBar();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1,0 +1,195 @@
+#include "output/ReportExportBook.h"
+
+#include "common/Clock.h"
+#include "common/DateText.h"
+#include "common/Session.h"
+#include "output/ReportKinds.h"
+#include "platform/Workbook.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlRecord>
+
+#include <vector>
+
+namespace morvane {
+
+namespace {
+
+constexpr int HeaderSearchRows = 20;
+constexpr int MaxPlaceholders = 6;
+constexpr int DateLineColumn = 3;
+
+struct Field {
+    QString name;
+    int column;
+};
+
+// A key names a workbook in the data folder and nothing else.
+bool isBareName(const QString& key)
+{
+    return !key.isEmpty() && !key.contains(u'/') && !key.contains(u'\\') && key != QStringLiteral(".")
+           && key != QStringLiteral("..");
+}
+
+QString dateLine(const ReportLayout& layout, const QString& company, const ReportRequest& request)
+{
+    const QString start = request.start.isValid() ? dateText(request.start) : QString();
+    const QString end = request.end.isValid() ? dateText(request.end) : QString();
+    switch (layout.dateLine) {
+    case DateLine::CompanyOnly: return company;
+    case DateLine::Day: return company + QStringLiteral("     ") + start;
+    case DateLine::Period: return company + QStringLiteral("     ") + start + QStringLiteral("   至   ") + end;
+    }
+    return company;
+}
+
+QString companyName(Session& session)
+{
+    if (!session.DbConnection.isOpen())
+        return {};
+    try {
+        return session.DbConnection.scalar(QStringLiteral("SELECT GSMC FROM YHZL GROUP BY GSMC")).toString();
+    } catch (const DbError&) {
+        return {}; // the date line is still written
+    }
+}
+
+// output/<key>-<yyyyMMdd-HHmmss>.xlsx, with a count behind it when that name is taken, so a
+// second export within one second never replaces the first.
+QString outputPath(const QDir& folder, const QString& key, const Clock& clock)
+{
+    const QString stamp = clock.today().toString(QStringLiteral("yyyyMMdd")) + u'-'
+                          + clock.now().toString(QStringLiteral("HHmmss"));
+    QString path = folder.filePath(QStringLiteral("%1-%2.xlsx").arg(key, stamp));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = folder.filePath(QStringLiteral("%1-%2-%3.xlsx").arg(key, stamp).arg(n));
+    return path;
+}
+
+} // namespace
+
+QString ReportExportBook::workbookPath(const QString& key) const
+{
+    return QDir(session_.paths.root()).filePath(key + QStringLiteral(".xlsx"));
+}
+
+Outcome<QString> ReportExportBook::run(const ReportRequest& request, ExportProgress* progress)
+{
+    using Result = Outcome<QString>;
+    auto status = [progress](const QString& text) {
+        if (progress)
+            progress->setStatus(text);
+    };
+    status(ExportMessages::Scanning);
+
+    const ReportKind* kind = ReportKinds::find(request.kind);
+    const ReportLayout* layout = kind ? ReportKinds::layout(kind->layout) : nullptr;
+    if (!kind || !layout || !isBareName(request.key))
+        return Result::refused(ExportMessages::Damaged);
+    std::unique_ptr<Workbook> book = Workbook::open(workbookPath(request.key));
+    Worksheet* sheet = book ? book->sheet(QString::fromUtf8(kind->sheet)) : nullptr;
+    if (!sheet)
+        return Result::refused(ExportMessages::Damaged);
+
+    // The header row: the first cell of rows 1 to 20, row by row and left to right, that holds
+    // the marker exactly. On the way, the caption placeholders of the monthly kinds.
+    const QString marker = QString::fromUtf8(kind->marker);
+    const int lastColumn = sheet->lastColumn();
+    int headerRow = 0, markerColumn = 0;
+    std::vector<std::pair<int, int>> placeholders;
+    for (int r = 1; r <= HeaderSearchRows && headerRow == 0; ++r) {
+        for (int c = 1; c <= lastColumn; ++c) {
+            const QVariant v = sheet->value(r, c);
+            if (v.typeId() != QMetaType::QString)
+                continue;
+            const QString text = v.toString();
+            if (kind->monthly && text.startsWith(QStringLiteral("DW")) && placeholders.size() < MaxPlaceholders)
+                placeholders.emplace_back(r, c);
+            if (text == marker) {
+                headerRow = r;
+                markerColumn = c;
+                break;
+            }
+        }
+    }
+    std::vector<Field> fields;
+    if (headerRow > 0) {
+        for (int c = markerColumn; c <= lastColumn && int(fields.size()) < request.columns + 1; ++c) {
+            const QString name = sheet->text(headerRow, c);
+            if (!name.isEmpty())
+                fields.push_back({name, c});
+        }
+    }
+    if (fields.empty())
+        return Result::refused(ExportMessages::Damaged);
+    status(ExportMessages::Reading);
+
+    // Rows an earlier fill left under the header go: a block as large as the region around B1,
+    // starting the header's row count below its top.
+    const CellRange region = sheet->currentRegion(1, 2);
+    if (!region.isEmpty()) {
+        const int top = region.top + headerRow;
+        sheet->deleteShiftUp({top, region.left, top + region.rowCount() - 1, region.right});
+    }
+    for (size_t k = 0; k < placeholders.size() && k < size_t(request.captions.size()); ++k) {
+        const auto [r, c] = placeholders[k];
+        if (r > 1)
+            sheet->setText(r - 1, c, request.captions.at(int(k)));
+    }
+
+    // The rows, read whole before anything is written, so a failing statement writes nothing.
+    Database& db = (kind->monthly || request.source == 1) ? session_.DbConnection : session_.RootConnection;
+    const QueryStatement statement = ReportKinds::statement(*kind, request, session_.CostingMode);
+    const int used = std::min<int>(request.columns, int(fields.size()));
+    std::vector<QVariant> values;
+    size_t rowCount = 0;
+    try {
+        QSqlQuery query = db.exec(statement.sql, statement.values);
+        const QSqlRecord record = query.record();
+        // Field names match the statement's columns whatever their case.
+        std::vector<int> index(used);
+        for (int f = 0; f < used; ++f)
+            index[f] = record.indexOf(fields[f].name);
+        while (query.next()) {
+            ++rowCount;
+            for (int f = 0; f < used; ++f)
+                values.push_back(index[f] >= 0 ? query.value(index[f]) : QVariant());
+        }
+    } catch (const DbError& e) {
+        return Result::failed(ExportMessages::ReadFailed + e.message());
+    }
+    if (rowCount == 0)
+        return Result::refused(ExportMessages::NoRecords);
+
+    if (progress)
+        progress->setMaximum(int(rowCount));
+    size_t at = 0;
+    for (size_t row = 0; row < rowCount; ++row) {
+        const int r = headerRow + 1 + int(row);
+        for (int f = 0; f < used; ++f, ++at) {
+            const QVariant& v = values[at];
+            // An empty text shows as an empty cell, as a null does.
+            if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty()))
+                continue;
+            sheet->setValue(r, fields[f].column, v);
+        }
+        if (progress)
+            progress->advance();
+    }
+
+    const int lineRow = headerRow - layout->rowsAbove;
+    if (lineRow >= 1)
+        sheet->setText(lineRow, DateLineColumn, dateLine(*layout, companyName(session_), request));
+
+    const QDir output(QDir(session_.paths.root()).filePath(QStringLiteral("output")));
+    if (!output.mkpath(QStringLiteral(".")))
+        return Result::failed(ExportMessages::SaveFailed + QStringLiteral("无法创建 %1").arg(output.path()));
+    const QString path = outputPath(output, request.key, session_.clock);
+    QString error;
+    if (!book->saveAs(path, &error))
+        return Result::failed(ExportMessages::SaveFailed + error);
+    return Result::success({}, path);
+}
+
+} // namespace morvane

@@ -1,0 +1,52 @@
+#pragma once
+#include "common/Outcome.h"
+#include "common/ReportRequest.h"
+
+#include <QString>
+
+namespace morvane {
+
+class Session;
+
+// What an export tells its progress display as it goes; the window's progress bar in the
+// program, nothing or a recorder in tests.
+class ExportProgress {
+public:
+    virtual ~ExportProgress() = default;
+    virtual void setStatus(const QString& text) = 0;
+    virtual void setMaximum(int rows) = 0;
+    virtual void advance() = 0;
+};
+
+// The messages of the workbook export, as the user reads them.
+namespace ExportMessages {
+inline const QString Damaged = QStringLiteral("报表遭到致命破坏！请恢复原表！");
+inline const QString NoRecords = QStringLiteral("没有记录！");
+inline const QString ReadFailed = QStringLiteral("报表数据读取失败："); // followed by the cause
+inline const QString SaveFailed = QStringLiteral("报表无法保存：");     // followed by the cause
+inline const QString SavedAs = QStringLiteral("报表已保存为 ");         // followed by the path
+inline const QString Scanning = QStringLiteral("系统正在扫描报表……");
+inline const QString Reading = QStringLiteral("系统正在读取数据……");
+} // namespace ExportMessages
+
+// Fills a copy of the working workbook <key>.xlsx of the data folder with one report and saves
+// it as output/<key>-<yyyyMMdd-HHmmss>.xlsx; the workbook itself is never written.
+//
+// Done: the detail is the path of the filled copy. Refused: a damaged workbook (missing file,
+// sheet or header marker, a kind the export does not know, a key that is not a bare name) or a
+// report without rows; no file is left. Failed: the statement could not be read, or the copy
+// could not be saved; no file is left.
+class ReportExportBook {
+public:
+    explicit ReportExportBook(Session& session) : session_(session) {}
+
+    Outcome<QString> run(const ReportRequest& request, ExportProgress* progress = nullptr);
+
+    // The working workbook of a key in the data folder.
+    QString workbookPath(const QString& key) const;
+
+private:
+    Session& session_;
+};
+
+} // namespace morvane

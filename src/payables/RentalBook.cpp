@@ -1,0 +1,458 @@
+#include "payables/RentalBook.h"
+
+#include "common/Database.h"
+#include "common/DateText.h"
+#include "common/Session.h"
+#include "common/VoucherNumbering.h"
+
+#include <QHash>
+#include <QSet>
+#include <cmath>
+
+namespace morvane {
+
+namespace {
+
+QString trimmed(const QVariant& v) { return v.toString().trimmed(); }
+
+const QString kRentalTable = QStringLiteral("ZLBIAO");
+const QString kReturnTable = QStringLiteral("ZLHZ");
+const QString kNumber = QStringLiteral("DJBH");
+
+RentalListRow listRow(const Row& r)
+{
+    return {trimmed(r.at(0)), trimmed(r.at(1)), trimmed(r.at(2)), trimmed(r.at(3)),
+            dateText(dateFromColumn(r.at(4))), r.at(5).toLongLong()};
+}
+
+// The rent of a line up to a day: one day's rent times the days elapsed, a rental of that very
+// day counting as one day.
+double rentUpTo(double oneDay, qint64 days) { return days == 0 ? oneDay : oneDay * double(days); }
+
+// What the returns of each line took back, summed once for all the lines a statement names.
+struct Taken {
+    double qty = 0, amount = 0;
+    bool any = false;
+};
+
+QHash<qint64, Taken> takenByLine(Database& db, const QString& linesOf, const QVariantList& values)
+{
+    QHash<qint64, Taken> out;
+    for (const Row& r : db.rows(QStringLiteral("SELECT ZLID, sum(HZSL), sum(HZJE) FROM ZLHZ WHERE ZLID IN (%1) "
+                                               "GROUP BY ZLID")
+                                    .arg(linesOf),
+                                values))
+        out.insert(r.at(0).toLongLong(), {r.at(1).toDouble(), r.at(2).toDouble(), true});
+    return out;
+}
+
+const QString kLinesOfRental = QStringLiteral("SELECT ID FROM ZLBIAO WHERE DJBH = ?");
+const QString kLinesOfReturn = QStringLiteral("SELECT ZLID FROM ZLHZ WHERE DJBH = ?");
+
+Outcome<std::vector<RentalParty>> parties(Database& db, const QString& table)
+{
+    return readRows<RentalParty>(db, QStringLiteral("SELECT BH, MC FROM %1 ORDER BY BH").arg(table), {},
+                                 [](const Row& r) { return RentalParty{trimmed(r.at(0)), trimmed(r.at(1))}; });
+}
+
+} // namespace
+
+Outcome<std::vector<RentalParty>> RentalBook::lessors() { return parties(session_.DbConnection, QStringLiteral("GYS")); }
+
+Outcome<std::vector<RentalParty>> RentalBook::units() { return parties(session_.DbConnection, QStringLiteral("LLDW")); }
+
+Outcome<qint64> RentalBook::proposeVoucherNumber()
+{
+    return guarded<qint64>([&] { return Outcome<qint64>::success({}, nextNumber(session_.DbConnection, kRentalTable, kNumber)); });
+}
+
+Outcome<qint64> RentalBook::proposeReturnNumber()
+{
+    return guarded<qint64>([&] { return Outcome<qint64>::success({}, nextNumber(session_.DbConnection, kReturnTable, kNumber)); });
+}
+
+RentalOutcome RentalBook::saveVoucher(const RentalInput& input) { return writeVoucher(0, input, false); }
+
+RentalOutcome RentalBook::replaceVoucher(qint64 number, const RentalInput& input)
+{
+    if (number <= 0)
+        return RentalOutcome::refused(noNumberMessage());
+    return writeVoucher(number, input, true);
+}
+
+RentalOutcome RentalBook::writeVoucher(qint64 number, const RentalInput& input, bool replacing)
+{
+    if (input.lessorCode.trimmed().isEmpty())
+        return RentalOutcome::refused(noLessorMessage());
+    if (input.unitCode.trimmed().isEmpty())
+        return RentalOutcome::refused(noUnitMessage());
+    const QDate date = parseDate(input.dateText);
+    if (!date.isValid())
+        return RentalOutcome::failed(QStringLiteral("租赁日期无效：%1").arg(input.dateText));
+
+    struct Figures {
+        int row;
+        qint64 id;
+        QString code;
+        double qty, rate, deposit;
+    };
+    std::vector<Figures> lines;
+    for (std::size_t i = 0; i < input.lines.size(); ++i) {
+        const RentalInput::Line& line = input.lines[i];
+        const int row = int(i) + 1;
+        // A row without a material carries nothing to rent.
+        if (line.code.trimmed().isEmpty())
+            continue;
+        const TypedNumber qty = parseTypedNumber(line.qtyText, qtyField(), row);
+        const TypedNumber rate = parseTypedNumber(line.rateText, rateField(), row);
+        const TypedNumber deposit = parseTypedNumber(line.depositText, depositField(), row);
+        for (const TypedNumber* n : {&qty, &rate, &deposit})
+            if (!n->ok)
+                return RentalOutcome::refused(n->message);
+        lines.push_back({row, line.id, line.code.trimmed(), session_.roundQty(qty.value), session_.roundMoney(rate.value),
+                         session_.roundMoney(deposit.value)});
+    }
+
+    return guarded<RentalSaved>([&] {
+        Database& db = session_.DbConnection;
+        // Immediate: the number, the returns checked and the lines written see no other writer.
+        Transaction tx(db);
+        RentalSaved saved;
+        saved.number = replacing ? number : nextNumber(db, kRentalTable, kNumber);
+
+        struct Stored {
+            QString code;
+        };
+        QHash<qint64, Stored> stored;
+        QHash<qint64, Taken> taken;
+        if (replacing) {
+            for (const Row& r : db.rows(QStringLiteral("SELECT ID, CLBH FROM ZLBIAO WHERE DJBH = ?"), {number}))
+                stored.insert(r.at(0).toLongLong(), {trimmed(r.at(1))});
+            taken = takenByLine(db, kLinesOfRental, {number});
+        }
+
+        QSet<qint64> kept;
+        for (const Figures& f : lines) {
+            if (!stored.contains(f.id))
+                continue;
+            kept.insert(f.id);
+            // A line given back in part keeps its material and at least what came back.
+            const auto t = taken.constFind(f.id);
+            if (t != taken.constEnd() &&
+                (stored.value(f.id).code != f.code || f.qty < session_.roundQty(t->qty)))
+                return RentalOutcome::refused(lineReturnedMessage(f.row));
+        }
+        for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
+            if (!kept.contains(it.key()) && taken.contains(it.key()))
+                return RentalOutcome::refused(voucherReturnedMessage());
+
+        QSqlQuery remove = db.prepare(QStringLiteral("DELETE FROM ZLBIAO WHERE ID = ? AND DJBH = ?"));
+        for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
+            if (!kept.contains(it.key()))
+                Database::run(remove, {it.key(), number});
+
+        const QString day = dateText(date);
+        QSqlQuery update = db.prepare(QStringLiteral("UPDATE ZLBIAO SET CLBH = ?, GYSBH = ?, LLDWBH = ?, ZLRQ = ?, ZLSL = ?, "
+                                                     "DJ = ?, YAJIN = ?, JE = ? WHERE ID = ? AND DJBH = ?"));
+        QSqlQuery insert = db.prepare(QStringLiteral("INSERT INTO ZLBIAO (CLBH, DJBH, GYSBH, LLDWBH, ZLRQ, ZLSL, DJ, YAJIN, JE) "
+                                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        for (const Figures& f : lines) {
+            // One day's rent: the rounded quantity times the rounded rate, kept unrounded.
+            const double oneDay = f.qty * f.rate;
+            if (kept.contains(f.id))
+                Database::run(update, {f.code, input.lessorCode.trimmed(), input.unitCode.trimmed(), day, f.qty, f.rate,
+                                       f.deposit, oneDay, f.id, number});
+            else
+                Database::run(insert, {f.code, saved.number, input.lessorCode.trimmed(), input.unitCode.trimmed(), day,
+                                       f.qty, f.rate, f.deposit, oneDay});
+            ++saved.lines;
+        }
+        tx.commit();
+        return RentalOutcome::success({}, saved);
+    });
+}
+
+RentalOutcome RentalBook::removeVoucher(qint64 number)
+{
+    return guarded<RentalSaved>([&] {
+        Database& db = session_.DbConnection;
+        Transaction tx(db);
+        if (!takenByLine(db, kLinesOfRental, {number}).isEmpty())
+            return RentalOutcome::refused(voucherReturnedMessage());
+        QSqlQuery q = db.exec(QStringLiteral("DELETE FROM ZLBIAO WHERE DJBH = ?"), {number});
+        const int deleted = q.numRowsAffected();
+        tx.commit();
+        return RentalOutcome::success({}, {number, deleted});
+    });
+}
+
+Outcome<std::vector<RentalListRow>> RentalBook::vouchers()
+{
+    return readRows<RentalListRow>(
+        session_.DbConnection,
+        QStringLiteral("SELECT B.GYSBH, G.MC, B.LLDWBH, W.MC, B.ZLRQ, B.DJBH FROM (ZLBIAO B INNER JOIN GYS G "
+                       "ON B.GYSBH = G.BH) INNER JOIN LLDW W ON B.LLDWBH = W.BH "
+                       "GROUP BY B.DJBH, B.ZLRQ, B.GYSBH, G.MC, B.LLDWBH, W.MC ORDER BY B.DJBH, B.ZLRQ, B.GYSBH, B.LLDWBH"),
+        {}, listRow);
+}
+
+Outcome<std::vector<RentalLine>> RentalBook::voucherLines(qint64 number)
+{
+    return readRows<RentalLine>(
+        session_.DbConnection,
+        QStringLiteral("SELECT B.ID, B.CLBH, C.CLMC, C.CLGG, C.JZDW, B.ZLSL, B.DJ, B.YAJIN, B.JE "
+                       "FROM ((ZLBIAO B INNER JOIN CLJBXXB C ON B.CLBH = C.CLBH) INNER JOIN GYS G ON B.GYSBH = G.BH) "
+                       "INNER JOIN LLDW W ON B.LLDWBH = W.BH WHERE B.DJBH = ? ORDER BY B.ID"),
+        {number}, [](const Row& r) {
+            return RentalLine{r.at(0).toLongLong(), trimmed(r.at(1)), trimmed(r.at(2)), trimmed(r.at(3)),
+                              trimmed(r.at(4)),     r.at(5).toDouble(), r.at(6).toDouble(), r.at(7).toDouble(),
+                              r.at(8).toDouble()};
+        });
+}
+
+Outcome<ReturnSheet> RentalBook::linesForReturn(qint64 number, const QDate& today)
+{
+    return guarded<ReturnSheet>([&] {
+        Database& db = session_.DbConnection;
+        Transaction tx(db, Transaction::Deferred);
+        const auto rows = db.rows(
+            QStringLiteral("SELECT B.ID, B.CLBH, C.CLMC, C.CLGG, C.JZDW, B.ZLSL, B.DJ, B.YAJIN, B.JE, B.ZLRQ, "
+                           "B.GYSBH, G.MC, B.LLDWBH, W.MC "
+                           "FROM ((ZLBIAO B INNER JOIN CLJBXXB C ON B.CLBH = C.CLBH) INNER JOIN GYS G ON B.GYSBH = G.BH) "
+                           "INNER JOIN LLDW W ON B.LLDWBH = W.BH WHERE B.DJBH = ? ORDER BY B.ID"),
+            {number});
+        if (rows.empty())
+            return Outcome<ReturnSheet>::refused(noRentalMessage());
+        const QHash<qint64, Taken> taken = takenByLine(db, kLinesOfRental, {number});
+        tx.commit();
+
+        ReturnSheet sheet;
+        const Row& first = rows.front();
+        sheet.rentalNumber = number;
+        sheet.lessorCode = trimmed(first.at(10));
+        sheet.lessorName = trimmed(first.at(11));
+        sheet.unitCode = trimmed(first.at(12));
+        sheet.unitName = trimmed(first.at(13));
+        const QDate rented = dateFromColumn(first.at(9));
+        sheet.rentalDate = dateText(rented);
+        sheet.days = rented.daysTo(today);
+        for (const Row& r : rows) {
+            const qint64 id = r.at(0).toLongLong();
+            const Taken t = taken.value(id);
+            ReturnLine line{id, trimmed(r.at(1)), trimmed(r.at(2)), trimmed(r.at(3)), trimmed(r.at(4)),
+                            r.at(5).toDouble(), r.at(6).toDouble(), r.at(7).toDouble()};
+            line.remaining = line.rentedQty - t.qty;
+            line.due = rentUpTo(r.at(8).toDouble(), dateFromColumn(r.at(9)).daysTo(today)) - t.amount;
+            sheet.lines.push_back(line);
+        }
+        return Outcome<ReturnSheet>::success({}, sheet);
+    });
+}
+
+RentalOutcome RentalBook::saveReturn(const ReturnInput& input) { return writeReturn(0, input, false); }
+
+RentalOutcome RentalBook::replaceReturn(qint64 number, const ReturnInput& input)
+{
+    if (number <= 0)
+        return RentalOutcome::refused(noRentalMessage());
+    return writeReturn(number, input, true);
+}
+
+RentalOutcome RentalBook::writeReturn(qint64 number, const ReturnInput& input, bool replacing)
+{
+    if (input.rentalNumber <= 0)
+        return RentalOutcome::refused(noRentalMessage());
+    const QDate date = parseDate(input.dateText);
+    if (!date.isValid())
+        return RentalOutcome::failed(QStringLiteral("还租日期无效：%1").arg(input.dateText));
+
+    struct Figures {
+        int row;
+        qint64 line;
+        double qty, amount;
+    };
+    std::vector<Figures> lines;
+    for (std::size_t i = 0; i < input.lines.size(); ++i) {
+        const int row = int(i) + 1;
+        const TypedNumber qty = parseTypedNumber(input.lines[i].qtyText, returnQtyField(), row);
+        const TypedNumber amount = parseTypedNumber(input.lines[i].amountText, returnAmountField(), row);
+        if (!qty.ok)
+            return RentalOutcome::refused(qty.message);
+        if (!amount.ok)
+            return RentalOutcome::refused(amount.message);
+        lines.push_back({row, input.lines[i].rentalLineId, session_.roundQty(qty.value), session_.roundMoney(amount.value)});
+    }
+
+    return guarded<RentalSaved>([&] {
+        Database& db = session_.DbConnection;
+        // Immediate: what other returns took is read and the rows written with no writer between.
+        Transaction tx(db);
+        RentalSaved saved;
+        saved.number = replacing ? number : nextNumber(db, kReturnTable, kNumber);
+
+        struct RentalLineRow {
+            QString code;
+            double qty, rate;
+            QDate date;
+        };
+        QHash<qint64, RentalLineRow> rental;
+        for (const Row& r : db.rows(QStringLiteral("SELECT ID, CLBH, ZLSL, DJ, ZLRQ FROM ZLBIAO WHERE DJBH = ?"),
+                                    {input.rentalNumber}))
+            rental.insert(r.at(0).toLongLong(), {trimmed(r.at(1)), r.at(2).toDouble(), r.at(3).toDouble(), dateFromColumn(r.at(4))});
+        if (rental.isEmpty())
+            return RentalOutcome::refused(noRentalMessage());
+        // What every other return voucher took back of each line.
+        QHash<qint64, double> others;
+        for (const Row& r : db.rows(QStringLiteral("SELECT ZLID, sum(HZSL) FROM ZLHZ WHERE ZLID IN (%1) AND DJBH <> ? "
+                                                   "GROUP BY ZLID")
+                                        .arg(kLinesOfRental),
+                                    {input.rentalNumber, saved.number}))
+            others.insert(r.at(0).toLongLong(), r.at(1).toDouble());
+
+        QHash<qint64, double> thisReturn;
+        for (const Figures& f : lines) {
+            const auto line = rental.constFind(f.line);
+            if (line == rental.constEnd())
+                return RentalOutcome::refused(noRentalMessage());
+            if (date < line->date)
+                return RentalOutcome::refused(returnBeforeRentalMessage());
+            thisReturn[f.line] += f.qty;
+            // Compared as stored: both sides through the quantity pattern.
+            if (session_.roundQty(others.value(f.line) + thisReturn.value(f.line)) > session_.roundQty(line->qty))
+                return RentalOutcome::refused(overReturnMessage(f.row));
+        }
+
+        if (replacing)
+            db.exec(QStringLiteral("DELETE FROM ZLHZ WHERE DJBH = ?"), {number});
+        QSqlQuery insert = db.prepare(QStringLiteral("INSERT INTO ZLHZ (CLBH, DJBH, ZLDJBH, GYSBH, LLDWBH, HZRQ, HZSL, DJ, "
+                                                     "ZLID, HZJE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        const QString day = dateText(date);
+        for (const Figures& f : lines) {
+            const RentalLineRow& line = rental[f.line];
+            Database::run(insert, {line.code, saved.number, input.rentalNumber, input.lessorCode.trimmed(),
+                                   input.unitCode.trimmed(), day, f.qty, line.rate, f.line, f.amount});
+            ++saved.lines;
+        }
+        tx.commit();
+        return RentalOutcome::success({}, saved);
+    });
+}
+
+RentalOutcome RentalBook::removeReturn(qint64 number)
+{
+    if (number <= 0)
+        return RentalOutcome::refused(noRentalMessage());
+    return guarded<RentalSaved>([&] {
+        Database& db = session_.DbConnection;
+        Transaction tx(db);
+        QSqlQuery q = db.exec(QStringLiteral("DELETE FROM ZLHZ WHERE DJBH = ?"), {number});
+        const int deleted = q.numRowsAffected();
+        tx.commit();
+        return RentalOutcome::success({}, {number, deleted});
+    });
+}
+
+Outcome<std::vector<RentalListRow>> RentalBook::returns()
+{
+    return readRows<RentalListRow>(
+        session_.DbConnection,
+        QStringLiteral("SELECT G.BH, G.MC, W.BH, W.MC, Z.HZRQ, Z.DJBH FROM (ZLHZ Z INNER JOIN GYS G ON Z.GYSBH = G.BH) "
+                       "INNER JOIN LLDW W ON Z.LLDWBH = W.BH GROUP BY W.BH, G.BH, G.MC, W.MC, Z.HZRQ, Z.DJBH "
+                       "ORDER BY Z.DJBH, Z.HZRQ, G.BH, W.BH"),
+        {}, listRow);
+}
+
+Outcome<ReturnSheet> RentalBook::returnLines(qint64 number, const QDate& today)
+{
+    return guarded<ReturnSheet>([&] {
+        Database& db = session_.DbConnection;
+        Transaction tx(db, Transaction::Deferred);
+        const auto rows = db.rows(
+            QStringLiteral("SELECT Z.ZLID, Z.CLBH, C.CLMC, C.CLGG, C.JZDW, B.ZLSL, Z.DJ, B.YAJIN, B.JE, B.ZLRQ, "
+                           "Z.GYSBH, G.MC, Z.LLDWBH, W.MC, Z.ZLDJBH, Z.HZRQ, Z.HZSL, Z.HZJE "
+                           "FROM (((ZLHZ Z INNER JOIN CLJBXXB C ON Z.CLBH = C.CLBH) INNER JOIN GYS G ON Z.GYSBH = G.BH) "
+                           "INNER JOIN LLDW W ON Z.LLDWBH = W.BH) INNER JOIN ZLBIAO B ON Z.ZLID = B.ID "
+                           "WHERE Z.DJBH = ? ORDER BY Z.ID"),
+            {number});
+        if (rows.empty())
+            return Outcome<ReturnSheet>::refused(noRentalMessage());
+        const QHash<qint64, Taken> taken = takenByLine(db, kLinesOfReturn, {number});
+        tx.commit();
+
+        ReturnSheet sheet;
+        const Row& first = rows.front();
+        sheet.returnNumber = number;
+        sheet.rentalNumber = first.at(14).toLongLong();
+        sheet.lessorCode = trimmed(first.at(10));
+        sheet.lessorName = trimmed(first.at(11));
+        sheet.unitCode = trimmed(first.at(12));
+        sheet.unitName = trimmed(first.at(13));
+        const QDate rented = dateFromColumn(first.at(9));
+        const QDate returned = dateFromColumn(first.at(15));
+        sheet.rentalDate = dateText(rented);
+        sheet.returnDate = dateText(returned);
+        sheet.days = rented.daysTo(returned);
+        for (const Row& r : rows) {
+            const qint64 id = r.at(0).toLongLong();
+            const Taken t = taken.value(id);
+            ReturnLine line{id, trimmed(r.at(1)), trimmed(r.at(2)), trimmed(r.at(3)), trimmed(r.at(4)),
+                            r.at(5).toDouble(), r.at(6).toDouble(), r.at(7).toDouble()};
+            line.returnedQty = r.at(16).toDouble();
+            line.returnedAmount = r.at(17).toDouble();
+            // Everything the other return rows of the line took, this row's own left in.
+            line.remaining = line.rentedQty - t.qty + line.returnedQty;
+            line.due = rentUpTo(r.at(8).toDouble(), dateFromColumn(r.at(9)).daysTo(today)) - t.amount + line.returnedAmount;
+            sheet.lines.push_back(line);
+        }
+        return Outcome<ReturnSheet>::success({}, sheet);
+    });
+}
+
+Outcome<std::vector<RentalListRow>> RentalBook::findVouchers(const RentalCondition& condition)
+{
+    QString where;
+    QVariant value;
+    if (!condition.numberText.trimmed().isEmpty()) {
+        const TypedNumber n = parseTypedNumber(condition.numberText, {QStringLiteral("租赁单据编号")});
+        if (!n.ok || n.value != std::floor(n.value))
+            return Outcome<std::vector<RentalListRow>>::success();
+        where = QStringLiteral("B.DJBH = ?");
+        value = qint64(n.value);
+    } else if (!condition.dateText.trimmed().isEmpty()) {
+        const QDate d = parseDate(condition.dateText.trimmed());
+        if (!d.isValid())
+            return Outcome<std::vector<RentalListRow>>::success();
+        where = QStringLiteral("B.ZLRQ = ?");
+        value = dateText(d);
+    } else if (!condition.lessorName.trimmed().isEmpty()) {
+        where = QStringLiteral("B.GYSBH = ?");
+        value = condition.lessorCode;
+    } else if (!condition.unitName.trimmed().isEmpty()) {
+        where = QStringLiteral("B.LLDWBH = ?");
+        value = condition.unitCode;
+    } else {
+        return Outcome<std::vector<RentalListRow>>::success();
+    }
+    // A name that matches no entry leaves its code empty, and an empty code selects nothing.
+    if (value.toString().isEmpty())
+        return Outcome<std::vector<RentalListRow>>::success();
+    // The lessor may be gone from the register (its name then empty); the unit may not.
+    return readRows<RentalListRow>(
+        session_.DbConnection,
+        QStringLiteral("SELECT B.GYSBH, G.MC, B.LLDWBH, W.MC, B.ZLRQ, B.DJBH FROM (ZLBIAO B LEFT JOIN GYS G "
+                       "ON B.GYSBH = G.BH) INNER JOIN LLDW W ON B.LLDWBH = W.BH WHERE %1 "
+                       "GROUP BY B.DJBH, B.ZLRQ, B.GYSBH, G.MC, B.LLDWBH, W.MC ORDER BY B.DJBH, B.ZLRQ, B.GYSBH, B.LLDWBH")
+            .arg(where),
+        {value}, listRow);
+}
+
+Outcome<std::vector<RentalNumberDate>> RentalBook::numbersAndDates()
+{
+    return readRows<RentalNumberDate>(session_.DbConnection,
+                                      QStringLiteral("SELECT DJBH, ZLRQ FROM ZLBIAO GROUP BY DJBH, ZLRQ ORDER BY DJBH, ZLRQ"), {},
+                                      [](const Row& r) {
+                                          return RentalNumberDate{r.at(0).toLongLong(), dateText(dateFromColumn(r.at(1)))};
+                                      });
+}
+
+} // namespace morvane

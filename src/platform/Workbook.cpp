@@ -1,0 +1,872 @@
+#include "platform/Workbook.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <pugixml.hpp>
+#include <zip.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+namespace morvane {
+
+namespace {
+
+constexpr char RowsMarker[] = "<?morvane-rows?>";
+
+QString zipMessage(zip_t* archive)
+{
+    return QString::fromUtf8(zip_strerror(archive));
+}
+
+void appendColumnLetters(std::string& out, int column)
+{
+    char letters[8];
+    int n = 0;
+    while (column > 0) {
+        const int rem = (column - 1) % 26;
+        letters[n++] = char('A' + rem);
+        column = (column - 1) / 26;
+    }
+    while (n > 0)
+        out += letters[--n];
+}
+
+// "B12" -> row 12, column 2; false for anything else.
+bool parseReference(const char* ref, int* row, int* column)
+{
+    int c = 0;
+    const char* p = ref;
+    while (*p >= 'A' && *p <= 'Z') {
+        c = c * 26 + (*p - 'A' + 1);
+        ++p;
+    }
+    int r = 0;
+    const char* digits = p;
+    while (*p >= '0' && *p <= '9') {
+        r = r * 10 + (*p - '0');
+        ++p;
+    }
+    if (c == 0 || p == digits || *p != '\0')
+        return false;
+    *row = r;
+    *column = c;
+    return true;
+}
+
+void appendNumber(std::string& out, double value)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+void appendInt(std::string& out, long long value)
+{
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+// Escapes text for an element's content. Characters XML cannot carry are written in the
+// workbook format's own _xHHHH_ form, as spreadsheet programs do.
+void appendEscaped(std::string& out, std::string_view text)
+{
+    // Runs of plain characters go in one piece.
+    size_t plain = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto u = static_cast<unsigned char>(text[i]);
+        if (u >= 0x20 && text[i] != '&' && text[i] != '<' && text[i] != '>' && text[i] != '"')
+            continue;
+        out.append(text.data() + plain, i - plain);
+        plain = i + 1;
+        const char ch = text[i];
+        switch (ch) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default:
+            if (u < 0x20 && ch != '\t' && ch != '\n' && ch != '\r') {
+                char code[8];
+                std::snprintf(code, sizeof code, "_x%04X_", unsigned(u));
+                out += code;
+            } else {
+                out += ch;
+            }
+        }
+    }
+    out.append(text.data() + plain, text.size() - plain);
+}
+
+bool needsPreserve(std::string_view text)
+{
+    if (text.empty())
+        return false;
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    return blank(text.front()) || blank(text.back());
+}
+
+// The text of a string item (<si> or <is>): its plain <t>, or its runs' <t> joined.
+QString stringItemText(const pugi::xml_node& item)
+{
+    std::string text;
+    for (pugi::xml_node child : item.children()) {
+        if (std::strcmp(child.name(), "t") == 0)
+            text += child.text().get();
+        else if (std::strcmp(child.name(), "r") == 0)
+            text += child.child("t").text().get();
+    }
+    return QString::fromStdString(text);
+}
+
+std::string joinPath(const std::string& base, const std::string& target)
+{
+    if (!target.empty() && target.front() == '/')
+        return target.substr(1);
+    std::vector<std::string> parts;
+    size_t start = 0;
+    const std::string whole = base + target;
+    while (start <= whole.size()) {
+        const size_t slash = whole.find('/', start);
+        const std::string part = whole.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        if (slash == std::string::npos)
+            break;
+        start = slash + 1;
+    }
+    std::string out;
+    for (const auto& p : parts) {
+        if (!out.empty())
+            out += '/';
+        out += p;
+    }
+    return out;
+}
+
+struct StringWriter : pugi::xml_writer {
+    std::string out;
+    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+};
+
+} // namespace
+
+QString cellName(int row, int column)
+{
+    std::string out;
+    appendColumnLetters(out, column);
+    appendInt(out, row);
+    return QString::fromLatin1(out);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Worksheet
+
+// Texts live in the sheet's one text store, so a million cells cost no million allocations.
+struct Worksheet::Cell {
+    enum Kind : unsigned char { Empty, Number, Shared, Inline, Boolean, Raw };
+    int column = 0;
+    int style = -1;
+    Kind kind = Empty;
+    quint32 textLength = 0;
+    quint64 textOffset = 0; // an inline text; for a cell kept as it stands, its attributes and body
+    double number = 0;      // the number, the shared-string index or the truth value
+};
+
+struct Worksheet::Row {
+    std::string attributes; // the row's own attributes but its number, as the template has them
+    int style = -1;         // set when the row carries a style of its own (customFormat)
+    std::vector<Cell> cells; // ordered by column
+};
+
+struct Worksheet::Document {
+    pugi::xml_document xml;
+};
+
+Worksheet::Worksheet(QString name, std::string partName)
+    : name_(std::move(name)), partName_(std::move(partName)), doc_(std::make_unique<Document>())
+{
+}
+
+Worksheet::~Worksheet() = default;
+
+bool Worksheet::load(const std::string& xml, const std::vector<QString>* sharedStrings, QString* error)
+{
+    sharedStrings_ = sharedStrings;
+    const auto result = doc_->xml.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_declaration);
+    if (!result) {
+        if (error)
+            *error = QStringLiteral("工作表 %1 无法读取：%2").arg(name_, QString::fromUtf8(result.description()));
+        return false;
+    }
+    pugi::xml_node worksheet = doc_->xml.child("worksheet");
+    pugi::xml_node sheetData = worksheet.child("sheetData");
+    if (!sheetData) {
+        if (error)
+            *error = QStringLiteral("工作表 %1 没有数据区").arg(name_);
+        return false;
+    }
+    for (pugi::xml_node col : worksheet.child("cols").children("col")) {
+        if (pugi::xml_attribute style = col.attribute("style"))
+            columnStyles_.push_back({col.attribute("min").as_int(), col.attribute("max").as_int(), style.as_int()});
+    }
+    int nextRow = 1;
+    for (pugi::xml_node rowNode : sheetData.children("row")) {
+        const int r = rowNode.attribute("r") ? rowNode.attribute("r").as_int() : nextRow;
+        nextRow = r + 1;
+        Row row;
+        for (pugi::xml_attribute a : rowNode.attributes()) {
+            const std::string n = a.name();
+            if (n == "r" || n == "spans")
+                continue;
+            row.attributes += ' ';
+            row.attributes += n;
+            row.attributes += "=\"";
+            appendEscaped(row.attributes, a.value());
+            row.attributes += '"';
+        }
+        if (rowNode.attribute("customFormat").as_bool() && rowNode.attribute("s"))
+            row.style = rowNode.attribute("s").as_int();
+        int nextColumn = 1;
+        for (pugi::xml_node c : rowNode.children("c")) {
+            Cell cell;
+            int cr = r;
+            int cc = nextColumn;
+            if (pugi::xml_attribute ref = c.attribute("r"))
+                parseReference(ref.value(), &cr, &cc);
+            nextColumn = cc + 1;
+            cell.column = cc;
+            if (pugi::xml_attribute s = c.attribute("s"))
+                cell.style = s.as_int();
+            const std::string type = c.attribute("t").value();
+            const bool hasFormula = static_cast<bool>(c.child("f"));
+            pugi::xml_node v = c.child("v");
+            if (hasFormula || type == "e" || type == "str") {
+                cell.kind = Cell::Raw;
+                std::string attrs;
+                for (pugi::xml_attribute a : c.attributes()) {
+                    const std::string n = a.name();
+                    if (n == "r" || n == "s")
+                        continue;
+                    attrs += ' ' + n + "=\"";
+                    appendEscaped(attrs, a.value());
+                    attrs += '"';
+                }
+                StringWriter body;
+                for (pugi::xml_node child : c.children())
+                    child.print(body, "", pugi::format_raw);
+                cell.textOffset = texts_.size();
+                texts_ += attrs;
+                texts_ += '\x01';
+                texts_ += body.out;
+                cell.textLength = quint32(texts_.size() - cell.textOffset);
+            } else if (type == "s") {
+                cell.kind = Cell::Shared;
+                cell.number = v.text().as_int();
+            } else if (type == "inlineStr") {
+                cell.kind = Cell::Inline;
+                const QByteArray utf8 = stringItemText(c.child("is")).toUtf8();
+                cell.textOffset = texts_.size();
+                cell.textLength = quint32(utf8.size());
+                texts_.append(utf8.constData(), size_t(utf8.size()));
+            } else if (type == "b") {
+                cell.kind = Cell::Boolean;
+                cell.number = v.text().as_int();
+            } else if (v) {
+                cell.kind = Cell::Number;
+                cell.number = v.text().as_double();
+            }
+            row.cells.push_back(std::move(cell));
+        }
+        std::sort(row.cells.begin(), row.cells.end(), [](const Cell& a, const Cell& b) { return a.column < b.column; });
+        rows_[r] = std::move(row);
+    }
+    // The rows are written anew on saving, in the place this mark keeps.
+    while (sheetData.first_child())
+        sheetData.remove_child(sheetData.first_child());
+    sheetData.append_child(pugi::node_pi).set_name("morvane-rows");
+    return true;
+}
+
+const Worksheet::Cell* Worksheet::find(int row, int column) const
+{
+    const auto r = rows_.find(row);
+    if (r == rows_.end())
+        return nullptr;
+    const auto& cells = r->second.cells;
+    const auto it = std::lower_bound(cells.begin(), cells.end(), column,
+                                     [](const Cell& c, int col) { return c.column < col; });
+    return it != cells.end() && it->column == column ? &*it : nullptr;
+}
+
+int Worksheet::defaultStyle(int row, int column) const
+{
+    const auto r = rows_.find(row);
+    if (r != rows_.end() && r->second.style >= 0)
+        return r->second.style;
+    return columnStyle(column);
+}
+
+int Worksheet::columnStyle(int column) const
+{
+    for (const ColumnStyle& c : columnStyles_) {
+        if (column >= c.first && column <= c.last)
+            return c.style;
+    }
+    return -1;
+}
+
+Worksheet::Cell& Worksheet::cellFor(int row, int column)
+{
+    changed_ = true;
+    // A fill writes row after row: the row written last is the usual one.
+    if (!lastRow_ || lastRowNumber_ != row) {
+        lastRow_ = &rows_[row];
+        lastRowNumber_ = row;
+    }
+    Row& current = *lastRow_;
+    auto& cells = current.cells;
+    if (cells.empty())
+        cells.reserve(16);
+    // Rows are mostly written left to right, so the end is the usual place.
+    if (cells.empty() || cells.back().column < column) {
+        Cell cell;
+        cell.column = column;
+        cell.style = current.style >= 0 ? current.style : columnStyle(column);
+        cells.push_back(std::move(cell));
+        return cells.back();
+    }
+    auto it = std::lower_bound(cells.begin(), cells.end(), column, [](const Cell& c, int col) { return c.column < col; });
+    if (it != cells.end() && it->column == column)
+        return *it;
+    Cell cell;
+    cell.column = column;
+    cell.style = current.style >= 0 ? current.style : columnStyle(column);
+    return *cells.insert(it, std::move(cell));
+}
+
+QVariant Worksheet::value(int row, int column) const
+{
+    const Cell* c = find(row, column);
+    if (!c)
+        return {};
+    switch (c->kind) {
+    case Cell::Empty: return {};
+    case Cell::Number: return c->number;
+    case Cell::Boolean: return c->number != 0;
+    case Cell::Inline: return QString::fromUtf8(texts_.data() + c->textOffset, qsizetype(c->textLength));
+    case Cell::Shared: {
+        const auto index = static_cast<size_t>(c->number);
+        if (sharedStrings_ && index < sharedStrings_->size())
+            return (*sharedStrings_)[index];
+        return QString();
+    }
+    case Cell::Raw: {
+        // A kept cell reads as the value the file last stored for it.
+        pugi::xml_document d;
+        const std::string text(texts_.data() + c->textOffset, c->textLength);
+        const std::string body = "<c>" + text.substr(text.find('\x01') + 1) + "</c>";
+        d.load_buffer(body.data(), body.size());
+        const pugi::xml_node v = d.child("c").child("v");
+        if (!v)
+            return {};
+        if (text.find("t=\"str\"") != std::string::npos || text.find("t=\"e\"") != std::string::npos)
+            return QString::fromUtf8(v.text().get());
+        return v.text().as_double();
+    }
+    }
+    return {};
+}
+
+QString Worksheet::text(int row, int column) const
+{
+    const QVariant v = value(row, column);
+    if (!v.isValid())
+        return {};
+    if (v.typeId() == QMetaType::Double) {
+        std::string s;
+        appendNumber(s, v.toDouble());
+        return QString::fromLatin1(s);
+    }
+    return v.toString();
+}
+
+int Worksheet::styleOf(int row, int column) const
+{
+    if (const Cell* c = find(row, column))
+        return c->style;
+    return defaultStyle(row, column);
+}
+
+void Worksheet::setNumber(int row, int column, double value)
+{
+    Cell& c = cellFor(row, column);
+    c.kind = Cell::Number;
+    c.number = value;
+}
+
+void Worksheet::setText(int row, int column, const QString& value)
+{
+    Cell& c = cellFor(row, column);
+    c.kind = Cell::Inline;
+    const QByteArray utf8 = value.toUtf8();
+    c.textOffset = texts_.size();
+    c.textLength = quint32(utf8.size());
+    texts_.append(utf8.constData(), size_t(utf8.size()));
+}
+
+void Worksheet::clear(int row, int column)
+{
+    if (!find(row, column))
+        return; // nothing to clear; no cell is made for it
+    Cell& c = cellFor(row, column);
+    c.kind = Cell::Empty;
+}
+
+void Worksheet::setValue(int row, int column, const QVariant& value)
+{
+    if (!value.isValid() || value.isNull()) {
+        clear(row, column);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        setNumber(row, column, value.toDouble());
+        return;
+    case QMetaType::Bool:
+        setNumber(row, column, value.toBool() ? 1 : 0);
+        return;
+    default:
+        setText(row, column, value.toString());
+    }
+}
+
+int Worksheet::lastRow() const
+{
+    for (auto it = rows_.rbegin(); it != rows_.rend(); ++it) {
+        for (const Cell& c : it->second.cells) {
+            if (c.kind != Cell::Empty)
+                return it->first;
+        }
+    }
+    return 0;
+}
+
+int Worksheet::lastColumn() const
+{
+    int last = 0;
+    for (const auto& [r, row] : rows_) {
+        for (auto it = row.cells.rbegin(); it != row.cells.rend(); ++it) {
+            if (it->kind != Cell::Empty) {
+                last = std::max(last, it->column);
+                break;
+            }
+        }
+    }
+    return last;
+}
+
+CellRange Worksheet::currentRegion(int row, int column) const
+{
+    auto filled = [this](int r, int c) {
+        if (r < 1 || c < 1)
+            return false;
+        const Cell* cell = find(r, c);
+        return cell && cell->kind != Cell::Empty && !(cell->kind == Cell::Inline && cell->textLength == 0);
+    };
+    auto anyIn = [&](int top, int left, int bottom, int right) {
+        for (int r = std::max(top, 1); r <= bottom; ++r) {
+            const auto it = rows_.find(r);
+            if (it == rows_.end())
+                continue;
+            for (const Cell& c : it->second.cells) {
+                if (c.column >= left && c.column <= right && filled(r, c.column))
+                    return true;
+            }
+        }
+        return false;
+    };
+    CellRange range{row, column, row, column};
+    bool grew = true;
+    while (grew) {
+        grew = false;
+        if (range.top > 1 && anyIn(range.top - 1, range.left - 1, range.top - 1, range.right + 1)) {
+            --range.top;
+            grew = true;
+        }
+        if (anyIn(range.bottom + 1, range.left - 1, range.bottom + 1, range.right + 1)) {
+            ++range.bottom;
+            grew = true;
+        }
+        if (range.left > 1 && anyIn(range.top - 1, range.left - 1, range.bottom + 1, range.left - 1)) {
+            --range.left;
+            grew = true;
+        }
+        if (anyIn(range.top - 1, range.right + 1, range.bottom + 1, range.right + 1)) {
+            ++range.right;
+            grew = true;
+        }
+    }
+    if (range.top == range.bottom && range.left == range.right && !filled(row, column))
+        return {};
+    return range;
+}
+
+void Worksheet::deleteShiftUp(const CellRange& block)
+{
+    if (block.isEmpty())
+        return;
+    changed_ = true;
+    lastRow_ = nullptr; // the rows are made anew below
+    const int height = block.rowCount();
+    std::map<int, Row> out;
+    std::map<int, std::vector<Cell>> moved;
+    for (auto& [r, row] : rows_) {
+        Row kept;
+        kept.attributes = std::move(row.attributes);
+        kept.style = row.style;
+        for (Cell& c : row.cells) {
+            const bool inColumns = c.column >= block.left && c.column <= block.right;
+            if (!inColumns || r < block.top)
+                kept.cells.push_back(std::move(c));
+            else if (r > block.bottom)
+                moved[r - height].push_back(std::move(c));
+        }
+        out[r] = std::move(kept);
+    }
+    for (auto& [r, cells] : moved) {
+        auto& target = out[r].cells;
+        for (Cell& c : cells)
+            target.push_back(std::move(c));
+        std::sort(target.begin(), target.end(), [](const Cell& a, const Cell& b) { return a.column < b.column; });
+    }
+    rows_.clear();
+    for (auto& [r, row] : out) {
+        if (!row.cells.empty() || !row.attributes.empty())
+            rows_[r] = std::move(row);
+    }
+}
+
+std::string Worksheet::serialise() const
+{
+    // The extent the sheet now covers, for the dimension element.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    for (const auto& [r, row] : rows_) {
+        if (row.cells.empty())
+            continue;
+        if (top == 0)
+            top = r;
+        bottom = r;
+        left = left == 0 ? row.cells.front().column : std::min(left, row.cells.front().column);
+        right = std::max(right, row.cells.back().column);
+    }
+    pugi::xml_node dimension = doc_->xml.child("worksheet").child("dimension");
+    if (dimension) {
+        std::string ref = "A1";
+        if (top > 0) {
+            ref.clear();
+            appendColumnLetters(ref, left);
+            appendInt(ref, top);
+            if (bottom != top || right != left) {
+                ref += ':';
+                appendColumnLetters(ref, right);
+                appendInt(ref, bottom);
+            }
+        }
+        dimension.attribute("ref").set_value(ref.c_str());
+    }
+
+    StringWriter frame;
+    doc_->xml.save(frame, "", pugi::format_raw, pugi::encoding_utf8);
+    const size_t at = frame.out.find(RowsMarker);
+    if (at == std::string::npos)
+        return frame.out;
+
+    // One buffer, sized up front: the sheet of a large report is tens of megabytes.
+    size_t cellCount = 0;
+    for (const auto& [r, row] : rows_)
+        cellCount += row.cells.size();
+    std::string rows;
+    rows.reserve(frame.out.size() + texts_.size() + cellCount * 48 + rows_.size() * 32);
+    rows.append(frame.out, 0, at);
+    for (const auto& [r, row] : rows_) {
+        rows += "<row r=\"";
+        appendInt(rows, r);
+        rows += '"';
+        rows += row.attributes;
+        rows += '>';
+        for (const Cell& c : row.cells) {
+            if (c.kind == Cell::Empty && c.style < 0)
+                continue;
+            rows += "<c r=\"";
+            appendColumnLetters(rows, c.column);
+            appendInt(rows, r);
+            rows += '"';
+            if (c.style >= 0) {
+                rows += " s=\"";
+                appendInt(rows, c.style);
+                rows += '"';
+            }
+            switch (c.kind) {
+            case Cell::Empty:
+                rows += "/>";
+                break;
+            case Cell::Number:
+                rows += "><v>";
+                appendNumber(rows, c.number);
+                rows += "</v></c>";
+                break;
+            case Cell::Shared:
+                rows += " t=\"s\"><v>";
+                appendInt(rows, static_cast<long long>(c.number));
+                rows += "</v></c>";
+                break;
+            case Cell::Boolean:
+                rows += " t=\"b\"><v>";
+                appendInt(rows, static_cast<long long>(c.number));
+                rows += "</v></c>";
+                break;
+            case Cell::Inline: {
+                const std::string_view text(texts_.data() + c.textOffset, c.textLength);
+                rows += needsPreserve(text) ? " t=\"inlineStr\"><is><t xml:space=\"preserve\">"
+                                            : " t=\"inlineStr\"><is><t>";
+                appendEscaped(rows, text);
+                rows += "</t></is></c>";
+                break;
+            }
+            case Cell::Raw: {
+                const std::string_view text(texts_.data() + c.textOffset, c.textLength);
+                const size_t split = text.find('\x01');
+                rows += text.substr(0, split);
+                rows += '>';
+                rows += text.substr(split + 1);
+                rows += "</c>";
+                break;
+            }
+            }
+        }
+        rows += "</row>";
+    }
+    rows.append(frame.out, at + sizeof RowsMarker - 1, std::string::npos);
+    return rows;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Workbook
+
+struct Workbook::Archive {
+    zip_t* zip = nullptr;
+    ~Archive()
+    {
+        if (zip)
+            zip_discard(zip);
+    }
+};
+
+Workbook::~Workbook() = default;
+
+bool Workbook::readPart(const std::string& name, std::string* data, QString* error) const
+{
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(archive_->zip, name.c_str(), 0, &st) != 0) {
+        if (error)
+            *error = QStringLiteral("工作簿缺少 %1").arg(QString::fromStdString(name));
+        return false;
+    }
+    zip_file_t* file = zip_fopen_index(archive_->zip, st.index, 0);
+    if (!file) {
+        if (error)
+            *error = zipMessage(archive_->zip);
+        return false;
+    }
+    data->resize(st.size);
+    const zip_int64_t n = zip_fread(file, data->data(), st.size);
+    zip_fclose(file);
+    if (n < 0 || static_cast<zip_uint64_t>(n) != st.size) {
+        if (error)
+            *error = QStringLiteral("工作簿的 %1 无法读取").arg(QString::fromStdString(name));
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<Workbook> Workbook::open(const QString& path, QString* error)
+{
+    std::unique_ptr<Workbook> book(new Workbook);
+    book->path_ = path;
+    book->archive_ = std::make_unique<Archive>();
+    int code = 0;
+    book->archive_->zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    if (!book->archive_->zip) {
+        if (error) {
+            if (!QFileInfo::exists(path)) {
+                *error = QStringLiteral("找不到 %1").arg(QDir::toNativeSeparators(path));
+            } else {
+                zip_error_t ze;
+                zip_error_init_with_code(&ze, code);
+                *error = QStringLiteral("%1 不是工作簿：%2")
+                             .arg(QDir::toNativeSeparators(path), QString::fromUtf8(zip_error_strerror(&ze)));
+                zip_error_fini(&ze);
+            }
+        }
+        return nullptr;
+    }
+
+    std::string workbookXml, relsXml;
+    if (!book->readPart("xl/workbook.xml", &workbookXml, error)
+        || !book->readPart("xl/_rels/workbook.xml.rels", &relsXml, error))
+        return nullptr;
+    pugi::xml_document wb, rels;
+    if (!wb.load_buffer(workbookXml.data(), workbookXml.size()) || !rels.load_buffer(relsXml.data(), relsXml.size())) {
+        if (error)
+            *error = QStringLiteral("%1 的工作簿目录无法读取").arg(QDir::toNativeSeparators(path));
+        return nullptr;
+    }
+    std::map<std::string, std::string> targets;
+    std::string sharedStringsPart;
+    for (pugi::xml_node rel : rels.child("Relationships").children("Relationship")) {
+        const std::string target = joinPath("xl/", rel.attribute("Target").value());
+        targets[rel.attribute("Id").value()] = target;
+        const std::string type = rel.attribute("Type").value();
+        if (type.size() >= 13 && type.compare(type.size() - 13, 13, "sharedStrings") == 0)
+            sharedStringsPart = target;
+    }
+    for (pugi::xml_node s : wb.child("workbook").child("sheets").children("sheet")) {
+        const auto t = targets.find(s.attribute("r:id").value());
+        if (t != targets.end())
+            book->sheetParts_.emplace_back(QString::fromUtf8(s.attribute("name").value()), t->second);
+    }
+    if (!sharedStringsPart.empty()) {
+        std::string sst;
+        pugi::xml_document doc;
+        if (book->readPart(sharedStringsPart, &sst, nullptr) && doc.load_buffer(sst.data(), sst.size())) {
+            for (pugi::xml_node si : doc.child("sst").children("si"))
+                book->sharedStrings_.push_back(stringItemText(si));
+        }
+    }
+    return book;
+}
+
+QStringList Workbook::sheetNames() const
+{
+    QStringList names;
+    for (const auto& [name, part] : sheetParts_)
+        names << name;
+    return names;
+}
+
+Worksheet* Workbook::sheet(const QString& name, QString* error)
+{
+    if (const auto it = sheets_.find(name); it != sheets_.end())
+        return it->second.get();
+    for (const auto& [sheetName, part] : sheetParts_) {
+        if (sheetName != name)
+            continue;
+        std::string xml;
+        if (!readPart(part, &xml, error))
+            return nullptr;
+        std::unique_ptr<Worksheet> sheet(new Worksheet(sheetName, part));
+        if (!sheet->load(xml, &sharedStrings_, error))
+            return nullptr;
+        Worksheet* raw = sheet.get();
+        sheets_[name] = std::move(sheet);
+        return raw;
+    }
+    if (error)
+        *error = QStringLiteral("工作簿中没有工作表 %1").arg(name);
+    return nullptr;
+}
+
+bool Workbook::saveAs(const QString& path, QString* error)
+{
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    std::map<std::string, std::string> rewritten;
+    for (const auto& [name, sheet] : sheets_) {
+        if (sheet->changed_)
+            rewritten[sheet->partName_] = sheet->serialise();
+    }
+
+    const QFileInfo target(path);
+    const QString temp = QDir(target.absolutePath())
+                             .filePath(QStringLiteral(".%1.%2.part")
+                                           .arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128).left(12)));
+    int code = 0;
+    zip_t* out = zip_open(QFile::encodeName(temp).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!out) {
+        zip_error_t ze;
+        zip_error_init_with_code(&ze, code);
+        const QString why = QString::fromUtf8(zip_error_strerror(&ze));
+        zip_error_fini(&ze);
+        return fail(why);
+    }
+    const zip_int64_t count = zip_get_num_entries(archive_->zip, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* name = zip_get_name(archive_->zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+        if (!name) {
+            zip_discard(out);
+            return fail(zipMessage(archive_->zip));
+        }
+        zip_source_t* source = nullptr;
+        const auto changed = rewritten.find(name);
+        if (changed != rewritten.end()) {
+            source = zip_source_buffer(out, changed->second.data(), changed->second.size(), 0);
+        } else {
+            // Copied as the template stores it, compressed bytes and all.
+            source = zip_source_zip(out, archive_->zip, static_cast<zip_uint64_t>(i), ZIP_FL_COMPRESSED, 0, -1);
+        }
+        if (!source) {
+            const QString why = zipMessage(out);
+            zip_discard(out);
+            return fail(why);
+        }
+        const zip_int64_t index = zip_file_add(out, name, source, ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            const QString why = zipMessage(out);
+            zip_source_free(source);
+            zip_discard(out);
+            return fail(why);
+        }
+        if (changed != rewritten.end())
+            // The fastest level: a filled sheet is large and mostly repeated markup.
+            zip_set_file_compression(out, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
+    }
+    if (zip_close(out) != 0) {
+        const QString why = zipMessage(out);
+        zip_discard(out);
+        QFile::remove(temp);
+        return fail(why);
+    }
+    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(temp);
+        return fail(QStringLiteral("无法写入 %1").arg(QDir::toNativeSeparators(path)));
+    }
+    return true;
+}
+
+} // namespace morvane

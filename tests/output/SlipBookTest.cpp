@@ -1,0 +1,253 @@
+#include "output/SlipBook.h"
+#include "output/SlipPrinting.h"
+#include "support/Fixtures.h"
+
+#include "common/Database.h"
+
+using namespace morvane;
+using namespace morvane::test;
+
+namespace {
+// A voucher number beyond 32 bits: system numbers are 64-bit throughout.
+constexpr qint64 kBig = 5000000001LL;
+
+// (page, filler) of each row, in table order.
+using Shape = std::vector<std::pair<int, bool>>;
+Shape shapeOf(const std::vector<SlipRow>& rows)
+{
+    Shape out;
+    for (const SlipRow& r : rows)
+        out.emplace_back(r.page, r.filler);
+    return out;
+}
+Shape page(int ys, int lines)
+{
+    Shape out;
+    for (int i = 0; i < SlipBook::kLinesPerPage; ++i)
+        out.emplace_back(ys, i >= lines);
+    return out;
+}
+Shape operator+(Shape a, const Shape& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+} // namespace
+
+class SlipBookTest : public AccountSetTest {
+protected:
+    void SetUp() override
+    {
+        AccountSetTest::SetUp();
+        addMaterials();
+    }
+    void addMaterials()
+    {
+        db().exec(QStringLiteral("UPDATE YHZL SET GSMC = '华东建设公司'"));
+        db().exec(QStringLiteral("INSERT INTO GYS (BH, MC) VALUES ('G01', '东方建材')"));
+        db().exec(QStringLiteral("INSERT INTO LLDW (BH, MC) VALUES ('D01', '一工区')"));
+        // Two parent categories; B01 is valued at its planned price.
+        db().exec(QStringLiteral("INSERT INTO CLJBXXB (CLBH, SJBH, CLMC, CLGG, JZDW, JJFS, JHDJ) VALUES "
+                                 "('A', '', '钢材', '', '', 0, 0), ('B', '', '水泥类', '', '', 0, 0)"));
+        for (int i = 1; i <= 7; ++i)
+            db().exec(QStringLiteral("INSERT INTO CLJBXXB (CLBH, SJBH, CLMC, CLGG, JZDW, JJFS, JHDJ) VALUES (?, 'A', ?, 'Φ12', '吨', 0, 0)"),
+                      {QStringLiteral("A0%1").arg(i), QStringLiteral("钢%1").arg(i)});
+        db().exec(QStringLiteral("INSERT INTO CLJBXXB (CLBH, SJBH, CLMC, CLGG, JZDW, JJFS, JHDJ) VALUES "
+                                 "('B01', 'B', 'O''Neil 水泥', 'P42.5', '吨', 1, 300), ('B02', 'B', '白水泥', '', '袋', 0, 0)"));
+    }
+    Database& db() { return session->DbConnection; }
+    SlipBook book() { return SlipBook(*session); }
+    void receiptLine(qint64 xtbh, const QString& code, double price, double qty, double amount,
+                     const QString& remark = QString())
+    {
+        db().exec(QStringLiteral("INSERT INTO RKD (XTBH, YSDJH, GYSBH, CZRQ, ZL, CLBH, SJDJ, SJSL, SJJE, YFJE, CZZM) "
+                                 "VALUES (?, 'R-1', 'G01', '2026-12-10', '采购入库', ?, ?, ?, ?, 0, ?)"),
+                  {xtbh, code, price, qty, amount, remark});
+    }
+    qint64 issueLine(qint64 xtbh, const QString& code, double qty)
+    {
+        return db().insert(QStringLiteral("INSERT INTO LLD (XTBH, YSDJH, LLDWBH, CZRQ, SGBW, DH, CLBH, SJDJ, SJSL, SJJE, ZL, BZ) "
+                                          "VALUES (?, 'L-1', 'D01', '2026-12-11', '基础', '3#', ?, 0, ?, 0, '1', 'O''Neil')"),
+                           {xtbh, code, qty});
+    }
+};
+
+TEST_F(SlipBookTest, PagesHoldFiveRowsAndEveryCategoryStartsAPage)
+{
+    struct Case {
+        int a, b;
+        Shape shape;
+    };
+    // After a full page the number goes up once for the page and once for the category: the
+    // unused number prints nothing.
+    const Case cases[] = {
+        {7, 0, page(0, 5) + page(1, 2)},
+        {5, 2, page(0, 5) + page(2, 2)},
+        {3, 1, page(0, 3) + page(1, 1)},
+    };
+    for (const Case& c : cases) {
+        db().exec(QStringLiteral("DELETE FROM RKD"));
+        for (int i = 1; i <= c.a; ++i)
+            receiptLine(kBig, QStringLiteral("A0%1").arg(i), 2, 1, 2);
+        for (int i = 1; i <= c.b; ++i)
+            receiptLine(kBig, QStringLiteral("B02"), 4, 1, 4);
+        ASSERT_TRUE(book().fillVoucherSlip(kBig, QStringLiteral("采购入库"), 1).done());
+        const auto rows = book().rows(SlipTable::Receipt);
+        ASSERT_TRUE(rows.done());
+        EXPECT_EQ(shapeOf(rows.detail), c.shape) << c.a << "+" << c.b;
+        // One printed page per page number that holds rows.
+        const SlipDocument doc = slipDocument(rows.detail, QStringLiteral("采购入库"));
+        EXPECT_EQ(doc.pages.size(), 2u) << c.a << "+" << c.b;
+        for (const SlipPage& p : doc.pages)
+            EXPECT_EQ(p.lines.size(), 5u);
+    }
+}
+
+TEST_F(SlipBookTest, ReceiptLinesKeepTheirValuesAndPlannedPricesShowThePlan)
+{
+    db().exec(QStringLiteral("INSERT INTO DY1_TEMP (YS) VALUES (9)"));
+    receiptLine(kBig, QStringLiteral("A02"), 2.125, 3, 6.375, QStringLiteral("it's 合格"));
+    receiptLine(kBig, QStringLiteral("B01"), 280, 2, 560);
+    receiptLine(kBig + 1, QStringLiteral("A01"), 1, 1, 1); // another voucher
+    ASSERT_TRUE(book().fillVoucherSlip(kBig, QStringLiteral("采购入库"), 1).done());
+    // Both tables are emptied by a voucher slip.
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM DY1_TEMP")).toInt(), 0);
+
+    const auto rows = book().rows(SlipTable::Receipt);
+    ASSERT_TRUE(rows.done());
+    ASSERT_EQ(rows.detail.size(), 10u);
+    const SlipRow& a = rows.detail[0];
+    EXPECT_EQ(a.code, QStringLiteral("A02"));
+    EXPECT_EQ(a.systemNumber.toLongLong(), kBig);
+    EXPECT_EQ(a.voucherNumber.toString(), QStringLiteral("R-1"));
+    EXPECT_EQ(a.date, QStringLiteral("2026-12-10"));
+    EXPECT_EQ(a.remark, QStringLiteral("it's 合格")); // a quote keeps the line
+    EXPECT_DOUBLE_EQ(a.price.toDouble(), 2.125);      // never rounded
+    EXPECT_DOUBLE_EQ(a.amount.toDouble(), 6.375);
+    EXPECT_EQ(a.party, QStringLiteral("东方建材"));
+    EXPECT_EQ(a.category, QStringLiteral("钢材"));
+    EXPECT_EQ(a.kind, QStringLiteral("采购入库"));
+    const SlipRow& b = rows.detail[5];
+    EXPECT_EQ(b.page, 1);
+    EXPECT_EQ(b.name, QStringLiteral("O'Neil 水泥"));
+    EXPECT_DOUBLE_EQ(b.price.toDouble(), 300);
+    EXPECT_DOUBLE_EQ(b.amount.toDouble(), 600);
+
+    const SlipDocument doc = slipDocument(rows.detail, QStringLiteral("采购入库"));
+    EXPECT_EQ(doc.pages[0].lines[0].price, QStringLiteral("2.125"));
+    EXPECT_EQ(doc.pages[0].total, QStringLiteral("6.375"));
+    EXPECT_EQ(doc.pages[1].total, QStringLiteral("600"));
+    EXPECT_EQ(book().companyName().detail, QStringLiteral("华东建设公司"));
+}
+
+TEST_F(SlipBookTest, FifoIssueLinesPrintAtTheLayersTheyDrew)
+{
+    useSet(CostingFifo);
+    addMaterials();
+    const qint64 r1 = db().insert(QStringLiteral("INSERT INTO RKD (XTBH, CLBH, SJDJ, SJSL, SJJE) VALUES (1, 'A01', 2.5, 6, 15)"));
+    const qint64 r2 = db().insert(QStringLiteral("INSERT INTO RKD (XTBH, CLBH, SJDJ, SJSL, SJJE) VALUES (2, 'A01', 3, 9, 27)"));
+    const qint64 z = db().insert(QStringLiteral("INSERT INTO ZWCSH (CLBH, KCDJ, KCSL, KCJE) VALUES ('A02', 2, 10, 20)"));
+    const qint64 l1 = issueLine(kBig, QStringLiteral("A01"), 10);
+    const qint64 l2 = issueLine(kBig, QStringLiteral("A02"), 6);
+    issueLine(kBig, QStringLiteral("A03"), 5); // not posted: drew nothing
+    db().exec(QStringLiteral("INSERT INTO XJXCSJB (CLBH, RKID, CSHID, CKID, CKSL) VALUES "
+                             "('A01', ?, NULL, ?, 6), ('A01', ?, NULL, ?, 4), ('A02', NULL, ?, ?, 3), ('A02', NULL, ?, ?, 3)"),
+              {r1, l1, r2, l1, z, l2, z, l2});
+    ASSERT_TRUE(book().fillVoucherSlip(kBig, QStringLiteral("领料出库"), 2).done());
+    const auto rows = book().rows(SlipTable::Issue);
+    ASSERT_TRUE(rows.done());
+
+    struct Want {
+        const char* code;
+        double qty, price, amount;
+    };
+    // Two equal opening draws both count: 3 + 3 at 2 is 12.
+    const Want want[] = {{"A01", 6, 2.5, 15}, {"A01", 4, 3, 12}, {"A02", 6, 2, 12}};
+    std::vector<SlipRow> lines;
+    for (const SlipRow& r : rows.detail)
+        if (!r.filler)
+            lines.push_back(r);
+    ASSERT_EQ(lines.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(lines[i].code, QString::fromLatin1(want[i].code));
+        EXPECT_DOUBLE_EQ(lines[i].quantity.toDouble(), want[i].qty) << i;
+        EXPECT_DOUBLE_EQ(lines[i].price.toDouble(), want[i].price) << i;
+        EXPECT_DOUBLE_EQ(lines[i].amount.toDouble(), want[i].amount) << i;
+        EXPECT_EQ(lines[i].systemNumber.toLongLong(), kBig);
+        EXPECT_EQ(lines[i].party, QStringLiteral("一工区"));
+        EXPECT_EQ(lines[i].remark, QStringLiteral("O'Neil"));
+    }
+    EXPECT_EQ(slipDocument(rows.detail, QStringLiteral("领料出库")).pages.at(0).total, QStringLiteral("39"));
+    EXPECT_EQ(book().siteAndBuilding(kBig, false).detail, QStringLiteral("基础/3#"));
+}
+
+TEST_F(SlipBookTest, ReturnsFillTheReceiptTableAlone)
+{
+    db().exec(QStringLiteral("INSERT INTO DY1_TEMP (YS) VALUES (9)"));
+    // To a supplier: a planned-price material at its plan, a number that is empty text stays so.
+    db().exec(QStringLiteral("INSERT INTO THD (XTBH, THDJH, GYSBH, CZRQ, ZL, CLBH, THSL, THJE, THDJ) VALUES "
+                             "(?, '', 'G01', '2026-12-12', '甲供退货', 'B01', 2, 500, 250)"),
+              {kBig});
+    ASSERT_TRUE(book().fillReturnSlip(kBig, QStringLiteral("甲方退货"), 1).done());
+    auto rows = book().rows(SlipTable::Receipt);
+    ASSERT_TRUE(rows.done());
+    ASSERT_EQ(rows.detail.size(), 5u);
+    EXPECT_EQ(rows.detail[0].kind, QStringLiteral("甲方退货"));
+    EXPECT_FALSE(rows.detail[0].voucherNumber.isNull());
+    EXPECT_DOUBLE_EQ(rows.detail[0].price.toDouble(), 300);
+    EXPECT_DOUBLE_EQ(rows.detail[0].amount.toDouble(), 600);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM DY1_TEMP")).toInt(), 1);
+
+    // From a unit: two equal lines stay two rows, the number passed in on each, the return's
+    // own price (no plan), a missing return number left empty.
+    const qint64 issue = issueLine(77, QStringLiteral("B01"), 10);
+    for (int i = 0; i < 2; ++i)
+        db().exec(QStringLiteral("INSERT INTO TKD (XTBH, THDJH, LLDWBH, CZRQ, CLBH, THDJ, THSL, THJE, LLID, ZL) "
+                                 "VALUES (?, NULL, 'D01', '2026-12-13', 'B01', 280, 1, 280, ?, '2')"),
+                  {kBig, issue});
+    ASSERT_TRUE(book().fillReturnSlip(kBig, QStringLiteral("领料退货"), 2).done());
+    rows = book().rows(SlipTable::Receipt);
+    ASSERT_TRUE(rows.done());
+    EXPECT_EQ(shapeOf(rows.detail), page(0, 2));
+    for (int i = 0; i < 2; ++i) {
+        const SlipRow& r = rows.detail[size_t(i)];
+        EXPECT_TRUE(r.voucherNumber.isNull());
+        EXPECT_EQ(r.systemNumber.toLongLong(), kBig);
+        EXPECT_DOUBLE_EQ(r.price.toDouble(), 280);
+        EXPECT_EQ(r.party, QStringLiteral("一工区"));
+        EXPECT_EQ(r.category, QStringLiteral("水泥类"));
+    }
+    EXPECT_EQ(book().siteAndBuilding(kBig, true).detail, QStringLiteral("基础/3#"));
+    EXPECT_EQ(book().siteAndBuilding(kBig + 5, true).detail, QStringLiteral("/"));
+}
+
+TEST_F(SlipBookTest, AFailedFillLeavesTheTableAsItWas)
+{
+    db().exec(QStringLiteral("INSERT INTO DY_TEMP (CLBH, YS) VALUES ('OLD', 0)"));
+    receiptLine(kBig, QStringLiteral("A01"), 1, 1, 1);
+    // A table the fill cannot write into: the rows read, the insert fails, nothing changes.
+    db().exec(QStringLiteral("CREATE TRIGGER NoSlip BEFORE INSERT ON DY_TEMP WHEN NEW.CLBH = 'A01' "
+                             "BEGIN SELECT RAISE(ABORT, 'slip refused'); END"));
+    const auto filled = book().fillVoucherSlip(kBig, QStringLiteral("采购入库"), 1);
+    EXPECT_TRUE(filled.hasFailed());
+    EXPECT_TRUE(filled.message.contains(QStringLiteral("slip refused"))) << filled.message.toStdString();
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT group_concat(CLBH) FROM DY_TEMP")).toString(), QStringLiteral("OLD"));
+}
+
+TEST_F(SlipBookTest, SignatureLinesFollowTheKind)
+{
+    const QStringList captions = {QStringLiteral("c1"), QStringLiteral("c2"), QStringLiteral("c3"),
+                                  QStringLiteral("c4"), QStringLiteral("c5"), QStringLiteral("c6")};
+    const QStringList boxes = {QStringLiteral("张"), QStringLiteral("王"), QStringLiteral("李")};
+    const std::array<QString, 3> receiptSide = {QStringLiteral("c5： 李"), QStringLiteral("c1： 张"), QStringLiteral("c3： 王")};
+    const std::array<QString, 3> issueSide = {QStringLiteral("c6： 李"), QStringLiteral("c2： 张"), QStringLiteral("c4： 王")};
+    const std::array<QString, 3> none = {};
+    const std::pair<const char*, std::array<QString, 3>> cases[] = {
+        {"采购入库", receiptSide}, {"调拨入库", receiptSide}, {"暂估入库", receiptSide}, {"甲方供给", receiptSide},
+        {"采购退货", receiptSide}, {"调拨退货", receiptSide}, {"暂估退货", receiptSide}, {"甲方退货", receiptSide},
+        {"领料出库", issueSide},   {"调拨出库", issueSide},   {"领料退货", issueSide},
+        {"甲供退货", none},        {"", none},
+    };
+    for (const auto& [kind, want] : cases)
+        EXPECT_EQ(SlipBook::signatureLines(QString::fromUtf8(kind), captions, boxes), want) << kind;
+}
