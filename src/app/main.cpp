@@ -4,6 +4,7 @@
 #include "common/Session.h"
 #include "inventory/Register.h"
 #include "posting/Register.h"
+#include "queries/Register.h"
 #include "issues/Register.h"
 #include "issues/UnitReturnRegister.h"
 #include "output/ReportExport.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv)
     registerOutput(shell);
     registerSlips(shell);
     registerAdmin(shell);
+    registerQueries(shell);
     shell.start();
     return app.exec();
 }

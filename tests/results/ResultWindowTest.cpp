@@ -1,3 +1,4 @@
+#include "directinout/Register.h"
 #include "issues/IssueWindow.h"
 #include "issues/Register.h"
 #include "receipts/ReceiptWindow.h"
@@ -357,16 +358,16 @@ TEST_F(ResultWindowTest, ATargetThatRefusesToOpenIsToldOnceAndAFailingLookUpIsTo
 // The entry windows the program registers are the ones the drill-down routes each kind to.
 class ResultWindowRoutesTest : public SignedOnMainWindowTest {
 protected:
-    ResultWindowRoutesTest() : SignedOnMainWindowTest({registerReceipts, registerReturns, registerIssues, registerUnitReturns}) {}
+    ResultWindowRoutesTest()
+        : SignedOnMainWindowTest({registerReceipts, registerReturns, registerIssues, registerUnitReturns, registerDirectInOut})
+    {
+    }
 };
 
 TEST_F(ResultWindowRoutesTest, EveryVoucherKindHasItsEntryWindow)
 {
-    for (const auto& [kind, window] : EntryWindows) {
-        if (QString::fromUtf8(kind) == QStringLiteral("直进直出"))
-            continue; // registered by the direct in-out windows
+    for (const auto& [kind, window] : EntryWindows)
         EXPECT_EQ(shell->voucherWindowName(QString::fromUtf8(kind)), QString::fromLatin1(window)) << kind;
-    }
 }
 
 // The drill-down into the program's own entry windows.
