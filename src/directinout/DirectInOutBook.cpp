@@ -133,28 +133,6 @@ QString signature(const QString& caption) { return caption + QStringLiteral("：
 
 } // namespace
 
-std::vector<std::pair<int, bool>> layOutSlipPages(const std::vector<int>& groupSizes)
-{
-    std::vector<std::pair<int, bool>> out;
-    int page = 0;
-    for (int size : groupSizes) {
-        int count = 0;
-        for (int i = 0; i < size; ++i) {
-            out.emplace_back(page, false);
-            if (++count == 5) {
-                ++page;
-                count = 0;
-            }
-        }
-        if (count > 0) {
-            for (int k = count; k < 5; ++k)
-                out.emplace_back(page, true);
-            ++page;
-        }
-    }
-    return out;
-}
-
 Outcome<DirectNumbers> DirectInOutBook::proposeNumbers()
 {
     return guarded<DirectNumbers>([&] {
@@ -757,7 +735,7 @@ SlipRun paginate(const QStringList& groups, std::multimap<QString, PairSlipRow>&
     std::vector<int> sizes;
     for (const QString& g : groups)
         sizes.push_back(int(lines.count(g)));
-    const auto pages = layOutSlipPages(sizes);
+    const auto pages = layOutSlipPages(sizes, 5, false);
     size_t next = 0;
     for (const QString& g : groups) {
         const auto [from, to] = lines.equal_range(g);

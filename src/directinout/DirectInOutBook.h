@@ -1,5 +1,6 @@
 #pragma once
 #include "common/Outcome.h"
+#include "common/SlipPages.h"
 #include "common/TypedNumber.h"
 
 #include <QDate>
@@ -136,11 +137,6 @@ struct SlipRun {
     QString siteAndBuilding; // issue slip: "construction part/building"
     QStringList signatures;  // the signature lines, each "caption： "
 };
-
-// Where each line of a slip goes: the groups one after another, five rows a page, each group
-// starting a new page, its last page filled with blank rows. Answers the page of every row in
-// order, line rows and blank rows alike, and which rows are blank.
-std::vector<std::pair<int, bool>> layOutSlipPages(const std::vector<int>& groupSizes);
 
 // Direct in-out vouchers: material bought from a supplier and handed at once to a consuming
 // unit, each line stored as an issue line (LLD, kind '1', ZJZC) and a purchase receipt line (RKD)

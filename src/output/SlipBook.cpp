@@ -1,6 +1,7 @@
 #include "output/SlipBook.h"
 
 #include "common/Session.h"
+#include "common/SlipPages.h"
 
 namespace morvane {
 
@@ -221,23 +222,22 @@ Outcome<> SlipBook::writePaged(SlipTable table, const std::vector<SlipCategory>&
                                                    "YFJE, ZL, GYSMC, YS, SJCLMC) "
                                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         QSqlQuery filler = db.prepare(QStringLiteral("INSERT INTO ") + name + QStringLiteral(" (YS) VALUES (?)"));
-        int page = 0;
-        for (const SlipCategory& lines : categories) {
-            int count = 0;
+        std::vector<int> sizes;
+        for (const SlipCategory& lines : categories)
+            sizes.push_back(static_cast<int>(lines.size()));
+        // Every category starts a page of its own, so a full last page leaves one number unused.
+        const auto places = layOutSlipPages(sizes, kLinesPerPage, true);
+        size_t next = 0;
+        for (const SlipCategory& lines : categories)
             for (const SlipRow& r : lines) {
+                for (; places[next].second; ++next)
+                    Database::run(filler, {places[next].first});
                 Database::run(line, {r.code, r.name, r.spec, r.systemNumber, r.unit, r.voucherNumber, r.date, r.remark,
-                                     r.price, r.quantity, r.amount, r.paid, r.kind, r.party, page, r.category});
-                if (++count == kLinesPerPage) {
-                    ++page;
-                    count = 0;
-                }
+                                     r.price, r.quantity, r.amount, r.paid, r.kind, r.party, places[next++].first,
+                                     r.category});
             }
-            if (count > 0)
-                for (; count < kLinesPerPage; ++count)
-                    Database::run(filler, {page});
-            // Every category starts a page of its own, so a full last page leaves one number unused.
-            ++page;
-        }
+        for (; next < places.size(); ++next)
+            Database::run(filler, {places[next].first});
         tx.commit();
         return Outcome<>::success();
     });

@@ -381,7 +381,7 @@ TEST_F(DirectInOutBookTest, SlipPagesHoldFiveRowsAndEachGroupStartsAPage)
 {
     const auto pages = [](std::vector<int> sizes) {
         QStringList out;
-        for (const auto& [page, blank] : layOutSlipPages(sizes))
+        for (const auto& [page, blank] : layOutSlipPages(sizes, 5, false))
             out << QString::number(page) + (blank ? QStringLiteral("b") : QString());
         return out.join(u' ');
     };
