@@ -1,6 +1,8 @@
 #include "reports/Register.h"
 
 #include "reports/Fgccljlcx.h"
+#include "reports/LedgerWindows.h"
+#include "reports/PlanWindows.h"
 #include "reports/ReportDialogs.h"
 #include "shell/Shell.h"
 
@@ -15,6 +17,11 @@ void registerReports(Shell& shell)
     shell.registerWindow(QStringLiteral("FrmBBkcqd"), [](Shell& s) { return new FrmBBkcqd(s); });
     shell.registerWindow(QStringLiteral("FrmRq"), [](Shell& s) { return new FrmRq(s); });
     shell.registerWindow(QStringLiteral("PD"), [](Shell& s) { return new PD(s); });
+    shell.registerWindow(QStringLiteral("FrmCllsz"), [](Shell& s) { return new FrmCllsz(s); });
+    shell.registerWindow(QStringLiteral("FXJHSL"), [](Shell& s) { return new FXJHSL(s); });
+    shell.registerWindow(QStringLiteral("FrmXHTJ"), [](Shell& s) { return new FrmXHTJ(s); });
+    shell.registerWindow(QStringLiteral("FJHTXD"), [](Shell& s) { return new FJHTXD(s); });
+    shell.registerWindow(QStringLiteral("Fgccx"), [](Shell& s) { return new Fgccx(s); });
 }
 
 } // namespace morvane
