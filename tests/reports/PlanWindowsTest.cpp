@@ -10,10 +10,13 @@
 #include "reports/PlanWindows.h"
 #include "reports/Register.h"
 #include "reports/ReportFixture.h"
+#include "shell/FrmDHT.h"
+#include "common/DateText.h"
 #include "support/MainWindowFixture.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -290,4 +293,69 @@ TEST_F(PlanWindowsTest, PlanVersusActualExportsItsTable)
     QTest::mouseClick(w->Command1[0], Qt::LeftButton);
     EXPECT_EQ(exported, QStringList{"sldb/8/17"});
     EXPECT_EQ(w->lastExport().start, QDate(2026, 12, 1));
+}
+
+TEST_F(PlanWindowsTest, MenuEntriesAndTheLinkOpenTheWindows)
+{
+    const struct {
+        const char* entry;
+        const char* window;
+        const char* caption;
+    } cases[] = {{"JHTX", "FJHTXD", "工程材料计划填写单"}, {"gccx", "Fgccx", "工程材料计划单查询"},
+                 {"CLLSZ", "FrmCllsz", "材料流水账"},      {"DBB", "FXJHSL", "计划-实际数量对比表"},
+                 {"YFWZXHBB", "FrmXHTJ", "统计时间"}};
+    for (const auto& c : cases) {
+        main->windows().closeAll();
+        QWidget* w = openThrough(QString::fromLatin1(c.entry), QString::fromLatin1(c.window));
+        ASSERT_NE(w, nullptr) << c.entry;
+        EXPECT_EQ(w->windowTitle(), QString::fromUtf8(c.caption)) << c.entry;
+    }
+    main->windows().closeAll();
+    auto* bar = openThrough<FrmDHT>(QStringLiteral("DHT"), QStringLiteral("FrmDHT"));
+    ASSERT_NE(bar, nullptr);
+    bar->Label4_Click(18);
+    EXPECT_TRUE(main->windows().isOpen(QStringLiteral("FrmCllsz")));
+}
+
+TEST_F(PlanWindowsTest, AResultWindowShowingAdjustmentsIsLaidOutAnewForPlans)
+{
+    db().exec(QStringLiteral("INSERT INTO CLJH (CLBH, CZRQ, SL) VALUES (?, ?, 4)"), {A, dateText(kToday)});
+    auto* results = qobject_cast<Fgccljlcx*>(shell->openWindow(QStringLiteral("Fgccljlcx")));
+    ASSERT_NE(results, nullptr);
+    results->begin(ResultGridMode::Adjustments);
+    results->addAdjustments({}, {{{A, QStringLiteral("螺纹钢"), {}, {}}, 3, QStringLiteral("2026-12-01"), {}}});
+    ASSERT_EQ(results->MFG->columnCount(), 9);
+    auto* w = open<Fgccx>("gccx", "Fgccx");
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->Command1, Qt::LeftButton);
+    EXPECT_EQ(results->MFG->columnCount(), 11);
+    ASSERT_EQ(results->MFG->rowCount(), 1);
+    EXPECT_EQ(results->MFG->horizontalHeaderItem(7)->text(), QStringLiteral("    数       量"));
+    EXPECT_EQ(results->MFG->item(0, 7)->text(), QStringLiteral("4.00"));
+}
+
+TEST_F(PlanWindowsTest, ConsumptionDialogFillsItsWorkbookOrSaysWhyNot)
+{
+    auto* w = open<FrmXHTJ>("YFWZXHBB", "FrmXHTJ");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->DTP[0]->date(), QDate(2026, 12, 1));
+    QTest::mouseClick(w->Command1[0], Qt::LeftButton);
+    EXPECT_EQ(messages->last(), QStringLiteral("没有记录！"));
+    EXPECT_TRUE(opened.isEmpty());
+    issue(A, "2026-12-02", 1, 5, "U");
+    QTest::mouseClick(w->Command1[0], Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(opened.first()));
+    EXPECT_TRUE(main->windows().isOpen(QStringLiteral("FrmXHTJ")));
+}
+
+TEST_F(PlanWindowsTest, WithoutAMonthEndCloseTheLedgerDoesNothing)
+{
+    auto* w = open<FrmCllsz>("CLLSZ", "FrmCllsz");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->ComboBox1->count(), 0);
+    w->TVLB->setCurrentItem(w->TVLB->topLevelItem(0));
+    QTest::mouseClick(w->Command1, Qt::LeftButton);
+    EXPECT_TRUE(messages->texts().isEmpty());
+    EXPECT_TRUE(opened.isEmpty());
 }
