@@ -51,16 +51,19 @@ void BM_LedgerBound(benchmark::State& state)
 {
     const QString sql = QStringLiteral(
         "SELECT CLBH, CZRQ, YSDJH, SJSL, SJDJ, SJJE FROM (SELECT CLBH, CZRQ, YSDJH, SJSL, SJDJ, SJJE, 1 AS K, ID FROM RKD "
-        "WHERE JZBZ <> 0 AND CZRQ > ?1 AND CZRQ <= ?2 UNION ALL SELECT CLBH, CZRQ, THDJH, -THSL, THDJ, -THJE, 2, ID FROM THD "
-        "WHERE JZBZ <> 0 AND CZRQ > ?1 AND CZRQ <= ?2 UNION ALL SELECT CLBH, CZRQ, YSDJH, SJSL, SJDJ, SJJE, 3, ID FROM LLD "
-        "WHERE JZBZ <> 0 AND CZRQ > ?1 AND CZRQ <= ?2 UNION ALL SELECT CLBH, CZRQ, THDJH, -THSL, THDJ, -THJE, 4, ID FROM TKD "
-        "WHERE JZBZ <> 0 AND CZRQ > ?1 AND CZRQ <= ?2) ORDER BY CLBH, CZRQ, K, ID");
+        "WHERE JZBZ <> 0 AND CZRQ > ? AND CZRQ <= ? UNION ALL SELECT CLBH, CZRQ, THDJH, -THSL, THDJ, -THJE, 2, ID FROM THD "
+        "WHERE JZBZ <> 0 AND CZRQ > ? AND CZRQ <= ? UNION ALL SELECT CLBH, CZRQ, YSDJH, SJSL, SJDJ, SJJE, 3, ID FROM LLD "
+        "WHERE JZBZ <> 0 AND CZRQ > ? AND CZRQ <= ? UNION ALL SELECT CLBH, CZRQ, THDJH, -THSL, THDJ, -THJE, 4, ID FROM TKD "
+        "WHERE JZBZ <> 0 AND CZRQ > ? AND CZRQ <= ?) ORDER BY CLBH, CZRQ, K, ID");
     const QString root = books->session.paths.root();
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         auto book = Workbook::open(QDir(root).filePath(QStringLiteral("cllsz.xlsx")));
         Worksheet* sheet = book->sheet(LedgerBook::sheetName());
-        QSqlQuery q = books->session.DbConnection.exec(sql, {kClose, kYear.end});
+        QVariantList dates;
+        for (int k = 0; k < 4; ++k)
+            dates << kClose << kYear.end;
+        QSqlQuery q = books->session.DbConnection.exec(sql, dates);
         int row = 6;
         while (q.next()) {
             for (int c = 0; c < 6; ++c)
