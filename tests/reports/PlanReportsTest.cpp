@@ -41,6 +41,9 @@ protected:
         plan(B, "2026-12-05", 0);
         issue(B, "2026-12-06", 2, 20, "U");
         plan(D, "2026-12-05", 10); // never issued
+        // A planned member never issued: its category's SL leaves it out.
+        db().exec(QStringLiteral("INSERT INTO CLJBXXB (CLBH, SJBH, CLMC, SFMJ) VALUES ('1001003', '1001', '盘条', 1)"));
+        plan(QStringLiteral("1001003"), "2026-12-20", 6);
         issue(QStringLiteral("1002001"), "2026-12-06", 3, 9, "U"); // issued, never planned
     }
     int plans() { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM CLJH")).toInt(); }
@@ -53,9 +56,10 @@ TEST_F(PlanReportsTest, PlanVersusActualAtEachLevel)
         PlanLevel level;
         QStringList rows;
     } cases[] = {
-        {PlanLevel::AllMaterials, {"1001001|螺纹钢|55|100|45|55", "1001002|水泥|2|0|-2|0", "2001|扣件|-|10|-|-"}},
-        {PlanLevel::SecondLevel, {"1|建材 合计|57|100|43|57", "1001|钢材 小计|57|100|43|57", "2|其他 小计|-|10|-|-"}},
-        {PlanLevel::TopLevel, {"0|全部材料 总计|57|110|43|51.82", "1|建材|57|100|43|57"}},
+        {PlanLevel::AllMaterials,
+         {"1001001|螺纹钢|55|100|45|55", "1001002|水泥|2|0|-2|0", "1001003|盘条|-|6|-|-", "2001|扣件|-|10|-|-"}},
+        {PlanLevel::SecondLevel, {"1|建材 合计|57|106|43|53.77", "1001|钢材 小计|57|106|43|53.77", "2|其他 小计|-|10|-|-"}},
+        {PlanLevel::TopLevel, {"0|全部材料 总计|57|116|43|49.14", "1|建材|57|106|43|53.77"}},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(ReportBuild::run(db(), [&](Database& d) { buildPlanVsActual(d, kDecember, c.level); }).done());
@@ -114,6 +118,20 @@ TEST_F(PlanReportsTest, ConsumptionWorkbookByItsMarkerRow)
     for (int r = 6; r <= sheet->lastRow(); ++r)
         rows << sheet->text(r, 2) + u'|' + sheet->text(r, 3) + u'|' + sheet->text(r, amount);
     EXPECT_EQ(rows, (QStringList{"1|全部材料 总计|22", "2|建材 合计|22", "3|钢材|22"}));
+
+    // Only the marker and the five names after it are read: a seventh name stays empty.
+    {
+        const QString working = QDir(dataDir()).filePath(QStringLiteral("xhtj.xlsx"));
+        auto wider = Workbook::open(working);
+        wider->sheet(QStringLiteral("物资消耗统计表"))->setText(5, 8, QStringLiteral("BYJE"));
+        ASSERT_TRUE(wider->saveAs(working));
+        const Outcome<QString> again = fillConsumption(*session, kDecember);
+        ASSERT_TRUE(again.done());
+        auto read = Workbook::open(again.detail);
+        Worksheet* filled = read->sheet(QStringLiteral("物资消耗统计表"));
+        EXPECT_EQ(filled->text(6, amount), QStringLiteral("22"));
+        EXPECT_FALSE(filled->value(6, 8).isValid());
+    }
 
     // A workbook without its marker is refused and leaves no file.
     const QString working = QDir(dataDir()).filePath(QStringLiteral("xhtj.xlsx"));
