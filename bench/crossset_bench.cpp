@@ -1,7 +1,8 @@
 // The reports over several account sets on ten sets of 100,000 lines each (2,000 materials, five
 // first-in first-out and five moving-average sets): the summary, the issue totals and the detail
 // over all ten, each timed next to a lower bound measured in the same run, the per-set
-// statements alone on connections already open (no opening, no checks, no master write).
+// statements alone on connections already open (no opening, no checks, no master write), both
+// after one untimed run.
 #include "BenchBooks.h"
 #include "common/SettingsFiles.h"
 #include "crossset/CrossSetReports.h"
@@ -136,6 +137,8 @@ double since(std::chrono::steady_clock::time_point t0)
 
 void timeReport(benchmark::State& state, const std::string& name, const CrossSetTarget& target, const SetReader& reader)
 {
+    // One run beforehand, so that both figures read the sets from a warm cache.
+    CrossSetRun::run(books->session, sets, target, reader);
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         const Outcome<> r = CrossSetRun::run(books->session, sets, target, reader);

@@ -109,6 +109,11 @@ TEST_F(CrossSetWindowsTest, TheIssueMenuItemBuildsIssueTotals)
     EXPECT_TRUE(exported.last().startsWith(QStringLiteral("RkHZB/6/20/2/")));
     // Per set: the material, its 小计, the 合计 and the grand total.
     EXPECT_EQ(masterRows(QStringLiteral("KCPD_TEMP")), 8);
+    QStringList grand;
+    for (const Row& r : session->RootConnection.rows(
+             QStringLiteral("SELECT CLBH, CLMC, KCSL, ZT FROM KCPD_TEMP WHERE CLMC = '全部材料 总计' ORDER BY ZT")))
+        grand << QStringLiteral("%1|%2|%3|%4").arg(r[0].toString(), r[1].toString(), figure(r[2]), r[3].toString());
+    EXPECT_EQ(grand, (QStringList{QStringLiteral("0|全部材料 总计|2|1"), QStringLiteral("0|全部材料 总计|2|2")}));
 }
 
 TEST_F(CrossSetWindowsTest, TheDetailResetsABadPeriodAndLeavingEmptiesTheGatheredTable)
