@@ -29,11 +29,13 @@ struct Member {
     QString syq, sya, inq, ina, ouq, oua, byq, bya, yje, kje;
 };
 
+// Each member is summed per material before the union, so that the catalogue is joined once a
+// material rather than once a line.
 QString memberSql(const Member& m)
 {
-    auto e = [](const QString& x) { return x.isEmpty() ? QStringLiteral("NULL") : x; };
+    auto e = [](const QString& x) { return x.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("SUM(%1)").arg(x); };
     return QStringLiteral("SELECT %1 AS K, %2 AS SYQ, %3 AS SYA, %4 AS INQ, %5 AS INA, %6 AS OUQ, %7 AS OUA, "
-                          "%8 AS BYQ, %9 AS BYA, %10 AS YJE, %11 AS KJE FROM %12")
+                          "%8 AS BYQ, %9 AS BYA, %10 AS YJE, %11 AS KJE FROM %12 GROUP BY %1")
         .arg(m.key, e(m.syq), e(m.sya), e(m.inq), e(m.ina), e(m.ouq), e(m.oua), e(m.byq), e(m.bya))
         .arg(e(m.yje), e(m.kje), m.from);
 }
