@@ -158,6 +158,9 @@ void timeReport(benchmark::State& state, const std::string& name, const CrossSet
         }
         const double bound = since(t0);
         timings[name] = full;
+        timings[name + " rows"] = books->session.RootConnection
+                                      .scalar(QStringLiteral("SELECT count(*) FROM %1").arg(target.table))
+                                      .toDouble();
         timings[name + " bound"] = bound;
         state.counters["seconds"] = full;
         state.counters["bound"] = bound;
@@ -191,7 +194,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     for (const char* n : {"summary", "issues", "detail"})
-        std::printf("%-8s run %.3f s, per-set statements alone %.3f s, ratio %.2f\n", n, timings[n],
-                    timings[std::string(n) + " bound"], timings[n] / timings[std::string(n) + " bound"]);
+        std::printf("%-8s run %.3f s, per-set statements alone %.3f s, ratio %.2f, %.0f rows gathered\n", n,
+                    timings[n], timings[std::string(n) + " bound"], timings[n] / timings[std::string(n) + " bound"],
+                    timings[std::string(n) + " rows"]);
     return 0;
 }

@@ -7,6 +7,8 @@
 #include "reports/ReportBuild.h"
 
 #include <QFileInfo>
+#include <algorithm>
+#include <optional>
 
 namespace morvane {
 
@@ -113,16 +115,40 @@ Outcome<> CrossSetRun::run(Session& session, const std::vector<CrossSetEntry>& t
     QStringList columns = target.columns;
     if (target.position != SetPosition::None)
         columns << QStringLiteral("ZT");
-    QStringList marks;
-    for (int i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
+    // Several rows a statement, every value bound: far fewer executions for a large report,
+    // within SQLite's 999 parameters of old.
+    const int perStatement = std::max<int>(1, 999 / static_cast<int>(columns.size()));
+    auto insertOf = [&](int rows) {
+        QStringList marks;
+        for (int i = 0; i < columns.size(); ++i)
+            marks << QStringLiteral("?");
+        const QString one = QStringLiteral("(") + marks.join(QStringLiteral(", ")) + QStringLiteral(")");
+        QStringList tuples;
+        for (int r = 0; r < rows; ++r)
+            tuples << one;
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+            .arg(target.table, columns.join(QStringLiteral(", ")), tuples.join(QStringLiteral(", ")));
+    };
     return ReportBuild::run(session.RootConnection, [&](Database& root) {
         root.exec(QStringLiteral("DELETE FROM %1").arg(target.table));
-        QSqlQuery insert = root.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                            .arg(target.table, columns.join(QStringLiteral(", ")),
-                                                 marks.join(QStringLiteral(", "))));
-        for (const Row& row : gathered)
-            Database::run(insert, row);
+        std::optional<QSqlQuery> full;
+        std::size_t at = 0;
+        while (at < gathered.size()) {
+            const int rows = static_cast<int>(std::min<std::size_t>(perStatement, gathered.size() - at));
+            QVariantList values;
+            values.reserve(rows * columns.size());
+            for (int r = 0; r < rows; ++r)
+                values.append(gathered[at + r]);
+            if (rows == perStatement) {
+                if (!full)
+                    full = root.prepare(insertOf(rows));
+                Database::run(*full, values);
+            } else {
+                QSqlQuery tail = root.prepare(insertOf(rows));
+                Database::run(tail, values);
+            }
+            at += rows;
+        }
     });
 }
 

@@ -163,3 +163,32 @@ TEST_F(CrossSetRunTest, VisitedSetsStayByteIdenticalAndTheOpenSetIsReadWhileOpen
 
 } // namespace
 } // namespace morvane::test
+
+namespace morvane::test {
+namespace {
+
+TEST_F(CrossSetRunTest, ManyRowsReachTheMasterWhole)
+{
+    const Set a = makeSet(QStringLiteral("甲账套"), CostingMovingAverage);
+    const Set b = makeSet(QStringLiteral("乙账套"), CostingFifo);
+    // More rows than one statement carries, and a remainder.
+    const Outcome<> run =
+        CrossSetRun::run(*session, {entry(a, 1), entry(b, 2)}, BalanceDetailReport::target(), [](VisitedSet& v) {
+            SetRows rows;
+            for (int i = 0; i < 130; ++i) {
+                Row r{QStringLiteral("M%1").arg(i, 3, 10, QLatin1Char('0')), v.entry.name, QString(), QString()};
+                for (int c = 0; c < 11; ++c)
+                    r << double(i * 100 + c);
+                rows.push_back(r);
+            }
+            return rows;
+        });
+    ASSERT_TRUE(run.done()) << run.message.toStdString();
+    Database& root = session->RootConnection;
+    EXPECT_EQ(root.scalar(QStringLiteral("SELECT count(*) FROM CRZ_TEMP")).toInt(), 260);
+    EXPECT_EQ(master(QStringLiteral("SELECT CLBH, CLMC, ZT, DJ, KJE FROM CRZ_TEMP WHERE CLBH = 'M129' ORDER BY ZT"), 2),
+              (QStringList{QStringLiteral("M129|甲账套|1|12900|12910"), QStringLiteral("M129|乙账套|2|12900|12910")}));
+}
+
+} // namespace
+} // namespace morvane::test
