@@ -58,7 +58,9 @@ CrossSetWindow::CrossSetWindow(Shell& shell, const QString& objectName, const QS
         auto* item = new QListWidgetItem(s.name, ListBox1);
         item->setData(Qt::UserRole, s.number);
         item->setData(Qt::UserRole + 1, s.listPosition);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        // The tick box shows the state; the click handler below alone changes it, so that a
+        // click on the box itself does not tick twice.
+        item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
     // A click anywhere on a row ticks or unticks it.

@@ -2,7 +2,10 @@
 #include "crossset/Register.h"
 #include "reports/ReportFixture.h"
 #include "shell/AccountSetBook.h"
+#include "platform/Help.h"
 #include "support/MainWindowFixture.h"
+
+#include <QRadioButton>
 
 #include <QDateEdit>
 #include <QListWidget>
@@ -65,6 +68,37 @@ protected:
     qint64 second = 0;
     QStringList exported;
 };
+
+TEST_F(CrossSetWindowsTest, TheMenuItemsOpenTheWindowsWithTheSetNamesAndTheirDefaults)
+{
+    struct Case {
+        const char* entry;
+        const char* window;
+        const char* caption;
+    };
+    const Case cases[] = {{"ZTGYSQK", "FrmZtGysqk", "供应商欠款汇总表"}, {"ZTLDZCQD", "FrmZtKcpd", "流动资产清点表"},
+                          {"ZTJXCHZ", "FrmZtjxcmx", "进销存汇总报表"},   {"ZTCLRKCX", "FXRKHZ", "材料入库汇总表"},
+                          {"ZTJXCMX", "FXJXCZ", "材料收支存明细汇总表"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        auto* w = openThrough<CrossSetWindow>(QString::fromUtf8(c.entry), QString::fromUtf8(c.window));
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->windowTitle(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(helpKeyword(w), QStringLiteral("统计报表"));
+        ASSERT_EQ(w->ListBox1->count(), 2);
+        EXPECT_EQ(w->ListBox1->item(0)->checkState(), Qt::Unchecked);
+        // Only the names show; a click ticks a row.
+        EXPECT_EQ(w->ListBox1->item(1)->text(), QStringLiteral("第二账套"));
+        const QRect row = w->ListBox1->visualItemRect(w->ListBox1->item(1));
+        QTest::mouseClick(w->ListBox1->viewport(), Qt::LeftButton, {}, row.center());
+        EXPECT_EQ(w->ListBox1->item(1)->checkState(), Qt::Checked);
+        // On the tick box itself, once.
+        QTest::mouseClick(w->ListBox1->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 8, row.center().y()));
+        EXPECT_EQ(w->ListBox1->item(1)->checkState(), Qt::Unchecked);
+        if (auto* option = w->findChild<QRadioButton*>(QStringLiteral("Option1_2")))
+            EXPECT_TRUE(option->isChecked());
+    }
+}
 
 TEST_F(CrossSetWindowsTest, ArrearsOverTwoTickedSetsAreGatheredAndExported)
 {
