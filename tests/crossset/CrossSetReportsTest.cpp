@@ -139,6 +139,15 @@ TEST_F(CrossSetReportsTest, DetailPricesRowsByWhatIsLeftReceivedOrIssued)
                                                    QStringLiteral("1001"));
               }).size(),
               4u);
+    EXPECT_EQ(lines(read(s, [&](Database& db) {
+                        return BalanceDetailReport::rows(db, period, CostingMovingAverage, QStringLiteral("1"), {});
+                    }),
+                    4),
+              rows);
+    EXPECT_TRUE(read(s, [&](Database& db) {
+                    return BalanceDetailReport::rows(db, period, CostingMovingAverage, QStringLiteral("1"),
+                                                     QStringLiteral("1002"));
+                }).empty());
 }
 
 TEST_F(CrossSetReportsTest, FifoDetailReportsOnlyListedPricesAndLeavesZeroQuantityAmountsOutOfTheClosing)
