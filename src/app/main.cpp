@@ -12,6 +12,7 @@
 #include "payables/RentalRegister.h"
 #include "receipts/Register.h"
 #include "registers/Register.h"
+#include "crossset/Register.h"
 #include "directinout/Register.h"
 #include "reports/Register.h"
 #include "results/Register.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv)
     registerDirectInOut(shell);
     registerRental(shell);
     registerReports(shell);
+    registerCrossSet(shell);
     registerResults(shell);
     registerOutput(shell);
     registerSlips(shell);

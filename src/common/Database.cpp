@@ -155,7 +155,8 @@ bool Database::open(const QString& file, OpenMode mode, QString* error)
         close();
         return false;
     };
-    if (mode == OpenMode::MustExist && !QFileInfo(file).isFile())
+    const bool readOnly = mode == OpenMode::ReadOnly;
+    if (mode != OpenMode::CreateIfMissing && !QFileInfo(file).isFile())
         return fail(QStringLiteral("数据库文件不存在：%1").arg(file));
     const bool existed = QFileInfo::exists(file);
     Identity identity = Identity::Ours;
@@ -177,7 +178,8 @@ bool Database::open(const QString& file, OpenMode mode, QString* error)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
         db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000")
+                                      : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
         if (!db.open())
             return fail(describe(db.lastError()));
         if (!registerJetFunctions(db))
@@ -188,7 +190,7 @@ bool Database::open(const QString& file, OpenMode mode, QString* error)
         if (!existed) {
             exec(QStringLiteral("PRAGMA application_id = %1").arg(ApplicationId));
             QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-        } else if (identity == Identity::Unmarked) {
+        } else if (identity == Identity::Unmarked && !readOnly) {
             try {
                 exec(QStringLiteral("PRAGMA application_id = %1").arg(ApplicationId));
             } catch (const DbError&) {

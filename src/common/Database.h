@@ -39,7 +39,9 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    enum class OpenMode { MustExist, CreateIfMissing };
+    // ReadOnly: an existing file, read through a connection that can never write to it (no
+    // mark, no log checkpoint); a write statement fails.
+    enum class OpenMode { MustExist, CreateIfMissing, ReadOnly };
     // Opens the file and registers the Jet functions. A file the program creates is marked as
     // ours; an existing file that is empty, of another program or of a newer schema is
     // refused, with a message naming it, and left exactly as it was. A file of ours from before

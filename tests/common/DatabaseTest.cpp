@@ -341,3 +341,34 @@ TEST(DatabaseOpen, AFileLeftWithAHotJournalByAKilledCopyIsRecoveredNotRefused)
     ASSERT_TRUE(db.open(path, Database::OpenMode::MustExist, &error)) << error.toStdString();
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM CZY")).toInt(), 1);
 }
+
+TEST(DatabaseOpen, ReadOnlyReadsButNeverWritesNorMarksTheFile)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("sjcl.db"));
+    {
+        Database db(QStringLiteral("writer"));
+        QString error;
+        ASSERT_TRUE(db.open(path, Database::OpenMode::CreateIfMissing, &error)) << error.toStdString();
+        Schema::upgrade(db);
+        db.exec(QStringLiteral("INSERT INTO CZY (BH, CZY) VALUES (1, '老王')"));
+        db.exec(QStringLiteral("PRAGMA application_id = 0"));
+    }
+    auto bytes = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    Database db(QStringLiteral("reader"));
+    QString error;
+    ASSERT_TRUE(db.open(path, Database::OpenMode::ReadOnly, &error)) << error.toStdString();
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT CZY FROM CZY WHERE BH = 1")).toString(), QStringLiteral("老王"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT val('12kg')")).toInt(), 12);
+    EXPECT_THROW(db.exec(QStringLiteral("INSERT INTO CZY (BH, CZY) VALUES (2, '小李')")), DbError);
+    db.close();
+    EXPECT_EQ(bytes(), before);
+
+    Database missing(QStringLiteral("missing"));
+    EXPECT_FALSE(missing.open(QDir(dir.path()).filePath(QStringLiteral("none.db")), Database::OpenMode::ReadOnly, &error));
+    EXPECT_FALSE(QFileInfo::exists(QDir(dir.path()).filePath(QStringLiteral("none.db"))));
+}

@@ -1,0 +1,122 @@
+#include "common/Database.h"
+#include "crossset/CrossSetReports.h"
+#include "crossset/CrossSetRows.h"
+
+namespace morvane {
+
+using namespace crossset;
+
+namespace {
+
+const QString kPurchases = QStringLiteral("ZL IN ('采购入库', '暂估入库') AND JZBZ <> 0 AND COALESCE(CZBZ, 0) = 0");
+const QString kSupplierReturns = QStringLiteral("ZL IN ('采购退货', '暂估退货') AND JZBZ <> 0");
+
+// What a supplier is owed up to a bound (dates compared with `bound`): the opening amount,
+// purchases, less returns, payments, amounts paid on the purchases and write-offs.
+QString owed(const QString& bound)
+{
+    return QStringLiteral("SELECT B, SUM(J) AS JE FROM ("
+                          "SELECT BH AS B, CSQK AS J FROM GYS"
+                          " UNION ALL SELECT GYSBH, SJJE FROM RKD WHERE %1 AND CZRQ %3"
+                          " UNION ALL SELECT GYSBH, -THJE FROM THD WHERE %2 AND CZRQ %3"
+                          " UNION ALL SELECT GYSBH, -JE FROM FQFSAVE WHERE RQ %3"
+                          " UNION ALL SELECT GYSBH, -YFJE FROM RKD WHERE %1 AND CZRQ %3"
+                          " UNION ALL SELECT GYSBH, -JE FROM HZCL WHERE RQ %3) A GROUP BY B")
+        .arg(kPurchases, kSupplierReturns, bound);
+}
+
+bool zero(const QVariant& v) { return v.isNull() || v.toDouble() == 0; }
+
+} // namespace
+
+CrossSetTarget ArrearsReport::target()
+{
+    return {QStringLiteral("GYSQK_TEMP"),
+            {QStringLiteral("GYSMC"), QStringLiteral("ZGCP"), QStringLiteral("SYJE"), QStringLiteral("BYQK"),
+             QStringLiteral("BYHK"), QStringLiteral("BYJE"), QStringLiteral("HZ")},
+            SetPosition::None};
+}
+
+SetRows ArrearsReport::rows(Database& set, const ReportPeriod& period)
+{
+    // The payments of the period count what was paid on posted receipt lines of every kind,
+    // reversal lines included.
+    const QString sql =
+        QStringLiteral("SELECT G.MC, G.ZGCP, SY.JE, QK.JE, HK.JE, BJ.JE, HZ.JE FROM GYS G "
+                       "LEFT JOIN (%1) SY ON SY.B = G.BH "
+                       "LEFT JOIN (%2) BJ ON BJ.B = G.BH "
+                       "LEFT JOIN (SELECT B, SUM(J) AS JE FROM ("
+                       " SELECT GYSBH AS B, SJJE AS J FROM RKD WHERE %3 AND CZRQ BETWEEN :sd AND :ed"
+                       " UNION ALL SELECT GYSBH, -THJE FROM THD WHERE %4 AND CZRQ BETWEEN :sd AND :ed) A GROUP BY B) QK"
+                       " ON QK.B = G.BH "
+                       "LEFT JOIN (SELECT B, SUM(J) AS JE FROM ("
+                       " SELECT GYSBH AS B, JE AS J FROM FQFSAVE WHERE RQ BETWEEN :sd AND :ed"
+                       " UNION ALL SELECT GYSBH, YFJE FROM RKD WHERE JZBZ <> 0 AND CZRQ BETWEEN :sd AND :ed) A GROUP BY B) HK"
+                       " ON HK.B = G.BH "
+                       "LEFT JOIN (SELECT GYSBH AS B, SUM(JE) AS JE FROM HZCL WHERE RQ BETWEEN :sd AND :ed GROUP BY GYSBH) HZ"
+                       " ON HZ.B = G.BH")
+            .arg(owed(QStringLiteral("< :sd")), owed(QStringLiteral("<= :ed")), kPurchases, kSupplierReturns);
+    SetRows out;
+    for (const Row& r : select(set, sql, {{QStringLiteral("sd"), period.start}, {QStringLiteral("ed"), period.end}})) {
+        // The write-offs of the period are not looked at here.
+        if (zero(r[2]) && zero(r[5]) && zero(r[3]) && zero(r[4]))
+            continue;
+        out.push_back({text(r[0]), text(r[1]), figure(r[2]), figure(r[3]), figure(r[4]), figure(r[5]), figure(r[6])});
+    }
+    return out;
+}
+
+CrossSetTarget StockListReport::target()
+{
+    return {QStringLiteral("KCPD_TEMP"),
+            {QStringLiteral("CLBH"), QStringLiteral("CLMC"), QStringLiteral("CLGG"), QStringLiteral("JZDW"),
+             QStringLiteral("KCSL"), QStringLiteral("KCJE")},
+            SetPosition::TickedOrdinal};
+}
+
+SetRows StockListReport::rows(Database& set, CrossStockLevel level)
+{
+    // One row per material in the stock table; a planned-price material at quantity × its
+    // planned price at every level.
+    std::vector<Row> materials;
+    for (const Row& r : set.rows(QStringLiteral(
+             "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, SUM(K.KCSL), "
+             "SUM(CASE WHEN C.JJFS <> 0 THEN K.KCSL * C.JHDJ ELSE K.KCJE END) "
+             "FROM KC K JOIN CLJBXXB C ON C.CLBH = K.CLBH GROUP BY C.CLBH, C.CLMC, C.CLGG, C.JZDW ORDER BY C.CLBH")))
+        materials.push_back({text(r[0]), text(r[1]), text(r[2]), text(r[3]), figure(r[4]), figure(r[5])});
+    const Catalogue catalogue = readCatalogue(set);
+    const QVariant empty = QString();
+    auto isLeaf = [&](const Row& r) { return catalogue.value(r[0].toString()).leaf; };
+    SetRows out;
+    auto append = [&out](std::vector<Row> rows) {
+        for (Row& r : rows)
+            out.push_back(std::move(r));
+    };
+    switch (level) {
+    case CrossStockLevel::AllMaterials: {
+        std::vector<Row> subtotals =
+            ancestorSums(materials, catalogue, {1, QStringLiteral(" 小计"), 4, empty, {}, {}});
+        // The totals sum the subtotal rows (their codes are categories) by parent.
+        std::vector<Row> totals = ancestorSums(subtotals, catalogue,
+                                               {1, QStringLiteral(" 合计"), 4, empty,
+                                                [&](const Row& r) { return !isLeaf(r); }, {}});
+        append(materials);
+        append(subtotals);
+        append(totals);
+        break;
+    }
+    case CrossStockLevel::SecondLevel: {
+        std::vector<Row> categories = ancestorSums(materials, catalogue, {1, QString(), 4, empty, {}, {}});
+        std::vector<Row> totals = ancestorSums(categories, catalogue, {1, QStringLiteral(" 合计"), 4, empty, {}, {}});
+        append(categories);
+        append(totals);
+        break;
+    }
+    case CrossStockLevel::TopLevel:
+        append(ancestorSums(materials, catalogue, {2, QString(), 4, empty, {}, {}}));
+        break;
+    }
+    return out;
+}
+
+} // namespace morvane

@@ -1,0 +1,325 @@
+#include "common/Database.h"
+#include "crossset/CrossSetReports.h"
+#include "crossset/CrossSetRows.h"
+
+#include <QStringList>
+
+namespace morvane {
+
+using namespace crossset;
+
+namespace {
+
+QString when(const QString& condition, const QString& value)
+{
+    return QStringLiteral("CASE WHEN %1 THEN %2 END").arg(condition, value);
+}
+
+// A voucher amount valued at quantity × the planned price for a planned-price material.
+QString priced(const QString& qty, const QString& amount)
+{
+    return QStringLiteral("CASE WHEN C.JJFS <> 0 THEN %1 * C.JHDJ ELSE %2 END").arg(qty, amount);
+}
+
+// One member of a movement union: per line its material and the figures it feeds, each an
+// expression or empty (NULL): opening (SY), the period's receipts (IN) and issues (OU), closing
+// (BY), value gains and losses.
+struct Member {
+    QString key, from;
+    QString syq, sya, inq, ina, ouq, oua, byq, bya, yje, kje;
+};
+
+// Each member is summed per material before the union, so that the catalogue is joined once a
+// material rather than once a line.
+QString memberSql(const Member& m)
+{
+    auto e = [](const QString& x) { return x.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("SUM(%1)").arg(x); };
+    return QStringLiteral("SELECT %1 AS K, %2 AS SYQ, %3 AS SYA, %4 AS INQ, %5 AS INA, %6 AS OUQ, %7 AS OUA, "
+                          "%8 AS BYQ, %9 AS BYA, %10 AS YJE, %11 AS KJE FROM %12 GROUP BY %1")
+        .arg(m.key, e(m.syq), e(m.sya), e(m.inq), e(m.ina), e(m.ouq), e(m.oua), e(m.byq), e(m.bya))
+        .arg(e(m.yje), e(m.kje), m.from);
+}
+
+// A voucher table's member: its balance part counts posted lines (sign +1 or -1), its period
+// part the lines the condition picks (period sign).
+Member voucher(const QString& alias, const QString& table, const QString& qty, const QString& amount, int sign,
+               const QString& periodCondition, int periodSign, bool periodIn, bool periodPriced = true)
+{
+    const QString q = QStringLiteral("%1.%2").arg(alias, qty), a = QStringLiteral("%1.%2").arg(alias, amount);
+    const QString value = priced(q, a);
+    const QString s = sign < 0 ? QStringLiteral("-") : QString();
+    const QString ps = periodSign < 0 ? QStringLiteral("-") : QString();
+    const QString posted = alias + QStringLiteral(".JZBZ <> 0");
+    const QString before = posted + QStringLiteral(" AND ") + alias + QStringLiteral(".CZRQ < :sd");
+    Member m;
+    m.key = alias + QStringLiteral(".CLBH");
+    m.from = QStringLiteral("%1 %2 JOIN CLJBXXB C ON C.CLBH = %2.CLBH WHERE %2.CZRQ <= :ed").arg(table, alias);
+    m.syq = when(before, s + q);
+    m.sya = when(before, s + QStringLiteral("(") + value + QStringLiteral(")"));
+    m.byq = when(posted, s + q);
+    m.bya = when(posted, s + QStringLiteral("(") + value + QStringLiteral(")"));
+    if (!periodCondition.isEmpty()) {
+        const QString pq = when(periodCondition, ps + q);
+        const QString pa = when(periodCondition, ps + QStringLiteral("(") + (periodPriced ? value : a) + QStringLiteral(")"));
+        (periodIn ? m.inq : m.ouq) = pq;
+        (periodIn ? m.ina : m.oua) = pa;
+    }
+    return m;
+}
+
+// The members both balance reports share beside the vouchers: stock-count differences and
+// value adjustments at their own amounts, opening balances valued like the vouchers.
+QStringList sharedMembers()
+{
+    Member count{QStringLiteral("P.CLBH"), QStringLiteral("PYK P WHERE P.RQ <= :ed")};
+    count.syq = when(QStringLiteral("P.RQ < :sd"), QStringLiteral("P.PDSL"));
+    count.sya = when(QStringLiteral("P.RQ < :sd"), QStringLiteral("P.PDJE"));
+    count.byq = QStringLiteral("P.PDSL");
+    count.bya = QStringLiteral("P.PDJE");
+    Member opening{QStringLiteral("Z.CLBH"), QStringLiteral("ZWCSH Z JOIN CLJBXXB C ON C.CLBH = Z.CLBH")};
+    opening.syq = opening.byq = QStringLiteral("Z.KCSL");
+    opening.sya = opening.bya = priced(QStringLiteral("Z.KCSL"), QStringLiteral("Z.KCJE"));
+    Member adjust{QStringLiteral("S.CLBH"), QStringLiteral("CLSJCL S WHERE S.CZRQ <= :ed")};
+    adjust.syq = when(QStringLiteral("S.CZRQ < :sd"), QStringLiteral("0"));
+    adjust.sya = when(QStringLiteral("S.CZRQ < :sd"), QStringLiteral("S.JE"));
+    adjust.byq = QStringLiteral("0");
+    adjust.bya = QStringLiteral("S.JE");
+    adjust.yje = when(QStringLiteral("S.CZRQ >= :sd AND S.JE > 0"), QStringLiteral("S.JE"));
+    adjust.kje = when(QStringLiteral("S.CZRQ >= :sd AND S.JE < 0"), QStringLiteral("S.JE"));
+    return {memberSql(count), memberSql(opening), memberSql(adjust)};
+}
+
+const QString kFigures = QStringLiteral("SUM(U.SYQ) AS SYQ, SUM(U.SYA) AS SYA, SUM(U.INQ) AS INQ, SUM(U.INA) AS INA, "
+                                        "SUM(U.OUQ) AS OUQ, SUM(U.OUA) AS OUA, SUM(U.BYQ) AS BYQ, SUM(U.BYA) AS BYA, "
+                                        "SUM(U.YJE) AS YJE, SUM(U.KJE) AS KJE");
+const QString kMFigures =
+    QStringLiteral("M.SYQ, M.SYA, M.INQ, M.INA, M.OUQ, M.OUA, M.BYQ, M.BYA, M.YJE, M.KJE");
+
+// The value a first-in first-out take is counted at: as the close counted it, else the layer's
+// price × the quantity taken.
+const QString kTakeValue =
+    QStringLiteral("COALESCE(X.CKJE, X.CKSL * CASE WHEN LR.ID IS NOT NULL THEN LR.SJDJ ELSE LZ.KCDJ END)");
+
+bool zero(const QVariant& v) { return v.isNull() || v.toDouble() == 0; }
+
+QVariantMap periodValues(const ReportPeriod& period)
+{
+    return {{QStringLiteral("sd"), period.start}, {QStringLiteral("ed"), period.end}};
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+CrossSetTarget BalanceSummaryReport::target()
+{
+    return {QStringLiteral("JXCHZ_TEMP"),
+            {QStringLiteral("CLBH"), QStringLiteral("CLMC"), QStringLiteral("SYSL"), QStringLiteral("SYJE"),
+             QStringLiteral("RKSL"), QStringLiteral("RKJE"), QStringLiteral("LLSL"), QStringLiteral("LLJE"),
+             QStringLiteral("BYSL"), QStringLiteral("BYJE"), QStringLiteral("YJE"), QStringLiteral("KJE")},
+            SetPosition::TickedOrdinal};
+}
+
+SetRows BalanceSummaryReport::rows(Database& set, const ReportPeriod& period, CostingMethod method)
+{
+    const bool fifo = method == CostingFifo;
+    // The period's receipts need a system number but not the posted flag; its issues are
+    // requisitions less unit returns, transfers counting in the balances only.
+    QStringList members{
+        memberSql(voucher(QStringLiteral("R"), QStringLiteral("RKD"), QStringLiteral("SJSL"), QStringLiteral("SJJE"), 1,
+                          QStringLiteral("R.CZRQ >= :sd AND COALESCE(R.XTBH, 0) <> 0"), 1, true)),
+        memberSql(voucher(QStringLiteral("H"), QStringLiteral("THD"), QStringLiteral("THSL"), QStringLiteral("THJE"), -1,
+                          QStringLiteral("H.CZRQ >= :sd"), -1, true)),
+        memberSql(voucher(QStringLiteral("L"), QStringLiteral("LLD"), QStringLiteral("SJSL"), QStringLiteral("SJJE"), -1,
+                          fifo ? QString() : QStringLiteral("L.CZRQ >= :sd AND L.ZL = '1'"), 1, false)),
+        memberSql(voucher(QStringLiteral("T"), QStringLiteral("TKD"), QStringLiteral("THSL"), QStringLiteral("THJE"), 1,
+                          QStringLiteral("T.CZRQ >= :sd AND T.ZL = '1'"), -1, false, !fifo)),
+    };
+    members << sharedMembers();
+    if (fifo) {
+        Member takes{QStringLiteral("X.CLBH"),
+                     QStringLiteral("XJXCSJB X JOIN LLD L ON L.ID = X.CKID LEFT JOIN RKD LR ON LR.ID = X.RKID "
+                                    "LEFT JOIN ZWCSH LZ ON LZ.ID = X.CSHID WHERE L.ZL = '1' AND COALESCE(L.XTBH, 0) <> 0 "
+                                    "AND L.CZRQ >= :sd AND L.CZRQ <= :ed AND (LR.ID IS NOT NULL OR LZ.ID IS NOT NULL)")};
+        takes.ouq = QStringLiteral("X.CKSL");
+        takes.oua = kTakeValue;
+        members << memberSql(takes);
+    }
+    const QString sql =
+        QStringLiteral("SELECT P.CLBH, P.CLMC, %1 FROM CLJBXXB P LEFT JOIN (SELECT C.SJBH AS PK, %2 FROM (%3) U "
+                       "JOIN CLJBXXB C ON C.CLBH = U.K GROUP BY C.SJBH) M ON M.PK = P.CLBH "
+                       "WHERE COALESCE(P.SFMJ, 0) = 0 AND P.SJBH <> '0' ORDER BY P.CLBH")
+            .arg(kMFigures, kFigures, members.join(QStringLiteral(" UNION ALL ")));
+    std::vector<Row> categories;
+    for (const Row& r : select(set, sql, periodValues(period))) {
+        // A category is kept when any of its quantities is not 0, whatever its amounts.
+        if (zero(r[2]) && zero(r[4]) && zero(r[6]) && zero(r[8]))
+            continue;
+        Row row{text(r[0]), text(r[1])};
+        for (int i = 2; i < 12; ++i)
+            row << figure(r[i]);
+        categories.push_back(std::move(row));
+    }
+    const Catalogue catalogue = readCatalogue(set);
+    SetRows out = categories;
+    for (Row& total : ancestorSums(categories, catalogue, {1, QStringLiteral(" 合计"), 2, {}, {}, {}}))
+        out.push_back(std::move(total));
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+CrossSetTarget BalanceDetailReport::target()
+{
+    return {QStringLiteral("CRZ_TEMP"),
+            {QStringLiteral("CLBH"), QStringLiteral("CLMC"), QStringLiteral("CLGG"), QStringLiteral("JZDW"),
+             QStringLiteral("DJ"), QStringLiteral("SYSL"), QStringLiteral("SYJE"), QStringLiteral("BYSLR"),
+             QStringLiteral("BYJER"), QStringLiteral("BYSLC"), QStringLiteral("BYJEC"), QStringLiteral("BYSLZ"),
+             QStringLiteral("BYJEZ"), QStringLiteral("YJE"), QStringLiteral("KJE")},
+            SetPosition::ListPosition};
+}
+
+namespace {
+
+// Only the materials under the chosen category: a top-level one through their parent, a
+// second-level one directly.
+QString categoryFilter(const QString& alias, const QString& level1, const QString& level2)
+{
+    if (!level2.isEmpty())
+        return QStringLiteral(" AND %1.SJBH = :l2").arg(alias);
+    if (!level1.isEmpty())
+        return QStringLiteral(" AND EXISTS (SELECT 1 FROM CLJBXXB F WHERE F.CLBH = %1.SJBH AND F.SJBH = :l1)").arg(alias);
+    return {};
+}
+
+std::vector<Row> detailAverage(Database& set, const ReportPeriod& period, const QString& level1, const QString& level2)
+{
+    // Every figure counts posted lines only, of every kind.
+    QStringList members{
+        memberSql(voucher(QStringLiteral("R"), QStringLiteral("RKD"), QStringLiteral("SJSL"), QStringLiteral("SJJE"), 1,
+                          QStringLiteral("R.JZBZ <> 0 AND R.CZRQ >= :sd"), 1, true)),
+        memberSql(voucher(QStringLiteral("H"), QStringLiteral("THD"), QStringLiteral("THSL"), QStringLiteral("THJE"), -1,
+                          QStringLiteral("H.JZBZ <> 0 AND H.CZRQ >= :sd"), -1, true)),
+        memberSql(voucher(QStringLiteral("L"), QStringLiteral("LLD"), QStringLiteral("SJSL"), QStringLiteral("SJJE"), -1,
+                          QStringLiteral("L.JZBZ <> 0 AND L.CZRQ >= :sd"), 1, false)),
+        memberSql(voucher(QStringLiteral("T"), QStringLiteral("TKD"), QStringLiteral("THSL"), QStringLiteral("THJE"), 1,
+                          QStringLiteral("T.JZBZ <> 0 AND T.CZRQ >= :sd"), -1, false)),
+    };
+    members << sharedMembers();
+    const QString sql =
+        QStringLiteral("SELECT A.CLBH, A.CLMC, A.CLGG, A.JZDW, %1 FROM CLJBXXB A LEFT JOIN (SELECT U.K, %2 FROM (%3) U "
+                       "GROUP BY U.K) M ON M.K = A.CLBH WHERE A.SFMJ <> 0%4 ORDER BY A.CLBH")
+            .arg(kMFigures, kFigures, members.join(QStringLiteral(" UNION ALL ")), categoryFilter(QStringLiteral("A"), level1, level2));
+    QVariantMap values = periodValues(period);
+    values.insert(QStringLiteral("l1"), level1);
+    values.insert(QStringLiteral("l2"), level2);
+    std::vector<Row> out;
+    for (const Row& r : select(set, sql, values)) {
+        const double received = figure(r[6]), issued = figure(r[8]), closing = figure(r[10]);
+        double price = 0;
+        bool keepClosing = true;
+        // The price of what was received when nothing is left, else of what was issued from the
+        // opening, else of what is left; a material with none of these gives no row.
+        if (received != 0 && closing == 0) {
+            price = figure(r[7]) / received;
+            keepClosing = false;
+        } else if (issued != 0 && closing == 0 && received == 0) {
+            price = figure(r[9]) / issued;
+            keepClosing = false;
+        } else if (closing != 0) {
+            price = figure(r[11]) / closing;
+        } else {
+            continue;
+        }
+        out.push_back({text(r[0]), text(r[1]), text(r[2]), text(r[3]), price, figure(r[4]), figure(r[5]), received,
+                       figure(r[7]), issued, figure(r[9]), keepClosing ? closing : 0.0,
+                       keepClosing ? figure(r[11]) : 0.0, figure(r[12]), figure(r[13])});
+    }
+    return out;
+}
+
+std::vector<Row> detailFifo(Database& set, const ReportPeriod& period, const QString& level1, const QString& level2)
+{
+    const QString takes = QStringLiteral("XJXCSJB X JOIN LLD L ON L.ID = X.CKID ");
+    // Opening by price: a planned-price material's receipts at its planned price, and its takes
+    // from a receipt layer under the issue line's own price; every other line at its own price.
+    const QString opening = QStringLiteral(
+        "SELECT R.CLBH AS K, CASE WHEN C.JJFS <> 0 THEN C.JHDJ ELSE R.SJDJ END AS PX, R.SJSL AS Q, "
+        " CASE WHEN C.JJFS <> 0 THEN C.JHDJ * R.SJSL ELSE R.SJJE END AS A "
+        " FROM RKD R JOIN CLJBXXB C ON C.CLBH = R.CLBH WHERE R.JZBZ <> 0 AND R.CZRQ < :sd"
+        " UNION ALL SELECT L.CLBH, CASE WHEN C.JJFS <> 0 THEN L.SJDJ ELSE LR.SJDJ END, -X.CKSL,"
+        " -COALESCE(X.CKJE, X.CKSL * LR.SJDJ) FROM %1 JOIN RKD LR ON LR.ID = X.RKID JOIN CLJBXXB C ON C.CLBH = L.CLBH"
+        " WHERE L.JZBZ <> 0 AND L.CZRQ < :sd"
+        " UNION ALL SELECT H.CLBH, H.THDJ, -H.THSL, -H.THJE FROM THD H JOIN RKD HR ON HR.ID = H.RKID"
+        " WHERE H.JZBZ <> 0 AND H.CZRQ < :sd"
+        " UNION ALL SELECT T.CLBH, T.THDJ, T.THSL, T.THJE FROM TKD T WHERE T.JZBZ <> 0 AND T.CZRQ < :sd"
+        " UNION ALL SELECT Z.CLBH, Z.KCDJ, Z.KCSL, Z.KCJE FROM ZWCSH Z"
+        " UNION ALL SELECT L.CLBH, LZ.KCDJ, -X.CKSL, -COALESCE(X.CKJE, X.CKSL * LZ.KCDJ) FROM %1"
+        " JOIN ZWCSH LZ ON LZ.ID = X.CSHID WHERE L.JZBZ <> 0 AND L.CZRQ < :sd").arg(takes);
+    const QString received = QStringLiteral(
+        "SELECT R.CLBH AS K, CASE WHEN C.JJFS <> 0 THEN C.JHDJ ELSE R.SJDJ END AS PX, R.SJSL AS Q, "
+        " CASE WHEN C.JJFS <> 0 THEN C.JHDJ * R.SJSL ELSE R.SJJE END AS A "
+        " FROM RKD R JOIN CLJBXXB C ON C.CLBH = R.CLBH WHERE R.JZBZ <> 0 AND R.CZRQ BETWEEN :sd AND :ed"
+        " UNION ALL SELECT H.CLBH, H.THDJ, -H.THSL, -H.THJE FROM THD H WHERE H.JZBZ <> 0 AND H.CZRQ BETWEEN :sd AND :ed");
+    const QString issued = QStringLiteral(
+        "SELECT L.CLBH AS K, LR.SJDJ AS PX, X.CKSL AS Q, COALESCE(X.CKJE, X.CKSL * LR.SJDJ) AS A FROM %1"
+        " JOIN RKD LR ON LR.ID = X.RKID WHERE L.JZBZ <> 0 AND L.CZRQ BETWEEN :sd AND :ed"
+        " UNION ALL SELECT L.CLBH, LZ.KCDJ, X.CKSL, COALESCE(X.CKJE, X.CKSL * LZ.KCDJ) FROM %1"
+        " JOIN ZWCSH LZ ON LZ.ID = X.CSHID WHERE L.JZBZ <> 0 AND L.CZRQ BETWEEN :sd AND :ed"
+        " UNION ALL SELECT T.CLBH, T.THDJ, -T.THSL, -T.THJE FROM TKD T WHERE T.JZBZ <> 0 AND T.CZRQ BETWEEN :sd AND :ed")
+                               .arg(takes);
+    // Only the prices of a receipt line or of a month-end first-in first-out stock are reported.
+    const QString sql =
+        QStringLiteral("SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, PL.PX, OP.Q, OP.A, RC.Q, RC.A, IU.Q, IU.A "
+                       "FROM (SELECT CLBH, SJDJ AS PX FROM RKD UNION SELECT CLBH, JCDJ FROM XJXCYJKCB) PL "
+                       "JOIN CLJBXXB C ON C.CLBH = PL.CLBH "
+                       "LEFT JOIN (SELECT K, PX, SUM(Q) AS Q, SUM(A) AS A FROM (%1) U GROUP BY K, PX) OP "
+                       " ON OP.K = PL.CLBH AND OP.PX = PL.PX "
+                       "LEFT JOIN (SELECT K, PX, SUM(Q) AS Q, SUM(A) AS A FROM (%2) U GROUP BY K, PX) RC "
+                       " ON RC.K = PL.CLBH AND RC.PX = PL.PX "
+                       "LEFT JOIN (SELECT K, PX, SUM(Q) AS Q, SUM(A) AS A FROM (%3) U GROUP BY K, PX) IU "
+                       " ON IU.K = PL.CLBH AND IU.PX = PL.PX "
+                       "WHERE 1 = 1%4 ORDER BY C.CLBH, PL.PX")
+            .arg(opening, received, issued, categoryFilter(QStringLiteral("C"), level1, level2));
+    QVariantMap values = periodValues(period);
+    values.insert(QStringLiteral("l1"), level1);
+    values.insert(QStringLiteral("l2"), level2);
+    std::vector<Row> out;
+    for (const Row& r : select(set, sql, values)) {
+        const double sq = figure(r[5]), rq = figure(r[7]), iq = figure(r[9]);
+        if (sq == 0 && rq == 0 && iq == 0)
+            continue;
+        // The closing amount leaves out an amount whose quantity is 0; the columns still show it.
+        const double closingAmount = (sq != 0 ? figure(r[6]) : 0) + (rq != 0 ? figure(r[8]) : 0) -
+                                     (iq != 0 ? figure(r[10]) : 0);
+        out.push_back({text(r[0]), text(r[1]), text(r[2]), text(r[3]), figure(r[4]), sq, figure(r[6]), rq,
+                       figure(r[8]), iq, figure(r[10]), sq + rq - iq, closingAmount, 0.0, 0.0});
+    }
+    return out;
+}
+
+} // namespace
+
+SetRows BalanceDetailReport::rows(Database& set, const ReportPeriod& period, CostingMethod method,
+                                  const QString& level1, const QString& level2)
+{
+    std::vector<Row> materials = method == CostingFifo ? detailFifo(set, period, level1, level2)
+                                                       : detailAverage(set, period, level1, level2);
+    const Catalogue catalogue = readCatalogue(set);
+    const QVariant blank = QStringLiteral(" ");
+    // The subtotals sum the material rows by parent, the totals the same rows by grandparent;
+    // neither carries a price.
+    std::vector<Row> subtotals = ancestorSums(materials, catalogue, {1, QStringLiteral(" 小计"), 4, blank, {}, {4}});
+    std::vector<Row> totals =
+        ancestorSums(materials, catalogue,
+                     {2, QStringLiteral(" 合计"), 4, blank,
+                      [&](const Row& r) { return catalogue.value(r[0].toString()).leaf; }, {4}});
+    SetRows out = std::move(materials);
+    for (Row& r : subtotals)
+        out.push_back(std::move(r));
+    for (Row& r : totals)
+        out.push_back(std::move(r));
+    return out;
+}
+
+} // namespace morvane

@@ -1,0 +1,82 @@
+#include "crossset/CrossSetRows.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+#include <map>
+
+namespace morvane::crossset {
+
+std::vector<Row> select(Database& db, const QString& sql, const QVariantMap& values)
+{
+    QSqlQuery q = db.prepare(sql);
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        const QString name = QLatin1Char(':') + it.key();
+        // The driver counts every bound value, so a name the statement lacks is not bound.
+        if (sql.contains(QRegularExpression(QRegularExpression::escape(name) + QStringLiteral("(?!\\w)"))))
+            q.bindValue(name, it.value());
+    }
+    if (!q.exec())
+        throw DbError(q.lastError().text(), sql);
+    std::vector<Row> out;
+    const int columns = q.record().count();
+    while (q.next()) {
+        Row row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row.push_back(q.value(c));
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+Catalogue readCatalogue(Database& db)
+{
+    Catalogue catalogue;
+    for (const Row& r : db.rows(QStringLiteral("SELECT CLBH, SJBH, CLMC, COALESCE(SFMJ, 0) <> 0 FROM CLJBXXB ORDER BY ROWID"))) {
+        const QString code = r[0].toString();
+        if (!catalogue.contains(code))
+            catalogue.insert(code, {r[1].toString(), r[2].toString(), r[3].toBool()});
+    }
+    return catalogue;
+}
+
+std::vector<Row> ancestorSums(const std::vector<Row>& rows, const Catalogue& catalogue, const AncestorSums& how)
+{
+    std::map<QString, Row> groups;
+    for (const Row& row : rows) {
+        if (how.take && !how.take(row))
+            continue;
+        QString code = row[0].toString();
+        bool found = true;
+        for (int g = 0; g < how.generations && found; ++g) {
+            const auto node = catalogue.constFind(code);
+            found = node != catalogue.constEnd() && catalogue.contains(node->parent);
+            if (found)
+                code = node->parent;
+        }
+        if (!found)
+            continue;
+        Row& sum = groups[code];
+        if (sum.isEmpty()) {
+            sum = Row(row.size());
+            sum[0] = code;
+            sum[1] = catalogue.value(code).name + how.suffix;
+            for (int i = 2; i < how.firstFigure; ++i)
+                sum[i] = how.filler;
+            for (int i = how.firstFigure; i < row.size(); ++i)
+                sum[i] = 0.0;
+        }
+        for (int i = how.firstFigure; i < row.size(); ++i)
+            if (std::find(how.unsummed.begin(), how.unsummed.end(), i) == how.unsummed.end())
+                sum[i] = sum[i].toDouble() + figure(row[i]);
+    }
+    std::vector<Row> out;
+    for (auto& [code, sum] : groups)
+        out.push_back(std::move(sum));
+    return out;
+}
+
+} // namespace morvane::crossset

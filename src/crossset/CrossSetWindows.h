@@ -1,0 +1,116 @@
+#pragma once
+#include "common/ReportRequest.h"
+#include "crossset/CrossSetRun.h"
+#include "platform/WorkWindow.h"
+
+#include <QDate>
+#include <vector>
+
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+namespace morvane {
+
+class Shell;
+
+// What the five windows over several account sets share: the list of the master's account
+// sets (names shown, the number in Qt::UserRole, the place in the list in Qt::UserRole + 1),
+// one tick a set, and the run of the ticked sets followed by the export of the master's table.
+class CrossSetWindow : public WorkWindow {
+    Q_OBJECT
+public:
+    CrossSetWindow(Shell& shell, const QString& objectName, const QString& caption);
+
+    // The last export asked for.
+    const ReportRequest& lastExport() const { return lastExport_; }
+
+    QListWidget* ListBox1;
+
+protected:
+    std::vector<CrossSetEntry> tickedSets() const;
+    // Runs the ticked sets; a refusal or a failure is told and nothing is exported.
+    bool runThenExport(const CrossSetTarget& target, const SetReader& reader, const ReportRequest& request);
+    QDate today() const;
+    static QDate firstOfMonth(const QDate& day) { return QDate(day.year(), day.month(), 1); }
+    QDateEdit* datePicker(QWidget* parent, const QString& name, const QDate& date);
+
+    Shell& shell_;
+
+private:
+    ReportRequest lastExport_;
+};
+
+// Supplier arrears over the ticked sets.
+class FrmZtGysqk : public CrossSetWindow {
+    Q_OBJECT
+public:
+    explicit FrmZtGysqk(Shell& shell);
+    void Command1_Click(int index);
+
+    QGroupBox* Frame1;
+    QLabel* Label1[2];
+    QDateEdit* DTPicker1[3] = {}; // places 1 (start) and 2 (end)
+    QPushButton* Command1[2];
+};
+
+// Stock list over the ticked sets, at the level chosen.
+class FrmZtKcpd : public CrossSetWindow {
+    Q_OBJECT
+public:
+    explicit FrmZtKcpd(Shell& shell);
+    void Command1_Click(int index);
+
+    QGroupBox* Frame1;
+    QRadioButton* Option1[3];
+    QPushButton* Command1[2];
+};
+
+// Receipt-issue-balance summary over the ticked sets.
+class FrmZtjxcmx : public CrossSetWindow {
+    Q_OBJECT
+public:
+    explicit FrmZtjxcmx(Shell& shell);
+    void Command1_Click(int index);
+
+    QGroupBox* Frame3;
+    QLabel* Label1[2];
+    QDateEdit* DTPicker1[3] = {}; // places 1 (start) and 2 (end)
+    QPushButton* Command1[2];
+};
+
+// Receipt or issue totals over the ticked sets; CrossSetQueryKind, read when it builds, says
+// which.
+class FXRKHZ : public CrossSetWindow {
+    Q_OBJECT
+public:
+    explicit FXRKHZ(Shell& shell);
+    void Command1_Click(int index);
+
+    QGroupBox *Frame1, *Frame2, *Frame3;
+    QLabel* Label1[2];
+    QDateEdit *DTP1, *DTP2;
+    QRadioButton* Option1[3];
+    QPushButton* Command1[2];
+};
+
+// Receipt-issue-balance detail over the ticked sets, optionally of one category.
+class FXJXCZ : public CrossSetWindow {
+    Q_OBJECT
+public:
+    explicit FXJXCZ(Shell& shell);
+    void Combo1_Click(int index);
+    void Command1_Click(int index);
+
+    QGroupBox *Frame1, *Frame2, *Frame4;
+    QLabel* Label1[4];
+    QDateEdit *DTP1, *DTP2;
+    QComboBox* Combo1[4] = {}; // places 2 (top level) and 3 (second level)
+    QPushButton* Command1[2];
+};
+
+} // namespace morvane

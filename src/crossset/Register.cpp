@@ -1,0 +1,17 @@
+#include "crossset/Register.h"
+
+#include "crossset/CrossSetWindows.h"
+#include "shell/Shell.h"
+
+namespace morvane {
+
+void registerCrossSet(Shell& shell)
+{
+    shell.registerWindow(QStringLiteral("FrmZtGysqk"), [](Shell& s) { return new FrmZtGysqk(s); });
+    shell.registerWindow(QStringLiteral("FrmZtKcpd"), [](Shell& s) { return new FrmZtKcpd(s); });
+    shell.registerWindow(QStringLiteral("FrmZtjxcmx"), [](Shell& s) { return new FrmZtjxcmx(s); });
+    shell.registerWindow(QStringLiteral("FXRKHZ"), [](Shell& s) { return new FXRKHZ(s); });
+    shell.registerWindow(QStringLiteral("FXJXCZ"), [](Shell& s) { return new FXJXCZ(s); });
+}
+
+} // namespace morvane

@@ -1,0 +1,169 @@
+#include "crossset/CrossSetFixture.h"
+
+namespace morvane::test {
+namespace {
+
+class CrossSetReportsTest : public CrossSetTest {};
+
+TEST_F(CrossSetReportsTest, ArrearsCountPaymentsOfEveryKindAndTakeTheClosingFromTheLedgers)
+{
+    const Set s = makeSet(QStringLiteral("甲账套"), CostingMovingAverage);
+    books(s, [&](Database& db) {
+        db.exec(QStringLiteral("INSERT INTO GYS (BH, MC, ZGCP, CSQK) VALUES ('S1', '恒昌', '钢材', 100), "
+                               "('S2', '空户', '木材', 0), ('S3', '只核销', '水泥', NULL)"));
+        receipt(db, A, QStringLiteral("2026-11-09"), 5, 500, true, QStringLiteral("采购入库"), QStringLiteral("S1"), 50);
+        receipt(db, A, QStringLiteral("2026-11-10"), 3, 300, true, QStringLiteral("暂估入库"), QStringLiteral("S1"));
+        supplierReturn(db, A, QStringLiteral("2026-11-20"), 1, 40, QStringLiteral("S1"));
+        db.exec(QStringLiteral("INSERT INTO FQFSAVE (GYSBH, JE, RQ) VALUES ('S1', 200, '2026-11-11')"));
+        db.exec(QStringLiteral("INSERT INTO HZCL (GYSBH, JE, RQ) VALUES ('S1', 10, '2026-11-20'), ('S3', 7, '2026-11-12')"));
+    });
+    auto arrears = [&] { return lines(read(s, [&](Database& db) { return ArrearsReport::rows(db, period); }), 2); };
+    // A supplier with nothing owed or moved is left out; a write-off alone lowers what is owed
+    // at the end, which keeps the row.
+    EXPECT_EQ(arrears(), (QStringList{QStringLiteral("恒昌|钢材|550|260|200|600|10"),
+                                      QStringLiteral("只核销|水泥|0|0|0|-7|7")}));
+
+    // Paid on a posted transfer receipt and on a reversed purchase: in the payments only.
+    books(s, [&](Database& db) {
+        receipt(db, A, QStringLiteral("2026-11-12"), 1, 90, true, QStringLiteral("调拨入库"), QStringLiteral("S1"), 30);
+        receipt(db, A, QStringLiteral("2026-11-13"), 1, 70, true, QStringLiteral("采购入库"), QStringLiteral("S1"), 5, 1, true);
+        receipt(db, A, QStringLiteral("2026-11-14"), 1, 80, false, QStringLiteral("采购入库"), QStringLiteral("S1"), 9);
+    });
+    EXPECT_EQ(arrears().first(), QStringLiteral("恒昌|钢材|550|260|235|600|10"));
+}
+
+TEST_F(CrossSetReportsTest, StockListValuesPlannedPricesAtEveryLevel)
+{
+    const Set s = makeSet(QStringLiteral("甲账套"), CostingMovingAverage);
+    books(s, [&](Database& db) {
+        stock(db, A, 0, 5);   // no quantity, an amount left
+        stock(db, B, 4, 999); // planned price 2.5 below
+        stock(db, D, 2, 30);
+        db.exec(QStringLiteral("UPDATE CLJBXXB SET JHDJ = 2.5 WHERE CLBH = ?"), {B});
+    });
+    auto level = [&](CrossStockLevel l) {
+        return lines(read(s, [&](Database& db) { return StockListReport::rows(db, l); }), 4);
+    };
+    EXPECT_EQ(level(CrossStockLevel::AllMaterials),
+              (QStringList{QStringLiteral("1001001|螺纹钢|Φ12|吨|0|5"), QStringLiteral("1001002|水泥|Φ12|吨|4|10"),
+                           QStringLiteral("2001|扣件|Φ12|吨|2|30"), QStringLiteral("1001|钢材 小计|||4|15"),
+                           QStringLiteral("2|其他 小计|||2|30"), QStringLiteral("1|建材 合计|||4|15")}));
+    EXPECT_EQ(level(CrossStockLevel::SecondLevel),
+              (QStringList{QStringLiteral("1001|钢材|||4|15"), QStringLiteral("2|其他|||2|30"),
+                           QStringLiteral("1|建材 合计|||4|15")}));
+    EXPECT_EQ(level(CrossStockLevel::TopLevel), QStringList{QStringLiteral("1|建材|||4|15")});
+}
+
+TEST_F(CrossSetReportsTest, SummaryPeriodFiguresIgnoreThePostedFlagAndBalancesNeedIt)
+{
+    for (CostingMethod method : {CostingMovingAverage, CostingFifo}) {
+        SCOPED_TRACE(static_cast<int>(method));
+        const Set s = makeSet(method == CostingFifo ? QStringLiteral("先进") : QStringLiteral("移动"), method);
+        books(s, [&](Database& db) {
+            const qint64 layer = opening(db, A, 10, 100, 10);
+            receipt(db, A, QStringLiteral("2026-11-05"), 2, 20);                // opening
+            receipt(db, A, QStringLiteral("2026-11-12"), 4, 40, false);         // unposted: receipts only
+            receipt(db, A, QStringLiteral("2026-11-13"), 1, 10, true, QStringLiteral("采购入库"), {}, 0, 0); // no system number
+            const qint64 req = issue(db, A, QStringLiteral("2026-11-14"), 3, 30);
+            take(db, req, A, 0, layer, 3);
+            issue(db, A, QStringLiteral("2026-11-15"), 2, 20, QStringLiteral("2")); // transfer: balances only
+            adjustment(db, A, QStringLiteral("2026-11-16"), 6);
+            // A category with a value adjustment and no quantity is dropped.
+            db.exec(QStringLiteral("INSERT INTO CLJBXXB (CLBH, SJBH, CLMC, SFMJ) VALUES ('1002001', '1002', '松木', 1)"));
+            adjustment(db, QStringLiteral("1002001"), QStringLiteral("2026-11-16"), -4);
+        });
+        const QStringList rows =
+            lines(read(s, [&](Database& db) { return BalanceSummaryReport::rows(db, period, method); }), 2);
+        // Receipts: the unposted line, not the one without a system number; closing
+        // 12 + 1 - 3 - 2 = 8 and 120 + 10 - 30 - 20 + 6.
+        EXPECT_EQ(rows, (QStringList{QStringLiteral("1001|钢材|12|120|4|40|3|30|8|86|6|0"),
+                                     QStringLiteral("1|建材 合计|12|120|4|40|3|30|8|86|6|0")}));
+    }
+}
+
+TEST_F(CrossSetReportsTest, ReceiptTotalsAverageTheMemberPricesAndIssueTotalsFollowTheLayers)
+{
+    const Set avg = makeSet(QStringLiteral("移动"), CostingMovingAverage);
+    const Set fifo = makeSet(QStringLiteral("先进"), CostingFifo);
+    for (const Set& s : {avg, fifo})
+        books(s, [&](Database& db) {
+            const qint64 r10 = receipt(db, A, QStringLiteral("2026-11-10"), 10, 100);
+            const qint64 r12 = receipt(db, A, QStringLiteral("2026-11-11"), 10, 120);
+            supplierReturn(db, A, QStringLiteral("2026-11-12"), 10, 100);
+            receipt(db, D, QStringLiteral("2026-11-12"), 1, 7);
+            const qint64 out = issue(db, A, QStringLiteral("2026-11-15"), 3, 32);
+            take(db, out, A, r10, 0, 2);
+            take(db, out, A, r12, 0, 1);
+        });
+    const QStringList receipts = lines(
+        read(avg, [&](Database& db) { return InOutTotalsReport::rows(db, period, InOutKind::Receipts, CostingMovingAverage); }),
+        4);
+    EXPECT_EQ(receipts, (QStringList{QStringLiteral("1001001|螺纹钢|Φ12|吨|10.67|10|120"),
+                                     QStringLiteral("2001|扣件|Φ12|吨|7|1|7"), QStringLiteral("1001|钢材 小计|||0|10|120"),
+                                     QStringLiteral("2|其他 小计|||0|1|7"), QStringLiteral("1|建材 合计|||0|10|120"),
+                                     QStringLiteral("0|全部材料 总计|||0|11|127")}));
+    const QStringList fifoIssues = lines(
+        read(fifo, [&](Database& db) { return InOutTotalsReport::rows(db, period, InOutKind::Issues, CostingFifo); }), 4);
+    EXPECT_EQ(fifoIssues, (QStringList{QStringLiteral("1001001|螺纹钢|Φ12|吨|10|2|20"),
+                                       QStringLiteral("1001001|螺纹钢|Φ12|吨|12|1|12"),
+                                       QStringLiteral("1001|钢材 小计|||0|3|32"), QStringLiteral("1|建材 合计|||0|3|32"),
+                                       QStringLiteral("0|全部材料 总计|||0|3|32")}));
+    const QStringList avgIssues = lines(
+        read(avg, [&](Database& db) { return InOutTotalsReport::rows(db, period, InOutKind::Issues, CostingMovingAverage); }),
+        4);
+    EXPECT_EQ(avgIssues.first(), QStringLiteral("1001001|螺纹钢|Φ12|吨|10.67|3|32"));
+}
+
+TEST_F(CrossSetReportsTest, DetailPricesRowsByWhatIsLeftReceivedOrIssued)
+{
+    const Set s = makeSet(QStringLiteral("移动"), CostingMovingAverage);
+    books(s, [&](Database& db) {
+        opening(db, A, 10, 50, 5);
+        receipt(db, B, QStringLiteral("2026-11-11"), 5, 60);
+        issue(db, B, QStringLiteral("2026-11-12"), 5, 50);
+        db.exec(QStringLiteral("UPDATE CLJBXXB SET JJFS = 0 WHERE CLBH = ?"), {B});
+        adjustment(db, D, QStringLiteral("2026-11-13"), 3); // no quantity anywhere: no row
+    });
+    const QStringList rows = lines(
+        read(s, [&](Database& db) { return BalanceDetailReport::rows(db, period, CostingMovingAverage, {}, {}); }), 4);
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("1001001|螺纹钢|Φ12|吨|5|10|50|0|0|0|0|10|50|0|0"),
+                                 QStringLiteral("1001002|水泥|Φ12|吨|12|0|0|5|60|5|50|0|0|0|0"),
+                                 QStringLiteral("1001|钢材 小计| | |0|10|50|5|60|5|50|10|50|0|0"),
+                                 QStringLiteral("1|建材 合计| | |0|10|50|5|60|5|50|10|50|0|0")}));
+    // A category chosen keeps only the materials under it.
+    EXPECT_TRUE(read(s, [&](Database& db) {
+                    return BalanceDetailReport::rows(db, period, CostingMovingAverage, QStringLiteral("2"), {});
+                }).empty());
+    EXPECT_EQ(read(s, [&](Database& db) {
+                  return BalanceDetailReport::rows(db, period, CostingMovingAverage, QStringLiteral("1"),
+                                                   QStringLiteral("1001"));
+              }).size(),
+              4u);
+    EXPECT_EQ(lines(read(s, [&](Database& db) {
+                        return BalanceDetailReport::rows(db, period, CostingMovingAverage, QStringLiteral("1"), {});
+                    }),
+                    4),
+              rows);
+    EXPECT_TRUE(read(s, [&](Database& db) {
+                    return BalanceDetailReport::rows(db, period, CostingMovingAverage, QStringLiteral("1"),
+                                                     QStringLiteral("1002"));
+                }).empty());
+}
+
+TEST_F(CrossSetReportsTest, FifoDetailReportsOnlyListedPricesAndLeavesZeroQuantityAmountsOutOfTheClosing)
+{
+    const Set s = makeSet(QStringLiteral("先进"), CostingFifo);
+    books(s, [&](Database& db) {
+        opening(db, A, 0, 5, 10);
+        receipt(db, A, QStringLiteral("2026-11-11"), 10, 100);
+        opening(db, D, 3, 21, 7); // price 7 is on no receipt line and in no month-end stock
+    });
+    const QStringList rows =
+        lines(read(s, [&](Database& db) { return BalanceDetailReport::rows(db, period, CostingFifo, {}, {}); }), 4);
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("1001001|螺纹钢|Φ12|吨|10|0|5|10|100|0|0|10|100|0|0"),
+                                 QStringLiteral("1001|钢材 小计| | |0|0|5|10|100|0|0|10|100|0|0"),
+                                 QStringLiteral("1|建材 合计| | |0|0|5|10|100|0|0|10|100|0|0")}));
+}
+
+} // namespace
+} // namespace morvane::test
