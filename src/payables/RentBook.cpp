@@ -1,0 +1,233 @@
+#include "payables/RentBook.h"
+
+#include "common/Clock.h"
+#include "common/Database.h"
+#include "common/DateText.h"
+#include "common/Passwords.h"
+#include "common/Session.h"
+#include "payables/RentRule.h"
+
+#include <QHash>
+#include <cmath>
+
+namespace morvane {
+
+namespace {
+
+// Date columns hold "yyyy-MM-dd"; that form is read without the general parser, which matters
+// when a run reads hundreds of thousands of them.
+QDate dayOf(const QVariant& value)
+{
+    const QString text = value.toString();
+    if (text.size() == 10 && text.at(4) == u'-' && text.at(7) == u'-') {
+        const QStringView v(text);
+        bool y = false, m = false, d = false;
+        const QDate date(v.mid(0, 4).toInt(&y), v.mid(5, 2).toInt(&m), v.mid(8, 2).toInt(&d));
+        if (y && m && d && date.isValid())
+            return date;
+    }
+    return dateFromColumn(value);
+}
+
+RentPaymentRow paymentRow(const Row& r)
+{
+    return {r.at(0).toLongLong(), r.at(1).toString(), r.at(2).toString(), dateText(dateFromColumn(r.at(3))),
+            r.at(4).toDouble(), r.at(5).toString()};
+}
+
+} // namespace
+
+QString RentBook::plainNumber(double value)
+{
+    if (!std::isfinite(value) || value == 0)
+        return QStringLiteral("0");
+    const int magnitude = int(std::floor(std::log10(std::fabs(value))));
+    const int decimals = std::clamp(MaxSignificantDigits - 1 - magnitude, 0, 330);
+    QString text = QString::number(value, 'f', decimals);
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+    }
+    return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
+}
+
+qint64 RentBook::writeRent(const QDate& start, const QDate& end)
+{
+    Database& db = session_.DbConnection;
+    db.exec(QStringLiteral("DELETE FROM ZL_TEMP"));
+    if (!start.isValid() || !end.isValid() || start > end)
+        return 0;
+    const QVariantList period{dateText(start), dateText(end)};
+
+    std::vector<RentLine> lines;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT B.ID, B.CLBH, C.CLMC, C.CLGG, C.JZDW, B.GYSBH, B.LLDWBH, B.ZLRQ, "
+                                             "B.ZLSL, B.DJ FROM ZLBIAO B INNER JOIN CLJBXXB C ON C.CLBH = B.CLBH "
+                                             "WHERE B.ZLRQ BETWEEN ? AND ?"),
+                              period);
+        while (q.next())
+            lines.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                             q.value(4).toString(), q.value(5).toString(), q.value(6).toString(), dayOf(q.value(7)),
+                             q.value(8).toDouble(), q.value(9).toDouble()});
+    }
+    std::vector<RentReturn> returns;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT ZLID, HZRQ, SUM(HZSL) FROM ZLHZ WHERE HZRQ BETWEEN ? AND ? "
+                                             "GROUP BY ZLID, HZRQ"),
+                              period);
+        while (q.next())
+            returns.push_back({q.value(0).toLongLong(), dayOf(q.value(1)), q.value(2).toDouble()});
+    }
+
+    const std::vector<RentRow> rows = rentRows(lines, returns, start, end);
+    QSqlQuery insert = db.prepare(QStringLiteral("INSERT INTO ZL_TEMP (CLBH, CLMC, CLGG, JZDW, GYSBH, LLDWBH, JSSL, ZJSL, "
+                                                 "KSRQ, JSRQ, DJ, TS, JE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    QHash<qint64, QString> days;
+    const auto text = [&days](const QDate& d) {
+        auto it = days.constFind(d.toJulianDay());
+        if (it == days.constEnd())
+            it = days.insert(d.toJulianDay(), dateText(d));
+        return *it;
+    };
+    const QString endText = dateText(end);
+    for (const RentRow& r : rows) {
+        insert.bindValue(0, r.code);
+        insert.bindValue(1, r.name);
+        insert.bindValue(2, r.spec);
+        insert.bindValue(3, r.unit);
+        insert.bindValue(4, r.lessor);
+        insert.bindValue(5, r.consumer);
+        insert.bindValue(6, r.out);
+        insert.bindValue(7, r.change);
+        insert.bindValue(8, text(r.start));
+        insert.bindValue(9, endText);
+        insert.bindValue(10, r.rate);
+        insert.bindValue(11, r.days);
+        insert.bindValue(12, r.amount);
+        Database::run(insert, {});
+    }
+    return qint64(rows.size());
+}
+
+Outcome<qint64> RentBook::rebuild(const QDate& start, const QDate& end)
+{
+    return guarded<qint64>([&] {
+        Transaction tx(session_.DbConnection);
+        const qint64 written = writeRent(start, end);
+        tx.commit();
+        return Outcome<qint64>::success({}, written);
+    });
+}
+
+Outcome<RentOwed> RentBook::owed(const QString& lessorCode, const QDate& cutoff)
+{
+    return guarded<RentOwed>([&] {
+        Database& db = session_.DbConnection;
+        Transaction tx(db);
+        RentOwed owed;
+        const QDate first = dateFromColumn(db.scalar(QStringLiteral("SELECT MIN(ZLRQ) FROM ZLBIAO")));
+        owed.anyLines = first.isValid();
+        if (!owed.anyLines) {
+            db.exec(QStringLiteral("DELETE FROM ZL_TEMP"));
+            tx.commit();
+            return Outcome<RentOwed>::success({}, owed);
+        }
+        writeRent(first, cutoff);
+        owed.charged =
+            db.scalar(QStringLiteral("SELECT COALESCE(SUM(JE), 0) FROM ZL_TEMP WHERE GYSBH = ?"), {lessorCode}).toDouble();
+        owed.paid = db.scalar(QStringLiteral("SELECT COALESCE(SUM(HZJE), 0) FROM ZLHK WHERE GYSBH = ? AND HZRQ <= ?"),
+                              {lessorCode, dateText(cutoff)})
+                        .toDouble();
+        // From the figures as shown, so the rest agrees with the two boxes above it.
+        owed.rest = plainNumber(owed.charged).toDouble() - plainNumber(owed.paid).toDouble();
+        tx.commit();
+        return Outcome<RentOwed>::success({}, owed);
+    });
+}
+
+Outcome<qint64> RentBook::pay(const RentPaymentInput& input)
+{
+    if (input.lessorCode.isEmpty())
+        return Outcome<qint64>::refused(noLessorMessage());
+    const TypedNumber amount = parseTypedNumber(input.amountText, amountField());
+    const double stored = amount.ok ? session_.roundMoney(amount.value) : 0;
+    if (stored <= 0)
+        return Outcome<qint64>::refused(wrongAmountMessage());
+    return guarded<qint64>([&] {
+        Database& db = session_.DbConnection;
+        Transaction tx(db);
+        const qint64 id = db.insert(QStringLiteral("INSERT INTO ZLHK (GYSBH, HZRQ, HZJE, BZ) VALUES (?, ?, ?, ?)"),
+                                    {input.lessorCode, dateText(session_.clock.today()), stored, input.memo});
+        tx.commit();
+        return Outcome<qint64>::success({}, id);
+    });
+}
+
+Outcome<qint64> RentBook::report(const QDate& start, const QDate& end)
+{
+    return guarded<qint64>([&] {
+        Database& db = session_.DbConnection;
+        Transaction tx(db);
+        // The table is emptied before the dates are looked at: a refused period leaves it empty.
+        if (start > end) {
+            db.exec(QStringLiteral("DELETE FROM ZL_TEMP"));
+            tx.commit();
+            return Outcome<qint64>::refused(reversedPeriodMessage());
+        }
+        const qint64 written = writeRent(start, end);
+        // One subtotal per tool over all lessors; no date, so it sorts above the tool's rows.
+        db.exec(QStringLiteral("INSERT INTO ZL_TEMP (CLBH, CLMC, JE, GYSBH, LLDWBH) "
+                               "SELECT CLBH, MAX(COALESCE(CLMC, '')) || ' ' || MAX(COALESCE(CLGG, '')) || ' 小计', "
+                               "SUM(JE), ' ', ' ' FROM ZL_TEMP GROUP BY CLBH"));
+        tx.commit();
+        return Outcome<qint64>::success({}, written);
+    });
+}
+
+QueryStatement RentBook::paymentsStatement(const RentPaymentConditions& c)
+{
+    QueryStatement q;
+    q.sql = QStringLiteral("SELECT K.ID, K.GYSBH, G.MC, K.HZRQ, K.HZJE, K.BZ FROM ZLHK K INNER JOIN GYS G ON K.GYSBH = G.BH "
+                           "WHERE 1 = 1");
+    if (!c.lessorName.isEmpty()) {
+        q.sql += QStringLiteral(" AND G.MC = ? COLLATE NOCASE");
+        q.values << c.lessorName;
+    }
+    if (c.from) {
+        q.sql += QStringLiteral(" AND K.HZRQ >= ?");
+        q.values << dateText(*c.from);
+    }
+    if (c.to) {
+        q.sql += QStringLiteral(" AND K.HZRQ <= ?");
+        q.values << dateText(*c.to);
+    }
+    if (!c.memo.isEmpty()) {
+        q.sql += QStringLiteral(" AND K.BZ = ? COLLATE NOCASE");
+        q.values << c.memo;
+    }
+    q.sql += QStringLiteral(" ORDER BY K.GYSBH, K.ID");
+    return q;
+}
+
+Outcome<std::vector<RentPaymentRow>> RentBook::payments(const RentPaymentConditions& conditions)
+{
+    const QueryStatement q = paymentsStatement(conditions);
+    return readRows<RentPaymentRow>(session_.DbConnection, q.sql, q.values, paymentRow);
+}
+
+Outcome<> RentBook::removePayment(qint64 id, const QString& typedPassword)
+{
+    return guarded<>([&] {
+        Database& db = session_.DbConnection;
+        if (!verifyOperatorPassword(db, session_.signOn.operatorId(), typedPassword))
+            return Outcome<>::refused(wrongPasswordMessage());
+        Transaction tx(db);
+        db.exec(QStringLiteral("DELETE FROM ZLHK WHERE ID = ?"), {id});
+        tx.commit();
+        return Outcome<>::success();
+    });
+}
+
+} // namespace morvane
