@@ -8,6 +8,7 @@
 #include "payables/RentRule.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 
 namespace morvane {
@@ -61,16 +62,34 @@ qint64 RentBook::writeRent(const QDate& start, const QDate& end)
         return 0;
     const QVariantList period{dateText(start), dateText(end)};
 
+    // The catalogue's texts once per code, shared by the lines of that code.
+    struct Names {
+        QString name, spec, unit;
+    };
+    QHash<QString, Names> catalogue;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT CLBH, CLMC, CLGG, JZDW FROM CLJBXXB"));
+        while (q.next()) {
+            const QString code = q.value(0).toString();
+            if (!catalogue.contains(code))
+                catalogue.insert(code, {q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+        }
+    }
     std::vector<RentLine> lines;
     {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT B.ID, B.CLBH, C.CLMC, C.CLGG, C.JZDW, B.GYSBH, B.LLDWBH, B.ZLRQ, "
-                                             "B.ZLSL, B.DJ FROM ZLBIAO B INNER JOIN CLJBXXB C ON C.CLBH = B.CLBH "
-                                             "WHERE B.ZLRQ BETWEEN ? AND ?"),
+        // A line whose tool is not in the catalogue is not charged.
+        QSqlQuery q = db.exec(QStringLiteral("SELECT B.ID, B.CLBH, B.GYSBH, B.LLDWBH, B.ZLRQ, B.ZLSL, B.DJ FROM ZLBIAO B "
+                                             "WHERE B.ZLRQ BETWEEN ? AND ? "
+                                             "AND EXISTS (SELECT 1 FROM CLJBXXB C WHERE C.CLBH = B.CLBH)"),
                               period);
-        while (q.next())
-            lines.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                             q.value(4).toString(), q.value(5).toString(), q.value(6).toString(), dayOf(q.value(7)),
-                             q.value(8).toDouble(), q.value(9).toDouble()});
+        while (q.next()) {
+            const auto names = catalogue.constFind(q.value(1).toString());
+            if (names == catalogue.constEnd())
+                continue;
+            lines.push_back({q.value(0).toLongLong(), names.key(), names->name, names->spec, names->unit,
+                             q.value(2).toString(), q.value(3).toString(), dayOf(q.value(4)), q.value(5).toDouble(),
+                             q.value(6).toDouble()});
+        }
     }
     std::vector<RentReturn> returns;
     {
@@ -82,8 +101,20 @@ qint64 RentBook::writeRent(const QDate& start, const QDate& end)
     }
 
     const std::vector<RentRow> rows = rentRows(lines, returns, start, end);
-    QSqlQuery insert = db.prepare(QStringLiteral("INSERT INTO ZL_TEMP (CLBH, CLMC, CLGG, JZDW, GYSBH, LLDWBH, JSSL, ZJSL, "
-                                                 "KSRQ, JSRQ, DJ, TS, JE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    if (rows.empty())
+        return 0;
+    // Rows go in by blocks of many rows per statement, so a statement's fixed cost is paid once
+    // a block; the last block has a statement of its own size.
+    constexpr int kColumns = 13;
+    constexpr std::size_t kBlock = 64; // 832 values, under SQLite's oldest limit of 999
+    const auto statementFor = [&db](std::size_t count) {
+        QString sql = QStringLiteral("INSERT INTO ZL_TEMP (CLBH, CLMC, CLGG, JZDW, GYSBH, LLDWBH, JSSL, ZJSL, KSRQ, JSRQ, "
+                                     "DJ, TS, JE) VALUES ");
+        for (std::size_t i = 0; i < count; ++i)
+            sql += i == 0 ? QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                          : QStringLiteral(", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        return db.prepare(sql);
+    };
     QHash<qint64, QString> days;
     const auto text = [&days](const QDate& d) {
         auto it = days.constFind(d.toJulianDay());
@@ -92,21 +123,30 @@ qint64 RentBook::writeRent(const QDate& start, const QDate& end)
         return *it;
     };
     const QString endText = dateText(end);
-    for (const RentRow& r : rows) {
-        insert.bindValue(0, r.code);
-        insert.bindValue(1, r.name);
-        insert.bindValue(2, r.spec);
-        insert.bindValue(3, r.unit);
-        insert.bindValue(4, r.lessor);
-        insert.bindValue(5, r.consumer);
-        insert.bindValue(6, r.out);
-        insert.bindValue(7, r.change);
-        insert.bindValue(8, text(r.start));
-        insert.bindValue(9, endText);
-        insert.bindValue(10, r.rate);
-        insert.bindValue(11, r.days);
-        insert.bindValue(12, r.amount);
-        Database::run(insert, {});
+    QSqlQuery block = statementFor(std::min(kBlock, rows.size()));
+    for (std::size_t first = 0; first < rows.size(); first += kBlock) {
+        const std::size_t count = std::min(kBlock, rows.size() - first);
+        if (count < kBlock && first > 0)
+            block = statementFor(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const RentRow& r = rows[first + i];
+            const RentLine& l = lines[r.line];
+            const int at = int(i) * kColumns;
+            block.bindValue(at, l.code);
+            block.bindValue(at + 1, l.name);
+            block.bindValue(at + 2, l.spec);
+            block.bindValue(at + 3, l.unit);
+            block.bindValue(at + 4, l.lessor);
+            block.bindValue(at + 5, l.consumer);
+            block.bindValue(at + 6, r.out);
+            block.bindValue(at + 7, r.change);
+            block.bindValue(at + 8, text(r.start));
+            block.bindValue(at + 9, endText);
+            block.bindValue(at + 10, r.rate);
+            block.bindValue(at + 11, r.days);
+            block.bindValue(at + 12, r.amount);
+        }
+        Database::run(block, {});
     }
     return qint64(rows.size());
 }

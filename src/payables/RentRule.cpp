@@ -27,10 +27,11 @@ std::vector<RentRow> rentRows(const std::vector<RentLine>& lines, const std::vec
         firstOfLine.insert(taken[i].lineId, i);
 
     rows.reserve(lines.size() + taken.size());
-    for (const RentLine& l : lines) {
+    for (std::size_t at = 0; at < lines.size(); ++at) {
+        const RentLine& l = lines[at];
         if (!l.rented.isValid() || l.rented < start || l.rented > end)
             continue;
-        RentRow row{l.code, l.name, l.spec, l.unit, l.lessor, l.consumer, l.qty, l.qty, l.rented, end, l.rate, 0, 0};
+        RentRow row{at, l.qty, l.qty, l.rented, end, l.rate, 0, 0};
         row.days = l.rented.daysTo(end) + 1;
         row.amount = l.qty * l.rate * double(row.days);
         rows.push_back(row);
@@ -51,7 +52,7 @@ std::vector<RentRow> rentRows(const std::vector<RentLine>& lines, const std::vec
             back.start = day;
             back.days = day.daysTo(end);
             back.amount = -qty * l.rate * double(back.days);
-            rows.push_back(std::move(back));
+            rows.push_back(back);
         }
     }
     return rows;

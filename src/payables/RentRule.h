@@ -23,9 +23,9 @@ struct RentReturn {
 };
 
 // A row of the rent work table: a rental row, or a return row that takes back the days after
-// its return date.
+// its return date. The row's line gives the texts it copies (code, names, lessor, unit).
 struct RentRow {
-    QString code, name, spec, unit, lessor, consumer;
+    std::size_t line = 0; // position of its rental line in the lines given to the rule
     double out = 0;    // JSSL: pieces still out after the row's event
     double change = 0; // ZJSL: + rented, - returned
     QDate start, end;  // KSRQ, JSRQ

@@ -135,6 +135,22 @@ TEST_F(RentBookTest, RebuildWritesTheRowsOfEveryLessorWithTheirCatalogueNames)
                                   QStringLiteral("M2|扣件|直角|个|1|U2|2|2|2026-12-03|2026-12-31|1|29|58")}));
 }
 
+TEST_F(RentBookTest, RebuildWritesEveryRowOfManyLines)
+{
+    // 70 lines and 35 returns: more rows than one written block holds, and a part block.
+    for (int i = 0; i < 70; ++i) {
+        const qint64 id = rent("M1", "01", 2, 1, dec(1));
+        if (i % 2)
+            giveBack(id, 1, dec(6));
+    }
+    const auto written = book().rebuild(dec(1), dec(10));
+    ASSERT_TRUE(written.done()) << written.message.toStdString();
+    EXPECT_EQ(written.detail, 105);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZL_TEMP")), 105);
+    EXPECT_DOUBLE_EQ(sum(QStringLiteral("SELECT SUM(JE) FROM ZL_TEMP")), 70 * 2 * 10 - 35 * 4);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZL_TEMP WHERE JSSL = 1 AND ZJSL = -1 AND TS = 4")), 35);
+}
+
 TEST_F(RentBookTest, OwedChargesUpToTheCutoffAndCountsPaymentsEnteredByThen)
 {
     // Without any rental line the work table is emptied and there are no figures.
