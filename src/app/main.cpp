@@ -9,6 +9,7 @@
 #include "issues/UnitReturnRegister.h"
 #include "output/ReportExport.h"
 #include "output/SlipPrinting.h"
+#include "payables/PaymentRegister.h"
 #include "payables/RentalRegister.h"
 #include "receipts/Register.h"
 #include "registers/Register.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv)
     registerUnitReturns(shell);
     registerDirectInOut(shell);
     registerRental(shell);
+    registerPayables(shell);
     registerReports(shell);
     registerCrossSet(shell);
     registerResults(shell);

@@ -1,0 +1,273 @@
+#include "payables/RentBook.h"
+
+#include "common/Clock.h"
+#include "common/Database.h"
+#include "common/DateText.h"
+#include "common/Passwords.h"
+#include "common/Session.h"
+#include "payables/RentRule.h"
+
+#include <QHash>
+#include <algorithm>
+#include <cmath>
+
+namespace morvane {
+
+namespace {
+
+// Date columns hold "yyyy-MM-dd"; that form is read without the general parser, which matters
+// when a run reads hundreds of thousands of them.
+QDate dayOf(const QVariant& value)
+{
+    const QString text = value.toString();
+    if (text.size() == 10 && text.at(4) == u'-' && text.at(7) == u'-') {
+        const QStringView v(text);
+        bool y = false, m = false, d = false;
+        const QDate date(v.mid(0, 4).toInt(&y), v.mid(5, 2).toInt(&m), v.mid(8, 2).toInt(&d));
+        if (y && m && d && date.isValid())
+            return date;
+    }
+    return dateFromColumn(value);
+}
+
+RentPaymentRow paymentRow(const Row& r)
+{
+    return {r.at(0).toLongLong(), r.at(1).toString(), r.at(2).toString(), dateText(dateFromColumn(r.at(3))),
+            r.at(4).toDouble(), r.at(5).toString()};
+}
+
+} // namespace
+
+QString RentBook::plainNumber(double value)
+{
+    if (!std::isfinite(value) || value == 0)
+        return QStringLiteral("0");
+    const int magnitude = int(std::floor(std::log10(std::fabs(value))));
+    const int decimals = std::clamp(MaxSignificantDigits - 1 - magnitude, 0, 330);
+    QString text = QString::number(value, 'f', decimals);
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+    }
+    return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
+}
+
+qint64 RentBook::writeRent(const QDate& start, const QDate& end)
+{
+    Database& db = session_.DbConnection;
+    db.exec(QStringLiteral("DELETE FROM ZL_TEMP"));
+    if (!start.isValid() || !end.isValid() || start > end)
+        return 0;
+    const QVariantList period{dateText(start), dateText(end)};
+
+    // The catalogue's texts once per code, shared by the lines of that code.
+    struct Names {
+        QString name, spec, unit;
+    };
+    QHash<QString, Names> catalogue;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT CLBH, CLMC, CLGG, JZDW FROM CLJBXXB"));
+        while (q.next()) {
+            const QString code = q.value(0).toString();
+            if (!catalogue.contains(code))
+                catalogue.insert(code, {q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+        }
+    }
+    std::vector<RentLine> lines;
+    {
+        // A line whose tool is not in the catalogue is not charged.
+        QSqlQuery q = db.exec(QStringLiteral("SELECT B.ID, B.CLBH, B.GYSBH, B.LLDWBH, B.ZLRQ, B.ZLSL, B.DJ FROM ZLBIAO B "
+                                             "WHERE B.ZLRQ BETWEEN ? AND ? "
+                                             "AND EXISTS (SELECT 1 FROM CLJBXXB C WHERE C.CLBH = B.CLBH)"),
+                              period);
+        while (q.next()) {
+            const auto names = catalogue.constFind(q.value(1).toString());
+            if (names == catalogue.constEnd())
+                continue;
+            lines.push_back({q.value(0).toLongLong(), names.key(), names->name, names->spec, names->unit,
+                             q.value(2).toString(), q.value(3).toString(), dayOf(q.value(4)), q.value(5).toDouble(),
+                             q.value(6).toDouble()});
+        }
+    }
+    std::vector<RentReturn> returns;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT ZLID, HZRQ, SUM(HZSL) FROM ZLHZ WHERE HZRQ BETWEEN ? AND ? "
+                                             "GROUP BY ZLID, HZRQ"),
+                              period);
+        while (q.next())
+            returns.push_back({q.value(0).toLongLong(), dayOf(q.value(1)), q.value(2).toDouble()});
+    }
+
+    const std::vector<RentRow> rows = rentRows(lines, returns, start, end);
+    if (rows.empty())
+        return 0;
+    // Rows go in by blocks of many rows per statement, so a statement's fixed cost is paid once
+    // a block; the last block has a statement of its own size.
+    constexpr int kColumns = 13;
+    constexpr std::size_t kBlock = 64; // 832 values, under SQLite's oldest limit of 999
+    const auto statementFor = [&db](std::size_t count) {
+        QString sql = QStringLiteral("INSERT INTO ZL_TEMP (CLBH, CLMC, CLGG, JZDW, GYSBH, LLDWBH, JSSL, ZJSL, KSRQ, JSRQ, "
+                                     "DJ, TS, JE) VALUES ");
+        for (std::size_t i = 0; i < count; ++i)
+            sql += i == 0 ? QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                          : QStringLiteral(", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        return db.prepare(sql);
+    };
+    QHash<qint64, QString> days;
+    const auto text = [&days](const QDate& d) {
+        auto it = days.constFind(d.toJulianDay());
+        if (it == days.constEnd())
+            it = days.insert(d.toJulianDay(), dateText(d));
+        return *it;
+    };
+    const QString endText = dateText(end);
+    QSqlQuery block = statementFor(std::min(kBlock, rows.size()));
+    for (std::size_t first = 0; first < rows.size(); first += kBlock) {
+        const std::size_t count = std::min(kBlock, rows.size() - first);
+        if (count < kBlock && first > 0)
+            block = statementFor(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const RentRow& r = rows[first + i];
+            const RentLine& l = lines[r.line];
+            const int at = int(i) * kColumns;
+            block.bindValue(at, l.code);
+            block.bindValue(at + 1, l.name);
+            block.bindValue(at + 2, l.spec);
+            block.bindValue(at + 3, l.unit);
+            block.bindValue(at + 4, l.lessor);
+            block.bindValue(at + 5, l.consumer);
+            block.bindValue(at + 6, r.out);
+            block.bindValue(at + 7, r.change);
+            block.bindValue(at + 8, text(r.start));
+            block.bindValue(at + 9, endText);
+            block.bindValue(at + 10, r.rate);
+            block.bindValue(at + 11, r.days);
+            block.bindValue(at + 12, r.amount);
+        }
+        Database::run(block, {});
+    }
+    return qint64(rows.size());
+}
+
+Outcome<qint64> RentBook::rebuild(const QDate& start, const QDate& end)
+{
+    return guarded<qint64>([&] {
+        Transaction tx(session_.DbConnection);
+        const qint64 written = writeRent(start, end);
+        tx.commit();
+        return Outcome<qint64>::success({}, written);
+    });
+}
+
+Outcome<RentOwed> RentBook::owed(const QString& lessorCode, const QDate& cutoff)
+{
+    return guarded<RentOwed>([&] {
+        Database& db = session_.DbConnection;
+        Transaction tx(db);
+        RentOwed owed;
+        const QDate first = dateFromColumn(db.scalar(QStringLiteral("SELECT MIN(ZLRQ) FROM ZLBIAO")));
+        owed.anyLines = first.isValid();
+        if (!owed.anyLines) {
+            db.exec(QStringLiteral("DELETE FROM ZL_TEMP"));
+            tx.commit();
+            return Outcome<RentOwed>::success({}, owed);
+        }
+        writeRent(first, cutoff);
+        owed.charged =
+            db.scalar(QStringLiteral("SELECT COALESCE(SUM(JE), 0) FROM ZL_TEMP WHERE GYSBH = ?"), {lessorCode}).toDouble();
+        owed.paid = db.scalar(QStringLiteral("SELECT COALESCE(SUM(HZJE), 0) FROM ZLHK WHERE GYSBH = ? AND HZRQ <= ?"),
+                              {lessorCode, dateText(cutoff)})
+                        .toDouble();
+        // From the figures as shown, so the rest agrees with the two boxes above it.
+        owed.rest = plainNumber(owed.charged).toDouble() - plainNumber(owed.paid).toDouble();
+        tx.commit();
+        return Outcome<RentOwed>::success({}, owed);
+    });
+}
+
+Outcome<qint64> RentBook::pay(const RentPaymentInput& input)
+{
+    if (input.lessorCode.isEmpty())
+        return Outcome<qint64>::refused(noLessorMessage());
+    const TypedNumber amount = parseTypedNumber(input.amountText, amountField());
+    const double stored = amount.ok ? session_.roundMoney(amount.value) : 0;
+    if (stored <= 0)
+        return Outcome<qint64>::refused(wrongAmountMessage());
+    return guarded<qint64>([&] {
+        Database& db = session_.DbConnection;
+        Transaction tx(db);
+        const qint64 id = db.insert(QStringLiteral("INSERT INTO ZLHK (GYSBH, HZRQ, HZJE, BZ) VALUES (?, ?, ?, ?)"),
+                                    {input.lessorCode, dateText(session_.clock.today()), stored, input.memo});
+        tx.commit();
+        return Outcome<qint64>::success({}, id);
+    });
+}
+
+Outcome<qint64> RentBook::report(const QDate& start, const QDate& end)
+{
+    return guarded<qint64>([&] {
+        Database& db = session_.DbConnection;
+        Transaction tx(db);
+        // The table is emptied before the dates are looked at: a refused period leaves it empty.
+        if (start > end) {
+            db.exec(QStringLiteral("DELETE FROM ZL_TEMP"));
+            tx.commit();
+            return Outcome<qint64>::refused(reversedPeriodMessage());
+        }
+        const qint64 written = writeRent(start, end);
+        // One subtotal per tool over all lessors; no date, so it sorts above the tool's rows.
+        db.exec(QStringLiteral("INSERT INTO ZL_TEMP (CLBH, CLMC, JE, GYSBH, LLDWBH) "
+                               "SELECT CLBH, MAX(COALESCE(CLMC, '')) || ' ' || MAX(COALESCE(CLGG, '')) || ' 小计', "
+                               "SUM(JE), ' ', ' ' FROM ZL_TEMP GROUP BY CLBH"));
+        tx.commit();
+        return Outcome<qint64>::success({}, written);
+    });
+}
+
+QueryStatement RentBook::paymentsStatement(const RentPaymentConditions& c)
+{
+    QueryStatement q;
+    q.sql = QStringLiteral("SELECT K.ID, K.GYSBH, G.MC, K.HZRQ, K.HZJE, K.BZ FROM ZLHK K INNER JOIN GYS G ON K.GYSBH = G.BH "
+                           "WHERE 1 = 1");
+    if (!c.lessorName.isEmpty()) {
+        q.sql += QStringLiteral(" AND G.MC = ? COLLATE NOCASE");
+        q.values << c.lessorName;
+    }
+    if (c.from) {
+        q.sql += QStringLiteral(" AND K.HZRQ >= ?");
+        q.values << dateText(*c.from);
+    }
+    if (c.to) {
+        q.sql += QStringLiteral(" AND K.HZRQ <= ?");
+        q.values << dateText(*c.to);
+    }
+    if (!c.memo.isEmpty()) {
+        q.sql += QStringLiteral(" AND K.BZ = ? COLLATE NOCASE");
+        q.values << c.memo;
+    }
+    q.sql += QStringLiteral(" ORDER BY K.GYSBH, K.ID");
+    return q;
+}
+
+Outcome<std::vector<RentPaymentRow>> RentBook::payments(const RentPaymentConditions& conditions)
+{
+    const QueryStatement q = paymentsStatement(conditions);
+    return readRows<RentPaymentRow>(session_.DbConnection, q.sql, q.values, paymentRow);
+}
+
+Outcome<> RentBook::removePayment(qint64 id, const QString& typedPassword)
+{
+    return guarded<>([&] {
+        Database& db = session_.DbConnection;
+        if (!verifyOperatorPassword(db, session_.signOn.operatorId(), typedPassword))
+            return Outcome<>::refused(wrongPasswordMessage());
+        Transaction tx(db);
+        db.exec(QStringLiteral("DELETE FROM ZLHK WHERE ID = ?"), {id});
+        tx.commit();
+        return Outcome<>::success();
+    });
+}
+
+} // namespace morvane

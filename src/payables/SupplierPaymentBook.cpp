@@ -1,0 +1,135 @@
+#include "payables/SupplierPaymentBook.h"
+
+#include "common/Database.h"
+#include "common/DateText.h"
+#include "common/Passwords.h"
+#include "common/Session.h"
+
+namespace morvane {
+
+namespace {
+
+// The receipts that make a debt: purchases and provisional receipts, posted and not reversed.
+const QString kOwingReceipts = QStringLiteral("FROM RKD WHERE GYSBH = ? AND ZL IN ('采购入库', '暂估入库') "
+                                              "AND COALESCE(JZBZ, 0) <> 0 AND COALESCE(CZBZ, 0) = 0");
+
+QString tableName(PaymentTable table)
+{
+    return table == PaymentTable::Payments ? QStringLiteral("FQFSAVE") : QStringLiteral("HZCL");
+}
+
+SupplierBalance readBalance(Database& db, const Session& session, const QString& code)
+{
+    const double opening = db.scalar(QStringLiteral("SELECT COALESCE(SUM(CSQK), 0) FROM GYS WHERE BH = ?"), {code}).toDouble();
+    const Row receipts =
+        db.rows(QStringLiteral("SELECT COALESCE(SUM(SJJE), 0), COALESCE(SUM(YFJE), 0) ") + kOwingReceipts, {code}).front();
+    const double returns = db.scalar(QStringLiteral("SELECT COALESCE(SUM(THJE), 0) FROM THD WHERE GYSBH = ? "
+                                                    "AND ZL IN ('采购退货', '暂估退货') AND COALESCE(JZBZ, 0) <> 0"),
+                                     {code})
+                               .toDouble();
+    const double writtenOff =
+        db.scalar(QStringLiteral("SELECT COALESCE(SUM(JE), 0) FROM HZCL WHERE GYSBH = ?"), {code}).toDouble();
+    const double payments =
+        db.scalar(QStringLiteral("SELECT COALESCE(SUM(JE), 0) FROM FQFSAVE WHERE GYSBH = ?"), {code}).toDouble();
+
+    SupplierBalance b;
+    b.owed = session.roundMoney(opening + receipts.at(0).toDouble() - returns - writtenOff);
+    b.paid = session.roundMoney(payments + receipts.at(1).toDouble());
+    // From the figures as shown, so the rest always agrees with the two boxes above it.
+    b.rest = session.roundMoney(b.owed - b.paid);
+    return b;
+}
+
+PaymentRow paymentRow(const Row& r)
+{
+    return {r.at(0).toLongLong(), r.at(1).toString(), r.at(2).toString(), dateText(dateFromColumn(r.at(3))),
+            r.at(4).toDouble(), r.at(5).toString(), r.at(6).toString()};
+}
+
+} // namespace
+
+Outcome<SupplierBalance> SupplierPaymentBook::balance(const QString& supplierCode)
+{
+    return guarded<SupplierBalance>([&] {
+        return Outcome<SupplierBalance>::success({}, readBalance(session_.DbConnection, session_, supplierCode));
+    });
+}
+
+Outcome<qint64> SupplierPaymentBook::pay(const PaymentInput& input) { return record(PaymentTable::Payments, input); }
+
+Outcome<qint64> SupplierPaymentBook::writeOff(const PaymentInput& input) { return record(PaymentTable::WriteOffs, input); }
+
+Outcome<qint64> SupplierPaymentBook::record(PaymentTable table, const PaymentInput& input)
+{
+    const TypedNumber amount = parseTypedNumber(input.amountText, amountField());
+    const double stored = amount.ok ? session_.roundMoney(amount.value) : 0;
+    // No supplier chosen: no rest to pay against.
+    if (!amount.ok || stored <= 0 || input.supplierCode.isEmpty() || !input.date.isValid())
+        return Outcome<qint64>::refused(wrongAmountMessage());
+    return guarded<qint64>([&] {
+        Database& db = session_.DbConnection;
+        Transaction tx(db);
+        if (readBalance(db, session_, input.supplierCode).rest < amount.value)
+            return Outcome<qint64>::refused(wrongAmountMessage());
+        const qint64 id =
+            table == PaymentTable::Payments
+                ? db.insert(QStringLiteral("INSERT INTO FQFSAVE (GYSBH, JE, ZPH, BZ, RQ) VALUES (?, ?, ?, ?, ?)"),
+                            {input.supplierCode, stored, input.cheque, input.memo, dateText(input.date)})
+                : db.insert(QStringLiteral("INSERT INTO HZCL (GYSBH, JE, BZ, RQ) VALUES (?, ?, ?, ?)"),
+                            {input.supplierCode, stored, input.memo, dateText(input.date)});
+        tx.commit();
+        return Outcome<qint64>::success({}, id);
+    });
+}
+
+QueryStatement SupplierPaymentBook::listStatement(PaymentTable table, const PaymentConditions& c)
+{
+    const QString t = tableName(table);
+    QueryStatement q;
+    q.sql = QStringLiteral("SELECT P.ID, P.GYSBH, G.MC, P.RQ, P.JE, P.ZPH, P.BZ FROM %1 P INNER JOIN GYS G ON G.BH = P.GYSBH "
+                           "WHERE 1 = 1")
+                .arg(t);
+    if (c.from) {
+        q.sql += QStringLiteral(" AND P.RQ >= ?");
+        q.values << dateText(*c.from);
+    }
+    if (c.to) {
+        q.sql += QStringLiteral(" AND P.RQ <= ?");
+        q.values << dateText(*c.to);
+    }
+    if (!c.cheque.isEmpty()) {
+        q.sql += QStringLiteral(" AND P.ZPH = ? COLLATE NOCASE");
+        q.values << c.cheque;
+    }
+    if (!c.memo.isEmpty()) {
+        q.sql += QStringLiteral(" AND P.BZ = ? COLLATE NOCASE");
+        q.values << c.memo;
+    }
+    if (!c.supplierCode.isEmpty()) {
+        q.sql += QStringLiteral(" AND P.GYSBH = ?");
+        q.values << c.supplierCode;
+    }
+    q.sql += QStringLiteral(" ORDER BY P.ID");
+    return q;
+}
+
+Outcome<std::vector<PaymentRow>> SupplierPaymentBook::list(PaymentTable table, const PaymentConditions& conditions)
+{
+    const QueryStatement q = listStatement(table, conditions);
+    return readRows<PaymentRow>(session_.DbConnection, q.sql, q.values, paymentRow);
+}
+
+Outcome<> SupplierPaymentBook::remove(PaymentTable table, qint64 id, const QString& typedPassword)
+{
+    return guarded<>([&] {
+        Database& db = session_.DbConnection;
+        if (!verifyOperatorPassword(db, session_.signOn.operatorId(), typedPassword))
+            return Outcome<>::refused(wrongPasswordMessage());
+        Transaction tx(db);
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(tableName(table)), {id});
+        tx.commit();
+        return Outcome<>::success();
+    });
+}
+
+} // namespace morvane
