@@ -1,6 +1,7 @@
 #include "reports/Register.h"
 
 #include "reports/Fgccljlcx.h"
+#include "reports/QueryReportDialogs.h"
 #include "reports/ReportDialogs.h"
 #include "shell/Shell.h"
 
@@ -15,6 +16,9 @@ void registerReports(Shell& shell)
     shell.registerWindow(QStringLiteral("FrmBBkcqd"), [](Shell& s) { return new FrmBBkcqd(s); });
     shell.registerWindow(QStringLiteral("FrmRq"), [](Shell& s) { return new FrmRq(s); });
     shell.registerWindow(QStringLiteral("PD"), [](Shell& s) { return new PD(s); });
+    shell.registerWindow(QStringLiteral("FrmRKCXBB"), [](Shell& s) { return new FrmRKCXBB(s); });
+    shell.registerWindow(QStringLiteral("FrmBBdbb"), [](Shell& s) { return new FrmBBdbb(s); });
+    shell.registerWindow(QStringLiteral("FrmRkgysbb"), [](Shell& s) { return new FrmRkgysbb(s); });
 }
 
 } // namespace morvane
