@@ -25,16 +25,21 @@ struct Lines {
     QString qty;        // with its sign
     QString amount;     // with its sign
     QString partPrice;  // over a material's lines: the price its part puts into an average
+    QString date;       // the line's date
 };
 
+// The period test leads the grouping (every line passes it), so that the lines are read by date
+// rather than fetched material by material through a code index.
 QString linesSql(const QList<Lines>& parts, bool perPrice)
 {
     QStringList out;
-    for (const Lines& p : parts)
-        out << QStringLiteral("SELECT %1 AS K, %2 AS PX, SUM(%3) AS Q, SUM(%4) AS A, %5 AS PP FROM %6 GROUP BY %1%7")
+    for (const Lines& p : parts) {
+        out << QStringLiteral("SELECT %1 AS K, %2 AS PX, SUM(%3) AS Q, SUM(%4) AS A, %5 AS PP FROM %6 "
+                              "GROUP BY (%8 >= :sd), %1%7")
                    .arg(p.key, perPrice ? p.price : QStringLiteral("NULL"), p.qty, p.amount,
                         p.partPrice.isEmpty() ? QStringLiteral("NULL") : p.partPrice, p.from,
-                        perPrice ? QStringLiteral(", ") + p.price : QString());
+                        perPrice ? QStringLiteral(", ") + p.price : QString(), p.date);
+    }
     return out.join(QStringLiteral(" UNION ALL "));
 }
 
@@ -155,23 +160,24 @@ QString both(const QString& a, const QString& b) { return a + QStringLiteral(" A
 Lines receipts(const QString& where)
 {
     return {QStringLiteral("RKD R WHERE ") + where, QStringLiteral("R.CLBH"), QStringLiteral("R.SJDJ"),
-            QStringLiteral("R.SJSL"), QStringLiteral("R.SJJE"), QStringLiteral("AVG(R.SJDJ)")};
+            QStringLiteral("R.SJSL"), QStringLiteral("R.SJJE"), QStringLiteral("AVG(R.SJDJ)"), QStringLiteral("R.CZRQ")};
 }
 Lines supplierReturns(const QString& where)
 {
     return {QStringLiteral("THD H WHERE ") + where, QStringLiteral("H.CLBH"), QStringLiteral("H.THDJ"),
-            QStringLiteral("-H.THSL"), QStringLiteral("-H.THJE"), QStringLiteral("AVG(H.THDJ)")};
+            QStringLiteral("-H.THSL"), QStringLiteral("-H.THJE"), QStringLiteral("AVG(H.THDJ)"), QStringLiteral("H.CZRQ")};
 }
 Lines issues(const QString& where)
 {
     return {QStringLiteral("LLD L WHERE ") + where, QStringLiteral("L.CLBH"), QStringLiteral("L.SJDJ"),
             QStringLiteral("L.SJSL"), QStringLiteral("L.SJJE"),
-            QStringLiteral("CASE WHEN SUM(L.SJSL) = 0 THEN 0 ELSE SUM(L.SJJE) / SUM(L.SJSL) END")};
+            QStringLiteral("CASE WHEN SUM(L.SJSL) = 0 THEN 0 ELSE SUM(L.SJJE) / SUM(L.SJSL) END"),
+            QStringLiteral("L.CZRQ")};
 }
 Lines unitReturns(const QString& where)
 {
     return {QStringLiteral("TKD T WHERE ") + where, QStringLiteral("T.CLBH"), QStringLiteral("T.THDJ"),
-            QStringLiteral("-T.THSL"), QStringLiteral("-T.THJE"), QStringLiteral("AVG(T.THDJ)")};
+            QStringLiteral("-T.THSL"), QStringLiteral("-T.THJE"), QStringLiteral("AVG(T.THDJ)"), QStringLiteral("T.CZRQ")};
 }
 // The takes of counting issue lines from the receipt layers and from the opening layers, each at
 // the value the take carries (its layer's price × quantity where it carries none).
@@ -179,9 +185,11 @@ QList<Lines> takes(const QString& issueWhere)
 {
     const QString from = QStringLiteral("XJXCSJB X JOIN LLD L ON L.ID = X.CKID ");
     return {{from + QStringLiteral("JOIN RKD LR ON LR.ID = X.RKID WHERE ") + issueWhere, QStringLiteral("X.CLBH"),
-             QStringLiteral("LR.SJDJ"), QStringLiteral("X.CKSL"), QStringLiteral("COALESCE(X.CKJE, LR.SJDJ * X.CKSL)"), {}},
+             QStringLiteral("LR.SJDJ"), QStringLiteral("X.CKSL"), QStringLiteral("COALESCE(X.CKJE, LR.SJDJ * X.CKSL)"), {},
+             QStringLiteral("L.CZRQ")},
             {from + QStringLiteral("JOIN ZWCSH LZ ON LZ.ID = X.CSHID WHERE ") + issueWhere, QStringLiteral("X.CLBH"),
-             QStringLiteral("LZ.KCDJ"), QStringLiteral("X.CKSL"), QStringLiteral("COALESCE(X.CKJE, LZ.KCDJ * X.CKSL)"), {}}};
+             QStringLiteral("LZ.KCDJ"), QStringLiteral("X.CKSL"), QStringLiteral("COALESCE(X.CKJE, LZ.KCDJ * X.CKSL)"), {},
+             QStringLiteral("L.CZRQ")}};
 }
 
 const QString kTransferIn = QStringLiteral("R.ZL = '调拨入库'");
