@@ -568,6 +568,54 @@ void Worksheet::deleteShiftUp(const CellRange& block)
     }
 }
 
+void Worksheet::copyBlock(const CellRange& block, int row, int column)
+{
+    if (block.isEmpty())
+        return;
+    // Read the source whole first: writing may move the cells of a row in memory.
+    struct Source {
+        int row;
+        std::string attributes;
+        int style;
+        std::vector<Cell> cells;
+    };
+    std::vector<Source> source;
+    for (int r = block.top; r <= block.bottom; ++r) {
+        Source s{r, {}, -1, {}};
+        if (const auto it = rows_.find(r); it != rows_.end()) {
+            s.attributes = it->second.attributes;
+            s.style = it->second.style;
+            for (const Cell& c : it->second.cells)
+                if (c.column >= block.left && c.column <= block.right)
+                    s.cells.push_back(c);
+        }
+        source.push_back(std::move(s));
+    }
+    const int down = row - block.top;
+    const int across = column - block.left;
+    for (const Source& s : source) {
+        const int target = s.row + down;
+        for (int c = block.left; c <= block.right; ++c) {
+            const auto it = std::find_if(s.cells.begin(), s.cells.end(), [c](const Cell& x) { return x.column == c; });
+            if (it != s.cells.end()) {
+                Cell copied = *it;
+                copied.column = c + across;
+                cellFor(target, c + across) = copied;
+            } else if (find(target, c + across)) {
+                Cell& landed = cellFor(target, c + across);
+                landed.kind = Cell::Empty;
+                landed.style = s.style >= 0 ? s.style : columnStyle(c);
+            }
+        }
+        Row& r = rows_[target];
+        if (r.attributes.empty() && r.style < 0) {
+            r.attributes = s.attributes;
+            r.style = s.style;
+        }
+    }
+    changed_ = true;
+}
+
 std::string Worksheet::serialise() const
 {
     // The extent the sheet now covers, for the dimension element.

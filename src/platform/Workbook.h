@@ -65,6 +65,12 @@ public:
     // the block's height. Cells beside the block stay where they are.
     void deleteShiftUp(const CellRange& block);
 
+    // Copies a block, values and styles, so that its top-left cell lands on (row, column), as a
+    // paste of everything would: a cell the block leaves empty empties the cell it lands on. A
+    // target row without attributes of its own takes its source row's height and style. The two
+    // blocks must not overlap.
+    void copyBlock(const CellRange& block, int row, int column);
+
 private:
     friend class Workbook;
     struct Cell;

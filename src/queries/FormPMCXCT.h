@@ -6,11 +6,11 @@
 class QComboBox;
 class QDateEdit;
 class QPushButton;
-class QStandardItemModel;
 class QTreeWidget;
 
 namespace morvane {
 
+class CategoryChooser;
 class Shell;
 
 // The query by material: every movement of one material, of a category of the tree or of all
@@ -39,7 +39,7 @@ private:
 
     Shell& shell_;
     ResultSink results_;
-    QStandardItemModel* materials_;
+    CategoryChooser* chooser_;
 };
 
 } // namespace morvane

@@ -40,9 +40,12 @@ void Fgccljlcx::showEvent(QShowEvent* event)
 void Fgccljlcx::begin(ResultGridMode mode)
 {
     mode_ = mode;
-    if (laidOut_)
+    // A window laid out for the other kind of rows is laid out anew, so every value stands
+    // under its own header.
+    if (laidOut_ && (mode == laidOutFor_ || (mode != ResultGridMode::Plans && mode != ResultGridMode::Adjustments)))
         return;
     laidOut_ = true;
+    laidOutFor_ = mode;
     statement_ = {};
     QStringList headers{QString(), QStringLiteral(" 序 号"), QStringLiteral("    材 料 编 号"), QStringLiteral("    材 料 名 称"),
                         QStringLiteral("    材 料 规 格"), QStringLiteral("    单       位")};

@@ -66,6 +66,7 @@ private:
     Shell& shell_;
     ResultGridMode mode_ = ResultGridMode::None;
     bool laidOut_ = false;
+    ResultGridMode laidOutFor_ = ResultGridMode::None;
     bool shown_ = false;
     QueryStatement statement_;
 };

@@ -1,6 +1,8 @@
 #include "reports/Register.h"
 
 #include "reports/Fgccljlcx.h"
+#include "reports/LedgerWindows.h"
+#include "reports/PlanWindows.h"
 #include "reports/QueryReportDialogs.h"
 #include "reports/ReportDialogs.h"
 #include "shell/Shell.h"
@@ -19,6 +21,11 @@ void registerReports(Shell& shell)
     shell.registerWindow(QStringLiteral("FrmRKCXBB"), [](Shell& s) { return new FrmRKCXBB(s); });
     shell.registerWindow(QStringLiteral("FrmBBdbb"), [](Shell& s) { return new FrmBBdbb(s); });
     shell.registerWindow(QStringLiteral("FrmRkgysbb"), [](Shell& s) { return new FrmRkgysbb(s); });
+    shell.registerWindow(QStringLiteral("FrmCllsz"), [](Shell& s) { return new FrmCllsz(s); });
+    shell.registerWindow(QStringLiteral("FXJHSL"), [](Shell& s) { return new FXJHSL(s); });
+    shell.registerWindow(QStringLiteral("FrmXHTJ"), [](Shell& s) { return new FrmXHTJ(s); });
+    shell.registerWindow(QStringLiteral("FJHTXD"), [](Shell& s) { return new FJHTXD(s); });
+    shell.registerWindow(QStringLiteral("Fgccx"), [](Shell& s) { return new Fgccx(s); });
 }
 
 } // namespace morvane

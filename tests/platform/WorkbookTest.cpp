@@ -132,6 +132,38 @@ TEST_F(WorkbookTest, CurrentRegionAndDeletingABlockShiftsOnlyItsColumns)
     EXPECT_DOUBLE_EQ(read->value(6, 3).toDouble(), 7);
 }
 
+TEST_F(WorkbookTest, ACopiedBlockCarriesValuesAndStylesThroughASave)
+{
+    auto book = Workbook::open(templatePath);
+    ASSERT_NE(book, nullptr);
+    Worksheet* sheet = book->sheet(QStringLiteral("供应商月度欠款报表"));
+    ASSERT_NE(sheet, nullptr);
+    const int captionStyle = sheet->styleOf(3, 2);
+    const int plainStyle = sheet->styleOf(12, 1);
+    ASSERT_NE(captionStyle, plainStyle);
+    // A value standing where an empty cell of the block lands goes, as a paste removes it.
+    sheet->setText(21, 1, QStringLiteral("stale")); // A1 is empty
+    sheet->copyBlock({1, 1, 4, 8}, 21, 1);
+    sheet->setNumber(25, 4, 9.5); // below the copy, a filled row as a page would take it
+
+    const QString out = dir.filePath(QStringLiteral("copied.xlsx"));
+    ASSERT_TRUE(book->saveAs(out));
+    auto back = Workbook::open(out);
+    Worksheet* read = back->sheet(QStringLiteral("供应商月度欠款报表"));
+    ASSERT_NE(read, nullptr);
+    for (int r = 1; r <= 4; ++r)
+        for (int c = 1; c <= 8; ++c) {
+            EXPECT_EQ(read->text(r + 20, c), read->text(r, c)) << r << "," << c;
+            EXPECT_EQ(read->styleOf(r + 20, c), read->styleOf(r, c)) << r << "," << c;
+        }
+    EXPECT_EQ(read->text(23, 2), QStringLiteral("供应商名称"));
+    EXPECT_EQ(read->styleOf(23, 2), captionStyle);
+    EXPECT_FALSE(read->value(21, 1).isValid());
+    EXPECT_DOUBLE_EQ(read->value(25, 4).toDouble(), 9.5);
+    // The source stays as it was.
+    EXPECT_EQ(read->text(1, 2), QStringLiteral("供应商月度欠款报表"));
+}
+
 TEST_F(WorkbookTest, WhatCannotBeOpenedOrSavedIsSaid)
 {
     QString error;

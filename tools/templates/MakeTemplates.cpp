@@ -12,6 +12,10 @@
 //   row R-1      the column captions
 //   row R        the hidden field names the export reads, from column B
 // Rows 1 to R are never empty, so they form one block with B1, and nothing stands below R.
+//
+// A line whose seventh field is "ledger" is a paged ledger instead: rows 1 to 5 of columns A on
+// are the header block every page repeats (title, blank, the material's information line, group
+// captions, column captions), no field names, and a page break every 20 rows.
 // Usage: make_templates <reports.tsv> <output folder>
 
 #include <xlsxwriter.h>
@@ -40,6 +44,7 @@ struct Template {
     int above = 2;
     std::vector<Column> columns;
     std::string titleFont; // row 1 in this font, bold; empty keeps the default
+    bool ledger = false;
 };
 
 std::vector<std::string> split(const std::string& text, char separator)
@@ -66,11 +71,12 @@ bool readTable(const char* path, std::vector<Template>* out)
         if (line.empty() || line[0] == '#')
             continue;
         const auto fields = split(line, '\t');
-        if (fields.size() != 5 && fields.size() != 6) {
-            std::cerr << path << ":" << number << ": expected 5 or 6 fields\n";
+        if (fields.size() < 5 || fields.size() > 7) {
+            std::cerr << path << ":" << number << ": expected 5 to 7 fields\n";
             return false;
         }
-        Template t{fields[0], fields[1], fields[2], std::stoi(fields[3]), {}, fields.size() > 5 ? fields[5] : std::string()};
+        Template t{fields[0], fields[1], fields[2], std::stoi(fields[3]), {}, fields.size() > 5 ? fields[5] : std::string(),
+                   fields.size() > 6 && fields[6] == "ledger"};
         for (const std::string& spec : split(fields[4], ';')) {
             const auto parts = split(spec, '|');
             if (parts.size() < 3 || parts[2].size() != 1) {
@@ -88,8 +94,78 @@ bool readTable(const char* path, std::vector<Template>* out)
     return true;
 }
 
+bool writeLedger(const Template& t, const std::string& folder)
+{
+    constexpr int PageRows = 20;
+    const std::string path = folder + "/" + t.key + ".xlsx";
+    lxw_workbook_options options = {};
+    lxw_workbook* wb = workbook_new_opt(path.c_str(), &options);
+    if (!wb)
+        return false;
+    lxw_worksheet* ws = workbook_add_worksheet(wb, t.sheet.c_str());
+    lxw_format* title = workbook_add_format(wb);
+    format_set_bold(title);
+    format_set_font_size(title, 16);
+    lxw_format* information = workbook_add_format(wb);
+    format_set_bold(information);
+    lxw_format* caption = workbook_add_format(wb);
+    format_set_bold(caption);
+    format_set_align(caption, LXW_ALIGN_CENTER);
+    format_set_border(caption, LXW_BORDER_THIN);
+    format_set_bg_color(caption, 0xDDEBF7);
+    lxw_format* text = workbook_add_format(wb);
+    format_set_border(text, LXW_BORDER_THIN);
+    format_set_num_format(text, "@");
+    lxw_format* number = workbook_add_format(wb);
+    format_set_border(number, LXW_BORDER_THIN);
+    format_set_num_format(number, "#,##0.00");
+
+    for (size_t i = 0; i < t.columns.size(); ++i) {
+        const Column& c = t.columns[i];
+        const bool numeric = c.kind == 'n';
+        const double width = numeric ? 11 : (i == 2 ? 24 : 11);
+        worksheet_set_column(ws, lxw_col_t(i), lxw_col_t(i), width, numeric ? number : text);
+    }
+    worksheet_write_string(ws, 0, 0, t.title.c_str(), title);
+    worksheet_write_string(ws, 2, 0, "材料名称：", information);
+    worksheet_write_string(ws, 2, 2, "材料规格：", information);
+    worksheet_write_string(ws, 2, 4, "单位：", information);
+    std::string lastGroup;
+    for (size_t i = 0; i < t.columns.size(); ++i) {
+        const Column& c = t.columns[i];
+        const lxw_col_t col = lxw_col_t(i);
+        if (c.group.empty()) {
+            worksheet_write_string(ws, 3, col, c.caption.c_str(), caption);
+            worksheet_write_blank(ws, 4, col, caption);
+        } else {
+            if (c.group != lastGroup)
+                worksheet_write_string(ws, 3, col, c.group.c_str(), caption);
+            else
+                worksheet_write_blank(ws, 3, col, caption);
+            worksheet_write_string(ws, 4, col, c.caption.c_str(), caption);
+        }
+        lastGroup = c.group;
+    }
+    // Every page is 20 rows, as the ledger lays its pages out.
+    std::vector<lxw_row_t> breaks;
+    for (lxw_row_t r = PageRows; r < 1000 * PageRows; r += PageRows)
+        breaks.push_back(r);
+    breaks.push_back(0);
+    worksheet_set_h_pagebreaks(ws, breaks.data());
+    worksheet_set_landscape(ws);
+    worksheet_set_paper(ws, 9);
+    const lxw_error error = workbook_close(wb);
+    if (error != LXW_NO_ERROR) {
+        std::cerr << t.key << ": " << lxw_strerror(error) << "\n";
+        return false;
+    }
+    return true;
+}
+
 bool write(const Template& t, const std::string& folder)
 {
+    if (t.ledger)
+        return writeLedger(t, folder);
     const std::string path = folder + "/" + t.key + ".xlsx";
     lxw_workbook_options options = {};
     lxw_workbook* wb = workbook_new_opt(path.c_str(), &options);

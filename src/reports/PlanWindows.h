@@ -1,0 +1,87 @@
+#pragma once
+#include "reports/PlanGrid.h"
+#include "platform/WorkWindow.h"
+
+#include <QDate>
+#include <memory>
+
+class QDateEdit;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QToolButton;
+class QTreeWidget;
+
+namespace morvane {
+
+class CategoryChooser;
+class CellEditor;
+class ControllerLineTarget;
+class GridAdapter;
+class Shell;
+
+// The project's material plan of one date: its lines listed, new lines entered with materials
+// from the picker, the lines shown changed or deleted; the mode caption in Label3.
+class FJHTXD : public WorkWindow {
+    Q_OBJECT
+public:
+    explicit FJHTXD(Shell& shell);
+    ~FJHTXD() override;
+
+    void load();     // the opening steps, also 恢复 and the end of a save of new lines
+    void fillList(); // the lines of the date shown
+    void Command1_Click(int index);
+
+    QLabel* Label1;
+    QLabel* Label2[2] = {};
+    QDateEdit* DTP;
+    QLineEdit* Text1[1];
+    QLabel* Label3; // the mode caption
+    QTableWidget* MFG;
+    CellEditor* Text2;
+    QToolButton* Command2;
+    QPushButton* Command1[8];
+
+    const PlanGrid& grid() const { return grid_; }
+
+private:
+    void dateChanged(const QDate& date);
+    void addLines();
+    void modifyLines();
+    void save();
+    void deleteLine();
+    void setMode(PlanGrid::Mode mode);
+
+    Shell& shell_;
+    PlanGrid grid_;
+    GridAdapter* editing_ = nullptr;
+    std::unique_ptr<ControllerLineTarget> pickLine_;
+    QDate shownDate_;
+};
+
+// The plan query: a date range, a material of the tree's category, a memo. The plans go to the
+// shared result window and the query window closes.
+class Fgccx : public WorkWindow {
+    Q_OBJECT
+public:
+    explicit Fgccx(Shell& shell);
+
+    void load();
+    void Command1_Click();
+
+    QTreeWidget* TVLB;
+    QComboBox* Combo1;
+    QDateEdit *DTP1, *DTP2;
+    QLineEdit* Text1;
+    QPushButton *Command1, *Command2;
+    CategoryChooser* chooser() const { return chooser_; }
+
+private:
+    Shell& shell_;
+    CategoryChooser* chooser_;
+};
+
+} // namespace morvane
