@@ -1,5 +1,7 @@
 #include "platform/WindowRegistry.h"
 
+#include "platform/WorkWindow.h"
+
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -18,6 +20,7 @@ QWidget* WindowRegistry::open(const QString& name, const Factory& factory, const
     QPointer<QMdiSubWindow> sub = windows_.value(name);
     if (closed(sub))
         sub = nullptr;
+    const bool reopened = !sub.isNull();
     if (!sub) {
         QWidget* widget = factory();
         if (!widget)
@@ -31,6 +34,8 @@ QWidget* WindowRegistry::open(const QString& name, const Factory& factory, const
     }
     if (!caption.isEmpty())
         sub->widget()->setWindowTitle(caption);
+    if (auto* work = qobject_cast<WorkWindow*>(sub->widget()); work && reopened)
+        work->reopened();
     sub->show();
     sub->widget()->show();
     area_->setActiveSubWindow(sub);

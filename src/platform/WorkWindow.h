@@ -59,6 +59,10 @@ public:
         return outcome.done();
     }
 
+    // Called when the window, already open, is shown again from a menu or link: a window that
+    // serves several reports reads again which one it serves.
+    virtual void reopened() {}
+
     template <class W, class... Args>
     W* make(const QString& name, Args&&... args)
     {

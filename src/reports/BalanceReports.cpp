@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/DateText.h"
+#include "reports/CategoryRows.h"
 
 #include <QStringList>
 
@@ -349,52 +350,6 @@ QVariantMap balanceValues(const ReportPeriod& period, const UnitPlaces& units, c
             {QStringLiteral("u0"), text(units.codes[0])}, {QStringLiteral("u1"), text(units.codes[1])},
             {QStringLiteral("u2"), text(units.codes[2])}, {QStringLiteral("tr"), kTransferUnit},
             {QStringLiteral("pre"), text(prefix)}};
-}
-
-// Which rows a category or total row sums.
-enum class Over { Leaves, Categories, TopLevel, All };
-
-QString overCondition(Over over)
-{
-    switch (over) {
-    case Over::Leaves: return QStringLiteral("C.SFMJ <> 0");
-    case Over::Categories: return QStringLiteral("COALESCE(C.SFMJ, 0) = 0");
-    case Over::TopLevel: return QStringLiteral("C.SJBH = '0'");
-    case Over::All: return QStringLiteral("1 = 1");
-    }
-    return {};
-}
-
-QString sumList(const QStringList& columns)
-{
-    QStringList out;
-    for (const QString& c : columns)
-        out << QStringLiteral("SUM(W.%1)").arg(c);
-    return out.join(QStringLiteral(", "));
-}
-
-// Category rows of a work table: its rows (those `over` takes) summed per parent category, the
-// parent's name followed by the label.
-void insertParentRows(Database& db, const QString& table, const QStringList& columns, const QString& label, Over over)
-{
-    exec(db,
-         QStringLiteral("INSERT INTO %1 (CLBH, CLMC, %2) SELECT P.CLBH, P.CLMC || :label, %3 FROM %1 W "
-                        "JOIN CLJBXXB C ON C.CLBH = W.CLBH JOIN CLJBXXB P ON P.CLBH = C.SJBH WHERE %4 "
-                        "GROUP BY P.CLBH, P.CLMC")
-             .arg(table, columns.join(QStringLiteral(", ")), sumList(columns), overCondition(over)),
-         {{QStringLiteral("label"), text(label)}});
-}
-
-// The grand-total row, code "0", over the rows `over` takes.
-void insertGrandRow(Database& db, const QString& table, const QStringList& columns, const QString& text, Over over,
-                    bool onlyWithRows = false)
-{
-    exec(db,
-         QStringLiteral("INSERT INTO %1 (CLBH, CLMC, %2) SELECT '0', :text, %3 FROM %1 W "
-                        "JOIN CLJBXXB C ON C.CLBH = W.CLBH WHERE %4%5")
-             .arg(table, columns.join(QStringLiteral(", ")), sumList(columns), overCondition(over),
-                  onlyWithRows ? QStringLiteral(" HAVING COUNT(*) > 0") : QString()),
-         {{QStringLiteral("text"), text}});
 }
 
 // The labels of one builder's category rows for one choice of level: of the second-level rows,

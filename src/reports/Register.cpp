@@ -3,6 +3,7 @@
 #include "reports/Fgccljlcx.h"
 #include "reports/LedgerWindows.h"
 #include "reports/PlanWindows.h"
+#include "reports/QueryReportDialogs.h"
 #include "reports/ReportDialogs.h"
 #include "shell/Shell.h"
 
@@ -17,6 +18,9 @@ void registerReports(Shell& shell)
     shell.registerWindow(QStringLiteral("FrmBBkcqd"), [](Shell& s) { return new FrmBBkcqd(s); });
     shell.registerWindow(QStringLiteral("FrmRq"), [](Shell& s) { return new FrmRq(s); });
     shell.registerWindow(QStringLiteral("PD"), [](Shell& s) { return new PD(s); });
+    shell.registerWindow(QStringLiteral("FrmRKCXBB"), [](Shell& s) { return new FrmRKCXBB(s); });
+    shell.registerWindow(QStringLiteral("FrmBBdbb"), [](Shell& s) { return new FrmBBdbb(s); });
+    shell.registerWindow(QStringLiteral("FrmRkgysbb"), [](Shell& s) { return new FrmRkgysbb(s); });
     shell.registerWindow(QStringLiteral("FrmCllsz"), [](Shell& s) { return new FrmCllsz(s); });
     shell.registerWindow(QStringLiteral("FXJHSL"), [](Shell& s) { return new FXJHSL(s); });
     shell.registerWindow(QStringLiteral("FrmXHTJ"), [](Shell& s) { return new FrmXHTJ(s); });

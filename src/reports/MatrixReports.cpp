@@ -1,0 +1,271 @@
+#include "reports/MatrixReports.h"
+
+#include "common/Database.h"
+#include "reports/CategoryRows.h"
+
+#include <optional>
+
+namespace morvane {
+
+using reportsql::exec;
+
+namespace {
+
+const QString kTable = QStringLiteral("GYSGH_TEMP");
+const QString kAllParties = QStringLiteral("全部");
+const QStringList kSums = {QStringLiteral("SL1"), QStringLiteral("JE1"), QStringLiteral("SL2"), QStringLiteral("JE2"),
+                           QStringLiteral("SL3"), QStringLiteral("JE3"), QStringLiteral("SL4"), QStringLiteral("JE4"),
+                           QStringLiteral("SL5"), QStringLiteral("JE5"), QStringLiteral("SL"),  QStringLiteral("JE")};
+// Place 5 is the pair of all parties.
+constexpr int kAllPlace = 5;
+
+// How a pair's figures are priced: by the lines' amounts (a planned-price material at quantity ×
+// planned price), or per layer price.
+enum class Pricing { Average, Layer };
+
+// The party lines of a matrix, summed once per material, party, part (1 in, 2 back) and price,
+// as the common table V every pair reads: K, W (the party), PT, PX, Q, A.
+struct PartyLines {
+    QStringList parts;
+    Pricing pricing;
+};
+
+// Which rows of V a place takes: its party, all parties for "全部", nothing for an empty place.
+QString partyCondition(int place)
+{
+    return QStringLiteral("(:c%1 = :all OR (V.W = :c%1 AND :c%1 <> ''))").arg(place);
+}
+
+// The derived table of one column pair. Detail: per material (CLBH, SJSL, SJJE, DJ), or per
+// material and price (CLBH, PX, SJSL, SJJE); the amounts as stored, the caller prices a planned-
+// price material. Categories: per parent (SecondLevel) or grandparent (TopLevel), with the
+// planned-price materials priced.
+QString pairTable(MaterialLevel level, int place, Pricing pricing)
+{
+    const QString cond = partyCondition(place);
+    if (level == MaterialLevel::AllMaterials) {
+        if (pricing == Pricing::Layer)
+            return QStringLiteral("SELECT V.K AS CLBH, V.PX AS PX, SUM(V.Q) AS SJSL, SUM(V.A) AS SJJE FROM V WHERE %1 "
+                                  "GROUP BY V.K, V.PX")
+                .arg(cond);
+        // DJ: the plain mean of the parts' prices, each its amount / quantity (0 at quantity 0).
+        return QStringLiteral("SELECT S.K AS CLBH, SUM(S.Q) AS SJSL, SUM(S.A) AS SJJE, AVG(S.PP) AS DJ FROM ("
+                              "SELECT V.K AS K, SUM(V.Q) AS Q, SUM(V.A) AS A, "
+                              "CASE WHEN SUM(V.Q) = 0 THEN 0 ELSE SUM(V.A) / SUM(V.Q) END AS PP "
+                              "FROM V WHERE %1 GROUP BY V.K, V.PT) S GROUP BY S.K")
+            .arg(cond);
+    }
+    const QString amount = pricing == Pricing::Average
+                               ? QStringLiteral("CASE WHEN C.JJFS <> 0 THEN S.Q * C.JHDJ ELSE S.A END")
+                               : QStringLiteral("S.A");
+    const bool top = level == MaterialLevel::TopLevel;
+    return QStringLiteral("SELECT %1.CLBH AS CLBH, SUM(S.Q) AS SJSL, SUM(%2) AS SJJE FROM ("
+                          "SELECT V.K AS K, SUM(V.Q) AS Q, SUM(V.A) AS A FROM V WHERE %3 GROUP BY V.K) S "
+                          "JOIN CLJBXXB C ON C.CLBH = S.K JOIN CLJBXXB P ON P.CLBH = C.SJBH%4 GROUP BY %1.CLBH")
+        .arg(top ? QStringLiteral("G") : QStringLiteral("P"), amount, cond,
+             top ? QStringLiteral(" JOIN CLJBXXB G ON G.CLBH = P.SJBH") : QString());
+}
+
+QString pairName(int place) { return place == kAllPlace ? QStringLiteral("A") : QStringLiteral("B%1").arg(place); }
+
+// The rows of one kind: CLJBXXB (or, per layer price, the all-parties pairs) with the six pairs
+// LEFT JOINed.
+void insertRows(Database& db, const PartyLines& lines, MaterialLevel level, const QVariantMap& values)
+{
+    const bool detail = level == MaterialLevel::AllMaterials;
+    const bool layers = detail && lines.pricing == Pricing::Layer;
+    QStringList columns, joins;
+    auto amount = [&](const QString& pair) {
+        if (detail && lines.pricing == Pricing::Average)
+            return QStringLiteral("CASE WHEN C.JJFS <> 0 THEN %1.SJSL * C.JHDJ ELSE %1.SJJE END").arg(pair);
+        return pair + QStringLiteral(".SJJE");
+    };
+    for (int place = 0; place <= kAllPlace; ++place) {
+        const QString pair = pairName(place);
+        columns << pair + QStringLiteral(".SJSL") << amount(pair);
+        if (place == kAllPlace && layers)
+            continue;
+        joins << QStringLiteral("LEFT JOIN (%1) %2 ON %2.CLBH = %3%4")
+                     .arg(pairTable(level, place, lines.pricing), pair, layers ? QStringLiteral("A.CLBH") : QStringLiteral("C.CLBH"),
+                          layers ? QStringLiteral(" AND %1.PX = A.PX").arg(pair) : QString());
+    }
+    QString from, head, scope;
+    if (layers) {
+        // One row per price the material's figures carry; a planned-price material has none.
+        from = QStringLiteral("(%1) A JOIN CLJBXXB C ON C.CLBH = A.CLBH").arg(pairTable(level, kAllPlace, lines.pricing));
+        head = QStringLiteral("C.CLBH, C.CLMC, C.CLGG, C.JZDW, A.PX");
+        scope = QStringLiteral("C.SFMJ <> 0 AND COALESCE(C.JJFS, 0) = 0");
+    } else {
+        from = QStringLiteral("CLJBXXB C");
+        if (detail) {
+            head = QStringLiteral("C.CLBH, C.CLMC, C.CLGG, C.JZDW, "
+                                  "CASE WHEN C.JJFS <> 0 THEN CASE WHEN A.CLBH IS NOT NULL THEN C.JHDJ END ELSE A.DJ END");
+            scope = QStringLiteral("C.SFMJ <> 0");
+        } else {
+            head = QStringLiteral("C.CLBH, C.CLMC, NULL, NULL, NULL");
+            scope = level == MaterialLevel::SecondLevel ? QStringLiteral("COALESCE(C.SFMJ, 0) = 0") : QStringLiteral("1 = 1");
+        }
+    }
+    exec(db,
+         QStringLiteral("INSERT INTO GYSGH_TEMP (CLBH, CLMC, CLGG, JZDW, DJ, %1) WITH V (K, W, PT, PX, Q, A) AS (%2) "
+                        "SELECT %3, %4 FROM %5 %6 WHERE %7")
+             .arg(kSums.join(QStringLiteral(", ")), lines.parts.join(QStringLiteral(" UNION ALL ")), head,
+                  columns.join(QStringLiteral(", ")), from, joins.join(QLatin1Char(' ')), scope),
+         values);
+}
+
+// The two tests that drop a row without figures. The mixed one tests the first pair on its
+// quantity and amount and the others on a missing quantity or a zero amount; the quantity one
+// tests the others on their quantity.
+enum class Deletion { Mixed, Quantity };
+
+void deleteEmptyRows(Database& db, Deletion test)
+{
+    QStringList conditions{QStringLiteral("(SL1 IS NULL OR SL1 = 0)"), QStringLiteral("(JE1 IS NULL OR JE1 = 0)")};
+    for (const QString n : {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"), QString()})
+        conditions << QStringLiteral("(SL%1 IS NULL OR %2%1 = 0)").arg(n, test == Deletion::Mixed ? QStringLiteral("JE")
+                                                                                                  : QStringLiteral("SL"));
+    exec(db, QStringLiteral("DELETE FROM GYSGH_TEMP WHERE ") + conditions.join(QStringLiteral(" AND ")));
+}
+
+// What a builder writes at one level beyond its rows: the grand-total text (none where it writes
+// none) and its deletions in order.
+struct MatrixLevel {
+    std::optional<QString> grand;
+    std::vector<Deletion> deletions;
+};
+using MatrixLabels = std::array<MatrixLevel, 3>; // indexed by MaterialLevel
+
+void runMatrix(Database& db, const ReportPeriod& period, const PartyCodes& codes, MaterialLevel level,
+               const PartyLines& lines, const MatrixLabels& labels)
+{
+    exec(db, QStringLiteral("DELETE FROM GYSGH_TEMP"));
+    QVariantMap values{{QStringLiteral("sd"), period.start}, {QStringLiteral("ed"), period.end},
+                       {QStringLiteral("all"), kAllParties}, {QStringLiteral("c5"), kAllParties}};
+    for (int i = 0; i < 5; ++i)
+        values.insert(QStringLiteral("c%1").arg(i), boundText(codes[static_cast<size_t>(i)]));
+    insertRows(db, lines, level, values);
+    // The category rows of the two lower levels: second-level rows under their top-level
+    // category by its plain name, or the subtotals and totals of the detail.
+    if (level == MaterialLevel::SecondLevel) {
+        insertParentRows(db, kTable, kSums, RowLabel{}, Over::All);
+    } else if (level == MaterialLevel::AllMaterials) {
+        insertParentRows(db, kTable, kSums, QStringLiteral(" 小计"), Over::All);
+        insertParentRows(db, kTable, kSums, QStringLiteral(" 合计"), Over::Categories);
+    }
+    const MatrixLevel& l = labels[static_cast<size_t>(level)];
+    if (l.grand)
+        insertGrandRow(db, kTable, kSums, *l.grand, Over::TopLevel);
+    for (Deletion d : l.deletions)
+        deleteEmptyRows(db, d);
+}
+
+const QString kPeriod = QStringLiteral("%1.CZRQ >= :sd AND %1.CZRQ <= :ed");
+
+} // namespace
+
+void buildSupplierMatrix(Database& db, const ReportPeriod& period, const PartyCodes& codes, MaterialLevel level)
+{
+    static const MatrixLabels labels = {MatrixLevel{QStringLiteral("全部材料 总计"), {Deletion::Mixed}},
+                                        MatrixLevel{QStringLiteral("全部材料 总计"), {Deletion::Mixed, Deletion::Mixed}},
+                                        MatrixLevel{QStringLiteral("全部材料 总计"), {Deletion::Mixed, Deletion::Mixed}}};
+    const PartyLines lines{
+        {QStringLiteral("SELECT R.CLBH, R.GYSBH, 1, NULL, SUM(R.SJSL), SUM(R.SJJE) FROM RKD R WHERE R.JZBZ <> 0 "
+                        "AND R.XTBH <> 0 AND %1 GROUP BY R.CLBH, R.GYSBH")
+             .arg(kPeriod.arg(QStringLiteral("R"))),
+         QStringLiteral("SELECT H.CLBH, H.GYSBH, 2, NULL, -SUM(H.THSL), -SUM(H.THJE) FROM THD H WHERE H.JZBZ <> 0 "
+                        "AND H.XTBH <> 0 AND %1 GROUP BY H.CLBH, H.GYSBH")
+             .arg(kPeriod.arg(QStringLiteral("H")))},
+        Pricing::Average};
+    runMatrix(db, period, codes, level, lines, labels);
+}
+
+void buildUnitMatrixAvg(Database& db, const ReportPeriod& period, const PartyCodes& codes, MaterialLevel level)
+{
+    static const MatrixLabels labels = {
+        MatrixLevel{QStringLiteral("全部材料"), {Deletion::Quantity}},
+        MatrixLevel{std::nullopt, {Deletion::Mixed, Deletion::Quantity}},
+        MatrixLevel{QStringLiteral("全部材料 总计"), {Deletion::Quantity, Deletion::Quantity}}};
+    const PartyLines lines{
+        {QStringLiteral("SELECT L.CLBH, L.LLDWBH, 1, NULL, SUM(L.SJSL), SUM(L.SJJE) FROM LLD L WHERE L.JZBZ <> 0 "
+                        "AND L.XTBH <> 0 AND L.ZL = '1' AND %1 GROUP BY L.CLBH, L.LLDWBH")
+             .arg(kPeriod.arg(QStringLiteral("L"))),
+         QStringLiteral("SELECT T.CLBH, T.LLDWBH, 2, NULL, -SUM(T.THSL), -SUM(T.THJE) FROM TKD T WHERE T.JZBZ <> 0 "
+                        "AND T.XTBH <> 0 AND T.ZL = '1' AND %1 GROUP BY T.CLBH, T.LLDWBH")
+             .arg(kPeriod.arg(QStringLiteral("T")))},
+        Pricing::Average};
+    runMatrix(db, period, codes, level, lines, labels);
+}
+
+void buildUnitMatrixFifo(Database& db, const ReportPeriod& period, const PartyCodes& codes, MaterialLevel level)
+{
+    static const MatrixLabels labels = {MatrixLevel{QStringLiteral("全部材料 总计"), {Deletion::Mixed}},
+                                        MatrixLevel{std::nullopt, {Deletion::Mixed}},
+                                        MatrixLevel{QStringLiteral("全部材料 总计"), {Deletion::Mixed}}};
+    // Requisitions by the layers they took, each take at its value; unit returns at their own
+    // price, which at the detail level need no system number.
+    const QString issues = QStringLiteral("L.JZBZ <> 0 AND L.XTBH <> 0 AND L.ZL = '1' AND ") + kPeriod.arg(QStringLiteral("L"));
+    const QString returns = QStringLiteral("T.JZBZ <> 0 AND T.ZL = '1' AND ") + kPeriod.arg(QStringLiteral("T")) +
+                            (level == MaterialLevel::AllMaterials ? QString() : QStringLiteral(" AND T.XTBH <> 0"));
+    const PartyLines lines{
+        {QStringLiteral("SELECT X.CLBH, L.LLDWBH, 1, LR.SJDJ, SUM(X.CKSL), SUM(COALESCE(X.CKJE, LR.SJDJ * X.CKSL)) "
+                        "FROM XJXCSJB X JOIN LLD L ON L.ID = X.CKID JOIN RKD LR ON LR.ID = X.RKID WHERE %1 "
+                        "GROUP BY X.CLBH, L.LLDWBH, LR.SJDJ")
+             .arg(issues),
+         QStringLiteral("SELECT X.CLBH, L.LLDWBH, 1, LZ.KCDJ, SUM(X.CKSL), SUM(COALESCE(X.CKJE, LZ.KCDJ * X.CKSL)) "
+                        "FROM XJXCSJB X JOIN LLD L ON L.ID = X.CKID JOIN ZWCSH LZ ON LZ.ID = X.CSHID WHERE %1 "
+                        "GROUP BY X.CLBH, L.LLDWBH, LZ.KCDJ")
+             .arg(issues),
+         QStringLiteral("SELECT T.CLBH, T.LLDWBH, 2, T.THDJ, -SUM(T.THSL), -SUM(T.THJE) FROM TKD T WHERE %1 "
+                        "GROUP BY T.CLBH, T.LLDWBH, T.THDJ")
+             .arg(returns)},
+        Pricing::Layer};
+    runMatrix(db, period, codes, level, lines, labels);
+}
+
+ReportBuilder supplierMatrixBuilder(const ReportPeriod& period, const PartyCodes& codes, MaterialLevel level)
+{
+    return [=](Database& db) { buildSupplierMatrix(db, period, codes, level); };
+}
+
+ReportBuilder unitMatrixBuilder(CostingMethod method, const ReportPeriod& period, const PartyCodes& codes,
+                                MaterialLevel level)
+{
+    if (method == CostingFifo)
+        return [=](Database& db) { buildUnitMatrixFifo(db, period, codes, level); };
+    return [=](Database& db) { buildUnitMatrixAvg(db, period, codes, level); };
+}
+
+namespace {
+Outcome<std::vector<PartyChoice>> parties(Database& db, const QString& sql)
+{
+    return readRows<PartyChoice>(db, sql, {}, [](const Row& r) { return PartyChoice{r[0].toString(), r[1].toString()}; });
+}
+} // namespace
+
+Outcome<std::vector<PartyChoice>> matrixSuppliers(Database& db)
+{
+    return parties(db, QStringLiteral("SELECT BH, MC FROM GYS ORDER BY val(BH)"));
+}
+
+Outcome<std::vector<PartyChoice>> matrixUnits(Database& db)
+{
+    return parties(db, QStringLiteral("SELECT BH, MC FROM LLDW ORDER BY val(BH)"));
+}
+
+Outcome<PartyPlaces> choosePartyPlaces(const std::vector<PartyChoice>& chosen)
+{
+    if (chosen.size() > 5)
+        return Outcome<PartyPlaces>::refused(tooManyPartiesMessage());
+    if (chosen.empty())
+        return Outcome<PartyPlaces>::refused(noPartyMessage());
+    PartyPlaces places;
+    for (const PartyChoice& p : chosen) {
+        places.codes[static_cast<size_t>(places.count)] = p.code;
+        places.names[static_cast<size_t>(places.count)] = p.name;
+        ++places.count;
+    }
+    return Outcome<PartyPlaces>::success({}, places);
+}
+
+} // namespace morvane
