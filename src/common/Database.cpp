@@ -334,4 +334,63 @@ void Transaction::commit()
     done_ = true;
 }
 
+BulkInsert::BulkInsert(Database& db, const QString& sql)
+    : sql_(sql)
+{
+    if (!db.isOpen())
+        throw DbError(QStringLiteral("数据库未打开"), sql);
+    handle_ = rawHandle(db.handle());
+    if (!handle_)
+        throw DbError(QStringLiteral("数据库未打开"), sql);
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(handle_, text.constData(), int(text.size()), &statement_, nullptr) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(handle_));
+        sqlite3_finalize(statement_);
+        statement_ = nullptr;
+        throw DbError(message, sql);
+    }
+}
+
+BulkInsert::~BulkInsert() { sqlite3_finalize(statement_); }
+
+void BulkInsert::check(int code)
+{
+    if (code != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(handle_)), sql_);
+}
+
+void BulkInsert::bind(int position, qint64 value) { check(sqlite3_bind_int64(statement_, position, value)); }
+
+void BulkInsert::bind(int position, double value) { check(sqlite3_bind_double(statement_, position, value)); }
+
+void BulkInsert::bind(int position, const QString& value)
+{
+    if (value.isNull()) {
+        // Qt binds a null QString as NULL; keep the same meaning here.
+        bindNull(position);
+        return;
+    }
+    const QByteArray text = value.toUtf8();
+    check(sqlite3_bind_text(statement_, position, text.constData(), int(text.size()), SQLITE_TRANSIENT));
+}
+
+void BulkInsert::bindUtf8(int position, std::string_view value)
+{
+    check(sqlite3_bind_text(statement_, position, value.data(), int(value.size()), SQLITE_TRANSIENT));
+}
+
+void BulkInsert::bindNull(int position) { check(sqlite3_bind_null(statement_, position)); }
+
+void BulkInsert::insertRow()
+{
+    const int code = sqlite3_step(statement_);
+    if (code == SQLITE_DONE) {
+        sqlite3_reset(statement_);
+        return;
+    }
+    const QString message = QString::fromUtf8(sqlite3_errmsg(handle_));
+    sqlite3_reset(statement_);
+    throw DbError(message, sql_);
+}
+
 } // namespace morvane

@@ -6,8 +6,12 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <string_view>
 #include <stdexcept>
 #include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
 
 namespace morvane {
 
@@ -102,6 +106,32 @@ public:
 private:
     Database& db_;
     bool done_ = false;
+};
+
+// One INSERT prepared on the connection itself, for the few writes of hundreds of thousands of
+// rows: binding through Qt's generic values costs more than SQLite's write. Values are bound
+// by position from 1 and stay bound until insertRow(), which runs the row and throws DbError
+// on failure. Texts are copied by SQLite, so a temporary may be passed.
+class BulkInsert {
+public:
+    BulkInsert(Database& db, const QString& sql);
+    ~BulkInsert();
+    BulkInsert(const BulkInsert&) = delete;
+    BulkInsert& operator=(const BulkInsert&) = delete;
+
+    void bind(int position, qint64 value);
+    void bind(int position, double value);
+    void bind(int position, const QString& value);
+    // Text already in UTF-8, for values shared by many rows.
+    void bindUtf8(int position, std::string_view value);
+    void bindNull(int position);
+    void insertRow();
+
+private:
+    void check(int code);
+    sqlite3* handle_ = nullptr;
+    sqlite3_stmt* statement_ = nullptr;
+    QString sql_;
 };
 
 } // namespace morvane

@@ -10,6 +10,8 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 
 namespace morvane {
 
@@ -103,50 +105,57 @@ qint64 RentBook::writeRent(const QDate& start, const QDate& end)
     const std::vector<RentRow> rows = rentRows(lines, returns, start, end);
     if (rows.empty())
         return 0;
-    // Rows go in by blocks of many rows per statement, so a statement's fixed cost is paid once
-    // a block; the last block has a statement of its own size.
-    constexpr int kColumns = 13;
-    constexpr std::size_t kBlock = 64; // 832 values, under SQLite's oldest limit of 999
-    const auto statementFor = [&db](std::size_t count) {
-        QString sql = QStringLiteral("INSERT INTO ZL_TEMP (CLBH, CLMC, CLGG, JZDW, GYSBH, LLDWBH, JSSL, ZJSL, KSRQ, JSRQ, "
-                                     "DJ, TS, JE) VALUES ");
-        for (std::size_t i = 0; i < count; ++i)
-            sql += i == 0 ? QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                          : QStringLiteral(", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        return db.prepare(sql);
+    // Hundreds of thousands of rows: written through one statement on the connection itself,
+    // each line's texts encoded once for all of its rows.
+    BulkInsert insert(db, QStringLiteral("INSERT INTO ZL_TEMP (CLBH, CLMC, CLGG, JZDW, GYSBH, LLDWBH, JSSL, ZJSL, KSRQ, "
+                                         "JSRQ, DJ, TS, JE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    // A null text stays NULL, as binding it through Qt would write it.
+    const auto utf8 = [](const QString& text) -> std::optional<std::string> {
+        if (text.isNull())
+            return std::nullopt;
+        const QByteArray bytes = text.toUtf8();
+        return std::string(bytes.constData(), std::size_t(bytes.size()));
     };
-    QHash<qint64, QString> days;
-    const auto text = [&days](const QDate& d) {
-        auto it = days.constFind(d.toJulianDay());
-        if (it == days.constEnd())
-            it = days.insert(d.toJulianDay(), dateText(d));
+    const auto bindText = [&insert](int position, const std::optional<std::string>& text) {
+        if (text)
+            insert.bindUtf8(position, *text);
+        else
+            insert.bindNull(position);
+    };
+    struct LineTexts {
+        std::optional<std::string> code, name, spec, unit, lessor, consumer;
+    };
+    std::vector<LineTexts> texts(lines.size());
+    std::vector<bool> encoded(lines.size(), false);
+    QHash<qint64, std::string> days;
+    const auto dayText = [&](const QDate& d) -> const std::string& {
+        auto it = days.find(d.toJulianDay());
+        if (it == days.end())
+            it = days.insert(d.toJulianDay(), dateText(d).toStdString());
         return *it;
     };
-    const QString endText = dateText(end);
-    QSqlQuery block = statementFor(std::min(kBlock, rows.size()));
-    for (std::size_t first = 0; first < rows.size(); first += kBlock) {
-        const std::size_t count = std::min(kBlock, rows.size() - first);
-        if (count < kBlock && first > 0)
-            block = statementFor(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            const RentRow& r = rows[first + i];
+    const std::string endText = dateText(end).toStdString();
+    for (const RentRow& r : rows) {
+        LineTexts& t = texts[r.line];
+        if (!encoded[r.line]) {
             const RentLine& l = lines[r.line];
-            const int at = int(i) * kColumns;
-            block.bindValue(at, l.code);
-            block.bindValue(at + 1, l.name);
-            block.bindValue(at + 2, l.spec);
-            block.bindValue(at + 3, l.unit);
-            block.bindValue(at + 4, l.lessor);
-            block.bindValue(at + 5, l.consumer);
-            block.bindValue(at + 6, r.out);
-            block.bindValue(at + 7, r.change);
-            block.bindValue(at + 8, text(r.start));
-            block.bindValue(at + 9, endText);
-            block.bindValue(at + 10, r.rate);
-            block.bindValue(at + 11, r.days);
-            block.bindValue(at + 12, r.amount);
+            t = {utf8(l.code), utf8(l.name), utf8(l.spec), utf8(l.unit), utf8(l.lessor), utf8(l.consumer)};
+            encoded[r.line] = true;
         }
-        Database::run(block, {});
+        bindText(1, t.code);
+        bindText(2, t.name);
+        bindText(3, t.spec);
+        bindText(4, t.unit);
+        bindText(5, t.lessor);
+        bindText(6, t.consumer);
+        insert.bind(7, r.out);
+        insert.bind(8, r.change);
+        insert.bindUtf8(9, dayText(r.start));
+        insert.bindUtf8(10, endText);
+        insert.bind(11, r.rate);
+        insert.bind(12, qint64(r.days));
+        insert.bind(13, r.amount);
+        insert.insertRow();
     }
     return qint64(rows.size());
 }

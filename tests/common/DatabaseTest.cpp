@@ -118,6 +118,47 @@ TEST_F(DatabaseTest, BoundTextNeverBecomesSql)
     EXPECT_THROW(db.exec(QStringLiteral("SELECT nope FROM CZY")), DbError);
 }
 
+TEST_F(DatabaseTest, BulkInsertWritesTypedValuesAndFailsInsideTheCommand)
+{
+    {
+        Transaction tx(db);
+        BulkInsert insert(db, QStringLiteral("INSERT INTO KC (CLBH, KCSL, KCJE) VALUES (?, ?, ?)"));
+        insert.bind(1, QStringLiteral("钢'筋"));
+        insert.bind(2, qint64(3));
+        insert.bind(3, 0.1 + 0.2);
+        insert.insertRow();
+        insert.bindUtf8(1, "1002");
+        insert.bindNull(2);
+        insert.bind(3, QString()); // a null text is NULL
+        insert.insertRow();
+        tx.commit();
+    }
+    const std::vector<Row> rows = db.rows(QStringLiteral("SELECT CLBH, KCSL, KCJE FROM KC ORDER BY rowid"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].at(0).toString(), QStringLiteral("钢'筋"));
+    EXPECT_EQ(rows[0].at(1).toLongLong(), 3);
+    EXPECT_EQ(rows[0].at(2).toDouble(), 0.1 + 0.2);
+    EXPECT_EQ(rows[1].at(0).toString(), QStringLiteral("1002"));
+    EXPECT_TRUE(rows[1].at(1).isNull());
+    EXPECT_TRUE(rows[1].at(2).isNull());
+
+    // A failing row throws, and the command's transaction takes back the rows before it.
+    try {
+        Transaction tx(db);
+        BulkInsert insert(db, QStringLiteral("INSERT INTO KC (CLBH) VALUES (?)"));
+        insert.bindUtf8(1, "2001");
+        insert.insertRow();
+        insert.bindUtf8(1, "1002"); // unique CLBH
+        insert.insertRow();
+        tx.commit();
+        FAIL() << "the duplicate row should have failed";
+    } catch (const DbError& e) {
+        EXPECT_FALSE(e.message().isEmpty());
+    }
+    EXPECT_EQ(count("KC"), 2);
+    EXPECT_THROW(BulkInsert(db, QStringLiteral("INSERT INTO nope VALUES (?)")), DbError);
+}
+
 TEST(DatabaseOpen, RefusesMissingFilesAndNonDatabases)
 {
     QTemporaryDir dir;
