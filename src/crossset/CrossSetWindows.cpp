@@ -101,27 +101,35 @@ QDateEdit* CrossSetWindow::datePicker(QWidget* parent, const QString& name, cons
     return edit;
 }
 
+void CrossSetWindow::layOutPeriodDialog(PeriodDialogParts parts, const QString& frameName, const QString& frameCaption,
+                                        const QString& startLabel, const QString& endLabel, QSize twips)
+{
+    QGroupBox*& frame = parts.frame;
+    frame = make<QGroupBox>(frameName, frameCaption);
+    parts.labels[0] = makeNamed<QLabel>(frame, QStringLiteral("Label1_0"), startLabel);
+    parts.labels[1] = makeNamed<QLabel>(frame, QStringLiteral("Label1_1"), endLabel);
+    parts.pickers[2] = datePicker(frame, QStringLiteral("DTPicker1_2"), today());
+    parts.pickers[1] = datePicker(frame, QStringLiteral("DTPicker1_1"), firstOfMonth(today()));
+    parts.buttons[0] = makeButton(this, QStringLiteral("确  定(&Q)"), QStringLiteral("Command1_0"));
+    parts.buttons[1] = makeButton(this, QStringLiteral("取  消(&X)"), QStringLiteral("Command1_1"));
+    auto* grid = new QGridLayout(frame);
+    for (int i = 0; i < 2; ++i) {
+        grid->addWidget(parts.labels[i], i, 0);
+        grid->addWidget(parts.pickers[i + 1], i, 1);
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(ListBox1);
+    layout->addWidget(frame);
+    layout->addLayout(buttonRow({parts.buttons[0], parts.buttons[1]}));
+    placeInTwips(0, 0, twips.width(), twips.height());
+}
+
 // ---------------------------------------------------------------------------------------------
 
 FrmZtGysqk::FrmZtGysqk(Shell& shell) : CrossSetWindow(shell, QStringLiteral("FrmZtGysqk"), QStringLiteral("供应商欠款汇总表"))
 {
-    Frame1 = make<QGroupBox>(QStringLiteral("Frame1"), QStringLiteral("选择日期"));
-    Label1[0] = makeNamed<QLabel>(Frame1, QStringLiteral("Label1_0"), QStringLiteral("起始日期："));
-    Label1[1] = makeNamed<QLabel>(Frame1, QStringLiteral("Label1_1"), QStringLiteral("终止日期："));
-    DTPicker1[2] = datePicker(Frame1, QStringLiteral("DTPicker1_2"), today());
-    DTPicker1[1] = datePicker(Frame1, QStringLiteral("DTPicker1_1"), firstOfMonth(today()));
-    Command1[0] = makeButton(this, QStringLiteral("确  定(&Q)"), QStringLiteral("Command1_0"));
-    Command1[1] = makeButton(this, QStringLiteral("取  消(&X)"), QStringLiteral("Command1_1"));
-    auto* grid = new QGridLayout(Frame1);
-    for (int i = 0; i < 2; ++i) {
-        grid->addWidget(Label1[i], i, 0);
-        grid->addWidget(DTPicker1[i + 1], i, 1);
-    }
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(ListBox1);
-    layout->addWidget(Frame1);
-    layout->addLayout(buttonRow({Command1[0], Command1[1]}));
-    placeInTwips(0, 0, 5790, 4485);
+    layOutPeriodDialog({Frame1, Label1, DTPicker1, Command1}, QStringLiteral("Frame1"), QStringLiteral("选择日期"),
+                       QStringLiteral("起始日期："), QStringLiteral("终止日期："), QSize(5790, 4485));
     for (int i = 0; i < 2; ++i)
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
 }
@@ -182,23 +190,8 @@ void FrmZtKcpd::Command1_Click(int index)
 
 FrmZtjxcmx::FrmZtjxcmx(Shell& shell) : CrossSetWindow(shell, QStringLiteral("FrmZtjxcmx"), QStringLiteral("进销存汇总报表"))
 {
-    Frame3 = make<QGroupBox>(QStringLiteral("Frame3"), QStringLiteral("选择时间"));
-    Label1[0] = makeNamed<QLabel>(Frame3, QStringLiteral("Label1_0"), QStringLiteral("起始时间："));
-    Label1[1] = makeNamed<QLabel>(Frame3, QStringLiteral("Label1_1"), QStringLiteral("终止时间："));
-    DTPicker1[2] = datePicker(Frame3, QStringLiteral("DTPicker1_2"), today());
-    DTPicker1[1] = datePicker(Frame3, QStringLiteral("DTPicker1_1"), firstOfMonth(today()));
-    Command1[0] = makeButton(this, QStringLiteral("确  定(&Q)"), QStringLiteral("Command1_0"));
-    Command1[1] = makeButton(this, QStringLiteral("取  消(&X)"), QStringLiteral("Command1_1"));
-    auto* grid = new QGridLayout(Frame3);
-    for (int i = 0; i < 2; ++i) {
-        grid->addWidget(Label1[i], i, 0);
-        grid->addWidget(DTPicker1[i + 1], i, 1);
-    }
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(ListBox1);
-    layout->addWidget(Frame3);
-    layout->addLayout(buttonRow({Command1[0], Command1[1]}));
-    placeInTwips(0, 0, 6240, 4410);
+    layOutPeriodDialog({Frame3, Label1, DTPicker1, Command1}, QStringLiteral("Frame3"), QStringLiteral("选择时间"),
+                       QStringLiteral("起始时间："), QStringLiteral("终止时间："), QSize(6240, 4410));
     for (int i = 0; i < 2; ++i)
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
 }

@@ -4,6 +4,7 @@
 #include "platform/WorkWindow.h"
 
 #include <QDate>
+#include <QSize>
 #include <vector>
 
 class QComboBox;
@@ -38,6 +39,16 @@ protected:
     QDate today() const;
     static QDate firstOfMonth(const QDate& day) { return QDate(day.year(), day.month(), 1); }
     QDateEdit* datePicker(QWidget* parent, const QString& name, const QDate& date);
+    // The two windows that ask for a period alone: the set list over a frame of two labelled
+    // dates (DTPicker1[1] the first of this month, DTPicker1[2] today), 确定 and 取消 under it.
+    struct PeriodDialogParts {
+        QGroupBox*& frame;
+        QLabel* (&labels)[2];
+        QDateEdit* (&pickers)[3];
+        QPushButton* (&buttons)[2];
+    };
+    void layOutPeriodDialog(PeriodDialogParts parts, const QString& frameName, const QString& frameCaption,
+                            const QString& startLabel, const QString& endLabel, QSize twips);
 
     Shell& shell_;
 
