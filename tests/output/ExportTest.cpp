@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <functional>
 
 using namespace morvane;
@@ -257,6 +258,19 @@ TEST_F(ExportTest, MonthlyCaptionsGoAboveTheirPlaceholders)
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->text(4, 10), QStringLiteral("甲队"));
     EXPECT_EQ(sheet->text(4, 12), QStringLiteral("领料单位二"));
+}
+
+TEST_F(ExportTest, TheTemplateListOfTheSettingsWindowNamesEveryInstalledTemplate)
+{
+    QStringList installed;
+    for (const QString& file : QDir(QStringLiteral(":/templates")).entryList(QDir::Files))
+        installed << QFileInfo(file).completeBaseName();
+    QStringList listed;
+    for (const Row& r : db().rows(QStringLiteral("SELECT BT FROM BBXX")))
+        listed << r.at(0).toString();
+    installed.sort();
+    listed.sort();
+    EXPECT_EQ(listed, installed);
 }
 
 TEST_F(ExportTest, ResultGridQueryRunsWithItsBoundValues)
