@@ -35,69 +35,33 @@ namespace {
 const QString kBrowse = QStringLiteral("凭证浏览");
 const QString kNew = QStringLiteral("凭证增加");
 const QString kModify = QStringLiteral("凭证修改");
+
+DatedLinesLayout adjustmentLayout()
+{
+    DatedLinesLayout l;
+    l.title = QStringLiteral("数据处理填写");
+    l.projectLabel = 2;
+    l.headers = {QString(), QStringLiteral("  材料编号"), QStringLiteral("  材料名称"), QStringLiteral("  材料规格"),
+                 QStringLiteral("  单    位"), QStringLiteral("  库存金额"), QStringLiteral("  处理金额"),
+                 QStringLiteral("  备         注")};
+    l.columnWidth = 1100;
+    l.remarkColumn = G::Remark;
+    l.remarkWidth = 1500;
+    l.captions = {QStringLiteral("增  加(&A)"), QStringLiteral("保  存(&S)"), QStringLiteral("修  改(&U)"),
+                  QStringLiteral("删  除(&D)"), QStringLiteral("恢  复(&R)"), QStringLiteral("退  出(&X)"),
+                  QStringLiteral("打  印(&P)"), QStringLiteral("查  询(&F)")};
+    l.place = QRect(2835, 2880, 10560, 5910);
+    return l;
+}
+
 } // namespace
 
 FDZ::FDZ(Shell& shell)
-    : WorkWindow(QStringLiteral("FDZ"), QStringLiteral("数据处理"), QStringLiteral("采购计划")), shell_(shell),
-      grid_(shell.session().MoneyFormat, shell.session().QtyFormat)
+    : DatedLinesWindow(QStringLiteral("FDZ"), QStringLiteral("数据处理"), QStringLiteral("采购计划"), adjustmentLayout(),
+                       kBrowse),
+      shell_(shell), grid_(shell.session().MoneyFormat, shell.session().QtyFormat)
 {
-    Label1 = make<QLabel>(QStringLiteral("Label1"), QStringLiteral("数据处理填写"));
-    QFont title(QStringLiteral("黑体"));
-    title.setPointSizeF(14.25);
-    title.setBold(true);
-    Label1->setFont(title);
-    Label1->setAlignment(Qt::AlignCenter);
-    Label2[0] = make<QLabel>(QStringLiteral("Label2_0"), QStringLiteral("操作日期："));
-    DTP = make<QDateEdit>(QStringLiteral("DTP"));
-    DTP->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    DTP->setCalendarPopup(true);
-    Label2[2] = make<QLabel>(QStringLiteral("Label2_2"), QStringLiteral("工程项目："));
-    Text1[0] = make<QLineEdit>(QStringLiteral("Text1_0"));
-    SelectAllOnFocus::install(Text1[0]);
-    Label3 = make<QLabel>(QStringLiteral("Label3"), kBrowse);
-
-    MFG = make<QTableWidget>(QStringLiteral("MFG"), 0, G::ColumnCount);
-    MFG->setHorizontalHeaderLabels({QString(), QStringLiteral("  材料编号"), QStringLiteral("  材料名称"),
-                                    QStringLiteral("  材料规格"), QStringLiteral("  单    位"), QStringLiteral("  库存金额"),
-                                    QStringLiteral("  处理金额"), QStringLiteral("  备         注")});
-    for (int c = 0; c < G::ColumnCount; ++c)
-        MFG->setColumnWidth(c, twips(1100));
-    MFG->setColumnWidth(G::Remark, twips(1500));
-    MFG->setColumnHidden(G::Id, true);
-    MFG->verticalHeader()->hide();
-    MFG->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    MFG->setSelectionMode(QAbstractItemView::SingleSelection);
-    Text2 = new CellEditor(MFG);
-    Text2->setObjectName(QStringLiteral("Text2"));
-    Command2 = makeNamed<QToolButton>(MFG->viewport(), QStringLiteral("Command2"));
-    Command2->setText(QStringLiteral("…"));
-    Command2->hide();
     editing_ = new GridAdapter(grid_, MFG, Text2, Command2);
-
-    const QStringList captions{QStringLiteral("增  加(&A)"), QStringLiteral("保  存(&S)"), QStringLiteral("修  改(&U)"),
-                               QStringLiteral("删  除(&D)"), QStringLiteral("恢  复(&R)"), QStringLiteral("退  出(&X)"),
-                               QStringLiteral("打  印(&P)"), QStringLiteral("查  询(&F)")};
-    for (int i = 0; i < 8; ++i)
-        Command1[i] = makeButton(this, captions[i], QStringLiteral("Command1_%1").arg(i));
-
-    auto* header = new QGridLayout;
-    header->addWidget(Label1, 0, 0, 1, 4);
-    header->addWidget(Label3, 0, 4);
-    header->addWidget(Label2[0], 1, 0);
-    header->addWidget(DTP, 1, 1);
-    header->addWidget(Label2[2], 1, 2);
-    header->addWidget(Text1[0], 1, 3);
-    auto* buttons = new QVBoxLayout;
-    for (int i : {0, 1, 2, 3, 4, 7, 6, 5})
-        buttons->addWidget(Command1[i]);
-    buttons->addStretch();
-    auto* body = new QHBoxLayout;
-    body->addWidget(MFG, 1);
-    body->addLayout(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(header);
-    layout->addLayout(body, 1);
-    placeInTwips(2835, 2880, 10560, 5910);
 
     for (int i = 0; i < 8; ++i)
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
@@ -111,15 +75,7 @@ FDZ::FDZ(Shell& shell)
         if (column == G::Code && grid_.mode() != G::Mode::Browse)
             Command2->show();
     });
-    // Nothing floats over a cell that scrolled away.
-    auto scrolled = [this] {
-        Text2->dismiss();
-        Command2->hide();
-        if (MFG->currentRow() >= 0)
-            MFG->setCurrentCell(MFG->currentRow(), G::Name);
-    };
-    connect(MFG->verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
-    connect(MFG->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+    dismissEditorsOnScroll(G::Name);
 
     // The material picker writes into the current line, with the material's stock value.
     pickLine_ = std::make_unique<ControllerLineTarget>(grid_, *editing_, MFG, Text2, Command2);

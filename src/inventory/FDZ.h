@@ -1,6 +1,6 @@
 #pragma once
 #include "inventory/ValueAdjustmentGrid.h"
-#include "platform/WorkWindow.h"
+#include "platform/DatedLinesWindow.h"
 
 #include <memory>
 
@@ -20,7 +20,7 @@ class Shell;
 
 // The value adjustments of one date: listed, new lines entered with materials from the picker,
 // listed lines changed or deleted, each save moving the stock values with them.
-class FDZ : public WorkWindow {
+class FDZ : public DatedLinesWindow {
     Q_OBJECT
 public:
     explicit FDZ(Shell& shell);
@@ -29,16 +29,6 @@ public:
     void load();       // the opening steps, also 恢复 and the end of a new-line save
     void fillList();   // the adjustments of the date shown
     void Command1_Click(int index);
-
-    QLabel* Label1;
-    QLabel* Label2[3] = {};
-    QDateEdit* DTP;
-    QLineEdit* Text1[1];
-    QLabel* Label3; // the mode caption
-    QTableWidget* MFG;
-    CellEditor* Text2;
-    QToolButton* Command2;
-    QPushButton* Command1[8];
 
     const ValueAdjustmentGrid& grid() const { return grid_; }
 

@@ -36,68 +36,34 @@ namespace morvane {
 
 using G = PlanGrid;
 
-FJHTXD::FJHTXD(Shell& shell)
-    : WorkWindow(QStringLiteral("FJHTXD"), QStringLiteral("工程材料计划填写单"), QStringLiteral("采购计划")), shell_(shell),
-      grid_(shell.session().QtyFormat)
+namespace {
+
+DatedLinesLayout planLayout()
 {
-    Label1 = make<QLabel>(QStringLiteral("Label1"), QStringLiteral("工程材料计划填写单"));
-    QFont title(QStringLiteral("黑体"));
-    title.setPointSizeF(14.25);
-    title.setBold(true);
-    Label1->setFont(title);
-    Label1->setAlignment(Qt::AlignCenter);
-    Label2[0] = make<QLabel>(QStringLiteral("Label2_0"), QStringLiteral("操作日期："));
-    DTP = make<QDateEdit>(QStringLiteral("DTP"));
-    DTP->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    DTP->setCalendarPopup(true);
-    Label2[1] = make<QLabel>(QStringLiteral("Label2_1"), QStringLiteral("工程项目："));
-    Text1[0] = make<QLineEdit>(QStringLiteral("Text1_0"));
+    DatedLinesLayout l;
+    l.title = QStringLiteral("工程材料计划填写单");
+    l.projectLabel = 1;
+    l.headers = {QString(), QStringLiteral("  材料编号"), QStringLiteral("  材料名称"), QStringLiteral("  材料规格"),
+                 QStringLiteral("  单    位"), QStringLiteral("  数    量"), QStringLiteral("  备         注")};
+    l.columnWidth = 1300;
+    l.remarkColumn = G::Remark;
+    l.remarkWidth = 1700;
+    l.captions = {QStringLiteral("增  加(&A)"), QStringLiteral("保  存(&S)"), QStringLiteral("修  改(&G)"),
+                  QStringLiteral("删  除(&D)"), QStringLiteral("恢  复(&H)"), QStringLiteral("退  出(&X)"),
+                  QStringLiteral("打  印(&P)"), QStringLiteral("查  询(&F)")};
+    l.place = QRect(0, 0, 10560, 5910);
+    return l;
+}
+
+} // namespace
+
+FJHTXD::FJHTXD(Shell& shell)
+    : DatedLinesWindow(QStringLiteral("FJHTXD"), QStringLiteral("工程材料计划填写单"), QStringLiteral("采购计划"),
+                       planLayout(), G::caption(G::Mode::Browse)),
+      shell_(shell), grid_(shell.session().QtyFormat)
+{
     Text1[0]->setReadOnly(true);
-    SelectAllOnFocus::install(Text1[0]);
-    Label3 = make<QLabel>(QStringLiteral("Label3"), G::caption(G::Mode::Browse));
-
-    MFG = make<QTableWidget>(QStringLiteral("MFG"), 0, G::ColumnCount);
-    MFG->setHorizontalHeaderLabels({QString(), QStringLiteral("  材料编号"), QStringLiteral("  材料名称"),
-                                    QStringLiteral("  材料规格"), QStringLiteral("  单    位"), QStringLiteral("  数    量"),
-                                    QStringLiteral("  备         注")});
-    for (int c = 0; c < G::ColumnCount; ++c)
-        MFG->setColumnWidth(c, twips(1300));
-    MFG->setColumnWidth(G::Remark, twips(1700));
-    MFG->setColumnHidden(G::Id, true);
-    MFG->verticalHeader()->hide();
-    MFG->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    MFG->setSelectionMode(QAbstractItemView::SingleSelection);
-    Text2 = new CellEditor(MFG);
-    Text2->setObjectName(QStringLiteral("Text2"));
-    Command2 = makeNamed<QToolButton>(MFG->viewport(), QStringLiteral("Command2"));
-    Command2->setText(QStringLiteral("…"));
-    Command2->hide();
     editing_ = new GridAdapter(grid_, MFG, Text2, Command2);
-
-    const QStringList captions{QStringLiteral("增  加(&A)"), QStringLiteral("保  存(&S)"), QStringLiteral("修  改(&G)"),
-                               QStringLiteral("删  除(&D)"), QStringLiteral("恢  复(&H)"), QStringLiteral("退  出(&X)"),
-                               QStringLiteral("打  印(&P)"), QStringLiteral("查  询(&F)")};
-    for (int i = 0; i < 8; ++i)
-        Command1[i] = makeButton(this, captions[i], QStringLiteral("Command1_%1").arg(i));
-
-    auto* header = new QGridLayout;
-    header->addWidget(Label1, 0, 0, 1, 4);
-    header->addWidget(Label3, 0, 4);
-    header->addWidget(Label2[0], 1, 0);
-    header->addWidget(DTP, 1, 1);
-    header->addWidget(Label2[1], 1, 2);
-    header->addWidget(Text1[0], 1, 3);
-    auto* buttons = new QVBoxLayout;
-    for (int i : {0, 1, 2, 3, 4, 7, 6, 5})
-        buttons->addWidget(Command1[i]);
-    buttons->addStretch();
-    auto* body = new QHBoxLayout;
-    body->addWidget(MFG, 1);
-    body->addLayout(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(header);
-    layout->addLayout(body, 1);
-    placeInTwips(0, 0, 10560, 5910);
 
     for (int i = 0; i < 8; ++i)
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
@@ -110,15 +76,7 @@ FJHTXD::FJHTXD(Shell& shell)
         if (column == G::Code && grid_.mode() == G::Mode::New)
             Command2->show();
     });
-    // Nothing floats over a cell that scrolled away.
-    auto scrolled = [this] {
-        Text2->dismiss();
-        Command2->hide();
-        if (MFG->currentRow() >= 0)
-            MFG->setCurrentCell(MFG->currentRow(), G::Name);
-    };
-    connect(MFG->verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
-    connect(MFG->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+    dismissEditorsOnScroll(G::Name);
 
     pickLine_ = std::make_unique<ControllerLineTarget>(grid_, *editing_, MFG, Text2, Command2);
     Pickers::of(shell_).attachMaterialLine(MaterialCaller::Plan, this, pickLine_.get());

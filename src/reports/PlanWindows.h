@@ -1,5 +1,6 @@
 #pragma once
 #include "reports/PlanGrid.h"
+#include "platform/DatedLinesWindow.h"
 #include "platform/WorkWindow.h"
 
 #include <QDate>
@@ -25,7 +26,7 @@ class Shell;
 
 // The project's material plan of one date: its lines listed, new lines entered with materials
 // from the picker, the lines shown changed or deleted; the mode caption in Label3.
-class FJHTXD : public WorkWindow {
+class FJHTXD : public DatedLinesWindow {
     Q_OBJECT
 public:
     explicit FJHTXD(Shell& shell);
@@ -34,16 +35,6 @@ public:
     void load();     // the opening steps, also 恢复 and the end of a save of new lines
     void fillList(); // the lines of the date shown
     void Command1_Click(int index);
-
-    QLabel* Label1;
-    QLabel* Label2[2] = {};
-    QDateEdit* DTP;
-    QLineEdit* Text1[1];
-    QLabel* Label3; // the mode caption
-    QTableWidget* MFG;
-    CellEditor* Text2;
-    QToolButton* Command2;
-    QPushButton* Command1[8];
 
     const PlanGrid& grid() const { return grid_; }
 
