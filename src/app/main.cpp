@@ -1,24 +1,6 @@
-#include "admin/Register.h"
-#include "catalogue/Register.h"
+#include "app/Subsystems.h"
 #include "common/DataPaths.h"
 #include "common/Session.h"
-#include "inventory/Register.h"
-#include "posting/Register.h"
-#include "queries/Register.h"
-#include "issues/Register.h"
-#include "issues/UnitReturnRegister.h"
-#include "output/ReportExport.h"
-#include "output/SlipPrinting.h"
-#include "payables/PaymentRegister.h"
-#include "payables/RentalRegister.h"
-#include "receipts/Register.h"
-#include "registers/Register.h"
-#include "crossset/Register.h"
-#include "directinout/Register.h"
-#include "reports/Register.h"
-#include "results/Register.h"
-#include "returns/Register.h"
-#include "search/Register.h"
 #include "common/Clock.h"
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
@@ -49,25 +31,7 @@ int main(int argc, char** argv)
         return 1;
     }
     Shell shell(session);
-    registerCatalogue(shell);
-    registerRegisters(shell);
-    registerInventory(shell);
-    registerReceipts(shell);
-    registerReturns(shell);
-    registerSearch(shell);
-    registerPosting(shell);
-    registerIssues(shell);
-    registerUnitReturns(shell);
-    registerDirectInOut(shell);
-    registerRental(shell);
-    registerPayables(shell);
-    registerReports(shell);
-    registerCrossSet(shell);
-    registerResults(shell);
-    registerOutput(shell);
-    registerSlips(shell);
-    registerAdmin(shell);
-    registerQueries(shell);
+    registerSubsystems(shell);
     shell.start();
     return app.exec();
 }

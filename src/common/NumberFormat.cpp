@@ -88,4 +88,16 @@ QString formatTo(double value, const QString& pattern)
     return QString::fromStdString(roundedText(value, patternDecimals(pattern)));
 }
 
+QString plainText(double value)
+{
+    if (value == 0 || !std::isfinite(value))
+        return QStringLiteral("0");
+    // The shortest fixed text that reads back as the same double: what was stored, nothing more.
+    char text[400];
+    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    if (written.ec != std::errc())
+        return QString::number(value, 'f', 6);
+    return QString::fromLatin1(text, int(written.ptr - text));
+}
+
 } // namespace morvane

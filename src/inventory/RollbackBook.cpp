@@ -4,7 +4,7 @@
 #include "common/Database.h"
 #include "common/Passwords.h"
 #include "common/Session.h"
-#include "inventory/StockBook.h"
+#include "ledger/StockBook.h"
 
 namespace morvane {
 

@@ -5,7 +5,7 @@
 #include "common/PeriodLock.h"
 #include "common/Session.h"
 #include "common/TypedNumber.h"
-#include "inventory/StockBook.h"
+#include "ledger/StockBook.h"
 
 #include <optional>
 

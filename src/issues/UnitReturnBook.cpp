@@ -557,10 +557,7 @@ std::optional<QString> UnitReturnBook::unitName(const QString& code)
 
 std::optional<MaterialNames> UnitReturnBook::material(const QString& code)
 {
-    const auto rows = session_.DbConnection.rows(QStringLiteral("SELECT CLMC, CLGG FROM CLJBXXB WHERE CLBH = ?"), {code});
-    if (rows.empty())
-        return std::nullopt;
-    return MaterialNames{rows.front().at(0).toString(), rows.front().at(1).toString()};
+    return lookUpMaterial(session_.DbConnection, code);
 }
 
 } // namespace morvane

@@ -1,6 +1,7 @@
 #pragma once
 #include "common/Outcome.h"
 #include "common/TypedNumber.h"
+#include "ledger/MaterialLine.h"
 
 #include <QDate>
 #include <QString>
@@ -89,10 +90,6 @@ struct ReturnSearch {
 // What the two condition windows offer in their drop-down lists.
 struct SearchChoices {
     QStringList unitCodes, voucherNumbers, sites, buildings;
-};
-
-struct MaterialNames {
-    QString name, spec;
 };
 
 // Returns of material from consuming units: rows of TKD sharing one system number, each

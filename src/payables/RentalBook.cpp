@@ -210,9 +210,9 @@ Outcome<std::vector<RentalLine>> RentalBook::voucherLines(qint64 number)
         });
 }
 
-Outcome<ReturnSheet> RentalBook::linesForReturn(qint64 number, const QDate& today)
+Outcome<RentalReturnSheet> RentalBook::linesForReturn(qint64 number, const QDate& today)
 {
-    return guarded<ReturnSheet>([&] {
+    return guarded<RentalReturnSheet>([&] {
         Database& db = session_.DbConnection;
         Transaction tx(db, Transaction::Deferred);
         const auto rows = db.rows(
@@ -222,11 +222,11 @@ Outcome<ReturnSheet> RentalBook::linesForReturn(qint64 number, const QDate& toda
                            "INNER JOIN LLDW W ON B.LLDWBH = W.BH WHERE B.DJBH = ? ORDER BY B.ID"),
             {number});
         if (rows.empty())
-            return Outcome<ReturnSheet>::refused(noRentalMessage());
+            return Outcome<RentalReturnSheet>::refused(noRentalMessage());
         const QHash<qint64, Taken> taken = takenByLine(db, kLinesOfRental, {number});
         tx.commit();
 
-        ReturnSheet sheet;
+        RentalReturnSheet sheet;
         const Row& first = rows.front();
         sheet.rentalNumber = number;
         sheet.lessorCode = trimmed(first.at(10));
@@ -239,26 +239,26 @@ Outcome<ReturnSheet> RentalBook::linesForReturn(qint64 number, const QDate& toda
         for (const Row& r : rows) {
             const qint64 id = r.at(0).toLongLong();
             const Taken t = taken.value(id);
-            ReturnLine line{id, trimmed(r.at(1)), trimmed(r.at(2)), trimmed(r.at(3)), trimmed(r.at(4)),
+            RentalReturnLine line{id, trimmed(r.at(1)), trimmed(r.at(2)), trimmed(r.at(3)), trimmed(r.at(4)),
                             r.at(5).toDouble(), r.at(6).toDouble(), r.at(7).toDouble()};
             line.remaining = line.rentedQty - t.qty;
             line.due = rentUpTo(r.at(8).toDouble(), dateFromColumn(r.at(9)).daysTo(today)) - t.amount;
             sheet.lines.push_back(line);
         }
-        return Outcome<ReturnSheet>::success({}, sheet);
+        return Outcome<RentalReturnSheet>::success({}, sheet);
     });
 }
 
-RentalOutcome RentalBook::saveReturn(const ReturnInput& input) { return writeReturn(0, input, false); }
+RentalOutcome RentalBook::saveReturn(const RentalReturnInput& input) { return writeReturn(0, input, false); }
 
-RentalOutcome RentalBook::replaceReturn(qint64 number, const ReturnInput& input)
+RentalOutcome RentalBook::replaceReturn(qint64 number, const RentalReturnInput& input)
 {
     if (number <= 0)
         return RentalOutcome::refused(noRentalMessage());
     return writeReturn(number, input, true);
 }
 
-RentalOutcome RentalBook::writeReturn(qint64 number, const ReturnInput& input, bool replacing)
+RentalOutcome RentalBook::writeReturn(qint64 number, const RentalReturnInput& input, bool replacing)
 {
     if (input.rentalNumber <= 0)
         return RentalOutcome::refused(noRentalMessage());
@@ -362,9 +362,9 @@ Outcome<std::vector<RentalListRow>> RentalBook::returns()
         {}, listRow);
 }
 
-Outcome<ReturnSheet> RentalBook::returnLines(qint64 number, const QDate& today)
+Outcome<RentalReturnSheet> RentalBook::returnLines(qint64 number, const QDate& today)
 {
-    return guarded<ReturnSheet>([&] {
+    return guarded<RentalReturnSheet>([&] {
         Database& db = session_.DbConnection;
         Transaction tx(db, Transaction::Deferred);
         const auto rows = db.rows(
@@ -375,11 +375,11 @@ Outcome<ReturnSheet> RentalBook::returnLines(qint64 number, const QDate& today)
                            "WHERE Z.DJBH = ? ORDER BY Z.ID"),
             {number});
         if (rows.empty())
-            return Outcome<ReturnSheet>::refused(noRentalMessage());
+            return Outcome<RentalReturnSheet>::refused(noRentalMessage());
         const QHash<qint64, Taken> taken = takenByLine(db, kLinesOfReturn, {number});
         tx.commit();
 
-        ReturnSheet sheet;
+        RentalReturnSheet sheet;
         const Row& first = rows.front();
         sheet.returnNumber = number;
         sheet.rentalNumber = first.at(14).toLongLong();
@@ -395,7 +395,7 @@ Outcome<ReturnSheet> RentalBook::returnLines(qint64 number, const QDate& today)
         for (const Row& r : rows) {
             const qint64 id = r.at(0).toLongLong();
             const Taken t = taken.value(id);
-            ReturnLine line{id, trimmed(r.at(1)), trimmed(r.at(2)), trimmed(r.at(3)), trimmed(r.at(4)),
+            RentalReturnLine line{id, trimmed(r.at(1)), trimmed(r.at(2)), trimmed(r.at(3)), trimmed(r.at(4)),
                             r.at(5).toDouble(), r.at(6).toDouble(), r.at(7).toDouble()};
             line.returnedQty = r.at(16).toDouble();
             line.returnedAmount = r.at(17).toDouble();
@@ -404,7 +404,7 @@ Outcome<ReturnSheet> RentalBook::returnLines(qint64 number, const QDate& today)
             line.due = rentUpTo(r.at(8).toDouble(), dateFromColumn(r.at(9)).daysTo(today)) - t.amount + line.returnedAmount;
             sheet.lines.push_back(line);
         }
-        return Outcome<ReturnSheet>::success({}, sheet);
+        return Outcome<RentalReturnSheet>::success({}, sheet);
     });
 }
 

@@ -46,7 +46,7 @@ struct RentalInput {
 
 // A line of the return grid: a rental line with what is still out and the rent due up to
 // today, and, for a stored return, what it gave back.
-struct ReturnLine {
+struct RentalReturnLine {
     qint64 rentalLineId = 0;
     QString code, name, spec, unit;
     double rentedQty = 0, rate = 0, deposit = 0;
@@ -57,18 +57,18 @@ struct ReturnLine {
 
 // What the return window shows of a rental voucher or of a stored return: the header from the
 // first line, then the lines.
-struct ReturnSheet {
+struct RentalReturnSheet {
     qint64 rentalNumber = 0; // ZLBIAO.DJBH
     qint64 returnNumber = 0; // ZLHZ.DJBH; 0 for a new return
     QString lessorCode, lessorName, unitCode, unitName;
     QString rentalDate;      // ZLRQ
     QString returnDate;      // HZRQ of a stored return
     qint64 days = 0;         // today (a stored return: its date) less the rental date
-    std::vector<ReturnLine> lines;
+    std::vector<RentalReturnLine> lines;
 };
 
 // A return as the window holds it.
-struct ReturnInput {
+struct RentalReturnInput {
     qint64 rentalNumber = 0; // the rental voucher the lines come from
     QString dateText;        // HZRQ
     QString lessorCode, unitCode;
@@ -146,16 +146,16 @@ public:
     Outcome<std::vector<RentalLine>> voucherLines(qint64 number);
     // The lines of a rental voucher for a new return, with what is still out and the rent due.
     // Refused when the voucher has no line to show.
-    Outcome<ReturnSheet> linesForReturn(qint64 number, const QDate& today);
+    Outcome<RentalReturnSheet> linesForReturn(qint64 number, const QDate& today);
 
     // Returns of rented tools. Every line of the grid is stored, those returning nothing too.
-    RentalOutcome saveReturn(const ReturnInput& input);
-    RentalOutcome replaceReturn(qint64 number, const ReturnInput& input);
+    RentalOutcome saveReturn(const RentalReturnInput& input);
+    RentalOutcome replaceReturn(qint64 number, const RentalReturnInput& input);
     RentalOutcome removeReturn(qint64 number);
 
     Outcome<std::vector<RentalListRow>> returns();
     // A stored return: each row with what its rental line has still out besides it.
-    Outcome<ReturnSheet> returnLines(qint64 number, const QDate& today);
+    Outcome<RentalReturnSheet> returnLines(qint64 number, const QDate& today);
 
     // The rental voucher query: the list rows the first given condition selects; a voucher
     // number that is no whole number, or a date that is no date, selects nothing.
@@ -164,7 +164,7 @@ public:
 
 private:
     RentalOutcome writeVoucher(qint64 number, const RentalInput& input, bool replacing);
-    RentalOutcome writeReturn(qint64 number, const ReturnInput& input, bool replacing);
+    RentalOutcome writeReturn(qint64 number, const RentalReturnInput& input, bool replacing);
 
     Session& session_;
 };

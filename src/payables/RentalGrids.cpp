@@ -74,10 +74,10 @@ RentalReturnGrid::RentalReturnGrid(QString moneyFormat, QString qtyFormat)
 {
 }
 
-void RentalReturnGrid::load(const std::vector<ReturnLine>& lines, bool stored)
+void RentalReturnGrid::load(const std::vector<RentalReturnLine>& lines, bool stored)
 {
     clearRows();
-    for (const ReturnLine& l : lines) {
+    for (const RentalReturnLine& l : lines) {
         addRow({QString(), QString::number(l.rentalLineId), QString(), l.code, l.name, l.spec, l.unit, quantity(l.rentedQty),
                 money(l.rate), money(l.deposit), quantity(l.remaining), money(l.due),
                 stored ? quantity(l.returnedQty) : QString(), stored ? money(l.returnedAmount) : QString()});
@@ -111,9 +111,9 @@ void RentalReturnGrid::typed(int row, int column, const QString& text)
     setCell(row, Returned, text);
 }
 
-std::vector<ReturnInput::Line> RentalReturnGrid::lines() const
+std::vector<RentalReturnInput::Line> RentalReturnGrid::lines() const
 {
-    std::vector<ReturnInput::Line> out;
+    std::vector<RentalReturnInput::Line> out;
     for (int r = 0; r < rowCount(); ++r) {
         // A last row without a material is no line.
         if (r == rowCount() - 1 && cell(r, Code).trimmed().isEmpty())

@@ -49,7 +49,7 @@ public:
     bool editing() const { return editing_; }
 
     // A stored return shows its own quantities and amounts; a new one leaves them to be typed.
-    void load(const std::vector<ReturnLine>& lines, bool stored);
+    void load(const std::vector<RentalReturnLine>& lines, bool stored);
     bool editable(int row, int column) const override { return editing_ && GridController::editable(row, column); }
     QList<int> navigationKeys() const override { return {}; }
     // Digits, Enter and Backspace; everything else is dropped.
@@ -63,7 +63,7 @@ public:
         return over;
     }
 
-    std::vector<ReturnInput::Line> lines() const;
+    std::vector<RentalReturnInput::Line> lines() const;
 
 private:
     bool editing_ = true;

@@ -479,9 +479,9 @@ void Forhz::chooseRental()
     DTPicker1->setDate(shell_.session().clock.today());
 }
 
-ReturnInput Forhz::input() const
+RentalReturnInput Forhz::input() const
 {
-    ReturnInput v;
+    RentalReturnInput v;
     v.rentalNumber = Label3->text().toLongLong();
     v.dateText = dateText(DTPicker1->date());
     v.lessorCode = TextBox1[0]->text();
@@ -574,7 +574,7 @@ bool Forhz::showRental(qint64 number)
         report(QStringLiteral("租赁单无法打开："), sheet.message);
     if (!sheet.done())
         return false;
-    const ReturnSheet& s = sheet.detail;
+    const RentalReturnSheet& s = sheet.detail;
     TextBox1[0]->setText(s.lessorCode);
     TextBox1[1]->setText(s.unitCode);
     TextBox1[2]->setText(s.lessorName);
@@ -595,7 +595,7 @@ bool Forhz::showReturn(qint64 number)
         report(QStringLiteral("还租单无法打开："), sheet.message);
     if (!sheet.done())
         return false;
-    const ReturnSheet& s = sheet.detail;
+    const RentalReturnSheet& s = sheet.detail;
     TextBox1[0]->setText(s.lessorCode);
     TextBox1[1]->setText(s.unitCode);
     TextBox1[2]->setText(s.lessorName);

@@ -114,7 +114,7 @@ private:
     void modify();
     void query();
     void showDays();
-    ReturnInput input() const;
+    RentalReturnInput input() const;
 
     Shell& shell_;
     RentalReturnGrid grid_;

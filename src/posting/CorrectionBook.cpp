@@ -6,7 +6,7 @@
 #include "common/PeriodLock.h"
 #include "common/Session.h"
 #include "common/VoucherNumbering.h"
-#include "inventory/StockBook.h"
+#include "ledger/StockBook.h"
 
 namespace morvane {
 

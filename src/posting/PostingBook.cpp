@@ -5,7 +5,7 @@
 #include "common/DateText.h"
 #include "common/Session.h"
 #include "inventory/FifoAllocator.h"
-#include "inventory/StockBook.h"
+#include "ledger/StockBook.h"
 
 #include <QHash>
 #include <QSet>

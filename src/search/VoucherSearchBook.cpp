@@ -114,14 +114,7 @@ Outcome<OfferedNumbers> VoucherSearchBook::returnNumbers()
 Outcome<std::optional<MaterialNames>> VoucherSearchBook::material(const QString& code)
 {
     using Found = std::optional<MaterialNames>;
-    return guarded<Found>([&] {
-        // Any code of the catalogue answers, a category's as well as a material's.
-        const auto rows =
-            db_.rows(QStringLiteral("SELECT CLMC, CLGG FROM CLJBXXB WHERE CLBH = ? COLLATE NOCASE ORDER BY CLBH"), {code});
-        if (rows.empty())
-            return Outcome<Found>::success({}, std::nullopt);
-        return Outcome<Found>::success({}, MaterialNames{rows.front().at(0).toString(), rows.front().at(1).toString()});
-    });
+    return guarded<Found>([&] { return Outcome<Found>::success({}, lookUpMaterial(db_, code)); });
 }
 
 Outcome<std::vector<FoundReceipt>> VoucherSearchBook::searchReceipts(const VoucherConditions& c)

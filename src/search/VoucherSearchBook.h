@@ -1,5 +1,6 @@
 #pragma once
 #include "common/Outcome.h"
+#include "ledger/MaterialLine.h"
 
 #include <QDate>
 #include <QString>
@@ -27,11 +28,6 @@ struct OfferedNumbers {
     QStringList voucherNumbers; // RKD.YSDJH or THD.THDJH
     QStringList invoiceNumbers; // FPBH
     QStringList chequeNumbers;  // RKD.ZPH; none for returns
-};
-
-struct MaterialNames {
-    QString name; // CLMC
-    QString spec; // CLGG
 };
 
 // What a search asks for. An empty text sets no condition; any other text, blanks included,

@@ -45,6 +45,8 @@ public:
     void registerWindow(const QString& name, WindowFactory factory);
     bool hasWindow(const QString& name) const { return factories_.contains(name); }
     QWidget* createWindow(const QString& name);
+    // The names of every registered work window.
+    QStringList windowNames() const { return factories_.keys(); }
     // Opens (or brings to the front) a registered work window in the main window; null when
     // there is no main window or the window refused to open.
     QWidget* openWindow(const QString& name);

@@ -36,6 +36,16 @@ TEST(NumberFormat, UnknownPatternsCountAsTwoDecimals)
     EXPECT_EQ(formatTo(3.14159, QStringLiteral("rubbish")), QStringLiteral("3.14"));
 }
 
+TEST(NumberFormat, PlainTextKeepsEveryStoredDigitWithoutExponent)
+{
+    const std::pair<double, const char*> cases[] = {
+        {3456780, "3456780"}, {12345.13, "12345.13"}, {0.5, "0.5"},         {-0.0, "0"},
+        {-2.75, "-2.75"},     {1e-7, "0.0000001"},    {1.0e15, "1000000000000000"}, {0.1 + 0.2, "0.30000000000000004"},
+    };
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(plainText(value), QString::fromLatin1(text)) << value;
+}
+
 TEST(JetVal, ReadsTheLeadingNumber)
 {
     struct Case {

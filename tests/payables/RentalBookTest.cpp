@@ -33,7 +33,7 @@ protected:
         EXPECT_TRUE(saved.done()) << saved.message.toStdString();
         return saved.detail.number;
     }
-    qint64 saveReturn(const ReturnInput& input)
+    qint64 saveReturn(const RentalReturnInput& input)
     {
         const RentalOutcome saved = book().saveReturn(input);
         EXPECT_TRUE(saved.done()) << saved.message.toStdString();
@@ -417,7 +417,7 @@ TEST(RentalGridTyping, NumbersAreWrittenThroughTheirPatternsAtEveryKey)
 TEST(RentalReturnGridTyping, AQuantityAboveWhatIsStillOutEmptiesTheCell)
 {
     RentalReturnGrid grid(QStringLiteral("0.00"), QStringLiteral("0.00"));
-    ReturnLine line;
+    RentalReturnLine line;
     line.rentalLineId = 5;
     line.code = QStringLiteral("M1");
     line.rentedQty = 10;

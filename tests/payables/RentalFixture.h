@@ -34,10 +34,10 @@ inline RentalInput rentalOf(std::vector<RentalInput::Line> lines, const char* da
     return v;
 }
 
-inline ReturnInput returnOf(qint64 rental, std::vector<ReturnInput::Line> lines, const char* date = "2026-12-14",
+inline RentalReturnInput returnOf(qint64 rental, std::vector<RentalReturnInput::Line> lines, const char* date = "2026-12-14",
                             const char* lessor = "01", const char* unit = "U1")
 {
-    ReturnInput v;
+    RentalReturnInput v;
     v.rentalNumber = rental;
     v.dateText = QString::fromLatin1(date);
     v.lessorCode = QString::fromLatin1(lessor);

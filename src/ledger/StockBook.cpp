@@ -1,4 +1,4 @@
-#include "inventory/StockBook.h"
+#include "ledger/StockBook.h"
 
 #include "common/Database.h"
 #include "common/Session.h"

@@ -1,0 +1,48 @@
+#pragma once
+#include "common/Database.h"
+#include "ledger/VoucherTables.h"
+
+#include <QString>
+#include <optional>
+
+namespace morvane {
+
+// The material figures every voucher line carries, whatever its table: the material as the
+// catalogue names it, how it is valued, and the line's own price, quantity and amount.
+struct MaterialLine {
+    QString code;          // CLBH
+    QString name;          // CLMC
+    QString specification; // CLGG
+    QString unit;          // JZDW
+    bool plannedPricing = false; // CLJBXXB.JJFS
+    double plannedPrice = 0;     // CLJBXXB.JHDJ
+    double price = 0;
+    double qty = 0;
+    double amount = 0;
+    double paid = 0; // receipts only
+    QString remark;
+
+    // The value the books carry for this line: planned price times quantity, or the amount.
+    double value() const { return ledger::valueOf(plannedPricing, plannedPrice, qty, amount); }
+    double valuedPrice() const { return ledger::priceOf(plannedPricing, plannedPrice, price); }
+};
+
+// The columns a MaterialLine is read from, in reading order, for a line of `table` under
+// `line` joined to its catalogue row under `material`. A column the table lacks reads NULL.
+QString materialLineColumns(const ledger::VoucherTable& table, const QString& line,
+                            const QString& material = QStringLiteral("C"));
+inline constexpr int MaterialLineColumnCount = 11;
+// Reads the columns above from a row, starting at `first`.
+MaterialLine readMaterialLine(const Row& row, int first = 0);
+
+// A material's name and specification as the catalogue holds them.
+struct MaterialNames {
+    QString name; // CLMC
+    QString spec; // CLGG
+};
+
+// Looks a code up in the catalogue, a category's as well as a material's, letter case aside
+// (an exact match first); nothing when no row has it. Throws DbError when the read fails.
+std::optional<MaterialNames> lookUpMaterial(Database& db, const QString& code);
+
+} // namespace morvane

@@ -1,0 +1,67 @@
+#pragma once
+#include <QString>
+
+// The vocabulary of the books: the voucher tables, the flags every book tests and the valuation
+// of a line. Each rule is written here once; a book builds its statements from these pieces and
+// never spells a flag test or the planned-price rule itself.
+namespace morvane::ledger {
+
+// A table of voucher lines and the columns of its figures. A column a table lacks is empty.
+struct VoucherTable {
+    const char* name;   // the table
+    const char* price;  // unit price
+    const char* qty;    // quantity
+    const char* amount; // amount
+    const char* paid;   // amount paid to the supplier
+    const char* remark; // the line's remark
+};
+
+inline constexpr VoucherTable Receipts{"RKD", "SJDJ", "SJSL", "SJJE", "YFJE", "CZZM"};
+inline constexpr VoucherTable SupplierReturns{"THD", "THDJ", "THSL", "THJE", "", ""};
+inline constexpr VoucherTable Issues{"LLD", "SJDJ", "SJSL", "SJJE", "", "BZ"};
+inline constexpr VoucherTable UnitReturns{"TKD", "THDJ", "THSL", "THJE", "", ""};
+inline constexpr VoucherTable Rentals{"ZLBIAO", "DJ", "ZLSL", "JE", "", ""};
+inline constexpr VoucherTable RentalReturns{"ZLHZ", "DJ", "HZSL", "HZJE", "", ""};
+
+// "A.column", or "NULL" when the table has no such column, so a column list keeps its shape.
+QString column(const QString& alias, const char* name);
+
+// Flag tests on the line under alias, each NULL-safe: a NULL flag counts as no. Yes/no columns
+// are tested against 0, never against 1.
+QString posted(const QString& alias);   // JZBZ set
+QString unposted(const QString& alias); // JZBZ clear or NULL
+QString reversed(const QString& alias); // CZBZ set
+QString notReversed(const QString& alias);
+QString returned(const QString& alias); // THBZ set
+QString notReturned(const QString& alias);
+QString settled(const QString& alias);  // ZJBZ: a provisional receipt line already settled
+QString notSettled(const QString& alias);
+
+// The two halves of a direct in-out voucher: a receipt line paired with an issue line through
+// CKID, and the issue line flagged ZJZC. Neither ever passes through stock.
+QString directPairReceipt(const QString& alias);    // RKD.CKID names an issue line
+QString notDirectPairReceipt(const QString& alias); // an ordinary receipt line (CKID NULL or 0)
+QString directIssue(const QString& alias);          // LLD.ZJZC set
+QString notDirectIssue(const QString& alias);       // an ordinary issue line
+
+// What a write stores in a flag: 1 for yes, 0 for no.
+inline constexpr int Yes = 1;
+inline constexpr int No = 0;
+
+// The valuation of a line: a material flagged for planned pricing (CLJBXXB.JJFS) is valued at
+// its planned price JHDJ, any other at the line's own figures. `material` is the alias of the
+// catalogue row joined to the line.
+QString isPlanned(const QString& material = QStringLiteral("C"));
+// The line's value: quantity times planned price, or the line's amount.
+QString valueOf(const QString& qty, const QString& amount, const QString& material = QStringLiteral("C"));
+// The line's price: the planned price, or the line's price.
+QString priceOf(const QString& price, const QString& material = QStringLiteral("C"));
+
+// The same rule in C++ for figures already read.
+inline double valueOf(bool planned, double plannedPrice, double qty, double amount)
+{
+    return planned ? qty * plannedPrice : amount;
+}
+inline double priceOf(bool planned, double plannedPrice, double price) { return planned ? plannedPrice : price; }
+
+} // namespace morvane::ledger
