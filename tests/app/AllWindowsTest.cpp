@@ -1,6 +1,7 @@
 #include "app/Subsystems.h"
 #include "payables/RentalBook.h"
 #include "payables/RentalWindows.h"
+#include "support/LedgerRows.h"
 #include "support/MainWindowFixture.h"
 
 #include <QTableWidget>
@@ -21,7 +22,7 @@ TEST_F(AllWindowsTest, EveryRegisteredWindowOpensAndCloses)
         SCOPED_TRACE(mode == CostingFifo ? "first-in first-out" : "moving average");
         useSet(mode);
         // The voucher entry windows open only once a month-end close exists.
-        session->DbConnection.exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-11-30')"));
+        LedgerRows(session->DbConnection).close(QStringLiteral("2026-11-30"));
         rebuildShell();
         QStringList names = shell->windowNames();
         names.sort();

@@ -5,6 +5,7 @@
 #include "reports/ReportFixture.h"
 #include "shell/AccountSetBook.h"
 #include "support/Fixtures.h"
+#include "support/LedgerRows.h"
 
 #include <QFile>
 #include <memory>
@@ -109,37 +110,36 @@ protected:
                           bool posted = true, const QString& kind = QStringLiteral("采购入库"),
                           const QString& supplier = {}, double paid = 0, qint64 xtbh = 1, bool reversed = false)
     {
-        return db.insert(QStringLiteral("INSERT INTO RKD (XTBH, CLBH, CZRQ, SJDJ, SJSL, SJJE, JZBZ, ZL, GYSBH, YFJE, CZBZ) "
-                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                         {xtbh, code, date, qty != 0 ? amount / qty : 0, qty, amount, posted ? 1 : 0, kind, supplier,
-                          paid, reversed ? 1 : 0});
+        return LedgerRows(db).receipt({.material = code, .qty = qty, .amount = amount, .date = date, .systemNumber = xtbh,
+                                       .kind = kind, .supplier = supplier, .paid = paid, .posted = posted,
+                                       .reversed = reversed});
     }
     static qint64 supplierReturn(Database& db, const QString& code, const QString& date, double qty, double amount,
                                  const QString& supplier = {}, bool posted = true)
     {
-        return db.insert(QStringLiteral("INSERT INTO THD (XTBH, CLBH, CZRQ, THDJ, THSL, THJE, JZBZ, ZL, GYSBH) "
-                                        "VALUES (1, ?, ?, ?, ?, ?, ?, '采购退货', ?)"),
-                         {code, date, qty != 0 ? amount / qty : 0, qty, amount, posted ? 1 : 0, supplier});
+        return LedgerRows(db).supplierReturn(
+            {.material = code, .qty = qty, .amount = amount, .date = date, .supplier = supplier, .posted = posted});
     }
     // kind "1" requisition, "2" transfer.
     static qint64 issue(Database& db, const QString& code, const QString& date, double qty, double amount,
                         const QString& kind = QStringLiteral("1"), bool posted = true)
     {
-        return db.insert(QStringLiteral("INSERT INTO LLD (XTBH, CLBH, CZRQ, SJDJ, SJSL, SJJE, ZL, LLDWBH, JZBZ) "
-                                        "VALUES (1, ?, ?, ?, ?, ?, ?, 'U', ?)"),
-                         {code, date, qty != 0 ? amount / qty : 0, qty, amount, kind, posted ? 1 : 0});
+        return LedgerRows(db).issue({.material = code, .qty = qty, .amount = amount, .date = date, .kind = kind,
+                                     .unit = QStringLiteral("U"), .posted = posted});
     }
     static qint64 opening(Database& db, const QString& code, double qty, double amount, double price)
     {
-        return db.insert(QStringLiteral("INSERT INTO ZWCSH (CLBH, KCDJ, KCSL, KCJE) VALUES (?, ?, ?, ?)"),
-                         {code, price, qty, amount});
+        return LedgerRows(db).opening(code, qty, amount, price);
     }
     // A take of an issue line from a receipt layer or an opening layer (the other id 0).
     static void take(Database& db, qint64 issueId, const QString& code, qint64 receiptId, qint64 openingId, double qty)
     {
-        db.exec(QStringLiteral("INSERT INTO XJXCSJB (CLBH, RKID, CSHID, CKID, CKSL, SYSL) VALUES (?, ?, ?, ?, ?, 0)"),
-                {code, receiptId ? QVariant(receiptId) : QVariant(), openingId ? QVariant(openingId) : QVariant(),
-                 issueId, qty});
+        TakeRow t{.material = code, .issueLine = issueId, .qty = qty, .left = 0};
+        if (receiptId)
+            t.receiptLine = receiptId;
+        if (openingId)
+            t.openingRow = openingId;
+        LedgerRows(db).take(t);
     }
     static void adjustment(Database& db, const QString& code, const QString& date, double amount)
     {

@@ -1,6 +1,7 @@
 #pragma once
 #include "common/Database.h"
 #include "support/Fixtures.h"
+#include "support/LedgerRows.h"
 
 #include <QStringList>
 
@@ -13,36 +14,31 @@ protected:
     using Base::Base;
     Database& db() { return this->session->DbConnection; }
 
+    LedgerRows rows() { return LedgerRows(db()); }
+
     void material(const QString& code, const QString& name = QStringLiteral("螺纹钢"), bool planned = false,
                   double plannedPrice = 0)
     {
-        db().exec(QStringLiteral("INSERT INTO CLJBXXB (CLBH, SJBH, CLMC, CLGG, JZDW, SFMJ, JJFS, JHDJ) VALUES (?, ?, ?, "
-                                 "'Φ12', '吨', 1, ?, ?)"),
-                  {code, code.left(1), name, planned ? 1 : 0, plannedPrice});
+        rows().material({.code = code, .name = name, .parent = code.left(1), .spec = QStringLiteral("Φ12"),
+                         .planned = planned, .plannedPrice = plannedPrice});
     }
     qint64 opening(const QString& code, double qty, double amount, double price = -1)
     {
-        return db().insert(QStringLiteral("INSERT INTO ZWCSH (CLBH, KCDJ, KCSL, KCJE) VALUES (?, ?, ?, ?)"),
-                           {code, price >= 0 ? price : (qty != 0 ? amount / qty : 0), qty, amount});
+        return rows().opening(code, qty, amount, price >= 0 ? std::optional<double>(price) : std::nullopt);
     }
     qint64 receipt(const QString& code, double qty, double amount, bool posted = true, const QString& date = "2026-12-01",
                    qint64 xtbh = 1, bool reversed = false)
     {
-        return db().insert(QStringLiteral("INSERT INTO RKD (XTBH, CLBH, CZRQ, SJDJ, SJSL, SJJE, JZBZ, CZBZ, ZL) VALUES "
-                                          "(?, ?, ?, ?, ?, ?, ?, ?, '采购入库')"),
-                           {xtbh ? QVariant(xtbh) : QVariant(), code, date, qty != 0 ? amount / qty : 0, qty, amount,
-                            posted ? 1 : 0, reversed ? 1 : 0});
+        return rows().receipt({.material = code, .qty = qty, .amount = amount, .date = date,
+                               .systemNumber = xtbh ? std::optional<qint64>(xtbh) : std::nullopt, .posted = posted,
+                               .reversed = reversed});
     }
+    // An issue line before the allocation prices it: no price or amount yet.
     qint64 issueLine(const QString& code, double qty, const QString& date = "2026-12-10", qint64 xtbh = 1)
     {
-        return db().insert(QStringLiteral("INSERT INTO LLD (XTBH, CLBH, CZRQ, SJSL, ZL, JZBZ) VALUES (?, ?, ?, ?, '1', 1)"),
-                           {xtbh ? QVariant(xtbh) : QVariant(), code, date, qty});
+        return rows().issue({.material = code, .qty = qty, .date = date, .systemNumber = xtbh, .posted = true});
     }
-    void stock(const QString& code, double qty, double amount)
-    {
-        db().exec(QStringLiteral("DELETE FROM KC WHERE CLBH = ?"), {code});
-        db().exec(QStringLiteral("INSERT INTO KC (CLBH, KCSL, KCJE) VALUES (?, ?, ?)"), {code, qty, amount});
-    }
+    void stock(const QString& code, double qty, double amount) { rows().stock(code, qty, amount); }
     std::pair<double, double> kc(const QString& code)
     {
         const auto rows = db().rows(QStringLiteral("SELECT KCSL, KCJE FROM KC WHERE CLBH = ?"), {code});

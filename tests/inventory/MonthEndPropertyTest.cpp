@@ -93,9 +93,8 @@ protected:
         const double qty = pick(1, 16) * 0.5;
         const double price = price_();
         const double amount = session->roundMoney(qty * price);
-        db().exec(QStringLiteral("INSERT INTO RKD (XTBH, CLBH, CZRQ, SJDJ, SJSL, SJJE, JZBZ, ZL) VALUES "
-                                 "(?, ?, ?, ?, ?, ?, 1, '采购入库')"),
-                  {++xtbh, code, dateText(day), price, qty, amount});
+        rows().receipt({.material = code, .qty = qty, .amount = amount, .price = price, .date = dateText(day),
+                        .systemNumber = ++xtbh, .posted = true});
         moveStock(code, qty, amount);
     }
     void issue(const QString& code)
@@ -105,9 +104,8 @@ protected:
         if (qty > held + 1e-9)
             return;
         Transaction tx(db());
-        const qint64 line = db().insert(QStringLiteral("INSERT INTO LLD (XTBH, CLBH, CZRQ, SJSL, ZL, JZBZ) VALUES "
-                                                       "(?, ?, ?, ?, '1', 1)"),
-                                        {++xtbh, code, dateText(day), qty});
+        const qint64 line =
+            rows().issue({.material = code, .qty = qty, .date = dateText(day), .systemNumber = ++xtbh, .posted = true});
         if (mode == CostingFifo) {
             const FifoAllocation a = FifoAllocator(*session).allocate(line, code, qty);
             ASSERT_TRUE(a.error.isEmpty()) << a.error.toStdString();
@@ -135,9 +133,9 @@ protected:
         if (qty <= 0)
             return;
         const double amount = session->roundMoney(qty * r[1].toDouble());
-        db().exec(QStringLiteral("INSERT INTO THD (XTBH, CLBH, CZRQ, THDJ, THSL, THJE, RKID, JZBZ) VALUES "
-                                 "(?, ?, ?, ?, ?, ?, ?, 1)"),
-                  {++xtbh, code, dateText(day), r[1], qty, amount, r[0]});
+        rows().supplierReturn({.material = code, .qty = qty, .amount = amount, .price = r[1].toDouble(),
+                               .date = dateText(day), .systemNumber = ++xtbh, .receiptLine = r[0].toLongLong(),
+                               .posted = true});
         moveStock(code, -qty, -amount);
     }
     void returnFromUnit(const QString& code)
@@ -154,12 +152,11 @@ protected:
             return;
         const double price = session->roundMoney(l[2].toDouble() / l[1].toDouble());
         const double amount = session->roundMoney(price * qty);
-        db().exec(QStringLiteral("INSERT INTO TKD (XTBH, CLBH, CZRQ, THDJ, THSL, THJE, LLID, ZL, JZBZ) VALUES "
-                                 "(?, ?, ?, ?, ?, ?, ?, '1', 1)"),
-                  {++xtbh, code, dateText(day), price, qty, amount, l[0]});
+        rows().unitReturn({.material = code, .qty = qty, .amount = amount, .price = price, .date = dateText(day),
+                           .systemNumber = ++xtbh, .issueLine = l[0].toLongLong(), .posted = true});
         if (mode == CostingFifo) // what comes back is a layer of its own, drawn on like any receipt
-            db().exec(QStringLiteral("INSERT INTO RKD (CLBH, CZRQ, SJDJ, SJSL, SJJE, JZBZ) VALUES (?, ?, ?, ?, ?, 1)"),
-                      {code, dateText(day), price, qty, amount});
+            rows().receipt({.material = code, .qty = qty, .amount = amount, .price = price, .date = dateText(day),
+                            .systemNumber = std::nullopt, .kind = QString(), .posted = true});
         moveStock(code, qty, amount);
     }
     void stockCount(const QString& code)
@@ -200,8 +197,7 @@ protected:
         } else if (variant == 5) {
             // A line saved but not posted: the close refuses inside its transaction.
             day = day.addDays(1);
-            db().exec(QStringLiteral("INSERT INTO LLD (XTBH, CLBH, CZRQ, SJSL, ZL, JZBZ) VALUES (?, '1001', ?, 1, '1', 0)"),
-                      {++xtbh, dateText(day)});
+            rows().issue({.material = QStringLiteral("1001"), .qty = 1, .date = dateText(day), .systemNumber = ++xtbh});
             clock.set(day.addDays(1), kNow);
             const MonthEndResult r = MonthEndBook(*session).close();
             EXPECT_EQ(r.detail.refusal, MonthEndCheckResult::Unposted);
@@ -299,8 +295,12 @@ protected:
 
 TEST_F(MonthEndPropertyTest, EveryCloseHoldsTheSumOfEveryMovementUpToIt)
 {
+    // MORVANE_PROPERTY_SEEDS=N runs N more seeds besides the three fixed ones, for a long run by hand.
+    std::vector<unsigned> seeds{11u, 23u, 47u};
+    for (unsigned more = qEnvironmentVariableIntValue("MORVANE_PROPERTY_SEEDS"), s = 1; s <= more; ++s)
+        seeds.push_back(1000 + s);
     for (CostingMethod mode : {CostingFifo, CostingMovingAverage})
-        for (unsigned seed : {11u, 23u, 47u}) {
+        for (unsigned seed : seeds) {
             SCOPED_TRACE(testing::Message() << "costing mode " << int(mode) << ", seed " << seed);
             materials.clear();
             run(mode, seed);

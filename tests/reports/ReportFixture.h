@@ -1,6 +1,7 @@
 #pragma once
 #include "common/Database.h"
 #include "support/Fixtures.h"
+#include "support/LedgerRows.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -50,48 +51,47 @@ protected:
         db().exec(QStringLiteral("INSERT INTO LLDW (BH, MC) VALUES ('U', '一工区'), ('V', '二工区')"));
     }
 
+    LedgerRows rows() { return LedgerRows(db()); }
+
     qint64 opening(const QString& code, double qty, double amount, double price)
     {
-        return db().insert(QStringLiteral("INSERT INTO ZWCSH (CLBH, KCDJ, KCSL, KCJE) VALUES (?, ?, ?, ?)"),
-                           {code, price, qty, amount});
+        return rows().opening(code, qty, amount, price);
     }
     qint64 receipt(const QString& code, const QString& date, double qty, double amount, bool posted = true,
                    qint64 xtbh = 1, const QString& kind = QStringLiteral("采购入库"), const QString& supplier = {},
                    double paid = 0)
     {
-        return db().insert(QStringLiteral("INSERT INTO RKD (XTBH, CLBH, CZRQ, SJDJ, SJSL, SJJE, JZBZ, ZL, GYSBH, YFJE) "
-                                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                           {xtbh, code, date, qty != 0 ? amount / qty : 0, qty, amount, posted ? 1 : 0, kind, supplier,
-                            paid});
+        return rows().receipt({.material = code, .qty = qty, .amount = amount, .date = date, .systemNumber = xtbh,
+                               .kind = kind, .supplier = supplier, .paid = paid, .posted = posted});
     }
     qint64 supplierReturn(const QString& code, const QString& date, double qty, double amount, bool posted = true,
                           const QString& kind = QStringLiteral("采购退货"), const QString& supplier = {})
     {
-        return db().insert(QStringLiteral("INSERT INTO THD (XTBH, CLBH, CZRQ, THDJ, THSL, THJE, JZBZ, ZL, GYSBH) "
-                                          "VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                           {code, date, qty != 0 ? amount / qty : 0, qty, amount, posted ? 1 : 0, kind, supplier});
+        return rows().supplierReturn(
+            {.material = code, .qty = qty, .amount = amount, .date = date, .kind = kind, .supplier = supplier, .posted = posted});
     }
     // An issue line: kind "1" requisition, "2" transfer.
     qint64 issue(const QString& code, const QString& date, double qty, double amount, const QString& unit,
                  const QString& kind = QStringLiteral("1"), qint64 xtbh = 1)
     {
-        return db().insert(QStringLiteral("INSERT INTO LLD (XTBH, CLBH, CZRQ, SJDJ, SJSL, SJJE, ZL, LLDWBH, JZBZ) "
-                                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1)"),
-                           {xtbh, code, date, qty != 0 ? amount / qty : 0, qty, amount, kind, unit});
+        return rows().issue({.material = code, .qty = qty, .amount = amount, .date = date, .systemNumber = xtbh,
+                             .kind = kind, .unit = unit, .posted = true});
     }
     qint64 unitReturn(const QString& code, const QString& date, double qty, double amount, const QString& unit,
                       const QString& kind = QStringLiteral("1"))
     {
-        return db().insert(QStringLiteral("INSERT INTO TKD (XTBH, CLBH, CZRQ, THDJ, THSL, THJE, ZL, LLDWBH, JZBZ) "
-                                          "VALUES (1, ?, ?, ?, ?, ?, ?, ?, 1)"),
-                           {code, date, qty != 0 ? amount / qty : 0, qty, amount, kind, unit});
+        return rows().unitReturn(
+            {.material = code, .qty = qty, .amount = amount, .date = date, .kind = kind, .unit = unit, .posted = true});
     }
     // A take of an issue line from a receipt layer (receiptId) or an opening layer (openingId).
     void take(qint64 issueId, const QString& code, qint64 receiptId, qint64 openingId, double qty, double value)
     {
-        db().exec(QStringLiteral("INSERT INTO XJXCSJB (CLBH, RKID, CSHID, CKID, CKSL, SYSL, CKJE) VALUES (?, ?, ?, ?, ?, 0, ?)"),
-                  {code, receiptId ? QVariant(receiptId) : QVariant(), openingId ? QVariant(openingId) : QVariant(),
-                   issueId, qty, value});
+        TakeRow t{.material = code, .issueLine = issueId, .qty = qty, .value = value, .left = 0};
+        if (receiptId)
+            t.receiptLine = receiptId;
+        if (openingId)
+            t.openingRow = openingId;
+        rows().take(t);
     }
     void count(const QString& code, const QString& date, double qty, double amount)
     {
