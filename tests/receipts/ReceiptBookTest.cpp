@@ -369,8 +369,8 @@ TEST_F(ReceiptBookTest, WhatTheWindowReadsNumbersInUseUnitsAndTheLoadedVoucher)
     const auto loaded = book().load(1, kPurchase);
     ASSERT_TRUE(loaded.done());
     ASSERT_EQ(loaded.detail.lines.size(), 2u);
-    EXPECT_TRUE(loaded.detail.lines[1].plannedPricing);
-    EXPECT_DOUBLE_EQ(loaded.detail.lines[1].plannedPrice, 4.5);
-    EXPECT_FALSE(loaded.detail.lines[0].plannedPricing);
+    EXPECT_TRUE(loaded.detail.lines[1].material.plannedPricing);
+    EXPECT_DOUBLE_EQ(loaded.detail.lines[1].material.plannedPrice, 4.5);
+    EXPECT_FALSE(loaded.detail.lines[0].material.plannedPricing);
     EXPECT_TRUE(book().load(3, kPurchase).wasRefused()); // a voucher of another kind
 }
