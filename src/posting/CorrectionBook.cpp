@@ -99,36 +99,26 @@ qint64 CorrectionBook::counterVoucher(const QString& table, qint64 counterNumber
 
 // --- receipts -------------------------------------------------------------------------------
 
+// The receipts of a kind with a posted line that `more` keeps (direct in-out receipts never).
+VoucherList CorrectionBook::receiptVouchers(const QString& kind, const QString& more, const QVariantList& moreValues)
+{
+    const QString r = QStringLiteral("R");
+    const QString sql = QStringLiteral("SELECT DISTINCT R.XTBH, R.YSDJH, G.BH, G.MC, R.CZRQ, R.FPBH, R.ZPH, R.ZL FROM RKD R "
+                                       "INNER JOIN GYS G ON R.GYSBH = G.BH WHERE R.ZL = ? AND %1 AND %2%3 ORDER BY R.XTBH")
+                            .arg(ledger::posted(r), ledger::notDirectPairReceipt(r), more);
+    return readRows<CorrectableVoucher>(session_.DbConnection, sql, QVariantList{kind} + moreValues, receiptVoucher);
+}
+
 VoucherList CorrectionBook::reversibleReceipts(const QString& kind)
 {
-    return guarded<std::vector<CorrectableVoucher>>([&] {
-        std::vector<CorrectableVoucher> out;
-        for (const Row& r : session_.DbConnection.rows(
-                 QStringLiteral("SELECT DISTINCT R.XTBH, R.YSDJH, G.BH, G.MC, R.CZRQ, R.FPBH, R.ZPH, R.ZL FROM RKD R "
-                                "INNER JOIN GYS G ON R.GYSBH = G.BH WHERE R.ZL = ? AND %1 AND %2 AND %3 ORDER BY R.XTBH")
-                     .arg(ledger::posted(QStringLiteral("R")), ledger::notReversed(QStringLiteral("R")),
-                          ledger::notDirectPairReceipt(QStringLiteral("R"))),
-                 {kind}))
-            out.push_back(receiptVoucher(r));
-        return VoucherList::success({}, out);
-    });
+    return receiptVouchers(kind, QStringLiteral(" AND ") + ledger::notReversed(QStringLiteral("R")), {});
 }
 
 VoucherList CorrectionBook::postedReceiptsBetween(const QString& kind, const QDate& from, const QDate& to)
 {
-    return guarded<std::vector<CorrectableVoucher>>([&] {
-        if (from > to)
-            return VoucherList::refused(rangeMessage());
-        std::vector<CorrectableVoucher> out;
-        for (const Row& r : session_.DbConnection.rows(
-                 QStringLiteral("SELECT DISTINCT R.XTBH, R.YSDJH, G.BH, G.MC, R.CZRQ, R.FPBH, R.ZPH, R.ZL FROM RKD R "
-                                "INNER JOIN GYS G ON R.GYSBH = G.BH WHERE R.ZL = ? AND %1 "
-                                "AND R.CZRQ BETWEEN ? AND ? AND %2 ORDER BY R.XTBH")
-                     .arg(ledger::posted(QStringLiteral("R")), ledger::notDirectPairReceipt(QStringLiteral("R"))),
-                 {kind, dateText(from), dateText(to)}))
-            out.push_back(receiptVoucher(r));
-        return VoucherList::success({}, out);
-    });
+    if (from > to)
+        return VoucherList::refused(rangeMessage());
+    return receiptVouchers(kind, QStringLiteral(" AND R.CZRQ BETWEEN ? AND ?"), {dateText(from), dateText(to)});
 }
 
 LineList CorrectionBook::unreversedReceiptLines(qint64 systemNumber)

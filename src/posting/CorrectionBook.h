@@ -86,6 +86,8 @@ public:
     CorrectionOutcome reverseIssueLine(qint64 lineId, const QDate& date, qint64 counterNumber = 0);
 
 private:
+    Outcome<std::vector<CorrectableVoucher>> receiptVouchers(const QString& kind, const QString& more,
+                                                             const QVariantList& moreValues);
     QString lastCloseCheck(const QDate& date, bool closeRequired);
     qint64 counterVoucher(const QString& table, qint64 counterNumber, const QString& marker);
 

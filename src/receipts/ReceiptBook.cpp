@@ -95,6 +95,23 @@ std::vector<ReceiptListLine> listReceipts(Database& db, const ReceiptListFilter&
     return out;
 }
 
+bool storedDatesAfterLastClose(Database& db, const ledger::VoucherTable& table, qint64 systemNumber, const QString& kind)
+{
+    QString sql = QStringLiteral("SELECT DISTINCT CZRQ FROM %1 WHERE XTBH = ?").arg(QLatin1String(table.name));
+    QVariantList values{systemNumber};
+    if (!kind.isEmpty()) {
+        sql += QStringLiteral(" AND ZL = ?");
+        values << kind;
+    }
+    PeriodLock lock(db);
+    for (const Row& r : db.rows(sql, values)) {
+        const QDate d = dateFromColumn(r.at(0));
+        if (!d.isValid() || !lock.isAfterLastClose(d))
+            return false;
+    }
+    return true;
+}
+
 Outcome<ReceiptNumbers> ReceiptBook::proposeNumbers()
 {
     return guarded<ReceiptNumbers>([&] {
@@ -280,13 +297,8 @@ ReceiptOutcome ReceiptBook::remove(qint64 systemNumber, const QString& kind)
         if (const QString posted = postedCheck(systemNumber, kind); !posted.isEmpty())
             return ReceiptOutcome::refused(posted);
         // A movement on or before the last close stays as it is.
-        PeriodLock lock(db);
-        for (const Row& r : db.rows(QStringLiteral("SELECT DISTINCT CZRQ FROM RKD WHERE XTBH = ? AND ZL = ?"),
-                                    {systemNumber, kind})) {
-            const QDate d = dateFromColumn(r.at(0));
-            if (!d.isValid() || !lock.isAfterLastClose(d))
-                return ReceiptOutcome::refused(dateMessage());
-        }
+        if (!storedDatesAfterLastClose(db, ledger::Receipts, systemNumber, kind))
+            return ReceiptOutcome::refused(dateMessage());
         QSqlQuery q = db.exec(QStringLiteral("DELETE FROM RKD WHERE XTBH = ? AND ZL = ?"), {systemNumber, kind});
         const int deleted = q.numRowsAffected();
         tx.commit();

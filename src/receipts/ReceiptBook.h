@@ -2,6 +2,7 @@
 #include "common/Outcome.h"
 #include "common/TypedNumber.h"
 #include "ledger/MaterialLine.h"
+#include "ledger/VoucherTables.h"
 
 #include <QDate>
 #include <QString>
@@ -82,6 +83,11 @@ struct ReceiptListFilter {
 // The vouchers the filter keeps, by system number; a voucher with posted and unposted lines is
 // listed once for each. Throws DbError when the read fails.
 std::vector<ReceiptListLine> listReceipts(Database& db, const ReceiptListFilter& filter);
+
+// Whether every line of a stored voucher of `table` (of one kind, when given) is dated after
+// the last close; a date that does not read counts as on or before it. Throws DbError.
+bool storedDatesAfterLastClose(Database& db, const ledger::VoucherTable& table, qint64 systemNumber,
+                               const QString& kind = {});
 
 // A stored receipt line: its material figures (planned pricing as the catalogue holds it now).
 struct ReceiptLine {

@@ -132,10 +132,7 @@ QString ReturnBook::checkInto(const ReturnVoucherInput& voucher, bool newVoucher
     const QDate date = parseDate(voucher.header.dateText);
     bool dateRefused = !date.isValid() || !lock.isAfterLastClose(date);
     if (!newVoucher)
-        for (const Row& r : db.rows(QStringLiteral("SELECT DISTINCT CZRQ FROM THD WHERE XTBH = ?"), {systemNumber})) {
-            const QDate stored = dateFromColumn(r.at(0));
-            dateRefused = dateRefused || !stored.isValid() || !lock.isAfterLastClose(stored);
-        }
+        dateRefused = dateRefused || !storedDatesAfterLastClose(db, ledger::SupplierReturns, systemNumber);
 
     // The bound of each line is read here, never from the grid: the quantity received less
     // what other return vouchers took of the same receipt line.
@@ -333,12 +330,8 @@ ReturnOutcome ReturnBook::remove(qint64 systemNumber)
         if (now.detail.posted)
             return ReturnOutcome::refused(postedMessage());
         // A return dated on or before the last close stays as it is.
-        PeriodLock lock(db);
-        for (const Row& r : db.rows(QStringLiteral("SELECT DISTINCT CZRQ FROM THD WHERE XTBH = ?"), {systemNumber})) {
-            const QDate d = dateFromColumn(r.at(0));
-            if (!d.isValid() || !lock.isAfterLastClose(d))
-                return ReturnOutcome::refused(dateMessage());
-        }
+        if (!storedDatesAfterLastClose(db, ledger::SupplierReturns, systemNumber))
+            return ReturnOutcome::refused(dateMessage());
         QList<qint64> receiptLines;
         for (const Row& r : db.rows(QStringLiteral("SELECT DISTINCT RKID FROM THD WHERE XTBH = ?"), {systemNumber}))
             receiptLines << r.at(0).toLongLong();
