@@ -8,6 +8,7 @@
 #include "common/VoucherNumbering.h"
 #include "ledger/StockBook.h"
 #include "ledger/VoucherTables.h"
+#include "posting/VoucherLines.h"
 
 #include <functional>
 
@@ -37,23 +38,15 @@ Outcome<std::vector<CorrectableLine>> correctableLines(Database& db, const ledge
                                                        const QString& extras, const QString& conditions, qint64 systemNumber,
                                                        const std::function<void(CorrectableLine&, const Row&, int)>& finish = {})
 {
-    QString columns = QStringLiteral("%1.ID, %2").arg(alias, materialLineColumns(table, alias));
-    if (!extras.isEmpty())
-        columns += QStringLiteral(", ") + extras;
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 %3 INNER JOIN CLJBXXB C ON %3.CLBH = C.CLBH "
-                                       "WHERE %3.XTBH = ? AND %4 ORDER BY %3.ID")
-                            .arg(columns, QLatin1String(table.name), alias, conditions);
-    return readRows<CorrectableLine>(db, sql, {systemNumber}, [&](const Row& r) {
-        CorrectableLine l;
-        l.id = r.at(0).toLongLong();
-        l.material = readMaterialLine(r, 1);
-        l.material.code = l.material.code.trimmed();
-        l.material.name = l.material.name.trimmed();
-        l.material.specification = l.material.specification.trimmed();
-        if (finish)
-            finish(l, r, 1 + MaterialLineColumnCount);
-        return l;
-    });
+    return readVoucherLines<CorrectableLine>(
+        db, table, alias, QStringLiteral("INNER JOIN CLJBXXB C ON %1.CLBH = C.CLBH").arg(alias), extras, conditions,
+        systemNumber, [&](CorrectableLine& l, const Row& r, int at) {
+            l.material.code = l.material.code.trimmed();
+            l.material.name = l.material.name.trimmed();
+            l.material.specification = l.material.specification.trimmed();
+            if (finish)
+                finish(l, r, at);
+        });
 }
 } // namespace
 

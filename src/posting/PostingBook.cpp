@@ -7,6 +7,7 @@
 #include "inventory/FifoAllocator.h"
 #include "ledger/StockBook.h"
 #include "ledger/VoucherTables.h"
+#include "posting/VoucherLines.h"
 
 #include <QHash>
 #include <QSet>
@@ -55,25 +56,12 @@ VoucherList unpostedVouchers(Database& db, const QString& columns, const Voucher
     });
 }
 
-// Every line list reads the line's ID and its material figures, the catalogue row under C,
-// then what `extras` adds; `finish` reads those from the column given.
+// Every line list reads the line's ID and its material figures, then what `extras` adds.
 LineList voucherLines(Database& db, const VoucherTable& table, const QString& alias, const QString& joins,
                       const QString& extras, qint64 systemNumber,
                       const std::function<void(UnpostedLine&, const Row&, int)>& finish = {})
 {
-    QString columns = QStringLiteral("%1.ID, %2").arg(alias, materialLineColumns(table, alias));
-    if (!extras.isEmpty())
-        columns += QStringLiteral(", ") + extras;
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 %3 %4 WHERE %3.XTBH = ? ORDER BY %3.ID")
-                            .arg(columns, QLatin1String(table.name), alias, joins);
-    return readRows<UnpostedLine>(db, sql, {systemNumber}, [&](const Row& r) {
-        UnpostedLine l;
-        l.id = r.at(0).toLongLong();
-        l.material = readMaterialLine(r, 1);
-        if (finish)
-            finish(l, r, 1 + MaterialLineColumnCount);
-        return l;
-    });
+    return readVoucherLines<UnpostedLine>(db, table, alias, joins, extras, {}, systemNumber, finish);
 }
 
 // Blanks off both ends, as SQL's TRIM takes them.
@@ -112,6 +100,7 @@ QString unpostedMaterialLines(const VoucherTable& table, const QString& alias, c
                          QStringLiteral("LEFT JOIN CLJBXXB C ON C.CLBH = %1.CLBH").arg(alias), more);
 }
 
+// The material line a statement of unpostedMaterialLines stands on.
 MaterialLine currentMaterialLine(const QSqlQuery& q)
 {
     Row r;
