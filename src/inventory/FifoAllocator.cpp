@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/Session.h"
+#include "ledger/VoucherTables.h"
 
 #include <QSqlRecord>
 #include <algorithm>
@@ -15,8 +16,14 @@ constexpr double kEpsilon = 1e-9;
 bool covers(double held, double wanted) { return held >= wanted - kEpsilon; }
 bool isZero(double v) { return std::fabs(v) < kEpsilon; }
 
-// A direct in-out receipt (CKID set) is no layer: its own issue line used it up when posted.
-const char* const kLayer = "COALESCE(R.CZBZ, 0) = 0 AND COALESCE(R.JZBZ, 0) <> 0 AND COALESCE(R.CKID, 0) = 0";
+// A receipt line that is a layer: posted, not reversed. A direct in-out receipt (CKID set) is
+// no layer: its own issue line used it up when posted.
+QString layer()
+{
+    const QString r = QStringLiteral("R");
+    return ledger::notReversed(r) + QStringLiteral(" AND ") + ledger::posted(r) + QStringLiteral(" AND ") +
+           ledger::notDirectPairReceipt(r);
+}
 
 // The takes of a material are read through the index on (CLBH, RKID, CSHID, CKSL): those of one
 // layer lie together, and so do those of all layers below a given one. Reversal rows (negative
@@ -24,9 +31,13 @@ const char* const kLayer = "COALESCE(R.CZBZ, 0) = 0 AND COALESCE(R.JZBZ, 0) <> 0
 
 // The layer of the material's newest take that took something or nothing. The take of a direct
 // in-out pair is passed over: it never moves the material's walk.
-const char* const kNewestTake = "SELECT RKID, CSHID FROM XJXCSJB WHERE ID = "
-                                "(SELECT MAX(X.ID) FROM XJXCSJB X WHERE X.CLBH = ? AND X.CKSL >= 0 AND NOT EXISTS "
-                                "(SELECT 1 FROM RKD P WHERE P.ID = X.RKID AND COALESCE(P.CKID, 0) <> 0))";
+QString newestTake()
+{
+    return QStringLiteral("SELECT RKID, CSHID FROM XJXCSJB WHERE ID = "
+                          "(SELECT MAX(X.ID) FROM XJXCSJB X WHERE X.CLBH = ? AND X.CKSL >= 0 AND NOT EXISTS "
+                          "(SELECT 1 FROM RKD P WHERE P.ID = X.RKID AND %1))")
+        .arg(ledger::directPairReceipt(QStringLiteral("P")));
+}
 
 // What the layers below the newest take's still hold, opening layers and receipt layers: their
 // quantities less returns less takes, summed. The walk empties every layer it passes, so this
@@ -46,7 +57,7 @@ QString belowNewestTake()
                "FROM RKD R WHERE R.CLBH = ? AND R.ID < ?) - "
                "(SELECT COALESCE(SUM(T.THSL), 0) FROM THD T WHERE T.CLBH = ? AND T.RKID < ?) - "
                "(SELECT COALESCE(SUM(X.CKSL), 0) FROM XJXCSJB X WHERE X.CLBH = ? AND X.RKID < ? AND X.CKSL >= 0)")
-        .arg(QString::fromLatin1(kLayer));
+        .arg(layer());
 }
 
 // Opening layers from a given ID on, with the sum of the takes from each (null when none).
@@ -63,7 +74,7 @@ QString receiptLayers()
                           "COALESCE((SELECT SUM(T.THJE) FROM THD T WHERE T.RKID = R.ID), 0), "
                           "(SELECT SUM(X.CKSL) FROM XJXCSJB X WHERE X.CLBH = R.CLBH AND X.RKID = R.ID AND X.CKSL >= 0) "
                           "FROM RKD R WHERE R.CLBH = ? AND R.ID >= ? AND %1 ORDER BY R.ID")
-        .arg(QString::fromLatin1(kLayer));
+        .arg(layer());
 }
 } // namespace
 
@@ -91,7 +102,7 @@ std::vector<QVariantList> FifoAllocator::read(int which, const QString& sql, con
 
 void FifoAllocator::loadLayers(const QString& material, MaterialState& s)
 {
-    const auto newest = read(0, QString::fromLatin1(kNewestTake), {material});
+    const auto newest = read(0, newestTake(), {material});
     qint64 currentReceipt = 0, currentOpening = 0;
     if (!newest.empty()) {
         const Row& c = newest.front();

@@ -6,6 +6,7 @@
 #include "common/VoucherNumbering.h"
 #include "common/Clock.h"
 #include "common/PeriodLock.h"
+#include "ledger/VoucherTables.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -101,8 +102,9 @@ std::optional<QString> MonthEndBook::unpostedMessage()
         {"TKD", "出库退货数据还有未登帐数据，不能月结！"},
     };
     for (const auto& [table, message] : tables) {
+        const QString name = QString::fromLatin1(table);
         const QVariant any = session_.DbConnection.scalar(
-            QStringLiteral("SELECT 1 FROM %1 WHERE JZBZ = 0 OR JZBZ IS NULL LIMIT 1").arg(QString::fromLatin1(table)));
+            QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(name, ledger::unposted(name)));
         if (!any.isNull())
             return QString::fromUtf8(message);
     }

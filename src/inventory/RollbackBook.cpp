@@ -4,6 +4,7 @@
 #include "common/Database.h"
 #include "common/Passwords.h"
 #include "common/Session.h"
+#include "ledger/VoucherTables.h"
 #include "ledger/StockBook.h"
 
 namespace morvane {
@@ -48,9 +49,11 @@ Outcome<> RollbackBook::rollBack()
         const qint64 closeId = last.front().at(0).toLongLong();
         const QString closed = dateText(dateFromColumn(last.front().at(1)));
 
-        for (const char* table : {"RKD", "LLD", "THD", "TKD"})
-            db.exec(QStringLiteral("UPDATE %1 SET JZBZ = 0 WHERE CZRQ >= ? AND JZBZ <> 0").arg(QLatin1String(table)),
-                    {closed});
+        for (const char* table : {"RKD", "LLD", "THD", "TKD"}) {
+            const QString name = QLatin1String(table);
+            db.exec(QStringLiteral("UPDATE %1 SET JZBZ = ? WHERE CZRQ >= ? AND %2").arg(name, ledger::posted(name)),
+                    {ledger::No, closed});
+        }
         if (session_.fifo()) {
             // The takes of the issues that are unposted again, and the layers that posting the
             // returns from units made, would otherwise be counted twice when they are posted again.

@@ -8,6 +8,7 @@
 #include "inventory/FifoAllocator.h"
 #include "common/Clock.h"
 #include "common/PeriodLock.h"
+#include "ledger/VoucherTables.h"
 
 #include <QSqlQuery>
 #include <algorithm>
@@ -29,9 +30,8 @@ std::vector<StockListRow> stockRows(const std::vector<Row>& rows)
 std::vector<StockListRow> StockCountBook::list()
 {
     return stockRows(session_.DbConnection.rows(QStringLiteral(
-        "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, K.KCSL, "
-        "CASE WHEN COALESCE(C.JJFS, 0) <> 0 THEN K.KCSL * C.JHDJ ELSE K.KCJE END "
-        "FROM KC K JOIN CLJBXXB C ON K.CLBH = C.CLBH ORDER BY C.CLBH")));
+        "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, K.KCSL, %1 FROM KC K JOIN CLJBXXB C ON K.CLBH = C.CLBH ORDER BY C.CLBH")
+        .arg(ledger::valueOf(QStringLiteral("K.KCSL"), QStringLiteral("K.KCJE")))));
 }
 
 bool StockCountBook::validOperator(const QString& op)
@@ -115,15 +115,16 @@ struct StockCountBook::Counted {
 struct StockCountBook::Statements {
     explicit Statements(Database& db, QString day)
         : today(std::move(day)),
-          stock(db.prepare(QStringLiteral("SELECT K.KCSL, K.KCJE, C.JJFS, C.JHDJ FROM KC K JOIN CLJBXXB C "
-                                          "ON C.CLBH = K.CLBH WHERE K.CLBH = ?"))),
+          stock(db.prepare(QStringLiteral("SELECT K.KCSL, K.KCJE, %1, C.JHDJ FROM KC K JOIN CLJBXXB C "
+                                          "ON C.CLBH = K.CLBH WHERE K.CLBH = ?")
+                               .arg(ledger::isPlanned()))),
           countRow(db.prepare(QStringLiteral("INSERT INTO PYK (CLBH, RQ, PDDJ, PDSL, PDJE) VALUES (?, ?, ?, ?, ?)"))),
           // The stock moves by the count row and by nothing else.
           moveStock(db.prepare(QStringLiteral("UPDATE KC SET KCSL = COALESCE(KCSL, 0) + ?, KCJE = COALESCE(KCJE, 0) + ? "
                                               "WHERE CLBH = ?"))),
           receipt(db.prepare(QStringLiteral("INSERT INTO RKD (CLBH, CZRQ, SJDJ, SJSL, SJJE, JZBZ, GYSBH) "
-                                            "VALUES (?, ?, ?, ?, ?, 1, ' ')"))),
-          issueLine(db.prepare(QStringLiteral("INSERT INTO LLD (CLBH, SJSL, CZRQ, ZL, JZBZ) VALUES (?, ?, ?, '1', 1)")))
+                                            "VALUES (?, ?, ?, ?, ?, ?, ' ')"))),
+          issueLine(db.prepare(QStringLiteral("INSERT INTO LLD (CLBH, SJSL, CZRQ, ZL, JZBZ) VALUES (?, ?, ?, '1', ?)")))
     {
     }
     QString today;
@@ -166,7 +167,8 @@ std::optional<QString> StockCountBook::check(const std::vector<CountLine>& lines
         c.bookQty = st.stock.value(0).toDouble();
         c.storedValue = st.stock.value(1).toDouble();
         const bool planned = st.stock.value(2).toLongLong() != 0;
-        c.bookValue = planned && !fifo ? c.bookQty * st.stock.value(3).toDouble() : c.storedValue;
+        // First-in first-out values every material by its layers, a planned-price one included.
+        c.bookValue = fifo ? c.storedValue : ledger::valueOf(planned, st.stock.value(3).toDouble(), c.bookQty, c.storedValue);
         st.stock.finish();
         // The grid must still show the stock as it stands; otherwise it was booked already
         // or changed meanwhile.
@@ -204,7 +206,7 @@ void StockCountBook::bookAverage(const Counted& c, Statements& st)
 void StockCountBook::bookSurplus(const Counted& c, Statements& st)
 {
     const double amount = session_.roundMoney(c.price * c.difference);
-    Database::run(st.receipt, {c.line->code, st.today, c.price, c.difference, amount});
+    Database::run(st.receipt, {c.line->code, st.today, c.price, c.difference, amount, ledger::Yes});
     Database::run(st.countRow, {c.line->code, st.today, c.price, c.difference, amount});
     Database::run(st.moveStock, {c.difference, amount, c.line->code});
 }
@@ -214,7 +216,7 @@ std::optional<QString> StockCountBook::bookShortage(const Counted& c, Statements
     Session& s = session_;
     const QString& code = c.line->code;
     const double quantity = negated(c.difference);
-    Database::run(st.issueLine, {code, quantity, st.today});
+    Database::run(st.issueLine, {code, quantity, st.today, ledger::Yes});
     const qint64 lineId = st.issueLine.lastInsertId().toLongLong();
     const FifoAllocation a = allocator.allocate(lineId, code, quantity);
     if (!a.error.isEmpty())

@@ -7,6 +7,10 @@
 #include "common/Session.h"
 #include "common/VoucherNumbering.h"
 #include "ledger/StockBook.h"
+#include "ledger/VoucherTables.h"
+#include "posting/VoucherLines.h"
+
+#include <functional>
 
 namespace morvane {
 
@@ -28,24 +32,21 @@ CorrectableVoucher receiptVoucher(const Row& r)
     return v;
 }
 
-// What a correction window shows of a line: code, name, grade, unit, planned flag and price,
-// then the line's own price, quantity, amount, paid amount and certificate.
-CorrectableLine line(const Row& r)
+// The lines a correction window lists: the line's ID, then its material figures with the
+// catalogue row under C, then `extras`; code, name and specification without surrounding blanks.
+Outcome<std::vector<CorrectableLine>> correctableLines(Database& db, const ledger::VoucherTable& table, const QString& alias,
+                                                       const QString& extras, const QString& conditions, qint64 systemNumber,
+                                                       const std::function<void(CorrectableLine&, const Row&, int)>& finish = {})
 {
-    CorrectableLine l;
-    l.id = r.at(0).toLongLong();
-    l.material = r.at(1).toString().trimmed();
-    l.name = r.at(2).toString().trimmed();
-    l.grade = r.at(3).toString().trimmed();
-    l.unit = r.at(4).toString();
-    l.plannedPricing = r.at(5).toLongLong() != 0;
-    l.plannedPrice = r.at(6).toDouble();
-    l.price = r.at(7).toDouble();
-    l.qty = r.at(8).toDouble();
-    l.amount = r.at(9).toDouble();
-    l.paid = r.at(10).toDouble();
-    l.certificate = r.at(11).toString();
-    return l;
+    return readVoucherLines<CorrectableLine>(
+        db, table, alias, QStringLiteral("INNER JOIN CLJBXXB C ON %1.CLBH = C.CLBH").arg(alias), extras, conditions,
+        systemNumber, [&](CorrectableLine& l, const Row& r, int at) {
+            l.material.code = l.material.code.trimmed();
+            l.material.name = l.material.name.trimmed();
+            l.material.specification = l.material.specification.trimmed();
+            if (finish)
+                finish(l, r, at);
+        });
 }
 } // namespace
 
@@ -91,48 +92,32 @@ qint64 CorrectionBook::counterVoucher(const QString& table, qint64 counterNumber
 
 // --- receipts -------------------------------------------------------------------------------
 
+// The receipts of a kind with a posted line that `more` keeps (direct in-out receipts never).
+VoucherList CorrectionBook::receiptVouchers(const QString& kind, const QString& more, const QVariantList& moreValues)
+{
+    const QString r = QStringLiteral("R");
+    const QString sql = QStringLiteral("SELECT DISTINCT R.XTBH, R.YSDJH, G.BH, G.MC, R.CZRQ, R.FPBH, R.ZPH, R.ZL FROM RKD R "
+                                       "INNER JOIN GYS G ON R.GYSBH = G.BH WHERE R.ZL = ? AND %1 AND %2%3 ORDER BY R.XTBH")
+                            .arg(ledger::posted(r), ledger::notDirectPairReceipt(r), more);
+    return readRows<CorrectableVoucher>(session_.DbConnection, sql, QVariantList{kind} + moreValues, receiptVoucher);
+}
+
 VoucherList CorrectionBook::reversibleReceipts(const QString& kind)
 {
-    return guarded<std::vector<CorrectableVoucher>>([&] {
-        std::vector<CorrectableVoucher> out;
-        for (const Row& r : session_.DbConnection.rows(
-                 QStringLiteral("SELECT DISTINCT R.XTBH, R.YSDJH, G.BH, G.MC, R.CZRQ, R.FPBH, R.ZPH, R.ZL FROM RKD R "
-                                "INNER JOIN GYS G ON R.GYSBH = G.BH WHERE R.ZL = ? AND R.JZBZ <> 0 AND R.CZBZ = 0 "
-                                "AND (R.CKID IS NULL OR R.CKID = 0) ORDER BY R.XTBH"),
-                 {kind}))
-            out.push_back(receiptVoucher(r));
-        return VoucherList::success({}, out);
-    });
+    return receiptVouchers(kind, QStringLiteral(" AND ") + ledger::notReversed(QStringLiteral("R")), {});
 }
 
 VoucherList CorrectionBook::postedReceiptsBetween(const QString& kind, const QDate& from, const QDate& to)
 {
-    return guarded<std::vector<CorrectableVoucher>>([&] {
-        if (from > to)
-            return VoucherList::refused(rangeMessage());
-        std::vector<CorrectableVoucher> out;
-        for (const Row& r : session_.DbConnection.rows(
-                 QStringLiteral("SELECT DISTINCT R.XTBH, R.YSDJH, G.BH, G.MC, R.CZRQ, R.FPBH, R.ZPH, R.ZL FROM RKD R "
-                                "INNER JOIN GYS G ON R.GYSBH = G.BH WHERE R.ZL = ? AND R.JZBZ <> 0 "
-                                "AND R.CZRQ BETWEEN ? AND ? AND (R.CKID IS NULL OR R.CKID = 0) ORDER BY R.XTBH"),
-                 {kind, dateText(from), dateText(to)}))
-            out.push_back(receiptVoucher(r));
-        return VoucherList::success({}, out);
-    });
+    if (from > to)
+        return VoucherList::refused(rangeMessage());
+    return receiptVouchers(kind, QStringLiteral(" AND R.CZRQ BETWEEN ? AND ?"), {dateText(from), dateText(to)});
 }
 
 LineList CorrectionBook::unreversedReceiptLines(qint64 systemNumber)
 {
-    return guarded<std::vector<CorrectableLine>>([&] {
-        std::vector<CorrectableLine> out;
-        for (const Row& r : session_.DbConnection.rows(
-                 QStringLiteral("SELECT R.ID, R.CLBH, C.CLMC, C.CLGG, C.JZDW, C.JJFS, C.JHDJ, R.SJDJ, R.SJSL, R.SJJE, "
-                                "R.YFJE, R.CZZM FROM RKD R INNER JOIN CLJBXXB C ON R.CLBH = C.CLBH "
-                                "WHERE R.XTBH = ? AND R.CZBZ = 0 ORDER BY R.ID"),
-                 {systemNumber}))
-            out.push_back(line(r));
-        return LineList::success({}, out);
-    });
+    return correctableLines(session_.DbConnection, ledger::Receipts, QStringLiteral("R"), {},
+                            ledger::notReversed(QStringLiteral("R")), systemNumber);
 }
 
 CorrectionOutcome CorrectionBook::reverseReceiptLine(qint64 lineId, const QDate& date, qint64 counterNumber)
@@ -142,10 +127,12 @@ CorrectionOutcome CorrectionBook::reverseReceiptLine(qint64 lineId, const QDate&
         Transaction tx(db);
         if (const QString refusal = lastCloseCheck(date, false); !refusal.isEmpty())
             return CorrectionOutcome::refused(refusal);
+        const QString r = QStringLiteral("R");
         const auto rows = db.rows(
-            QStringLiteral("SELECT R.XTBH, R.GYSBH, R.FPBH, R.ZPH, R.ZL, R.CLBH, R.SJDJ, R.SJSL, R.SJJE, R.YFJE, R.CZZM, "
-                           "C.JJFS, C.JHDJ FROM RKD R LEFT JOIN CLJBXXB C ON C.CLBH = R.CLBH "
-                           "WHERE R.ID = ? AND R.JZBZ <> 0 AND R.CZBZ = 0 AND (R.CKID IS NULL OR R.CKID = 0)"),
+            QStringLiteral("SELECT R.XTBH, R.GYSBH, R.FPBH, R.ZPH, R.ZL, R.SJDJ, R.CZZM, %1 FROM RKD R LEFT JOIN CLJBXXB C ON C.CLBH = R.CLBH "
+                           "WHERE R.ID = ? AND %2 AND %3 AND %4")
+                .arg(materialLineColumns(ledger::Receipts, r), ledger::posted(r), ledger::notReversed(r),
+                     ledger::notDirectPairReceipt(r)),
             {lineId});
         if (rows.empty())
             return CorrectionOutcome::refused(goneMessage());
@@ -155,23 +142,22 @@ CorrectionOutcome CorrectionBook::reverseReceiptLine(qint64 lineId, const QDate&
         if (db.scalar(QStringLiteral("SELECT count(*) FROM XJXCSJB WHERE RKID = ? AND CKSL > 0"), {lineId}).toLongLong() > 0)
             return CorrectionOutcome::refused(drawnMessage());
 
-        const Row& r = rows.front();
-        const qint64 xtbh = r.at(0).toLongLong();
+        const Row& h = rows.front();
+        const MaterialLine l = readMaterialLine(h, 7);
+        const qint64 xtbh = h.at(0).toLongLong();
         const QString marker = QString::number(xtbh) + QStringLiteral("冲帐");
         const qint64 counter = counterVoucher(QStringLiteral("RKD"), counterNumber, marker);
-        const QString material = r.at(5).toString();
-        const double qty = r.at(7).toDouble();
-        const double amount = r.at(8).toDouble();
-        const bool planned = r.at(11).toLongLong() != 0;
 
-        db.exec(QStringLiteral("UPDATE RKD SET CZBZ = 1 WHERE ID = ?"), {lineId});
+        db.exec(QStringLiteral("UPDATE RKD SET CZBZ = ? WHERE ID = ?"), {ledger::Yes, lineId});
         StockBook stock(session_);
-        stock.move(material, -qty, -(planned ? qty * r.at(12).toDouble() : amount));
+        // A planned-price material leaves at its planned price, as it came in.
+        stock.move(l.code, -l.qty, -l.value());
         stock.flush();
+        // The counter line repeats the price and certificate as stored, an empty one included.
         db.exec(QStringLiteral("INSERT INTO RKD (XTBH, YSDJH, GYSBH, CZRQ, FPBH, ZPH, ZL, CLBH, SJDJ, SJSL, SJJE, YFJE, "
-                               "CZZM, JZBZ, CZBZ) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 1)"),
-                {counter, marker, r.at(1), dateText(date), r.at(2), r.at(3), r.at(4), material, r.at(6), -qty,
-                 -session_.roundMoney(amount), -session_.roundMoney(r.at(9).toDouble()), r.at(10)});
+                               "CZZM, JZBZ, CZBZ) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {counter, marker, h.at(1), dateText(date), h.at(2), h.at(3), h.at(4), l.code, h.at(5), -l.qty,
+                 -session_.roundMoney(l.amount), -session_.roundMoney(l.paid), h.at(6), ledger::Yes, ledger::Yes});
         tx.commit();
         return CorrectionOutcome::success({}, {counter});
     });
@@ -187,17 +173,19 @@ CorrectionOutcome CorrectionBook::settleProvisionalLine(qint64 lineId, const Set
         const QDate today = session_.clock.today();
         if (!PeriodLock(db).isAfterLastClose(today))
             return CorrectionOutcome::refused(settlementDateMessage());
+        const QString r = QStringLiteral("R");
         const auto rows = db.rows(
-            QStringLiteral("SELECT R.GYSBH, R.FPBH, R.ZPH, R.ZL, R.CLBH, R.SJDJ, R.SJSL, R.SJJE, R.YFJE, R.CZZM, R.JZBZ, "
-                           "R.ZJBZ, R.CZBZ, C.JJFS, C.JHDJ, C.HSXS FROM RKD R LEFT JOIN CLJBXXB C ON C.CLBH = R.CLBH "
-                           "WHERE R.ID = ? AND R.ZL = '暂估入库'"),
+            QStringLiteral("SELECT R.GYSBH, R.FPBH, R.ZPH, R.ZL, R.SJDJ, R.CZZM, %1 OR %2, %3, C.HSXS, %4 "
+                           "FROM RKD R LEFT JOIN CLJBXXB C ON C.CLBH = R.CLBH WHERE R.ID = ? AND R.ZL = '暂估入库'")
+                .arg(ledger::settled(r), ledger::reversed(r), ledger::posted(r), materialLineColumns(ledger::Receipts, r)),
             {lineId});
         if (rows.empty())
             return CorrectionOutcome::refused(QStringLiteral("请选择追加记录！"));
-        const Row& l = rows.front();
-        if (l.at(11).toLongLong() != 0 || l.at(12).toLongLong() != 0)
+        const Row& h = rows.front();
+        const MaterialLine l = readMaterialLine(h, 9);
+        if (h.at(6).toLongLong() != 0)
             return CorrectionOutcome::refused(settledMessage());
-        if (l.at(10).toLongLong() == 0)
+        if (h.at(7).toLongLong() == 0)
             return CorrectionOutcome::refused(unpostedSettlementMessage());
         // Under first-in first-out a layer already drawn on cannot be replaced by a fresh one.
         if (session_.fifo() &&
@@ -221,7 +209,7 @@ CorrectionOutcome CorrectionBook::settleProvisionalLine(qint64 lineId, const Set
         if (!message.isEmpty())
             return CorrectionOutcome::refused(message);
         if (!in.conversionUnit.isEmpty()) {
-            const double factor = l.at(15).isNull() ? 0 : l.at(15).toDouble();
+            const double factor = h.at(8).isNull() ? 0 : h.at(8).toDouble();
             if (factor == 0)
                 return CorrectionOutcome::refused(QStringLiteral("该材料没有可用的换算系数，不能按换算单位追加！"));
             price *= factor;
@@ -230,28 +218,27 @@ CorrectionOutcome CorrectionBook::settleProvisionalLine(qint64 lineId, const Set
 
         const qint64 n = nextNumber(db, QStringLiteral("RKD"), QStringLiteral("XTBH")) - 1;
         const QString today_ = dateText(today);
-        const QString material = l.at(4).toString();
+        const QString& material = l.code;
         db.exec(QStringLiteral("INSERT INTO RKD (XTBH, YSDJH, GYSBH, CZRQ, FPBH, ZPH, ZL, CLBH, SJDJ, SJSL, SJJE, YFJE, "
-                               "CZZM, JZBZ, ZJBZ) VALUES (?, ?, ?, ?, ?, ?, '暂估入库', ?, ?, ?, ?, ?, ?, 1, 1)"),
+                               "CZZM, JZBZ, ZJBZ) VALUES (?, ?, ?, ?, ?, ?, '暂估入库', ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {n + 2, QString::number(n) + QStringLiteral("追加"), in.supplierCode, today_, in.invoiceNo, in.chequeNo,
                  material, session_.roundMoney(price), session_.roundQty(qty), session_.roundMoney(amount),
-                 session_.roundMoney(paid), in.remark});
-        const double oldQty = l.at(6).toDouble();
-        const double oldAmount = l.at(7).toDouble();
+                 session_.roundMoney(paid), in.remark, ledger::Yes, ledger::Yes});
+        const double oldQty = l.qty;
+        const double oldAmount = l.amount;
+        // The counter line repeats the price and certificate as stored, an empty one included.
         db.exec(QStringLiteral("INSERT INTO RKD (XTBH, YSDJH, GYSBH, CZRQ, FPBH, ZPH, ZL, CLBH, SJDJ, SJSL, SJJE, YFJE, "
-                               "CZZM, JZBZ, ZJBZ, CZBZ) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 1, 1)"),
-                {n + 1, QString::number(n) + QStringLiteral("冲帐"), l.at(0), today_, l.at(1), l.at(2), l.at(3), material,
-                 l.at(5), -session_.roundQty(oldQty), -session_.roundMoney(oldAmount),
-                 -session_.roundMoney(l.at(8).toDouble()), l.at(9)});
-        db.exec(QStringLiteral("UPDATE RKD SET ZJBZ = 1, CZBZ = 1 WHERE ID = ?"), {lineId});
+                               "CZZM, JZBZ, ZJBZ, CZBZ) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {n + 1, QString::number(n) + QStringLiteral("冲帐"), h.at(0), today_, h.at(1), h.at(2), h.at(3), material,
+                 h.at(4), -session_.roundQty(oldQty), -session_.roundMoney(oldAmount), -session_.roundMoney(l.paid),
+                 h.at(5), ledger::Yes, ledger::Yes, ledger::Yes});
+        db.exec(QStringLiteral("UPDATE RKD SET ZJBZ = ?, CZBZ = ? WHERE ID = ?"), {ledger::Yes, ledger::Yes, lineId});
 
         // Stock moves by the difference; a planned-price material by its planned amounts.
-        const bool planned = l.at(13).toLongLong() != 0;
-        const double plannedPrice = l.at(14).toDouble();
         const double newQty = session_.roundQty(qty);
         StockBook stock(session_);
         stock.move(material, newQty - oldQty,
-                   planned ? (newQty - oldQty) * plannedPrice : session_.roundMoney(amount) - oldAmount);
+                   ledger::valueOf(l.plannedPricing, l.plannedPrice, newQty - oldQty, session_.roundMoney(amount) - oldAmount));
         stock.flush();
         tx.commit();
         return CorrectionOutcome::success({}, {n + 1});
@@ -268,8 +255,9 @@ VoucherList CorrectionBook::postedIssuesBetween(const QString& issueKind, const 
         std::vector<CorrectableVoucher> out;
         for (const Row& r : session_.DbConnection.rows(
                  QStringLiteral("SELECT DISTINCT L.XTBH, L.YSDJH, L.LLDWBH, W.MC, L.CZRQ, L.SGBW, L.DH FROM LLD L "
-                                "INNER JOIN LLDW W ON L.LLDWBH = W.BH WHERE L.CZRQ BETWEEN ? AND ? AND L.JZBZ <> 0 "
-                                "AND L.ZL = ? AND L.ZJZC = 0 ORDER BY L.XTBH"),
+                                "INNER JOIN LLDW W ON L.LLDWBH = W.BH WHERE L.CZRQ BETWEEN ? AND ? AND %1 "
+                                "AND L.ZL = ? AND %2 ORDER BY L.XTBH")
+                     .arg(ledger::posted(QStringLiteral("L")), ledger::notDirectIssue(QStringLiteral("L"))),
                  {dateText(from), dateText(to), issueKind})) {
             CorrectableVoucher v;
             v.systemNumber = r.at(0).toLongLong();
@@ -288,18 +276,10 @@ VoucherList CorrectionBook::postedIssuesBetween(const QString& issueKind, const 
 
 LineList CorrectionBook::reversibleIssueLines(qint64 systemNumber)
 {
-    return guarded<std::vector<CorrectableLine>>([&] {
-        std::vector<CorrectableLine> out;
-        for (const Row& r : session_.DbConnection.rows(
-                 QStringLiteral("SELECT L.ID, L.CLBH, C.CLMC, C.CLGG, CASE WHEN L.HSBZ <> 0 THEN C.HSDW ELSE C.JZDW END, "
-                                "C.JJFS, C.JHDJ, CASE WHEN C.JJFS <> 0 THEN C.JHDJ ELSE L.SJDJ END, L.SJSL, "
-                                "CASE WHEN C.JJFS <> 0 THEN L.SJSL * C.JHDJ ELSE L.SJJE END, 0, L.BZ "
-                                "FROM LLD L INNER JOIN CLJBXXB C ON L.CLBH = C.CLBH "
-                                "WHERE L.XTBH = ? AND L.THBZ = 0 AND L.CZBZ = 0 ORDER BY L.ID"),
-                 {systemNumber}))
-            out.push_back(line(r));
-        return LineList::success({}, out);
-    });
+    const QString l = QStringLiteral("L");
+    return correctableLines(session_.DbConnection, ledger::Issues, l, QStringLiteral("CASE WHEN L.HSBZ <> 0 THEN C.HSDW ELSE C.JZDW END"),
+                            ledger::notReturned(l) + QStringLiteral(" AND ") + ledger::notReversed(l), systemNumber,
+                            [](CorrectableLine& line, const Row& r, int at) { line.material.unit = r.at(at).toString(); });
 }
 
 CorrectionOutcome CorrectionBook::reverseIssueLine(qint64 lineId, const QDate& date, qint64 counterNumber)
@@ -311,23 +291,30 @@ CorrectionOutcome CorrectionBook::reverseIssueLine(qint64 lineId, const QDate& d
             return CorrectionOutcome::refused(refusal);
         if (!PeriodLock(db).isAfterLastClose(session_.clock.today()))
             return CorrectionOutcome::refused(systemDateMessage());
+        const QString a = QStringLiteral("L");
         const auto rows = db.rows(
-            QStringLiteral("SELECT L.XTBH, L.CLBH, L.SJDJ, L.SJSL, L.SJJE, L.ZL, L.LLDWBH, C.JJFS, C.JHDJ FROM LLD L "
-                           "LEFT JOIN CLJBXXB C ON C.CLBH = L.CLBH WHERE L.ID = ? AND L.JZBZ <> 0 AND L.CZBZ = 0 "
-                           "AND L.THBZ = 0 AND L.ZJZC = 0"),
+            QStringLiteral("SELECT L.XTBH, L.ZL, L.LLDWBH, L.SJDJ, %1 FROM LLD L LEFT JOIN CLJBXXB C ON C.CLBH = L.CLBH "
+                           "WHERE L.ID = ? AND %2 AND %3 AND %4 AND %5")
+                .arg(materialLineColumns(ledger::Issues, a), ledger::posted(a), ledger::notReversed(a), ledger::notReturned(a),
+                     ledger::notDirectIssue(a)),
             {lineId});
-        if (rows.empty() || rows.front().at(3).toDouble() < 0 || rows.front().at(4).toDouble() < 0)
+        if (rows.empty())
             return CorrectionOutcome::refused(issueDoneMessage());
-        const Row& l = rows.front();
-        const QString material = l.at(1).toString();
-        const qint64 xtbh = l.at(0).toLongLong();
+        const Row& h = rows.front();
+        const MaterialLine l = readMaterialLine(h, 4);
+        // A counter line (negative figures) is never reversed itself.
+        if (l.qty < 0 || l.amount < 0)
+            return CorrectionOutcome::refused(issueDoneMessage());
+        const QString& material = l.code;
+        const qint64 xtbh = h.at(0).toLongLong();
         const QString marker = QString::number(xtbh) + QStringLiteral("冲帐");
         const QString date_ = dateText(date);
         StockBook stock(session_);
 
-        double qty = l.at(3).toDouble();
-        double value = l.at(7).toLongLong() != 0 ? qty * l.at(8).toDouble() : l.at(4).toDouble();
-        QVariant price = l.at(2);
+        // A planned-price material comes back at its planned price.
+        double qty = l.qty;
+        double value = l.value();
+        QVariant price = h.at(3); // as stored, an empty price included
         struct Group {
             double price, qty, value;
         };
@@ -353,18 +340,20 @@ CorrectionOutcome CorrectionBook::reverseIssueLine(qint64 lineId, const QDate& d
         }
 
         const qint64 counter = counterVoucher(QStringLiteral("LLD"), counterNumber, marker);
-        db.exec(QStringLiteral("UPDATE LLD SET CZBZ = 1 WHERE ID = ?"), {lineId});
+        db.exec(QStringLiteral("UPDATE LLD SET CZBZ = ? WHERE ID = ?"), {ledger::Yes, lineId});
         stock.move(material, qty, value);
         stock.flush();
         const qint64 counterLine = db.insert(
             QStringLiteral("INSERT INTO LLD (XTBH, YSDJH, SJSL, SJJE, SJDJ, CLBH, CZRQ, JZBZ, ZL, LLDWBH, CZBZ) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, 1, ?, ?, 1)"),
-            {counter, marker, -session_.roundQty(qty), -session_.roundMoney(value), price, material, date_, l.at(5), l.at(6)});
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {counter, marker, -session_.roundQty(qty), -session_.roundMoney(value), price, material, date_, ledger::Yes,
+             h.at(1), h.at(2), ledger::Yes});
         if (session_.fifo()) {
-            const QString kind = l.at(5).toString() == QStringLiteral("1") ? QStringLiteral("领料冲帐") : QStringLiteral("调拨冲帐");
+            const QString kind = h.at(1).toString() == QStringLiteral("1") ? QStringLiteral("领料冲帐") : QStringLiteral("调拨冲帐");
             for (const Group& g : layers)
-                db.exec(QStringLiteral("INSERT INTO RKD (CLBH, SJDJ, SJSL, SJJE, ZL, JZBZ) VALUES (?, ?, ?, ?, ?, 1)"),
-                        {material, session_.roundMoney(g.price), session_.roundQty(g.qty), session_.roundMoney(g.value), kind});
+                db.exec(QStringLiteral("INSERT INTO RKD (CLBH, SJDJ, SJSL, SJJE, ZL, JZBZ) VALUES (?, ?, ?, ?, ?, ?)"),
+                        {material, session_.roundMoney(g.price), session_.roundQty(g.qty), session_.roundMoney(g.value), kind,
+                         ledger::Yes});
             db.exec(QStringLiteral("INSERT INTO XJXCSJB (CKSL, SYSL, CLBH, CKID, CSHID, RKID, CKJE) "
                                    "SELECT -CKSL, SYSL + CKSL, CLBH, ?, CSHID, RKID, -CKJE FROM XJXCSJB "
                                    "WHERE CKID = ? AND CKSL > 0"),

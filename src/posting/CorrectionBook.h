@@ -1,6 +1,7 @@
 #pragma once
 #include "common/Outcome.h"
 #include "common/TypedNumber.h"
+#include "ledger/MaterialLine.h"
 
 #include <QDate>
 #include <QString>
@@ -20,10 +21,8 @@ struct CorrectableVoucher {
 // A posted line offered for reversal, with what the correction windows show of it.
 struct CorrectableLine {
     qint64 id = 0;
-    bool plannedPricing = false;
-    QString material, name, grade, unit;
-    double plannedPrice = 0, price = 0, qty = 0, amount = 0, paid = 0;
-    QString certificate; // CZZM
+    // The line's figures as stored; its remark is a receipt's certificate (CZZM), an issue's BZ.
+    MaterialLine material;
 };
 
 struct CorrectionDone {
@@ -80,12 +79,15 @@ public:
     // Posted issues of an issue kind ("1", "2") dated in a range (direct in-out never).
     Outcome<std::vector<CorrectableVoucher>> postedIssuesBetween(const QString& issueKind, const QDate& from,
                                                                  const QDate& to);
-    // The voucher's lines neither reversed nor returned; a planned-price material at its planned price.
+    // The voucher's lines neither reversed nor returned, a line kept in the conversion unit
+    // naming that unit.
     Outcome<std::vector<CorrectableLine>> reversibleIssueLines(qint64 systemNumber);
     // Reverses one posted issue line: stock and, under first-in first-out, its cost layers given back.
     CorrectionOutcome reverseIssueLine(qint64 lineId, const QDate& date, qint64 counterNumber = 0);
 
 private:
+    Outcome<std::vector<CorrectableVoucher>> receiptVouchers(const QString& kind, const QString& more,
+                                                             const QVariantList& moreValues);
     QString lastCloseCheck(const QDate& date, bool closeRequired);
     qint64 counterVoucher(const QString& table, qint64 counterNumber, const QString& marker);
 

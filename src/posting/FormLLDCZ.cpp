@@ -126,10 +126,13 @@ void FormLLDCZ::MFGT_Click()
     }
     const Session& s = shell_.session();
     lines_ = lines.detail;
-    for (const CorrectableLine& l : lines_)
-        MFGM->addRow({QString::number(l.id), l.material, l.name, l.grade, l.unit, formatTo(l.amount, s.MoneyFormat),
-                      formatTo(l.qty, s.QtyFormat), formatTo(l.price, s.MoneyFormat)},
+    // A planned-price material shows its planned price and value.
+    for (const CorrectableLine& l : lines_) {
+        const MaterialLine& m = l.material;
+        MFGM->addRow({QString::number(l.id), m.code, m.name, m.specification, m.unit, formatTo(m.value(), s.MoneyFormat),
+                      formatTo(m.qty, s.QtyFormat), formatTo(m.valuedPrice(), s.MoneyFormat)},
                      l.id);
+    }
 }
 
 void FormLLDCZ::MFGM_Click() { Command2->setEnabled(true); }
@@ -151,7 +154,7 @@ void FormLLDCZ::Command2_Click()
     const QVariant lineId = MFGM->rowKey(row);
     const auto line = std::find_if(lines_.begin(), lines_.end(),
                                    [&](const CorrectableLine& l) { return QVariant(l.id) == lineId; });
-    if (line != lines_.end() && (line->amount < 0 || line->qty < 0)) {
+    if (line != lines_.end() && (line->material.value() < 0 || line->material.qty < 0)) {
         showReversalRefusal(this, CorrectionBook::issueDoneMessage());
         Command2->setEnabled(false);
         return;

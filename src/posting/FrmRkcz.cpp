@@ -181,12 +181,14 @@ void FrmRkcz::MFGT_Click()
     }
     const Session& s = shell_.session();
     const QString& money = s.MoneyFormat;
-    for (const CorrectableLine& l : lines.detail)
-        MFGM->addRow({QString(), QString::number(l.id), flag(l.plannedPricing), l.material, l.name, l.grade, l.unit,
-                      formatTo(l.plannedPrice, money), formatTo(l.price, money), formatTo(l.qty, s.QtyFormat),
-                      formatTo(l.amount, money), formatTo(l.plannedPrice * l.qty, money), formatTo(l.paid, money),
-                      l.certificate},
+    for (const CorrectableLine& l : lines.detail) {
+        const MaterialLine& m = l.material;
+        MFGM->addRow({QString(), QString::number(l.id), flag(m.plannedPricing), m.code, m.name, m.specification, m.unit,
+                      formatTo(m.plannedPrice, money), formatTo(m.price, money), formatTo(m.qty, s.QtyFormat),
+                      formatTo(m.amount, money), formatTo(m.plannedPrice * m.qty, money), formatTo(m.paid, money),
+                      m.remark},
                      l.id);
+    }
 }
 
 void FrmRkcz::MFGM_Click() { Command1[1]->setEnabled(true); }

@@ -49,8 +49,9 @@ const IssuePostingKind& IssuePostingKind::issues()
         };
         k.lines = [](PostingBook& book, qint64 xtbh) { return book.issueLines(xtbh); };
         k.lineCells = [](const UnpostedLine& l, const QString& money, const QString& qty) {
-            return QStringList{QString::number(l.id),   l.name, l.grade, l.unit, formatTo(l.price, money),
-                               formatTo(l.qty, qty), formatTo(l.amount, money), l.material};
+            const MaterialLine& m = l.material;
+            return QStringList{QString::number(l.id),   m.name, m.specification, m.unit, formatTo(m.price, money),
+                               formatTo(m.qty, qty), formatTo(m.amount, money), m.code};
         };
         k.post = [](PostingBook& book, const std::vector<qint64>& vouchers) { return book.postIssues(vouchers); };
         k.deleteLine = [](PostingBook& book, qint64 id) { return book.deleteIssueLine(id); };
@@ -83,14 +84,15 @@ const IssuePostingKind& IssuePostingKind::unitReturns()
         k.lines = [](PostingBook& book, qint64 xtbh) { return book.unitReturnLines(xtbh); };
         k.lineCells = [](const UnpostedLine& l, const QString& money, const QString& qty) {
             // A line of no quantity has no price to show.
+            const MaterialLine& m = l.material;
             return QStringList{QString::number(l.id),
-                               l.material,
-                               l.name,
-                               l.grade,
-                               l.unit,
-                               l.qty != 0 ? formatTo(l.price, money) : QString(),
-                               formatTo(l.qty, qty),
-                               formatTo(l.amount, money)};
+                               m.code,
+                               m.name,
+                               m.specification,
+                               m.unit,
+                               m.qty != 0 ? formatTo(m.price, money) : QString(),
+                               formatTo(m.qty, qty),
+                               formatTo(m.amount, money)};
         };
         k.post = [](PostingBook& book, const std::vector<qint64>& vouchers) { return book.postUnitReturns(vouchers); };
         k.deleteLine = [](PostingBook& book, qint64 id) { return book.deleteUnitReturnLine(id); };

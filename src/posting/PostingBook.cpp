@@ -6,15 +6,19 @@
 #include "common/Session.h"
 #include "inventory/FifoAllocator.h"
 #include "ledger/StockBook.h"
+#include "ledger/VoucherTables.h"
+#include "posting/VoucherLines.h"
 
 #include <QHash>
 #include <QSet>
+#include <functional>
 
 namespace morvane {
 
 namespace {
 using VoucherList = Outcome<std::vector<UnpostedVoucher>>;
 using LineList = Outcome<std::vector<UnpostedLine>>;
+using ledger::VoucherTable;
 
 // Each system number once, in the order given: a voucher listed twice is posted once.
 std::vector<qint64> distinct(const std::vector<qint64>& numbers)
@@ -30,45 +34,87 @@ std::vector<qint64> distinct(const std::vector<qint64>& numbers)
 }
 
 // Every voucher list reads the same columns: XTBH, voucher number, party, date, invoice,
-// cheque, construction part, building, kind (NULL where a kind has none).
-UnpostedVoucher voucherFrom(const Row& r)
+// cheque, construction part, building, kind (NULL where a kind has none), from the vouchers of
+// one kind with an unposted line; `more` narrows them further.
+VoucherList unpostedVouchers(Database& db, const QString& columns, const VoucherTable& table, const QString& alias,
+                             const QString& party, const QString& more, const QString& kind)
 {
-    UnpostedVoucher v;
-    v.systemNumber = r.at(0).toLongLong();
-    v.voucherNumber = r.at(1).toString();
-    v.party = r.at(2).toString();
-    v.date = r.at(3).toString();
-    v.invoiceNo = r.at(4).toString();
-    v.chequeNo = r.at(5).toString();
-    v.site = r.at(6).toString();
-    v.building = r.at(7).toString();
-    v.kind = r.at(8).toString();
-    return v;
+    const QString sql = QStringLiteral("SELECT DISTINCT %1 FROM %2 %3 %4 WHERE %3.ZL = ? AND %5%6 ORDER BY %3.XTBH")
+                            .arg(columns, QLatin1String(table.name), alias, party, ledger::unposted(alias), more);
+    return readRows<UnpostedVoucher>(db, sql, {kind}, [](const Row& r) {
+        UnpostedVoucher v;
+        v.systemNumber = r.at(0).toLongLong();
+        v.voucherNumber = r.at(1).toString();
+        v.party = r.at(2).toString();
+        v.date = r.at(3).toString();
+        v.invoiceNo = r.at(4).toString();
+        v.chequeNo = r.at(5).toString();
+        v.site = r.at(6).toString();
+        v.building = r.at(7).toString();
+        v.kind = r.at(8).toString();
+        return v;
+    });
 }
 
-// Every line list reads the same columns: ID, planned flag, code, name, grade, unit, planned
-// price, price, quantity, amount, paid, remark, and for returns to suppliers the receipt line's
-// price, quantity and amount and all returned of it so far.
-UnpostedLine lineFrom(const Row& r)
+// Every line list reads the line's ID and its material figures, then what `extras` adds.
+LineList voucherLines(Database& db, const VoucherTable& table, const QString& alias, const QString& joins,
+                      const QString& extras, qint64 systemNumber,
+                      const std::function<void(UnpostedLine&, const Row&, int)>& finish = {})
 {
-    UnpostedLine l;
-    l.id = r.at(0).toLongLong();
-    l.plannedPricing = r.at(1).toLongLong() != 0;
-    l.material = r.at(2).toString();
-    l.name = r.at(3).toString();
-    l.grade = r.at(4).toString();
-    l.unit = r.at(5).toString();
-    l.plannedPrice = r.at(6).toDouble();
-    l.price = r.at(7).toDouble();
-    l.qty = r.at(8).toDouble();
-    l.amount = r.at(9).toDouble();
-    l.paid = r.at(10).toDouble();
-    l.remark = r.at(11).toString();
-    l.receiptPrice = r.at(12).toDouble();
-    l.receiptQty = r.at(13).toDouble();
-    l.receiptAmount = r.at(14).toDouble();
-    l.returnedSoFar = r.at(15).toDouble();
-    return l;
+    return readVoucherLines<UnpostedLine>(db, table, alias, joins, extras, {}, systemNumber, finish);
+}
+
+// Blanks off both ends, as SQL's TRIM takes them.
+QString trimBlanks(const QString& text)
+{
+    qsizetype from = 0, to = text.size();
+    while (from < to && text.at(from) == u' ')
+        ++from;
+    while (to > from && text.at(to - 1) == u' ')
+        --to;
+    return text.mid(from, to - from);
+}
+
+// The issue side shows codes and names without the blanks around them.
+void trimNames(MaterialLine& m)
+{
+    m.code = trimBlanks(m.code);
+    m.name = trimBlanks(m.name);
+    m.specification = trimBlanks(m.specification);
+}
+
+// The unposted lines of one voucher in line order, `columns` read over `table` under `alias`
+// joined by `joins`; `more` narrows them further.
+QString unpostedLines(const VoucherTable& table, const QString& alias, const QString& columns, const QString& joins,
+                      const QString& more = {})
+{
+    return QStringLiteral("SELECT %1 FROM %2 %3 %4 WHERE %3.XTBH = ? AND %5%6 ORDER BY %3.ID")
+        .arg(columns, QLatin1String(table.name), alias, joins, ledger::unposted(alias), more);
+}
+
+// The material figures of the unposted lines of one voucher, valued by the catalogue as it
+// stands; a line whose material left the catalogue keeps its own figures.
+QString unpostedMaterialLines(const VoucherTable& table, const QString& alias, const QString& more = {})
+{
+    return unpostedLines(table, alias, materialLineColumns(table, alias),
+                         QStringLiteral("LEFT JOIN CLJBXXB C ON C.CLBH = %1.CLBH").arg(alias), more);
+}
+
+// The material line a statement of unpostedMaterialLines stands on.
+MaterialLine currentMaterialLine(const QSqlQuery& q)
+{
+    Row r;
+    r.reserve(MaterialLineColumnCount);
+    for (int i = 0; i < MaterialLineColumnCount; ++i)
+        r << q.value(i);
+    return readMaterialLine(r);
+}
+
+// Marks the unposted lines of one voucher posted; run with {ledger::Yes, XTBH}.
+QSqlQuery markPosted(Database& db, const VoucherTable& table, const QString& more = {})
+{
+    const QString name = QLatin1String(table.name);
+    return db.prepare(QStringLiteral("UPDATE %1 SET JZBZ = ? WHERE XTBH = ? AND %2%3").arg(name, ledger::unposted(name), more));
 }
 
 // Whether taking `sum` from the stock a material has leaves it below zero.
@@ -94,20 +140,15 @@ QStringList PostingBook::returnKinds()
 
 VoucherList PostingBook::unpostedReceipts(const QString& kind)
 {
-    return readRows<UnpostedVoucher>(session_.DbConnection,
-                                     QStringLiteral("SELECT DISTINCT R.XTBH, R.YSDJH, G.MC, R.CZRQ, R.FPBH, R.ZPH, NULL, NULL, R.ZL FROM RKD R "
-                                                    "INNER JOIN GYS G ON R.GYSBH = G.BH WHERE R.ZL = ? AND R.JZBZ = 0 "
-                                                    "AND (R.CKID IS NULL OR R.CKID = 0) ORDER BY R.XTBH"),
-                                     {kind}, voucherFrom);
+    return unpostedVouchers(session_.DbConnection, QStringLiteral("R.XTBH, R.YSDJH, G.MC, R.CZRQ, R.FPBH, R.ZPH, NULL, NULL, R.ZL"),
+                            ledger::Receipts, QStringLiteral("R"), QStringLiteral("INNER JOIN GYS G ON R.GYSBH = G.BH"),
+                            QStringLiteral(" AND ") + ledger::notDirectPairReceipt(QStringLiteral("R")), kind);
 }
 
 LineList PostingBook::receiptLines(qint64 systemNumber)
 {
-    return readRows<UnpostedLine>(session_.DbConnection,
-                                  QStringLiteral("SELECT R.ID, C.JJFS, R.CLBH, C.CLMC, C.CLGG, C.JZDW, C.JHDJ, R.SJDJ, R.SJSL, R.SJJE, "
-                                                 "R.YFJE, R.CZZM, 0, 0, 0, 0 FROM RKD R INNER JOIN CLJBXXB C ON R.CLBH = C.CLBH "
-                                                 "WHERE R.XTBH = ? ORDER BY R.ID"),
-                                  {systemNumber}, lineFrom);
+    return voucherLines(session_.DbConnection, ledger::Receipts, QStringLiteral("R"),
+                        QStringLiteral("INNER JOIN CLJBXXB C ON R.CLBH = C.CLBH"), {}, systemNumber);
 }
 
 PostingOutcome PostingBook::postReceipts(const std::vector<qint64>& systemNumbers)
@@ -117,25 +158,24 @@ PostingOutcome PostingBook::postReceipts(const std::vector<qint64>& systemNumber
         Transaction tx(db);
         StockBook stock(session_);
         PostingResult result;
-        // A line whose material left the catalogue still enters stock, at its actual amount.
-        QSqlQuery lines = db.prepare(QStringLiteral(
-            "SELECT R.CLBH, R.SJSL, R.SJJE, C.JJFS, C.JHDJ FROM RKD R LEFT JOIN CLJBXXB C ON C.CLBH = R.CLBH "
-            "WHERE R.XTBH = ? AND R.JZBZ = 0 AND (R.CKID IS NULL OR R.CKID = 0) ORDER BY R.ID"));
-        QSqlQuery flag = db.prepare(QStringLiteral(
-            "UPDATE RKD SET JZBZ = 1 WHERE XTBH = ? AND JZBZ = 0 AND (CKID IS NULL OR CKID = 0)"));
+        // A direct in-out receipt never enters stock: its issue line takes it out again at once.
+        const QString ordinary = QStringLiteral(" AND ") + ledger::notDirectPairReceipt(QStringLiteral("R"));
+        QSqlQuery lines = db.prepare(unpostedMaterialLines(ledger::Receipts, QStringLiteral("R"), ordinary));
+        QSqlQuery flag = markPosted(db, ledger::Receipts,
+                                    QStringLiteral(" AND ") + ledger::notDirectPairReceipt(QStringLiteral("RKD")));
         for (qint64 xtbh : distinct(systemNumbers)) {
             Database::run(lines, {xtbh});
             int n = 0;
             while (lines.next()) {
-                const double qty = lines.value(1).toDouble();
-                const bool planned = lines.value(3).toLongLong() != 0;
-                stock.move(lines.value(0).toString(), qty, planned ? qty * lines.value(4).toDouble() : lines.value(2).toDouble());
+                // A planned-price material moves at its planned price.
+                const MaterialLine l = currentMaterialLine(lines);
+                stock.move(l.code, l.qty, l.value());
                 ++n;
             }
             lines.finish();
             if (n == 0)
                 continue;
-            Database::run(flag, {xtbh});
+            Database::run(flag, {ledger::Yes, xtbh});
             ++result.vouchersPosted;
             result.linesPosted += n;
         }
@@ -145,18 +185,18 @@ PostingOutcome PostingBook::postReceipts(const std::vector<qint64>& systemNumber
     });
 }
 
-Outcome<> PostingBook::deleteLine(const QString& table, qint64 id, const QString& repair)
+Outcome<> PostingBook::deleteLine(const QString& table, qint64 id, const QString& repair, const QVariantList& repairValues)
 {
     return guarded<>([&] {
         Database& db = session_.DbConnection;
         Transaction tx(db);
-        const auto rows = db.rows(QStringLiteral("SELECT JZBZ FROM %1 WHERE ID = ?").arg(table), {id});
+        const auto rows = db.rows(QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?").arg(ledger::posted(table), table), {id});
         if (rows.empty())
             return Outcome<>::refused(QStringLiteral("该记录已不存在，请重新选择！"));
         if (rows.front().at(0).toLongLong() != 0)
             return Outcome<>::refused(postedLineMessage());
         db.exec(QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(table), {id});
-        db.exec(repair);
+        db.exec(repair, repairValues);
         tx.commit();
         return Outcome<>::success();
     });
@@ -166,30 +206,35 @@ Outcome<> PostingBook::deleteReceiptLine(qint64 id)
 {
     // A reversed line whose counter line is gone counts as not reversed again; a settled
     // provisional line keeps its flag, its counter line being numbered otherwise.
-    return deleteLine(QStringLiteral("RKD"), id,
-                      QStringLiteral("UPDATE RKD SET CZBZ = 0 WHERE CZBZ <> 0 AND SJSL > 0 AND COALESCE(ZJBZ, 0) = 0 "
+    const QString rkd = QStringLiteral("RKD");
+    return deleteLine(rkd, id,
+                      QStringLiteral("UPDATE RKD SET CZBZ = ? WHERE %1 AND SJSL > 0 AND %2 "
                                      "AND NOT EXISTS (SELECT 1 FROM RKD C WHERE C.CLBH = RKD.CLBH "
-                                     "AND C.YSDJH = CAST(RKD.XTBH AS TEXT) || '冲帐')"));
+                                     "AND C.YSDJH = CAST(RKD.XTBH AS TEXT) || '冲帐')")
+                          .arg(ledger::reversed(rkd), ledger::notSettled(rkd)),
+                      {ledger::No});
 }
 
 // --- returns to suppliers -------------------------------------------------------------------
 
 VoucherList PostingBook::unpostedReturns(const QString& kind)
 {
-    return readRows<UnpostedVoucher>(session_.DbConnection,
-                                     QStringLiteral("SELECT DISTINCT T.XTBH, T.THDJH, G.MC, T.CZRQ, T.FPBH, NULL, NULL, NULL, T.ZL FROM THD T "
-                                                    "INNER JOIN GYS G ON T.GYSBH = G.BH WHERE T.ZL = ? AND T.JZBZ = 0 ORDER BY T.XTBH"),
-                                     {kind}, voucherFrom);
+    return unpostedVouchers(session_.DbConnection, QStringLiteral("T.XTBH, T.THDJH, G.MC, T.CZRQ, T.FPBH, NULL, NULL, NULL, T.ZL"),
+                            ledger::SupplierReturns, QStringLiteral("T"), QStringLiteral("INNER JOIN GYS G ON T.GYSBH = G.BH"),
+                            {}, kind);
 }
 
 LineList PostingBook::returnLines(qint64 systemNumber)
 {
-    return readRows<UnpostedLine>(session_.DbConnection,
-                                  QStringLiteral("SELECT T.ID, C.JJFS, T.CLBH, C.CLMC, C.CLGG, C.JZDW, C.JHDJ, 0, T.THSL, T.THJE, 0, NULL, "
-                                                 "R.SJDJ, R.SJSL, R.SJJE, (SELECT SUM(X.THSL) FROM THD X WHERE X.RKID = T.RKID) "
-                                                 "FROM THD T INNER JOIN RKD R ON R.ID = T.RKID "
-                                                 "INNER JOIN CLJBXXB C ON C.CLBH = R.CLBH WHERE T.XTBH = ? ORDER BY T.ID"),
-                                  {systemNumber}, lineFrom);
+    return voucherLines(session_.DbConnection, ledger::SupplierReturns, QStringLiteral("T"),
+                        QStringLiteral("INNER JOIN RKD R ON R.ID = T.RKID INNER JOIN CLJBXXB C ON C.CLBH = R.CLBH"),
+                        QStringLiteral("R.SJDJ, R.SJSL, R.SJJE, (SELECT SUM(X.THSL) FROM THD X WHERE X.RKID = T.RKID)"),
+                        systemNumber, [](UnpostedLine& l, const Row& r, int at) {
+                            l.receiptPrice = r.at(at).toDouble();
+                            l.receiptQty = r.at(at + 1).toDouble();
+                            l.receiptAmount = r.at(at + 2).toDouble();
+                            l.returnedSoFar = r.at(at + 3).toDouble();
+                        });
 }
 
 PostingOutcome PostingBook::postReturns(const std::vector<qint64>& systemNumbers, bool everyUnposted)
@@ -205,17 +250,13 @@ PostingOutcome PostingBook::postReturns(const std::vector<qint64>& systemNumbers
             double qty, amount;
         };
         std::vector<Line> toPost;
-        QSqlQuery lines = db.prepare(QStringLiteral(
-            "SELECT T.CLBH, T.THSL, T.THJE, C.JJFS, C.JHDJ FROM THD T LEFT JOIN CLJBXXB C ON C.CLBH = T.CLBH "
-            "WHERE T.XTBH = ? AND T.JZBZ = 0 ORDER BY T.ID"));
+        QSqlQuery lines = db.prepare(unpostedMaterialLines(ledger::SupplierReturns, QStringLiteral("T")));
         const std::vector<qint64> vouchers = distinct(systemNumbers);
         for (qint64 xtbh : vouchers) {
             Database::run(lines, {xtbh});
             while (lines.next()) {
-                const double qty = lines.value(1).toDouble();
-                const bool planned = lines.value(3).toLongLong() != 0;
-                toPost.push_back({xtbh, lines.value(0).toString(), qty,
-                                  planned ? qty * lines.value(4).toDouble() : lines.value(2).toDouble()});
+                const MaterialLine l = currentMaterialLine(lines);
+                toPost.push_back({xtbh, l.code, l.qty, l.value()});
             }
             lines.finish();
         }
@@ -223,7 +264,8 @@ PostingOutcome PostingBook::postReturns(const std::vector<qint64>& systemNumbers
         // No material may go below zero, over the lines posted or over every unposted return.
         QHash<QString, double> taken;
         if (everyUnposted) {
-            for (const Row& r : db.rows(QStringLiteral("SELECT CLBH, SUM(THSL) FROM THD WHERE JZBZ = 0 GROUP BY CLBH")))
+            for (const Row& r : db.rows(QStringLiteral("SELECT CLBH, SUM(THSL) FROM THD WHERE %1 GROUP BY CLBH")
+                                            .arg(ledger::unposted(QStringLiteral("THD")))))
                 taken[r.at(0).toString()] = r.at(1).toDouble();
         } else {
             for (const Line& l : toPost)
@@ -240,10 +282,10 @@ PostingOutcome PostingBook::postReturns(const std::vector<qint64>& systemNumbers
             posted.insert(l.xtbh);
             ++result.linesPosted;
         }
-        QSqlQuery flag = db.prepare(QStringLiteral("UPDATE THD SET JZBZ = 1 WHERE XTBH = ? AND JZBZ = 0"));
+        QSqlQuery flag = markPosted(db, ledger::SupplierReturns);
         for (qint64 xtbh : vouchers)
             if (posted.contains(xtbh)) {
-                Database::run(flag, {xtbh});
+                Database::run(flag, {ledger::Yes, xtbh});
                 ++result.vouchersPosted;
             }
         stock.flush();
@@ -255,30 +297,32 @@ PostingOutcome PostingBook::postReturns(const std::vector<qint64>& systemNumbers
 Outcome<> PostingBook::deleteReturnLine(qint64 id)
 {
     return deleteLine(QStringLiteral("THD"), id,
-                      QStringLiteral("UPDATE RKD SET THBZ = 0 WHERE THBZ <> 0 "
-                                     "AND NOT EXISTS (SELECT 1 FROM THD T WHERE T.RKID = RKD.ID)"));
+                      QStringLiteral("UPDATE RKD SET THBZ = ? WHERE %1 "
+                                     "AND NOT EXISTS (SELECT 1 FROM THD T WHERE T.RKID = RKD.ID)")
+                          .arg(ledger::returned(QStringLiteral("RKD"))),
+                      {ledger::No});
 }
 
 // --- issues ---------------------------------------------------------------------------------
 
 VoucherList PostingBook::unpostedIssues(const QString& issueKind)
 {
-    return readRows<UnpostedVoucher>(session_.DbConnection,
-                                     QStringLiteral("SELECT DISTINCT L.XTBH, TRIM(L.YSDJH), TRIM(W.MC), L.CZRQ, NULL, NULL, TRIM(L.SGBW), "
-                                                    "TRIM(L.DH), L.ZL FROM LLD L INNER JOIN LLDW W ON L.LLDWBH = W.BH "
-                                                    "WHERE L.JZBZ = 0 AND L.ZL = ? AND L.ZJZC = 0 ORDER BY L.XTBH"),
-                                     {issueKind}, voucherFrom);
+    return unpostedVouchers(session_.DbConnection,
+                            QStringLiteral("L.XTBH, TRIM(L.YSDJH), TRIM(W.MC), L.CZRQ, NULL, NULL, TRIM(L.SGBW), TRIM(L.DH), L.ZL"),
+                            ledger::Issues, QStringLiteral("L"), QStringLiteral("INNER JOIN LLDW W ON L.LLDWBH = W.BH"),
+                            QStringLiteral(" AND ") + ledger::notDirectIssue(QStringLiteral("L")), issueKind);
 }
 
 LineList PostingBook::issueLines(qint64 systemNumber)
 {
     // A line kept in the conversion unit shows that unit.
-    return readRows<UnpostedLine>(session_.DbConnection,
-                                  QStringLiteral("SELECT L.ID, 0, TRIM(C.CLBH), TRIM(C.CLMC), TRIM(C.CLGG), "
-                                                 "CASE WHEN L.HSBZ <> 0 THEN C.HSDW ELSE C.JZDW END, 0, L.SJDJ, L.SJSL, L.SJJE, 0, NULL, "
-                                                 "0, 0, 0, 0 FROM LLD L INNER JOIN CLJBXXB C ON L.CLBH = C.CLBH "
-                                                 "WHERE L.XTBH = ? ORDER BY L.ID"),
-                                  {systemNumber}, lineFrom);
+    return voucherLines(session_.DbConnection, ledger::Issues, QStringLiteral("L"),
+                        QStringLiteral("INNER JOIN CLJBXXB C ON L.CLBH = C.CLBH"),
+                        QStringLiteral("CASE WHEN L.HSBZ <> 0 THEN C.HSDW ELSE C.JZDW END"), systemNumber,
+                        [](UnpostedLine& l, const Row& r, int at) {
+                            trimNames(l.material);
+                            l.material.unit = r.at(at).toString();
+                        });
 }
 
 PostingOutcome PostingBook::postIssues(const std::vector<qint64>& systemNumbers)
@@ -292,9 +336,11 @@ PostingOutcome PostingBook::postIssues(const std::vector<qint64>& systemNumbers)
             layers.emplace(session_);
         PostingResult result;
 
-        QSqlQuery read = db.prepare(QStringLiteral(
-            "SELECT ID, CLBH, SJSL, SJJE FROM LLD WHERE XTBH = ? AND JZBZ = 0 AND ZJZC = 0 ORDER BY ID"));
-        QSqlQuery flag = db.prepare(QStringLiteral("UPDATE LLD SET JZBZ = 1 WHERE XTBH = ? AND JZBZ = 0 AND ZJZC = 0"));
+        // A direct in-out issue never leaves stock: its receipt line never entered it.
+        const QString ordinary = QStringLiteral(" AND ") + ledger::notDirectIssue(QStringLiteral("L"));
+        QSqlQuery read = db.prepare(
+            unpostedLines(ledger::Issues, QStringLiteral("L"), QStringLiteral("L.ID, L.CLBH, L.SJSL, L.SJJE"), {}, ordinary));
+        QSqlQuery flag = markPosted(db, ledger::Issues, QStringLiteral(" AND ") + ledger::notDirectIssue(QStringLiteral("LLD")));
         QSqlQuery amount = db.prepare(QStringLiteral("UPDATE LLD SET SJJE = ? WHERE ID = ?"));
         struct Line {
             qint64 id;
@@ -323,7 +369,7 @@ PostingOutcome PostingBook::postIssues(const std::vector<qint64>& systemNumbers)
                 continue;
             }
 
-            Database::run(flag, {xtbh});
+            Database::run(flag, {ledger::Yes, xtbh});
             for (const Line& l : lines) {
                 double value = l.amount;
                 if (layers) {
@@ -353,30 +399,35 @@ PostingOutcome PostingBook::postIssues(const std::vector<qint64>& systemNumbers)
 
 Outcome<> PostingBook::deleteIssueLine(qint64 id)
 {
-    return deleteLine(QStringLiteral("LLD"), id,
-                      QStringLiteral("UPDATE LLD SET CZBZ = 0 WHERE ZJZC = 0 AND SJSL > 0 AND CZBZ <> 0 "
+    const QString lld = QStringLiteral("LLD");
+    return deleteLine(lld, id,
+                      QStringLiteral("UPDATE LLD SET CZBZ = ? WHERE %1 AND SJSL > 0 AND %2 "
                                      "AND NOT EXISTS (SELECT 1 FROM LLD C WHERE C.CLBH = LLD.CLBH "
-                                     "AND C.YSDJH = CAST(LLD.XTBH AS TEXT) || '冲帐')"));
+                                     "AND C.YSDJH = CAST(LLD.XTBH AS TEXT) || '冲帐')")
+                          .arg(ledger::notDirectIssue(lld), ledger::reversed(lld)),
+                      {ledger::No});
 }
 
 // --- returns from units -------------------------------------------------------------------
 
 VoucherList PostingBook::unpostedUnitReturns(const QString& issueKind)
 {
-    return readRows<UnpostedVoucher>(session_.DbConnection,
-                                     QStringLiteral("SELECT DISTINCT T.XTBH, T.YSBH, TRIM(W.MC), T.CZRQ, NULL, NULL, NULL, NULL, T.ZL FROM TKD T "
-                                                    "INNER JOIN LLDW W ON W.BH = T.LLDWBH WHERE T.ZL = ? AND T.JZBZ = 0 ORDER BY T.XTBH"),
-                                     {issueKind}, voucherFrom);
+    return unpostedVouchers(session_.DbConnection, QStringLiteral("T.XTBH, T.YSBH, TRIM(W.MC), T.CZRQ, NULL, NULL, NULL, NULL, T.ZL"),
+                            ledger::UnitReturns, QStringLiteral("T"), QStringLiteral("INNER JOIN LLDW W ON W.BH = T.LLDWBH"),
+                            {}, issueKind);
 }
 
 LineList PostingBook::unitReturnLines(qint64 systemNumber)
 {
-    return readRows<UnpostedLine>(session_.DbConnection,
-                                  QStringLiteral("SELECT T.ID, 0, TRIM(C.CLBH), TRIM(C.CLMC), TRIM(C.CLGG), TRIM(C.JZDW), 0, "
-                                                 "CASE WHEN T.THSL <> 0 THEN T.THJE / T.THSL ELSE 0 END, T.THSL, T.THJE, 0, NULL, "
-                                                 "0, 0, 0, 0 FROM TKD T INNER JOIN CLJBXXB C ON T.CLBH = C.CLBH "
-                                                 "WHERE T.XTBH = ? ORDER BY T.ID"),
-                                  {systemNumber}, lineFrom);
+    return voucherLines(session_.DbConnection, ledger::UnitReturns, QStringLiteral("T"),
+                        QStringLiteral("INNER JOIN CLJBXXB C ON T.CLBH = C.CLBH"), {}, systemNumber,
+                        [](UnpostedLine& l, const Row&, int) {
+                            MaterialLine& m = l.material;
+                            trimNames(m);
+                            m.unit = trimBlanks(m.unit);
+                            // The price shown is what the amount and quantity give.
+                            m.price = m.qty != 0 ? m.amount / m.qty : 0;
+                        });
 }
 
 PostingOutcome PostingBook::postUnitReturns(const std::vector<qint64>& systemNumbers)
@@ -387,12 +438,12 @@ PostingOutcome PostingBook::postUnitReturns(const std::vector<qint64>& systemNum
         StockBook stock(session_);
         PostingResult result;
         QSqlQuery read = db.prepare(
-            QStringLiteral("SELECT CLBH, THDJ, THSL, THJE FROM TKD WHERE XTBH = ? AND JZBZ = 0 ORDER BY ID"));
-        QSqlQuery flag = db.prepare(QStringLiteral("UPDATE TKD SET JZBZ = 1 WHERE XTBH = ? AND JZBZ = 0"));
+            unpostedLines(ledger::UnitReturns, QStringLiteral("T"), QStringLiteral("T.CLBH, T.THDJ, T.THSL, T.THJE"), {}));
+        QSqlQuery flag = markPosted(db, ledger::UnitReturns);
         // Under first-in first-out what comes back is a cost layer of its own, taken after the older ones.
         std::optional<QSqlQuery> layer;
         if (session_.fifo())
-            layer = db.prepare(QStringLiteral("INSERT INTO RKD (SJDJ, SJSL, SJJE, CLBH, CZRQ, JZBZ) VALUES (?, ?, ?, ?, ?, 1)"));
+            layer = db.prepare(QStringLiteral("INSERT INTO RKD (SJDJ, SJSL, SJJE, CLBH, CZRQ, JZBZ) VALUES (?, ?, ?, ?, ?, ?)"));
         const QString today = dateText(session_.clock.today());
         for (qint64 xtbh : distinct(systemNumbers)) {
             Database::run(read, {xtbh});
@@ -403,13 +454,13 @@ PostingOutcome PostingBook::postUnitReturns(const std::vector<qint64>& systemNum
                 const double value = read.value(3).toDouble();
                 stock.move(material, qty, value);
                 if (layer)
-                    Database::run(*layer, {read.value(1), qty, value, material, today});
+                    Database::run(*layer, {read.value(1), qty, value, material, today, ledger::Yes});
                 ++n;
             }
             read.finish();
             if (n == 0)
                 continue;
-            Database::run(flag, {xtbh});
+            Database::run(flag, {ledger::Yes, xtbh});
             ++result.vouchersPosted;
             result.linesPosted += n;
         }
@@ -422,8 +473,10 @@ PostingOutcome PostingBook::postUnitReturns(const std::vector<qint64>& systemNum
 Outcome<> PostingBook::deleteUnitReturnLine(qint64 id)
 {
     return deleteLine(QStringLiteral("TKD"), id,
-                      QStringLiteral("UPDATE LLD SET THBZ = 0 WHERE THBZ <> 0 "
-                                     "AND NOT EXISTS (SELECT 1 FROM TKD T WHERE T.LLID = LLD.ID)"));
+                      QStringLiteral("UPDATE LLD SET THBZ = ? WHERE %1 "
+                                     "AND NOT EXISTS (SELECT 1 FROM TKD T WHERE T.LLID = LLD.ID)")
+                          .arg(ledger::returned(QStringLiteral("LLD"))),
+                      {ledger::No});
 }
 
 } // namespace morvane

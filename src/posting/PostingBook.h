@@ -1,5 +1,6 @@
 #pragma once
 #include "common/Outcome.h"
+#include "ledger/MaterialLine.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,10 +24,9 @@ struct UnpostedVoucher {
 // One line of a voucher waiting to be posted, with what the posting windows show of it.
 struct UnpostedLine {
     qint64 id = 0;
-    bool plannedPricing = false;
-    QString material, name, grade, unit;
-    double plannedPrice = 0, price = 0, qty = 0, amount = 0, paid = 0;
-    QString remark;
+    // The line's figures; an issue line names the conversion unit when it is kept in it, a
+    // return from a unit has the price its amount and quantity give.
+    MaterialLine material;
     // Returns to suppliers: the receipt line returned against and all returned of it so far.
     double receiptPrice = 0, receiptQty = 0, receiptAmount = 0, returnedSoFar = 0;
 };
@@ -96,7 +96,7 @@ public:
     Outcome<> deleteUnitReturnLine(qint64 id);
 
 private:
-    Outcome<> deleteLine(const QString& table, qint64 id, const QString& repair);
+    Outcome<> deleteLine(const QString& table, qint64 id, const QString& repair, const QVariantList& repairValues);
 
     Session& session_;
 };

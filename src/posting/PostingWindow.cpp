@@ -50,20 +50,21 @@ const PostingWindowKind& PostingWindowKind::receipts()
         };
         k.lines = [](PostingBook& book, qint64 xtbh) { return book.receiptLines(xtbh); };
         k.lineCells = [](const UnpostedLine& l, const QString& money, const QString& qty) {
+            const MaterialLine& m = l.material;
             return QStringList{QString(),
                                QString::number(l.id),
-                               flag(l.plannedPricing),
-                               l.material,
-                               l.name,
-                               l.grade,
-                               l.unit,
-                               formatTo(l.plannedPrice, money),
-                               formatTo(l.price, money),
-                               formatTo(l.qty, qty),
-                               formatTo(l.amount, money),
-                               formatTo(l.plannedPrice * l.qty, money),
-                               formatTo(l.paid, money),
-                               l.remark};
+                               flag(m.plannedPricing),
+                               m.code,
+                               m.name,
+                               m.specification,
+                               m.unit,
+                               formatTo(m.plannedPrice, money),
+                               formatTo(m.price, money),
+                               formatTo(m.qty, qty),
+                               formatTo(m.amount, money),
+                               formatTo(m.plannedPrice * m.qty, money),
+                               formatTo(m.paid, money),
+                               m.remark};
         };
         k.post = [](PostingBook& book, const std::vector<qint64>& vouchers, bool) { return book.postReceipts(vouchers); };
         k.deleteLine = [](PostingBook& book, qint64 id) { return book.deleteReceiptLine(id); };
@@ -96,21 +97,22 @@ const PostingWindowKind& PostingWindowKind::returns()
         };
         k.lines = [](PostingBook& book, qint64 xtbh) { return book.returnLines(xtbh); };
         k.lineCells = [](const UnpostedLine& l, const QString& money, const QString& qty) {
+            const MaterialLine& m = l.material;
             return QStringList{QString(),
                                QString::number(l.id),
-                               flag(l.plannedPricing),
-                               l.material,
-                               l.name,
-                               l.grade,
-                               l.unit,
+                               flag(m.plannedPricing),
+                               m.code,
+                               m.name,
+                               m.specification,
+                               m.unit,
                                formatTo(l.receiptPrice, money),
                                formatTo(l.receiptQty, qty),
                                formatTo(l.receiptAmount, money),
-                               QString::number(l.returnedSoFar), // shown as summed, unrounded
-                               formatTo(l.qty, qty),
-                               formatTo(l.amount, money),
-                               formatTo(l.plannedPrice, money),
-                               formatTo(l.plannedPrice * l.qty, money)};
+                               plainText(l.returnedSoFar), // shown as summed, unrounded
+                               formatTo(m.qty, qty),
+                               formatTo(m.amount, money),
+                               formatTo(m.plannedPrice, money),
+                               formatTo(m.plannedPrice * m.qty, money)};
         };
         // Posting all checks the stock against every unposted return, listed or not.
         k.post = [](PostingBook& book, const std::vector<qint64>& vouchers, bool everyListed) {

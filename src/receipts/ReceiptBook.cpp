@@ -6,6 +6,7 @@
 #include "common/PeriodLock.h"
 #include "common/Session.h"
 #include "common/VoucherNumbering.h"
+#include "ledger/VoucherTables.h"
 
 #include <QSet>
 
@@ -69,6 +70,47 @@ QVariant hsxs(Database& db, const QString& code)
 }
 
 } // namespace
+
+std::vector<ReceiptListLine> listReceipts(Database& db, const ReceiptListFilter& filter)
+{
+    const QString rkd = QStringLiteral("RKD");
+    QString sql = QStringLiteral("SELECT DISTINCT RKD.XTBH, RKD.YSDJH, RKD.GYSBH, RKD.CZRQ, RKD.FPBH, RKD.ZPH, RKD.ZL, GYS.MC, "
+                                 "CASE WHEN %1 THEN 1 ELSE 0 END "
+                                 "FROM GYS INNER JOIN RKD ON GYS.BH = RKD.GYSBH WHERE RKD.ZL = ?")
+                      .arg(ledger::posted(rkd));
+    QVariantList values{filter.kind};
+    if (filter.postedOnly)
+        sql += QStringLiteral(" AND ") + ledger::posted(rkd);
+    if (filter.month != 0) {
+        sql += QStringLiteral(" AND CAST(substr(RKD.CZRQ, 6, 2) AS INTEGER) = ?");
+        values << filter.month;
+    }
+    if (filter.excludeDirectInOut)
+        sql += QStringLiteral(" AND ") + ledger::notDirectPairReceipt(rkd);
+    sql += QStringLiteral(" ORDER BY RKD.XTBH");
+    std::vector<ReceiptListLine> out;
+    for (const Row& r : db.rows(sql, values))
+        out.push_back({r.at(2).toString(), r.at(0).toLongLong(), r.at(8).toLongLong() != 0, r.at(3).toString(),
+                       r.at(1).toString(), r.at(7).toString(), r.at(4).toString(), r.at(5).toString(), r.at(6).toString()});
+    return out;
+}
+
+bool storedDatesAfterLastClose(Database& db, const ledger::VoucherTable& table, qint64 systemNumber, const QString& kind)
+{
+    QString sql = QStringLiteral("SELECT DISTINCT CZRQ FROM %1 WHERE XTBH = ?").arg(QLatin1String(table.name));
+    QVariantList values{systemNumber};
+    if (!kind.isEmpty()) {
+        sql += QStringLiteral(" AND ZL = ?");
+        values << kind;
+    }
+    PeriodLock lock(db);
+    for (const Row& r : db.rows(sql, values)) {
+        const QDate d = dateFromColumn(r.at(0));
+        if (!d.isValid() || !lock.isAfterLastClose(d))
+            return false;
+    }
+    return true;
+}
 
 Outcome<ReceiptNumbers> ReceiptBook::proposeNumbers()
 {
@@ -188,9 +230,10 @@ ReceiptOutcome ReceiptBook::saveNew(const ReceiptVoucherInput& voucher)
 QString ReceiptBook::postedCheck(qint64 systemNumber, const QString& kind)
 {
     Database& db = session_.DbConnection;
-    const qint64 posted =
-        db.scalar(QStringLiteral("SELECT count(*) FROM RKD WHERE XTBH = ? AND ZL = ? AND JZBZ <> 0"), {systemNumber, kind})
-            .toLongLong();
+    const qint64 posted = db.scalar(QStringLiteral("SELECT count(*) FROM RKD WHERE XTBH = ? AND ZL = ? AND %1")
+                                        .arg(ledger::posted(QStringLiteral("RKD"))),
+                                    {systemNumber, kind})
+                              .toLongLong();
     return posted != 0 ? postedMessage() : QString();
 }
 
@@ -254,13 +297,8 @@ ReceiptOutcome ReceiptBook::remove(qint64 systemNumber, const QString& kind)
         if (const QString posted = postedCheck(systemNumber, kind); !posted.isEmpty())
             return ReceiptOutcome::refused(posted);
         // A movement on or before the last close stays as it is.
-        PeriodLock lock(db);
-        for (const Row& r : db.rows(QStringLiteral("SELECT DISTINCT CZRQ FROM RKD WHERE XTBH = ? AND ZL = ?"),
-                                    {systemNumber, kind})) {
-            const QDate d = dateFromColumn(r.at(0));
-            if (!d.isValid() || !lock.isAfterLastClose(d))
-                return ReceiptOutcome::refused(dateMessage());
-        }
+        if (!storedDatesAfterLastClose(db, ledger::Receipts, systemNumber, kind))
+            return ReceiptOutcome::refused(dateMessage());
         QSqlQuery q = db.exec(QStringLiteral("DELETE FROM RKD WHERE XTBH = ? AND ZL = ?"), {systemNumber, kind});
         const int deleted = q.numRowsAffected();
         tx.commit();
@@ -275,31 +313,23 @@ Outcome<std::vector<ReceiptListLine>> ReceiptBook::list(const QString& kind, con
         const ReceiptKind* k = receiptKind(kind);
         if (!k)
             return ListOutcome::refused(unknownKindMessage(kind));
-        QString sql = QStringLiteral(
-            "SELECT DISTINCT RKD.XTBH, RKD.YSDJH, RKD.GYSBH, RKD.CZRQ, RKD.FPBH, RKD.ZPH, RKD.ZL, GYS.MC, "
-            "CASE WHEN RKD.JZBZ <> 0 THEN 1 ELSE 0 END "
-            "FROM GYS INNER JOIN RKD ON GYS.BH = RKD.GYSBH "
-            "WHERE RKD.ZL = ? AND CAST(substr(RKD.CZRQ, 6, 2) AS INTEGER) = ?");
-        if (k->excludeDirectInOut)
-            sql += QStringLiteral(" AND (RKD.CKID IS NULL OR RKD.CKID = 0)");
-        sql += QStringLiteral(" ORDER BY RKD.XTBH");
-        std::vector<ReceiptListLine> out;
-        for (const Row& r : session_.DbConnection.rows(sql, {kind, today.month()}))
-            out.push_back({r.at(2).toString(), r.at(0).toLongLong(), r.at(8).toLongLong() != 0, r.at(3).toString(),
-                           r.at(1).toString(), r.at(7).toString(), r.at(4).toString(), r.at(5).toString(),
-                           r.at(6).toString()});
-        return ListOutcome::success({}, out);
+        ReceiptListFilter filter;
+        filter.kind = kind;
+        filter.month = today.month();
+        filter.excludeDirectInOut = k->excludeDirectInOut;
+        return ListOutcome::success({}, listReceipts(session_.DbConnection, filter));
     });
 }
 
 Outcome<ReceiptVoucher> ReceiptBook::load(qint64 systemNumber, const QString& kind)
 {
     return guarded<ReceiptVoucher>([&] {
+        const QString r = QStringLiteral("R");
         const auto rows = session_.DbConnection.rows(
-            QStringLiteral("SELECT R.ID, R.YSDJH, R.GYSBH, G.MC, R.FPBH, R.ZPH, R.CZRQ, R.CLBH, C.CLMC, C.CLGG, C.JZDW, "
-                           "R.SJDJ, R.SJSL, R.SJJE, R.YFJE, R.CZZM, R.ZJBZ, R.JZBZ, C.JJFS, C.JHDJ FROM RKD R "
+            QStringLiteral("SELECT R.ID, R.YSDJH, R.GYSBH, G.MC, R.FPBH, R.ZPH, R.CZRQ, %1, %2, %3 FROM RKD R "
                            "LEFT JOIN GYS G ON G.BH = R.GYSBH LEFT JOIN CLJBXXB C ON C.CLBH = R.CLBH "
-                           "WHERE R.XTBH = ? AND R.ZL = ? ORDER BY R.ID"),
+                           "WHERE R.XTBH = ? AND R.ZL = ? ORDER BY R.ID")
+                .arg(ledger::settled(r), ledger::posted(r), materialLineColumns(ledger::Receipts, r)),
             {systemNumber, kind});
         if (rows.empty())
             return Outcome<ReceiptVoucher>::refused(QStringLiteral("该单据不存在！"));
@@ -313,12 +343,9 @@ Outcome<ReceiptVoucher> ReceiptBook::load(qint64 systemNumber, const QString& ki
         v.invoiceNo = first.at(4).toString();
         v.chequeNo = first.at(5).toString();
         v.date = first.at(6).toString();
-        for (const Row& r : rows) {
-            v.posted = v.posted || r.at(17).toLongLong() != 0;
-            v.lines.push_back({r.at(0).toLongLong(), r.at(7).toString(), r.at(8).toString(), r.at(9).toString(),
-                               r.at(10).toString(), r.at(11).toDouble(), r.at(12).toDouble(), r.at(13).toDouble(),
-                               r.at(14).toDouble(), r.at(15).toString(), r.at(16).toLongLong() != 0,
-                               r.at(18).toLongLong() != 0, r.at(19).toDouble()});
+        for (const Row& row : rows) {
+            v.posted = v.posted || row.at(8).toLongLong() != 0;
+            v.lines.push_back({row.at(0).toLongLong(), readMaterialLine(row, 9), row.at(7).toLongLong() != 0});
         }
         return Outcome<ReceiptVoucher>::success({}, v);
     });

@@ -1,6 +1,8 @@
 #pragma once
 #include "common/Outcome.h"
 #include "common/TypedNumber.h"
+#include "ledger/MaterialLine.h"
+#include "ledger/VoucherTables.h"
 
 #include <QDate>
 #include <QString>
@@ -10,6 +12,7 @@
 
 namespace morvane {
 
+class Database;
 class Session;
 
 // What the four receipt kinds do differently; everything else is one design.
@@ -57,7 +60,7 @@ struct ReceiptNumbers {
     QString voucherNumber;   // YSDJH proposed
 };
 
-// One line of the kind's voucher list.
+// One line of the kind's voucher list (and of the receipts a return may be made from).
 struct ReceiptListLine {
     QString supplierCode;
     qint64 systemNumber = 0;
@@ -70,14 +73,27 @@ struct ReceiptListLine {
     QString kind;
 };
 
+// Which receipt vouchers a list shows: those of one kind, narrowed as set.
+struct ReceiptListFilter {
+    QString kind;                    // RKD.ZL
+    int month = 0;                   // dated in this month number (any year); 0 for every month
+    bool postedOnly = false;         // only vouchers with a posted line
+    bool excludeDirectInOut = false; // without the receipt side of direct in-out vouchers
+};
+// The vouchers the filter keeps, by system number; a voucher with posted and unposted lines is
+// listed once for each. Throws DbError when the read fails.
+std::vector<ReceiptListLine> listReceipts(Database& db, const ReceiptListFilter& filter);
+
+// Whether every line of a stored voucher of `table` (of one kind, when given) is dated after
+// the last close; a date that does not read counts as on or before it. Throws DbError.
+bool storedDatesAfterLastClose(Database& db, const ledger::VoucherTable& table, qint64 systemNumber,
+                               const QString& kind = {});
+
+// A stored receipt line: its material figures (planned pricing as the catalogue holds it now).
 struct ReceiptLine {
     qint64 id = 0;
-    QString materialCode, name, grade, unit; // grade: CLGG
-    double price = 0, qty = 0, amount = 0, paid = 0;
-    QString remark;
+    MaterialLine material;
     bool settled = false; // ZJBZ of a provisional-price line
-    bool plannedPricing = false; // the material's JJFS, as the catalogue holds it now
-    double plannedPrice = 0;     // its JHDJ now
 };
 
 struct ReceiptVoucher {

@@ -1,5 +1,7 @@
 #include "receipts/ReceiptGrid.h"
 
+#include "common/NumberFormat.h"
+
 namespace morvane {
 
 namespace {
@@ -34,20 +36,22 @@ void ReceiptGrid::load(const ReceiptVoucher& voucher, bool roundPlannedAmount)
 {
     clearRows();
     for (const ReceiptLine& l : voucher.lines) {
+        const MaterialLine& m = l.material;
         QStringList row(ColumnCount);
         row[Id] = QString::number(l.id);
-        row[PlannedFlag] = yesNo(l.plannedPricing);
-        row[Code] = l.materialCode;
-        row[Name] = l.name;
-        row[Spec] = l.grade;
-        row[Unit] = l.unit;
-        row[PlannedPrice] = money(l.plannedPrice);
-        row[Price] = money(l.price);
-        row[Qty] = quantity(l.qty);
-        row[PlannedAmount] = roundPlannedAmount ? money(l.qty * l.plannedPrice) : QString::number(l.qty * l.plannedPrice);
-        row[Amount] = money(l.amount);
-        row[Paid] = money(l.paid);
-        row[Remark] = l.remark;
+        row[PlannedFlag] = yesNo(m.plannedPricing);
+        row[Code] = m.code;
+        row[Name] = m.name;
+        row[Spec] = m.specification;
+        row[Unit] = m.unit;
+        row[PlannedPrice] = money(m.plannedPrice);
+        row[Price] = money(m.price);
+        row[Qty] = quantity(m.qty);
+        const double plannedAmount = m.qty * m.plannedPrice;
+        row[PlannedAmount] = roundPlannedAmount ? money(plannedAmount) : plainText(plannedAmount);
+        row[Amount] = money(m.amount);
+        row[Paid] = money(m.paid);
+        row[Remark] = m.remark;
         row[Settled] = yesNo(l.settled);
         addRow(row);
     }

@@ -6,6 +6,7 @@
 #include "common/PeriodLock.h"
 #include "common/Session.h"
 #include "common/VoucherNumbering.h"
+#include "ledger/VoucherTables.h"
 
 #include <QHash>
 #include <QSet>
@@ -83,24 +84,12 @@ Outcome<std::vector<ReceiptListLine>> ReturnBook::receiptsToReturn(const QString
         const ReturnKind* k = returnKind(kind);
         if (!k)
             return ListOutcome::refused(unknownKindMessage(kind));
-        QString sql = QStringLiteral(
-            "SELECT DISTINCT RKD.XTBH, RKD.YSDJH, RKD.GYSBH, RKD.CZRQ, RKD.FPBH, RKD.ZPH, RKD.ZL, GYS.MC, "
-            "CASE WHEN RKD.JZBZ <> 0 THEN 1 ELSE 0 END "
-            "FROM GYS INNER JOIN RKD ON GYS.BH = RKD.GYSBH WHERE RKD.ZL = ? AND RKD.JZBZ <> 0");
-        QVariantList values{k->receiptKind};
-        if (k->currentMonthOnly) {
-            sql += QStringLiteral(" AND CAST(substr(RKD.CZRQ, 6, 2) AS INTEGER) = ?");
-            values << today.month();
-        }
-        if (k->excludeDirectInOut)
-            sql += QStringLiteral(" AND (RKD.CKID IS NULL OR RKD.CKID = 0)");
-        sql += QStringLiteral(" ORDER BY RKD.XTBH");
-        std::vector<ReceiptListLine> out;
-        for (const Row& r : session_.DbConnection.rows(sql, values))
-            out.push_back({r.at(2).toString(), r.at(0).toLongLong(), r.at(8).toLongLong() != 0, r.at(3).toString(),
-                           r.at(1).toString(), r.at(7).toString(), r.at(4).toString(), r.at(5).toString(),
-                           r.at(6).toString()});
-        return ListOutcome::success({}, out);
+        ReceiptListFilter filter;
+        filter.kind = k->receiptKind;
+        filter.month = k->currentMonthOnly ? today.month() : 0;
+        filter.postedOnly = true;
+        filter.excludeDirectInOut = k->excludeDirectInOut;
+        return ListOutcome::success({}, listReceipts(session_.DbConnection, filter));
     });
 }
 
@@ -108,31 +97,22 @@ Outcome<ReturnableLines> ReturnBook::returnableLines(qint64 receiptNumber)
 {
     return guarded<ReturnableLines>([&] {
         ReturnableLines out;
+        const QString r = QStringLiteral("R");
         const auto rows = session_.DbConnection.rows(
-            QStringLiteral("SELECT R.ID, C.CLBH, C.CLMC, C.CLGG, C.JZDW, C.JJFS, C.JHDJ, R.SJDJ, R.SJSL, R.SJJE, "
-                           "(SELECT COALESCE(SUM(T.THSL), 0) FROM THD T WHERE T.RKID = R.ID), "
-                           "EXISTS (SELECT 1 FROM XJXCSJB X WHERE X.RKID = R.ID) "
-                           "FROM RKD R INNER JOIN CLJBXXB C ON R.CLBH = C.CLBH "
-                           "WHERE R.XTBH = ? AND (R.CZBZ IS NULL OR R.CZBZ = 0) ORDER BY R.ID"),
+            QStringLiteral("SELECT R.ID, (SELECT COALESCE(SUM(T.THSL), 0) FROM THD T WHERE T.RKID = R.ID), "
+                           "EXISTS (SELECT 1 FROM XJXCSJB X WHERE X.RKID = R.ID), %1 "
+                           "FROM RKD R INNER JOIN CLJBXXB C ON R.CLBH = C.CLBH WHERE R.XTBH = ? AND %2 ORDER BY R.ID")
+                .arg(materialLineColumns(ledger::Receipts, r), ledger::notReversed(r)),
             {receiptNumber});
-        for (const Row& r : rows) {
-            if (r.at(11).toLongLong() != 0) {
-                out.drawnCodes << r.at(1).toString();
-                continue;
-            }
+        for (const Row& row : rows) {
             ReturnLine l;
-            l.id = r.at(0).toLongLong();
-            l.materialCode = r.at(1).toString();
-            l.name = r.at(2).toString();
-            l.grade = r.at(3).toString();
-            l.unit = r.at(4).toString();
-            l.plannedPricing = r.at(5).toLongLong() != 0;
-            l.plannedPrice = r.at(6).toDouble();
-            l.price = r.at(7).toDouble();
-            l.received = r.at(8).toDouble();
-            l.receivedAmount = r.at(9).toDouble();
-            l.returnedSoFar = r.at(10).toDouble();
-            out.lines.push_back(l);
+            l.id = row.at(0).toLongLong();
+            l.returnedSoFar = row.at(1).toDouble();
+            l.material = readMaterialLine(row, 3);
+            if (row.at(2).toLongLong() != 0)
+                out.drawnCodes << l.material.code;
+            else
+                out.lines.push_back(l);
         }
         return Outcome<ReturnableLines>::success({}, out);
     });
@@ -152,10 +132,7 @@ QString ReturnBook::checkInto(const ReturnVoucherInput& voucher, bool newVoucher
     const QDate date = parseDate(voucher.header.dateText);
     bool dateRefused = !date.isValid() || !lock.isAfterLastClose(date);
     if (!newVoucher)
-        for (const Row& r : db.rows(QStringLiteral("SELECT DISTINCT CZRQ FROM THD WHERE XTBH = ?"), {systemNumber})) {
-            const QDate stored = dateFromColumn(r.at(0));
-            dateRefused = dateRefused || !stored.isValid() || !lock.isAfterLastClose(stored);
-        }
+        dateRefused = dateRefused || !storedDatesAfterLastClose(db, ledger::SupplierReturns, systemNumber);
 
     // The bound of each line is read here, never from the grid: the quantity received less
     // what other return vouchers took of the same receipt line.
@@ -163,7 +140,8 @@ QString ReturnBook::checkInto(const ReturnVoucherInput& voucher, bool newVoucher
         newVoucher ? QStringLiteral("SELECT R.ID, R.CLBH, R.SJDJ, R.SJSL, "
                                     "(SELECT COALESCE(SUM(T.THSL), 0) FROM THD T WHERE T.RKID = R.ID), "
                                     "EXISTS (SELECT 1 FROM XJXCSJB X WHERE X.RKID = R.ID) "
-                                    "FROM RKD R WHERE R.ID = ? AND R.XTBH = ? AND (R.CZBZ IS NULL OR R.CZBZ = 0)")
+                                    "FROM RKD R WHERE R.ID = ? AND R.XTBH = ? AND ") +
+                         ledger::notReversed(QStringLiteral("R"))
                    : QStringLiteral("SELECT T.RKID, T.CLBH, T.THDJ, R.SJSL, "
                                     "(SELECT COALESCE(SUM(O.THSL), 0) FROM THD O WHERE O.RKID = T.RKID AND O.XTBH <> T.XTBH), "
                                     "0 FROM THD T INNER JOIN RKD R ON R.ID = T.RKID WHERE T.ID = ? AND T.XTBH = ?"));
@@ -279,11 +257,11 @@ ReturnOutcome ReturnBook::saveNew(const ReturnVoucherInput& voucher)
         QSqlQuery insert = db.prepare(QStringLiteral(
             "INSERT INTO THD (XTBH, YSBH, THDJH, GYSBH, CZRQ, ZL, FPBH, CLBH, THSL, RKID, THJE, THDJ) "
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        QSqlQuery mark = db.prepare(QStringLiteral("UPDATE RKD SET THBZ = 1 WHERE ID = ?"));
+        QSqlQuery mark = db.prepare(QStringLiteral("UPDATE RKD SET THBZ = ? WHERE ID = ?"));
         for (const Figures& f : figures) {
             Database::run(insert, {saved.systemNumber, h.receiptNumber.trimmed(), h.voucherNumber, h.supplierCode, date,
                                    h.kind, h.invoiceNo, f.materialCode, f.qty, f.receiptLine, f.amount, f.price});
-            Database::run(mark, {f.receiptLine});
+            Database::run(mark, {ledger::Yes, f.receiptLine});
             ++saved.linesWritten;
         }
         tx.commit();
@@ -295,7 +273,8 @@ Outcome<ReturnState> ReturnBook::state(qint64 systemNumber)
 {
     return guarded<ReturnState>([&] {
         const auto rows = session_.DbConnection.rows(
-            QStringLiteral("SELECT count(*), COALESCE(SUM(CASE WHEN JZBZ <> 0 THEN 1 ELSE 0 END), 0) FROM THD WHERE XTBH = ?"),
+            QStringLiteral("SELECT count(*), COALESCE(SUM(CASE WHEN %1 THEN 1 ELSE 0 END), 0) FROM THD WHERE XTBH = ?")
+                .arg(ledger::posted(QStringLiteral("THD"))),
             {systemNumber});
         ReturnState s;
         s.lines = rows.at(0).at(0).toLongLong();
@@ -351,12 +330,8 @@ ReturnOutcome ReturnBook::remove(qint64 systemNumber)
         if (now.detail.posted)
             return ReturnOutcome::refused(postedMessage());
         // A return dated on or before the last close stays as it is.
-        PeriodLock lock(db);
-        for (const Row& r : db.rows(QStringLiteral("SELECT DISTINCT CZRQ FROM THD WHERE XTBH = ?"), {systemNumber})) {
-            const QDate d = dateFromColumn(r.at(0));
-            if (!d.isValid() || !lock.isAfterLastClose(d))
-                return ReturnOutcome::refused(dateMessage());
-        }
+        if (!storedDatesAfterLastClose(db, ledger::SupplierReturns, systemNumber))
+            return ReturnOutcome::refused(dateMessage());
         QList<qint64> receiptLines;
         for (const Row& r : db.rows(QStringLiteral("SELECT DISTINCT RKID FROM THD WHERE XTBH = ?"), {systemNumber}))
             receiptLines << r.at(0).toLongLong();
@@ -364,9 +339,9 @@ ReturnOutcome ReturnBook::remove(qint64 systemNumber)
         const int deleted = q.numRowsAffected();
         // A receipt line stays marked only while a return line still points at it.
         QSqlQuery unmark = db.prepare(QStringLiteral(
-            "UPDATE RKD SET THBZ = 0 WHERE ID = ? AND NOT EXISTS (SELECT 1 FROM THD WHERE THD.RKID = RKD.ID)"));
+            "UPDATE RKD SET THBZ = ? WHERE ID = ? AND NOT EXISTS (SELECT 1 FROM THD WHERE THD.RKID = RKD.ID)"));
         for (qint64 id : receiptLines)
-            Database::run(unmark, {id});
+            Database::run(unmark, {ledger::No, id});
         tx.commit();
         return ReturnOutcome::success({}, {systemNumber, deleted});
     });
@@ -381,9 +356,10 @@ Outcome<std::vector<ReturnListLine>> ReturnBook::list(const QString& kind, const
         std::vector<ReturnListLine> out;
         for (const Row& r : session_.DbConnection.rows(
                  QStringLiteral("SELECT DISTINCT THD.XTBH, THD.YSBH, THD.THDJH, THD.GYSBH, THD.CZRQ, THD.FPBH, THD.ZL, "
-                                "GYS.MC, CASE WHEN THD.JZBZ <> 0 THEN 1 ELSE 0 END "
+                                "GYS.MC, CASE WHEN %1 THEN 1 ELSE 0 END "
                                 "FROM GYS INNER JOIN THD ON GYS.BH = THD.GYSBH "
-                                "WHERE THD.ZL = ? AND CAST(substr(THD.CZRQ, 6, 2) AS INTEGER) = ? ORDER BY THD.XTBH"),
+                                "WHERE THD.ZL = ? AND CAST(substr(THD.CZRQ, 6, 2) AS INTEGER) = ? ORDER BY THD.XTBH")
+                     .arg(ledger::posted(QStringLiteral("THD"))),
                  {kind, today.month()})) {
             ReturnListLine l;
             l.supplierCode = r.at(3).toString();
@@ -407,8 +383,9 @@ Outcome<ReturnVoucher> ReturnBook::load(qint64 systemNumber)
         Database& db = session_.DbConnection;
         const auto head = db.rows(
             QStringLiteral("SELECT T.ZL, T.THDJH, T.FPBH, T.GYSBH, G.MC, T.YSBH, T.CZRQ, "
-                           "(SELECT COUNT(*) FROM THD P WHERE P.XTBH = T.XTBH AND P.JZBZ <> 0) "
-                           "FROM THD T LEFT JOIN GYS G ON G.BH = T.GYSBH WHERE T.XTBH = ? ORDER BY T.ID LIMIT 1"),
+                           "(SELECT COUNT(*) FROM THD P WHERE P.XTBH = T.XTBH AND %1) "
+                           "FROM THD T LEFT JOIN GYS G ON G.BH = T.GYSBH WHERE T.XTBH = ? ORDER BY T.ID LIMIT 1")
+                .arg(ledger::posted(QStringLiteral("P"))),
             {systemNumber});
         if (head.empty())
             return Outcome<ReturnVoucher>::refused(missingMessage());
@@ -424,29 +401,23 @@ Outcome<ReturnVoucher> ReturnBook::load(qint64 systemNumber)
         v.date = h.at(6).toString();
         v.posted = h.at(7).toLongLong() != 0;
         // A line whose receipt line or material is gone cannot be shown.
+        // The receipt line's material figures; its code is the one the return line stores.
         for (const Row& r : db.rows(
-                 QStringLiteral("SELECT T.ID, T.CLBH, C.CLMC, C.CLGG, C.JZDW, C.JJFS, C.JHDJ, R.SJDJ, R.SJSL, R.SJJE, "
-                                "(SELECT COALESCE(SUM(O.THSL), 0) FROM THD O WHERE O.RKID = T.RKID), T.THSL, T.THJE, "
-                                "T.CZRQ, R.CZRQ "
+                 QStringLiteral("SELECT T.ID, (SELECT COALESCE(SUM(O.THSL), 0) FROM THD O WHERE O.RKID = T.RKID), T.THSL, "
+                                "T.THJE, T.CZRQ, R.CZRQ, T.CLBH, %1 "
                                 "FROM THD T INNER JOIN RKD R ON R.ID = T.RKID INNER JOIN CLJBXXB C ON C.CLBH = R.CLBH "
-                                "WHERE T.XTBH = ? ORDER BY T.ID"),
+                                "WHERE T.XTBH = ? ORDER BY T.ID")
+                     .arg(materialLineColumns(ledger::Receipts, QStringLiteral("R"))),
                  {systemNumber})) {
             ReturnLine l;
             l.id = r.at(0).toLongLong();
-            l.materialCode = r.at(1).toString();
-            l.name = r.at(2).toString();
-            l.grade = r.at(3).toString();
-            l.unit = r.at(4).toString();
-            l.plannedPricing = r.at(5).toLongLong() != 0;
-            l.plannedPrice = r.at(6).toDouble();
-            l.price = r.at(7).toDouble();
-            l.received = r.at(8).toDouble();
-            l.receivedAmount = r.at(9).toDouble();
-            l.returnedSoFar = r.at(10).toDouble();
-            l.qty = r.at(11).toDouble();
-            l.amount = r.at(12).toDouble();
-            l.date = r.at(13).toString();
-            l.receiptDate = r.at(14).toString();
+            l.returnedSoFar = r.at(1).toDouble();
+            l.returnQty = r.at(2).toDouble();
+            l.returnAmount = r.at(3).toDouble();
+            l.date = r.at(4).toString();
+            l.receiptDate = r.at(5).toString();
+            l.material = readMaterialLine(r, 7);
+            l.material.code = r.at(6).toString();
             v.lines.push_back(l);
         }
         return Outcome<ReturnVoucher>::success({}, v);

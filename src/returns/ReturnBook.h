@@ -1,6 +1,7 @@
 #pragma once
 #include "common/Outcome.h"
 #include "common/TypedNumber.h"
+#include "ledger/MaterialLine.h"
 #include "receipts/ReceiptBook.h"
 
 #include <QDate>
@@ -55,16 +56,15 @@ struct ReturnNumbers {
     QString voucherNumber;   // THDJH proposed
 };
 
-// One line of a return voucher, or of a receipt a new return is made from.
+// One line of a return voucher, or of a receipt a new return is made from: the receipt line
+// returned against, and what the return takes of it.
 struct ReturnLine {
     qint64 id = 0; // RKD.ID of a receipt line; THD.ID of a stored return line
-    QString materialCode, name, grade, unit;
-    bool plannedPricing = false; // the material's JJFS
-    double plannedPrice = 0;     // its JHDJ
-    double price = 0, received = 0, receivedAmount = 0; // the receipt line's SJDJ, SJSL, SJJE
-    double returnedSoFar = 0;    // THSL of every return line against the receipt line, this one's included
-    double qty = 0, amount = 0;  // THSL, THJE of a stored line
-    QString date, receiptDate;   // THD.CZRQ, RKD.CZRQ
+    // The receipt line: its material, and the price, quantity and amount received (SJDJ, SJSL, SJJE).
+    MaterialLine material;
+    double returnedSoFar = 0;               // THSL of every return line against the receipt line, this one's included
+    double returnQty = 0, returnAmount = 0; // THSL, THJE of a stored line
+    QString date, receiptDate;              // THD.CZRQ, RKD.CZRQ
 };
 
 // The lines a new return may take from one receipt.

@@ -1,5 +1,7 @@
 #include "returns/ReturnGrid.h"
 
+#include "common/NumberFormat.h"
+
 #include <algorithm>
 
 namespace morvane {
@@ -28,45 +30,43 @@ ReturnGrid::ReturnGrid(QString moneyFormat, QString qtyFormat)
 {
 }
 
+// The cells a line shows of the receipt line it returns against.
+QStringList ReturnGrid::receiptCells(const ReturnLine& l) const
+{
+    const MaterialLine& m = l.material;
+    QStringList row(ColumnCount);
+    row[Id] = QString::number(l.id);
+    row[PlannedFlag] = yesNo(m.plannedPricing);
+    row[Code] = m.code;
+    row[Name] = m.name;
+    row[Spec] = m.specification;
+    row[Unit] = m.unit;
+    row[Price] = money(m.price);
+    row[Received] = quantity(m.qty);
+    row[ReceivedAmount] = money(m.amount);
+    row[Returned] = quantity(l.returnedSoFar);
+    row[PlannedPrice] = money(m.plannedPrice);
+    return row;
+}
+
 void ReturnGrid::loadReceipt(const ReturnableLines& lines)
 {
     clearRows();
-    for (const ReturnLine& l : lines.lines) {
-        QStringList row(ColumnCount);
-        row[Id] = QString::number(l.id);
-        row[PlannedFlag] = yesNo(l.plannedPricing);
-        row[Code] = l.materialCode;
-        row[Name] = l.name;
-        row[Spec] = l.grade;
-        row[Unit] = l.unit;
-        row[Price] = money(l.price);
-        row[Received] = quantity(l.received);
-        row[ReceivedAmount] = money(l.receivedAmount);
-        row[Returned] = quantity(l.returnedSoFar);
-        row[PlannedPrice] = money(l.plannedPrice);
-        addRow(row);
-    }
+    for (const ReturnLine& l : lines.lines)
+        addRow(receiptCells(l));
 }
 
 void ReturnGrid::loadReturn(const ReturnVoucher& voucher, bool formatReturned)
 {
     clearRows();
     for (const ReturnLine& l : voucher.lines) {
-        QStringList row(ColumnCount);
-        row[Id] = QString::number(l.id);
-        row[PlannedFlag] = yesNo(l.plannedPricing);
-        row[Code] = l.materialCode;
-        row[Name] = l.name;
-        row[Spec] = l.grade;
-        row[Unit] = l.unit;
-        row[Price] = money(l.price);
-        row[Received] = quantity(l.received);
-        row[ReceivedAmount] = money(l.receivedAmount);
-        row[Returned] = formatReturned ? quantity(l.returnedSoFar) : QString::number(l.returnedSoFar);
-        row[Qty] = quantity(l.qty);
-        row[Amount] = money(l.amount);
-        row[PlannedPrice] = money(l.plannedPrice);
-        row[PlannedAmount] = QString::number(l.plannedPrice * l.qty);
+        QStringList row = receiptCells(l);
+        if (!formatReturned)
+            row[Returned] = plainText(l.returnedSoFar);
+        row[Qty] = quantity(l.returnQty);
+        row[Amount] = money(l.returnAmount);
+        // Loaded as the product comes; typing and leaving write it with the money pattern.
+        row[PlannedAmount] = plainText(l.material.plannedPrice * l.returnQty);
         addRow(row);
     }
 }

@@ -45,6 +45,7 @@ public:
     std::vector<ReturnLineInput> lines() const;
 
 private:
+    QStringList receiptCells(const ReturnLine& line) const;
     double read(int row, int column) const;
     void workOutAmounts(int row);
 

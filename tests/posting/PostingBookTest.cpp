@@ -1,4 +1,5 @@
 #include "inventory/InventoryFixture.h"
+#include "posting/CorrectionBook.h"
 #include "posting/PostingBook.h"
 
 #include "common/CostingMethod.h"
@@ -219,4 +220,97 @@ TEST_F(PostingBookTest, StockValueFollowsTheMovementsAfterEveryStep)
     ASSERT_TRUE(book().postIssues({5}).done());
     EXPECT_EQ(kc(kA), std::make_pair(0.0, 0.0));
     EXPECT_NEAR(lineAmount(rest), expected, 1e-9); // the last issue carried every cent left
+}
+
+TEST_F(PostingBookTest, NullFlagsCountAsNoWhereverAVoucherIsListedPostedOrReversed)
+{
+    // Rows written by hand or by an older copy may hold NULL where the program writes 0.
+    db().exec(QStringLiteral("INSERT INTO GYS (BH, MC) VALUES ('G1', '东方建材')"));
+    db().exec(QStringLiteral("INSERT INTO LLDW (BH, MC) VALUES ('U1', '一队')"));
+    receiptLine(1, kA, 10, 25);
+    returnLine(2, kA, 2, 5);
+    issue(3, kA, 3, 7.5);
+    unitReturn(4, kA, 1, 2.5);
+    for (const char* table : {"RKD", "THD", "LLD", "TKD"})
+        db().exec(QStringLiteral("UPDATE %1 SET JZBZ = NULL").arg(QLatin1String(table)));
+    db().exec(QStringLiteral("UPDATE RKD SET GYSBH = 'G1', CKID = NULL, CZBZ = NULL, THBZ = NULL, ZJBZ = NULL"));
+    db().exec(QStringLiteral("UPDATE THD SET GYSBH = 'G1'"));
+    db().exec(QStringLiteral("UPDATE LLD SET LLDWBH = 'U1', ZJZC = NULL, CZBZ = NULL, THBZ = NULL"));
+    db().exec(QStringLiteral("UPDATE TKD SET LLDWBH = 'U1'"));
+
+    EXPECT_EQ(book().unpostedReceipts(QStringLiteral("采购入库")).detail.size(), 1u);
+    EXPECT_EQ(book().unpostedReturns(QStringLiteral("采购退货")).detail.size(), 1u);
+    EXPECT_EQ(book().unpostedIssues(QStringLiteral("1")).detail.size(), 1u);
+    EXPECT_EQ(book().unpostedUnitReturns(QStringLiteral("1")).detail.size(), 1u);
+
+    EXPECT_EQ(book().postReceipts({1}).detail.linesPosted, 1);
+    EXPECT_EQ(book().postReturns({2}, true).detail.linesPosted, 1);
+    EXPECT_EQ(book().postIssues({3}).detail.linesPosted, 1);
+    EXPECT_EQ(book().postUnitReturns({4}).detail.linesPosted, 1);
+    EXPECT_EQ(kc(kA), std::make_pair(10.0 - 2 - 3 + 1, 25 - 5 - 7.5 + 2.5));
+    for (const char* table : {"RKD", "THD", "LLD", "TKD"})
+        EXPECT_EQ(posted(QLatin1String(table)), 1) << table;
+
+    // Posted now, the receipt and the issue are offered for reversal: NULL is neither reversed
+    // nor returned, nor a direct in-out half.
+    CorrectionBook corrections(*session);
+    const QDate from(2026, 12, 1), to(2026, 12, 31);
+    EXPECT_EQ(corrections.reversibleReceipts(QStringLiteral("采购入库")).detail.size(), 1u);
+    EXPECT_EQ(corrections.postedReceiptsBetween(QStringLiteral("采购入库"), from, to).detail.size(), 1u);
+    EXPECT_EQ(corrections.unreversedReceiptLines(1).detail.size(), 1u);
+    EXPECT_EQ(corrections.postedIssuesBetween(QStringLiteral("1"), from, to).detail.size(), 1u);
+    EXPECT_EQ(corrections.reversibleIssueLines(3).detail.size(), 1u);
+}
+
+TEST_F(PostingBookTest, EachLineListReadsItsTablesFigures)
+{
+    db().exec(QStringLiteral("UPDATE CLJBXXB SET CLMC = ' 水泥 ', HSDW = '袋' WHERE CLBH = ?"), {kP});
+    const qint64 receipt = receiptLine(1, kP, 4, 50);
+    db().exec(QStringLiteral("UPDATE RKD SET YFJE = 20, CZZM = '合格' WHERE ID = ?"), {receipt});
+    const qint64 back = returnLine(2, kP, 1.5, 18);
+    db().exec(QStringLiteral("UPDATE THD SET RKID = ?, THDJ = 12 WHERE ID = ?"), {receipt, back});
+    returnLine(9, kP, 1, 12); // an earlier return of the same line, another voucher
+    db().exec(QStringLiteral("UPDATE THD SET RKID = ? WHERE XTBH = 9"), {receipt});
+    const qint64 out = issue(3, kP, 2, 23);
+    db().exec(QStringLiteral("UPDATE LLD SET HSBZ = 1, SJDJ = 11.5 WHERE ID = ?"), {out});
+    unitReturn(4, kP, 3, 10);
+
+    const auto receipts = book().receiptLines(1).detail;
+    ASSERT_EQ(receipts.size(), 1u);
+    const MaterialLine& r = receipts[0].material;
+    EXPECT_EQ(receipts[0].id, receipt);
+    EXPECT_EQ(r.code, kP);
+    EXPECT_EQ(r.name, QStringLiteral(" 水泥 ")); // as the catalogue holds it
+    EXPECT_EQ(r.specification, QStringLiteral("Φ12"));
+    EXPECT_EQ(r.unit, QStringLiteral("吨"));
+    EXPECT_TRUE(r.plannedPricing);
+    EXPECT_DOUBLE_EQ(r.plannedPrice, 11.5);
+    EXPECT_DOUBLE_EQ(r.price, 12.5);
+    EXPECT_DOUBLE_EQ(r.qty, 4);
+    EXPECT_DOUBLE_EQ(r.amount, 50);
+    EXPECT_DOUBLE_EQ(r.paid, 20);
+    EXPECT_EQ(r.remark, QStringLiteral("合格"));
+
+    const auto returns = book().returnLines(2).detail;
+    ASSERT_EQ(returns.size(), 1u);
+    EXPECT_DOUBLE_EQ(returns[0].material.qty, 1.5);
+    EXPECT_DOUBLE_EQ(returns[0].material.amount, 18);
+    EXPECT_DOUBLE_EQ(returns[0].receiptPrice, 12.5);
+    EXPECT_DOUBLE_EQ(returns[0].receiptQty, 4);
+    EXPECT_DOUBLE_EQ(returns[0].receiptAmount, 50);
+    EXPECT_DOUBLE_EQ(returns[0].returnedSoFar, 2.5); // both vouchers' returns of the line
+
+    // The issue side shows names without their blanks, an issue in the conversion unit that unit,
+    // and a return from a unit the price its amount and quantity give.
+    const auto issues = book().issueLines(3).detail;
+    ASSERT_EQ(issues.size(), 1u);
+    EXPECT_EQ(issues[0].material.name, QStringLiteral("水泥"));
+    EXPECT_EQ(issues[0].material.unit, QStringLiteral("袋"));
+    EXPECT_DOUBLE_EQ(issues[0].material.price, 11.5);
+    EXPECT_DOUBLE_EQ(issues[0].material.amount, 23);
+    const auto unitReturns = book().unitReturnLines(4).detail;
+    ASSERT_EQ(unitReturns.size(), 1u);
+    EXPECT_EQ(unitReturns[0].material.name, QStringLiteral("水泥"));
+    EXPECT_EQ(unitReturns[0].material.unit, QStringLiteral("吨"));
+    EXPECT_DOUBLE_EQ(unitReturns[0].material.price, 10.0 / 3);
 }

@@ -369,8 +369,38 @@ TEST_F(ReceiptBookTest, WhatTheWindowReadsNumbersInUseUnitsAndTheLoadedVoucher)
     const auto loaded = book().load(1, kPurchase);
     ASSERT_TRUE(loaded.done());
     ASSERT_EQ(loaded.detail.lines.size(), 2u);
-    EXPECT_TRUE(loaded.detail.lines[1].plannedPricing);
-    EXPECT_DOUBLE_EQ(loaded.detail.lines[1].plannedPrice, 4.5);
-    EXPECT_FALSE(loaded.detail.lines[0].plannedPricing);
+    EXPECT_TRUE(loaded.detail.lines[1].material.plannedPricing);
+    EXPECT_DOUBLE_EQ(loaded.detail.lines[1].material.plannedPrice, 4.5);
+    EXPECT_FALSE(loaded.detail.lines[0].material.plannedPricing);
     EXPECT_TRUE(book().load(3, kPurchase).wasRefused()); // a voucher of another kind
+}
+
+TEST_F(ReceiptBookTest, ALoadedLineCarriesItsStoredFiguresAndCountsANullFlagAsNo)
+{
+    const ReceiptOutcome saved =
+        book().saveNew(voucher(kPurchase, QStringLiteral("2026-12-05"), {line("M1", "2.5", "4", "10", "3")}));
+    ASSERT_TRUE(saved.done()) << saved.message.toStdString();
+    const qint64 xtbh = saved.detail.systemNumber;
+    db().exec(QStringLiteral("UPDATE RKD SET JZBZ = NULL, ZJBZ = NULL"));
+
+    const auto loaded = book().load(xtbh, kPurchase);
+    ASSERT_TRUE(loaded.done()) << loaded.message.toStdString();
+    EXPECT_FALSE(loaded.detail.posted);
+    ASSERT_EQ(loaded.detail.lines.size(), 1u);
+    const ReceiptLine& l = loaded.detail.lines[0];
+    EXPECT_FALSE(l.settled);
+    EXPECT_EQ(l.material.code, QStringLiteral("M1"));
+    EXPECT_EQ(l.material.name, QStringLiteral("螺纹钢M1"));
+    EXPECT_EQ(l.material.specification, QStringLiteral("Φ12"));
+    EXPECT_EQ(l.material.unit, QStringLiteral("吨"));
+    EXPECT_DOUBLE_EQ(l.material.price, 2.5);
+    EXPECT_DOUBLE_EQ(l.material.qty, 4);
+    EXPECT_DOUBLE_EQ(l.material.amount, 10);
+    EXPECT_DOUBLE_EQ(l.material.paid, 3);
+    EXPECT_EQ(l.material.remark, QStringLiteral("备注M1"));
+
+    db().exec(QStringLiteral("UPDATE RKD SET JZBZ = 1, ZJBZ = 1"));
+    const auto posted = book().load(xtbh, kPurchase);
+    EXPECT_TRUE(posted.detail.posted);
+    EXPECT_TRUE(posted.detail.lines.at(0).settled);
 }

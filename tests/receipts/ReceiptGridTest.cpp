@@ -132,18 +132,39 @@ TEST(ReceiptGrid, EnterGoesOneColumnRightAndFromTheRemarkToTheNextLine)
 TEST(ReceiptGrid, LinesCarryTheCellsAsShownAndALoadedVoucherItsIds)
 {
     ReceiptVoucher v;
-    v.lines.push_back({41, QStringLiteral("M1"), QStringLiteral("钢"), QStringLiteral("Φ12"), QStringLiteral("吨"), 4, 2.5, 10,
-                       1, QStringLiteral("备'注"), true, true, 3.333});
+    MaterialLine m;
+    m.code = QStringLiteral("M1");
+    m.name = QStringLiteral("钢");
+    m.specification = QStringLiteral("Φ12");
+    m.unit = QStringLiteral("吨");
+    m.price = 4;
+    m.qty = 2.5;
+    m.amount = 10;
+    m.paid = 1;
+    m.remark = QStringLiteral("备'注");
+    m.plannedPricing = true;
+    m.plannedPrice = 3.333;
+    v.lines.push_back({41, m, true});
+    // A planned amount of seven digits, once written in exponent form.
+    m.code = QStringLiteral("M2");
+    m.qty = 1000;
+    m.plannedPrice = 1234.5678;
+    v.lines.push_back({42, m, false});
     ReceiptGrid g(QStringLiteral("0.00"), QStringLiteral("0.000"));
     g.load(v);
     EXPECT_EQ(g.cell(0, G::Qty), QStringLiteral("2.500"));
+    EXPECT_EQ(g.cell(0, G::Spec), QStringLiteral("Φ12"));
+    EXPECT_EQ(g.cell(0, G::PlannedFlag), QStringLiteral("True"));
     EXPECT_EQ(g.cell(0, G::PlannedAmount), QStringLiteral("8.33"));
     EXPECT_EQ(g.cell(0, G::Settled), QStringLiteral("True"));
+    EXPECT_EQ(g.cell(1, G::PlannedAmount), QStringLiteral("1234567.80"));
+    EXPECT_EQ(g.cell(1, G::Settled), QStringLiteral("False"));
     g.load(v, false); // the transfer window shows the product as it comes
-    EXPECT_EQ(g.cell(0, G::PlannedAmount), QString::number(2.5 * 3.333));
+    EXPECT_EQ(g.cell(0, G::PlannedAmount), QStringLiteral("8.3325"));
+    EXPECT_EQ(g.cell(1, G::PlannedAmount), QStringLiteral("1234567.8"));
 
     const std::vector<ReceiptLineInput> lines = g.lines();
-    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].id, 41);
     EXPECT_EQ(lines[0].materialCode, QStringLiteral("M1"));
     EXPECT_EQ(lines[0].priceText, QStringLiteral("4.00"));

@@ -117,8 +117,8 @@ TEST_F(ReturnBookTest, ReturnableLinesLeaveOutReversedAndDrawnLinesAndSumEarlier
     ASSERT_EQ(loaded.detail.lines.size(), 2u);
     EXPECT_EQ(loaded.detail.lines[0].id, 11);
     EXPECT_DOUBLE_EQ(loaded.detail.lines[0].returnedSoFar, 5);
-    EXPECT_DOUBLE_EQ(loaded.detail.lines[0].price, 3.5);
-    EXPECT_DOUBLE_EQ(loaded.detail.lines[0].plannedPrice, 2.5);
+    EXPECT_DOUBLE_EQ(loaded.detail.lines[0].material.price, 3.5);
+    EXPECT_DOUBLE_EQ(loaded.detail.lines[0].material.plannedPrice, 2.5);
     EXPECT_EQ(loaded.detail.lines[1].id, 13);
     EXPECT_DOUBLE_EQ(loaded.detail.lines[1].returnedSoFar, 0);
     EXPECT_EQ(loaded.detail.drawnCodes, QStringList{QStringLiteral("M2")});
@@ -279,8 +279,8 @@ TEST_F(ReturnBookTest, TheMonthsReturnsAreListedAndOneLoadsWithWhatWasReturnedSo
     EXPECT_FALSE(loaded.detail.posted);
     ASSERT_EQ(loaded.detail.lines.size(), 1u);
     const ReturnLine& l = loaded.detail.lines[0];
-    EXPECT_DOUBLE_EQ(l.received, 10);
-    EXPECT_DOUBLE_EQ(l.qty, 4);
+    EXPECT_DOUBLE_EQ(l.material.qty, 10);
+    EXPECT_DOUBLE_EQ(l.returnQty, 4);
     EXPECT_DOUBLE_EQ(l.returnedSoFar, 8); // every return of the receipt line, this one's included
     EXPECT_EQ(l.receiptDate, QStringLiteral("2026-12-02"));
     EXPECT_TRUE(book().load(99).wasRefused());

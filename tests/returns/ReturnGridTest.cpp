@@ -13,17 +13,17 @@ ReturnGrid loaded()
     ReturnableLines lines;
     ReturnLine a;
     a.id = 11;
-    a.materialCode = QStringLiteral("M1");
-    a.price = 3.5;
-    a.received = 10;
-    a.receivedAmount = 35;
+    a.material.code = QStringLiteral("M1");
+    a.material.price = 3.5;
+    a.material.qty = 10;
+    a.material.amount = 35;
     a.returnedSoFar = 5;
-    a.plannedPrice = 2.5;
+    a.material.plannedPrice = 2.5;
     ReturnLine b = a;
     b.id = 12;
-    b.materialCode = QStringLiteral("M2");
-    b.price = 300;
-    b.received = 4;
+    b.material.code = QStringLiteral("M2");
+    b.material.price = 300;
+    b.material.qty = 4;
     b.returnedSoFar = 0;
     lines.lines = {a, b};
     g.loadReceipt(lines);
@@ -78,4 +78,48 @@ TEST(ReturnGrid, OnlyQuantityAndAmountOpenWhileEditingAndEnterGoesToTheNextQuant
         EXPECT_TRUE(g.acceptsKey(G::Qty, key)) << int(key.unicode());
     for (QChar key : {u'-', u'a', u' '})
         EXPECT_FALSE(g.acceptsKey(G::Amount, key)) << int(key.unicode());
+}
+
+TEST(ReturnGrid, AStoredReturnShowsTheReceiptLineAndWhatItTookPlainFiguresWithEveryDigit)
+{
+    ReturnVoucher v;
+    ReturnLine l;
+    l.id = 7;
+    l.material.code = QStringLiteral("M1");
+    l.material.name = QStringLiteral("钢");
+    l.material.specification = QStringLiteral("Φ12");
+    l.material.unit = QStringLiteral("吨");
+    l.material.plannedPricing = true;
+    l.material.plannedPrice = 2.5;
+    l.material.price = 3.5;
+    l.material.qty = 2000000;
+    l.material.amount = 7000000;
+    l.returnedSoFar = 1234567.5; // once shown as 1.23457e+06
+    l.returnQty = 3.333;
+    l.returnAmount = 11.67;
+    v.lines = {l};
+
+    ReturnGrid g(QStringLiteral("0.00"), QStringLiteral("0.000"));
+    for (bool formatted : {true, false}) {
+        g.loadReturn(v, formatted);
+        ASSERT_EQ(g.rowCount(), 1);
+        struct Case { int column; QString text; };
+        const Case cases[] = {
+            {G::Id, QStringLiteral("7")},
+            {G::PlannedFlag, QStringLiteral("True")},
+            {G::Code, QStringLiteral("M1")},
+            {G::Spec, QStringLiteral("Φ12")},
+            {G::Unit, QStringLiteral("吨")},
+            {G::Price, QStringLiteral("3.50")},
+            {G::Received, QStringLiteral("2000000.000")},
+            {G::ReceivedAmount, QStringLiteral("7000000.00")},
+            {G::Returned, formatted ? QStringLiteral("1234567.500") : QStringLiteral("1234567.5")},
+            {G::Qty, QStringLiteral("3.333")},
+            {G::Amount, QStringLiteral("11.67")},
+            {G::PlannedPrice, QStringLiteral("2.50")},
+            {G::PlannedAmount, QStringLiteral("8.3325")}, // as the product comes until the line is left
+        };
+        for (const Case& c : cases)
+            EXPECT_EQ(g.cell(0, c.column), c.text) << c.column << " formatted " << formatted;
+    }
 }
