@@ -267,16 +267,22 @@ Outcome<> DirectInOutBook::check(const DirectVoucherInput& voucher, bool newVouc
     });
 }
 
+qint64 DirectInOutBook::insertIssueLine(const DirectHeaderInput& h, const QString& date, const DirectLineInput& line,
+                                        const Figures& f, qint64 issueXtbh, const QString& issueNumber)
+{
+    return session_.DbConnection.insert(
+        QStringLiteral("INSERT INTO LLD (XTBH, YSDJH, LLDWBH, CZRQ, ZL, CLBH, SJDJ, SJSL, SJJE, SGBW, DH, BZ, ZJZC) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {issueXtbh, issueNumber, h.unitCode, date, issueKind(), line.materialCode, f.issuePrice, f.issueQty,
+         f.issueAmount, h.site, h.building, line.certificate, ledger::Yes});
+}
+
 void DirectInOutBook::writePair(const DirectHeaderInput& h, const QString& date, const DirectLineInput& line,
                                 const Figures& f, qint64 receiptXtbh, qint64 issueXtbh, const QString& receiptNumber,
                                 const QString& issueNumber)
 {
     Database& db = session_.DbConnection;
-    const qint64 issueId = db.insert(
-        QStringLiteral("INSERT INTO LLD (XTBH, YSDJH, LLDWBH, CZRQ, ZL, CLBH, SJDJ, SJSL, SJJE, SGBW, DH, BZ, ZJZC) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {issueXtbh, issueNumber, h.unitCode, date, issueKind(), line.materialCode, f.issuePrice, f.issueQty,
-         f.issueAmount, h.site, h.building, line.certificate, ledger::Yes});
+    const qint64 issueId = insertIssueLine(h, date, line, f, issueXtbh, issueNumber);
     db.insert(QStringLiteral("INSERT INTO RKD (XTBH, YSDJH, GYSBH, CZRQ, FPBH, ZPH, ZL, CLBH, SJDJ, SJSL, SJJE, YFJE, "
                              "CZZM, CKBH, CKID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
               {receiptXtbh, receiptNumber, h.supplierCode, date, h.invoiceNo, h.chequeNo, kReceiptKind,
@@ -378,11 +384,7 @@ DirectOutcome DirectInOutBook::saveModified(qint64 receiptXtbh, const DirectVouc
             if (line.receiptId == 0) {
                 writePair(h, date, line, f, receiptXtbh, saved.issueSystemNumber, saved.receiptNumber, saved.issueNumber);
             } else {
-                const qint64 issueId = db.insert(
-                    QStringLiteral("INSERT INTO LLD (XTBH, YSDJH, LLDWBH, CZRQ, ZL, CLBH, SJDJ, SJSL, SJJE, SGBW, DH, BZ, "
-                                   "ZJZC) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {saved.issueSystemNumber, saved.issueNumber, h.unitCode, date, issueKind(), line.materialCode,
-                     f.issuePrice, f.issueQty, f.issueAmount, h.site, h.building, line.certificate, ledger::Yes});
+                const qint64 issueId = insertIssueLine(h, date, line, f, saved.issueSystemNumber, saved.issueNumber);
                 db.exec(QStringLiteral("UPDATE RKD SET CZRQ = ?, CKID = ?, YSDJH = ?, GYSBH = ?, FPBH = ?, ZPH = ?, "
                                        "CLBH = ?, SJDJ = ?, SJSL = ?, SJJE = ?, YFJE = ?, CZZM = ? WHERE ID = ? AND XTBH = ?"),
                         {date, issueId, saved.receiptNumber, h.supplierCode, h.invoiceNo, h.chequeNo, line.materialCode,

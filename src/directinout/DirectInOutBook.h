@@ -235,6 +235,9 @@ public:
 private:
     struct Figures;
     QString checkInto(const DirectVoucherInput& voucher, bool newVoucher, std::vector<Figures>* out);
+    // The issue half of a pair, flagged direct in-out; answers its ID.
+    qint64 insertIssueLine(const DirectHeaderInput& h, const QString& date, const DirectLineInput& line,
+                           const Figures& f, qint64 issueXtbh, const QString& issueNumber);
     void writePair(const DirectHeaderInput& h, const QString& date, const DirectLineInput& line, const Figures& f,
                    qint64 receiptXtbh, qint64 issueXtbh, const QString& receiptNumber, const QString& issueNumber);
     void repairReversedFlags(qint64 receiptXtbh, qint64 issueXtbh);

@@ -292,6 +292,7 @@ Outcome<IssueChoices> IssueBook::searchChoices(int kind)
 Outcome<QDate> IssueBook::searchStart(const QDate& today)
 {
     return guarded<QDate>([&] {
+        // From the last close itself; before the first close, from the first of the month.
         const std::optional<QDate> last = PeriodLock(session_.DbConnection).lastClose();
         const QDate start = last && last->isValid() ? *last : QDate(today.year(), today.month(), 1);
         return Outcome<QDate>::success({}, start);

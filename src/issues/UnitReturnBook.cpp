@@ -7,6 +7,7 @@
 #include "common/PeriodLock.h"
 #include "common/Session.h"
 #include "common/VoucherNumbering.h"
+#include "issues/IssueBook.h"
 #include "issues/IssueMaterialLine.h"
 #include "ledger/VoucherTables.h"
 
@@ -20,6 +21,12 @@ namespace {
 QString kindCode(int kind) { return QString::number(kind); }
 
 const QString kLine = QStringLiteral("L");
+
+// An issue line material can be returned against: posted, and not half of a direct in-out pair.
+QString returnable(const QString& line)
+{
+    return ledger::posted(line) + QStringLiteral(" AND ") + ledger::notDirectIssue(line);
+}
 
 // The layers an issue voucher's unreversed lines drew on, one row per line and layer price:
 // receipt layers at the receipt line's price, opening layers at their opening price. Columns:
@@ -86,8 +93,8 @@ UnitReturnBook::Limits UnitReturnBook::limitsOf(qint64 issueSystemNumber)
     const QString& money = session_.MoneyFormat;
     Limits limits;
     const QString issueLine = QStringLiteral("LLD");
-    for (const Row& r : db.rows(QStringLiteral("SELECT ID, CLBH, ZL, CZBZ, SJSL, SJJE FROM LLD WHERE XTBH = ? AND %1 AND %2")
-                                    .arg(ledger::posted(issueLine), ledger::notDirectIssue(issueLine)),
+    for (const Row& r : db.rows(QStringLiteral("SELECT ID, CLBH, ZL, CZBZ, SJSL, SJJE FROM LLD WHERE XTBH = ? AND ") +
+                                    returnable(issueLine),
                                 {issueSystemNumber})) {
         Limits::IssueLine line{trimmed(r.at(1)), r.at(2).toString(), r.at(3).toLongLong() != 0, r.at(4).toDouble(),
                                r.at(5).toDouble()};
@@ -166,10 +173,9 @@ Outcome<std::vector<UnitReturnLine>> UnitReturnBook::returnableLines(qint64 issu
         std::vector<UnitReturnLine> out;
         if (!session_.fifo()) {
             for (const Row& r : db.rows(QStringLiteral("SELECT L.ID, L.CZBZ, %1 FROM LLD L INNER JOIN CLJBXXB C "
-                                                       "ON L.CLBH = C.CLBH WHERE L.XTBH = ? AND L.ZL = ? AND %2 AND %3 "
+                                                       "ON L.CLBH = C.CLBH WHERE L.XTBH = ? AND L.ZL = ? AND %2 "
                                                        "ORDER BY L.ID")
-                                            .arg(materialLineColumns(ledger::Issues, kLine), ledger::posted(kLine),
-                                                 ledger::notDirectIssue(kLine)),
+                                            .arg(materialLineColumns(ledger::Issues, kLine), returnable(kLine)),
                                         {issueSystemNumber, kindCode(kind)})) {
                 UnitReturnLine line;
                 line.id = r.at(0).toLongLong();
@@ -446,8 +452,8 @@ std::vector<PostedIssueRow> issueRows(Database& db, const QString& where, const 
     std::vector<PostedIssueRow> out;
     for (const Row& r : db.rows(QStringLiteral("SELECT L.XTBH, min(L.YSDJH), min(W.MC), min(L.CZRQ), min(L.SGBW), "
                                                "min(L.DH), min(W.BH) FROM LLD L INNER JOIN LLDW W ON L.LLDWBH = W.BH "
-                                               "WHERE %1 AND %2 AND L.ZL = ?")
-                                        .arg(ledger::posted(kLine), ledger::notDirectIssue(kLine)) +
+                                               "WHERE %1 AND L.ZL = ?")
+                                        .arg(returnable(kLine)) +
                                     where + QStringLiteral(" GROUP BY L.XTBH ORDER BY L.XTBH"),
                                 values))
         out.push_back({trimmed(r.at(1)), trimmed(r.at(2)), trimmed(r.at(3)), trimmed(r.at(4)), trimmed(r.at(5)),
@@ -563,11 +569,8 @@ Outcome<SearchChoices> UnitReturnBook::returnSearchChoices()
 
 Outcome<QDate> UnitReturnBook::searchStartDate(const QDate& today)
 {
-    return guarded<QDate>([&] {
-        // From the last close itself; before the first close, from the first of the month.
-        const std::optional<QDate> last = PeriodLock(session_.DbConnection).lastClose();
-        return Outcome<QDate>::success({}, last && last->isValid() ? *last : QDate(today.year(), today.month(), 1));
-    });
+    // The issue searches start where the return searches do.
+    return IssueBook(session_).searchStart(today);
 }
 
 std::optional<QString> UnitReturnBook::unitName(const QString& code)
