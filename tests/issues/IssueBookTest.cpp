@@ -103,9 +103,12 @@ TEST_F(IssueBookTest, AModificationReplacesTheLinesUnlessTheVoucherWasPosted)
     ASSERT_TRUE(book().saveNew(voucher({line("M1", "1", "1", "1"), line("M2", "1", "2", "2"), line("", "", "", "")})).done());
     // A direct in-out issue row that happens to share the number is not the voucher's.
     db().exec(QStringLiteral("INSERT INTO LLD (XTBH, CLBH, SJSL, ZL, ZJZC) VALUES (1, 'Z', 1, '1', 1)"));
+    // An empty direct in-out flag counts as no: that line is the voucher's and is replaced too.
+    db().exec(QStringLiteral("UPDATE LLD SET ZJZC = NULL WHERE XTBH = 1 AND CLBH = 'M1'"));
     const IssueOutcome out = book().saveModified(1, voucher({line("M2", "1", "3", "3"), line("M4", "1", "", "")}));
     ASSERT_TRUE(out.done()) << out.message.toStdString();
-    const auto rows = db().rows(QStringLiteral("SELECT CLBH, SJSL FROM LLD WHERE XTBH = 1 AND ZJZC = 0 ORDER BY ID"));
+    const auto rows =
+        db().rows(QStringLiteral("SELECT CLBH, SJSL FROM LLD WHERE XTBH = 1 AND COALESCE(ZJZC, 0) = 0 ORDER BY ID"));
     ASSERT_EQ(rows.size(), 2u); // the last line is kept with quantity 0 in a modification
     EXPECT_EQ(rows[0].at(0).toString(), QStringLiteral("M2"));
     EXPECT_DOUBLE_EQ(rows[1].at(1).toDouble(), 0);

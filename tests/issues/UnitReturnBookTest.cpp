@@ -95,6 +95,22 @@ TEST_F(UnitReturnBookTest, MovingAverageOffersEveryIssueLineAReversedOneWithNoth
         EXPECT_TRUE(book().returnableLines(voucher, kind).detail.empty()) << voucher;
 }
 
+TEST_F(UnitReturnBookTest, AnIssueLineWithEmptyFlagsIsAnOrdinaryLineUnderEitherMethod)
+{
+    // Empty reversed and direct in-out flags count as no: line 14 stays returnable.
+    for (bool fifo : {false, true}) {
+        if (fifo)
+            useFifo();
+        db().exec(QStringLiteral("UPDATE LLD SET CZBZ = NULL, ZJZC = NULL WHERE ID = 14"));
+        const auto lines = book().returnableLines(7, 1);
+        ASSERT_TRUE(lines.done()) << lines.message.toStdString();
+        const auto line14 = std::find_if(lines.detail.begin(), lines.detail.end(), [](const UnitReturnLine& l) { return l.id == 14; });
+        ASSERT_NE(line14, lines.detail.end()) << fifo;
+        EXPECT_DOUBLE_EQ(line14->material.qty, 3) << fifo;
+        EXPECT_DOUBLE_EQ(line14->material.amount, 900) << fifo;
+    }
+}
+
 TEST_F(UnitReturnBookTest, FirstInFirstOutOffersOneLinePerIssueLineAndLayerPrice)
 {
     useFifo();
