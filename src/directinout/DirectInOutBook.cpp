@@ -755,6 +755,31 @@ SlipRun paginate(const QStringList& groups, std::multimap<QString, PairSlipRow>&
     return run;
 }
 
+// One slip line from the columns both slips select: the parent category, CLBH, CLMC, CLGG, JZDW,
+// the receipt system number, the voucher number, the party, the date, the certificate, price,
+// quantity, amount and paid as the database gives them, and the parent category's name. Each
+// line is filed under its parent category.
+void addSlipLine(std::multimap<QString, PairSlipRow>& lines, const Row& r, const QString& kind)
+{
+    PairSlipRow s;
+    s.code = r.at(1).toString();
+    s.name = r.at(2).toString();
+    s.spec = r.at(3).toString();
+    s.unit = r.at(4).toString();
+    s.systemNumber = r.at(5).toString();
+    s.voucherNumber = r.at(6).toString();
+    s.party = r.at(7).toString();
+    s.date = r.at(8).toString();
+    s.certificate = r.at(9).toString();
+    s.price = r.at(10);
+    s.qty = r.at(11);
+    s.amount = r.at(12);
+    s.paid = r.at(13);
+    s.group = r.at(14).toString();
+    s.kind = kind;
+    lines.emplace(r.at(0).toString(), s);
+}
+
 QStringList groupCodes(Database& db, qint64 receiptXtbh)
 {
     QStringList out;
@@ -783,25 +808,8 @@ Outcome<SlipRun> DirectInOutBook::receiptSlip(qint64 receiptXtbh)
                                 "INNER JOIN CLJBXXB P ON C.SJBH = P.CLBH WHERE R.XTBH = ? ORDER BY R.ID")
                      .arg(ledger::priceOf(QStringLiteral("R.SJDJ")),
                           ledger::valueOf(QStringLiteral("R.SJSL"), QStringLiteral("R.SJJE"))),
-                 {receiptXtbh})) {
-            PairSlipRow s;
-            s.code = r.at(1).toString();
-            s.name = r.at(2).toString();
-            s.spec = r.at(3).toString();
-            s.unit = r.at(4).toString();
-            s.systemNumber = r.at(5).toString();
-            s.voucherNumber = r.at(6).toString();
-            s.party = r.at(7).toString();
-            s.date = r.at(8).toString();
-            s.certificate = r.at(9).toString();
-            s.price = r.at(10);
-            s.qty = r.at(11);
-            s.amount = r.at(12);
-            s.paid = r.at(13);
-            s.group = r.at(14).toString();
-            s.kind = kReceiptKind;
-            lines.emplace(r.at(0).toString(), s);
-        }
+                 {receiptXtbh}))
+            addSlipLine(lines, r, kReceiptKind);
         SlipRun run = paginate(groups, lines);
         const QVariant company = db.scalar(QStringLiteral("SELECT GSMC FROM YHZL LIMIT 1"));
         run.company = company.toString();
@@ -827,46 +835,30 @@ Outcome<SlipRun> DirectInOutBook::issueSlip(qint64 receiptXtbh)
         if (!session_.fifo()) {
             // Moving average: each paired issue line at its stored figures.
             sql = QStringLiteral(
-                "SELECT C.SJBH, C.CLBH, C.CLMC, C.CLGG, C.JZDW, L.YSDJH, W.MC, L.CZRQ, R.CZZM, L.SJDJ, L.SJSL, L.SJJE, "
-                "P.CLMC FROM LLD L INNER JOIN CLJBXXB C ON C.CLBH = L.CLBH INNER JOIN CLJBXXB P ON P.CLBH = C.SJBH "
+                "SELECT C.SJBH, C.CLBH, C.CLMC, C.CLGG, C.JZDW, R.XTBH, L.YSDJH, W.MC, L.CZRQ, R.CZZM, L.SJDJ, L.SJSL, "
+                "L.SJJE, NULL, P.CLMC FROM LLD L INNER JOIN CLJBXXB C ON C.CLBH = L.CLBH INNER JOIN CLJBXXB P ON P.CLBH = C.SJBH "
                 "INNER JOIN LLDW W ON W.BH = L.LLDWBH INNER JOIN RKD R ON R.CKID = L.ID WHERE R.XTBH = ? "
                 "ORDER BY L.ID");
         } else {
             // First-in first-out: each take of an issue line, from an opening layer at its price or
             // from the line's own receipt at the receipt's price.
             sql = QStringLiteral(
-                "SELECT C.SJBH, Z.CLBH, C.CLMC, C.CLGG, C.JZDW, L.YSDJH, W.MC, L.CZRQ, L.BZ, Z.KCDJ, X.CKSL, "
-                "X.CKSL * Z.KCDJ, P.CLMC, X.ID FROM XJXCSJB X INNER JOIN ZWCSH Z ON Z.ID = X.CSHID "
+                "SELECT C.SJBH, Z.CLBH, C.CLMC, C.CLGG, C.JZDW, R.XTBH, L.YSDJH, W.MC, L.CZRQ, L.BZ, Z.KCDJ, X.CKSL, "
+                "X.CKSL * Z.KCDJ, NULL, P.CLMC, X.ID FROM XJXCSJB X INNER JOIN ZWCSH Z ON Z.ID = X.CSHID "
                 "INNER JOIN LLD L ON L.ID = X.CKID INNER JOIN RKD R ON R.CKID = L.ID "
                 "INNER JOIN CLJBXXB C ON C.CLBH = L.CLBH INNER JOIN CLJBXXB P ON P.CLBH = C.SJBH "
                 "INNER JOIN LLDW W ON W.BH = L.LLDWBH WHERE R.XTBH = ? "
                 "UNION ALL "
-                "SELECT C.SJBH, L.CLBH, C.CLMC, C.CLGG, C.JZDW, L.YSDJH, W.MC, L.CZRQ, L.BZ, R.SJDJ, X.CKSL, "
-                "X.CKSL * R.SJDJ, P.CLMC, X.ID FROM XJXCSJB X INNER JOIN LLD L ON L.ID = X.CKID "
+                "SELECT C.SJBH, L.CLBH, C.CLMC, C.CLGG, C.JZDW, R.XTBH, L.YSDJH, W.MC, L.CZRQ, L.BZ, R.SJDJ, X.CKSL, "
+                "X.CKSL * R.SJDJ, NULL, P.CLMC, X.ID FROM XJXCSJB X INNER JOIN LLD L ON L.ID = X.CKID "
                 "INNER JOIN RKD R ON R.ID = X.RKID AND R.CKID = L.ID "
                 "INNER JOIN CLJBXXB C ON C.CLBH = L.CLBH INNER JOIN CLJBXXB P ON P.CLBH = C.SJBH "
-                "INNER JOIN LLDW W ON W.BH = L.LLDWBH WHERE R.XTBH = ? ORDER BY 14");
+                "INNER JOIN LLDW W ON W.BH = L.LLDWBH WHERE R.XTBH = ? ORDER BY 16");
         }
         const QVariantList values = session_.fifo() ? QVariantList{receiptXtbh, receiptXtbh} : QVariantList{receiptXtbh};
         std::multimap<QString, PairSlipRow> lines;
-        for (const Row& r : db.rows(sql, values)) {
-            PairSlipRow s;
-            s.code = r.at(1).toString();
-            s.name = r.at(2).toString();
-            s.spec = r.at(3).toString();
-            s.unit = r.at(4).toString();
-            s.systemNumber = QString::number(receiptXtbh);
-            s.voucherNumber = r.at(5).toString();
-            s.party = r.at(6).toString();
-            s.date = r.at(7).toString();
-            s.certificate = r.at(8).toString();
-            s.price = r.at(9);
-            s.qty = r.at(10);
-            s.amount = r.at(11);
-            s.group = r.at(12).toString();
-            s.kind = QStringLiteral("领料出库");
-            lines.emplace(r.at(0).toString(), s);
-        }
+        for (const Row& r : db.rows(sql, values))
+            addSlipLine(lines, r, QStringLiteral("领料出库"));
         SlipRun run = paginate(groups, lines);
         const auto site = db.rows(QStringLiteral("SELECT L.SGBW, L.DH FROM LLD L INNER JOIN RKD R ON L.ID = R.CKID "
                                                  "WHERE R.XTBH = ? GROUP BY L.SGBW, L.DH"),
