@@ -6,6 +6,7 @@
 #include "common/PeriodLock.h"
 #include "common/Session.h"
 #include "common/VoucherNumbering.h"
+#include "ledger/VoucherTables.h"
 
 #include <QHash>
 #include <QSet>
@@ -39,6 +40,13 @@ struct DirectInOutBook::Figures {
 namespace {
 
 const QString kReceiptKind = QStringLiteral("采购入库");
+// The aliases every statement gives the two sides of a pair.
+const QString kReceipt = QStringLiteral("R");
+const QString kIssue = QStringLiteral("L");
+
+// 1 when the test holds, else 0.
+QString oneIf(const QString& test) { return QStringLiteral("CASE WHEN %1 THEN 1 ELSE 0 END").arg(test); }
+QString either(const QString& a, const QString& b) { return QStringLiteral("(%1 OR %2)").arg(a, b); }
 
 VoucherNumberRule receiptRule() { return {QStringLiteral("RKD"), QStringLiteral("YSDJH"), QStringLiteral("CZRQ")}; }
 VoucherNumberRule issueRule() { return {QStringLiteral("LLD"), QStringLiteral("YSDJH"), QStringLiteral("CZRQ")}; }
@@ -54,11 +62,14 @@ std::size_t linesToWrite(const DirectVoucherInput& voucher, bool newVoucher)
 }
 
 // The columns of a voucher list row, in the result grid's order.
-const char* const kListColumns =
-    "SELECT DISTINCT L.LLDWBH, R.GYSBH, R.XTBH, CASE WHEN COALESCE(R.JZBZ, 0) <> 0 THEN 1 ELSE 0 END, R.CZRQ, "
-    "R.YSDJH, G.MC, W.MC, R.FPBH, R.ZPH, L.YSDJH, L.SGBW, L.DH "
-    "FROM RKD R INNER JOIN GYS G ON G.BH = R.GYSBH INNER JOIN LLD L ON R.CKID = L.ID "
-    "INNER JOIN LLDW W ON L.LLDWBH = W.BH ";
+QString listColumns()
+{
+    return QStringLiteral("SELECT DISTINCT L.LLDWBH, R.GYSBH, R.XTBH, %1, R.CZRQ, "
+                          "R.YSDJH, G.MC, W.MC, R.FPBH, R.ZPH, L.YSDJH, L.SGBW, L.DH "
+                          "FROM RKD R INNER JOIN GYS G ON G.BH = R.GYSBH INNER JOIN LLD L ON R.CKID = L.ID "
+                          "INNER JOIN LLDW W ON L.LLDWBH = W.BH ")
+        .arg(oneIf(ledger::posted(kReceipt)));
+}
 
 std::vector<DirectListLine> listLines(const std::vector<Row>& rows)
 {
@@ -98,24 +109,20 @@ std::vector<DirectPostingLine> postingLines(const std::vector<Row>& rows)
     return out;
 }
 
-std::vector<DirectPair> pairLines(const std::vector<Row>& rows)
+// The line pairs meeting a condition on R (receipt) and L (issue), in the order stored.
+std::vector<DirectPair> pairLines(Database& db, const QString& condition, const QVariantList& values)
 {
     std::vector<DirectPair> out;
-    for (const Row& r : rows) {
+    for (const Row& r : db.rows(QStringLiteral("SELECT L.ID, R.ID, C.JHDJ IS NOT NULL, %1 FROM RKD R "
+                                               "INNER JOIN CLJBXXB C ON C.CLBH = R.CLBH INNER JOIN LLD L ON L.ID = R.CKID "
+                                               "WHERE %2 ORDER BY R.ID")
+                                    .arg(materialLineColumns(ledger::Receipts, kReceipt), condition),
+                                values)) {
         DirectPair p;
         p.issueId = r.at(0).toLongLong();
         p.receiptId = r.at(1).toLongLong();
-        p.materialCode = r.at(2).toString();
-        p.name = r.at(3).toString();
-        p.spec = r.at(4).toString();
-        p.unit = r.at(5).toString();
-        if (!r.at(6).isNull())
-            p.plannedPrice = r.at(6).toDouble();
-        p.price = r.at(7).toDouble();
-        p.qty = r.at(8).toDouble();
-        p.amount = r.at(9).toDouble();
-        p.paid = r.at(10).toDouble();
-        p.certificate = r.at(11).toString();
+        p.hasPlannedPrice = r.at(2).toLongLong() != 0;
+        p.material = readMaterialLine(r, 3);
         out.push_back(p);
     }
     return out;
@@ -260,16 +267,22 @@ Outcome<> DirectInOutBook::check(const DirectVoucherInput& voucher, bool newVouc
     });
 }
 
+qint64 DirectInOutBook::insertIssueLine(const DirectHeaderInput& h, const QString& date, const DirectLineInput& line,
+                                        const Figures& f, qint64 issueXtbh, const QString& issueNumber)
+{
+    return session_.DbConnection.insert(
+        QStringLiteral("INSERT INTO LLD (XTBH, YSDJH, LLDWBH, CZRQ, ZL, CLBH, SJDJ, SJSL, SJJE, SGBW, DH, BZ, ZJZC) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {issueXtbh, issueNumber, h.unitCode, date, issueKind(), line.materialCode, f.issuePrice, f.issueQty,
+         f.issueAmount, h.site, h.building, line.certificate, ledger::Yes});
+}
+
 void DirectInOutBook::writePair(const DirectHeaderInput& h, const QString& date, const DirectLineInput& line,
                                 const Figures& f, qint64 receiptXtbh, qint64 issueXtbh, const QString& receiptNumber,
                                 const QString& issueNumber)
 {
     Database& db = session_.DbConnection;
-    const qint64 issueId = db.insert(
-        QStringLiteral("INSERT INTO LLD (XTBH, YSDJH, LLDWBH, CZRQ, ZL, CLBH, SJDJ, SJSL, SJJE, SGBW, DH, BZ, ZJZC) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
-        {issueXtbh, issueNumber, h.unitCode, date, issueKind(), line.materialCode, f.issuePrice, f.issueQty,
-         f.issueAmount, h.site, h.building, line.certificate});
+    const qint64 issueId = insertIssueLine(h, date, line, f, issueXtbh, issueNumber);
     db.insert(QStringLiteral("INSERT INTO RKD (XTBH, YSDJH, GYSBH, CZRQ, FPBH, ZPH, ZL, CLBH, SJDJ, SJSL, SJJE, YFJE, "
                              "CZZM, CKBH, CKID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
               {receiptXtbh, receiptNumber, h.supplierCode, date, h.invoiceNo, h.chequeNo, kReceiptKind,
@@ -316,9 +329,12 @@ DirectOutcome DirectInOutBook::saveModified(qint64 receiptXtbh, const DirectVouc
         Database& db = session_.DbConnection;
         Transaction tx(db);
         const auto stored = db.rows(
-            QStringLiteral("SELECT R.ID, R.CKID, R.CKBH, COALESCE(R.JZBZ, 0) + COALESCE(R.CZBZ, 0) + "
-                           "COALESCE(L.JZBZ, 0) + COALESCE(L.CZBZ, 0), R.CZRQ FROM RKD R LEFT JOIN LLD L ON L.ID = R.CKID "
-                           "WHERE R.XTBH = ? AND COALESCE(R.CKID, 0) <> 0 ORDER BY R.ID"),
+            QStringLiteral("SELECT R.ID, R.CKID, R.CKBH, %1, R.CZRQ FROM RKD R LEFT JOIN LLD L ON L.ID = R.CKID "
+                           "WHERE R.XTBH = ? AND %2 ORDER BY R.ID")
+                .arg(oneIf(QStringLiteral("%1 OR %2 OR %3 OR %4")
+                               .arg(ledger::posted(kReceipt), ledger::reversed(kReceipt), ledger::posted(kIssue),
+                                    ledger::reversed(kIssue))),
+                     ledger::directPairReceipt(kReceipt)),
             {receiptXtbh});
         if (stored.empty())
             return DirectOutcome::refused(noDataMessage());
@@ -354,7 +370,8 @@ DirectOutcome DirectInOutBook::saveModified(qint64 receiptXtbh, const DirectVouc
         saved.receiptNumber = voucher.header.receiptNumber;
         saved.issueNumber = voucher.header.issueNumber;
         // Every issue line of the voucher is written again; pairs gone from the grid go whole.
-        db.exec(QStringLiteral("DELETE FROM LLD WHERE XTBH = ? AND COALESCE(ZJZC, 0) <> 0"), {saved.issueSystemNumber});
+        db.exec(QStringLiteral("DELETE FROM LLD WHERE XTBH = ? AND ") + ledger::directIssue(QStringLiteral("LLD")),
+                {saved.issueSystemNumber});
         for (auto it = issueOf.cbegin(); it != issueOf.cend(); ++it) {
             db.exec(QStringLiteral("DELETE FROM LLD WHERE ID = ?"), {it.value()});
             if (!kept.contains(it.key()))
@@ -367,11 +384,7 @@ DirectOutcome DirectInOutBook::saveModified(qint64 receiptXtbh, const DirectVouc
             if (line.receiptId == 0) {
                 writePair(h, date, line, f, receiptXtbh, saved.issueSystemNumber, saved.receiptNumber, saved.issueNumber);
             } else {
-                const qint64 issueId = db.insert(
-                    QStringLiteral("INSERT INTO LLD (XTBH, YSDJH, LLDWBH, CZRQ, ZL, CLBH, SJDJ, SJSL, SJJE, SGBW, DH, BZ, "
-                                   "ZJZC) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
-                    {saved.issueSystemNumber, saved.issueNumber, h.unitCode, date, issueKind(), line.materialCode,
-                     f.issuePrice, f.issueQty, f.issueAmount, h.site, h.building, line.certificate});
+                const qint64 issueId = insertIssueLine(h, date, line, f, saved.issueSystemNumber, saved.issueNumber);
                 db.exec(QStringLiteral("UPDATE RKD SET CZRQ = ?, CKID = ?, YSDJH = ?, GYSBH = ?, FPBH = ?, ZPH = ?, "
                                        "CLBH = ?, SJDJ = ?, SJSL = ?, SJJE = ?, YFJE = ?, CZZM = ? WHERE ID = ? AND XTBH = ?"),
                         {date, issueId, saved.receiptNumber, h.supplierCode, h.invoiceNo, h.chequeNo, line.materialCode,
@@ -391,9 +404,10 @@ DirectOutcome DirectInOutBook::post(qint64 receiptXtbh)
         Database& db = session_.DbConnection;
         Transaction tx(db);
         const auto pairs = db.rows(
-            QStringLiteral("SELECT R.ID, L.ID, R.CLBH, R.SJSL, R.SJJE, COALESCE(R.JZBZ, 0) + COALESCE(L.JZBZ, 0), R.CKBH "
+            QStringLiteral("SELECT R.ID, L.ID, R.CLBH, R.SJSL, R.SJJE, %1, R.CKBH "
                            "FROM RKD R INNER JOIN LLD L ON L.ID = R.CKID AND L.XTBH = R.CKBH AND L.CLBH = R.CLBH "
-                           "WHERE R.XTBH = ? ORDER BY R.ID"),
+                           "WHERE R.XTBH = ? ORDER BY R.ID")
+                .arg(oneIf(either(ledger::posted(kReceipt), ledger::posted(kIssue)))),
             {receiptXtbh});
         if (pairs.empty())
             return DirectOutcome::refused(noDataMessage());
@@ -418,9 +432,10 @@ DirectOutcome DirectInOutBook::post(qint64 receiptXtbh)
             for (const Row& p : pairs)
                 Database::run(take, {p.at(2), p.at(0), p.at(1), p.at(3), p.at(4)});
         }
-        db.exec(QStringLiteral("UPDATE LLD SET JZBZ = 1 WHERE XTBH = ? AND COALESCE(ZJZC, 0) <> 0"),
-                {saved.issueSystemNumber});
-        db.exec(QStringLiteral("UPDATE RKD SET JZBZ = 1 WHERE XTBH = ? AND COALESCE(CKID, 0) <> 0"), {receiptXtbh});
+        db.exec(QStringLiteral("UPDATE LLD SET JZBZ = ? WHERE XTBH = ? AND ") + ledger::directIssue(QStringLiteral("LLD")),
+                {ledger::Yes, saved.issueSystemNumber});
+        db.exec(QStringLiteral("UPDATE RKD SET JZBZ = ? WHERE XTBH = ? AND ") + ledger::directPairReceipt(QStringLiteral("RKD")),
+                {ledger::Yes, receiptXtbh});
         saved.pairsWritten = int(pairs.size());
         tx.commit();
         return DirectOutcome::success({}, saved);
@@ -432,7 +447,8 @@ Outcome<std::vector<DirectPostingLine>> DirectInOutBook::unposted()
     return guarded<std::vector<DirectPostingLine>>([&] {
         const auto rows = session_.DbConnection.rows(
             QString::fromUtf8(kPostingColumns) +
-            QStringLiteral("WHERE COALESCE(R.JZBZ, 0) = 0 AND COALESCE(L.JZBZ, 0) = 0") + QString::fromUtf8(kPostingGroup));
+            QStringLiteral("WHERE %1 AND %2").arg(ledger::unposted(kReceipt), ledger::unposted(kIssue)) +
+            QString::fromUtf8(kPostingGroup));
         return Outcome<std::vector<DirectPostingLine>>::success({}, postingLines(rows));
     });
 }
@@ -440,12 +456,8 @@ Outcome<std::vector<DirectPostingLine>> DirectInOutBook::unposted()
 Outcome<std::vector<DirectPair>> DirectInOutBook::pairs(qint64 receiptXtbh)
 {
     return guarded<std::vector<DirectPair>>([&] {
-        const auto rows = session_.DbConnection.rows(
-            QStringLiteral("SELECT R.CKID, R.ID, R.CLBH, C.CLMC, C.CLGG, C.JZDW, C.JHDJ, R.SJDJ, R.SJSL, R.SJJE, R.YFJE, "
-                           "R.CZZM FROM RKD R INNER JOIN CLJBXXB C ON C.CLBH = R.CLBH INNER JOIN LLD L ON L.ID = R.CKID "
-                           "WHERE R.XTBH = ? ORDER BY R.ID"),
-            {receiptXtbh});
-        return Outcome<std::vector<DirectPair>>::success({}, pairLines(rows));
+        return Outcome<std::vector<DirectPair>>::success(
+            {}, pairLines(session_.DbConnection, QStringLiteral("R.XTBH = ?"), {receiptXtbh}));
     });
 }
 
@@ -454,27 +466,27 @@ void DirectInOutBook::repairReversedFlags(qint64 receiptXtbh, qint64 issueXtbh)
     Database& db = session_.DbConnection;
     // A reversed line keeps its flag while a counter line names it, by either marker.
     struct Side {
-        const char* groups;
-        const char* counter;
-        const char* reset;
+        QString table;
+        QString lines; // the side's lines of the voucher
         qint64 xtbh;
     };
+    const QString receipts = QStringLiteral("RKD"), issues = QStringLiteral("LLD");
     const Side sides[] = {
-        {"SELECT XTBH, CLBH, YSDJH FROM RKD WHERE XTBH = ? AND COALESCE(CZBZ, 0) <> 0 AND SJSL > 0 "
-         "GROUP BY XTBH, CLBH, YSDJH",
-         "SELECT count(*) FROM RKD WHERE CLBH = ? AND (YSDJH = ? OR YSDJH = ?)",
-         "UPDATE RKD SET CZBZ = 0 WHERE XTBH = ? AND CLBH = ?", receiptXtbh},
-        {"SELECT XTBH, CLBH, YSDJH FROM LLD WHERE XTBH = ? AND COALESCE(ZJZC, 0) <> 0 AND SJSL > 0 "
-         "AND COALESCE(CZBZ, 0) <> 0 GROUP BY XTBH, CLBH, YSDJH",
-         "SELECT count(*) FROM LLD WHERE CLBH = ? AND (YSDJH = ? OR YSDJH = ?)",
-         "UPDATE LLD SET CZBZ = 0 WHERE XTBH = ? AND CLBH = ?", issueXtbh},
+        {receipts, ledger::reversed(receipts), receiptXtbh},
+        {issues, ledger::directIssue(issues) + QStringLiteral(" AND ") + ledger::reversed(issues), issueXtbh},
     };
     for (const Side& s : sides)
-        for (const Row& g : db.rows(QString::fromUtf8(s.groups), {s.xtbh})) {
+        for (const Row& g : db.rows(QStringLiteral("SELECT XTBH, CLBH, YSDJH FROM %1 WHERE XTBH = ? AND %2 AND SJSL > 0 "
+                                                   "GROUP BY XTBH, CLBH, YSDJH")
+                                        .arg(s.table, s.lines),
+                                    {s.xtbh})) {
             const QString byNumber = g.at(0).toString() + QStringLiteral("冲帐");
             const QString byVoucher = g.at(2).toString() + reversalMarker();
-            if (db.scalar(QString::fromUtf8(s.counter), {g.at(1), byNumber, byVoucher}).toLongLong() == 0)
-                db.exec(QString::fromUtf8(s.reset), {g.at(0), g.at(1)});
+            if (db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE CLBH = ? AND (YSDJH = ? OR YSDJH = ?)").arg(s.table),
+                          {g.at(1), byNumber, byVoucher})
+                    .toLongLong() == 0)
+                db.exec(QStringLiteral("UPDATE %1 SET CZBZ = ? WHERE XTBH = ? AND CLBH = ?").arg(s.table),
+                        {ledger::No, g.at(0), g.at(1)});
         }
 }
 
@@ -484,8 +496,9 @@ DirectOutcome DirectInOutBook::deletePair(qint64 receiptId, qint64 issueId)
         Database& db = session_.DbConnection;
         Transaction tx(db);
         const auto found = db.rows(
-            QStringLiteral("SELECT R.XTBH, L.XTBH, COALESCE(R.JZBZ, 0) + COALESCE(L.JZBZ, 0), R.CZRQ, L.CZRQ "
-                           "FROM RKD R INNER JOIN LLD L ON L.ID = R.CKID WHERE R.ID = ? AND L.ID = ?"),
+            QStringLiteral("SELECT R.XTBH, L.XTBH, %1, R.CZRQ, L.CZRQ "
+                           "FROM RKD R INNER JOIN LLD L ON L.ID = R.CKID WHERE R.ID = ? AND L.ID = ?")
+                .arg(oneIf(either(ledger::posted(kReceipt), ledger::posted(kIssue)))),
             {receiptId, issueId});
         if (found.empty())
             return DirectOutcome::refused(noDataMessage());
@@ -514,7 +527,7 @@ Outcome<std::vector<DirectPostingLine>> DirectInOutBook::posted(std::optional<st
 {
     return guarded<std::vector<DirectPostingLine>>([&] {
         QString sql = QString::fromUtf8(kPostingColumns) +
-                      QStringLiteral("WHERE COALESCE(L.ZJZC, 0) <> 0 AND COALESCE(R.JZBZ, 0) <> 0");
+                      QStringLiteral("WHERE %1 AND %2").arg(ledger::directIssue(kIssue), ledger::posted(kReceipt));
         QVariantList values;
         if (period) {
             sql += QStringLiteral(" AND R.CZRQ BETWEEN ? AND ?");
@@ -528,12 +541,10 @@ Outcome<std::vector<DirectPostingLine>> DirectInOutBook::posted(std::optional<st
 Outcome<std::vector<DirectPair>> DirectInOutBook::reversiblePairs(qint64 receiptXtbh, qint64 issueXtbh)
 {
     return guarded<std::vector<DirectPair>>([&] {
-        const auto rows = session_.DbConnection.rows(
-            QStringLiteral("SELECT L.ID, R.ID, C.CLBH, C.CLMC, C.CLGG, C.JZDW, C.JHDJ, R.SJDJ, R.SJSL, R.SJJE, R.YFJE, "
-                           "R.CZZM FROM LLD L INNER JOIN RKD R ON L.ID = R.CKID INNER JOIN CLJBXXB C ON R.CLBH = C.CLBH "
-                           "WHERE L.XTBH = ? AND R.XTBH = ? AND COALESCE(R.CZBZ, 0) = 0 ORDER BY R.ID"),
-            {issueXtbh, receiptXtbh});
-        return Outcome<std::vector<DirectPair>>::success({}, pairLines(rows));
+        return Outcome<std::vector<DirectPair>>::success(
+            {}, pairLines(session_.DbConnection,
+                          QStringLiteral("L.XTBH = ? AND R.XTBH = ? AND ") + ledger::notReversed(kReceipt),
+                          {issueXtbh, receiptXtbh}));
     });
 }
 
@@ -546,8 +557,9 @@ ReversalOutcome DirectInOutBook::reversePair(qint64 receiptId, qint64 issueId, c
         if (!date.isValid() || !PeriodLock(db).isAfterLastClose(date))
             return ReversalOutcome::refused(reversalDateMessage());
         const auto found = db.rows(
-            QStringLiteral("SELECT COALESCE(R.JZBZ, 0), COALESCE(L.JZBZ, 0), COALESCE(R.CZBZ, 0) + COALESCE(L.CZBZ, 0), "
-                           "R.CKBH FROM RKD R INNER JOIN LLD L ON L.ID = R.CKID WHERE R.ID = ? AND L.ID = ?"),
+            QStringLiteral("SELECT %1, %2, %3, R.CKBH FROM RKD R INNER JOIN LLD L ON L.ID = R.CKID WHERE R.ID = ? AND L.ID = ?")
+                .arg(oneIf(ledger::posted(kReceipt)), oneIf(ledger::posted(kIssue)),
+                     oneIf(either(ledger::reversed(kReceipt), ledger::reversed(kIssue)))),
             {receiptId, issueId});
         if (found.empty())
             return ReversalOutcome::refused(noDataMessage());
@@ -558,16 +570,17 @@ ReversalOutcome DirectInOutBook::reversePair(qint64 receiptId, qint64 issueId, c
             return ReversalOutcome::refused(reversedMessage());
 
         // Numbers held from an earlier reversal stay only while nothing but this voucher's
-        // counter lines carries them.
+        // counter lines carries them: a row that is not reversed, or not such a counter line.
+        const QString receipts = QStringLiteral("RKD"), issues = QStringLiteral("LLD");
         const auto stillOurs = [&](const CounterNumbers& n) {
             const qint64 foreignReceipts =
-                db.scalar(QStringLiteral("SELECT count(*) FROM RKD WHERE XTBH = ? AND NOT (COALESCE(CZBZ, 0) <> 0 AND "
-                                         "YSDJH LIKE ? AND CKBH = ?)"),
+                db.scalar(QStringLiteral("SELECT count(*) FROM RKD WHERE XTBH = ? AND (%1 OR NOT (YSDJH LIKE ? AND CKBH = ?))")
+                              .arg(ledger::notReversed(receipts)),
                           {n.receipt, QStringLiteral("%") + reversalMarker(), r.at(3)})
                     .toLongLong();
             const qint64 foreignIssues =
-                db.scalar(QStringLiteral("SELECT count(*) FROM LLD WHERE XTBH = ? AND NOT (COALESCE(CZBZ, 0) <> 0 AND "
-                                         "COALESCE(ZJZC, 0) <> 0 AND YSDJH LIKE ?)"),
+                db.scalar(QStringLiteral("SELECT count(*) FROM LLD WHERE XTBH = ? AND (%1 OR %2 OR NOT (YSDJH LIKE ?))")
+                              .arg(ledger::notReversed(issues), ledger::notDirectIssue(issues)),
                           {n.issue, QStringLiteral("%") + reversalMarker()})
                     .toLongLong();
             return foreignReceipts == 0 && foreignIssues == 0;
@@ -580,13 +593,13 @@ ReversalOutcome DirectInOutBook::reversePair(qint64 receiptId, qint64 issueId, c
                        nextNumber(db, QStringLiteral("LLD"), QStringLiteral("XTBH"))};
 
         const QString day = dateText(date);
-        db.exec(QStringLiteral("UPDATE LLD SET CZBZ = 1 WHERE ID = ?"), {issueId});
+        db.exec(QStringLiteral("UPDATE LLD SET CZBZ = ? WHERE ID = ?"), {ledger::Yes, issueId});
         const qint64 counterIssue = db.insert(
             QStringLiteral("INSERT INTO LLD (XTBH, YSDJH, LLDWBH, CZRQ, SGBW, DH, CLBH, SJDJ, SJSL, SJJE, THBZ, JZBZ, "
                            "CZBZ, ZL, HSBZ, BZBZ, ZJZC, BZ) SELECT ?, COALESCE(YSDJH, '') || ?, LLDWBH, ?, SGBW, DH, "
                            "CLBH, SJDJ, -SJSL, -SJJE, THBZ, JZBZ, CZBZ, ZL, HSBZ, BZBZ, ZJZC, BZ FROM LLD WHERE ID = ?"),
             {numbers.issue, reversalMarker(), day, issueId});
-        db.exec(QStringLiteral("UPDATE RKD SET CZBZ = 1 WHERE ID = ?"), {receiptId});
+        db.exec(QStringLiteral("UPDATE RKD SET CZBZ = ? WHERE ID = ?"), {ledger::Yes, receiptId});
         // The amount paid is copied as it stands: what was paid stays paid.
         const qint64 counterReceipt = db.insert(
             QStringLiteral("INSERT INTO RKD (XTBH, YSDJH, GYSBH, CZRQ, FPBH, ZPH, CLBH, CZZM, SJDJ, SJSL, SJJE, YFJE, "
@@ -609,7 +622,7 @@ Outcome<std::vector<DirectListLine>> DirectInOutBook::monthList(const QDate& tod
 {
     return guarded<std::vector<DirectListLine>>([&] {
         const auto rows = session_.DbConnection.rows(
-            QString::fromUtf8(kListColumns) +
+            listColumns() +
                 QStringLiteral("WHERE CAST(substr(R.CZRQ, 6, 2) AS INTEGER) = ? ORDER BY R.XTBH"),
             {today.month()});
         return Outcome<std::vector<DirectListLine>>::success({}, listLines(rows));
@@ -625,7 +638,7 @@ Outcome<std::vector<DirectListLine>> DirectInOutBook::search(const DirectConditi
         // read by their date and then sorted: ordering by "+R.XTBH" keeps the reading off the
         // system-number index, which would walk every receipt line.
         const auto rows = session_.DbConnection.rows(
-            QString::fromUtf8(kListColumns) +
+            listColumns() +
                 QStringLiteral("WHERE (COALESCE(?, '') = '' OR R.GYSBH = ?) AND (COALESCE(?, '') = '' OR L.LLDWBH = ?) "
                                "AND (COALESCE(?, '') = '' OR R.CLBH = ?) AND R.CZRQ BETWEEN ? AND ? ORDER BY +R.XTBH"),
             {c.supplierCode, c.supplierCode, c.unitCode, c.unitCode, c.materialCode, c.materialCode, dateText(c.from),
@@ -664,44 +677,32 @@ Outcome<DirectVoucher> DirectInOutBook::load(qint64 receiptXtbh)
 {
     return guarded<DirectVoucher>([&] {
         const auto rows = session_.DbConnection.rows(
-            QStringLiteral("SELECT R.ID, C.JJFS, R.CLBH, C.CLMC, C.CLGG, C.JZDW, C.JHDJ, R.SJDJ, R.SJSL, R.SJJE, R.YFJE, "
-                           "R.CZZM, R.CZRQ, R.YSDJH, R.FPBH, R.ZPH, R.GYSBH, G.MC, L.LLDWBH, W.MC, L.YSDJH, L.SGBW, L.DH, "
-                           "COALESCE(R.JZBZ, 0) FROM RKD R INNER JOIN CLJBXXB C ON C.CLBH = R.CLBH "
+            QStringLiteral("SELECT R.ID, %1, R.CZRQ, R.YSDJH, R.FPBH, R.ZPH, R.GYSBH, G.MC, L.LLDWBH, W.MC, L.YSDJH, L.SGBW, "
+                           "L.DH, %2 FROM RKD R INNER JOIN CLJBXXB C ON C.CLBH = R.CLBH "
                            "INNER JOIN LLD L ON L.ID = R.CKID LEFT JOIN GYS G ON G.BH = R.GYSBH "
-                           "LEFT JOIN LLDW W ON W.BH = L.LLDWBH WHERE R.XTBH = ? ORDER BY R.ID"),
+                           "LEFT JOIN LLDW W ON W.BH = L.LLDWBH WHERE R.XTBH = ? ORDER BY R.ID")
+                .arg(materialLineColumns(ledger::Receipts, kReceipt), oneIf(ledger::posted(kReceipt))),
             {receiptXtbh});
         if (rows.empty())
             return Outcome<DirectVoucher>::refused(noDataMessage());
         DirectVoucher v;
+        constexpr int head = 1 + MaterialLineColumnCount; // the header after the line's own columns
         const Row& h = rows.front();
         v.systemNumber = receiptXtbh;
-        v.date = h.at(12).toString();
-        v.receiptNumber = h.at(13).toString();
-        v.invoiceNo = h.at(14).toString();
-        v.chequeNo = h.at(15).toString();
-        v.supplierCode = h.at(16).toString();
-        v.supplierName = h.at(17).toString();
-        v.unitCode = h.at(18).toString();
-        v.unitName = h.at(19).toString();
-        v.issueNumber = h.at(20).toString();
-        v.site = h.at(21).toString();
-        v.building = h.at(22).toString();
+        v.date = h.at(head).toString();
+        v.receiptNumber = h.at(head + 1).toString();
+        v.invoiceNo = h.at(head + 2).toString();
+        v.chequeNo = h.at(head + 3).toString();
+        v.supplierCode = h.at(head + 4).toString();
+        v.supplierName = h.at(head + 5).toString();
+        v.unitCode = h.at(head + 6).toString();
+        v.unitName = h.at(head + 7).toString();
+        v.issueNumber = h.at(head + 8).toString();
+        v.site = h.at(head + 9).toString();
+        v.building = h.at(head + 10).toString();
         for (const Row& r : rows) {
-            v.posted = v.posted || r.at(23).toLongLong() != 0;
-            DirectLine l;
-            l.receiptId = r.at(0).toLongLong();
-            l.plannedPricing = r.at(1).toLongLong() != 0;
-            l.materialCode = r.at(2).toString();
-            l.name = r.at(3).toString();
-            l.spec = r.at(4).toString();
-            l.unit = r.at(5).toString();
-            l.plannedPrice = r.at(6).toDouble();
-            l.price = r.at(7).toDouble();
-            l.qty = r.at(8).toDouble();
-            l.amount = r.at(9).toDouble();
-            l.paid = r.at(10).toDouble();
-            l.certificate = r.at(11).toString();
-            v.lines.push_back(l);
+            v.posted = v.posted || r.at(head + 11).toLongLong() != 0;
+            v.lines.push_back({r.at(0).toLongLong(), readMaterialLine(r, 1)});
         }
         return Outcome<DirectVoucher>::success({}, v);
     });
@@ -754,6 +755,31 @@ SlipRun paginate(const QStringList& groups, std::multimap<QString, PairSlipRow>&
     return run;
 }
 
+// One slip line from the columns both slips select: the parent category, CLBH, CLMC, CLGG, JZDW,
+// the receipt system number, the voucher number, the party, the date, the certificate, price,
+// quantity, amount and paid as the database gives them, and the parent category's name. Each
+// line is filed under its parent category.
+void addSlipLine(std::multimap<QString, PairSlipRow>& lines, const Row& r, const QString& kind)
+{
+    PairSlipRow s;
+    s.code = r.at(1).toString();
+    s.name = r.at(2).toString();
+    s.spec = r.at(3).toString();
+    s.unit = r.at(4).toString();
+    s.systemNumber = r.at(5).toString();
+    s.voucherNumber = r.at(6).toString();
+    s.party = r.at(7).toString();
+    s.date = r.at(8).toString();
+    s.certificate = r.at(9).toString();
+    s.price = r.at(10);
+    s.qty = r.at(11);
+    s.amount = r.at(12);
+    s.paid = r.at(13);
+    s.group = r.at(14).toString();
+    s.kind = kind;
+    lines.emplace(r.at(0).toString(), s);
+}
+
 QStringList groupCodes(Database& db, qint64 receiptXtbh)
 {
     QStringList out;
@@ -777,29 +803,13 @@ Outcome<SlipRun> DirectInOutBook::receiptSlip(qint64 receiptXtbh)
         // here and left unrounded.
         for (const Row& r : db.rows(
                  QStringLiteral("SELECT C.SJBH, C.CLBH, C.CLMC, C.CLGG, C.JZDW, R.XTBH, R.YSDJH, G.MC, R.CZRQ, R.CZZM, "
-                                "CASE WHEN COALESCE(C.JJFS, 0) <> 0 THEN C.JHDJ ELSE R.SJDJ END, R.SJSL, "
-                                "CASE WHEN COALESCE(C.JJFS, 0) <> 0 THEN R.SJSL * C.JHDJ ELSE R.SJJE END, R.YFJE, P.CLMC "
+                                "%1, R.SJSL, %2, R.YFJE, P.CLMC "
                                 "FROM RKD R INNER JOIN CLJBXXB C ON R.CLBH = C.CLBH INNER JOIN GYS G ON R.GYSBH = G.BH "
-                                "INNER JOIN CLJBXXB P ON C.SJBH = P.CLBH WHERE R.XTBH = ? ORDER BY R.ID"),
-                 {receiptXtbh})) {
-            PairSlipRow s;
-            s.code = r.at(1).toString();
-            s.name = r.at(2).toString();
-            s.spec = r.at(3).toString();
-            s.unit = r.at(4).toString();
-            s.systemNumber = r.at(5).toString();
-            s.voucherNumber = r.at(6).toString();
-            s.party = r.at(7).toString();
-            s.date = r.at(8).toString();
-            s.certificate = r.at(9).toString();
-            s.price = r.at(10);
-            s.qty = r.at(11);
-            s.amount = r.at(12);
-            s.paid = r.at(13);
-            s.group = r.at(14).toString();
-            s.kind = kReceiptKind;
-            lines.emplace(r.at(0).toString(), s);
-        }
+                                "INNER JOIN CLJBXXB P ON C.SJBH = P.CLBH WHERE R.XTBH = ? ORDER BY R.ID")
+                     .arg(ledger::priceOf(QStringLiteral("R.SJDJ")),
+                          ledger::valueOf(QStringLiteral("R.SJSL"), QStringLiteral("R.SJJE"))),
+                 {receiptXtbh}))
+            addSlipLine(lines, r, kReceiptKind);
         SlipRun run = paginate(groups, lines);
         const QVariant company = db.scalar(QStringLiteral("SELECT GSMC FROM YHZL LIMIT 1"));
         run.company = company.toString();
@@ -825,46 +835,30 @@ Outcome<SlipRun> DirectInOutBook::issueSlip(qint64 receiptXtbh)
         if (!session_.fifo()) {
             // Moving average: each paired issue line at its stored figures.
             sql = QStringLiteral(
-                "SELECT C.SJBH, C.CLBH, C.CLMC, C.CLGG, C.JZDW, L.YSDJH, W.MC, L.CZRQ, R.CZZM, L.SJDJ, L.SJSL, L.SJJE, "
-                "P.CLMC FROM LLD L INNER JOIN CLJBXXB C ON C.CLBH = L.CLBH INNER JOIN CLJBXXB P ON P.CLBH = C.SJBH "
+                "SELECT C.SJBH, C.CLBH, C.CLMC, C.CLGG, C.JZDW, R.XTBH, L.YSDJH, W.MC, L.CZRQ, R.CZZM, L.SJDJ, L.SJSL, "
+                "L.SJJE, NULL, P.CLMC FROM LLD L INNER JOIN CLJBXXB C ON C.CLBH = L.CLBH INNER JOIN CLJBXXB P ON P.CLBH = C.SJBH "
                 "INNER JOIN LLDW W ON W.BH = L.LLDWBH INNER JOIN RKD R ON R.CKID = L.ID WHERE R.XTBH = ? "
                 "ORDER BY L.ID");
         } else {
             // First-in first-out: each take of an issue line, from an opening layer at its price or
             // from the line's own receipt at the receipt's price.
             sql = QStringLiteral(
-                "SELECT C.SJBH, Z.CLBH, C.CLMC, C.CLGG, C.JZDW, L.YSDJH, W.MC, L.CZRQ, L.BZ, Z.KCDJ, X.CKSL, "
-                "X.CKSL * Z.KCDJ, P.CLMC, X.ID FROM XJXCSJB X INNER JOIN ZWCSH Z ON Z.ID = X.CSHID "
+                "SELECT C.SJBH, Z.CLBH, C.CLMC, C.CLGG, C.JZDW, R.XTBH, L.YSDJH, W.MC, L.CZRQ, L.BZ, Z.KCDJ, X.CKSL, "
+                "X.CKSL * Z.KCDJ, NULL, P.CLMC, X.ID FROM XJXCSJB X INNER JOIN ZWCSH Z ON Z.ID = X.CSHID "
                 "INNER JOIN LLD L ON L.ID = X.CKID INNER JOIN RKD R ON R.CKID = L.ID "
                 "INNER JOIN CLJBXXB C ON C.CLBH = L.CLBH INNER JOIN CLJBXXB P ON P.CLBH = C.SJBH "
                 "INNER JOIN LLDW W ON W.BH = L.LLDWBH WHERE R.XTBH = ? "
                 "UNION ALL "
-                "SELECT C.SJBH, L.CLBH, C.CLMC, C.CLGG, C.JZDW, L.YSDJH, W.MC, L.CZRQ, L.BZ, R.SJDJ, X.CKSL, "
-                "X.CKSL * R.SJDJ, P.CLMC, X.ID FROM XJXCSJB X INNER JOIN LLD L ON L.ID = X.CKID "
+                "SELECT C.SJBH, L.CLBH, C.CLMC, C.CLGG, C.JZDW, R.XTBH, L.YSDJH, W.MC, L.CZRQ, L.BZ, R.SJDJ, X.CKSL, "
+                "X.CKSL * R.SJDJ, NULL, P.CLMC, X.ID FROM XJXCSJB X INNER JOIN LLD L ON L.ID = X.CKID "
                 "INNER JOIN RKD R ON R.ID = X.RKID AND R.CKID = L.ID "
                 "INNER JOIN CLJBXXB C ON C.CLBH = L.CLBH INNER JOIN CLJBXXB P ON P.CLBH = C.SJBH "
-                "INNER JOIN LLDW W ON W.BH = L.LLDWBH WHERE R.XTBH = ? ORDER BY 14");
+                "INNER JOIN LLDW W ON W.BH = L.LLDWBH WHERE R.XTBH = ? ORDER BY 16");
         }
         const QVariantList values = session_.fifo() ? QVariantList{receiptXtbh, receiptXtbh} : QVariantList{receiptXtbh};
         std::multimap<QString, PairSlipRow> lines;
-        for (const Row& r : db.rows(sql, values)) {
-            PairSlipRow s;
-            s.code = r.at(1).toString();
-            s.name = r.at(2).toString();
-            s.spec = r.at(3).toString();
-            s.unit = r.at(4).toString();
-            s.systemNumber = QString::number(receiptXtbh);
-            s.voucherNumber = r.at(5).toString();
-            s.party = r.at(6).toString();
-            s.date = r.at(7).toString();
-            s.certificate = r.at(8).toString();
-            s.price = r.at(9);
-            s.qty = r.at(10);
-            s.amount = r.at(11);
-            s.group = r.at(12).toString();
-            s.kind = QStringLiteral("领料出库");
-            lines.emplace(r.at(0).toString(), s);
-        }
+        for (const Row& r : db.rows(sql, values))
+            addSlipLine(lines, r, QStringLiteral("领料出库"));
         SlipRun run = paginate(groups, lines);
         const auto site = db.rows(QStringLiteral("SELECT L.SGBW, L.DH FROM LLD L INNER JOIN RKD R ON L.ID = R.CKID "
                                                  "WHERE R.XTBH = ? GROUP BY L.SGBW, L.DH"),

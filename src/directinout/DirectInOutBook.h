@@ -2,6 +2,7 @@
 #include "common/Outcome.h"
 #include "common/SlipPages.h"
 #include "common/TypedNumber.h"
+#include "ledger/MaterialLine.h"
 
 #include <QDate>
 #include <QString>
@@ -68,12 +69,10 @@ struct DirectListLine {
     QString date, receiptNumber, supplierName, unitName, invoiceNo, chequeNo, issueNumber, site, building;
 };
 
+// A stored pair as the entry window shows it: the receipt line, its remark the certificate.
 struct DirectLine {
     qint64 receiptId = 0;
-    bool plannedPricing = false;
-    QString materialCode, name, spec, unit;
-    double plannedPrice = 0, price = 0, qty = 0, amount = 0, paid = 0;
-    QString certificate;
+    MaterialLine material;
 };
 
 struct DirectVoucher {
@@ -91,13 +90,17 @@ struct DirectPostingLine {
         supplierCode, unitCode;
 };
 
-// A line pair as the posting and reversal windows list it.
+// A line pair as the posting and reversal windows list it: the receipt line, its remark the
+// certificate.
 struct DirectPair {
     qint64 issueId = 0, receiptId = 0;
-    QString materialCode, name, spec, unit;
-    std::optional<double> plannedPrice; // none when the material has none
-    double price = 0, qty = 0, amount = 0, paid = 0;
-    QString certificate;
+    MaterialLine material;
+    bool hasPlannedPrice = false; // the catalogue holds a planned price (JHDJ not NULL)
+    // The material's planned price; nothing when the catalogue has none.
+    std::optional<double> plannedPrice() const
+    {
+        return hasPlannedPrice ? std::optional<double>(material.plannedPrice) : std::nullopt;
+    }
 };
 
 struct DirectConditions {
@@ -232,6 +235,9 @@ public:
 private:
     struct Figures;
     QString checkInto(const DirectVoucherInput& voucher, bool newVoucher, std::vector<Figures>* out);
+    // The issue half of a pair, flagged direct in-out; answers its ID.
+    qint64 insertIssueLine(const DirectHeaderInput& h, const QString& date, const DirectLineInput& line,
+                           const Figures& f, qint64 issueXtbh, const QString& issueNumber);
     void writePair(const DirectHeaderInput& h, const QString& date, const DirectLineInput& line, const Figures& f,
                    qint64 receiptXtbh, qint64 issueXtbh, const QString& receiptNumber, const QString& issueNumber);
     void repairReversedFlags(qint64 receiptXtbh, qint64 issueXtbh);

@@ -7,19 +7,20 @@ void DirectInOutGrid::load(const DirectVoucher& voucher)
     clearRows();
     for (const DirectLine& l : voucher.lines) {
         QStringList row(ColumnCount);
+        const MaterialLine& m = l.material;
         row[Id] = QString::number(l.receiptId);
-        row[PlannedFlag] = l.plannedPricing ? QStringLiteral("True") : QStringLiteral("False");
-        row[Code] = l.materialCode;
-        row[Name] = l.name;
-        row[Spec] = l.spec;
-        row[Unit] = l.unit;
-        row[PlannedPrice] = money(l.plannedPrice);
-        row[Price] = money(l.price);
-        row[Qty] = quantity(l.qty);
-        row[PlannedAmount] = money(l.qty * l.plannedPrice);
-        row[Amount] = money(l.amount);
-        row[Paid] = money(l.paid);
-        row[Remark] = l.certificate;
+        row[PlannedFlag] = m.plannedPricing ? QStringLiteral("True") : QStringLiteral("False");
+        row[Code] = m.code;
+        row[Name] = m.name;
+        row[Spec] = m.specification;
+        row[Unit] = m.unit;
+        row[PlannedPrice] = money(m.plannedPrice);
+        row[Price] = money(m.price);
+        row[Qty] = quantity(m.qty);
+        row[PlannedAmount] = money(m.qty * m.plannedPrice);
+        row[Amount] = money(m.amount);
+        row[Paid] = money(m.paid);
+        row[Remark] = m.remark;
         addRow(row);
     }
 }

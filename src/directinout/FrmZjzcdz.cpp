@@ -91,13 +91,15 @@ void FrmZjzcdz::chooseVoucher(int row)
     if (!told(pairs, QStringLiteral("直进直出单无法读取：")))
         return;
     const Session& s = shell_.session();
-    for (const DirectPair& p : pairs.detail)
-        MFGT[1]->addRow({QString::number(p.issueId), QString::number(p.receiptId), p.materialCode, p.name, p.spec, p.unit,
-                         p.plannedPrice ? formatTo(*p.plannedPrice, s.MoneyFormat) : QString(),
-                         formatTo(p.price, s.MoneyFormat), formatTo(p.qty, s.QtyFormat),
-                         formatTo(p.qty * p.plannedPrice.value_or(0), s.MoneyFormat), formatTo(p.amount, s.MoneyFormat),
-                         formatTo(p.paid, s.MoneyFormat), p.certificate},
+    for (const DirectPair& p : pairs.detail) {
+        const MaterialLine& m = p.material;
+        const std::optional<double> planned = p.plannedPrice();
+        MFGT[1]->addRow({QString::number(p.issueId), QString::number(p.receiptId), m.code, m.name, m.specification, m.unit,
+                         planned ? formatTo(*planned, s.MoneyFormat) : QString(), formatTo(m.price, s.MoneyFormat),
+                         formatTo(m.qty, s.QtyFormat), formatTo(m.qty * planned.value_or(0), s.MoneyFormat),
+                         formatTo(m.amount, s.MoneyFormat), formatTo(m.paid, s.MoneyFormat), m.remark},
                         p.receiptId);
+    }
 }
 
 bool FrmZjzcdz::PostPairVoucher(int row)

@@ -1,6 +1,7 @@
 #include "directinout/Fzjzccz.h"
 
 #include "common/Clock.h"
+#include "common/NumberFormat.h"
 #include "common/Session.h"
 #include "platform/Buttons.h"
 #include "platform/FlexGrid.h"
@@ -19,7 +20,8 @@ namespace morvane {
 namespace {
 enum VoucherColumn { ReceiptSystem = 10, IssueSystem = 11 };
 enum PairColumn { ReceiptId = 1, IssueId = 2 };
-QString number(const std::optional<double>& v) { return v ? QString::number(*v) : QString(); }
+// The line grid shows the figures as stored, without a pattern.
+QString number(const std::optional<double>& v) { return v ? plainText(*v) : QString(); }
 } // namespace
 
 Fzjzccz::Fzjzccz(Shell& shell) : WorkWindow(QStringLiteral("Fzjzccz"), QStringLiteral("直进直出冲帐")), shell_(shell)
@@ -122,12 +124,15 @@ void Fzjzccz::chooseVoucher(int row)
                            .reversiblePairs(MFGT->text(row, ReceiptSystem).toLongLong(), MFGT->text(row, IssueSystem).toLongLong());
     if (!told(pairs, QStringLiteral("直进直出单无法读取：")))
         return;
-    for (const DirectPair& p : pairs.detail)
-        MFGB->addRow({QString(), QString::number(p.receiptId), QString::number(p.issueId), p.materialCode, p.name, p.spec,
-                      p.unit, number(p.plannedPrice), QString::number(p.price), QString::number(p.qty),
-                      p.plannedPrice ? QString::number(p.qty * *p.plannedPrice) : QString(), QString::number(p.amount),
-                      QString::number(p.paid), p.certificate},
+    for (const DirectPair& p : pairs.detail) {
+        const MaterialLine& m = p.material;
+        const std::optional<double> planned = p.plannedPrice();
+        MFGB->addRow({QString(), QString::number(p.receiptId), QString::number(p.issueId), m.code, m.name, m.specification,
+                      m.unit, number(planned), plainText(m.price), plainText(m.qty),
+                      number(planned ? std::optional<double>(m.qty * *planned) : std::nullopt), plainText(m.amount),
+                      plainText(m.paid), m.remark},
                      p.receiptId);
+    }
     Command1[1]->setEnabled(true);
 }
 

@@ -6,6 +6,8 @@
 #include "common/PeriodLock.h"
 #include "common/Session.h"
 #include "common/VoucherNumbering.h"
+#include "issues/IssueMaterialLine.h"
+#include "ledger/VoucherTables.h"
 
 namespace morvane {
 
@@ -117,9 +119,12 @@ IssueOutcome IssueBook::saveModified(qint64 systemNumber, const IssueVoucherInpu
         if (IssueOutcome c = check(voucher, false, &rows); !c.done())
             return c;
         // Posting may have happened in another window since the voucher was shown.
-        if (db.scalar(QStringLiteral("SELECT count(*) FROM LLD WHERE XTBH = ? AND JZBZ <> 0"), {systemNumber}).toLongLong() > 0)
+        if (db.scalar(QStringLiteral("SELECT count(*) FROM LLD WHERE XTBH = ? AND ") + ledger::posted(QStringLiteral("LLD")),
+                      {systemNumber})
+                .toLongLong() > 0)
             return refuse(Refusal::Posted, postedMessage());
-        db.exec(QStringLiteral("DELETE FROM LLD WHERE XTBH = ? AND ZJZC = 0"), {systemNumber});
+        db.exec(QStringLiteral("DELETE FROM LLD WHERE XTBH = ? AND ") + ledger::notDirectIssue(QStringLiteral("LLD")),
+                {systemNumber});
         const IssueOutcome out = write(systemNumber, voucher, rows);
         tx.commit();
         return out;
@@ -127,11 +132,15 @@ IssueOutcome IssueBook::saveModified(qint64 systemNumber, const IssueVoucherInpu
 }
 
 namespace {
+const QString kLine = QStringLiteral("L");
+
 // The columns of every issue voucher list, over the vouchers of one kind that are not direct in-out.
-const char* const kListColumns = "SELECT DISTINCT L.YSDJH, L.CZRQ, L.SGBW, L.DH, L.XTBH, W.BH, W.MC, "
-                                 "CASE WHEN L.JZBZ <> 0 THEN 1 ELSE 0 END "
-                                 "FROM LLD L INNER JOIN LLDW W ON L.LLDWBH = W.BH "
-                                 "WHERE L.ZL = ? AND COALESCE(L.ZJZC, 0) = 0 ";
+QString listColumns()
+{
+    return QStringLiteral("SELECT DISTINCT L.YSDJH, L.CZRQ, L.SGBW, L.DH, L.XTBH, W.BH, W.MC, CASE WHEN %1 THEN 1 ELSE 0 END "
+                          "FROM LLD L INNER JOIN LLDW W ON L.LLDWBH = W.BH WHERE L.ZL = ? AND %2 ")
+        .arg(ledger::posted(kLine), ledger::notDirectIssue(kLine));
+}
 
 std::vector<IssueListLine> listLines(const std::vector<Row>& rows)
 {
@@ -145,6 +154,18 @@ std::vector<IssueListLine> listLines(const std::vector<Row>& rows)
 }
 
 std::optional<double> figure(const QVariant& v) { return v.isNull() ? std::nullopt : std::optional<double>(v.toDouble()); }
+
+// Under first-in first-out the takes of the voucher's lines, each read as an issue line at its
+// layer's price: an opening row or a receipt line.
+QString takesAsLines()
+{
+    return QStringLiteral("(SELECT L.ID, X.ID AS TAKE, X.CLBH, COALESCE(Z.KCDJ, R.SJDJ) AS SJDJ, X.CKSL AS SJSL, "
+                          "X.CKSL * COALESCE(Z.KCDJ, R.SJDJ) AS SJJE, L.BZ "
+                          "FROM LLD L INNER JOIN XJXCSJB X ON X.CKID = L.ID "
+                          "LEFT JOIN ZWCSH Z ON Z.ID = X.CSHID LEFT JOIN RKD R ON R.ID = X.RKID "
+                          "WHERE L.XTBH = ? AND L.ZL = ? AND %1 AND (Z.ID IS NOT NULL OR R.ID IS NOT NULL)) T")
+        .arg(ledger::notDirectIssue(kLine));
+}
 } // namespace
 
 Outcome<IssueVoucher> IssueBook::load(qint64 systemNumber, int kind)
@@ -152,11 +173,14 @@ Outcome<IssueVoucher> IssueBook::load(qint64 systemNumber, int kind)
     return guarded<IssueVoucher>([&] {
         Database& db = session_.DbConnection;
         const QString kindCode = QString::number(kind);
+        const QString posting = QStringLiteral("P");
         const auto head = db.rows(QStringLiteral("SELECT L.YSDJH, L.CZRQ, L.LLDWBH, W.MC, L.SGBW, L.DH, "
                                                  "(SELECT count(*) FROM LLD P WHERE P.XTBH = L.XTBH AND P.ZL = L.ZL "
-                                                 "AND COALESCE(P.ZJZC, 0) = 0 AND P.JZBZ <> 0) "
+                                                 "AND %1 AND %2) "
                                                  "FROM LLD L LEFT JOIN LLDW W ON W.BH = L.LLDWBH "
-                                                 "WHERE L.XTBH = ? AND L.ZL = ? AND COALESCE(L.ZJZC, 0) = 0 ORDER BY L.ID LIMIT 1"),
+                                                 "WHERE L.XTBH = ? AND L.ZL = ? AND %3 ORDER BY L.ID LIMIT 1")
+                                      .arg(ledger::notDirectIssue(posting), ledger::posted(posting),
+                                           ledger::notDirectIssue(kLine)),
                                   {systemNumber, kindCode});
         if (head.empty())
             return Outcome<IssueVoucher>::refused(missingMessage());
@@ -172,43 +196,38 @@ Outcome<IssueVoucher> IssueBook::load(qint64 systemNumber, int kind)
         v.building = h.at(5).toString().trimmed();
         v.posted = h.at(6).toLongLong() > 0;
 
+        const bool fifo = session_.fifo();
         std::vector<morvane::Row> lines;
-        if (session_.fifo()) {
-            // The cost layers the lines drew, each at its layer's price: an opening row or a receipt line.
-            lines = db.rows(QStringLiteral(
-                "SELECT L.ID, C.CLBH, C.CLMC, C.CLGG, C.JZDW, COALESCE(Z.KCDJ, R.SJDJ), X.CKSL, "
-                "X.CKSL * COALESCE(Z.KCDJ, R.SJDJ), K.KCSL, K.KCJE, L.BZ "
-                "FROM LLD L INNER JOIN XJXCSJB X ON X.CKID = L.ID "
-                "LEFT JOIN ZWCSH Z ON Z.ID = X.CSHID LEFT JOIN RKD R ON R.ID = X.RKID "
-                "INNER JOIN CLJBXXB C ON C.CLBH = X.CLBH LEFT JOIN KC K ON K.CLBH = C.CLBH "
-                "WHERE L.XTBH = ? AND L.ZL = ? AND COALESCE(L.ZJZC, 0) = 0 AND (Z.ID IS NOT NULL OR R.ID IS NOT NULL) "
-                "ORDER BY C.CLBH, X.ID"),
-                {systemNumber, kindCode});
+        if (fifo) {
+            // The cost layers the lines drew; stock shows as it stands.
+            const QString take = QStringLiteral("T");
+            lines = db.rows(QStringLiteral("SELECT T.ID, %1, K.KCSL, K.KCJE FROM %2 "
+                                           "INNER JOIN CLJBXXB C ON C.CLBH = T.CLBH LEFT JOIN KC K ON K.CLBH = C.CLBH "
+                                           "ORDER BY C.CLBH, T.TAKE")
+                                .arg(materialLineColumns(ledger::Issues, take), takesAsLines()),
+                            {systemNumber, kindCode});
         } else {
             // Materials valued at their planned price come last, their amounts at that price.
-            lines = db.rows(QStringLiteral(
-                "SELECT L.ID, C.CLBH, C.CLMC, C.CLGG, C.JZDW, L.SJDJ, L.SJSL, "
-                "CASE WHEN C.JJFS <> 0 THEN L.SJSL * C.JHDJ ELSE L.SJJE END, K.KCSL, "
-                "CASE WHEN C.JJFS <> 0 THEN K.KCSL * C.JHDJ ELSE K.KCJE END, L.BZ "
-                "FROM CLJBXXB C INNER JOIN LLD L ON C.CLBH = L.CLBH LEFT JOIN KC K ON C.CLBH = K.CLBH "
-                "WHERE L.XTBH = ? AND L.ZL = ? AND COALESCE(L.ZJZC, 0) = 0 "
-                "ORDER BY CASE WHEN C.JJFS <> 0 THEN 1 ELSE 0 END, L.ID"),
-                {systemNumber, kindCode});
+            lines = db.rows(QStringLiteral("SELECT L.ID, %1, K.KCSL, %2 "
+                                           "FROM CLJBXXB C INNER JOIN LLD L ON C.CLBH = L.CLBH LEFT JOIN KC K ON C.CLBH = K.CLBH "
+                                           "WHERE L.XTBH = ? AND L.ZL = ? AND %3 "
+                                           "ORDER BY CASE WHEN %4 THEN 1 ELSE 0 END, L.ID")
+                                .arg(materialLineColumns(ledger::Issues, kLine),
+                                     ledger::valueOf(QStringLiteral("K.KCSL"), QStringLiteral("K.KCJE")),
+                                     ledger::notDirectIssue(kLine), ledger::isPlanned()),
+                            {systemNumber, kindCode});
         }
+        constexpr int stock = 1 + MaterialLineColumnCount;
         for (const morvane::Row& r : lines) {
             IssueLine l;
             l.id = r.at(0).toLongLong();
-            l.materialCode = r.at(1).toString().trimmed();
-            l.name = r.at(2).toString().trimmed();
-            l.spec = r.at(3).toString().trimmed();
-            l.unit = r.at(4).toString().trimmed();
-            l.price = r.at(5).toDouble();
-            l.qty = r.at(6).toDouble();
-            l.amount = r.at(7).toDouble();
-            l.stockQty = figure(r.at(8));
-            l.stockAmount = figure(r.at(9));
-            l.remark = r.at(10).toString();
-            v.total = session_.roundMoney(session_.roundMoney(v.total) + l.amount);
+            l.material = readTrimmedMaterialLine(r, 1);
+            // A layer carries its own value, whatever the material's pricing.
+            if (fifo)
+                l.material.plannedPricing = false;
+            l.stockQty = figure(r.at(stock));
+            l.stockAmount = figure(r.at(stock + 1));
+            v.total = session_.roundMoney(session_.roundMoney(v.total) + l.material.value());
             v.lines.push_back(l);
         }
         return Outcome<IssueVoucher>::success({}, v);
@@ -219,7 +238,7 @@ Outcome<std::vector<IssueListLine>> IssueBook::monthList(int kind, const QDate& 
 {
     return guarded<std::vector<IssueListLine>>([&] {
         const auto rows = session_.DbConnection.rows(
-            QString::fromUtf8(kListColumns) +
+            listColumns() +
                 QStringLiteral("AND CAST(substr(L.CZRQ, 6, 2) AS INTEGER) = ? ORDER BY L.XTBH"),
             {QString::number(kind), today.month()});
         return Outcome<std::vector<IssueListLine>>::success({}, listLines(rows));
@@ -233,7 +252,7 @@ Outcome<std::vector<IssueListLine>> IssueBook::search(int kind, const IssueCondi
             return Outcome<std::vector<IssueListLine>>::refused(rangeMessage());
         // A condition whose box is empty holds for every voucher.
         const auto rows = session_.DbConnection.rows(
-            QString::fromUtf8(kListColumns) +
+            listColumns() +
                 QStringLiteral("AND (COALESCE(?, '') = '' OR L.SGBW = ?) AND (COALESCE(?, '') = '' OR L.LLDWBH = ?) "
                                "AND (COALESCE(?, '') = '' OR L.YSDJH = ?) AND (COALESCE(?, '') = '' OR L.DH = ?) "
                                "AND (COALESCE(?, '') = '' OR L.CLBH = ?) AND L.CZRQ BETWEEN ? AND ? "
@@ -273,6 +292,7 @@ Outcome<IssueChoices> IssueBook::searchChoices(int kind)
 Outcome<QDate> IssueBook::searchStart(const QDate& today)
 {
     return guarded<QDate>([&] {
+        // From the last close itself; before the first close, from the first of the month.
         const std::optional<QDate> last = PeriodLock(session_.DbConnection).lastClose();
         const QDate start = last && last->isValid() ? *last : QDate(today.year(), today.month(), 1);
         return Outcome<QDate>::success({}, start);

@@ -1,6 +1,7 @@
 #pragma once
 #include "common/Outcome.h"
 #include "common/TypedNumber.h"
+#include "ledger/MaterialLine.h"
 
 #include <QDate>
 #include <QString>
@@ -70,13 +71,12 @@ struct IssueEntryLists {
 };
 
 // One line of a stored voucher as it is shown: a line of LLD, or under first-in first-out one
-// cost layer it drew.
+// cost layer it drew, at the layer's price and with the layer's amount. The amount shown is the
+// material's value(): a material valued at its planned price shows its amount at that price.
 struct IssueLine {
     qint64 id = 0; // LLD.ID
-    QString materialCode, name, spec, unit;
-    double price = 0, qty = 0, amount = 0;
-    std::optional<double> stockQty, stockAmount; // none without a stock row
-    QString remark;
+    MaterialLine material;
+    std::optional<double> stockQty, stockAmount; // none without a stock row; valued as the line
 };
 
 struct IssueVoucher {

@@ -1,5 +1,7 @@
 #include "issues/IssueGrid.h"
 
+#include "common/NumberFormat.h"
+
 namespace morvane {
 
 namespace {
@@ -35,18 +37,19 @@ void IssueGrid::load(const IssueVoucher& voucher)
     for (const IssueLine& l : voucher.lines) {
         QStringList row(ColumnCount);
         row[Id] = QString::number(l.id);
-        row[Code] = l.materialCode;
-        row[Name] = l.name;
-        row[Spec] = l.spec;
-        row[Unit] = l.unit;
-        row[Price] = money(l.price);
+        const MaterialLine& m = l.material;
+        row[Code] = m.code;
+        row[Name] = m.name;
+        row[Spec] = m.specification;
+        row[Unit] = m.unit;
+        row[Price] = money(m.price);
         if (l.stockQty)
             row[StockQty] = quantity(*l.stockQty);
         if (l.stockAmount)
             row[StockAmount] = money(*l.stockAmount);
-        row[Qty] = quantity(l.qty);
-        row[Amount] = money(l.amount);
-        row[Remark] = l.remark;
+        row[Qty] = quantity(m.qty);
+        row[Amount] = money(m.value());
+        row[Remark] = m.remark;
         addRow(row);
     }
 }
@@ -79,7 +82,7 @@ void IssueGrid::chosen(int row, int column, const QString& text)
     if (!factor)
         return;
     setCell(row, column, text);
-    setCell(row, Factor, QString::number(*factor));
+    setCell(row, Factor, plainText(*factor));
     // The quantity is typed in the chosen unit afterwards; an empty price stays empty.
     if (!cell(row, Price).trimmed().isEmpty())
         if (const auto price = value(row, Price))

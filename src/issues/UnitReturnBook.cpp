@@ -7,6 +7,9 @@
 #include "common/PeriodLock.h"
 #include "common/Session.h"
 #include "common/VoucherNumbering.h"
+#include "issues/IssueBook.h"
+#include "issues/IssueMaterialLine.h"
+#include "ledger/VoucherTables.h"
 
 #include <QHash>
 #include <QSet>
@@ -17,19 +20,32 @@ namespace {
 
 QString kindCode(int kind) { return QString::number(kind); }
 
+const QString kLine = QStringLiteral("L");
+
+// An issue line material can be returned against: posted, and not half of a direct in-out pair.
+QString returnable(const QString& line)
+{
+    return ledger::posted(line) + QStringLiteral(" AND ") + ledger::notDirectIssue(line);
+}
+
 // The layers an issue voucher's unreversed lines drew on, one row per line and layer price:
-// receipt layers at the receipt line's price, opening layers at their opening price.
-const char* const kDraws =
-    "SELECT X.CKID, C.CLBH, C.CLMC, C.CLGG, C.JZDW, R.SJDJ, sum(X.CKSL) "
-    "FROM ((XJXCSJB X INNER JOIN LLD L ON X.CKID = L.ID) INNER JOIN RKD R ON X.RKID = R.ID) "
-    "INNER JOIN CLJBXXB C ON C.CLBH = X.CLBH "
-    "WHERE L.XTBH = ? AND L.CZBZ = 0 GROUP BY X.CKID, C.CLBH, C.CLMC, C.CLGG, C.JZDW, R.SJDJ "
-    "UNION ALL "
-    "SELECT X.CKID, C.CLBH, C.CLMC, C.CLGG, C.JZDW, Z.KCDJ, sum(X.CKSL) "
-    "FROM ((XJXCSJB X INNER JOIN LLD L ON X.CKID = L.ID) INNER JOIN ZWCSH Z ON X.CSHID = Z.ID) "
-    "INNER JOIN CLJBXXB C ON C.CLBH = X.CLBH "
-    "WHERE L.XTBH = ? AND L.CZBZ = 0 GROUP BY X.CKID, C.CLBH, C.CLMC, C.CLGG, C.JZDW, Z.KCDJ "
-    "ORDER BY 2, 1";
+// receipt layers at the receipt line's price, opening layers at their opening price. Columns:
+// the issue line (CKID), CLBH, the layer price SJDJ and the quantity drawn SJSL.
+QString draws()
+{
+    return QStringLiteral("SELECT X.CKID, X.CLBH, R.SJDJ AS SJDJ, sum(X.CKSL) AS SJSL "
+                          "FROM ((XJXCSJB X INNER JOIN LLD L ON X.CKID = L.ID) INNER JOIN RKD R ON X.RKID = R.ID) "
+                          "INNER JOIN CLJBXXB C ON C.CLBH = X.CLBH "
+                          "WHERE L.XTBH = ? AND %1 GROUP BY X.CKID, X.CLBH, R.SJDJ "
+                          "UNION ALL "
+                          "SELECT X.CKID, X.CLBH, Z.KCDJ, sum(X.CKSL) "
+                          "FROM ((XJXCSJB X INNER JOIN LLD L ON X.CKID = L.ID) INNER JOIN ZWCSH Z ON X.CSHID = Z.ID) "
+                          "INNER JOIN CLJBXXB C ON C.CLBH = X.CLBH "
+                          "WHERE L.XTBH = ? AND %1 GROUP BY X.CKID, X.CLBH, Z.KCDJ")
+        .arg(ledger::notReversed(kLine));
+}
+// The draws read as lines of material: price and quantity, the amount worked out per row.
+constexpr ledger::VoucherTable kDrawn{"", "SJDJ", "SJSL", "", "", ""};
 
 QString trimmed(const QVariant& v) { return v.toString().trimmed(); }
 
@@ -76,8 +92,9 @@ UnitReturnBook::Limits UnitReturnBook::limitsOf(qint64 issueSystemNumber)
     const bool fifo = session_.fifo();
     const QString& money = session_.MoneyFormat;
     Limits limits;
-    for (const Row& r : db.rows(QStringLiteral("SELECT ID, CLBH, ZL, CZBZ, SJSL, SJJE FROM LLD "
-                                               "WHERE XTBH = ? AND JZBZ <> 0 AND ZJZC = 0"),
+    const QString issueLine = QStringLiteral("LLD");
+    for (const Row& r : db.rows(QStringLiteral("SELECT ID, CLBH, ZL, CZBZ, SJSL, SJJE FROM LLD WHERE XTBH = ? AND ") +
+                                    returnable(issueLine),
                                 {issueSystemNumber})) {
         Limits::IssueLine line{trimmed(r.at(1)), r.at(2).toString(), r.at(3).toLongLong() != 0, r.at(4).toDouble(),
                                r.at(5).toDouble()};
@@ -91,10 +108,10 @@ UnitReturnBook::Limits UnitReturnBook::limitsOf(qint64 issueSystemNumber)
     }
     if (fifo) {
         // An opening layer and a receipt layer at one price are one limit.
-        for (const Row& r : db.rows(QString::fromLatin1(kDraws), {issueSystemNumber, issueSystemNumber})) {
-            const QString key = limitKey(r.at(0).toLongLong(), formatTo(r.at(5).toDouble(), money));
-            limits.issued[key] += r.at(6).toDouble();
-            limits.issuedAmount[key] += session_.roundMoney(r.at(5).toDouble() * r.at(6).toDouble());
+        for (const Row& r : db.rows(draws(), {issueSystemNumber, issueSystemNumber})) {
+            const QString key = limitKey(r.at(0).toLongLong(), formatTo(r.at(2).toDouble(), money));
+            limits.issued[key] += r.at(3).toDouble();
+            limits.issuedAmount[key] += session_.roundMoney(r.at(2).toDouble() * r.at(3).toDouble());
         }
     }
     for (const Row& r : db.rows(QStringLiteral("SELECT T.ID, T.LLID, T.THDJ, T.THSL FROM TKD T INNER JOIN LLD L "
@@ -155,29 +172,34 @@ Outcome<std::vector<UnitReturnLine>> UnitReturnBook::returnableLines(qint64 issu
             returned[r.key] += r.qty;
         std::vector<UnitReturnLine> out;
         if (!session_.fifo()) {
-            for (const Row& r : db.rows(QStringLiteral("SELECT L.ID, L.CLBH, C.CLMC, C.CLGG, C.JZDW, L.SJDJ, L.SJSL, L.SJJE, "
-                                                       "L.CZBZ FROM LLD L INNER JOIN CLJBXXB C ON L.CLBH = C.CLBH "
-                                                       "WHERE L.XTBH = ? AND L.ZL = ? AND L.JZBZ <> 0 AND L.ZJZC = 0 "
-                                                       "ORDER BY L.ID"),
+            for (const Row& r : db.rows(QStringLiteral("SELECT L.ID, L.CZBZ, %1 FROM LLD L INNER JOIN CLJBXXB C "
+                                                       "ON L.CLBH = C.CLBH WHERE L.XTBH = ? AND L.ZL = ? AND %2 "
+                                                       "ORDER BY L.ID")
+                                            .arg(materialLineColumns(ledger::Issues, kLine), returnable(kLine)),
                                         {issueSystemNumber, kindCode(kind)})) {
-                const qint64 id = r.at(0).toLongLong();
-                const bool reversed = r.at(8).toLongLong() != 0;
-                UnitReturnLine line{trimmed(r.at(1)), trimmed(r.at(2)), trimmed(r.at(3)), trimmed(r.at(4)),
-                                    r.at(5).toDouble(), reversed ? 0 : r.at(6).toDouble(), reversed ? 0 : r.at(7).toDouble(),
-                                    returned.value(limitKey(id, {})), 0, 0, id};
+                UnitReturnLine line;
+                line.id = r.at(0).toLongLong();
+                line.material = readTrimmedMaterialLine(r, 2);
+                if (r.at(1).toLongLong() != 0) // reversed: nothing issued any more
+                    line.material.qty = line.material.amount = 0;
+                line.returnedBefore = returned.value(limitKey(line.id, {}));
                 out.push_back(line);
             }
         } else {
-            for (const Row& r : db.rows(QString::fromLatin1(kDraws), {issueSystemNumber, issueSystemNumber})) {
-                const qint64 id = r.at(0).toLongLong();
-                const auto line = limits.lines.constFind(id);
+            const QString drawn = QStringLiteral("D");
+            for (const Row& r : db.rows(QStringLiteral("SELECT D.CKID, %1 FROM (%2) D INNER JOIN CLJBXXB C ON C.CLBH = D.CLBH "
+                                                       "ORDER BY D.CLBH, D.CKID")
+                                            .arg(materialLineColumns(kDrawn, drawn), draws()),
+                                        {issueSystemNumber, issueSystemNumber})) {
+                UnitReturnLine layer;
+                layer.id = r.at(0).toLongLong();
+                const auto line = limits.lines.constFind(layer.id);
                 if (line == limits.lines.constEnd() || line->kind != kindCode(kind))
                     continue;
-                const double price = r.at(5).toDouble();
-                const double qty = r.at(6).toDouble();
-                out.push_back({trimmed(r.at(1)), trimmed(r.at(2)), trimmed(r.at(3)), trimmed(r.at(4)), price, qty,
-                               session_.roundMoney(price * qty),
-                               returned.value(limitKey(id, formatTo(price, session_.MoneyFormat))), 0, 0, id});
+                layer.material = readTrimmedMaterialLine(r, 1);
+                layer.material.amount = session_.roundMoney(layer.material.price * layer.material.qty);
+                layer.returnedBefore = returned.value(limitKey(layer.id, formatTo(layer.material.price, session_.MoneyFormat)));
+                out.push_back(layer);
             }
         }
         tx.commit();
@@ -240,7 +262,7 @@ UnitReturnOutcome UnitReturnBook::saveNew(const UnitReturnInput& input)
         QSqlQuery insert = db.prepare(QStringLiteral(
             "INSERT INTO TKD (XTBH, THDJH, YSBH, LLDWBH, CZRQ, CLBH, THDJ, THSL, THJE, LLID, ZL) "
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        QSqlQuery mark = db.prepare(QStringLiteral("UPDATE LLD SET THBZ = 1 WHERE ID = ?"));
+        QSqlQuery mark = db.prepare(QStringLiteral("UPDATE LLD SET THBZ = ? WHERE ID = ?"));
         for (const Figures& f : rows) {
             const UnitReturnInput::Line& line = input.lines[size_t(f.row - 1)];
             Database::run(insert, {saved.systemNumber, input.voucherNumber, QString::number(issue), input.unitCode,
@@ -248,7 +270,7 @@ UnitReturnOutcome UnitReturnBook::saveNew(const UnitReturnInput& input)
                                    f.amount, f.lineId, kindCode(input.kind)});
             // A line that shows nothing issued is returned against without being marked.
             if (limits.issuedAmount.value(f.key) != 0)
-                Database::run(mark, {f.lineId});
+                Database::run(mark, {ledger::Yes, f.lineId});
             ++saved.linesWritten;
         }
         tx.commit();
@@ -319,7 +341,8 @@ UnitReturnOutcome UnitReturnBook::saveModified(qint64 systemNumber, const UnitRe
             return UnitReturnOutcome::refused(over);
 
         QSqlQuery update = db.prepare(
-            QStringLiteral("UPDATE TKD SET THDJH = ?, THSL = ?, THJE = ? WHERE ID = ? AND XTBH = ? AND JZBZ = 0"));
+            QStringLiteral("UPDATE TKD SET THDJH = ?, THSL = ?, THJE = ? WHERE ID = ? AND XTBH = ? AND ") +
+            ledger::unposted(QStringLiteral("TKD")));
         UnitReturnSaved saved{systemNumber, 0};
         for (const Figures& f : rows) {
             Database::run(update, {input.voucherNumber, session_.roundQty(f.qty), f.amount, f.returnRowId, systemNumber});
@@ -350,12 +373,12 @@ UnitReturnOutcome UnitReturnBook::remove(qint64 systemNumber)
         const int deleted = q.numRowsAffected();
         // The issue lines this return answered lose their mark once no return row is left for them.
         QSqlQuery unmark = db.prepare(QStringLiteral(
-            "UPDATE LLD SET THBZ = 0 WHERE ID = ? AND NOT EXISTS (SELECT 1 FROM TKD WHERE TKD.LLID = LLD.ID)"));
+            "UPDATE LLD SET THBZ = ? WHERE ID = ? AND NOT EXISTS (SELECT 1 FROM TKD WHERE TKD.LLID = LLD.ID)"));
         QSet<qint64> lines;
         for (const Row& r : stored)
             lines.insert(r.at(0).toLongLong());
         for (qint64 line : lines)
-            Database::run(unmark, {line});
+            Database::run(unmark, {ledger::No, line});
         tx.commit();
         return UnitReturnOutcome::success({}, {systemNumber, deleted});
     });
@@ -368,8 +391,9 @@ Outcome<UnitReturn> UnitReturnBook::load(qint64 systemNumber)
         Transaction tx(db, Transaction::Deferred);
         const auto header = db.rows(
             QStringLiteral("SELECT T.THDJH, T.YSBH, T.LLDWBH, W.MC, T.CZRQ, "
-                           "max(CASE WHEN T.JZBZ <> 0 THEN 1 ELSE 0 END) FROM TKD T LEFT JOIN LLDW W ON W.BH = T.LLDWBH "
-                           "WHERE T.XTBH = ? GROUP BY T.THDJH, T.YSBH, T.LLDWBH, W.MC, T.CZRQ ORDER BY min(T.ID)"),
+                           "max(CASE WHEN %1 THEN 1 ELSE 0 END) FROM TKD T LEFT JOIN LLDW W ON W.BH = T.LLDWBH "
+                           "WHERE T.XTBH = ? GROUP BY T.THDJH, T.YSBH, T.LLDWBH, W.MC, T.CZRQ ORDER BY min(T.ID)")
+                .arg(ledger::posted(QStringLiteral("T"))),
             {systemNumber});
         if (header.empty())
             return Outcome<UnitReturn>::refused(QStringLiteral("该单据不存在！"));
@@ -392,24 +416,27 @@ Outcome<UnitReturn> UnitReturnBook::load(qint64 systemNumber)
         for (const Limits::Returned& r : limits.returned)
             returned[r.key] += r.qty;
         // Every row of the return whose issue line and material are still there, in the order stored.
-        for (const Row& r : db.rows(QStringLiteral("SELECT T.ID, T.CLBH, C.CLMC, C.CLGG, C.JZDW, L.SJDJ, L.SJSL, L.SJJE, "
-                                                   "T.THDJ, T.THSL, T.THJE, T.LLID FROM (TKD T INNER JOIN LLD L "
+        for (const Row& r : db.rows(QStringLiteral("SELECT T.ID, T.LLID, T.THDJ, T.THSL, T.THJE, %1 FROM (TKD T INNER JOIN LLD L "
                                                    "ON T.LLID = L.ID) INNER JOIN CLJBXXB C ON C.CLBH = L.CLBH "
-                                                   "WHERE T.XTBH = ? ORDER BY T.ID"),
+                                                   "WHERE T.XTBH = ? ORDER BY T.ID")
+                                        .arg(materialLineColumns(ledger::Issues, kLine)),
                                     {systemNumber})) {
-            const qint64 line = r.at(11).toLongLong();
-            UnitReturnLine out{trimmed(r.at(1)), trimmed(r.at(2)), trimmed(r.at(3)), trimmed(r.at(4)), r.at(5).toDouble(),
-                               r.at(6).toDouble(), r.at(7).toDouble(), 0, r.at(9).toDouble(), r.at(10).toDouble(),
-                               r.at(0).toLongLong()};
+            const qint64 line = r.at(1).toLongLong();
+            UnitReturnLine out;
+            out.id = r.at(0).toLongLong();
+            out.material = readTrimmedMaterialLine(r, 5);
+            out.returnQty = r.at(3).toDouble();
+            out.returnAmount = r.at(4).toDouble();
             QString key = limitKey(line, {});
             if (fifo) {
                 // The layer price the row was returned at, and what the line drew at it.
-                out.price = r.at(8).toDouble();
-                key = limitKey(line, formatTo(out.price, session_.MoneyFormat));
+                MaterialLine& issued = out.material;
+                issued.price = r.at(2).toDouble();
+                key = limitKey(line, formatTo(issued.price, session_.MoneyFormat));
                 if (!limits.issued.contains(key))
                     continue;
-                out.issuedQty = limits.issued.value(key);
-                out.issuedAmount = session_.roundMoney(out.price * out.issuedQty);
+                issued.qty = limits.issued.value(key);
+                issued.amount = session_.roundMoney(issued.price * issued.qty);
             }
             out.returnedBefore = returned.value(key);
             v.lines.push_back(out);
@@ -425,7 +452,8 @@ std::vector<PostedIssueRow> issueRows(Database& db, const QString& where, const 
     std::vector<PostedIssueRow> out;
     for (const Row& r : db.rows(QStringLiteral("SELECT L.XTBH, min(L.YSDJH), min(W.MC), min(L.CZRQ), min(L.SGBW), "
                                                "min(L.DH), min(W.BH) FROM LLD L INNER JOIN LLDW W ON L.LLDWBH = W.BH "
-                                               "WHERE L.JZBZ <> 0 AND L.ZJZC = 0 AND L.ZL = ?") +
+                                               "WHERE %1 AND L.ZL = ?")
+                                        .arg(returnable(kLine)) +
                                     where + QStringLiteral(" GROUP BY L.XTBH ORDER BY L.XTBH"),
                                 values))
         out.push_back({trimmed(r.at(1)), trimmed(r.at(2)), trimmed(r.at(3)), trimmed(r.at(4)), trimmed(r.at(5)),
@@ -437,8 +465,9 @@ std::vector<UnitReturnListRow> returnRows(Database& db, const QString& where, co
 {
     std::vector<UnitReturnListRow> out;
     for (const Row& r : db.rows(QStringLiteral("SELECT T.XTBH, min(T.YSBH), min(T.THDJH), min(T.CZRQ), min(T.LLDWBH), "
-                                               "min(W.MC), max(CASE WHEN T.JZBZ <> 0 THEN 1 ELSE 0 END) "
-                                               "FROM TKD T INNER JOIN LLDW W ON T.LLDWBH = W.BH WHERE T.ZL = ?") +
+                                               "min(W.MC), max(CASE WHEN %1 THEN 1 ELSE 0 END) "
+                                               "FROM TKD T INNER JOIN LLDW W ON T.LLDWBH = W.BH WHERE T.ZL = ?")
+                                        .arg(ledger::posted(QStringLiteral("T"))) +
                                     where + QStringLiteral(" GROUP BY T.XTBH ORDER BY T.XTBH"),
                                 values))
         out.push_back({r.at(1).toString(), r.at(0).toLongLong(), r.at(2).toString(), r.at(3).toString(),
@@ -540,11 +569,8 @@ Outcome<SearchChoices> UnitReturnBook::returnSearchChoices()
 
 Outcome<QDate> UnitReturnBook::searchStartDate(const QDate& today)
 {
-    return guarded<QDate>([&] {
-        // From the last close itself; before the first close, from the first of the month.
-        const std::optional<QDate> last = PeriodLock(session_.DbConnection).lastClose();
-        return Outcome<QDate>::success({}, last && last->isValid() ? *last : QDate(today.year(), today.month(), 1));
-    });
+    // The issue searches start where the return searches do.
+    return IssueBook(session_).searchStart(today);
 }
 
 std::optional<QString> UnitReturnBook::unitName(const QString& code)

@@ -16,13 +16,12 @@ class Session;
 // One line of the return grid: an issued line (or, under first-in first-out, one layer price
 // of it) with what was issued and returned against it.
 struct UnitReturnLine {
-    QString materialCode, name, spec, unit;
-    double price = 0;          // the issue line's price, or the price of the cost layer
-    double issuedQty = 0;      // 0 for a reversed issue line
-    double issuedAmount = 0;
-    double returnedBefore = 0; // every return row of the issue line (at that price)
-    double qty = 0, amount = 0; // a stored return row's THSL and THJE
-    qint64 id = 0;             // a returnable line: the issue line's LLD.ID; a stored row: its TKD.ID
+    // What was issued: the issue line's price, quantity and amount, or the price of the cost
+    // layer with what the line drew at it; nothing issued for a reversed issue line.
+    MaterialLine material;
+    double returnedBefore = 0;  // every return row of the issue line (at that price)
+    double returnQty = 0, returnAmount = 0; // a stored return row's THSL and THJE
+    qint64 id = 0;              // a returnable line: the issue line's LLD.ID; a stored row: its TKD.ID
 };
 
 // A posted issue voucher from which a return is started (one row of FrmCkdcx).

@@ -30,12 +30,18 @@ void UnitReturnGrid::clear()
     own_.clear();
 }
 
+QStringList UnitReturnGrid::issuedCells(const UnitReturnLine& l) const
+{
+    const MaterialLine& m = l.material;
+    return {m.code, m.name, m.specification, m.unit, money(m.price), quantity(m.qty), money(m.amount),
+            quantity(l.returnedBefore)};
+}
+
 void UnitReturnGrid::loadReturnable(const std::vector<UnitReturnLine>& lines)
 {
     clear();
     for (const UnitReturnLine& l : lines) {
-        addRow({l.materialCode, l.name, l.spec, l.unit, money(l.price), quantity(l.issuedQty), money(l.issuedAmount),
-                quantity(l.returnedBefore), QString(), QString(), QString::number(l.id)});
+        addRow(issuedCells(l) + QStringList{QString(), QString(), QString::number(l.id)});
         own_.push_back(0);
     }
 }
@@ -44,9 +50,8 @@ void UnitReturnGrid::loadStored(const std::vector<UnitReturnLine>& lines)
 {
     clear();
     for (const UnitReturnLine& l : lines) {
-        addRow({l.materialCode, l.name, l.spec, l.unit, money(l.price), quantity(l.issuedQty), money(l.issuedAmount),
-                quantity(l.returnedBefore), quantity(l.qty), money(l.amount), QString::number(l.id)});
-        own_.push_back(l.qty);
+        addRow(issuedCells(l) + QStringList{quantity(l.returnQty), money(l.returnAmount), QString::number(l.id)});
+        own_.push_back(l.returnQty);
     }
 }
 

@@ -50,6 +50,8 @@ public:
 
 private:
     double figure(int row, int column) const;
+    // The cells up to column 7: the material, what was issued and what was returned before.
+    QStringList issuedCells(const UnitReturnLine& line) const;
 
     bool editing_ = false;
     bool overLimit_ = false;

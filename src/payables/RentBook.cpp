@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "common/Database.h"
 #include "common/DateText.h"
+#include "common/NumberFormat.h"
 #include "common/Passwords.h"
 #include "common/Session.h"
 #include "payables/RentRule.h"
@@ -46,14 +47,8 @@ QString RentBook::plainNumber(double value)
         return QStringLiteral("0");
     const int magnitude = int(std::floor(std::log10(std::fabs(value))));
     const int decimals = std::clamp(MaxSignificantDigits - 1 - magnitude, 0, 330);
-    QString text = QString::number(value, 'f', decimals);
-    if (text.contains(u'.')) {
-        while (text.endsWith(u'0'))
-            text.chop(1);
-        if (text.endsWith(u'.'))
-            text.chop(1);
-    }
-    return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
+    // Rounded to its significant digits the one way every figure is rounded, then written as stored.
+    return plainText(roundDecimals(value, decimals));
 }
 
 qint64 RentBook::writeRent(const QDate& start, const QDate& end)

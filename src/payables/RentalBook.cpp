@@ -49,6 +49,34 @@ QHash<qint64, Taken> takenByLine(Database& db, const QString& linesOf, const QVa
 const QString kLinesOfRental = QStringLiteral("SELECT ID FROM ZLBIAO WHERE DJBH = ?");
 const QString kLinesOfReturn = QStringLiteral("SELECT ZLID FROM ZLHZ WHERE DJBH = ?");
 
+// The columns both return sheets start with: the rental line's ID, CLBH, CLMC, CLGG, JZDW, its
+// quantity, price, deposit, rent a day (JE) and date, then the lessor's and the unit's code and name.
+const QString kSheetColumns = QStringLiteral("C.CLMC, C.CLGG, C.JZDW, B.ZLSL, %1, B.YAJIN, B.JE, B.ZLRQ, %2.GYSBH, G.MC, "
+                                             "%2.LLDWBH, W.MC");
+
+// A return sheet from such rows: the header from the first, each line with what the other
+// returns left of it, and the rent due up to `today` less what they took.
+RentalReturnSheet returnSheet(const std::vector<Row>& rows, const QHash<qint64, Taken>& taken, const QDate& today)
+{
+    RentalReturnSheet sheet;
+    const Row& first = rows.front();
+    sheet.lessorCode = trimmed(first.at(10));
+    sheet.lessorName = trimmed(first.at(11));
+    sheet.unitCode = trimmed(first.at(12));
+    sheet.unitName = trimmed(first.at(13));
+    sheet.rentalDate = dateText(dateFromColumn(first.at(9)));
+    for (const Row& r : rows) {
+        const qint64 id = r.at(0).toLongLong();
+        const Taken t = taken.value(id);
+        RentalReturnLine line{id, trimmed(r.at(1)), trimmed(r.at(2)), trimmed(r.at(3)), trimmed(r.at(4)),
+                              r.at(5).toDouble(), r.at(6).toDouble(), r.at(7).toDouble()};
+        line.remaining = line.rentedQty - t.qty;
+        line.due = rentUpTo(r.at(8).toDouble(), dateFromColumn(r.at(9)).daysTo(today)) - t.amount;
+        sheet.lines.push_back(line);
+    }
+    return sheet;
+}
+
 Outcome<std::vector<RentalParty>> parties(Database& db, const QString& table)
 {
     return readRows<RentalParty>(db, QStringLiteral("SELECT BH, MC FROM %1 ORDER BY BH").arg(table), {},
@@ -216,35 +244,19 @@ Outcome<RentalReturnSheet> RentalBook::linesForReturn(qint64 number, const QDate
         Database& db = session_.DbConnection;
         Transaction tx(db, Transaction::Deferred);
         const auto rows = db.rows(
-            QStringLiteral("SELECT B.ID, B.CLBH, C.CLMC, C.CLGG, C.JZDW, B.ZLSL, B.DJ, B.YAJIN, B.JE, B.ZLRQ, "
-                           "B.GYSBH, G.MC, B.LLDWBH, W.MC "
+            QStringLiteral("SELECT B.ID, B.CLBH, %1 "
                            "FROM ((ZLBIAO B INNER JOIN CLJBXXB C ON B.CLBH = C.CLBH) INNER JOIN GYS G ON B.GYSBH = G.BH) "
-                           "INNER JOIN LLDW W ON B.LLDWBH = W.BH WHERE B.DJBH = ? ORDER BY B.ID"),
+                           "INNER JOIN LLDW W ON B.LLDWBH = W.BH WHERE B.DJBH = ? ORDER BY B.ID")
+                .arg(kSheetColumns.arg(QStringLiteral("B.DJ"), QStringLiteral("B"))),
             {number});
         if (rows.empty())
             return Outcome<RentalReturnSheet>::refused(noRentalMessage());
         const QHash<qint64, Taken> taken = takenByLine(db, kLinesOfRental, {number});
         tx.commit();
 
-        RentalReturnSheet sheet;
-        const Row& first = rows.front();
+        RentalReturnSheet sheet = returnSheet(rows, taken, today);
         sheet.rentalNumber = number;
-        sheet.lessorCode = trimmed(first.at(10));
-        sheet.lessorName = trimmed(first.at(11));
-        sheet.unitCode = trimmed(first.at(12));
-        sheet.unitName = trimmed(first.at(13));
-        const QDate rented = dateFromColumn(first.at(9));
-        sheet.rentalDate = dateText(rented);
-        sheet.days = rented.daysTo(today);
-        for (const Row& r : rows) {
-            const qint64 id = r.at(0).toLongLong();
-            const Taken t = taken.value(id);
-            RentalReturnLine line{id, trimmed(r.at(1)), trimmed(r.at(2)), trimmed(r.at(3)), trimmed(r.at(4)),
-                            r.at(5).toDouble(), r.at(6).toDouble(), r.at(7).toDouble()};
-            line.remaining = line.rentedQty - t.qty;
-            line.due = rentUpTo(r.at(8).toDouble(), dateFromColumn(r.at(9)).daysTo(today)) - t.amount;
-            sheet.lines.push_back(line);
-        }
+        sheet.days = dateFromColumn(rows.front().at(9)).daysTo(today);
         return Outcome<RentalReturnSheet>::success({}, sheet);
     });
 }
@@ -368,41 +380,31 @@ Outcome<RentalReturnSheet> RentalBook::returnLines(qint64 number, const QDate& t
         Database& db = session_.DbConnection;
         Transaction tx(db, Transaction::Deferred);
         const auto rows = db.rows(
-            QStringLiteral("SELECT Z.ZLID, Z.CLBH, C.CLMC, C.CLGG, C.JZDW, B.ZLSL, Z.DJ, B.YAJIN, B.JE, B.ZLRQ, "
-                           "Z.GYSBH, G.MC, Z.LLDWBH, W.MC, Z.ZLDJBH, Z.HZRQ, Z.HZSL, Z.HZJE "
+            QStringLiteral("SELECT Z.ZLID, Z.CLBH, %1, Z.ZLDJBH, Z.HZRQ, Z.HZSL, Z.HZJE "
                            "FROM (((ZLHZ Z INNER JOIN CLJBXXB C ON Z.CLBH = C.CLBH) INNER JOIN GYS G ON Z.GYSBH = G.BH) "
                            "INNER JOIN LLDW W ON Z.LLDWBH = W.BH) INNER JOIN ZLBIAO B ON Z.ZLID = B.ID "
-                           "WHERE Z.DJBH = ? ORDER BY Z.ID"),
+                           "WHERE Z.DJBH = ? ORDER BY Z.ID")
+                .arg(kSheetColumns.arg(QStringLiteral("Z.DJ"), QStringLiteral("Z"))),
             {number});
         if (rows.empty())
             return Outcome<RentalReturnSheet>::refused(noRentalMessage());
         const QHash<qint64, Taken> taken = takenByLine(db, kLinesOfReturn, {number});
         tx.commit();
 
-        RentalReturnSheet sheet;
+        RentalReturnSheet sheet = returnSheet(rows, taken, today);
         const Row& first = rows.front();
         sheet.returnNumber = number;
         sheet.rentalNumber = first.at(14).toLongLong();
-        sheet.lessorCode = trimmed(first.at(10));
-        sheet.lessorName = trimmed(first.at(11));
-        sheet.unitCode = trimmed(first.at(12));
-        sheet.unitName = trimmed(first.at(13));
-        const QDate rented = dateFromColumn(first.at(9));
         const QDate returned = dateFromColumn(first.at(15));
-        sheet.rentalDate = dateText(rented);
         sheet.returnDate = dateText(returned);
-        sheet.days = rented.daysTo(returned);
-        for (const Row& r : rows) {
-            const qint64 id = r.at(0).toLongLong();
-            const Taken t = taken.value(id);
-            RentalReturnLine line{id, trimmed(r.at(1)), trimmed(r.at(2)), trimmed(r.at(3)), trimmed(r.at(4)),
-                            r.at(5).toDouble(), r.at(6).toDouble(), r.at(7).toDouble()};
-            line.returnedQty = r.at(16).toDouble();
-            line.returnedAmount = r.at(17).toDouble();
+        sheet.days = dateFromColumn(first.at(9)).daysTo(returned);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            RentalReturnLine& line = sheet.lines[i];
+            line.returnedQty = rows[i].at(16).toDouble();
+            line.returnedAmount = rows[i].at(17).toDouble();
             // Everything the other return rows of the line took, this row's own left in.
-            line.remaining = line.rentedQty - t.qty + line.returnedQty;
-            line.due = rentUpTo(r.at(8).toDouble(), dateFromColumn(r.at(9)).daysTo(today)) - t.amount + line.returnedAmount;
-            sheet.lines.push_back(line);
+            line.remaining += line.returnedQty;
+            line.due += line.returnedAmount;
         }
         return Outcome<RentalReturnSheet>::success({}, sheet);
     });

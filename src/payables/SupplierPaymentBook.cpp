@@ -4,14 +4,19 @@
 #include "common/DateText.h"
 #include "common/Passwords.h"
 #include "common/Session.h"
+#include "ledger/VoucherTables.h"
 
 namespace morvane {
 
 namespace {
 
 // The receipts that make a debt: purchases and provisional receipts, posted and not reversed.
-const QString kOwingReceipts = QStringLiteral("FROM RKD WHERE GYSBH = ? AND ZL IN ('采购入库', '暂估入库') "
-                                              "AND COALESCE(JZBZ, 0) <> 0 AND COALESCE(CZBZ, 0) = 0");
+QString owingReceipts()
+{
+    const QString receipts = QStringLiteral("RKD");
+    return QStringLiteral("FROM RKD WHERE GYSBH = ? AND ZL IN ('采购入库', '暂估入库') AND %1 AND %2")
+        .arg(ledger::posted(receipts), ledger::notReversed(receipts));
+}
 
 QString tableName(PaymentTable table)
 {
@@ -22,9 +27,10 @@ SupplierBalance readBalance(Database& db, const Session& session, const QString&
 {
     const double opening = db.scalar(QStringLiteral("SELECT COALESCE(SUM(CSQK), 0) FROM GYS WHERE BH = ?"), {code}).toDouble();
     const Row receipts =
-        db.rows(QStringLiteral("SELECT COALESCE(SUM(SJJE), 0), COALESCE(SUM(YFJE), 0) ") + kOwingReceipts, {code}).front();
+        db.rows(QStringLiteral("SELECT COALESCE(SUM(SJJE), 0), COALESCE(SUM(YFJE), 0) ") + owingReceipts(), {code}).front();
     const double returns = db.scalar(QStringLiteral("SELECT COALESCE(SUM(THJE), 0) FROM THD WHERE GYSBH = ? "
-                                                    "AND ZL IN ('采购退货', '暂估退货') AND COALESCE(JZBZ, 0) <> 0"),
+                                                    "AND ZL IN ('采购退货', '暂估退货') AND ") +
+                                         ledger::posted(QStringLiteral("THD")),
                                      {code})
                                .toDouble();
     const double writtenOff =

@@ -103,7 +103,7 @@ void FormCLXZCT::list(const std::vector<MaterialListing>& rows)
         MFG1->addRow({m.code.trimmed(), m.name.trimmed(), m.grade.trimmed(), m.unit.trimmed(), planned,
                       inStock ? formatTo(m.stockQty.toDouble(), session_.QtyFormat) : QString(),
                       inStock ? formatTo(m.stockAmount.toDouble(), money) : QString(), m.conversionUnit.trimmed(),
-                      m.conversionFactor.isNull() ? QString() : QString::number(m.conversionFactor.toDouble(), 'g', 15),
+                      m.conversionFactor.isNull() ? QString() : plainText(m.conversionFactor.toDouble()),
                       planned, m.unit.trimmed()},
                      m.code);
     }

@@ -424,6 +424,11 @@ TEST_F(DirectInOutBookTest, SlipsListTheStoredLinesUnroundedByParentCategory)
             lines << QStringLiteral("%1 %2x%3=%4 %5").arg(r.code).arg(r.price.toDouble()).arg(r.qty.toDouble()).arg(r.amount.toDouble()).arg(r.party);
     EXPECT_EQ(lines, (QStringList{QStringLiteral("A1 2x1=2 一工区"), QStringLiteral("A1 4x1=4 一工区"), QStringLiteral("P4 1.33x3=4 一工区")}));
     EXPECT_EQ(issue.detail.formulas.value(3), QStringLiteral("SGBW= '基础/3#'"));
+    // Both slips carry the receipt side's system number and the line's certificate.
+    for (const SlipRun* slip : {&receipt.detail, &issue.detail}) {
+        EXPECT_EQ(slip->rows.front().systemNumber, QString::number(xtbh));
+        EXPECT_EQ(slip->rows.front().certificate, QStringLiteral("证A1"));
+    }
 }
 
 TEST_F(DirectInOutBookTest, UnderFirstInFirstOutTheIssueSlipListsTheTakesOfAPostedVoucherOnly)
@@ -440,4 +445,6 @@ TEST_F(DirectInOutBookTest, UnderFirstInFirstOutTheIssueSlipListsTheTakesOfAPost
     ASSERT_EQ(after.detail.rows.size(), 5u);
     EXPECT_EQ(after.detail.rows[0].qty.toDouble(), 2);
     EXPECT_EQ(after.detail.rows[0].amount.toDouble(), 6);
+    EXPECT_EQ(after.detail.rows[0].code, QStringLiteral("A1"));
+    EXPECT_EQ(after.detail.rows[0].systemNumber, QString::number(xtbh));
 }

@@ -191,6 +191,21 @@ TEST_P(DirectInOutCycleTest, AVoucherGoesFromEntryThroughPostingToTheReversalOfI
     ASSERT_EQ(r->MFGT->rowCount(), 1);
     r->chooseVoucher(0);
     ASSERT_EQ(r->MFGB->rowCount(), 2);
+    // The figures show as stored: every digit, no exponent. T1 has no planned price, so neither
+    // a planned price nor a planned amount.
+    const auto figures = [&](int row) {
+        QStringList cells;
+        for (int c = 7; c <= 12; ++c)
+            cells << r->MFGB->text(row, c);
+        return cells.join(u'|');
+    };
+    db().exec(QStringLiteral("UPDATE RKD SET SJJE = 3456780.13 WHERE CLBH = 'A1'"));
+    db().exec(QStringLiteral("UPDATE CLJBXXB SET JHDJ = NULL WHERE CLBH = 'T1'"));
+    r->chooseVoucher(0);
+    EXPECT_EQ(figures(0), QStringLiteral("1.5|50|12|18|3456780.13|200"));
+    EXPECT_EQ(figures(1), QStringLiteral("|2.5|4||10|0"));
+    db().exec(QStringLiteral("UPDATE RKD SET SJJE = 600 WHERE CLBH = 'A1'"));
+    r->chooseVoucher(0);
     r->DTPicker1[2]->setDate(QDate(2026, 11, 30));
     messages->clear();
     messages->answerNext(MsgAnswer::Yes);

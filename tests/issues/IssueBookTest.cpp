@@ -103,9 +103,12 @@ TEST_F(IssueBookTest, AModificationReplacesTheLinesUnlessTheVoucherWasPosted)
     ASSERT_TRUE(book().saveNew(voucher({line("M1", "1", "1", "1"), line("M2", "1", "2", "2"), line("", "", "", "")})).done());
     // A direct in-out issue row that happens to share the number is not the voucher's.
     db().exec(QStringLiteral("INSERT INTO LLD (XTBH, CLBH, SJSL, ZL, ZJZC) VALUES (1, 'Z', 1, '1', 1)"));
+    // An empty direct in-out flag counts as no: that line is the voucher's and is replaced too.
+    db().exec(QStringLiteral("UPDATE LLD SET ZJZC = NULL WHERE XTBH = 1 AND CLBH = 'M1'"));
     const IssueOutcome out = book().saveModified(1, voucher({line("M2", "1", "3", "3"), line("M4", "1", "", "")}));
     ASSERT_TRUE(out.done()) << out.message.toStdString();
-    const auto rows = db().rows(QStringLiteral("SELECT CLBH, SJSL FROM LLD WHERE XTBH = 1 AND ZJZC = 0 ORDER BY ID"));
+    const auto rows =
+        db().rows(QStringLiteral("SELECT CLBH, SJSL FROM LLD WHERE XTBH = 1 AND COALESCE(ZJZC, 0) = 0 ORDER BY ID"));
     ASSERT_EQ(rows.size(), 2u); // the last line is kept with quantity 0 in a modification
     EXPECT_EQ(rows[0].at(0).toString(), QStringLiteral("M2"));
     EXPECT_DOUBLE_EQ(rows[1].at(1).toDouble(), 0);
@@ -163,15 +166,15 @@ TEST_F(IssueBookReadTest, AVoucherLoadsUnderEitherCostingMethod)
     EXPECT_EQ(v.detail.site, QStringLiteral("基础"));
     ASSERT_EQ(v.detail.lines.size(), 3u);
     // The material valued at its planned price comes last, its amounts at that price.
-    EXPECT_EQ(v.detail.lines[0].materialCode, QStringLiteral("M1"));
+    EXPECT_EQ(v.detail.lines[0].material.code, QStringLiteral("M1"));
     EXPECT_DOUBLE_EQ(*v.detail.lines[0].stockQty, 10);
     EXPECT_FALSE(v.detail.lines[1].stockQty.has_value()); // no stock row
-    EXPECT_EQ(v.detail.lines[2].materialCode, QStringLiteral("M2"));
-    EXPECT_DOUBLE_EQ(v.detail.lines[2].price, 2.5);
-    EXPECT_DOUBLE_EQ(v.detail.lines[2].amount, 6);
+    EXPECT_EQ(v.detail.lines[2].material.code, QStringLiteral("M2"));
+    EXPECT_DOUBLE_EQ(v.detail.lines[2].material.price, 2.5);
+    EXPECT_DOUBLE_EQ(v.detail.lines[2].material.value(), 6);
     EXPECT_DOUBLE_EQ(*v.detail.lines[2].stockAmount, 12);
     EXPECT_DOUBLE_EQ(v.detail.total, 18.75 + 1 + 6);
-    EXPECT_EQ(v.detail.lines[2].remark, QStringLiteral("O'Neil"));
+    EXPECT_EQ(v.detail.lines[2].material.remark, QStringLiteral("O'Neil"));
     EXPECT_TRUE(book().load(4, 2).wasRefused()); // not of the other kind
 
     // First-in first-out: one line per layer drawn, at the layer's price; a line that drew none shows nothing.
@@ -183,14 +186,23 @@ TEST_F(IssueBookReadTest, AVoucherLoadsUnderEitherCostingMethod)
     db().exec(QStringLiteral("INSERT INTO XJXCSJB (CLBH, CSHID, RKID, CKID, CKSL, SYSL) VALUES ('M1', ?, NULL, ?, 1, 0), "
                              "('M1', NULL, ?, ?, 0.5, 4.5)"),
               {opening, line, receipt, line});
+    // The planned-price material's layer shows at the layer's price, not at the planned one.
+    const qint64 plannedLine = db().scalar(QStringLiteral("SELECT ID FROM LLD WHERE CLBH = 'M2' AND XTBH = 4")).toLongLong();
+    const qint64 plannedReceipt = db().insert(QStringLiteral("INSERT INTO RKD (XTBH, CLBH, CZRQ, SJDJ, SJSL, SJJE, JZBZ, ZL) "
+                                                             "VALUES (2, 'M2', '2026-12-01', 2, 2, 4, 1, '采购入库')"));
+    db().exec(QStringLiteral("INSERT INTO XJXCSJB (CLBH, CSHID, RKID, CKID, CKSL, SYSL) VALUES ('M2', NULL, ?, ?, 2, 0)"),
+              {plannedReceipt, plannedLine});
     v = book().load(4, 1);
-    ASSERT_EQ(v.detail.lines.size(), 2u);
+    ASSERT_EQ(v.detail.lines.size(), 3u);
     EXPECT_EQ(v.detail.lines[0].id, line);
     EXPECT_EQ(v.detail.lines[1].id, line);
-    EXPECT_DOUBLE_EQ(v.detail.lines[0].price, 10);
-    EXPECT_DOUBLE_EQ(v.detail.lines[1].qty, 0.5);
-    EXPECT_DOUBLE_EQ(v.detail.lines[1].amount, 10);
-    EXPECT_DOUBLE_EQ(v.detail.total, 20);
+    EXPECT_DOUBLE_EQ(v.detail.lines[0].material.price, 10);
+    EXPECT_DOUBLE_EQ(v.detail.lines[1].material.qty, 0.5);
+    EXPECT_DOUBLE_EQ(v.detail.lines[1].material.value(), 10);
+    EXPECT_EQ(v.detail.lines[2].material.code, QStringLiteral("M2"));
+    EXPECT_DOUBLE_EQ(v.detail.lines[2].material.value(), 4);
+    EXPECT_DOUBLE_EQ(*v.detail.lines[2].stockAmount, 10); // stock as it stands, not at the planned price
+    EXPECT_DOUBLE_EQ(v.detail.total, 24);
 }
 
 TEST_F(IssueBookReadTest, TheMonthListAndTheSearchFindTheKindsVouchers)

@@ -8,11 +8,13 @@ using namespace morvane;
 using G = IssueGrid;
 
 namespace {
-// M1 is kept in tons and issued by the kilogram; M2 has a unit but no factor; M3 has no unit.
+// M1 is kept in tons and issued by the kilogram; M2 has a unit but no factor; M3 has no unit;
+// M4's factor has more digits than a short number text keeps.
 IssueGrid grid(const char* qtyFormat = "0.00")
 {
     static const std::map<QString, std::pair<QString, double>> units{
-        {QStringLiteral("M1"), {QStringLiteral("kg"), 1000}}, {QStringLiteral("M2"), {QStringLiteral("箱"), 0}}};
+        {QStringLiteral("M1"), {QStringLiteral("kg"), 1000}}, {QStringLiteral("M2"), {QStringLiteral("箱"), 0}},
+        {QStringLiteral("M4"), {QStringLiteral("g"), 1234567.5}}};
     IssueGrid g(
         QStringLiteral("0.00"), QString::fromLatin1(qtyFormat),
         [](const QString& code) -> std::optional<QString> {
@@ -143,4 +145,10 @@ TEST(IssueGrid, TheConversionUnitTurnsThePriceOnceAndTheLineCarriesItsFactor)
     EXPECT_EQ(lines[0].amountText, QStringLiteral("750.00"));
     EXPECT_EQ(lines[0].factorText, QStringLiteral("1000"));
     EXPECT_EQ(lines[1].factorText, QString());
+
+    // The factor is written whole, never cut to six digits or into an exponent.
+    g.appendEmptyRow();
+    g.setCell(4, G::Code, QStringLiteral("M4"));
+    g.chosen(4, G::ConversionUnit, QStringLiteral("g"));
+    EXPECT_EQ(g.cell(4, G::Factor), QStringLiteral("1234567.5"));
 }

@@ -82,17 +82,33 @@ TEST_F(UnitReturnBookTest, MovingAverageOffersEveryIssueLineAReversedOneWithNoth
     ASSERT_EQ(lines.detail.size(), 4u);
     const UnitReturnLine& first = lines.detail[0];
     EXPECT_EQ(first.id, 11);
-    EXPECT_EQ(first.name, QStringLiteral("螺纹钢"));
-    EXPECT_DOUBLE_EQ(first.issuedQty, 5);
+    EXPECT_EQ(first.material.name, QStringLiteral("螺纹钢"));
+    EXPECT_DOUBLE_EQ(first.material.qty, 5);
     EXPECT_DOUBLE_EQ(first.returnedBefore, 1.5);
     EXPECT_EQ(lines.detail[1].id, 12);
-    EXPECT_DOUBLE_EQ(lines.detail[1].issuedQty, 0);
-    EXPECT_DOUBLE_EQ(lines.detail[1].issuedAmount, 0);
-    EXPECT_DOUBLE_EQ(lines.detail[1].price, 300);
+    EXPECT_DOUBLE_EQ(lines.detail[1].material.qty, 0);
+    EXPECT_DOUBLE_EQ(lines.detail[1].material.amount, 0);
+    EXPECT_DOUBLE_EQ(lines.detail[1].material.price, 300);
 
     // Another kind, an unposted voucher and a direct in-out one offer nothing.
     for (auto [voucher, kind] : {std::pair{7, 2}, {8, 1}, {9, 1}})
         EXPECT_TRUE(book().returnableLines(voucher, kind).detail.empty()) << voucher;
+}
+
+TEST_F(UnitReturnBookTest, AnIssueLineWithEmptyFlagsIsAnOrdinaryLineUnderEitherMethod)
+{
+    // Empty reversed and direct in-out flags count as no: line 14 stays returnable.
+    for (bool fifo : {false, true}) {
+        if (fifo)
+            useFifo();
+        db().exec(QStringLiteral("UPDATE LLD SET CZBZ = NULL, ZJZC = NULL WHERE ID = 14"));
+        const auto lines = book().returnableLines(7, 1);
+        ASSERT_TRUE(lines.done()) << lines.message.toStdString();
+        const auto line14 = std::find_if(lines.detail.begin(), lines.detail.end(), [](const UnitReturnLine& l) { return l.id == 14; });
+        ASSERT_NE(line14, lines.detail.end()) << fifo;
+        EXPECT_DOUBLE_EQ(line14->material.qty, 3) << fifo;
+        EXPECT_DOUBLE_EQ(line14->material.amount, 900) << fifo;
+    }
 }
 
 TEST_F(UnitReturnBookTest, FirstInFirstOutOffersOneLinePerIssueLineAndLayerPrice)
@@ -104,16 +120,16 @@ TEST_F(UnitReturnBookTest, FirstInFirstOutOffersOneLinePerIssueLineAndLayerPrice
     // reversed line 12 none.
     ASSERT_EQ(lines.detail.size(), 5u);
     EXPECT_TRUE(std::none_of(lines.detail.begin(), lines.detail.end(), [](const UnitReturnLine& l) { return l.id == 12; }));
-    EXPECT_EQ(lines.detail.back().materialCode, QStringLiteral("M2")); // by material code
+    EXPECT_EQ(lines.detail.back().material.code, QStringLiteral("M2")); // by material code
     double at10 = 0;
     for (const UnitReturnLine& l : lines.detail) {
-        if (l.id == 11 && l.price == 10) {
-            at10 += l.issuedQty;
+        if (l.id == 11 && l.material.price == 10) {
+            at10 += l.material.qty;
             EXPECT_DOUBLE_EQ(l.returnedBefore, 1.5); // both rows show all returned at that price
         }
-        if (l.id == 11 && l.price == 12) {
-            EXPECT_DOUBLE_EQ(l.issuedQty, 2);
-            EXPECT_DOUBLE_EQ(l.issuedAmount, 24);
+        if (l.id == 11 && l.material.price == 12) {
+            EXPECT_DOUBLE_EQ(l.material.qty, 2);
+            EXPECT_DOUBLE_EQ(l.material.amount, 24);
             EXPECT_DOUBLE_EQ(l.returnedBefore, 0);
         }
     }
@@ -191,7 +207,7 @@ TEST_F(UnitReturnBookTest, UnderFirstInFirstOutTheLimitIsTheLineAtThatPrice)
     const auto lines = book().returnableLines(7, 1).detail;
     for (const UnitReturnLine& l : lines)
         if (l.id == 11) {
-            EXPECT_DOUBLE_EQ(l.returnedBefore, l.price == 10 ? 3 : 2) << l.price;
+            EXPECT_DOUBLE_EQ(l.returnedBefore, l.material.price == 10 ? 3 : 2) << l.material.price;
         }
 }
 
@@ -204,6 +220,11 @@ TEST_F(UnitReturnBookTest, AChangeLeavesTheReturnsOwnRowsOutOfTheLimitAndRereads
     EXPECT_EQ(shown.detail.issueDate, QStringLiteral("2026-12-05"));
     EXPECT_EQ(shown.detail.unitName, QStringLiteral("一工区"));
     EXPECT_DOUBLE_EQ(shown.detail.lines[0].returnedBefore, 4.5); // this return's own rows included
+    // Each row shows what its issue line issued beside what this return took back.
+    EXPECT_EQ(shown.detail.lines[0].material.code, QStringLiteral("M1"));
+    EXPECT_DOUBLE_EQ(shown.detail.lines[0].material.qty, 5);
+    EXPECT_DOUBLE_EQ(shown.detail.lines[0].returnQty, 3);
+    EXPECT_DOUBLE_EQ(shown.detail.lines[0].returnAmount, 30);
     const qint64 row11 = shown.detail.lines[0].id;
     const qint64 row14 = shown.detail.lines[1].id;
 
@@ -280,7 +301,8 @@ TEST_F(UnitReturnBookTest, ListsAndSearchesKeepToTheKindAndTheirConditions)
 TEST(UnitReturnGridTest, OnlyTheQuantityIsTypedWithinWhatIsLeft)
 {
     UnitReturnGrid grid(QStringLiteral("0.00"), QStringLiteral("0.00"));
-    grid.loadReturnable({{QStringLiteral("M1"), QStringLiteral("螺纹钢"), {}, {}, 10, 5, 50, 1.5, 0, 0, 11}});
+    const MaterialLine issued{.code = QStringLiteral("M1"), .name = QStringLiteral("螺纹钢"), .price = 10, .qty = 5, .amount = 50};
+    grid.loadReturnable({{.material = issued, .returnedBefore = 1.5, .id = 11}});
     EXPECT_FALSE(grid.editable(0, G::Qty)); // browsing
     grid.setEditing(true);
     for (int c = 0; c < UnitReturnGrid::ColumnCount; ++c)
@@ -308,7 +330,8 @@ TEST(UnitReturnGridTest, OnlyTheQuantityIsTypedWithinWhatIsLeft)
     }
 
     // A stored return's own 2 are in column 7 already; they are not counted twice.
-    grid.loadStored({{QStringLiteral("M1"), QStringLiteral("螺纹钢"), {}, {}, 10, 5, 50, 3.5, 2, 20, 42}});
+    grid.loadStored({{.material = issued, .returnedBefore = 3.5, .returnQty = 2, .returnAmount = 20, .id = 42}});
+    EXPECT_EQ(grid.cell(0, UnitReturnGrid::Qty), QStringLiteral("2.00"));
     grid.typed(0, UnitReturnGrid::Qty, QStringLiteral("3.5"));
     EXPECT_FALSE(grid.takeOverLimit());
     EXPECT_EQ(grid.cell(0, UnitReturnGrid::Amount), QStringLiteral("35.00"));
