@@ -60,6 +60,14 @@ ReceiptWindowKind makeKind(QString kind, QString window, QString caption, QStrin
     k.queryShuts = ReceiptWindowKind::QueryShuts::Header;
     return k;
 }
+// The usual steps; the transfer window's header stays open when it is emptied.
+VoucherSteps receiptSteps(const ReceiptWindowKind& kind)
+{
+    VoucherSteps steps = VoucherSteps::usual();
+    if (kind.transferHeader)
+        steps[VoucherStep::Reset].turn(VoucherControl::Header, VoucherStepRule::Turn::Keep);
+    return steps;
+}
 } // namespace
 
 const ReceiptWindowKind& ReceiptWindowKind::purchase()
@@ -126,7 +134,7 @@ private:
 };
 
 ReceiptVoucherWindow::ReceiptVoucherWindow(Shell& shell, const ReceiptWindowKind& kind)
-    : WorkWindow(kind.windowName, kind.caption, kind.helpTopic), shell_(shell), kind_(kind),
+    : VoucherWindow(kind.windowName, kind.caption, kind.helpTopic, receiptSteps(kind)), shell_(shell), kind_(kind),
       grid_(shell.session().MoneyFormat, shell.session().QtyFormat,
             [&session = shell.session()](const QString& code) -> std::optional<QString> {
                 // A unit that cannot be read opens no list, as a material without one.
@@ -141,6 +149,14 @@ ReceiptVoucherWindow::ReceiptVoucherWindow(Shell& shell, const ReceiptWindowKind
     makeControls();
     layOut();
     connectControls();
+    setModeLabel(Label5);
+    setControl(VoucherControl::Header, Frame3);
+    setControl(VoucherControl::Add, Command1[6]);
+    setControl(VoucherControl::Save, Command1[5]);
+    setControl(VoucherControl::Modify, Command1[4]);
+    setControl(VoucherControl::Delete, Command1[3]);
+    setLines(grid_, *editing_, MFG, [this] { grid_.startNew(); });
+    setMonthEndGate([this] { return monthEndGateOpen(shell_.session(), this); });
     // The material picker writes a chosen material into the current line.
     pickLine_ = std::make_unique<ControllerLineTarget>(grid_, *editing_, MFG, Text2, Command2);
     Pickers::of(shell_).attachMaterialLine(kind_.materialCaller, this, pickLine_.get());
@@ -335,13 +351,11 @@ void ReceiptVoucherWindow::closeEvent(QCloseEvent* event)
     WorkWindow::closeEvent(event);
 }
 
-void ReceiptVoucherWindow::setMode(Mode mode, const QString& caption)
+bool ReceiptVoucherWindow::linesEditable(VoucherMode mode) const
 {
-    mode_ = mode;
     // A posted provisional voucher's lines open in browse mode too: the settlement reads the
     // corrected line from them.
-    grid_.setEditing(mode != Mode::Browse || (kind_.settles && CBD->isChecked()));
-    Label5->setText(caption);
+    return mode != Mode::Browse || (kind_.settles && CBD->isChecked());
 }
 
 void ReceiptVoucherWindow::closeEditors()
@@ -351,8 +365,6 @@ void ReceiptVoucherWindow::closeEditors()
 
 void ReceiptVoucherWindow::load()
 {
-    if (!kind_.transferHeader)
-        Frame3->setEnabled(false);
     MaskEdBox1->setText(dateText(shell_.session().clock.today()));
     for (QLineEdit* box : {Text1[0], Text1[1], TextBox1[1], TextBox1[2]})
         box->clear();
@@ -369,20 +381,16 @@ void ReceiptVoucherWindow::load()
     if (!numbers.done() || !next.done())
         report(QStringLiteral("入库单资料无法读取："), next.done() ? numbers.message : next.message);
 
-    grid_.setEditing(false);
     grid_.clear();
     editing_->close();
     editing_->showRows();
-    Command1[5]->setEnabled(false);
-    Command1[4]->setEnabled(false);
-    Command1[3]->setEnabled(false);
     Command1[8]->hide();
     CBD->hide();
     CBD->setChecked(false); // no voucher shown, none posted
+    step(VoucherStep::Reset);
     // Posting and slips belong to other parts of the program; they open once those are there.
     Command3->setEnabled(shell_.hasWindow(QStringLiteral("FrmRkdz")));
     Command1[1]->setEnabled(shell_.hasSlipPrinting());
-    mode_ = Mode::Browse;
     shell_.session().SupplierPickSelector = SupplierSelector::None;
     shell_.session().VoucherKind.clear();
 }
@@ -392,15 +400,11 @@ void ReceiptVoucherWindow::Command1_Click(int index)
     switch (index) {
     case 0: closeWindow(); return;
     case 1: printSlip(); return;
-    case 2: {
-        Label5->setText(QStringLiteral("凭证浏览"));
-        if (!monthEndGateOpen(shell_.session(), this)) {
-            closeWindow();
-            return;
-        }
-        load();
+    case 2:
+        showModeCaption(QStringLiteral("凭证浏览"));
+        if (monthEndGatePassed())
+            load();
         return;
-    }
     case 3: deleteLine(); return;
     case 4: modify(); return;
     case 5: save(); return;
@@ -420,34 +424,21 @@ void ReceiptVoucherWindow::printSlip()
 
 void ReceiptVoucherWindow::deleteLine()
 {
-    const int row = MFG->currentRow();
-    if (row >= 0 && row < grid_.rowCount()) {
-        const QString question = QStringLiteral("你确实要删除第 %1 记录吗？").arg(row + 1);
-        if (Msg::show(this, question, MsgIcon::None, MsgButtons::YesNo, QStringLiteral("删除窗口")) == MsgAnswer::Yes) {
-            editing_->close();
-            if (grid_.rowCount() == 1)
-                grid_.startNew();
-            else
-                grid_.removeRow(row);
-            editing_->showRows();
-        }
-        if (grid_.cell(0, G::Code).isEmpty()) {
-            Text1[0]->clear();
-            Text1[1]->clear();
-        }
+    // Without a material left, the supplier goes too.
+    if (deleteCurrentLine() != LineDeletion::NoLine && grid_.cell(0, G::Code).isEmpty()) {
+        Text1[0]->clear();
+        Text1[1]->clear();
     }
     Text2->dismiss();
 }
 
 void ReceiptVoucherWindow::modify()
 {
-    setMode(mode_, QStringLiteral("凭证修改"));
-    if (!Label3->text().isEmpty()) {
-        setMode(Mode::Modify, QStringLiteral("凭证修改"));
-        Command1[4]->setEnabled(false);
-        Command1[5]->setEnabled(true);
-        Command1[3]->setEnabled(false);
-    }
+    // Without a voucher number there is nothing to change: the caption alone says 修改.
+    if (Label3->text().isEmpty())
+        showModeCaption(QStringLiteral("凭证修改"));
+    else
+        step(VoucherStep::Modify);
     Text2->dismiss();
     Frame3->setEnabled(true);
     if (kind_.transferHeader) {
@@ -464,8 +455,7 @@ bool ReceiptVoucherWindow::startNew()
         report(QStringLiteral("单据编号无法读取，不能增加凭证："), next.message);
         return false;
     }
-    setMode(Mode::New, QStringLiteral("凭证新增"));
-    Frame3->setEnabled(true);
+    step(VoucherStep::Start);
     editing_->close();
     grid_.startNew();
     editing_->showRows();
@@ -477,9 +467,6 @@ bool ReceiptVoucherWindow::startNew()
     Combo2->setEditText(QString());
     Combo2->setFocus();
     CBD->hide();
-    Command1[5]->setEnabled(true);
-    Command1[3]->setEnabled(true);
-    Command1[4]->setEnabled(false);
     Label3->setText(QString::number(next.detail.systemNumber));
     Combo2->setEditText(next.detail.voucherNumber);
     if (kind_.transferHeader)
@@ -504,26 +491,16 @@ void ReceiptVoucherWindow::save()
     editing_->commit();
     closeEditors();
     Text2->clear();
-    ReceiptOutcome saved;
-    switch (mode_) {
-    case Mode::New: saved = ReceiptBook(shell_.session()).saveNew(voucherInput()); break;
-    case Mode::Modify:
-        if (CBD->isChecked()) {
-            Msg::show(this, ReceiptBook::postedMessage(), MsgIcon::Exclamation);
-            return;
-        }
-        saved = ReceiptBook(shell_.session()).saveModified(Label3->text().toLongLong(), voucherInput());
-        break;
-    case Mode::Browse: return;
-    }
-    if (saved.wasRefused()) {
-        Msg::show(this, saved.message, MsgIcon::Exclamation);
+    const bool saved = saveByMode([this] { return ReceiptBook(shell_.session()).saveNew(voucherInput()); },
+                                  [this] {
+                                      if (CBD->isChecked())
+                                          return ReceiptOutcome::refused(ReceiptBook::postedMessage());
+                                      return ReceiptBook(shell_.session()).saveModified(Label3->text().toLongLong(),
+                                                                                        voucherInput());
+                                  },
+                                  QStringLiteral("入库单未保存："));
+    if (!saved)
         return;
-    }
-    if (saved.hasFailed()) {
-        report(QStringLiteral("入库单未保存："), saved.message);
-        return;
-    }
     load();
     startNew();
 }
@@ -531,7 +508,7 @@ void ReceiptVoucherWindow::save()
 void ReceiptVoucherWindow::listVouchers()
 {
     closeEditors();
-    setMode(Mode::Browse, QStringLiteral("凭证浏览"));
+    step(VoucherStep::List);
     switch (kind_.queryShuts) {
     case ReceiptWindowKind::QueryShuts::Nothing: break;
     case ReceiptWindowKind::QueryShuts::DateUnitNumber:
@@ -582,12 +559,8 @@ void ReceiptVoucherWindow::settle()
 void ReceiptVoucherWindow::showPostingState(bool posted, bool mayChange)
 {
     CBD->hide();
-    CBD->setChecked(posted);
-    CBD->setText(posted ? QStringLiteral("已记账") : QStringLiteral("未记账"));
-    CBD->setEnabled(!posted);
-    const bool changeable = mayChange && !posted;
-    Command1[4]->setEnabled(changeable);
-    Command1[3]->setEnabled(changeable);
+    showPostedState(CBD, posted);
+    allowChanges(mayChange && !posted);
     if (kind_.settles && posted) {
         Command1[8]->show();
         Command1[8]->setEnabled(false);
@@ -606,8 +579,7 @@ void ReceiptVoucherWindow::loadForBrowse(qint64 systemNumber, const QString& kin
     }
     const ReceiptVoucher& v = voucher.detail;
     closeEditors();
-    setMode(Mode::Browse, QStringLiteral("凭证浏览"));
-    Command1[5]->setEnabled(false);
+    step(VoucherStep::Show);
     MaskEdBox1->setText(v.date);
     Combo2->setEditText(v.voucherNumber);
     TextBox1[1]->setText(v.invoiceNo);
