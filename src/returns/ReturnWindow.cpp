@@ -52,6 +52,15 @@ ReturnWindowKind makeKind(QString kind, QString window, QString caption, QString
     k.formatReturned = true;
     return k;
 }
+// A return is begun from the receipt it returns, line by line: there is no line to delete
+// before it is saved, and 查询 shows the list without leaving what the window holds.
+VoucherSteps returnSteps()
+{
+    VoucherSteps steps = VoucherSteps::usual();
+    steps[VoucherStep::Start].off({VoucherControl::Delete});
+    steps[VoucherStep::List].mode.reset();
+    return steps;
+}
 } // namespace
 
 const ReturnWindowKind& ReturnWindowKind::purchase()
@@ -108,12 +117,16 @@ const ReturnWindowKind& ReturnWindowKind::clientSupplied()
 }
 
 ReturnVoucherWindow::ReturnVoucherWindow(Shell& shell, const ReturnWindowKind& kind)
-    : WorkWindow(kind.windowName, kind.caption, QStringLiteral("退货业务")), shell_(shell), kind_(kind),
+    : VoucherWindow(kind.windowName, kind.caption, QStringLiteral("退货业务"), returnSteps()), shell_(shell), kind_(kind),
       grid_(shell.session().MoneyFormat, shell.session().QtyFormat)
 {
     makeControls();
     layOut();
     connectControls();
+    setModeLabel(Label5);
+    setControl(VoucherControl::Save, Command1[5]);
+    setControl(VoucherControl::Modify, Command1[4]);
+    setControl(VoucherControl::Delete, Command1[3]);
     Form_Load();
 }
 
@@ -267,12 +280,8 @@ void ReturnVoucherWindow::Form_Load()
         report(QStringLiteral("退货单资料无法读取："), next.message);
 
     editing_->close();
-    Command1[5]->setEnabled(false);
-    Command1[4]->setEnabled(false);
-    Command1[3]->setEnabled(false);
     CBD->hide();
-    mode_ = Mode::Browse;
-    grid_.setEditing(false);
+    step(VoucherStep::Reset);
     grid_.clear();
     editing_->showRows();
     // Posting and slips belong to other parts of the program; they open once those are there.
@@ -292,7 +301,7 @@ void ReturnVoucherWindow::Command1_Click(int index)
         return;
     case 2:
         if (kind_.restoreShowsBrowse)
-            Label5->setText(QStringLiteral("凭证浏览"));
+            showModeCaption(QStringLiteral("凭证浏览"));
         Form_Load();
         return;
     case 3:
@@ -322,17 +331,12 @@ bool ReturnVoucherWindow::enterNew()
         report(QStringLiteral("退货单编号无法读取，不能开始退货："), next.message);
         return false;
     }
-    Label5->setText(QStringLiteral("凭证新增"));
-    Command1[3]->setEnabled(false);
-    Command1[4]->setEnabled(false);
+    step(VoucherStep::Start);
     Label3->setText(QString::number(next.detail.systemNumber));
     editing_->close();
     grid_.clear();
     editing_->showRows();
-    Command1[5]->setEnabled(true);
     CBD->hide();
-    mode_ = Mode::New;
-    grid_.setEditing(true);
     TextBox1[0]->setText(next.detail.voucherNumber);
     return true;
 }
@@ -352,7 +356,7 @@ void ReturnVoucherWindow::startFromReceipt(const QString& returnKind, const Vouc
         return;
     // Receipt lines only ever come into a new return: a window that was reopened, or that shows
     // a stored return meanwhile, starts one first.
-    if (mode_ != Mode::New && !enterNew())
+    if (mode() != Mode::New && !enterNew())
         return;
     Text1->clear();
     TextBox1[5]->setText(receipt.date);
@@ -379,7 +383,7 @@ void ReturnVoucherWindow::startFromReceipt(const QString& returnKind, const Vouc
 
 void ReturnVoucherWindow::listReturns()
 {
-    Label5->setText(QStringLiteral("凭证浏览"));
+    step(VoucherStep::List);
     shell_.session().VoucherKind = kind_.kind;
     FrmDjcxth* list = FrmDjcxth::showList(shell_);
     if (!list)
@@ -408,10 +412,7 @@ void ReturnVoucherWindow::loadForBrowse(qint64 systemNumber, const QString& /*ki
     const ReturnVoucher& v = voucher.detail;
     // A stored return is never saved as a new one: its lines carry return line IDs.
     editing_->close();
-    mode_ = Mode::Browse;
-    grid_.setEditing(false);
-    Label5->setText(QStringLiteral("凭证浏览"));
-    Command1[5]->setEnabled(false);
+    step(VoucherStep::Show);
     if (kind_.loadShowsReturnDate)
         TextBox1[5]->setText(v.date);
     TextBox1[1]->setText(v.invoiceNo);
@@ -420,13 +421,9 @@ void ReturnVoucherWindow::loadForBrowse(qint64 systemNumber, const QString& /*ki
     ComboBox1->setEditText(v.supplierCode);
     TextBox1[4]->setText(QString::number(v.receiptNumber));
     Label3->setText(QString::number(v.systemNumber));
-    const bool changeable = mayChange && !v.posted;
-    Command1[3]->setEnabled(changeable);
-    Command1[4]->setEnabled(changeable);
+    allowChanges(mayChange && !v.posted);
     CBD->setVisible(kind_.showsPostedState);
-    CBD->setChecked(v.posted);
-    CBD->setEnabled(!v.posted);
-    CBD->setText(v.posted ? QStringLiteral("已记账") : QStringLiteral("未记账"));
+    showPostedState(CBD, v.posted);
     grid_.loadReturn(v, kind_.formatReturned);
     editing_->showRows();
     if (!v.lines.empty()) {
@@ -437,14 +434,11 @@ void ReturnVoucherWindow::loadForBrowse(qint64 systemNumber, const QString& /*ki
 
 void ReturnVoucherWindow::modify()
 {
-    Label5->setText(QStringLiteral("凭证修改"));
-    if (Label3->text().isEmpty())
+    if (Label3->text().isEmpty()) {
+        showModeCaption(QStringLiteral("凭证修改"));
         return;
-    mode_ = Mode::Modify;
-    grid_.setEditing(true);
-    Command1[4]->setEnabled(false);
-    Command1[5]->setEnabled(true);
-    Command1[3]->setEnabled(false);
+    }
+    step(VoucherStep::Modify);
     Command2->setEnabled(shell_.hasWindow(kPostingWindow));
 }
 
@@ -460,21 +454,10 @@ ReturnVoucherInput ReturnVoucherWindow::voucherInput() const
 void ReturnVoucherWindow::save()
 {
     editing_->commit();
-    ReturnOutcome saved;
-    switch (mode_) {
-    case Mode::New: saved = ReturnBook(shell_.session()).saveNew(voucherInput()); break;
-    case Mode::Modify: saved = ReturnBook(shell_.session()).saveModified(Label3->text().toLongLong(), voucherInput()); break;
-    case Mode::Browse: return;
-    }
-    if (saved.wasRefused()) {
-        Msg::show(this, saved.message, MsgIcon::Exclamation);
-        return;
-    }
-    if (saved.hasFailed()) {
-        report(QStringLiteral("退货单未保存："), saved.message);
-        return;
-    }
-    Form_Load();
+    if (saveByMode([this] { return ReturnBook(shell_.session()).saveNew(voucherInput()); },
+                   [this] { return ReturnBook(shell_.session()).saveModified(Label3->text().toLongLong(), voucherInput()); },
+                   QStringLiteral("退货单未保存：")))
+        Form_Load();
 }
 
 void ReturnVoucherWindow::deleteVoucher()
