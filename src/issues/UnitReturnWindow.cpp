@@ -31,6 +31,20 @@ using G = UnitReturnGrid;
 
 namespace {
 const QString kPrompt = QStringLiteral("提示窗口");
+
+// A return is begun from an issue voucher and deleted whole, so 删除 and 修改 open only for a
+// stored return shown; emptying the window leaves its mode as it was.
+VoucherSteps unitReturnSteps()
+{
+    using C = VoucherControl;
+    VoucherSteps steps = VoucherSteps::usual();
+    steps[VoucherStep::Reset].mode.reset();
+    steps[VoucherStep::Reset].turn(C::Header, VoucherStepRule::Turn::Keep);
+    steps[VoucherStep::Start].off({C::Delete});
+    steps[VoucherStep::Modify].turn(C::Modify, VoucherStepRule::Turn::Keep).turn(C::Delete, VoucherStepRule::Turn::Keep);
+    steps[VoucherStep::List].off({C::Save});
+    return steps;
+}
 } // namespace
 
 const UnitReturnKind& UnitReturnKind::requisition()
@@ -52,12 +66,16 @@ const UnitReturnKind& UnitReturnKind::transfer()
 const UnitReturnKind& UnitReturnKind::of(int issueKind) { return issueKind == 1 ? requisition() : transfer(); }
 
 FormLLTHDTX::FormLLTHDTX(Shell& shell, const UnitReturnKind& kind)
-    : WorkWindow(kind.windowName, kind.caption, QStringLiteral("出库退货")), shell_(shell), kind_(kind),
-      grid_(shell.session().MoneyFormat, shell.session().QtyFormat)
+    : VoucherWindow(kind.windowName, kind.caption, QStringLiteral("出库退货"), unitReturnSteps()), shell_(shell),
+      kind_(kind), grid_(shell.session().MoneyFormat, shell.session().QtyFormat)
 {
     makeControls();
     layOut();
     connectControls();
+    setModeLabel(Label5);
+    setControl(VoucherControl::Save, Command1);
+    setControl(VoucherControl::Modify, Command6);
+    setControl(VoucherControl::Delete, Command7);
     initialise();
 }
 
@@ -202,13 +220,6 @@ void FormLLTHDTX::connectControls()
     connect(MFGM->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
 }
 
-void FormLLTHDTX::setMode(Mode mode, const QString& caption)
-{
-    mode_ = mode;
-    grid_.setEditing(mode != Mode::Browse);
-    Label5->setText(caption);
-}
-
 void FormLLTHDTX::initialise()
 {
     Session& session = shell_.session();
@@ -237,9 +248,7 @@ void FormLLTHDTX::initialise()
         box->clear();
     CBD->hide();
     CBD->setChecked(false);
-    Command1->setEnabled(false);
-    Command6->setEnabled(false);
-    Command7->setEnabled(false);
+    step(VoucherStep::Reset);
     // Posting and slips belong to other parts of the program; they open once those are there.
     Command9->setEnabled(shell_.hasWindow(unitReturnPostingWindow(kind_.issueKind)));
     Command2->setEnabled(shell_.hasSlipPrinting());
@@ -255,11 +264,8 @@ void FormLLTHDTX::startNew()
         return;
     }
     editing_->close();
-    setMode(Mode::New, QStringLiteral("凭证新增"));
-    Command1->setEnabled(true);
     // A shown return stays shown until an issue voucher is picked, but is no longer the one in hand.
-    Command6->setEnabled(false);
-    Command7->setEnabled(false);
+    step(VoucherStep::Start);
     CBD->hide();
     CBD->setChecked(false);
     Label2->setText(QString::number(next.detail));
@@ -276,10 +282,8 @@ void FormLLTHDTX::startFromIssue(const PostedIssueRow& issue)
     }
     editing_->close();
     // Whatever the window showed, a picked issue voucher starts a new return.
-    if (mode_ != Mode::New) {
-        setMode(Mode::New, QStringLiteral("凭证新增"));
-        Command6->setEnabled(false);
-        Command7->setEnabled(false);
+    if (mode() != Mode::New) {
+        step(VoucherStep::Start);
         CBD->setChecked(false);
         if (const auto next = UnitReturnBook(shell_.session()).nextSystemNumber(); next.done())
             Label2->setText(QString::number(next.detail));
@@ -300,8 +304,7 @@ void FormLLTHDTX::listReturns()
 {
     editing_->close();
     // A shown return is never saved again as a new one: saving waits for 出库查询 or 修改.
-    setMode(Mode::Browse, QStringLiteral("凭证浏览"));
-    Command1->setEnabled(false);
+    step(VoucherStep::List);
     FrmCktkcx::showFor(shell_, kind_.issueKind);
 }
 
@@ -317,15 +320,11 @@ bool FormLLTHDTX::showStored(qint64 systemNumber, bool mayChange, bool fromResul
     }
     const UnitReturn& r = loaded.detail;
     editing_->close();
-    setMode(Mode::Browse, QStringLiteral("凭证浏览"));
-    Command1->setEnabled(false);
+    step(VoucherStep::Show);
     // The posted state as stored now, not as a list showed it earlier.
     CBD->hide();
-    CBD->setChecked(r.posted);
-    CBD->setEnabled(!r.posted);
-    CBD->setText(r.posted ? QStringLiteral("已记账") : QStringLiteral("未记账"));
-    Command6->setEnabled(mayChange && !r.posted);
-    Command7->setEnabled(mayChange && !r.posted);
+    showPostedState(CBD, r.posted);
+    allowChanges(mayChange && !r.posted);
     Label2->setText(QString::number(r.systemNumber));
     if (fromResults) {
         DTP1->setDate(parseDate(r.date));
@@ -352,8 +351,7 @@ void FormLLTHDTX::loadForBrowse(qint64 systemNumber, const QString& /*kind*/, bo
 void FormLLTHDTX::modify()
 {
     editing_->close();
-    setMode(Mode::Modify, QStringLiteral("凭证修改"));
-    Command1->setEnabled(true);
+    step(VoucherStep::Modify);
 }
 
 UnitReturnInput FormLLTHDTX::input() const
@@ -377,29 +375,21 @@ void FormLLTHDTX::save()
         return;
     }
     editing_->close();
-    UnitReturnOutcome saved;
-    switch (mode_) {
-    case Mode::New: saved = UnitReturnBook(shell_.session()).saveNew(input()); break;
-    case Mode::Modify:
-        if (CBD->isChecked()) {
-            Msg::show(this, UnitReturnBook::postedChangeMessage(), MsgIcon::Exclamation);
-            return;
-        }
-        saved = UnitReturnBook(shell_.session()).saveModified(Label2->text().toLongLong(), input());
-        break;
-    case Mode::Browse: return;
-    }
-    if (saved.wasRefused()) {
-        if (mode_ == Mode::New)
+    // A new return's refusals come in the prompt box, a changed one's with the exclamation.
+    auto refused = [this](const UnitReturnOutcome& saved) {
+        if (mode() == Mode::New)
             Msg::show(this, saved.message, MsgIcon::None, MsgButtons::Ok, kPrompt);
         else
             Msg::show(this, saved.message, MsgIcon::Exclamation);
+    };
+    if (!saveByMode([this] { return UnitReturnBook(shell_.session()).saveNew(input()); },
+                    [this] {
+                        if (CBD->isChecked())
+                            return UnitReturnOutcome::refused(UnitReturnBook::postedChangeMessage());
+                        return UnitReturnBook(shell_.session()).saveModified(Label2->text().toLongLong(), input());
+                    },
+                    QStringLiteral("退货单未保存："), refused))
         return;
-    }
-    if (saved.hasFailed()) {
-        report(QStringLiteral("退货单未保存："), saved.message);
-        return;
-    }
     initialise();
 }
 
