@@ -52,6 +52,37 @@ QTableWidget* makeGrid(QWidget* parent, const QStringList& headers, int widthTwi
     return grid;
 }
 
+using C = VoucherControl;
+
+// A rental window opens ready for a new sheet with nothing yet to save, change or delete;
+// what it shows comes from its list, which opens 修改 and 删除.
+VoucherSteps rentalSteps()
+{
+    VoucherSteps s;
+    s[VoucherStep::Reset].mode = VoucherMode::New;
+    s[VoucherStep::Reset].off({C::Save, C::Modify, C::Delete});
+    s[VoucherStep::Start].mode = VoucherMode::New;
+    s[VoucherStep::Start].on({C::Save});
+    s[VoucherStep::Modify].mode = VoucherMode::Modify;
+    s[VoucherStep::Modify].on({C::Save});
+    s[VoucherStep::List].mode = VoucherMode::Browse;
+    s[VoucherStep::List].on({C::Modify, C::Delete});
+    return s;
+}
+
+// The return window: choosing a rental opens 修改, not 删除; 修改 opens 删除; the list opens
+// the three.
+VoucherSteps rentalReturnSteps()
+{
+    VoucherSteps s = rentalSteps();
+    s[VoucherStep::Start].on({C::Modify}).off({C::Delete});
+    s[VoucherStep::Modify] = {};
+    s[VoucherStep::Modify].mode = VoucherMode::Modify;
+    s[VoucherStep::Modify].on({C::Modify, C::Delete});
+    s[VoucherStep::List].on({C::Save});
+    return s;
+}
+
 // The window a list loads into, opened anew when it was closed.
 template <class W>
 W* openedWindow(Shell& shell, const QString& name)
@@ -65,17 +96,19 @@ W* openedWindow(Shell& shell, const QString& name)
 // Forzl
 
 Forzl::Forzl(Shell& shell)
-    : WorkWindow(QStringLiteral("Forzl"), QStringLiteral("租 赁 凭 单 添 制")), shell_(shell),
+    : VoucherWindow(QStringLiteral("Forzl"), QStringLiteral("租 赁 凭 单 添 制"), {}, rentalSteps()), shell_(shell),
       grid_(shell.session().MoneyFormat, shell.session().QtyFormat)
 {
     makeControls();
     connectControls();
+    setControl(C::Add, Command1[0]);
+    setControl(C::Save, Command1[1]);
+    setControl(C::Modify, Command1[2]);
+    setControl(C::Delete, Command1[3]);
     DTP->setDate(shell_.session().clock.today());
-    setMode(1);
     fillNames();
     clearLines();
-    for (int i : {1, 2, 3})
-        Command1[i]->setEnabled(false);
+    step(VoucherStep::Reset);
 }
 
 Forzl::~Forzl() = default;
@@ -170,12 +203,6 @@ void Forzl::connectControls()
     connect(MFG->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
 }
 
-void Forzl::setMode(int mode)
-{
-    mode_ = mode;
-    grid_.setEditing(mode != 2);
-}
-
 void Forzl::fillNames()
 {
     RentalBook book(shell_.session());
@@ -221,12 +248,11 @@ void Forzl::proposeNumber()
 
 void Forzl::addVoucher()
 {
-    setMode(1);
+    step(VoucherStep::Start);
     clearLines();
     grid_.appendEmptyRow();
     editing_->showRows();
     MFG->setCurrentCell(0, RentalGrid::Code);
-    Command1[1]->setEnabled(true);
     clearNames();
     proposeNumber();
 }
@@ -256,14 +282,15 @@ void Forzl::save()
         Msg::show(this, RentalBook::noUnitMessage(), MsgIcon::None, MsgButtons::Ok, kPrompt);
         return;
     }
-    if (mode_ != 2) {
+    if (mode() != VoucherMode::Browse) {
         RentalBook book(shell_.session());
         // Only a stored voucher shown is replaced; changing a new one saves it as new, under a
         // number of its own.
-        const bool replacing = mode_ == 3 && loadedVoucher_ != 0 && loadedVoucher_ == TextBox1[2]->text().toLongLong();
-        const RentalOutcome saved = replacing ? book.replaceVoucher(loadedVoucher_, input()) : book.saveVoucher(input());
+        const bool replacing = loadedVoucher_ != 0 && loadedVoucher_ == TextBox1[2]->text().toLongLong();
         // Nothing was written: the window keeps what it shows.
-        if (!told(saved, kSaveFailed))
+        if (!saveByMode([&] { return book.saveVoucher(input()); },
+                        [&] { return replacing ? book.replaceVoucher(loadedVoucher_, input()) : book.saveVoucher(input()); },
+                        kSaveFailed))
             return;
     }
     clearLines();
@@ -287,11 +314,7 @@ void Forzl::remove()
     clearNames();
 }
 
-void Forzl::modify()
-{
-    setMode(3);
-    Command1[1]->setEnabled(true);
-}
+void Forzl::modify() { step(VoucherStep::Modify); }
 
 void Forzl::restore()
 {
@@ -303,10 +326,8 @@ void Forzl::restore()
 void Forzl::query()
 {
     editing_->close();
-    Command1[2]->setEnabled(true);
-    Command1[3]->setEnabled(true);
+    step(VoucherStep::List);
     shell_.session().RentalPickMode = 1;
-    setMode(2);
     shell_.openWindow(QStringLiteral("Fzl"));
 }
 
@@ -341,15 +362,17 @@ void Forzl::showVoucher(const RentalListRow& row)
 // Forhz
 
 Forhz::Forhz(Shell& shell)
-    : WorkWindow(QStringLiteral("Forhz"), QStringLiteral("还租业务处理"), QStringLiteral("还租业务")), shell_(shell),
-      grid_(shell.session().MoneyFormat, shell.session().QtyFormat)
+    : VoucherWindow(QStringLiteral("Forhz"), QStringLiteral("还租业务处理"), QStringLiteral("还租业务"), rentalReturnSteps()),
+      shell_(shell), grid_(shell.session().MoneyFormat, shell.session().QtyFormat)
 {
     makeControls();
     connectControls();
-    setMode(1);
+    setControl(C::Add, Command1[0]);
+    setControl(C::Save, Command1[1]);
+    setControl(C::Modify, Command1[2]);
+    setControl(C::Delete, Command1[3]);
+    step(VoucherStep::Reset);
     DTPicker1->setDate(shell_.session().clock.today());
-    for (int i : {1, 2, 3})
-        Command1[i]->setEnabled(false);
 }
 
 Forhz::~Forhz() = default;
@@ -436,12 +459,6 @@ void Forhz::connectControls()
     connect(MFG->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
 }
 
-void Forhz::setMode(int mode)
-{
-    mode_ = mode;
-    grid_.setEditing(mode != 2);
-}
-
 void Forhz::showDays()
 {
     const QDate rented = parseDate(TextBox1[4]->text());
@@ -464,8 +481,6 @@ void Forhz::chooseRental()
     editing_->close();
     grid_.clearRows();
     editing_->showRows();
-    Command1[2]->setEnabled(true);
-    Command1[3]->setEnabled(false);
     loadedReturn_ = 0;
     const auto next = RentalBook(shell_.session()).proposeReturnNumber();
     if (next.done())
@@ -473,8 +488,7 @@ void Forhz::chooseRental()
     else
         report(QStringLiteral("还租单据号无法读取："), next.message);
     shell_.session().RentalPickMode = 2;
-    setMode(1);
-    Command1[1]->setEnabled(true);
+    step(VoucherStep::Start);
     shell_.openWindow(QStringLiteral("Fzl"));
     DTPicker1->setDate(shell_.session().clock.today());
 }
@@ -498,26 +512,25 @@ void Forhz::save()
         return;
     }
     editing_->close();
-    if (mode_ != 2) {
+    if (mode() != VoucherMode::Browse) {
         const MsgAnswer answer =
             Msg::show(this, QStringLiteral("您确定要保存本次还租吗?"), MsgIcon::Exclamation, MsgButtons::YesNo);
         if (answer == MsgAnswer::Yes) {
             RentalBook book(shell_.session());
-            RentalOutcome saved;
-            if (mode_ == 1)
-                saved = book.saveReturn(input());
-            else if (loadedReturn_ == 0 || loadedReturn_ != TextBox1[6]->text().toLongLong())
-                saved = RentalOutcome::refused(RentalBook::noRentalMessage());
-            else
-                saved = book.replaceReturn(loadedReturn_, input());
             // Nothing was written: the window keeps what it shows and its mode.
-            if (!told(saved, kSaveFailed))
+            if (!saveByMode([&] { return book.saveReturn(input()); },
+                            [&] {
+                                // Only the stored return shown is replaced.
+                                if (loadedReturn_ == 0 || loadedReturn_ != TextBox1[6]->text().toLongLong())
+                                    return RentalOutcome::refused(RentalBook::noRentalMessage());
+                                return book.replaceReturn(loadedReturn_, input());
+                            },
+                            kSaveFailed))
                 return;
         }
     }
     clearSheet();
-    Command1[2]->setEnabled(false);
-    Command1[3]->setEnabled(false);
+    allowChanges(false);
 }
 
 void Forhz::remove()
@@ -535,19 +548,11 @@ void Forhz::remove()
     clearSheet();
 }
 
-void Forhz::modify()
-{
-    setMode(3);
-    Command1[2]->setEnabled(true);
-    Command1[3]->setEnabled(true);
-}
+void Forhz::modify() { step(VoucherStep::Modify); }
 
 void Forhz::query()
 {
-    setMode(2);
-    Command1[1]->setEnabled(true);
-    Command1[2]->setEnabled(true);
-    Command1[3]->setEnabled(true);
+    step(VoucherStep::List);
     editing_->close();
     shell_.openWindow(QStringLiteral("ForHZCX"));
 }
