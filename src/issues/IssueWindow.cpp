@@ -238,14 +238,10 @@ void FormLLDTX::makeControls()
     Command2->setText(QStringLiteral("…"));
     editing_ = new GridAdapter(grid_, MFGM, Text2, Command2, Combo4);
 
-    // The issue side's signatures are lines 2, 4 and 6 of the slip captions.
-    const QStringList& captions = shell_.session().VoucherCaptions;
-    const QString defaults[3] = {QStringLiteral("主    管"), QStringLiteral("材料会计"), QStringLiteral("领 料 人")};
     const int labels[3] = {4, 3, 2}, lefts[3] = {240, 3600, 6960};
     Label4[1] = nullptr;
     for (int i = 0; i < 3; ++i) {
-        const int item = 1 + i * 2;
-        const QString text = (item < captions.size() ? captions.at(item) : defaults[i]) + QStringLiteral("：");
+        const QString text = signatureCaption(shell_.session().VoucherCaptions, SignatureSide::Issue, i);
         Label4[labels[i]] = make<QLabel>(QStringLiteral("Label4_%1").arg(labels[i]), text);
         Label4[labels[i]]->adjustSize();
         Label4[labels[i]]->move(twips(lefts[i]), twips(6000));
@@ -461,13 +457,8 @@ void FormLLDTX::loadForBrowse(qint64 systemNumber, const QString& kind, bool may
     if (kind != kind_.kind)
         return; // the shell routes each kind to its own window
     const auto voucher = IssueBook(shell_.session()).load(systemNumber, kind_.code);
-    if (!voucher.done()) {
-        if (voucher.hasFailed())
-            report(QStringLiteral("出库单无法打开："), voucher.message);
-        else
-            Msg::show(this, voucher.message, MsgIcon::Exclamation);
+    if (!told(voucher, QStringLiteral("出库单无法打开：")))
         return;
-    }
     const IssueVoucher& v = voucher.detail;
     editing_->close();
     Combo1->setEditText(v.voucherNumber);

@@ -225,12 +225,9 @@ void FormLLTHDTX::initialise()
     Session& session = shell_.session();
     DTP1->setDate(session.clock.today());
     DTP2->setDate(session.clock.today());
-    // The issue side's captions are items 2, 4 and 6 of the slip captions.
-    const QString defaults[3] = {QStringLiteral("主    管"), QStringLiteral("材料会计"), QStringLiteral("领 料 人")};
+    // The issue side's captions, read at every reset.
     for (int i = 0; i < 3; ++i) {
-        const int item = i * 2 + 1;
-        Label4[i]->setText((item < session.VoucherCaptions.size() ? session.VoucherCaptions.at(item) : defaults[i]) +
-                           QStringLiteral("："));
+        Label4[i]->setText(signatureCaption(session.VoucherCaptions, SignatureSide::Issue, i));
         Label4[i]->adjustSize();
     }
     Text3[2]->setText(session.signOn.OperatorName);
@@ -311,13 +308,8 @@ void FormLLTHDTX::listReturns()
 bool FormLLTHDTX::showStored(qint64 systemNumber, bool mayChange, bool fromResults)
 {
     const auto loaded = UnitReturnBook(shell_.session()).load(systemNumber);
-    if (!loaded.done()) {
-        if (loaded.hasFailed())
-            report(QStringLiteral("退货单无法打开："), loaded.message);
-        else
-            Msg::show(this, loaded.message, MsgIcon::Exclamation);
+    if (!told(loaded, QStringLiteral("退货单无法打开：")))
         return false;
-    }
     const UnitReturn& r = loaded.detail;
     editing_->close();
     step(VoucherStep::Show);
@@ -403,15 +395,8 @@ void FormLLTHDTX::remove()
     if (Msg::show(this, QStringLiteral("您确定要删除该票据吗？"), MsgIcon::Exclamation, MsgButtons::YesNo) != MsgAnswer::Yes)
         return;
     const UnitReturnOutcome removed = UnitReturnBook(shell_.session()).remove(Label2->text().toLongLong());
-    if (removed.wasRefused()) {
-        Msg::show(this, removed.message, MsgIcon::Exclamation);
-        return;
-    }
-    if (removed.hasFailed()) {
-        report(QStringLiteral("退货单未删除："), removed.message);
-        return;
-    }
-    initialise();
+    if (told(removed, QStringLiteral("退货单未删除：")))
+        initialise();
 }
 
 void FormLLTHDTX::post()

@@ -32,6 +32,16 @@ VoucherSteps VoucherSteps::usual()
     return s;
 }
 
+QString VoucherWindow::signatureCaption(const QStringList& slipCaptions, SignatureSide side, int i)
+{
+    const QString receipt[3] = {QStringLiteral("主    管"), QStringLiteral("材料会计"), QStringLiteral("验 收 员")};
+    const QString issue[3] = {QStringLiteral("主    管"), QStringLiteral("材料会计"), QStringLiteral("领 料 人")};
+    const bool receiptSide = side == SignatureSide::Receipt;
+    const int item = i * 2 + (receiptSide ? 0 : 1);
+    const QString caption = item < slipCaptions.size() ? slipCaptions.at(item) : (receiptSide ? receipt : issue)[i];
+    return caption + QStringLiteral("：");
+}
+
 VoucherWindow::VoucherWindow(const QString& objectName, const QString& caption, const QString& helpKeyword,
                              VoucherSteps steps)
     : WorkWindow(objectName, caption, helpKeyword), steps_(std::move(steps))

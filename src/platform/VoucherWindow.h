@@ -3,6 +3,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <optional>
@@ -87,6 +88,12 @@ class VoucherWindow : public WorkWindow {
 public:
     VoucherMode mode() const { return mode_; }
     const VoucherSteps& steps() const { return steps_; }
+
+    // The caption of signature i (0 to 2) under a voucher of the receipt side (receipts and
+    // returns to suppliers) or the issue side (issues and returns from units): items 1, 3, 5
+    // or 2, 4, 6 of the slip captions, the usual caption where there is none, then "：".
+    enum class SignatureSide { Receipt, Issue };
+    static QString signatureCaption(const QStringList& slipCaptions, SignatureSide side, int i);
 
     static QString deleteLineQuestion(int row) { return QStringLiteral("你确实要删除第 %1 记录吗？").arg(row + 1); }
     static QString deleteLineCaption() { return QStringLiteral("删除窗口"); }

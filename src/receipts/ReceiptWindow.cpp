@@ -227,13 +227,9 @@ void ReceiptVoucherWindow::makeControls()
     QFont signature(QStringLiteral("宋体"));
     signature.setPointSize(9);
     signature.setBold(true);
-    const QStringList& captions = shell_.session().VoucherCaptions;
-    const QString defaults[3] = {QStringLiteral("主    管"), QStringLiteral("材料会计"), QStringLiteral("验 收 员")};
     for (int i = 0; i < 3; ++i) {
-        // The receipt side's captions are items 1, 3 and 5 of the slip captions.
-        const int item = i * 2;
-        const QString caption = item < captions.size() ? captions.at(item) : defaults[i];
-        Label4[i] = make<QLabel>(QStringLiteral("Label4_%1").arg(i), caption + QStringLiteral("："));
+        const QString caption = signatureCaption(shell_.session().VoucherCaptions, SignatureSide::Receipt, i);
+        Label4[i] = make<QLabel>(QStringLiteral("Label4_%1").arg(i), caption);
         Label4[i]->setFont(signature);
         Text3[i] = make<QLineEdit>(QStringLiteral("Text3_%1").arg(i));
         SelectAllOnFocus::install(Text3[i]);
@@ -545,11 +541,7 @@ void ReceiptVoucherWindow::settle()
                                     grid_.cell(row, G::Paid), grid_.cell(row, G::ConversionUnit), grid_.cell(row, G::Remark),
                                     Text1[1]->text(), TextBox1[1]->text(), TextBox1[2]->text()};
     const CorrectionOutcome out = CorrectionBook(shell_.session()).settleProvisionalLine(grid_.cell(row, G::Id).toLongLong(), corrected);
-    if (out.wasRefused())
-        Msg::show(this, out.message, MsgIcon::Exclamation);
-    else if (out.hasFailed())
-        report(QStringLiteral("暂估记录未追加："), out.message);
-    else {
+    if (told(out, QStringLiteral("暂估记录未追加："))) {
         grid_.setCell(row, G::Settled, QStringLiteral("True"));
         editing_->showRow(row);
     }
@@ -570,13 +562,8 @@ void ReceiptVoucherWindow::showPostingState(bool posted, bool mayChange)
 void ReceiptVoucherWindow::loadForBrowse(qint64 systemNumber, const QString& kind, bool mayChange)
 {
     const auto voucher = ReceiptBook(shell_.session()).load(systemNumber, kind);
-    if (!voucher.done()) {
-        if (voucher.hasFailed())
-            report(QStringLiteral("入库单无法打开："), voucher.message);
-        else
-            Msg::show(this, voucher.message, MsgIcon::Exclamation);
+    if (!told(voucher, QStringLiteral("入库单无法打开：")))
         return;
-    }
     const ReceiptVoucher& v = voucher.detail;
     closeEditors();
     step(VoucherStep::Show);

@@ -256,12 +256,9 @@ void ReturnVoucherWindow::connectControls()
 
 void ReturnVoucherWindow::Form_Load()
 {
-    // The receipt side's captions are items 1, 3 and 5 of the slip captions, read at every reset.
-    const QStringList& captions = shell_.session().VoucherCaptions;
-    const QString defaults[3] = {QStringLiteral("主    管"), QStringLiteral("材料会计"), QStringLiteral("验 收 员")};
+    // The receipt side's captions, read at every reset.
     for (int i = 0; i < 3; ++i) {
-        const int item = i * 2;
-        Label4[i]->setText((item < captions.size() ? captions.at(item) : defaults[i]) + QStringLiteral("："));
+        Label4[i]->setText(signatureCaption(shell_.session().VoucherCaptions, SignatureSide::Receipt, i));
         Label4[i]->adjustSize();
     }
     DTPicker1->setDate(shell_.session().clock.today());
@@ -402,13 +399,8 @@ void ReturnVoucherWindow::listReturns()
 void ReturnVoucherWindow::loadForBrowse(qint64 systemNumber, const QString& /*kind*/, bool mayChange)
 {
     const auto voucher = ReturnBook(shell_.session()).load(systemNumber);
-    if (!voucher.done()) {
-        if (voucher.hasFailed())
-            report(QStringLiteral("退货单无法打开："), voucher.message);
-        else
-            Msg::show(this, voucher.message, MsgIcon::Exclamation);
+    if (!told(voucher, QStringLiteral("退货单无法打开：")))
         return;
-    }
     const ReturnVoucher& v = voucher.detail;
     // A stored return is never saved as a new one: its lines carry return line IDs.
     editing_->close();
@@ -479,15 +471,8 @@ void ReturnVoucherWindow::deleteVoucher()
     if (Msg::show(this, ReturnBook::deleteQuestion(), MsgIcon::Exclamation, MsgButtons::YesNo) != MsgAnswer::Yes)
         return;
     const ReturnOutcome removed = book.remove(number);
-    if (removed.wasRefused()) {
-        Msg::show(this, removed.message, MsgIcon::Exclamation);
-        return;
-    }
-    if (removed.hasFailed()) {
-        report(QStringLiteral("退货单未删除："), removed.message);
-        return;
-    }
-    Form_Load();
+    if (told(removed, QStringLiteral("退货单未删除：")))
+        Form_Load();
 }
 
 } // namespace morvane

@@ -274,3 +274,30 @@ TEST(VoucherWindow, SavingGoesByTheModeAndTellsWhatTheBooksAnswer)
     EXPECT_FALSE(w.saveByMode(saveNew, fail, QStringLiteral("未保存："), own));
     EXPECT_EQ(messages.last(), QStringLiteral("未保存：disk full"));
 }
+
+TEST(VoucherWindow, SignaturesTakeTheirSidesItemsOfTheSlipCaptions)
+{
+    using Side = VoucherWindow::SignatureSide;
+    const QStringList six{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                          QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("f")};
+    const QStringList four = six.mid(0, 4);
+    struct Case {
+        QStringList captions;
+        Side side;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {six, Side::Receipt, {QStringLiteral("a："), QStringLiteral("c："), QStringLiteral("e：")}},
+        {six, Side::Issue, {QStringLiteral("b："), QStringLiteral("d："), QStringLiteral("f：")}},
+        // Items missing from a short caption list take the usual captions of their side.
+        {four, Side::Receipt, {QStringLiteral("a："), QStringLiteral("c："), QStringLiteral("验 收 员：")}},
+        {four, Side::Issue, {QStringLiteral("b："), QStringLiteral("d："), QStringLiteral("领 料 人：")}},
+        {{}, Side::Receipt, {QStringLiteral("主    管："), QStringLiteral("材料会计："), QStringLiteral("验 收 员：")}},
+    };
+    for (const Case& c : cases) {
+        QStringList got;
+        for (int i = 0; i < 3; ++i)
+            got << VoucherWindow::signatureCaption(c.captions, c.side, i);
+        EXPECT_EQ(got, c.expected);
+    }
+}
