@@ -23,11 +23,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -234,9 +232,7 @@ void FrmZjzc::makeControls()
         MFG->setColumnHidden(c, c <= G::PlannedFlag);
         MFG->setColumnWidth(c, twips(1050));
     }
-    MFG->verticalHeader()->hide();
-    MFG->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    MFG->setSelectionMode(QAbstractItemView::SingleSelection);
+    setUpLineTable(MFG);
     Text2 = new CellEditor(MFG);
     Text2->setObjectName(QStringLiteral("Text2"));
     Combo1 = makeNamed<QComboBox>(MFG->viewport(), QStringLiteral("Combo1"));
@@ -280,8 +276,7 @@ void FrmZjzc::connectControls()
             MFG->setCurrentCell(MFG->currentRow(), G::Spec);
         Command2->hide();
     };
-    connect(MFG->verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
-    connect(MFG->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+    whenLinesScroll(MFG, scrolled);
 }
 
 bool FrmZjzc::allowed(const QString& command)

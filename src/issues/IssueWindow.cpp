@@ -24,11 +24,9 @@
 #include <QDateEdit>
 #include <QFrame>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -226,9 +224,7 @@ void FormLLDTX::makeControls()
         if (width > 0)
             MFGM->setColumnWidth(c, twips(width));
     }
-    MFGM->verticalHeader()->hide();
-    MFGM->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    MFGM->setSelectionMode(QAbstractItemView::SingleSelection);
+    setUpLineTable(MFGM);
 
     // The floating controls lie over the grid's cells, so they are children of its viewport.
     Text2 = new CellEditor(MFGM);
@@ -301,8 +297,7 @@ void FormLLDTX::connectControls()
     });
     // A floating control is never left over a cell that scrolled away.
     auto scrolled = [this] { editing_->close(); };
-    connect(MFGM->verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
-    connect(MFGM->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+    whenLinesScroll(MFGM, scrolled);
 }
 
 void FormLLDTX::closeEvent(QCloseEvent* event)

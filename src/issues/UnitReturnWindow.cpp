@@ -18,11 +18,9 @@
 #include <QDateEdit>
 #include <QFrame>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTableWidget>
 
 namespace morvane {
@@ -125,9 +123,7 @@ void FormLLTHDTX::makeControls()
         if (!hidden)
             MFGM->setColumnWidth(c, twips(1200));
     }
-    MFGM->verticalHeader()->hide();
-    MFGM->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    MFGM->setSelectionMode(QAbstractItemView::SingleSelection);
+    setUpLineTable(MFGM);
     Text1 = new CellEditor(MFGM);
     Text1->setObjectName(QStringLiteral("Text1"));
     editing_ = new GridAdapter(grid_, MFGM, Text1);
@@ -216,8 +212,7 @@ void FormLLTHDTX::connectControls()
         Text1->clear();
     });
     auto scrolled = [this] { editing_->close(); };
-    connect(MFGM->verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
-    connect(MFGM->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+    whenLinesScroll(MFGM, scrolled);
 }
 
 void FormLLTHDTX::initialise()

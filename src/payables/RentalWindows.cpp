@@ -16,11 +16,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -46,9 +44,7 @@ QTableWidget* makeGrid(QWidget* parent, const QStringList& headers, int widthTwi
     grid->setHorizontalHeaderLabels(headers);
     for (int c = 0; c < headers.size(); ++c)
         grid->setColumnWidth(c, twips(widthTwips));
-    grid->verticalHeader()->hide();
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    VoucherWindow::setUpLineTable(grid);
     return grid;
 }
 
@@ -199,8 +195,7 @@ void Forzl::connectControls()
         connect(ComboBox1[i], &QComboBox::currentIndexChanged, this,
                 [this, i](int index) { TextBox1[i]->setText(index < 0 ? QString() : ComboBox1[i]->itemData(index).toString()); });
     auto scrolled = [this] { editing_->close(); };
-    connect(MFG->verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
-    connect(MFG->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+    whenLinesScroll(MFG, scrolled);
 }
 
 void Forzl::fillNames()
@@ -455,8 +450,7 @@ void Forhz::connectControls()
         Text2->clear();
     });
     auto scrolled = [this] { editing_->close(); };
-    connect(MFG->verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
-    connect(MFG->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+    whenLinesScroll(MFG, scrolled);
 }
 
 void Forhz::showDays()

@@ -4,8 +4,10 @@
 #include "platform/GridController.h"
 #include "platform/MessageBox.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 
 namespace morvane {
@@ -55,6 +57,19 @@ void VoucherWindow::setLines(GridController& grid, GridAdapter& adapter, QTableW
     adapter_ = &adapter;
     table_ = table;
     emptyLines_ = std::move(emptyLines);
+}
+
+void VoucherWindow::setUpLineTable(QTableWidget* table)
+{
+    table->verticalHeader()->hide();
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+void VoucherWindow::whenLinesScroll(QTableWidget* table, const std::function<void()>& action)
+{
+    connect(table->verticalScrollBar(), &QScrollBar::valueChanged, this, action);
+    connect(table->horizontalScrollBar(), &QScrollBar::valueChanged, this, action);
 }
 
 void VoucherWindow::turn(VoucherControl control, VoucherStepRule::Turn t)

@@ -95,6 +95,10 @@ public:
     enum class SignatureSide { Receipt, Issue };
     static QString signatureCaption(const QStringList& slipCaptions, SignatureSide side, int i);
 
+    // A table of voucher lines: no row header, its cells edited only through the floating
+    // editor, one cell selected at a time.
+    static void setUpLineTable(QTableWidget* table);
+
     static QString deleteLineQuestion(int row) { return QStringLiteral("你确实要删除第 %1 记录吗？").arg(row + 1); }
     static QString deleteLineCaption() { return QStringLiteral("删除窗口"); }
 
@@ -108,6 +112,10 @@ protected:
     void setLines(GridController& grid, GridAdapter& adapter, QTableWidget* table, std::function<void()> emptyLines);
     // The check that a month-end close exists; the window closes when it does not.
     void setMonthEndGate(std::function<bool()> gateOpen) { gate_ = std::move(gateOpen); }
+
+    // Runs the action whenever the lines scroll either way, so that no floating control stays
+    // over a cell that scrolled away.
+    void whenLinesScroll(QTableWidget* table, const std::function<void()>& action);
 
     // Takes a step: its mode (and with it whether the lines take typing), its caption (or the
     // one given, for a step whose caption depends on the voucher) and its controls.

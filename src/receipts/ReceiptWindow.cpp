@@ -22,11 +22,9 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -211,9 +209,7 @@ void ReceiptVoucherWindow::makeControls()
         if (!hidden)
             MFG->setColumnWidth(c, twips(1050));
     }
-    MFG->verticalHeader()->hide();
-    MFG->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    MFG->setSelectionMode(QAbstractItemView::SingleSelection);
+    setUpLineTable(MFG);
     MFG->setStyleSheet(QStringLiteral("QHeaderView::section { background: rgb(165, 228, 227); }"));
 
     // The floating controls lie over the grid's cells, so they are children of its viewport.
@@ -308,7 +304,7 @@ void ReceiptVoucherWindow::connectControls()
             MFG->setCurrentCell(MFG->currentRow(), G::Spec);
         Command2->hide();
     };
-    connect(MFG->verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+    whenLinesScroll(MFG, scrolled);
     if (kind_.settles) {
         // A loaded line not yet settled may be settled; a settled one not; a new line leaves the button be.
         connect(MFG, &QTableWidget::cellClicked, this, [this](int row) {
@@ -319,7 +315,6 @@ void ReceiptVoucherWindow::connectControls()
                 Command1[8]->setEnabled(false);
         });
     }
-    connect(MFG->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
     MaskEdBox1->installEventFilter(this);
 }
 

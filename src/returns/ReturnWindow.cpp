@@ -17,11 +17,9 @@
 #include <QDateEdit>
 #include <QFrame>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTableWidget>
 
 namespace morvane {
@@ -172,9 +170,7 @@ void ReturnVoucherWindow::makeControls()
         if (!hidden)
             MFG->setColumnWidth(c, twips(c == G::Unit ? 600 : 1000));
     }
-    MFG->verticalHeader()->hide();
-    MFG->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    MFG->setSelectionMode(QAbstractItemView::SingleSelection);
+    setUpLineTable(MFG);
     MFG->setStyleSheet(QStringLiteral("QHeaderView::section { background: rgb(165, 228, 227); }"));
     Text2 = new CellEditor(MFG);
     Text2->setObjectName(QStringLiteral("Text2"));
@@ -250,8 +246,7 @@ void ReturnVoucherWindow::connectControls()
         if (MFG->currentRow() >= 0 && (column == G::Qty || column == G::Amount))
             MFG->setCurrentCell(MFG->currentRow(), G::Spec);
     };
-    connect(MFG->verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
-    connect(MFG->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+    whenLinesScroll(MFG, scrolled);
 }
 
 void ReturnVoucherWindow::Form_Load()

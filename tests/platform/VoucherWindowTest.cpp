@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -85,6 +86,7 @@ public:
     using VoucherWindow::setMonthEndGate;
     using VoucherWindow::showPostedState;
     using VoucherWindow::step;
+    using VoucherWindow::whenLinesScroll;
 
     Lines lines;
     QLabel* label;
@@ -300,4 +302,19 @@ TEST(VoucherWindow, SignaturesTakeTheirSidesItemsOfTheSlipCaptions)
             got << VoucherWindow::signatureCaption(c.captions, c.side, i);
         EXPECT_EQ(got, c.expected);
     }
+}
+
+TEST(VoucherWindow, ScrollingTheLinesEitherWayRunsTheWindowsAction)
+{
+    Window w;
+    w.table->setFixedSize(120, 80);
+    w.fill(QStringList(40, QStringLiteral("A")));
+    w.table->setColumnCount(12);
+    w.show();
+    int scrolled = 0;
+    w.whenLinesScroll(w.table, [&] { ++scrolled; });
+    w.table->verticalScrollBar()->setValue(3);
+    EXPECT_EQ(scrolled, 1);
+    w.table->horizontalScrollBar()->setValue(2);
+    EXPECT_EQ(scrolled, 2);
 }
