@@ -37,9 +37,9 @@ VoucherSteps unitReturnSteps()
     using C = VoucherControl;
     VoucherSteps steps = VoucherSteps::usual();
     steps[VoucherStep::Reset].mode.reset();
-    steps[VoucherStep::Reset].turn(C::Header, VoucherStepRule::Turn::Keep);
+    steps[VoucherStep::Reset].keep({C::Header});
     steps[VoucherStep::Start].off({C::Delete});
-    steps[VoucherStep::Modify].turn(C::Modify, VoucherStepRule::Turn::Keep).turn(C::Delete, VoucherStepRule::Turn::Keep);
+    steps[VoucherStep::Modify].keep({C::Modify, C::Delete});
     steps[VoucherStep::List].off({C::Save});
     return steps;
 }

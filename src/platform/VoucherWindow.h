@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/RecordEditor.h"
 #include "platform/WorkWindow.h"
 
 #include <QPointer>
@@ -38,12 +39,12 @@ enum class VoucherControl { Header, Add, Save, Modify, Delete };
 // What a step does: the mode it enters (none: the mode stays), the caption it writes into the
 // mode label (none: the caption stays), and each control on, off or kept as it stands.
 struct VoucherStepRule {
-    enum class Turn : unsigned char { Keep, Off, On };
+    using Turn = RecordEditor::Enable; // as the register windows' states turn their controls
     static constexpr int ControlCount = 5;
 
     std::optional<VoucherMode> mode;
     std::optional<QString> caption;
-    std::array<Turn, ControlCount> controls{}; // in the order of VoucherControl
+    std::array<Turn, ControlCount> controls = allKept(); // in the order of VoucherControl
 
     VoucherStepRule& turn(VoucherControl control, Turn t)
     {
@@ -61,6 +62,20 @@ struct VoucherStepRule {
         for (VoucherControl c : list)
             turn(c, Turn::Off);
         return *this;
+    }
+    VoucherStepRule& keep(std::initializer_list<VoucherControl> list)
+    {
+        for (VoucherControl c : list)
+            turn(c, Turn::Keep);
+        return *this;
+    }
+
+private:
+    static constexpr std::array<Turn, ControlCount> allKept()
+    {
+        std::array<Turn, ControlCount> kept{};
+        kept.fill(Turn::Keep);
+        return kept;
     }
 };
 

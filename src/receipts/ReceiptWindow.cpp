@@ -63,7 +63,7 @@ VoucherSteps receiptSteps(const ReceiptWindowKind& kind)
 {
     VoucherSteps steps = VoucherSteps::usual();
     if (kind.transferHeader)
-        steps[VoucherStep::Reset].turn(VoucherControl::Header, VoucherStepRule::Turn::Keep);
+        steps[VoucherStep::Reset].keep({VoucherControl::Header});
     return steps;
 }
 } // namespace
