@@ -46,13 +46,6 @@ IssueWindowKind makeKind(int code, const char* kind, const char* window, const c
             QString::fromUtf8(heading)};
 }
 
-QString shownTotal(double total)
-{
-    // The total of a stored voucher: its lines were rounded one by one, so four decimals hold
-    // it whole and leave out what adding them up in binary made.
-    return plainText(roundDecimals(total, 4));
-}
-
 // The usual steps; the window empty still offers 增加, and 查询 shuts the header.
 VoucherSteps issueSteps()
 {
@@ -465,7 +458,8 @@ void FormLLDTX::loadForBrowse(qint64 systemNumber, const QString& kind, bool may
     Combo3->setEditText(v.building);
     grid_.load(v);
     editing_->showRows();
-    Text4->setText(shownTotal(v.total));
+    // The total as the books summed it, each line rounded: every digit, no exponent.
+    Text4->setText(plainText(v.total));
     Command10->setEnabled(true);
     Command6->setEnabled(shell_.hasWindow(issuePostingWindow(kind_.code)));
     // A posted voucher is browsed under its own caption, its header shut.
