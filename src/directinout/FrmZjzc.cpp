@@ -257,8 +257,18 @@ void FrmZjzc::makeControls()
 
 void FrmZjzc::connectControls()
 {
-    for (int i = 0; i < 8; ++i)
-        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    setCommands({{Command1[0], [this] { closeWindow(); }},
+                 {Command1[1], [this] { printSlips(); }},
+                 {Command1[2],
+                  [this] {
+                      if (monthEndGatePassed())
+                          load();
+                  }},
+                 {Command1[3], [this] { deleteLine(); }},
+                 {Command1[4], [this] { modify(); }},
+                 {Command1[5], [this] { save(); }},
+                 {Command1[6], [this] { startNew(); }},
+                 {Command1[7], [this] { listVouchers(); }}});
     connect(Command2, &QToolButton::clicked, this, [this] { Pickers::showMaterialPicker(shell_, MaterialCaller::DirectInOut); });
     connect(Command3, &QToolButton::clicked, this, [this] { Pickers::showSupplierPicker(shell_, SupplierSelector::DirectInOut); });
     connect(Command4, &QToolButton::clicked, this, [this] { Pickers::showUnitPicker(shell_, UnitSelector::DirectInOut); });
@@ -332,23 +342,7 @@ void FrmZjzc::load()
     shell_.session().VoucherKind.clear();
 }
 
-void FrmZjzc::Command1_Click(int index)
-{
-    switch (index) {
-    case 0: closeWindow(); return;
-    case 1: printSlips(); return;
-    case 2:
-        if (monthEndGatePassed())
-            load();
-        return;
-    case 3: deleteLine(); return;
-    case 4: modify(); return;
-    case 5: save(); return;
-    case 6: startNew(); return;
-    case 7: listVouchers(); return;
-    default: return;
-    }
-}
+void FrmZjzc::Command1_Click(int index) { runCommand(index); }
 
 void FrmZjzc::deleteLine()
 {

@@ -128,15 +128,7 @@ void FormLLTHDTX::makeControls()
     Text1->setObjectName(QStringLiteral("Text1"));
     editing_ = new GridAdapter(grid_, MFGM, Text1);
 
-    QFont signature(QStringLiteral("宋体"));
-    signature.setPointSize(9);
-    signature.setBold(true);
-    for (int i = 0; i < 3; ++i) {
-        Label4[i] = make<QLabel>(QStringLiteral("Label4_%1").arg(i));
-        Label4[i]->setFont(signature);
-        Text3[i] = make<QLineEdit>(QStringLiteral("Text3_%1").arg(i));
-        SelectAllOnFocus::install(Text3[i]);
-    }
+    makeSignatures(Label4, Text3, true);
 
     CBD = makeButton(this, QStringLiteral("未记账"), QStringLiteral("CBD"));
     CBD->setCheckable(true);

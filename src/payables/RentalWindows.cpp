@@ -79,6 +79,20 @@ VoucherSteps rentalReturnSteps()
     return s;
 }
 
+// The buttons Command1 down the right side, the first choosing what the sheet holds; index 6
+// is none.
+void makeButtonColumn(VoucherWindow* window, QPushButton* (&buttons)[8], const char* first, int left, int top)
+{
+    const std::pair<int, const char*> captions[] = {{0, first},          {1, "保  存(&S)"}, {2, "修 改(&G)"}, {3, "删 除(&D)"},
+                                                    {4, "恢 复(&R)"}, {5, "查 询(&F)"},  {7, "退 出(&X)"}};
+    buttons[6] = nullptr;
+    for (const auto& [i, caption] : captions) {
+        buttons[i] = makeButton(window, QString::fromUtf8(caption), QStringLiteral("Command1_%1").arg(i));
+        placeTwips(buttons[i], left, top, 1215, 420);
+        top += 560;
+    }
+}
+
 // The window a list loads into, opened anew when it was closed.
 template <class W>
 W* openedWindow(Shell& shell, const QString& name)
@@ -163,15 +177,7 @@ void Forzl::makeControls()
     pickLine_ = std::make_unique<ControllerLineTarget>(grid_, *editing_, MFG, Text2, Command2);
     Pickers::of(shell_).attachMaterialLine(MaterialCaller::Rental, this, pickLine_.get());
 
-    const std::pair<int, const char*> buttons[] = {{0, "增   加(&A)"}, {1, "保  存(&S)"}, {2, "修 改(&G)"}, {3, "删 除(&D)"},
-                                                   {4, "恢 复(&R)"},  {5, "查 询(&F)"},  {7, "退 出(&X)"}};
-    Command1[6] = nullptr;
-    int top = 680;
-    for (const auto& [i, caption] : buttons) {
-        Command1[i] = makeButton(this, QString::fromUtf8(caption), QStringLiteral("Command1_%1").arg(i));
-        placeTwips(Command1[i], 9720, top, 1215, 420);
-        top += 560;
-    }
+    makeButtonColumn(this, Command1, "增   加(&A)", 9720, 680);
     setFixedSize(twips(11160), twips(6600));
     placeAtTopLeftOnShow(QSize(twips(11160), twips(6600)));
 }
@@ -419,15 +425,7 @@ void Forhz::makeControls()
     Text2->setObjectName(QStringLiteral("Text2"));
     editing_ = new GridAdapter(grid_, MFG, Text2);
 
-    const std::pair<int, const char*> buttons[] = {{0, "租赁选择(&A)"}, {1, "保  存(&S)"}, {2, "修 改(&G)"}, {3, "删 除(&D)"},
-                                                   {4, "恢 复(&R)"},   {5, "查 询(&F)"},  {7, "退 出(&X)"}};
-    Command1[6] = nullptr;
-    int top = 720;
-    for (const auto& [i, caption] : buttons) {
-        Command1[i] = makeButton(this, QString::fromUtf8(caption), QStringLiteral("Command1_%1").arg(i));
-        placeTwips(Command1[i], 10080, top, 1215, 420);
-        top += 560;
-    }
+    makeButtonColumn(this, Command1, "租赁选择(&A)", 10080, 720);
     setFixedSize(twips(11400), twips(6900));
     placeAtTopLeftOnShow(QSize(twips(11400), twips(6900)));
 }

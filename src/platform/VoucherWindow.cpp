@@ -1,11 +1,13 @@
 #include "platform/VoucherWindow.h"
 
+#include "platform/FormParts.h"
 #include "platform/GridAdapter.h"
 #include "platform/GridController.h"
 #include "platform/MessageBox.h"
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -57,6 +59,34 @@ void VoucherWindow::setLines(GridController& grid, GridAdapter& adapter, QTableW
     adapter_ = &adapter;
     table_ = table;
     emptyLines_ = std::move(emptyLines);
+}
+
+void VoucherWindow::setCommands(std::vector<Command> commands)
+{
+    commands_ = std::move(commands);
+    for (int i = 0; i < int(commands_.size()); ++i)
+        if (commands_[size_t(i)].button)
+            connect(commands_[size_t(i)].button, &QPushButton::clicked, this, [this, i] { runCommand(i); });
+}
+
+void VoucherWindow::runCommand(int index)
+{
+    if (index >= 0 && index < int(commands_.size()) && commands_[size_t(index)].action)
+        commands_[size_t(index)].action();
+}
+
+void VoucherWindow::makeSignatures(QLabel* (&labels)[3], QLineEdit* (&boxes)[3], bool selectOnFocus)
+{
+    QFont signature(QStringLiteral("宋体"));
+    signature.setPointSize(9);
+    signature.setBold(true);
+    for (int i = 0; i < 3; ++i) {
+        labels[i] = make<QLabel>(QStringLiteral("Label4_%1").arg(i));
+        labels[i]->setFont(signature);
+        boxes[i] = make<QLineEdit>(QStringLiteral("Text3_%1").arg(i));
+        if (selectOnFocus)
+            SelectAllOnFocus::install(boxes[i]);
+    }
 }
 
 void VoucherWindow::setUpLineTable(QTableWidget* table)

@@ -9,8 +9,10 @@
 #include <functional>
 #include <optional>
 #include <type_traits>
+#include <vector>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
@@ -110,6 +112,18 @@ public:
     enum class SignatureSide { Receipt, Issue };
     static QString signatureCaption(const QStringList& slipCaptions, SignatureSide side, int i);
 
+    // The window's command buttons, each with what it does; a button may be null where the
+    // window has none at an index. A click runs the action, as runCommand(index) does.
+    struct Command {
+        QPushButton* button;
+        std::function<void()> action;
+    };
+    void setCommands(std::vector<Command> commands);
+    void runCommand(int index);
+    // The three signatures under the lines: the captions Label4_0 to Label4_2 in bold 9-point
+    // 宋体 and the boxes Text3_0 to Text3_2, which select their text on focus when asked.
+    void makeSignatures(QLabel* (&labels)[3], QLineEdit* (&boxes)[3], bool selectOnFocus);
+
     // A table of voucher lines: no row header, its cells edited only through the floating
     // editor, one cell selected at a time.
     static void setUpLineTable(QTableWidget* table);
@@ -196,6 +210,7 @@ private:
     QTableWidget* table_ = nullptr;
     std::function<void()> emptyLines_;
     std::function<bool()> gate_;
+    std::vector<Command> commands_;
 };
 
 } // namespace morvane

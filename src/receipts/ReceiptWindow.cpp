@@ -220,16 +220,9 @@ void ReceiptVoucherWindow::makeControls()
     Command2->setText(QStringLiteral("…"));
     editing_ = new GridAdapter(grid_, MFG, Text2, Command2, Combo1);
 
-    QFont signature(QStringLiteral("宋体"));
-    signature.setPointSize(9);
-    signature.setBold(true);
-    for (int i = 0; i < 3; ++i) {
-        const QString caption = signatureCaption(shell_.session().VoucherCaptions, SignatureSide::Receipt, i);
-        Label4[i] = make<QLabel>(QStringLiteral("Label4_%1").arg(i), caption);
-        Label4[i]->setFont(signature);
-        Text3[i] = make<QLineEdit>(QStringLiteral("Text3_%1").arg(i));
-        SelectAllOnFocus::install(Text3[i]);
-    }
+    makeSignatures(Label4, Text3, true);
+    for (int i = 0; i < 3; ++i)
+        Label4[i]->setText(signatureCaption(shell_.session().VoucherCaptions, SignatureSide::Receipt, i));
 
     const char* buttons[9] = {"退 出(&X)", "打 印(&P)", "恢 复(&H)", "删 除(&D)", "修 改(&G)",
                               "保 存(&S)", "增 加(&A)", "查 询(&F)", "追 加(&Z)"};
@@ -288,8 +281,20 @@ void ReceiptVoucherWindow::layOut()
 
 void ReceiptVoucherWindow::connectControls()
 {
-    for (int i = 0; i < 9; ++i)
-        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    setCommands({{Command1[0], [this] { closeWindow(); }},
+                 {Command1[1], [this] { printSlip(); }},
+                 {Command1[2],
+                  [this] {
+                      showModeCaption(QStringLiteral("凭证浏览"));
+                      if (monthEndGatePassed())
+                          load();
+                  }},
+                 {Command1[3], [this] { deleteLine(); }},
+                 {Command1[4], [this] { modify(); }},
+                 {Command1[5], [this] { save(); }},
+                 {Command1[6], [this] { startNew(); }},
+                 {Command1[7], [this] { listVouchers(); }},
+                 {Command1[8], [this] { settle(); }}});
     connect(Command2, &QToolButton::clicked, this, [this] { Pickers::showMaterialPicker(shell_, kind_.materialCaller); });
     connect(Command4, &QToolButton::clicked, this, [this] { Pickers::showSupplierPicker(shell_, kind_.supplierSelector); });
     connect(Command3, &QPushButton::clicked, this, [this] {
@@ -386,25 +391,7 @@ void ReceiptVoucherWindow::load()
     shell_.session().VoucherKind.clear();
 }
 
-void ReceiptVoucherWindow::Command1_Click(int index)
-{
-    switch (index) {
-    case 0: closeWindow(); return;
-    case 1: printSlip(); return;
-    case 2:
-        showModeCaption(QStringLiteral("凭证浏览"));
-        if (monthEndGatePassed())
-            load();
-        return;
-    case 3: deleteLine(); return;
-    case 4: modify(); return;
-    case 5: save(); return;
-    case 6: startNew(); return;
-    case 7: listVouchers(); return;
-    case 8: settle(); return;
-    default: return;
-    }
-}
+void ReceiptVoucherWindow::Command1_Click(int index) { runCommand(index); }
 
 void ReceiptVoucherWindow::printSlip()
 {

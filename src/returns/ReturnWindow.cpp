@@ -176,16 +176,7 @@ void ReturnVoucherWindow::makeControls()
     Text2->setObjectName(QStringLiteral("Text2"));
     editing_ = new GridAdapter(grid_, MFG, Text2);
 
-    QFont signature(QStringLiteral("宋体"));
-    signature.setPointSize(9);
-    signature.setBold(true);
-    for (int i = 0; i < 3; ++i) {
-        Label4[i] = make<QLabel>(QStringLiteral("Label4_%1").arg(i));
-        Label4[i]->setFont(signature);
-        Text3[i] = make<QLineEdit>(QStringLiteral("Text3_%1").arg(i));
-        if (kind_.signatureClickSelects)
-            SelectAllOnFocus::install(Text3[i]);
-    }
+    makeSignatures(Label4, Text3, kind_.signatureClickSelects);
 
     const QString buttons[8] = {QStringLiteral("退 出(&X)"), QStringLiteral("打 印(&P)"), QStringLiteral("恢 复(&H)"),
                                 QStringLiteral("删 除(&D)"), QStringLiteral("修 改(&G)"), QStringLiteral("保 存(&S)"),
@@ -237,8 +228,28 @@ void ReturnVoucherWindow::layOut()
 
 void ReturnVoucherWindow::connectControls()
 {
-    for (int i = 0; i < 8; ++i)
-        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    setCommands({{Command1[0], [this] { closeWindow(); }},
+                 {Command1[1],
+                  [this] {
+                      // The slip shows the return as stored under the number shown, whatever the mode.
+                      shell_.printSlip(this, {SlipOrder::Slip::Return, Label3->text().trimmed().toLongLong(), kind_.slipKind,
+                                              1, {Text3[0]->text(), Text3[1]->text(), Text3[2]->text()}});
+                  }},
+                 {Command1[2],
+                  [this] {
+                      if (kind_.restoreShowsBrowse)
+                          showModeCaption(QStringLiteral("凭证浏览"));
+                      Form_Load();
+                  }},
+                 {Command1[3],
+                  [this] {
+                      deleteVoucher();
+                      Text2->dismiss();
+                  }},
+                 {Command1[4], [this] { modify(); }},
+                 {Command1[5], [this] { save(); }},
+                 {Command1[6], [this] { chooseReceipt(); }},
+                 {Command1[7], [this] { listReturns(); }}});
     connect(Command2, &QPushButton::clicked, this, &ReturnVoucherWindow::Command2_Click);
     // The editor never stays over a cell that scrolled away.
     auto scrolled = [this] {
@@ -282,31 +293,7 @@ void ReturnVoucherWindow::Form_Load()
     shell_.session().VoucherKind.clear();
 }
 
-void ReturnVoucherWindow::Command1_Click(int index)
-{
-    switch (index) {
-    case 0: closeWindow(); return;
-    case 1:
-        // The slip shows the return as stored under the number shown, whatever the mode.
-        shell_.printSlip(this, {SlipOrder::Slip::Return, Label3->text().trimmed().toLongLong(), kind_.slipKind, 1,
-                                {Text3[0]->text(), Text3[1]->text(), Text3[2]->text()}});
-        return;
-    case 2:
-        if (kind_.restoreShowsBrowse)
-            showModeCaption(QStringLiteral("凭证浏览"));
-        Form_Load();
-        return;
-    case 3:
-        deleteVoucher();
-        Text2->dismiss();
-        return;
-    case 4: modify(); return;
-    case 5: save(); return;
-    case 6: chooseReceipt(); return;
-    case 7: listReturns(); return;
-    default: return;
-    }
-}
+void ReturnVoucherWindow::Command1_Click(int index) { runCommand(index); }
 
 void ReturnVoucherWindow::Command2_Click()
 {

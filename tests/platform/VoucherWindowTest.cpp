@@ -6,9 +6,11 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace morvane;
@@ -85,6 +87,9 @@ public:
     using VoucherWindow::saveByMode;
     using VoucherWindow::setMonthEndGate;
     using VoucherWindow::showPostedState;
+    using VoucherWindow::makeSignatures;
+    using VoucherWindow::runCommand;
+    using VoucherWindow::setCommands;
     using VoucherWindow::step;
     using VoucherWindow::whenLinesScroll;
 
@@ -317,4 +322,37 @@ TEST(VoucherWindow, ScrollingTheLinesEitherWayRunsTheWindowsAction)
     EXPECT_EQ(scrolled, 1);
     w.table->horizontalScrollBar()->setValue(2);
     EXPECT_EQ(scrolled, 2);
+}
+
+TEST(VoucherWindow, CommandsRunByClickOrByIndexAndAnIndexWithoutOneDoesNothing)
+{
+    Window w;
+    QStringList ran;
+    w.setCommands({{w.buttons[0], [&] { ran << QStringLiteral("add"); }},
+                   {nullptr, [&] { ran << QStringLiteral("hidden"); }},
+                   {w.buttons[1], [&] { ran << QStringLiteral("save"); }},
+                   {w.buttons[2], {}}});
+    QTest::mouseClick(w.buttons[1], Qt::LeftButton);
+    QTest::mouseClick(w.buttons[0], Qt::LeftButton);
+    QTest::mouseClick(w.buttons[2], Qt::LeftButton); // no action
+    w.runCommand(2);
+    w.runCommand(1); // an index with no button still runs
+    w.runCommand(4);
+    w.runCommand(-1);
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("save"), QStringLiteral("add"), QStringLiteral("save"), QStringLiteral("hidden")}));
+}
+
+TEST(VoucherWindow, SignaturesAreNamedAsTheirControlsAndWrittenBold)
+{
+    Window w;
+    QLabel* labels[3];
+    QLineEdit* boxes[3];
+    w.makeSignatures(labels, boxes, true);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(labels[i]->objectName(), QStringLiteral("Label4_%1").arg(i));
+        EXPECT_EQ(boxes[i]->objectName(), QStringLiteral("Text3_%1").arg(i));
+        EXPECT_TRUE(labels[i]->font().bold());
+        EXPECT_EQ(labels[i]->font().pointSize(), 9);
+        EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("Text3_%1").arg(i)), boxes[i]);
+    }
 }
