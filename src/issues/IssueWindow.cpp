@@ -106,11 +106,7 @@ FormLLDTX::FormLLDTX(Shell& shell, const IssueWindowKind& kind)
 {
     makeControls();
     setModeLabel(Label5);
-    setControl(VoucherControl::Header, Frame2);
-    setControl(VoucherControl::Add, Command9);
-    setControl(VoucherControl::Save, Command1);
-    setControl(VoucherControl::Modify, Command8);
-    setControl(VoucherControl::Delete, Command5);
+    setControls({.header = Frame2, .add = Command9, .save = Command1, .modify = Command8, .remove = Command5});
     setLines(grid_, *editing_, MFGM, [this] { grid_.startNew(); });
     setMonthEndGate([this] { return monthEndGateOpen(shell_.session(), this); });
     // The stocked-material picker writes a chosen material into the current line.

@@ -71,9 +71,7 @@ FormLLTHDTX::FormLLTHDTX(Shell& shell, const UnitReturnKind& kind)
     layOut();
     connectControls();
     setModeLabel(Label5);
-    setControl(VoucherControl::Save, Command1);
-    setControl(VoucherControl::Modify, Command6);
-    setControl(VoucherControl::Delete, Command7);
+    setControls({.save = Command1, .modify = Command6, .remove = Command7});
     initialise();
 }
 

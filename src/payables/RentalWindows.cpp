@@ -111,10 +111,7 @@ Forzl::Forzl(Shell& shell)
 {
     makeControls();
     connectControls();
-    setControl(C::Add, Command1[0]);
-    setControl(C::Save, Command1[1]);
-    setControl(C::Modify, Command1[2]);
-    setControl(C::Delete, Command1[3]);
+    setControls({.add = Command1[0], .save = Command1[1], .modify = Command1[2], .remove = Command1[3]});
     DTP->setDate(shell_.session().clock.today());
     fillNames();
     clearLines();
@@ -368,10 +365,7 @@ Forhz::Forhz(Shell& shell)
 {
     makeControls();
     connectControls();
-    setControl(C::Add, Command1[0]);
-    setControl(C::Save, Command1[1]);
-    setControl(C::Modify, Command1[2]);
-    setControl(C::Delete, Command1[3]);
+    setControls({.add = Command1[0], .save = Command1[1], .modify = Command1[2], .remove = Command1[3]});
     step(VoucherStep::Reset);
     DTPicker1->setDate(shell_.session().clock.today());
 }

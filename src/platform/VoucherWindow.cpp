@@ -52,6 +52,15 @@ VoucherWindow::VoucherWindow(const QString& objectName, const QString& caption, 
 {
 }
 
+void VoucherWindow::setControls(const Controls& c)
+{
+    controls_[size_t(C::Header)] = c.header;
+    controls_[size_t(C::Add)] = c.add;
+    controls_[size_t(C::Save)] = c.save;
+    controls_[size_t(C::Modify)] = c.modify;
+    controls_[size_t(C::Delete)] = c.remove;
+}
+
 void VoucherWindow::setLines(GridController& grid, GridAdapter& adapter, QTableWidget* table,
                              std::function<void()> emptyLines)
 {

@@ -136,7 +136,14 @@ protected:
 
     // The pieces the base works on, given once the window has made them.
     void setModeLabel(QLabel* label) { modeLabel_ = label; }
-    void setControl(VoucherControl control, QWidget* widget) { controls_[size_t(control)] = widget; }
+    struct Controls {
+        QWidget* header = nullptr;
+        QWidget* add = nullptr;
+        QWidget* save = nullptr;
+        QWidget* modify = nullptr;
+        QWidget* remove = nullptr; // 删除
+    };
+    void setControls(const Controls& controls);
     // The grid a line is deleted from; emptyLines leaves the one empty line of a new voucher.
     void setLines(GridController& grid, GridAdapter& adapter, QTableWidget* table, std::function<void()> emptyLines);
     // The check that a month-end close exists; the window closes when it does not.

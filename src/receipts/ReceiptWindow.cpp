@@ -148,11 +148,7 @@ ReceiptVoucherWindow::ReceiptVoucherWindow(Shell& shell, const ReceiptWindowKind
     layOut();
     connectControls();
     setModeLabel(Label5);
-    setControl(VoucherControl::Header, Frame3);
-    setControl(VoucherControl::Add, Command1[6]);
-    setControl(VoucherControl::Save, Command1[5]);
-    setControl(VoucherControl::Modify, Command1[4]);
-    setControl(VoucherControl::Delete, Command1[3]);
+    setControls({.header = Frame3, .add = Command1[6], .save = Command1[5], .modify = Command1[4], .remove = Command1[3]});
     setLines(grid_, *editing_, MFG, [this] { grid_.startNew(); });
     setMonthEndGate([this] { return monthEndGateOpen(shell_.session(), this); });
     // The material picker writes a chosen material into the current line.

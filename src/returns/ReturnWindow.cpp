@@ -122,9 +122,7 @@ ReturnVoucherWindow::ReturnVoucherWindow(Shell& shell, const ReturnWindowKind& k
     layOut();
     connectControls();
     setModeLabel(Label5);
-    setControl(VoucherControl::Save, Command1[5]);
-    setControl(VoucherControl::Modify, Command1[4]);
-    setControl(VoucherControl::Delete, Command1[3]);
+    setControls({.save = Command1[5], .modify = Command1[4], .remove = Command1[3]});
     Form_Load();
 }
 

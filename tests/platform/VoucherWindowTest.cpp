@@ -51,11 +51,7 @@ public:
         editor = new CellEditor(table);
         adapter = new GridAdapter(lines, table, editor);
         setModeLabel(label);
-        setControl(C::Header, header);
-        setControl(C::Add, buttons[0]);
-        setControl(C::Save, buttons[1]);
-        setControl(C::Modify, buttons[2]);
-        setControl(C::Delete, buttons[3]);
+        setControls({.header = header, .add = buttons[0], .save = buttons[1], .modify = buttons[2], .remove = buttons[3]});
         setLines(lines, *adapter, table, [this] { lines.startNew(); });
     }
 
