@@ -104,25 +104,12 @@ class VoucherWindow : public WorkWindow {
     Q_OBJECT
 public:
     VoucherMode mode() const { return mode_; }
-    const VoucherSteps& steps() const { return steps_; }
 
     // The caption of signature i (0 to 2) under a voucher of the receipt side (receipts and
     // returns to suppliers) or the issue side (issues and returns from units): items 1, 3, 5
     // or 2, 4, 6 of the slip captions, the usual caption where there is none, then "：".
     enum class SignatureSide { Receipt, Issue };
     static QString signatureCaption(const QStringList& slipCaptions, SignatureSide side, int i);
-
-    // The window's command buttons, each with what it does; a button may be null where the
-    // window has none at an index. A click runs the action, as runCommand(index) does.
-    struct Command {
-        QPushButton* button;
-        std::function<void()> action;
-    };
-    void setCommands(std::vector<Command> commands);
-    void runCommand(int index);
-    // The three signatures under the lines: the captions Label4_0 to Label4_2 in bold 9-point
-    // 宋体 and the boxes Text3_0 to Text3_2, which select their text on focus when asked.
-    void makeSignatures(QLabel* (&labels)[3], QLineEdit* (&boxes)[3], bool selectOnFocus);
 
     // A table of voucher lines: no row header, its cells edited only through the floating
     // editor, one cell selected at a time.
@@ -148,6 +135,18 @@ protected:
     void setLines(GridController& grid, GridAdapter& adapter, QTableWidget* table, std::function<void()> emptyLines);
     // The check that a month-end close exists; the window closes when it does not.
     void setMonthEndGate(std::function<bool()> gateOpen) { gate_ = std::move(gateOpen); }
+
+    // The window's command buttons, each with what it does; a button may be null where the
+    // window has none at an index. A click runs the action, as runCommand(index) does.
+    struct Command {
+        QPushButton* button;
+        std::function<void()> action;
+    };
+    void setCommands(std::vector<Command> commands);
+    void runCommand(int index);
+    // The three signatures under the lines: the captions Label4_0 to Label4_2 in bold 9-point
+    // 宋体 and the boxes Text3_0 to Text3_2, which select their text on focus when asked.
+    void makeSignatures(QLabel* (&labels)[3], QLineEdit* (&boxes)[3], bool selectOnFocus);
 
     // Runs the action whenever the lines scroll either way, so that no floating control stays
     // over a cell that scrolled away.
