@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "common/Database.h"
 #include "common/DateText.h"
+#include "common/NumberFormat.h"
 #include "common/Session.h"
 #include "directinout/FrmZjzcjg.h"
 #include "platform/Buttons.h"
@@ -22,11 +23,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -57,7 +56,16 @@ private:
 namespace {
 
 // A figure as the database holds it, in its plain decimal form, never rounded.
-QString plain(const QVariant& v) { return v.isNull() ? QString() : QString::number(v.toDouble(), 'g', 15); }
+QString plain(const QVariant& v) { return v.isNull() ? QString() : plainText(v.toDouble()); }
+
+// A voucher shown keeps its caption; 查询 writes "凭证浏览" over what the window holds.
+VoucherSteps directSteps()
+{
+    VoucherSteps steps = VoucherSteps::usual();
+    steps[VoucherStep::Show].caption.reset();
+    steps[VoucherStep::List].mode.reset();
+    return steps;
+}
 
 // The slip of one side: a page for each page number of its rows (they come in page order), the
 // heading of its first line, its parent category and its amount total.
@@ -94,7 +102,8 @@ SlipDocument slipDocument(const SlipRun& run, const QString& kind, const QString
         }
         page.lines.push_back({false, r.code, r.name, r.spec, r.unit, plain(r.price), plain(r.qty), plain(r.amount), r.certificate});
         total += r.amount.toDouble();
-        page.total = QString::number(total, 'g', 15);
+        // The amounts were stored rounded to at most four decimals, and so is their sum.
+        page.total = plainText(roundDecimals(total, 4));
     }
     if (doc.pages.empty()) {
         // A voucher without lines prints one page of blank lines.
@@ -111,7 +120,8 @@ SlipDocument slipDocument(const SlipRun& run, const QString& kind, const QString
 } // namespace
 
 FrmZjzc::FrmZjzc(Shell& shell)
-    : WorkWindow(QStringLiteral("FrmZjzc"), QStringLiteral("材料直进直出凭单填制"), QStringLiteral("直进直出")),
+    : VoucherWindow(QStringLiteral("FrmZjzc"), QStringLiteral("材料直进直出凭单填制"), QStringLiteral("直进直出"),
+                    directSteps()),
       shell_(shell),
       grid_(shell.session().MoneyFormat, shell.session().QtyFormat,
             [&session = shell.session()](const QString& code) -> std::optional<QString> {
@@ -126,6 +136,10 @@ FrmZjzc::FrmZjzc(Shell& shell)
 {
     makeControls();
     connectControls();
+    setModeLabel(Label5);
+    setControls({.header = Frame3, .add = Command1[6], .save = Command1[5], .modify = Command1[4], .remove = Command1[3]});
+    setLines(grid_, *editing_, MFG, [this] { grid_.startNew(); });
+    setMonthEndGate([this] { return monthEndGateOpen(shell_.session(), this); });
     pickLine_ = std::make_unique<ControllerLineTarget>(grid_, *editing_, MFG, Text2, Command2);
     Pickers::of(shell_).attachMaterialLine(MaterialCaller::DirectInOut, this, pickLine_.get());
     Pickers::of(shell_).attachSupplierBoxes(SupplierSelector::DirectInOut, this, pickSupplier_.get());
@@ -214,9 +228,7 @@ void FrmZjzc::makeControls()
         MFG->setColumnHidden(c, c <= G::PlannedFlag);
         MFG->setColumnWidth(c, twips(1050));
     }
-    MFG->verticalHeader()->hide();
-    MFG->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    MFG->setSelectionMode(QAbstractItemView::SingleSelection);
+    setUpLineTable(MFG);
     Text2 = new CellEditor(MFG);
     Text2->setObjectName(QStringLiteral("Text2"));
     Combo1 = makeNamed<QComboBox>(MFG->viewport(), QStringLiteral("Combo1"));
@@ -241,8 +253,18 @@ void FrmZjzc::makeControls()
 
 void FrmZjzc::connectControls()
 {
-    for (int i = 0; i < 8; ++i)
-        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    setCommands({{Command1[0], [this] { closeWindow(); }},
+                 {Command1[1], [this] { printSlips(); }},
+                 {Command1[2],
+                  [this] {
+                      if (monthEndGatePassed())
+                          load();
+                  }},
+                 {Command1[3], [this] { deleteLine(); }},
+                 {Command1[4], [this] { modify(); }},
+                 {Command1[5], [this] { save(); }},
+                 {Command1[6], [this] { startNew(); }},
+                 {Command1[7], [this] { listVouchers(); }}});
     connect(Command2, &QToolButton::clicked, this, [this] { Pickers::showMaterialPicker(shell_, MaterialCaller::DirectInOut); });
     connect(Command3, &QToolButton::clicked, this, [this] { Pickers::showSupplierPicker(shell_, SupplierSelector::DirectInOut); });
     connect(Command4, &QToolButton::clicked, this, [this] { Pickers::showUnitPicker(shell_, UnitSelector::DirectInOut); });
@@ -260,8 +282,7 @@ void FrmZjzc::connectControls()
             MFG->setCurrentCell(MFG->currentRow(), G::Spec);
         Command2->hide();
     };
-    connect(MFG->verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
-    connect(MFG->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+    whenLinesScroll(MFG, scrolled);
 }
 
 bool FrmZjzc::allowed(const QString& command)
@@ -296,7 +317,6 @@ void FrmZjzc::load()
     }
     for (QComboBox* box : {Combo2, Combo3, ComboBox3, ComboBox4})
         box->setEditText(QString());
-    Frame3->setEnabled(false);
     MaskEdBox1->setText(dateText(shell_.session().clock.today()));
     for (QLineEdit* box : {ComboBox1, ComboBox2, TextBox1[1], TextBox1[2], TextBox1[3], TextBox1[4]})
         box->clear();
@@ -305,59 +325,27 @@ void FrmZjzc::load()
     if (!lists.done() || !next.done())
         report(QStringLiteral("直进直出资料无法读取："), next.done() ? lists.message : next.message);
 
-    grid_.setEditing(false);
+    step(VoucherStep::Reset);
     grid_.clear();
     editing_->close();
     editing_->showRows();
-    Command1[5]->setEnabled(false);
-    Command1[4]->setEnabled(false);
-    Command1[3]->setEnabled(false);
     // Slips print once slip printing is part of the program.
     Command1[1]->setEnabled(shell_.hasSlipPrinting());
     CBD->hide();
     CBD->setChecked(false);
-    mode_ = 0;
     proposedReceipt_.clear();
     proposedIssue_.clear();
     shell_.session().VoucherKind.clear();
 }
 
-void FrmZjzc::Command1_Click(int index)
-{
-    switch (index) {
-    case 0: closeWindow(); return;
-    case 1: printSlips(); return;
-    case 2:
-        if (!monthEndGateOpen(shell_.session(), this)) {
-            closeWindow();
-            return;
-        }
-        load();
-        return;
-    case 3: deleteLine(); return;
-    case 4: modify(); return;
-    case 5: save(); return;
-    case 6: startNew(); return;
-    case 7: listVouchers(); return;
-    default: return;
-    }
-}
+void FrmZjzc::Command1_Click(int index) { runCommand(index); }
 
 void FrmZjzc::deleteLine()
 {
-    const int row = MFG->currentRow();
-    if (row < 0 || row >= grid_.rowCount())
+    if (deleteCurrentLine() == LineDeletion::NoLine)
         return;
-    const QString question = QStringLiteral("你确实要删除第 %1 记录吗？").arg(row + 1);
-    if (Msg::show(this, question, MsgIcon::None, MsgButtons::YesNo, QStringLiteral("删除窗口")) == MsgAnswer::Yes) {
-        editing_->close();
-        if (grid_.rowCount() == 1)
-            grid_.startNew();
-        else
-            grid_.removeRow(row);
-        editing_->showRows();
-    }
     Text2->dismiss();
+    // Without a material left, the supplier and the unit go too.
     if (grid_.cell(0, G::Code).isEmpty()) {
         for (QLineEdit* box : {ComboBox2, TextBox1[4], ComboBox1, TextBox1[3]})
             box->clear();
@@ -366,15 +354,12 @@ void FrmZjzc::deleteLine()
 
 void FrmZjzc::modify()
 {
-    Frame3->setEnabled(true);
-    Label5->setText(QStringLiteral("凭证修改"));
-    if (Label3->text().isEmpty())
+    if (Label3->text().isEmpty()) {
+        Frame3->setEnabled(true);
+        showModeCaption(QStringLiteral("凭证修改"));
         return;
-    mode_ = 2;
-    grid_.setEditing(true);
-    Command1[4]->setEnabled(false);
-    Command1[5]->setEnabled(true);
-    Command1[3]->setEnabled(false);
+    }
+    step(VoucherStep::Modify);
     Command2->setEnabled(true);
 }
 
@@ -387,10 +372,7 @@ bool FrmZjzc::startNew()
         return false;
     }
     Text2->dismiss();
-    Label5->setText(QStringLiteral("凭证新增"));
-    mode_ = 1;
-    grid_.setEditing(true);
-    Frame3->setEnabled(true);
+    step(VoucherStep::Start);
     editing_->close();
     grid_.startNew();
     editing_->showRows();
@@ -403,10 +385,7 @@ bool FrmZjzc::startNew()
     ComboBox2->clear();
     CBD->hide();
     CBD->setChecked(false);
-    Command1[5]->setEnabled(true);
-    Command1[4]->setEnabled(false);
     Label3->setText(QString::number(next.detail.systemNumber));
-    Command1[3]->setEnabled(true);
     proposedReceipt_ = next.detail.receiptNumber;
     proposedIssue_ = next.detail.issueNumber;
     Combo2->setEditText(proposedReceipt_);
@@ -439,8 +418,7 @@ void FrmZjzc::save()
     editing_->close();
     Text2->clear();
     DirectInOutBook book(shell_.session());
-    DirectOutcome saved;
-    if (mode_ == 1) {
+    if (mode() == VoucherMode::New) {
         // Before the first receipt of the set the operator learns that the opening balances close.
         const auto any = book.hasReceipts();
         if (!told(any, QStringLiteral("直进直出单未保存：")))
@@ -448,17 +426,14 @@ void FrmZjzc::save()
         if (!any.detail && Msg::show(this, DirectInOutBook::firstReceiptQuestion(), MsgIcon::Exclamation,
                                      MsgButtons::YesNo) != MsgAnswer::Yes)
             return;
-        saved = book.saveNew(voucherInput());
-    } else if (mode_ == 2) {
-        if (CBD->isChecked()) {
-            Msg::show(this, DirectInOutBook::postedMessage(), MsgIcon::Exclamation);
-            return;
-        }
-        saved = book.saveModified(Label3->text().toLongLong(), voucherInput());
-    } else {
-        return;
     }
-    if (!told(saved, QStringLiteral("直进直出单未保存：")))
+    if (!saveByMode([&] { return book.saveNew(voucherInput()); },
+                    [&] {
+                        if (CBD->isChecked())
+                            return DirectOutcome::refused(DirectInOutBook::postedMessage());
+                        return book.saveModified(Label3->text().toLongLong(), voucherInput());
+                    },
+                    QStringLiteral("直进直出单未保存：")))
         return;
     load();
     startNew();
@@ -466,7 +441,7 @@ void FrmZjzc::save()
 
 void FrmZjzc::listVouchers()
 {
-    Label5->setText(QStringLiteral("凭证浏览"));
+    step(VoucherStep::List);
     const auto lines = DirectInOutBook(shell_.session()).monthList(shell_.session().clock.today());
     FrmZjzcjg* list = FrmZjzcjg::showList(shell_);
     if (list)
@@ -475,11 +450,8 @@ void FrmZjzc::listVouchers()
         return;
     list->addRows(lines.detail);
     // 修改 and 删除 follow the last voucher listed.
-    if (!lines.detail.empty()) {
-        const bool posted = lines.detail.back().posted;
-        Command1[3]->setEnabled(!posted);
-        Command1[4]->setEnabled(!posted);
-    }
+    if (!lines.detail.empty())
+        allowChanges(!lines.detail.back().posted);
 }
 
 void FrmZjzc::CBD_MouseUp()
@@ -504,9 +476,7 @@ void FrmZjzc::loadForBrowse(qint64 systemNumber, const QString& /*kind*/, bool m
         return;
     const DirectVoucher& v = voucher.detail;
     editing_->close();
-    mode_ = 0;
-    grid_.setEditing(false);
-    Command1[5]->setEnabled(false);
+    step(VoucherStep::Show);
     MaskEdBox1->setText(v.date);
     Combo2->setEditText(v.receiptNumber);
     Combo3->setEditText(v.issueNumber);
@@ -520,12 +490,8 @@ void FrmZjzc::loadForBrowse(qint64 systemNumber, const QString& /*kind*/, bool m
     ComboBox4->setEditText(v.building);
     Label3->setText(QString::number(v.systemNumber));
     CBD->show();
-    CBD->setChecked(v.posted);
-    CBD->setText(v.posted ? QStringLiteral("已记账") : QStringLiteral("未记账"));
-    CBD->setEnabled(!v.posted);
-    const bool changeable = mayChange && !v.posted;
-    Command1[3]->setEnabled(changeable);
-    Command1[4]->setEnabled(changeable);
+    showPostedState(CBD, v.posted);
+    allowChanges(mayChange && !v.posted);
     grid_.load(v);
     editing_->showRows();
 }

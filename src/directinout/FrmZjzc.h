@@ -2,7 +2,7 @@
 #include "directinout/DirectInOutBook.h"
 #include "directinout/DirectInOutGrid.h"
 #include "platform/VoucherEntry.h"
-#include "platform/WorkWindow.h"
+#include "platform/VoucherWindow.h"
 
 #include <memory>
 
@@ -25,7 +25,7 @@ class Shell;
 // consuming unit, the date, invoice, cheque, construction part and building; the line grid; add,
 // save, modify, delete a line, restore, list the month's vouchers; the posting toggle over the
 // posting button. EntryMode 0 shows a voucher or none, 1 enters a new one, 2 changes one.
-class FrmZjzc : public WorkWindow, public VoucherEntryWindow {
+class FrmZjzc : public VoucherWindow, public VoucherEntryWindow {
     Q_OBJECT
 public:
     static QString voucherKind() { return QStringLiteral("直进直出"); }
@@ -33,7 +33,7 @@ public:
     explicit FrmZjzc(Shell& shell);
     ~FrmZjzc() override;
 
-    int EntryMode() const { return mode_; }
+    int EntryMode() const { return int(mode()); }
     const DirectInOutGrid& grid() const { return grid_; }
 
     // The window's reset: no voucher, the header locked, the next system number.
@@ -82,11 +82,11 @@ private:
     void listVouchers();
     void printSlips();
     DirectVoucherInput voucherInput() const;
+    void setLinesEditable(bool editable) override { grid_.setEditing(editable); }
 
     Shell& shell_;
     DirectInOutGrid grid_;
     GridAdapter* editing_ = nullptr;
-    int mode_ = 0;
     QString proposedReceipt_, proposedIssue_;
     std::unique_ptr<ControllerLineTarget> pickLine_;
     std::unique_ptr<PickSupplier> pickSupplier_;

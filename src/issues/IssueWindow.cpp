@@ -4,6 +4,7 @@
 
 #include "common/Clock.h"
 #include "common/Database.h"
+#include "common/NumberFormat.h"
 #include "common/Session.h"
 #include "issues/FormPDCX.h"
 #include "platform/Buttons.h"
@@ -23,11 +24,9 @@
 #include <QDateEdit>
 #include <QFrame>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -47,16 +46,15 @@ IssueWindowKind makeKind(int code, const char* kind, const char* window, const c
             QString::fromUtf8(heading)};
 }
 
-QString shownTotal(double total)
+// The usual steps; the window empty still offers 增加, and 查询 shuts the header.
+VoucherSteps issueSteps()
 {
-    // The total of a stored voucher (its lines rounded one by one) without trailing zeros, and
-    // never in exponent form however large it is.
-    QString text = QString::number(total, 'f', 4);
-    while (text.endsWith(u'0'))
-        text.chop(1);
-    if (text.endsWith(u'.'))
-        text.chop(1);
-    return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
+    VoucherSteps steps = VoucherSteps::usual();
+    steps[VoucherStep::Reset].on({VoucherControl::Add});
+    steps[VoucherStep::Show].on({VoucherControl::Add});
+    steps[VoucherStep::List] = {};
+    steps[VoucherStep::List].off({VoucherControl::Header});
+    return steps;
 }
 } // namespace
 
@@ -86,7 +84,7 @@ private:
 };
 
 FormLLDTX::FormLLDTX(Shell& shell, const IssueWindowKind& kind)
-    : WorkWindow(kind.windowName, kind.caption, QStringLiteral("出库业务")), shell_(shell), kind_(kind),
+    : VoucherWindow(kind.windowName, kind.caption, QStringLiteral("出库业务"), issueSteps()), shell_(shell), kind_(kind),
       grid_(
           shell.session().MoneyFormat, shell.session().QtyFormat,
           [&session = shell.session()](const QString& code) -> std::optional<QString> {
@@ -107,6 +105,10 @@ FormLLDTX::FormLLDTX(Shell& shell, const IssueWindowKind& kind)
       pickUnit_(std::make_unique<PickUnit>(*this))
 {
     makeControls();
+    setModeLabel(Label5);
+    setControls({.header = Frame2, .add = Command9, .save = Command1, .modify = Command8, .remove = Command5});
+    setLines(grid_, *editing_, MFGM, [this] { grid_.startNew(); });
+    setMonthEndGate([this] { return monthEndGateOpen(shell_.session(), this); });
     // The stocked-material picker writes a chosen material into the current line.
     pickLine_ = std::make_unique<ControllerLineTarget>(grid_, *editing_, MFGM, Text2, Command2);
     connectControls();
@@ -211,9 +213,7 @@ void FormLLDTX::makeControls()
         if (width > 0)
             MFGM->setColumnWidth(c, twips(width));
     }
-    MFGM->verticalHeader()->hide();
-    MFGM->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    MFGM->setSelectionMode(QAbstractItemView::SingleSelection);
+    setUpLineTable(MFGM);
 
     // The floating controls lie over the grid's cells, so they are children of its viewport.
     Text2 = new CellEditor(MFGM);
@@ -223,14 +223,10 @@ void FormLLDTX::makeControls()
     Command2->setText(QStringLiteral("…"));
     editing_ = new GridAdapter(grid_, MFGM, Text2, Command2, Combo4);
 
-    // The issue side's signatures are lines 2, 4 and 6 of the slip captions.
-    const QStringList& captions = shell_.session().VoucherCaptions;
-    const QString defaults[3] = {QStringLiteral("主    管"), QStringLiteral("材料会计"), QStringLiteral("领 料 人")};
     const int labels[3] = {4, 3, 2}, lefts[3] = {240, 3600, 6960};
     Label4[1] = nullptr;
     for (int i = 0; i < 3; ++i) {
-        const int item = 1 + i * 2;
-        const QString text = (item < captions.size() ? captions.at(item) : defaults[i]) + QStringLiteral("：");
+        const QString text = signatureCaption(shell_.session().VoucherCaptions, SignatureSide::Issue, i);
         Label4[labels[i]] = make<QLabel>(QStringLiteral("Label4_%1").arg(labels[i]), text);
         Label4[labels[i]]->adjustSize();
         Label4[labels[i]]->move(twips(lefts[i]), twips(6000));
@@ -290,21 +286,13 @@ void FormLLDTX::connectControls()
     });
     // A floating control is never left over a cell that scrolled away.
     auto scrolled = [this] { editing_->close(); };
-    connect(MFGM->verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
-    connect(MFGM->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+    whenLinesScroll(MFGM, scrolled);
 }
 
 void FormLLDTX::closeEvent(QCloseEvent* event)
 {
     Pickers::closePicker(shell_, PickerWindow::StockedMaterial);
     WorkWindow::closeEvent(event);
-}
-
-void FormLLDTX::setMode(Mode mode, const QString& caption)
-{
-    mode_ = mode;
-    grid_.setEditing(mode == Mode::New || mode == Mode::Modify);
-    Label5->setText(caption);
 }
 
 void FormLLDTX::load()
@@ -327,8 +315,7 @@ void FormLLDTX::load()
     }
 
     // The mode caption stays; the window shows nothing to edit until 增加 or a list.
-    mode_ = Mode::Browse;
-    grid_.setEditing(false);
+    step(VoucherStep::Reset);
     grid_.clear();
     editing_->close();
     editing_->showRows();
@@ -337,12 +324,7 @@ void FormLLDTX::load()
     Text3->clear();
     Text6->clear();
     Command2->setEnabled(true);
-    Command9->setEnabled(true);
     Command12->setEnabled(true);
-    Command1->setEnabled(false);
-    Command5->setEnabled(false);
-    Command8->setEnabled(false);
-    Frame2->setEnabled(false);
     Command10->setEnabled(true);
     // Posting and slips belong to other parts of the program; they open once those are there.
     Command6->setEnabled(shell_.hasWindow(issuePostingWindow(kind_.code)));
@@ -351,11 +333,8 @@ void FormLLDTX::load()
 
 void FormLLDTX::restore()
 {
-    if (!monthEndGateOpen(shell_.session(), this)) {
-        closeWindow();
-        return;
-    }
-    load();
+    if (monthEndGatePassed())
+        load();
 }
 
 void FormLLDTX::startNew()
@@ -365,11 +344,7 @@ void FormLLDTX::startNew()
         report(QStringLiteral("单据编号无法读取，不能增加凭证："), next.message);
         return;
     }
-    setMode(Mode::New, QStringLiteral("凭证新增"));
-    Command8->setEnabled(false);
-    Command5->setEnabled(true);
-    Command1->setEnabled(true);
-    Frame2->setEnabled(true);
+    step(VoucherStep::Start);
     editing_->close();
     grid_.startNew();
     editing_->showRows();
@@ -399,19 +374,12 @@ IssueVoucherInput FormLLDTX::voucherInput() const
 
 void FormLLDTX::save()
 {
-    if (mode_ != Mode::New && mode_ != Mode::Modify)
+    if (mode() == Mode::Browse)
         return;
     editing_->commit();
     editing_->close();
-    const IssueOutcome saved = mode_ == Mode::New
-                                   ? IssueBook(shell_.session()).saveNew(voucherInput())
-                                   : IssueBook(shell_.session()).saveModified(Text6->text().trimmed().toLongLong(), voucherInput());
-    if (saved.hasFailed()) {
-        report(QStringLiteral("出库单未保存："), saved.message);
-        return;
-    }
-    if (saved.wasRefused()) {
-        // Each refusal under the caption of its own box; the window keeps every entry.
+    // Each refusal under the caption of its own box; the window keeps every entry.
+    auto refused = [this](const IssueOutcome& saved) {
         using R = IssueSaved::Refusal;
         switch (saved.detail.refusal) {
         case R::Unit:
@@ -419,19 +387,18 @@ void FormLLDTX::save()
         case R::NoVoucher: Msg::show(this, saved.message, MsgIcon::None, MsgButtons::Ok, QStringLiteral("提示窗口！！！")); break;
         default: Msg::show(this, saved.message, MsgIcon::Exclamation); break;
         }
+    };
+    if (!saveByMode([this] { return IssueBook(shell_.session()).saveNew(voucherInput()); },
+                    [this] { return IssueBook(shell_.session()).saveModified(Text6->text().trimmed().toLongLong(), voucherInput()); },
+                    QStringLiteral("出库单未保存："), refused))
         return;
-    }
     load();
     startNew();
 }
 
 void FormLLDTX::modify()
 {
-    setMode(Mode::Modify, QStringLiteral("凭证修改"));
-    Command5->setEnabled(false);
-    Command1->setEnabled(true);
-    Frame2->setEnabled(true);
-    Command8->setEnabled(false);
+    step(VoucherStep::Modify);
     editing_->close();
     Command2->setEnabled(true);
     // The stocked-material picker adds a material through the empty line kept at the end.
@@ -443,22 +410,13 @@ void FormLLDTX::modify()
 
 void FormLLDTX::deleteLine()
 {
-    const int row = MFGM->currentRow();
-    if (row >= 0 && row < grid_.rowCount()) {
-        const QString question = QStringLiteral("你确实要删除第 %1 记录吗？").arg(row + 1);
-        if (Msg::show(this, question, MsgIcon::None, MsgButtons::YesNo, QStringLiteral("删除窗口")) == MsgAnswer::Yes) {
-            editing_->close();
-            if (grid_.rowCount() == 1)
-                grid_.startNew();
-            else
-                grid_.removeRow(row);
-            editing_->showRows();
-            Text4->setText(grid_.total()); // the removed line's amount leaves the total
-        }
-        if (grid_.cell(0, G::Spec).isEmpty()) {
-            Text1->clear();
-            Text3->clear();
-        }
+    const LineDeletion deleted = deleteCurrentLine();
+    if (deleted == LineDeletion::Deleted)
+        Text4->setText(grid_.total()); // the removed line's amount leaves the total
+    // Without a material left, the unit goes too.
+    if (deleted != LineDeletion::NoLine && grid_.cell(0, G::Spec).isEmpty()) {
+        Text1->clear();
+        Text3->clear();
     }
     editing_->close();
 }
@@ -466,7 +424,7 @@ void FormLLDTX::deleteLine()
 void FormLLDTX::listVouchers()
 {
     editing_->close();
-    Frame2->setEnabled(false);
+    step(VoucherStep::List);
     FormPDCX* list = FormPDCX::showList(shell_, kind_.code);
     if (!list)
         return;
@@ -483,13 +441,8 @@ void FormLLDTX::loadForBrowse(qint64 systemNumber, const QString& kind, bool may
     if (kind != kind_.kind)
         return; // the shell routes each kind to its own window
     const auto voucher = IssueBook(shell_.session()).load(systemNumber, kind_.code);
-    if (!voucher.done()) {
-        if (voucher.hasFailed())
-            report(QStringLiteral("出库单无法打开："), voucher.message);
-        else
-            Msg::show(this, voucher.message, MsgIcon::Exclamation);
+    if (!told(voucher, QStringLiteral("出库单无法打开：")))
         return;
-    }
     const IssueVoucher& v = voucher.detail;
     editing_->close();
     Combo1->setEditText(v.voucherNumber);
@@ -501,23 +454,14 @@ void FormLLDTX::loadForBrowse(qint64 systemNumber, const QString& kind, bool may
     Combo3->setEditText(v.building);
     grid_.load(v);
     editing_->showRows();
-    Text4->setText(shownTotal(v.total));
-    Command1->setEnabled(false);
-    Command5->setEnabled(false);
+    // The total as the books summed it, each line rounded: every digit, no exponent.
+    Text4->setText(plainText(v.total));
     Command10->setEnabled(true);
-    Command9->setEnabled(true);
     Command6->setEnabled(shell_.hasWindow(issuePostingWindow(kind_.code)));
-    if (v.posted) {
-        setMode(Mode::Posted, QStringLiteral("已记帐"));
-        Command8->setEnabled(false);
-        Command5->setEnabled(false);
-        Frame2->setEnabled(false);
-    } else {
-        setMode(Mode::Browse, QStringLiteral("凭证浏览"));
-        Command8->setEnabled(mayChange);
-        Command5->setEnabled(mayChange);
-        Frame2->setEnabled(true);
-    }
+    // A posted voucher is browsed under its own caption, its header shut.
+    step(VoucherStep::Show, v.posted ? std::optional<QString>(QStringLiteral("已记帐")) : std::nullopt);
+    allowChanges(mayChange && !v.posted);
+    Frame2->setEnabled(!v.posted);
 }
 
 } // namespace morvane

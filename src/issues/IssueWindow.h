@@ -1,7 +1,7 @@
 #pragma once
 #include "issues/IssueGrid.h"
 #include "platform/VoucherEntry.h"
-#include "platform/WorkWindow.h"
+#include "platform/VoucherWindow.h"
 
 #include <memory>
 
@@ -39,17 +39,16 @@ struct IssueWindowKind {
 
 // The issue voucher window: header, the line grid with its three floating editors, three
 // signatures; add, save, modify, delete a line, post, list the vouchers, restore. Its mode shows
-// in Label5: "凭证新增", "凭证修改", "凭证浏览", "已记帐".
-class FormLLDTX : public WorkWindow, public VoucherEntryWindow {
+// in Label5: "凭证新增", "凭证修改", "凭证浏览", and "已记帐" for a posted voucher browsed.
+class FormLLDTX : public VoucherWindow, public VoucherEntryWindow {
     Q_OBJECT
 public:
-    enum class Mode { Browse, New, Modify, Posted };
+    using Mode = VoucherMode;
 
     FormLLDTX(Shell& shell, const IssueWindowKind& kind);
     ~FormLLDTX() override;
 
     const IssueWindowKind& kind() const { return kind_; }
-    Mode mode() const { return mode_; }
     const IssueGrid& grid() const { return grid_; }
 
     // The window's reset: lists refilled, header and grid emptied, the commands of a window
@@ -95,7 +94,7 @@ private:
     class PickUnit;
     void makeControls();
     void connectControls();
-    void setMode(Mode mode, const QString& caption);
+    void setLinesEditable(bool editable) override { grid_.setEditing(editable); }
     void startNew();
     void save();
     void modify();
@@ -109,7 +108,6 @@ private:
     const IssueWindowKind& kind_;
     IssueGrid grid_;
     GridAdapter* editing_ = nullptr;
-    Mode mode_ = Mode::Browse;
     std::unique_ptr<ControllerLineTarget> pickLine_;
     std::unique_ptr<PickUnit> pickUnit_;
 };

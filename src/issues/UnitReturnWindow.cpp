@@ -18,11 +18,9 @@
 #include <QDateEdit>
 #include <QFrame>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTableWidget>
 
 namespace morvane {
@@ -31,6 +29,20 @@ using G = UnitReturnGrid;
 
 namespace {
 const QString kPrompt = QStringLiteral("提示窗口");
+
+// A return is begun from an issue voucher and deleted whole, so 删除 and 修改 open only for a
+// stored return shown; emptying the window leaves its mode as it was.
+VoucherSteps unitReturnSteps()
+{
+    using C = VoucherControl;
+    VoucherSteps steps = VoucherSteps::usual();
+    steps[VoucherStep::Reset].mode.reset();
+    steps[VoucherStep::Reset].keep({C::Header});
+    steps[VoucherStep::Start].off({C::Delete});
+    steps[VoucherStep::Modify].keep({C::Modify, C::Delete});
+    steps[VoucherStep::List].off({C::Save});
+    return steps;
+}
 } // namespace
 
 const UnitReturnKind& UnitReturnKind::requisition()
@@ -52,12 +64,14 @@ const UnitReturnKind& UnitReturnKind::transfer()
 const UnitReturnKind& UnitReturnKind::of(int issueKind) { return issueKind == 1 ? requisition() : transfer(); }
 
 FormLLTHDTX::FormLLTHDTX(Shell& shell, const UnitReturnKind& kind)
-    : WorkWindow(kind.windowName, kind.caption, QStringLiteral("出库退货")), shell_(shell), kind_(kind),
-      grid_(shell.session().MoneyFormat, shell.session().QtyFormat)
+    : VoucherWindow(kind.windowName, kind.caption, QStringLiteral("出库退货"), unitReturnSteps()), shell_(shell),
+      kind_(kind), grid_(shell.session().MoneyFormat, shell.session().QtyFormat)
 {
     makeControls();
     layOut();
     connectControls();
+    setModeLabel(Label5);
+    setControls({.save = Command1, .modify = Command6, .remove = Command7});
     initialise();
 }
 
@@ -107,22 +121,12 @@ void FormLLTHDTX::makeControls()
         if (!hidden)
             MFGM->setColumnWidth(c, twips(1200));
     }
-    MFGM->verticalHeader()->hide();
-    MFGM->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    MFGM->setSelectionMode(QAbstractItemView::SingleSelection);
+    setUpLineTable(MFGM);
     Text1 = new CellEditor(MFGM);
     Text1->setObjectName(QStringLiteral("Text1"));
     editing_ = new GridAdapter(grid_, MFGM, Text1);
 
-    QFont signature(QStringLiteral("宋体"));
-    signature.setPointSize(9);
-    signature.setBold(true);
-    for (int i = 0; i < 3; ++i) {
-        Label4[i] = make<QLabel>(QStringLiteral("Label4_%1").arg(i));
-        Label4[i]->setFont(signature);
-        Text3[i] = make<QLineEdit>(QStringLiteral("Text3_%1").arg(i));
-        SelectAllOnFocus::install(Text3[i]);
-    }
+    makeSignatures(Label4, Text3, true);
 
     CBD = makeButton(this, QStringLiteral("未记账"), QStringLiteral("CBD"));
     CBD->setCheckable(true);
@@ -198,15 +202,7 @@ void FormLLTHDTX::connectControls()
         Text1->clear();
     });
     auto scrolled = [this] { editing_->close(); };
-    connect(MFGM->verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
-    connect(MFGM->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
-}
-
-void FormLLTHDTX::setMode(Mode mode, const QString& caption)
-{
-    mode_ = mode;
-    grid_.setEditing(mode != Mode::Browse);
-    Label5->setText(caption);
+    whenLinesScroll(MFGM, scrolled);
 }
 
 void FormLLTHDTX::initialise()
@@ -214,12 +210,9 @@ void FormLLTHDTX::initialise()
     Session& session = shell_.session();
     DTP1->setDate(session.clock.today());
     DTP2->setDate(session.clock.today());
-    // The issue side's captions are items 2, 4 and 6 of the slip captions.
-    const QString defaults[3] = {QStringLiteral("主    管"), QStringLiteral("材料会计"), QStringLiteral("领 料 人")};
+    // The issue side's captions, read at every reset.
     for (int i = 0; i < 3; ++i) {
-        const int item = i * 2 + 1;
-        Label4[i]->setText((item < session.VoucherCaptions.size() ? session.VoucherCaptions.at(item) : defaults[i]) +
-                           QStringLiteral("："));
+        Label4[i]->setText(signatureCaption(session.VoucherCaptions, SignatureSide::Issue, i));
         Label4[i]->adjustSize();
     }
     Text3[2]->setText(session.signOn.OperatorName);
@@ -237,9 +230,7 @@ void FormLLTHDTX::initialise()
         box->clear();
     CBD->hide();
     CBD->setChecked(false);
-    Command1->setEnabled(false);
-    Command6->setEnabled(false);
-    Command7->setEnabled(false);
+    step(VoucherStep::Reset);
     // Posting and slips belong to other parts of the program; they open once those are there.
     Command9->setEnabled(shell_.hasWindow(unitReturnPostingWindow(kind_.issueKind)));
     Command2->setEnabled(shell_.hasSlipPrinting());
@@ -255,11 +246,8 @@ void FormLLTHDTX::startNew()
         return;
     }
     editing_->close();
-    setMode(Mode::New, QStringLiteral("凭证新增"));
-    Command1->setEnabled(true);
     // A shown return stays shown until an issue voucher is picked, but is no longer the one in hand.
-    Command6->setEnabled(false);
-    Command7->setEnabled(false);
+    step(VoucherStep::Start);
     CBD->hide();
     CBD->setChecked(false);
     Label2->setText(QString::number(next.detail));
@@ -276,10 +264,8 @@ void FormLLTHDTX::startFromIssue(const PostedIssueRow& issue)
     }
     editing_->close();
     // Whatever the window showed, a picked issue voucher starts a new return.
-    if (mode_ != Mode::New) {
-        setMode(Mode::New, QStringLiteral("凭证新增"));
-        Command6->setEnabled(false);
-        Command7->setEnabled(false);
+    if (mode() != Mode::New) {
+        step(VoucherStep::Start);
         CBD->setChecked(false);
         if (const auto next = UnitReturnBook(shell_.session()).nextSystemNumber(); next.done())
             Label2->setText(QString::number(next.detail));
@@ -300,32 +286,22 @@ void FormLLTHDTX::listReturns()
 {
     editing_->close();
     // A shown return is never saved again as a new one: saving waits for 出库查询 or 修改.
-    setMode(Mode::Browse, QStringLiteral("凭证浏览"));
-    Command1->setEnabled(false);
+    step(VoucherStep::List);
     FrmCktkcx::showFor(shell_, kind_.issueKind);
 }
 
 bool FormLLTHDTX::showStored(qint64 systemNumber, bool mayChange, bool fromResults)
 {
     const auto loaded = UnitReturnBook(shell_.session()).load(systemNumber);
-    if (!loaded.done()) {
-        if (loaded.hasFailed())
-            report(QStringLiteral("退货单无法打开："), loaded.message);
-        else
-            Msg::show(this, loaded.message, MsgIcon::Exclamation);
+    if (!told(loaded, QStringLiteral("退货单无法打开：")))
         return false;
-    }
     const UnitReturn& r = loaded.detail;
     editing_->close();
-    setMode(Mode::Browse, QStringLiteral("凭证浏览"));
-    Command1->setEnabled(false);
+    step(VoucherStep::Show);
     // The posted state as stored now, not as a list showed it earlier.
     CBD->hide();
-    CBD->setChecked(r.posted);
-    CBD->setEnabled(!r.posted);
-    CBD->setText(r.posted ? QStringLiteral("已记账") : QStringLiteral("未记账"));
-    Command6->setEnabled(mayChange && !r.posted);
-    Command7->setEnabled(mayChange && !r.posted);
+    showPostedState(CBD, r.posted);
+    allowChanges(mayChange && !r.posted);
     Label2->setText(QString::number(r.systemNumber));
     if (fromResults) {
         DTP1->setDate(parseDate(r.date));
@@ -352,8 +328,7 @@ void FormLLTHDTX::loadForBrowse(qint64 systemNumber, const QString& /*kind*/, bo
 void FormLLTHDTX::modify()
 {
     editing_->close();
-    setMode(Mode::Modify, QStringLiteral("凭证修改"));
-    Command1->setEnabled(true);
+    step(VoucherStep::Modify);
 }
 
 UnitReturnInput FormLLTHDTX::input() const
@@ -377,29 +352,21 @@ void FormLLTHDTX::save()
         return;
     }
     editing_->close();
-    UnitReturnOutcome saved;
-    switch (mode_) {
-    case Mode::New: saved = UnitReturnBook(shell_.session()).saveNew(input()); break;
-    case Mode::Modify:
-        if (CBD->isChecked()) {
-            Msg::show(this, UnitReturnBook::postedChangeMessage(), MsgIcon::Exclamation);
-            return;
-        }
-        saved = UnitReturnBook(shell_.session()).saveModified(Label2->text().toLongLong(), input());
-        break;
-    case Mode::Browse: return;
-    }
-    if (saved.wasRefused()) {
-        if (mode_ == Mode::New)
+    // A new return's refusals come in the prompt box, a changed one's with the exclamation.
+    auto refused = [this](const UnitReturnOutcome& saved) {
+        if (mode() == Mode::New)
             Msg::show(this, saved.message, MsgIcon::None, MsgButtons::Ok, kPrompt);
         else
             Msg::show(this, saved.message, MsgIcon::Exclamation);
+    };
+    if (!saveByMode([this] { return UnitReturnBook(shell_.session()).saveNew(input()); },
+                    [this] {
+                        if (CBD->isChecked())
+                            return UnitReturnOutcome::refused(UnitReturnBook::postedChangeMessage());
+                        return UnitReturnBook(shell_.session()).saveModified(Label2->text().toLongLong(), input());
+                    },
+                    QStringLiteral("退货单未保存："), refused))
         return;
-    }
-    if (saved.hasFailed()) {
-        report(QStringLiteral("退货单未保存："), saved.message);
-        return;
-    }
     initialise();
 }
 
@@ -413,15 +380,8 @@ void FormLLTHDTX::remove()
     if (Msg::show(this, QStringLiteral("您确定要删除该票据吗？"), MsgIcon::Exclamation, MsgButtons::YesNo) != MsgAnswer::Yes)
         return;
     const UnitReturnOutcome removed = UnitReturnBook(shell_.session()).remove(Label2->text().toLongLong());
-    if (removed.wasRefused()) {
-        Msg::show(this, removed.message, MsgIcon::Exclamation);
-        return;
-    }
-    if (removed.hasFailed()) {
-        report(QStringLiteral("退货单未删除："), removed.message);
-        return;
-    }
-    initialise();
+    if (told(removed, QStringLiteral("退货单未删除：")))
+        initialise();
 }
 
 void FormLLTHDTX::post()

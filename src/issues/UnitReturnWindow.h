@@ -1,7 +1,7 @@
 #pragma once
 #include "issues/UnitReturnGrid.h"
 #include "platform/VoucherEntry.h"
-#include "platform/WorkWindow.h"
+#include "platform/VoucherWindow.h"
 
 class QDateEdit;
 class QFrame;
@@ -34,16 +34,16 @@ struct UnitReturnKind {
 // The return-from-unit voucher window: a return started from a posted issue voucher (出库查询),
 // its quantities typed within what is left, saved, shown from the list of returns (查询) or
 // the query results, changed and deleted while unposted. One class for both issue kinds.
-class FormLLTHDTX : public WorkWindow, public VoucherEntryWindow {
+class FormLLTHDTX : public VoucherWindow, public VoucherEntryWindow {
     Q_OBJECT
 public:
-    enum class Mode { Browse = 0, New = 1, Modify = 2 };
+    using Mode = VoucherMode;
 
     FormLLTHDTX(Shell& shell, const UnitReturnKind& kind);
     ~FormLLTHDTX() override;
 
     const UnitReturnKind& kind() const { return kind_; }
-    Mode EntryMode() const { return mode_; }
+    Mode EntryMode() const { return mode(); }
     const UnitReturnGrid& grid() const { return grid_; }
 
     // The reset of the window: dates today, empty header and grid, the next system number.
@@ -83,7 +83,7 @@ private:
     void makeControls();
     void layOut();
     void connectControls();
-    void setMode(Mode mode, const QString& caption);
+    void setLinesEditable(bool editable) override { grid_.setEditing(editable); }
     void startNew();
     void listReturns();
     void modify();
@@ -97,7 +97,6 @@ private:
     const UnitReturnKind& kind_;
     UnitReturnGrid grid_;
     GridAdapter* editing_ = nullptr;
-    Mode mode_ = Mode::Browse;
 };
 
 } // namespace morvane

@@ -16,11 +16,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -46,10 +44,53 @@ QTableWidget* makeGrid(QWidget* parent, const QStringList& headers, int widthTwi
     grid->setHorizontalHeaderLabels(headers);
     for (int c = 0; c < headers.size(); ++c)
         grid->setColumnWidth(c, twips(widthTwips));
-    grid->verticalHeader()->hide();
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    VoucherWindow::setUpLineTable(grid);
     return grid;
+}
+
+using C = VoucherControl;
+
+// A rental window opens ready for a new sheet with nothing yet to save, change or delete;
+// what it shows comes from its list, which opens 修改 and 删除.
+VoucherSteps rentalSteps()
+{
+    VoucherSteps s;
+    s[VoucherStep::Reset].mode = VoucherMode::New;
+    s[VoucherStep::Reset].off({C::Save, C::Modify, C::Delete});
+    s[VoucherStep::Start].mode = VoucherMode::New;
+    s[VoucherStep::Start].on({C::Save});
+    s[VoucherStep::Modify].mode = VoucherMode::Modify;
+    s[VoucherStep::Modify].on({C::Save});
+    s[VoucherStep::List].mode = VoucherMode::Browse;
+    s[VoucherStep::List].on({C::Modify, C::Delete});
+    return s;
+}
+
+// The return window: choosing a rental opens 修改, not 删除; 修改 opens 删除; the list opens
+// the three.
+VoucherSteps rentalReturnSteps()
+{
+    VoucherSteps s = rentalSteps();
+    s[VoucherStep::Start].on({C::Modify}).off({C::Delete});
+    s[VoucherStep::Modify] = {};
+    s[VoucherStep::Modify].mode = VoucherMode::Modify;
+    s[VoucherStep::Modify].on({C::Modify, C::Delete});
+    s[VoucherStep::List].on({C::Save});
+    return s;
+}
+
+// The buttons Command1 down the right side, the first choosing what the sheet holds; index 6
+// is none.
+void makeButtonColumn(VoucherWindow* window, QPushButton* (&buttons)[8], const char* first, int left, int top)
+{
+    const std::pair<int, const char*> captions[] = {{0, first},          {1, "保  存(&S)"}, {2, "修 改(&G)"}, {3, "删 除(&D)"},
+                                                    {4, "恢 复(&R)"}, {5, "查 询(&F)"},  {7, "退 出(&X)"}};
+    buttons[6] = nullptr;
+    for (const auto& [i, caption] : captions) {
+        buttons[i] = makeButton(window, QString::fromUtf8(caption), QStringLiteral("Command1_%1").arg(i));
+        placeTwips(buttons[i], left, top, 1215, 420);
+        top += 560;
+    }
 }
 
 // The window a list loads into, opened anew when it was closed.
@@ -65,17 +106,16 @@ W* openedWindow(Shell& shell, const QString& name)
 // Forzl
 
 Forzl::Forzl(Shell& shell)
-    : WorkWindow(QStringLiteral("Forzl"), QStringLiteral("租 赁 凭 单 添 制")), shell_(shell),
+    : VoucherWindow(QStringLiteral("Forzl"), QStringLiteral("租 赁 凭 单 添 制"), {}, rentalSteps()), shell_(shell),
       grid_(shell.session().MoneyFormat, shell.session().QtyFormat)
 {
     makeControls();
     connectControls();
+    setControls({.add = Command1[0], .save = Command1[1], .modify = Command1[2], .remove = Command1[3]});
     DTP->setDate(shell_.session().clock.today());
-    setMode(1);
     fillNames();
     clearLines();
-    for (int i : {1, 2, 3})
-        Command1[i]->setEnabled(false);
+    step(VoucherStep::Reset);
 }
 
 Forzl::~Forzl() = default;
@@ -134,15 +174,7 @@ void Forzl::makeControls()
     pickLine_ = std::make_unique<ControllerLineTarget>(grid_, *editing_, MFG, Text2, Command2);
     Pickers::of(shell_).attachMaterialLine(MaterialCaller::Rental, this, pickLine_.get());
 
-    const std::pair<int, const char*> buttons[] = {{0, "增   加(&A)"}, {1, "保  存(&S)"}, {2, "修 改(&G)"}, {3, "删 除(&D)"},
-                                                   {4, "恢 复(&R)"},  {5, "查 询(&F)"},  {7, "退 出(&X)"}};
-    Command1[6] = nullptr;
-    int top = 680;
-    for (const auto& [i, caption] : buttons) {
-        Command1[i] = makeButton(this, QString::fromUtf8(caption), QStringLiteral("Command1_%1").arg(i));
-        placeTwips(Command1[i], 9720, top, 1215, 420);
-        top += 560;
-    }
+    makeButtonColumn(this, Command1, "增   加(&A)", 9720, 680);
     setFixedSize(twips(11160), twips(6600));
     placeAtTopLeftOnShow(QSize(twips(11160), twips(6600)));
 }
@@ -166,14 +198,7 @@ void Forzl::connectControls()
         connect(ComboBox1[i], &QComboBox::currentIndexChanged, this,
                 [this, i](int index) { TextBox1[i]->setText(index < 0 ? QString() : ComboBox1[i]->itemData(index).toString()); });
     auto scrolled = [this] { editing_->close(); };
-    connect(MFG->verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
-    connect(MFG->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
-}
-
-void Forzl::setMode(int mode)
-{
-    mode_ = mode;
-    grid_.setEditing(mode != 2);
+    whenLinesScroll(MFG, scrolled);
 }
 
 void Forzl::fillNames()
@@ -221,12 +246,11 @@ void Forzl::proposeNumber()
 
 void Forzl::addVoucher()
 {
-    setMode(1);
+    step(VoucherStep::Start);
     clearLines();
     grid_.appendEmptyRow();
     editing_->showRows();
     MFG->setCurrentCell(0, RentalGrid::Code);
-    Command1[1]->setEnabled(true);
     clearNames();
     proposeNumber();
 }
@@ -256,14 +280,15 @@ void Forzl::save()
         Msg::show(this, RentalBook::noUnitMessage(), MsgIcon::None, MsgButtons::Ok, kPrompt);
         return;
     }
-    if (mode_ != 2) {
+    if (mode() != VoucherMode::Browse) {
         RentalBook book(shell_.session());
         // Only a stored voucher shown is replaced; changing a new one saves it as new, under a
         // number of its own.
-        const bool replacing = mode_ == 3 && loadedVoucher_ != 0 && loadedVoucher_ == TextBox1[2]->text().toLongLong();
-        const RentalOutcome saved = replacing ? book.replaceVoucher(loadedVoucher_, input()) : book.saveVoucher(input());
+        const bool replacing = loadedVoucher_ != 0 && loadedVoucher_ == TextBox1[2]->text().toLongLong();
         // Nothing was written: the window keeps what it shows.
-        if (!told(saved, kSaveFailed))
+        if (!saveByMode([&] { return book.saveVoucher(input()); },
+                        [&] { return replacing ? book.replaceVoucher(loadedVoucher_, input()) : book.saveVoucher(input()); },
+                        kSaveFailed))
             return;
     }
     clearLines();
@@ -287,11 +312,7 @@ void Forzl::remove()
     clearNames();
 }
 
-void Forzl::modify()
-{
-    setMode(3);
-    Command1[1]->setEnabled(true);
-}
+void Forzl::modify() { step(VoucherStep::Modify); }
 
 void Forzl::restore()
 {
@@ -303,10 +324,8 @@ void Forzl::restore()
 void Forzl::query()
 {
     editing_->close();
-    Command1[2]->setEnabled(true);
-    Command1[3]->setEnabled(true);
+    step(VoucherStep::List);
     shell_.session().RentalPickMode = 1;
-    setMode(2);
     shell_.openWindow(QStringLiteral("Fzl"));
 }
 
@@ -341,15 +360,14 @@ void Forzl::showVoucher(const RentalListRow& row)
 // Forhz
 
 Forhz::Forhz(Shell& shell)
-    : WorkWindow(QStringLiteral("Forhz"), QStringLiteral("还租业务处理"), QStringLiteral("还租业务")), shell_(shell),
-      grid_(shell.session().MoneyFormat, shell.session().QtyFormat)
+    : VoucherWindow(QStringLiteral("Forhz"), QStringLiteral("还租业务处理"), QStringLiteral("还租业务"), rentalReturnSteps()),
+      shell_(shell), grid_(shell.session().MoneyFormat, shell.session().QtyFormat)
 {
     makeControls();
     connectControls();
-    setMode(1);
+    setControls({.add = Command1[0], .save = Command1[1], .modify = Command1[2], .remove = Command1[3]});
+    step(VoucherStep::Reset);
     DTPicker1->setDate(shell_.session().clock.today());
-    for (int i : {1, 2, 3})
-        Command1[i]->setEnabled(false);
 }
 
 Forhz::~Forhz() = default;
@@ -401,15 +419,7 @@ void Forhz::makeControls()
     Text2->setObjectName(QStringLiteral("Text2"));
     editing_ = new GridAdapter(grid_, MFG, Text2);
 
-    const std::pair<int, const char*> buttons[] = {{0, "租赁选择(&A)"}, {1, "保  存(&S)"}, {2, "修 改(&G)"}, {3, "删 除(&D)"},
-                                                   {4, "恢 复(&R)"},   {5, "查 询(&F)"},  {7, "退 出(&X)"}};
-    Command1[6] = nullptr;
-    int top = 720;
-    for (const auto& [i, caption] : buttons) {
-        Command1[i] = makeButton(this, QString::fromUtf8(caption), QStringLiteral("Command1_%1").arg(i));
-        placeTwips(Command1[i], 10080, top, 1215, 420);
-        top += 560;
-    }
+    makeButtonColumn(this, Command1, "租赁选择(&A)", 10080, 720);
     setFixedSize(twips(11400), twips(6900));
     placeAtTopLeftOnShow(QSize(twips(11400), twips(6900)));
 }
@@ -432,14 +442,7 @@ void Forhz::connectControls()
         Text2->clear();
     });
     auto scrolled = [this] { editing_->close(); };
-    connect(MFG->verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
-    connect(MFG->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
-}
-
-void Forhz::setMode(int mode)
-{
-    mode_ = mode;
-    grid_.setEditing(mode != 2);
+    whenLinesScroll(MFG, scrolled);
 }
 
 void Forhz::showDays()
@@ -464,8 +467,6 @@ void Forhz::chooseRental()
     editing_->close();
     grid_.clearRows();
     editing_->showRows();
-    Command1[2]->setEnabled(true);
-    Command1[3]->setEnabled(false);
     loadedReturn_ = 0;
     const auto next = RentalBook(shell_.session()).proposeReturnNumber();
     if (next.done())
@@ -473,8 +474,7 @@ void Forhz::chooseRental()
     else
         report(QStringLiteral("还租单据号无法读取："), next.message);
     shell_.session().RentalPickMode = 2;
-    setMode(1);
-    Command1[1]->setEnabled(true);
+    step(VoucherStep::Start);
     shell_.openWindow(QStringLiteral("Fzl"));
     DTPicker1->setDate(shell_.session().clock.today());
 }
@@ -498,26 +498,25 @@ void Forhz::save()
         return;
     }
     editing_->close();
-    if (mode_ != 2) {
+    if (mode() != VoucherMode::Browse) {
         const MsgAnswer answer =
             Msg::show(this, QStringLiteral("您确定要保存本次还租吗?"), MsgIcon::Exclamation, MsgButtons::YesNo);
         if (answer == MsgAnswer::Yes) {
             RentalBook book(shell_.session());
-            RentalOutcome saved;
-            if (mode_ == 1)
-                saved = book.saveReturn(input());
-            else if (loadedReturn_ == 0 || loadedReturn_ != TextBox1[6]->text().toLongLong())
-                saved = RentalOutcome::refused(RentalBook::noRentalMessage());
-            else
-                saved = book.replaceReturn(loadedReturn_, input());
             // Nothing was written: the window keeps what it shows and its mode.
-            if (!told(saved, kSaveFailed))
+            if (!saveByMode([&] { return book.saveReturn(input()); },
+                            [&] {
+                                // Only the stored return shown is replaced.
+                                if (loadedReturn_ == 0 || loadedReturn_ != TextBox1[6]->text().toLongLong())
+                                    return RentalOutcome::refused(RentalBook::noRentalMessage());
+                                return book.replaceReturn(loadedReturn_, input());
+                            },
+                            kSaveFailed))
                 return;
         }
     }
     clearSheet();
-    Command1[2]->setEnabled(false);
-    Command1[3]->setEnabled(false);
+    allowChanges(false);
 }
 
 void Forhz::remove()
@@ -535,19 +534,11 @@ void Forhz::remove()
     clearSheet();
 }
 
-void Forhz::modify()
-{
-    setMode(3);
-    Command1[2]->setEnabled(true);
-    Command1[3]->setEnabled(true);
-}
+void Forhz::modify() { step(VoucherStep::Modify); }
 
 void Forhz::query()
 {
-    setMode(2);
-    Command1[1]->setEnabled(true);
-    Command1[2]->setEnabled(true);
-    Command1[3]->setEnabled(true);
+    step(VoucherStep::List);
     editing_->close();
     shell_.openWindow(QStringLiteral("ForHZCX"));
 }

@@ -1,6 +1,6 @@
 #pragma once
 #include "payables/RentalGrids.h"
-#include "platform/WorkWindow.h"
+#include "platform/VoucherWindow.h"
 
 #include <memory>
 
@@ -20,10 +20,16 @@ class ControllerLineTarget;
 class GridAdapter;
 class Shell;
 
+// The rental windows number their modes 1 new, 2 browse, 3 modify.
+constexpr int rentalModeNumber(VoucherMode mode)
+{
+    return mode == VoucherMode::New ? 1 : mode == VoucherMode::Browse ? 2 : 3;
+}
+
 // The rental voucher window: a lessor, a consuming unit, a date and lines of picked materials
 // with quantity, daily rate and deposit. New vouchers, a voucher chosen in the rental voucher
-// list shown, changed and deleted. EntryMode 1 new, 2 browse, 3 modify.
-class Forzl : public WorkWindow {
+// list shown, changed and deleted. EntryMode numbers the mode 1 new, 2 browse, 3 modify.
+class Forzl : public VoucherWindow {
     Q_OBJECT
 public:
     explicit Forzl(Shell& shell);
@@ -34,7 +40,7 @@ public:
     static Forzl* loadVoucher(Shell& shell, const RentalListRow& row);
     void showVoucher(const RentalListRow& row);
 
-    int EntryMode() const { return mode_; }
+    int EntryMode() const { return rentalModeNumber(mode()); }
     const RentalGrid& grid() const { return grid_; }
 
     QLabel* Label1;
@@ -52,7 +58,7 @@ public:
 private:
     void makeControls();
     void connectControls();
-    void setMode(int mode);
+    void setLinesEditable(bool editable) override { grid_.setEditing(editable); }
     void fillNames();
     void clearNames();
     void clearLines();
@@ -69,14 +75,13 @@ private:
     RentalGrid grid_;
     GridAdapter* editing_ = nullptr;
     std::unique_ptr<ControllerLineTarget> pickLine_;
-    int mode_ = 1;
     qint64 loadedVoucher_ = 0; // the stored voucher shown, 0 when none
 };
 
 // The return of rented tools: a rental voucher chosen in the list, the quantity given back
 // typed on its lines within what is still out, saved as one return voucher; a stored return
-// shown from the return list, changed and deleted. EntryMode 1 new, 2 browse, 3 modify.
-class Forhz : public WorkWindow {
+// shown from the return list, changed and deleted. EntryMode numbers the mode as Forzl's.
+class Forhz : public VoucherWindow {
     Q_OBJECT
 public:
     explicit Forhz(Shell& shell);
@@ -90,7 +95,7 @@ public:
     bool showRental(qint64 number);
     bool showReturn(qint64 number);
 
-    int EntryMode() const { return mode_; }
+    int EntryMode() const { return rentalModeNumber(mode()); }
     const RentalReturnGrid& grid() const { return grid_; }
 
     QLabel* Label1;
@@ -106,7 +111,7 @@ public:
 private:
     void makeControls();
     void connectControls();
-    void setMode(int mode);
+    void setLinesEditable(bool editable) override { grid_.setEditing(editable); }
     void clearSheet();
     void chooseRental();
     void save();
@@ -119,7 +124,6 @@ private:
     Shell& shell_;
     RentalReturnGrid grid_;
     GridAdapter* editing_ = nullptr;
-    int mode_ = 1;
     qint64 loadedReturn_ = 0; // the stored return shown, 0 when none
 };
 

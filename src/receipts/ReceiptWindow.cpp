@@ -22,11 +22,9 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -59,6 +57,14 @@ ReceiptWindowKind makeKind(QString kind, QString window, QString caption, QStrin
     k.roundPlannedAmount = true;
     k.queryShuts = ReceiptWindowKind::QueryShuts::Header;
     return k;
+}
+// The usual steps; the transfer window's header stays open when it is emptied.
+VoucherSteps receiptSteps(const ReceiptWindowKind& kind)
+{
+    VoucherSteps steps = VoucherSteps::usual();
+    if (kind.transferHeader)
+        steps[VoucherStep::Reset].keep({VoucherControl::Header});
+    return steps;
 }
 } // namespace
 
@@ -126,7 +132,7 @@ private:
 };
 
 ReceiptVoucherWindow::ReceiptVoucherWindow(Shell& shell, const ReceiptWindowKind& kind)
-    : WorkWindow(kind.windowName, kind.caption, kind.helpTopic), shell_(shell), kind_(kind),
+    : VoucherWindow(kind.windowName, kind.caption, kind.helpTopic, receiptSteps(kind)), shell_(shell), kind_(kind),
       grid_(shell.session().MoneyFormat, shell.session().QtyFormat,
             [&session = shell.session()](const QString& code) -> std::optional<QString> {
                 // A unit that cannot be read opens no list, as a material without one.
@@ -141,6 +147,10 @@ ReceiptVoucherWindow::ReceiptVoucherWindow(Shell& shell, const ReceiptWindowKind
     makeControls();
     layOut();
     connectControls();
+    setModeLabel(Label5);
+    setControls({.header = Frame3, .add = Command1[6], .save = Command1[5], .modify = Command1[4], .remove = Command1[3]});
+    setLines(grid_, *editing_, MFG, [this] { grid_.startNew(); });
+    setMonthEndGate([this] { return monthEndGateOpen(shell_.session(), this); });
     // The material picker writes a chosen material into the current line.
     pickLine_ = std::make_unique<ControllerLineTarget>(grid_, *editing_, MFG, Text2, Command2);
     Pickers::of(shell_).attachMaterialLine(kind_.materialCaller, this, pickLine_.get());
@@ -195,9 +205,7 @@ void ReceiptVoucherWindow::makeControls()
         if (!hidden)
             MFG->setColumnWidth(c, twips(1050));
     }
-    MFG->verticalHeader()->hide();
-    MFG->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    MFG->setSelectionMode(QAbstractItemView::SingleSelection);
+    setUpLineTable(MFG);
     MFG->setStyleSheet(QStringLiteral("QHeaderView::section { background: rgb(165, 228, 227); }"));
 
     // The floating controls lie over the grid's cells, so they are children of its viewport.
@@ -208,20 +216,9 @@ void ReceiptVoucherWindow::makeControls()
     Command2->setText(QStringLiteral("…"));
     editing_ = new GridAdapter(grid_, MFG, Text2, Command2, Combo1);
 
-    QFont signature(QStringLiteral("宋体"));
-    signature.setPointSize(9);
-    signature.setBold(true);
-    const QStringList& captions = shell_.session().VoucherCaptions;
-    const QString defaults[3] = {QStringLiteral("主    管"), QStringLiteral("材料会计"), QStringLiteral("验 收 员")};
-    for (int i = 0; i < 3; ++i) {
-        // The receipt side's captions are items 1, 3 and 5 of the slip captions.
-        const int item = i * 2;
-        const QString caption = item < captions.size() ? captions.at(item) : defaults[i];
-        Label4[i] = make<QLabel>(QStringLiteral("Label4_%1").arg(i), caption + QStringLiteral("："));
-        Label4[i]->setFont(signature);
-        Text3[i] = make<QLineEdit>(QStringLiteral("Text3_%1").arg(i));
-        SelectAllOnFocus::install(Text3[i]);
-    }
+    makeSignatures(Label4, Text3, true);
+    for (int i = 0; i < 3; ++i)
+        Label4[i]->setText(signatureCaption(shell_.session().VoucherCaptions, SignatureSide::Receipt, i));
 
     const char* buttons[9] = {"退 出(&X)", "打 印(&P)", "恢 复(&H)", "删 除(&D)", "修 改(&G)",
                               "保 存(&S)", "增 加(&A)", "查 询(&F)", "追 加(&Z)"};
@@ -280,8 +277,20 @@ void ReceiptVoucherWindow::layOut()
 
 void ReceiptVoucherWindow::connectControls()
 {
-    for (int i = 0; i < 9; ++i)
-        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    setCommands({{Command1[0], [this] { closeWindow(); }},
+                 {Command1[1], [this] { printSlip(); }},
+                 {Command1[2],
+                  [this] {
+                      showModeCaption(QStringLiteral("凭证浏览"));
+                      if (monthEndGatePassed())
+                          load();
+                  }},
+                 {Command1[3], [this] { deleteLine(); }},
+                 {Command1[4], [this] { modify(); }},
+                 {Command1[5], [this] { save(); }},
+                 {Command1[6], [this] { startNew(); }},
+                 {Command1[7], [this] { listVouchers(); }},
+                 {Command1[8], [this] { settle(); }}});
     connect(Command2, &QToolButton::clicked, this, [this] { Pickers::showMaterialPicker(shell_, kind_.materialCaller); });
     connect(Command4, &QToolButton::clicked, this, [this] { Pickers::showSupplierPicker(shell_, kind_.supplierSelector); });
     connect(Command3, &QPushButton::clicked, this, [this] {
@@ -296,7 +305,7 @@ void ReceiptVoucherWindow::connectControls()
             MFG->setCurrentCell(MFG->currentRow(), G::Spec);
         Command2->hide();
     };
-    connect(MFG->verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+    whenLinesScroll(MFG, scrolled);
     if (kind_.settles) {
         // A loaded line not yet settled may be settled; a settled one not; a new line leaves the button be.
         connect(MFG, &QTableWidget::cellClicked, this, [this](int row) {
@@ -307,7 +316,6 @@ void ReceiptVoucherWindow::connectControls()
                 Command1[8]->setEnabled(false);
         });
     }
-    connect(MFG->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
     MaskEdBox1->installEventFilter(this);
 }
 
@@ -335,13 +343,11 @@ void ReceiptVoucherWindow::closeEvent(QCloseEvent* event)
     WorkWindow::closeEvent(event);
 }
 
-void ReceiptVoucherWindow::setMode(Mode mode, const QString& caption)
+bool ReceiptVoucherWindow::linesEditable(VoucherMode mode) const
 {
-    mode_ = mode;
     // A posted provisional voucher's lines open in browse mode too: the settlement reads the
     // corrected line from them.
-    grid_.setEditing(mode != Mode::Browse || (kind_.settles && CBD->isChecked()));
-    Label5->setText(caption);
+    return mode != Mode::Browse || (kind_.settles && CBD->isChecked());
 }
 
 void ReceiptVoucherWindow::closeEditors()
@@ -351,8 +357,6 @@ void ReceiptVoucherWindow::closeEditors()
 
 void ReceiptVoucherWindow::load()
 {
-    if (!kind_.transferHeader)
-        Frame3->setEnabled(false);
     MaskEdBox1->setText(dateText(shell_.session().clock.today()));
     for (QLineEdit* box : {Text1[0], Text1[1], TextBox1[1], TextBox1[2]})
         box->clear();
@@ -369,47 +373,21 @@ void ReceiptVoucherWindow::load()
     if (!numbers.done() || !next.done())
         report(QStringLiteral("入库单资料无法读取："), next.done() ? numbers.message : next.message);
 
-    grid_.setEditing(false);
     grid_.clear();
     editing_->close();
     editing_->showRows();
-    Command1[5]->setEnabled(false);
-    Command1[4]->setEnabled(false);
-    Command1[3]->setEnabled(false);
     Command1[8]->hide();
     CBD->hide();
     CBD->setChecked(false); // no voucher shown, none posted
+    step(VoucherStep::Reset);
     // Posting and slips belong to other parts of the program; they open once those are there.
     Command3->setEnabled(shell_.hasWindow(QStringLiteral("FrmRkdz")));
     Command1[1]->setEnabled(shell_.hasSlipPrinting());
-    mode_ = Mode::Browse;
     shell_.session().SupplierPickSelector = SupplierSelector::None;
     shell_.session().VoucherKind.clear();
 }
 
-void ReceiptVoucherWindow::Command1_Click(int index)
-{
-    switch (index) {
-    case 0: closeWindow(); return;
-    case 1: printSlip(); return;
-    case 2: {
-        Label5->setText(QStringLiteral("凭证浏览"));
-        if (!monthEndGateOpen(shell_.session(), this)) {
-            closeWindow();
-            return;
-        }
-        load();
-        return;
-    }
-    case 3: deleteLine(); return;
-    case 4: modify(); return;
-    case 5: save(); return;
-    case 6: startNew(); return;
-    case 7: listVouchers(); return;
-    case 8: settle(); return;
-    default: return;
-    }
-}
+void ReceiptVoucherWindow::Command1_Click(int index) { runCommand(index); }
 
 void ReceiptVoucherWindow::printSlip()
 {
@@ -420,34 +398,21 @@ void ReceiptVoucherWindow::printSlip()
 
 void ReceiptVoucherWindow::deleteLine()
 {
-    const int row = MFG->currentRow();
-    if (row >= 0 && row < grid_.rowCount()) {
-        const QString question = QStringLiteral("你确实要删除第 %1 记录吗？").arg(row + 1);
-        if (Msg::show(this, question, MsgIcon::None, MsgButtons::YesNo, QStringLiteral("删除窗口")) == MsgAnswer::Yes) {
-            editing_->close();
-            if (grid_.rowCount() == 1)
-                grid_.startNew();
-            else
-                grid_.removeRow(row);
-            editing_->showRows();
-        }
-        if (grid_.cell(0, G::Code).isEmpty()) {
-            Text1[0]->clear();
-            Text1[1]->clear();
-        }
+    // Without a material left, the supplier goes too.
+    if (deleteCurrentLine() != LineDeletion::NoLine && grid_.cell(0, G::Code).isEmpty()) {
+        Text1[0]->clear();
+        Text1[1]->clear();
     }
     Text2->dismiss();
 }
 
 void ReceiptVoucherWindow::modify()
 {
-    setMode(mode_, QStringLiteral("凭证修改"));
-    if (!Label3->text().isEmpty()) {
-        setMode(Mode::Modify, QStringLiteral("凭证修改"));
-        Command1[4]->setEnabled(false);
-        Command1[5]->setEnabled(true);
-        Command1[3]->setEnabled(false);
-    }
+    // Without a voucher number there is nothing to change: the caption alone says 修改.
+    if (Label3->text().isEmpty())
+        showModeCaption(QStringLiteral("凭证修改"));
+    else
+        step(VoucherStep::Modify);
     Text2->dismiss();
     Frame3->setEnabled(true);
     if (kind_.transferHeader) {
@@ -464,8 +429,7 @@ bool ReceiptVoucherWindow::startNew()
         report(QStringLiteral("单据编号无法读取，不能增加凭证："), next.message);
         return false;
     }
-    setMode(Mode::New, QStringLiteral("凭证新增"));
-    Frame3->setEnabled(true);
+    step(VoucherStep::Start);
     editing_->close();
     grid_.startNew();
     editing_->showRows();
@@ -477,9 +441,6 @@ bool ReceiptVoucherWindow::startNew()
     Combo2->setEditText(QString());
     Combo2->setFocus();
     CBD->hide();
-    Command1[5]->setEnabled(true);
-    Command1[3]->setEnabled(true);
-    Command1[4]->setEnabled(false);
     Label3->setText(QString::number(next.detail.systemNumber));
     Combo2->setEditText(next.detail.voucherNumber);
     if (kind_.transferHeader)
@@ -504,26 +465,16 @@ void ReceiptVoucherWindow::save()
     editing_->commit();
     closeEditors();
     Text2->clear();
-    ReceiptOutcome saved;
-    switch (mode_) {
-    case Mode::New: saved = ReceiptBook(shell_.session()).saveNew(voucherInput()); break;
-    case Mode::Modify:
-        if (CBD->isChecked()) {
-            Msg::show(this, ReceiptBook::postedMessage(), MsgIcon::Exclamation);
-            return;
-        }
-        saved = ReceiptBook(shell_.session()).saveModified(Label3->text().toLongLong(), voucherInput());
-        break;
-    case Mode::Browse: return;
-    }
-    if (saved.wasRefused()) {
-        Msg::show(this, saved.message, MsgIcon::Exclamation);
+    const bool saved = saveByMode([this] { return ReceiptBook(shell_.session()).saveNew(voucherInput()); },
+                                  [this] {
+                                      if (CBD->isChecked())
+                                          return ReceiptOutcome::refused(ReceiptBook::postedMessage());
+                                      return ReceiptBook(shell_.session()).saveModified(Label3->text().toLongLong(),
+                                                                                        voucherInput());
+                                  },
+                                  QStringLiteral("入库单未保存："));
+    if (!saved)
         return;
-    }
-    if (saved.hasFailed()) {
-        report(QStringLiteral("入库单未保存："), saved.message);
-        return;
-    }
     load();
     startNew();
 }
@@ -531,7 +482,7 @@ void ReceiptVoucherWindow::save()
 void ReceiptVoucherWindow::listVouchers()
 {
     closeEditors();
-    setMode(Mode::Browse, QStringLiteral("凭证浏览"));
+    step(VoucherStep::List);
     switch (kind_.queryShuts) {
     case ReceiptWindowKind::QueryShuts::Nothing: break;
     case ReceiptWindowKind::QueryShuts::DateUnitNumber:
@@ -568,11 +519,7 @@ void ReceiptVoucherWindow::settle()
                                     grid_.cell(row, G::Paid), grid_.cell(row, G::ConversionUnit), grid_.cell(row, G::Remark),
                                     Text1[1]->text(), TextBox1[1]->text(), TextBox1[2]->text()};
     const CorrectionOutcome out = CorrectionBook(shell_.session()).settleProvisionalLine(grid_.cell(row, G::Id).toLongLong(), corrected);
-    if (out.wasRefused())
-        Msg::show(this, out.message, MsgIcon::Exclamation);
-    else if (out.hasFailed())
-        report(QStringLiteral("暂估记录未追加："), out.message);
-    else {
+    if (told(out, QStringLiteral("暂估记录未追加："))) {
         grid_.setCell(row, G::Settled, QStringLiteral("True"));
         editing_->showRow(row);
     }
@@ -582,12 +529,8 @@ void ReceiptVoucherWindow::settle()
 void ReceiptVoucherWindow::showPostingState(bool posted, bool mayChange)
 {
     CBD->hide();
-    CBD->setChecked(posted);
-    CBD->setText(posted ? QStringLiteral("已记账") : QStringLiteral("未记账"));
-    CBD->setEnabled(!posted);
-    const bool changeable = mayChange && !posted;
-    Command1[4]->setEnabled(changeable);
-    Command1[3]->setEnabled(changeable);
+    showPostedState(CBD, posted);
+    allowChanges(mayChange && !posted);
     if (kind_.settles && posted) {
         Command1[8]->show();
         Command1[8]->setEnabled(false);
@@ -597,17 +540,11 @@ void ReceiptVoucherWindow::showPostingState(bool posted, bool mayChange)
 void ReceiptVoucherWindow::loadForBrowse(qint64 systemNumber, const QString& kind, bool mayChange)
 {
     const auto voucher = ReceiptBook(shell_.session()).load(systemNumber, kind);
-    if (!voucher.done()) {
-        if (voucher.hasFailed())
-            report(QStringLiteral("入库单无法打开："), voucher.message);
-        else
-            Msg::show(this, voucher.message, MsgIcon::Exclamation);
+    if (!told(voucher, QStringLiteral("入库单无法打开：")))
         return;
-    }
     const ReceiptVoucher& v = voucher.detail;
     closeEditors();
-    setMode(Mode::Browse, QStringLiteral("凭证浏览"));
-    Command1[5]->setEnabled(false);
+    step(VoucherStep::Show);
     MaskEdBox1->setText(v.date);
     Combo2->setEditText(v.voucherNumber);
     TextBox1[1]->setText(v.invoiceNo);

@@ -1,7 +1,7 @@
 #pragma once
 #include "common/PickCallers.h"
 #include "platform/VoucherEntry.h"
-#include "platform/WorkWindow.h"
+#include "platform/VoucherWindow.h"
 #include "receipts/ReceiptGrid.h"
 
 #include <QSize>
@@ -51,16 +51,16 @@ struct ReceiptWindowKind {
 // The receipt voucher window: a header, the line grid and three signatures; add, save, modify,
 // delete a line, restore, list the month's vouchers; browse, new and modify mode. One class for
 // the four kinds, each a ReceiptWindowKind.
-class ReceiptVoucherWindow : public WorkWindow, public VoucherEntryWindow {
+class ReceiptVoucherWindow : public VoucherWindow, public VoucherEntryWindow {
     Q_OBJECT
 public:
-    enum class Mode { Browse = 0, New = 1, Modify = 2 };
+    using Mode = VoucherMode;
 
     ReceiptVoucherWindow(Shell& shell, const ReceiptWindowKind& kind);
     ~ReceiptVoucherWindow() override;
 
     const ReceiptWindowKind& kind() const { return kind_; }
-    Mode EditMode() const { return mode_; }
+    Mode EditMode() const { return mode(); }
     const ReceiptGrid& grid() const { return grid_; }
 
     // The reset of the window: browse mode, empty header and grid, the next system number.
@@ -97,7 +97,8 @@ private:
     void makeControls();
     void layOut();
     void connectControls();
-    void setMode(Mode mode, const QString& caption);
+    bool linesEditable(VoucherMode mode) const override;
+    void setLinesEditable(bool editable) override { grid_.setEditing(editable); }
     void closeEditors();
     void checkDate();
     void deleteLine();
@@ -114,7 +115,6 @@ private:
     const ReceiptWindowKind& kind_;
     ReceiptGrid grid_;
     GridAdapter* editing_ = nullptr;
-    Mode mode_ = Mode::Browse;
     std::unique_ptr<ControllerLineTarget> pickLine_;
     std::unique_ptr<PickSupplier> pickSupplier_;
 };

@@ -17,11 +17,9 @@
 #include <QDateEdit>
 #include <QFrame>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTableWidget>
 
 namespace morvane {
@@ -51,6 +49,15 @@ ReturnWindowKind makeKind(QString kind, QString window, QString caption, QString
     k.loadShowsReturnDate = false;
     k.formatReturned = true;
     return k;
+}
+// A return is begun from the receipt it returns, line by line: there is no line to delete
+// before it is saved, and 查询 shows the list without leaving what the window holds.
+VoucherSteps returnSteps()
+{
+    VoucherSteps steps = VoucherSteps::usual();
+    steps[VoucherStep::Start].off({VoucherControl::Delete});
+    steps[VoucherStep::List].mode.reset();
+    return steps;
 }
 } // namespace
 
@@ -108,12 +115,14 @@ const ReturnWindowKind& ReturnWindowKind::clientSupplied()
 }
 
 ReturnVoucherWindow::ReturnVoucherWindow(Shell& shell, const ReturnWindowKind& kind)
-    : WorkWindow(kind.windowName, kind.caption, QStringLiteral("退货业务")), shell_(shell), kind_(kind),
+    : VoucherWindow(kind.windowName, kind.caption, QStringLiteral("退货业务"), returnSteps()), shell_(shell), kind_(kind),
       grid_(shell.session().MoneyFormat, shell.session().QtyFormat)
 {
     makeControls();
     layOut();
     connectControls();
+    setModeLabel(Label5);
+    setControls({.save = Command1[5], .modify = Command1[4], .remove = Command1[3]});
     Form_Load();
 }
 
@@ -159,24 +168,13 @@ void ReturnVoucherWindow::makeControls()
         if (!hidden)
             MFG->setColumnWidth(c, twips(c == G::Unit ? 600 : 1000));
     }
-    MFG->verticalHeader()->hide();
-    MFG->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    MFG->setSelectionMode(QAbstractItemView::SingleSelection);
+    setUpLineTable(MFG);
     MFG->setStyleSheet(QStringLiteral("QHeaderView::section { background: rgb(165, 228, 227); }"));
     Text2 = new CellEditor(MFG);
     Text2->setObjectName(QStringLiteral("Text2"));
     editing_ = new GridAdapter(grid_, MFG, Text2);
 
-    QFont signature(QStringLiteral("宋体"));
-    signature.setPointSize(9);
-    signature.setBold(true);
-    for (int i = 0; i < 3; ++i) {
-        Label4[i] = make<QLabel>(QStringLiteral("Label4_%1").arg(i));
-        Label4[i]->setFont(signature);
-        Text3[i] = make<QLineEdit>(QStringLiteral("Text3_%1").arg(i));
-        if (kind_.signatureClickSelects)
-            SelectAllOnFocus::install(Text3[i]);
-    }
+    makeSignatures(Label4, Text3, kind_.signatureClickSelects);
 
     const QString buttons[8] = {QStringLiteral("退 出(&X)"), QStringLiteral("打 印(&P)"), QStringLiteral("恢 复(&H)"),
                                 QStringLiteral("删 除(&D)"), QStringLiteral("修 改(&G)"), QStringLiteral("保 存(&S)"),
@@ -228,8 +226,28 @@ void ReturnVoucherWindow::layOut()
 
 void ReturnVoucherWindow::connectControls()
 {
-    for (int i = 0; i < 8; ++i)
-        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    setCommands({{Command1[0], [this] { closeWindow(); }},
+                 {Command1[1],
+                  [this] {
+                      // The slip shows the return as stored under the number shown, whatever the mode.
+                      shell_.printSlip(this, {SlipOrder::Slip::Return, Label3->text().trimmed().toLongLong(), kind_.slipKind,
+                                              1, {Text3[0]->text(), Text3[1]->text(), Text3[2]->text()}});
+                  }},
+                 {Command1[2],
+                  [this] {
+                      if (kind_.restoreShowsBrowse)
+                          showModeCaption(QStringLiteral("凭证浏览"));
+                      Form_Load();
+                  }},
+                 {Command1[3],
+                  [this] {
+                      deleteVoucher();
+                      Text2->dismiss();
+                  }},
+                 {Command1[4], [this] { modify(); }},
+                 {Command1[5], [this] { save(); }},
+                 {Command1[6], [this] { chooseReceipt(); }},
+                 {Command1[7], [this] { listReturns(); }}});
     connect(Command2, &QPushButton::clicked, this, &ReturnVoucherWindow::Command2_Click);
     // The editor never stays over a cell that scrolled away.
     auto scrolled = [this] {
@@ -237,18 +255,14 @@ void ReturnVoucherWindow::connectControls()
         if (MFG->currentRow() >= 0 && (column == G::Qty || column == G::Amount))
             MFG->setCurrentCell(MFG->currentRow(), G::Spec);
     };
-    connect(MFG->verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
-    connect(MFG->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+    whenLinesScroll(MFG, scrolled);
 }
 
 void ReturnVoucherWindow::Form_Load()
 {
-    // The receipt side's captions are items 1, 3 and 5 of the slip captions, read at every reset.
-    const QStringList& captions = shell_.session().VoucherCaptions;
-    const QString defaults[3] = {QStringLiteral("主    管"), QStringLiteral("材料会计"), QStringLiteral("验 收 员")};
+    // The receipt side's captions, read at every reset.
     for (int i = 0; i < 3; ++i) {
-        const int item = i * 2;
-        Label4[i]->setText((item < captions.size() ? captions.at(item) : defaults[i]) + QStringLiteral("："));
+        Label4[i]->setText(signatureCaption(shell_.session().VoucherCaptions, SignatureSide::Receipt, i));
         Label4[i]->adjustSize();
     }
     DTPicker1->setDate(shell_.session().clock.today());
@@ -267,12 +281,8 @@ void ReturnVoucherWindow::Form_Load()
         report(QStringLiteral("退货单资料无法读取："), next.message);
 
     editing_->close();
-    Command1[5]->setEnabled(false);
-    Command1[4]->setEnabled(false);
-    Command1[3]->setEnabled(false);
     CBD->hide();
-    mode_ = Mode::Browse;
-    grid_.setEditing(false);
+    step(VoucherStep::Reset);
     grid_.clear();
     editing_->showRows();
     // Posting and slips belong to other parts of the program; they open once those are there.
@@ -281,31 +291,7 @@ void ReturnVoucherWindow::Form_Load()
     shell_.session().VoucherKind.clear();
 }
 
-void ReturnVoucherWindow::Command1_Click(int index)
-{
-    switch (index) {
-    case 0: closeWindow(); return;
-    case 1:
-        // The slip shows the return as stored under the number shown, whatever the mode.
-        shell_.printSlip(this, {SlipOrder::Slip::Return, Label3->text().trimmed().toLongLong(), kind_.slipKind, 1,
-                                {Text3[0]->text(), Text3[1]->text(), Text3[2]->text()}});
-        return;
-    case 2:
-        if (kind_.restoreShowsBrowse)
-            Label5->setText(QStringLiteral("凭证浏览"));
-        Form_Load();
-        return;
-    case 3:
-        deleteVoucher();
-        Text2->dismiss();
-        return;
-    case 4: modify(); return;
-    case 5: save(); return;
-    case 6: chooseReceipt(); return;
-    case 7: listReturns(); return;
-    default: return;
-    }
-}
+void ReturnVoucherWindow::Command1_Click(int index) { runCommand(index); }
 
 void ReturnVoucherWindow::Command2_Click()
 {
@@ -322,17 +308,12 @@ bool ReturnVoucherWindow::enterNew()
         report(QStringLiteral("退货单编号无法读取，不能开始退货："), next.message);
         return false;
     }
-    Label5->setText(QStringLiteral("凭证新增"));
-    Command1[3]->setEnabled(false);
-    Command1[4]->setEnabled(false);
+    step(VoucherStep::Start);
     Label3->setText(QString::number(next.detail.systemNumber));
     editing_->close();
     grid_.clear();
     editing_->showRows();
-    Command1[5]->setEnabled(true);
     CBD->hide();
-    mode_ = Mode::New;
-    grid_.setEditing(true);
     TextBox1[0]->setText(next.detail.voucherNumber);
     return true;
 }
@@ -352,7 +333,7 @@ void ReturnVoucherWindow::startFromReceipt(const QString& returnKind, const Vouc
         return;
     // Receipt lines only ever come into a new return: a window that was reopened, or that shows
     // a stored return meanwhile, starts one first.
-    if (mode_ != Mode::New && !enterNew())
+    if (mode() != Mode::New && !enterNew())
         return;
     Text1->clear();
     TextBox1[5]->setText(receipt.date);
@@ -379,7 +360,7 @@ void ReturnVoucherWindow::startFromReceipt(const QString& returnKind, const Vouc
 
 void ReturnVoucherWindow::listReturns()
 {
-    Label5->setText(QStringLiteral("凭证浏览"));
+    step(VoucherStep::List);
     shell_.session().VoucherKind = kind_.kind;
     FrmDjcxth* list = FrmDjcxth::showList(shell_);
     if (!list)
@@ -398,20 +379,12 @@ void ReturnVoucherWindow::listReturns()
 void ReturnVoucherWindow::loadForBrowse(qint64 systemNumber, const QString& /*kind*/, bool mayChange)
 {
     const auto voucher = ReturnBook(shell_.session()).load(systemNumber);
-    if (!voucher.done()) {
-        if (voucher.hasFailed())
-            report(QStringLiteral("退货单无法打开："), voucher.message);
-        else
-            Msg::show(this, voucher.message, MsgIcon::Exclamation);
+    if (!told(voucher, QStringLiteral("退货单无法打开：")))
         return;
-    }
     const ReturnVoucher& v = voucher.detail;
     // A stored return is never saved as a new one: its lines carry return line IDs.
     editing_->close();
-    mode_ = Mode::Browse;
-    grid_.setEditing(false);
-    Label5->setText(QStringLiteral("凭证浏览"));
-    Command1[5]->setEnabled(false);
+    step(VoucherStep::Show);
     if (kind_.loadShowsReturnDate)
         TextBox1[5]->setText(v.date);
     TextBox1[1]->setText(v.invoiceNo);
@@ -420,13 +393,9 @@ void ReturnVoucherWindow::loadForBrowse(qint64 systemNumber, const QString& /*ki
     ComboBox1->setEditText(v.supplierCode);
     TextBox1[4]->setText(QString::number(v.receiptNumber));
     Label3->setText(QString::number(v.systemNumber));
-    const bool changeable = mayChange && !v.posted;
-    Command1[3]->setEnabled(changeable);
-    Command1[4]->setEnabled(changeable);
+    allowChanges(mayChange && !v.posted);
     CBD->setVisible(kind_.showsPostedState);
-    CBD->setChecked(v.posted);
-    CBD->setEnabled(!v.posted);
-    CBD->setText(v.posted ? QStringLiteral("已记账") : QStringLiteral("未记账"));
+    showPostedState(CBD, v.posted);
     grid_.loadReturn(v, kind_.formatReturned);
     editing_->showRows();
     if (!v.lines.empty()) {
@@ -437,14 +406,11 @@ void ReturnVoucherWindow::loadForBrowse(qint64 systemNumber, const QString& /*ki
 
 void ReturnVoucherWindow::modify()
 {
-    Label5->setText(QStringLiteral("凭证修改"));
-    if (Label3->text().isEmpty())
+    if (Label3->text().isEmpty()) {
+        showModeCaption(QStringLiteral("凭证修改"));
         return;
-    mode_ = Mode::Modify;
-    grid_.setEditing(true);
-    Command1[4]->setEnabled(false);
-    Command1[5]->setEnabled(true);
-    Command1[3]->setEnabled(false);
+    }
+    step(VoucherStep::Modify);
     Command2->setEnabled(shell_.hasWindow(kPostingWindow));
 }
 
@@ -460,21 +426,10 @@ ReturnVoucherInput ReturnVoucherWindow::voucherInput() const
 void ReturnVoucherWindow::save()
 {
     editing_->commit();
-    ReturnOutcome saved;
-    switch (mode_) {
-    case Mode::New: saved = ReturnBook(shell_.session()).saveNew(voucherInput()); break;
-    case Mode::Modify: saved = ReturnBook(shell_.session()).saveModified(Label3->text().toLongLong(), voucherInput()); break;
-    case Mode::Browse: return;
-    }
-    if (saved.wasRefused()) {
-        Msg::show(this, saved.message, MsgIcon::Exclamation);
-        return;
-    }
-    if (saved.hasFailed()) {
-        report(QStringLiteral("退货单未保存："), saved.message);
-        return;
-    }
-    Form_Load();
+    if (saveByMode([this] { return ReturnBook(shell_.session()).saveNew(voucherInput()); },
+                   [this] { return ReturnBook(shell_.session()).saveModified(Label3->text().toLongLong(), voucherInput()); },
+                   QStringLiteral("退货单未保存：")))
+        Form_Load();
 }
 
 void ReturnVoucherWindow::deleteVoucher()
@@ -496,15 +451,8 @@ void ReturnVoucherWindow::deleteVoucher()
     if (Msg::show(this, ReturnBook::deleteQuestion(), MsgIcon::Exclamation, MsgButtons::YesNo) != MsgAnswer::Yes)
         return;
     const ReturnOutcome removed = book.remove(number);
-    if (removed.wasRefused()) {
-        Msg::show(this, removed.message, MsgIcon::Exclamation);
-        return;
-    }
-    if (removed.hasFailed()) {
-        report(QStringLiteral("退货单未删除："), removed.message);
-        return;
-    }
-    Form_Load();
+    if (told(removed, QStringLiteral("退货单未删除：")))
+        Form_Load();
 }
 
 } // namespace morvane

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/VoucherEntry.h"
-#include "platform/WorkWindow.h"
+#include "platform/VoucherWindow.h"
 #include "returns/ReturnGrid.h"
 #include "search/FrmDjcxjg.h"
 
@@ -47,16 +47,16 @@ struct ReturnWindowKind {
 // with its floating editor and three signatures; receipt choice, save, modify, delete, restore,
 // the month's list; fresh, new and modify mode. One class for the four kinds, each a
 // ReturnWindowKind.
-class ReturnVoucherWindow : public WorkWindow, public VoucherEntryWindow, public ReturnFromReceiptWindow {
+class ReturnVoucherWindow : public VoucherWindow, public VoucherEntryWindow, public ReturnFromReceiptWindow {
     Q_OBJECT
 public:
-    enum class Mode { Browse = 0, New = 1, Modify = 2 };
+    using Mode = VoucherMode;
 
     ReturnVoucherWindow(Shell& shell, const ReturnWindowKind& kind);
     ~ReturnVoucherWindow() override;
 
     const ReturnWindowKind& kind() const { return kind_; }
-    Mode SaveMode() const { return mode_; }
+    Mode SaveMode() const { return mode(); }
     const ReturnGrid& grid() const { return grid_; }
 
     // The reset of the window: fresh mode, empty header and grid, the next system number.
@@ -93,12 +93,12 @@ private:
     void save();
     void deleteVoucher();
     ReturnVoucherInput voucherInput() const;
+    void setLinesEditable(bool editable) override { grid_.setEditing(editable); }
 
     Shell& shell_;
     const ReturnWindowKind& kind_;
     ReturnGrid grid_;
     GridAdapter* editing_ = nullptr;
-    Mode mode_ = Mode::Browse;
 };
 
 class FrmCgthd : public ReturnVoucherWindow {

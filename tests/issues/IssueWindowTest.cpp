@@ -269,3 +269,34 @@ TEST_F(IssueWindowTest, TheTransferWindowKeepsItsKindBesideTheRequisitionWindow)
     EXPECT_EQ(messages->last(), QStringLiteral("请选择单位名称！"));
     EXPECT_EQ(messages->shown().back().title, QStringLiteral("提示窗口"));
 }
+
+TEST_F(IssueWindowTest, AStoredVouchersTotalShowsEveryDigitWithoutExponentOrTrailingZeros)
+{
+    close();
+    // Whole millions and cents: a six-digit default would show "3.45678e+06" and "12345.1".
+    stock(QStringLiteral("M1"), 10, 34567800);
+    stock(QStringLiteral("M2"), 4, 49380.52);
+    FormLLDTX* w = open("LLDTX", "FormLLDTX");
+    ASSERT_NE(w, nullptr);
+    struct Case {
+        const char* material;
+        const char* qty;
+        QString total;
+    };
+    const Case cases[] = {
+        {"M1", "1", QStringLiteral("3456780")},
+        {"M2", "1", QStringLiteral("12345.13")},
+    };
+    qint64 voucher = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.material);
+        QTest::mouseClick(w->Command9, Qt::LeftButton); // 增加
+        pickUnit(w, "D01");
+        pickMaterial(w, 0, c.material);
+        typeCell(w, 0, G::Qty, QString::fromLatin1(c.qty));
+        QTest::mouseClick(w->Command1, Qt::LeftButton); // 保存
+        w->loadForBrowse(++voucher, QStringLiteral("领料出库"), true);
+        EXPECT_EQ(w->Text6->text(), QString::number(voucher));
+        EXPECT_EQ(w->Text4->text(), c.total);
+    }
+}
