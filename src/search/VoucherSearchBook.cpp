@@ -3,6 +3,7 @@
 #include "common/Database.h"
 #include "common/DateText.h"
 #include "common/PeriodLock.h"
+#include "ledger/VoucherTables.h"
 
 #include <utility>
 
@@ -23,6 +24,10 @@ QString receiptKindFor(const QString& voucherKind)
 }
 
 namespace {
+
+// The tables searched, under their own names: the conditions and orderings name them so.
+const QString kReceipt = QString::fromLatin1(ledger::Receipts.name);
+const QString kReturn = QString::fromLatin1(ledger::SupplierReturns.name);
 
 // One condition of a search: none for an empty box; otherwise the column equals the text as
 // typed, blanks included, without regard to letter case.
@@ -124,11 +129,11 @@ Outcome<std::vector<FoundReceipt>> VoucherSearchBook::searchReceipts(const Vouch
         return Outcome<Found>::refused(dateRangeMessage());
     return guarded<Found>([&] {
         // Only suppliers on record are found; lines of a direct in-out voucher never are.
-        QString sql = QStringLiteral(
-            "SELECT DISTINCT RKD.XTBH, RKD.YSDJH, RKD.GYSBH, RKD.CZRQ, RKD.FPBH, RKD.ZPH, GYS.MC, "
-            "CASE WHEN RKD.JZBZ <> 0 THEN 1 ELSE 0 END AS POSTED, RKD.ZL "
-            "FROM RKD INNER JOIN GYS ON RKD.GYSBH = GYS.BH "
-            "WHERE RKD.ZL = ? AND RKD.CZRQ BETWEEN ? AND ? AND (RKD.CKID IS NULL OR RKD.CKID = 0)");
+        QString sql = QStringLiteral("SELECT DISTINCT RKD.XTBH, RKD.YSDJH, RKD.GYSBH, RKD.CZRQ, RKD.FPBH, RKD.ZPH, GYS.MC, "
+                                     "CASE WHEN %1 THEN 1 ELSE 0 END AS POSTED, RKD.ZL "
+                                     "FROM RKD INNER JOIN GYS ON RKD.GYSBH = GYS.BH "
+                                     "WHERE RKD.ZL = ? AND RKD.CZRQ BETWEEN ? AND ? AND %2")
+                          .arg(ledger::posted(kReceipt), ledger::notDirectPairReceipt(kReceipt));
         QVariantList values{receiptKindFor(c.kind), dateText(c.from), dateText(c.to)};
         addCondition(sql, values, "RKD.FPBH", c.invoiceNo);
         addCondition(sql, values, "RKD.GYSBH", c.supplierCode);
@@ -151,11 +156,11 @@ Outcome<std::vector<FoundReturn>> VoucherSearchBook::searchReturns(const Voucher
     if (c.from > c.to)
         return Outcome<Found>::refused(dateRangeMessage());
     return guarded<Found>([&] {
-        QString sql = QStringLiteral(
-            "SELECT DISTINCT THD.XTBH, THD.THDJH, THD.GYSBH, THD.CZRQ, THD.FPBH, GYS.MC, "
-            "CASE WHEN THD.JZBZ <> 0 THEN 1 ELSE 0 END AS POSTED, THD.ZL, THD.YSBH "
-            "FROM THD INNER JOIN GYS ON THD.GYSBH = GYS.BH "
-            "WHERE THD.ZL = ? AND THD.CZRQ BETWEEN ? AND ?");
+        QString sql = QStringLiteral("SELECT DISTINCT THD.XTBH, THD.THDJH, THD.GYSBH, THD.CZRQ, THD.FPBH, GYS.MC, "
+                                     "CASE WHEN %1 THEN 1 ELSE 0 END AS POSTED, THD.ZL, THD.YSBH "
+                                     "FROM THD INNER JOIN GYS ON THD.GYSBH = GYS.BH "
+                                     "WHERE THD.ZL = ? AND THD.CZRQ BETWEEN ? AND ?")
+                          .arg(ledger::posted(kReturn));
         QVariantList values{c.kind, dateText(c.from), dateText(c.to)};
         addCondition(sql, values, "THD.FPBH", c.invoiceNo);
         addCondition(sql, values, "THD.GYSBH", c.supplierCode);

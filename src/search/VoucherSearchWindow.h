@@ -1,8 +1,12 @@
 #pragma once
-#include "common/PickCallers.h"
+#include "common/Outcome.h"
 #include "platform/WorkWindow.h"
-#include "registers/PickTargets.h"
 #include "search/VoucherSearchBook.h"
+#include "search/VoucherSearchKind.h"
+
+#include <QDate>
+#include <memory>
+#include <vector>
 
 class QComboBox;
 class QDateEdit;
@@ -13,82 +17,99 @@ class QPushButton;
 
 namespace morvane {
 
+class LineEditMaterialBoxes;
 class Shell;
 
-// What the two condition windows do differently; everything else is one design.
-struct VoucherSearchKind {
-    enum class Vouchers { Receipts, Returns };
-    QString windowName;
-    Vouchers vouchers;           // the table searched and the result list filled
-    bool supplierByName;         // the supplier combo lists names and fills the code box; else codes, filling the name box
-    bool chequeCondition;        // the cheque box is shown and searched
-    bool replacesListedRows;     // the list is emptied before the rows found go in
-    MaterialCaller materialCaller;
-    int widthTwips, heightTwips;
-
-    static const VoucherSearchKind& receipts();
-    static const VoucherSearchKind& returns();
-};
-
-// The voucher condition window (条件查询): supplier, numbers, material and a date range of the
-// vouchers of Session::VoucherKind; the search lists what it finds in the result list and
-// closes the window. One class for receipts and returns, each a VoucherSearchKind.
-class VoucherSearchWindow : public WorkWindow, public MaterialBoxesTarget {
+// The condition window (条件查询): the condition boxes its VoucherSearchKind lists, a material
+// typed (Enter looks its name up) or picked, and a date range from the last close to today.
+// 查询 runs the window's search, which lists what it finds and closes the window. Each window is
+// a class of its own folder that names its boxes, fills its lists and searches its own book.
+class VoucherSearchWindow : public WorkWindow {
     Q_OBJECT
 public:
-    VoucherSearchWindow(Shell& shell, const VoucherSearchKind& kind);
-
     const VoucherSearchKind& kind() const { return kind_; }
 
     void Command1_Click(int index); // 0 search, 1 close
     void Command2_Click();          // the material picker
-    // The search of 查询: the conditions of the boxes, the kind of the moment.
-    void search();
+    // 查询: the conditions of the boxes.
+    virtual void search() = 0;
 
-    // The material picker writes here.
-    void setMaterialCode(const QString& text) override;
-    void setMaterialName(const QString& text) override;
-    void setMaterialSpec(const QString& text) override;
-
-    QLabel* Label1[9];       // 1..8 beside the boxes
-    QLineEdit* TextBox1;     // receipts: supplier code; returns: supplier name
-    QComboBox* ComboBox1[4]; // 0 supplier (name or code), 1 invoice, 2 voucher number, 3 cheque
-    QLineEdit* TextBox2[3];  // material code, name, specification
-    QPushButton* Command2;   // …
-    QGroupBox* Frame2;       // 查询日期
-    QLabel* Label2;
-    QLabel* Label3;
-    QDateEdit* DTPicker1;    // start
-    QDateEdit* DTPicker2;    // end
+    QLabel* Label1[9];      // the captions, by their numbers in the kind; unused numbers are null
+    QLabel* Label2;         // 起始日期
+    QLabel* Label3;         // 终止日期
+    QDateEdit* DTPicker1;   // start
+    QDateEdit* DTPicker2;   // end
+    QLineEdit* TextBox2[3]; // material code, name, specification
+    QPushButton* Command2;  // …: the material picker
     QPushButton* Command1[2];
 
+protected:
+    VoucherSearchWindow(Shell& shell, const VoucherSearchKind& kind);
+    ~VoucherSearchWindow() override;
+
+    // Sets the dates and has the window fill its lists. The window's own constructor calls it
+    // last, once its boxes are named and connected.
+    void load();
+    // The lists of the condition boxes; start is how the start date was read (the start of
+    // the month when it could not be), for the window to tell in its own words.
+    virtual void fillLists(const Outcome<QDate>& start) = 0;
+
+    // The condition box of that object name; the kind lists it.
+    template <class W> W* box(const QString& name) const { return static_cast<W*>(boxNamed(name)); }
+    QGroupBox* dateFrame() const { return dateFrame_; }
+    Shell& shell() const { return shell_; }
+    VoucherSearchBook& book() { return book_; }
+
 private:
+    QWidget* boxNamed(const QString& name) const;
     void makeControls();
-    void layOut();
-    void Form_Load();
-    void supplierChanged();
+    void layOutInGrid();
+    void placeControls(const TwipPlacement& p);
     void lookUpMaterial();
-    VoucherConditions conditions() const;
-    void searchReceipts(const VoucherConditions& conditions);
-    void searchReturns(const VoucherConditions& conditions);
 
     Shell& shell_;
     const VoucherSearchKind& kind_;
     VoucherSearchBook book_;
+    QGroupBox* dateFrame_;
+    std::vector<QWidget*> boxes_; // as the kind lists them
+    std::unique_ptr<LineEditMaterialBoxes> pickMaterial_;
+};
+
+// The receipt and return searches: supplier, voucher, invoice and cheque numbers of the
+// vouchers of Session::VoucherKind.
+class SupplierVoucherSearch : public VoucherSearchWindow {
+    Q_OBJECT
+public:
+    void search() override;
+
+    QGroupBox* Frame2;       // 查询日期
+    QLineEdit* TextBox1;     // receipts: supplier code; returns: supplier name
+    QComboBox* ComboBox1[4]; // 0 supplier (name or code), 1 invoice, 2 voucher number, 3 cheque
+
+protected:
+    SupplierVoucherSearch(Shell& shell, const VoucherSearchKind& kind);
+    void fillLists(const Outcome<QDate>& start) override;
+
+private:
+    bool receipts() const { return kind().vouchers == VoucherSearchKind::Vouchers::Receipts; }
+    void supplierChanged();
+    VoucherConditions conditions() const;
+    void searchReceipts(const VoucherConditions& conditions);
+    void searchReturns(const VoucherConditions& conditions);
 };
 
 // The receipt search, opened by the receipt list's 查询.
-class FrmDjcx : public VoucherSearchWindow {
+class FrmDjcx : public SupplierVoucherSearch {
     Q_OBJECT
 public:
-    explicit FrmDjcx(Shell& shell) : VoucherSearchWindow(shell, VoucherSearchKind::receipts()) {}
+    explicit FrmDjcx(Shell& shell) : SupplierVoucherSearch(shell, VoucherSearchKind::receipts()) {}
 };
 
 // The return search, opened by the return list's 查询.
-class FrmThdcx : public VoucherSearchWindow {
+class FrmThdcx : public SupplierVoucherSearch {
     Q_OBJECT
 public:
-    explicit FrmThdcx(Shell& shell) : VoucherSearchWindow(shell, VoucherSearchKind::returns()) {}
+    explicit FrmThdcx(Shell& shell) : SupplierVoucherSearch(shell, VoucherSearchKind::returns()) {}
 };
 
 } // namespace morvane
