@@ -1,6 +1,7 @@
 #include "reports/MatrixReports.h"
 
 #include "common/Database.h"
+#include "ledger/VoucherTables.h"
 #include "reports/CategoryRows.h"
 
 #include <optional>
@@ -55,9 +56,8 @@ QString pairTable(MaterialLevel level, int place, Pricing pricing)
                               "FROM V WHERE %1 GROUP BY V.K, V.PT) S GROUP BY S.K")
             .arg(cond);
     }
-    const QString amount = pricing == Pricing::Average
-                               ? QStringLiteral("CASE WHEN C.JJFS <> 0 THEN S.Q * C.JHDJ ELSE S.A END")
-                               : QStringLiteral("S.A");
+    const QString amount = pricing == Pricing::Average ? ledger::valueOf(QStringLiteral("S.Q"), QStringLiteral("S.A"))
+                                                       : QStringLiteral("S.A");
     const bool top = level == MaterialLevel::TopLevel;
     return QStringLiteral("SELECT %1.CLBH AS CLBH, SUM(S.Q) AS SJSL, SUM(%2) AS SJJE FROM ("
                           "SELECT V.K AS K, SUM(V.Q) AS Q, SUM(V.A) AS A FROM V WHERE %3 GROUP BY V.K) S "
@@ -77,7 +77,7 @@ void insertRows(Database& db, const PartyLines& lines, MaterialLevel level, cons
     QStringList columns, joins;
     auto amount = [&](const QString& pair) {
         if (detail && lines.pricing == Pricing::Average)
-            return QStringLiteral("CASE WHEN C.JJFS <> 0 THEN %1.SJSL * C.JHDJ ELSE %1.SJJE END").arg(pair);
+            return ledger::valueOf(pair + QStringLiteral(".SJSL"), pair + QStringLiteral(".SJJE"));
         return pair + QStringLiteral(".SJJE");
     };
     for (int place = 0; place <= kAllPlace; ++place) {
@@ -94,12 +94,13 @@ void insertRows(Database& db, const PartyLines& lines, MaterialLevel level, cons
         // One row per price the material's figures carry; a planned-price material has none.
         from = QStringLiteral("(%1) A JOIN CLJBXXB C ON C.CLBH = A.CLBH").arg(pairTable(level, kAllPlace, lines.pricing));
         head = QStringLiteral("C.CLBH, C.CLMC, C.CLGG, C.JZDW, A.PX");
-        scope = QStringLiteral("C.SFMJ <> 0 AND COALESCE(C.JJFS, 0) = 0");
+        scope = QStringLiteral("C.SFMJ <> 0 AND ") + reportsql::notPlanned();
     } else {
         from = QStringLiteral("CLJBXXB C");
         if (detail) {
-            head = QStringLiteral("C.CLBH, C.CLMC, C.CLGG, C.JZDW, "
-                                  "CASE WHEN C.JJFS <> 0 THEN CASE WHEN A.CLBH IS NOT NULL THEN C.JHDJ END ELSE A.DJ END");
+            // A material without figures shows no price, a planned one neither.
+            head = QStringLiteral("C.CLBH, C.CLMC, C.CLGG, C.JZDW, CASE WHEN A.CLBH IS NOT NULL THEN %1 END")
+                       .arg(ledger::priceOf(QStringLiteral("A.DJ")));
             scope = QStringLiteral("C.SFMJ <> 0");
         } else {
             head = QStringLiteral("C.CLBH, C.CLMC, NULL, NULL, NULL");
@@ -170,12 +171,12 @@ void buildSupplierMatrix(Database& db, const ReportPeriod& period, const PartyCo
                                         MatrixLevel{QStringLiteral("全部材料 总计"), {Deletion::Mixed, Deletion::Mixed}},
                                         MatrixLevel{QStringLiteral("全部材料 总计"), {Deletion::Mixed, Deletion::Mixed}}};
     const PartyLines lines{
-        {QStringLiteral("SELECT R.CLBH, R.GYSBH, 1, NULL, SUM(R.SJSL), SUM(R.SJJE) FROM RKD R WHERE R.JZBZ <> 0 "
-                        "AND R.XTBH <> 0 AND %1 GROUP BY R.CLBH, R.GYSBH")
-             .arg(kPeriod.arg(QStringLiteral("R"))),
-         QStringLiteral("SELECT H.CLBH, H.GYSBH, 2, NULL, -SUM(H.THSL), -SUM(H.THJE) FROM THD H WHERE H.JZBZ <> 0 "
-                        "AND H.XTBH <> 0 AND %1 GROUP BY H.CLBH, H.GYSBH")
-             .arg(kPeriod.arg(QStringLiteral("H")))},
+        {QStringLiteral("SELECT R.CLBH, R.GYSBH, 1, NULL, SUM(R.SJSL), SUM(R.SJJE) FROM RKD R WHERE %1 "
+                        "AND R.XTBH <> 0 AND %2 GROUP BY R.CLBH, R.GYSBH")
+             .arg(ledger::posted(QStringLiteral("R")), kPeriod.arg(QStringLiteral("R"))),
+         QStringLiteral("SELECT H.CLBH, H.GYSBH, 2, NULL, -SUM(H.THSL), -SUM(H.THJE) FROM THD H WHERE %1 "
+                        "AND H.XTBH <> 0 AND %2 GROUP BY H.CLBH, H.GYSBH")
+             .arg(ledger::posted(QStringLiteral("H")), kPeriod.arg(QStringLiteral("H")))},
         Pricing::Average};
     runMatrix(db, period, codes, level, lines, labels);
 }
@@ -187,12 +188,12 @@ void buildUnitMatrixAvg(Database& db, const ReportPeriod& period, const PartyCod
         MatrixLevel{std::nullopt, {Deletion::Mixed, Deletion::Quantity}},
         MatrixLevel{QStringLiteral("全部材料 总计"), {Deletion::Quantity, Deletion::Quantity}}};
     const PartyLines lines{
-        {QStringLiteral("SELECT L.CLBH, L.LLDWBH, 1, NULL, SUM(L.SJSL), SUM(L.SJJE) FROM LLD L WHERE L.JZBZ <> 0 "
-                        "AND L.XTBH <> 0 AND L.ZL = '1' AND %1 GROUP BY L.CLBH, L.LLDWBH")
-             .arg(kPeriod.arg(QStringLiteral("L"))),
-         QStringLiteral("SELECT T.CLBH, T.LLDWBH, 2, NULL, -SUM(T.THSL), -SUM(T.THJE) FROM TKD T WHERE T.JZBZ <> 0 "
-                        "AND T.XTBH <> 0 AND T.ZL = '1' AND %1 GROUP BY T.CLBH, T.LLDWBH")
-             .arg(kPeriod.arg(QStringLiteral("T")))},
+        {QStringLiteral("SELECT L.CLBH, L.LLDWBH, 1, NULL, SUM(L.SJSL), SUM(L.SJJE) FROM LLD L WHERE %1 "
+                        "AND L.XTBH <> 0 AND L.ZL = '1' AND %2 GROUP BY L.CLBH, L.LLDWBH")
+             .arg(ledger::posted(QStringLiteral("L")), kPeriod.arg(QStringLiteral("L"))),
+         QStringLiteral("SELECT T.CLBH, T.LLDWBH, 2, NULL, -SUM(T.THSL), -SUM(T.THJE) FROM TKD T WHERE %1 "
+                        "AND T.XTBH <> 0 AND T.ZL = '1' AND %2 GROUP BY T.CLBH, T.LLDWBH")
+             .arg(ledger::posted(QStringLiteral("T")), kPeriod.arg(QStringLiteral("T")))},
         Pricing::Average};
     runMatrix(db, period, codes, level, lines, labels);
 }
@@ -204,8 +205,9 @@ void buildUnitMatrixFifo(Database& db, const ReportPeriod& period, const PartyCo
                                         MatrixLevel{QStringLiteral("全部材料 总计"), {Deletion::Mixed}}};
     // Requisitions by the layers they took, each take at its value; unit returns at their own
     // price, which at the detail level need no system number.
-    const QString issues = QStringLiteral("L.JZBZ <> 0 AND L.XTBH <> 0 AND L.ZL = '1' AND ") + kPeriod.arg(QStringLiteral("L"));
-    const QString returns = QStringLiteral("T.JZBZ <> 0 AND T.ZL = '1' AND ") + kPeriod.arg(QStringLiteral("T")) +
+    const QString issues = ledger::posted(QStringLiteral("L")) + QStringLiteral(" AND L.XTBH <> 0 AND L.ZL = '1' AND ") +
+                           kPeriod.arg(QStringLiteral("L"));
+    const QString returns = ledger::posted(QStringLiteral("T")) + QStringLiteral(" AND T.ZL = '1' AND ") + kPeriod.arg(QStringLiteral("T")) +
                             (level == MaterialLevel::AllMaterials ? QString() : QStringLiteral(" AND T.XTBH <> 0"));
     const PartyLines lines{
         {QStringLiteral("SELECT X.CLBH, L.LLDWBH, 1, LR.SJDJ, SUM(X.CKSL), SUM(COALESCE(X.CKJE, LR.SJDJ * X.CKSL)) "

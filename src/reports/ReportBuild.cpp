@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/DateText.h"
+#include "ledger/VoucherTables.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -88,6 +89,11 @@ void exec(Database& db, const QString& sql, const QVariantMap& values)
     }
     if (!q.exec())
         throw DbError(q.lastError().text(), sql);
+}
+
+QString notPlanned(const QString& material)
+{
+    return QStringLiteral("NOT COALESCE(%1, 0)").arg(ledger::isPlanned(material));
 }
 
 } // namespace reportsql
