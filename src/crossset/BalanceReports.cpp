@@ -2,6 +2,7 @@
 #include "crossset/CrossSetReports.h"
 #include "crossset/CrossSetRows.h"
 #include "ledger/VoucherTables.h"
+#include "reports/ReportBuild.h"
 
 #include <QStringList>
 
@@ -90,11 +91,6 @@ const QString kFigures = QStringLiteral("SUM(U.SYQ) AS SYQ, SUM(U.SYA) AS SYA, S
 const QString kMFigures =
     QStringLiteral("M.SYQ, M.SYA, M.INQ, M.INA, M.OUQ, M.OUA, M.BYQ, M.BYA, M.YJE, M.KJE");
 
-// The value a first-in first-out take is counted at: as the close counted it, else the layer's
-// price × the quantity taken.
-const QString kTakeValue =
-    QStringLiteral("COALESCE(X.CKJE, X.CKSL * CASE WHEN LR.ID IS NOT NULL THEN LR.SJDJ ELSE LZ.KCDJ END)");
-
 bool zero(const QVariant& v) { return v.isNull() || v.toDouble() == 0; }
 
 QVariantMap periodValues(const ReportPeriod& period)
@@ -133,11 +129,11 @@ SetRows BalanceSummaryReport::rows(Database& set, const ReportPeriod& period, Co
     members << sharedMembers();
     if (fifo) {
         Member takes{QStringLiteral("X.CLBH"),
-                     QStringLiteral("XJXCSJB X JOIN LLD L ON L.ID = X.CKID LEFT JOIN RKD LR ON LR.ID = X.RKID "
-                                    "LEFT JOIN ZWCSH LZ ON LZ.ID = X.CSHID WHERE L.ZL = '1' AND COALESCE(L.XTBH, 0) <> 0 "
-                                    "AND L.CZRQ >= :sd AND L.CZRQ <= :ed AND (LR.ID IS NOT NULL OR LZ.ID IS NOT NULL)")};
+                     reportsql::issueTakesWithLayers() +
+                         QStringLiteral(" WHERE L.ZL = '1' AND COALESCE(L.XTBH, 0) <> 0 "
+                                        "AND L.CZRQ >= :sd AND L.CZRQ <= :ed AND (LR.ID IS NOT NULL OR LZ.ID IS NOT NULL)")};
         takes.ouq = QStringLiteral("X.CKSL");
-        takes.oua = kTakeValue;
+        takes.oua = reportsql::takeValue(reportsql::layerPrice());
         members << memberSql(takes);
     }
     const QString sql =
@@ -238,7 +234,9 @@ std::vector<Row> detailAverage(Database& set, const ReportPeriod& period, const 
 
 std::vector<Row> detailFifo(Database& set, const ReportPeriod& period, const QString& level1, const QString& level2)
 {
-    const QString takes = QStringLiteral("XJXCSJB X JOIN LLD L ON L.ID = X.CKID ");
+    const QString takes = reportsql::issueTakes() + u' ';
+    const QString receiptTake = reportsql::takeValue(QStringLiteral("LR.SJDJ")),
+                  openingTake = reportsql::takeValue(QStringLiteral("LZ.KCDJ"));
     const QString postedR = ledger::posted(QStringLiteral("R")), postedH = ledger::posted(QStringLiteral("H")),
                   postedL = ledger::posted(QStringLiteral("L")), postedT = ledger::posted(QStringLiteral("T"));
     // A receipt line by price: a planned-price material's at its planned price.
@@ -250,26 +248,26 @@ std::vector<Row> detailFifo(Database& set, const ReportPeriod& period, const QSt
     const QString opening = QStringLiteral(
         "%2 WHERE %3 AND R.CZRQ < :sd"
         " UNION ALL SELECT L.CLBH, CASE WHEN %7 THEN L.SJDJ ELSE LR.SJDJ END, -X.CKSL,"
-        " -COALESCE(X.CKJE, X.CKSL * LR.SJDJ) FROM %1 JOIN RKD LR ON LR.ID = X.RKID JOIN CLJBXXB C ON C.CLBH = L.CLBH"
+        " -%8 FROM %1 JOIN RKD LR ON LR.ID = X.RKID JOIN CLJBXXB C ON C.CLBH = L.CLBH"
         " WHERE %5 AND L.CZRQ < :sd"
         " UNION ALL SELECT H.CLBH, H.THDJ, -H.THSL, -H.THJE FROM THD H JOIN RKD HR ON HR.ID = H.RKID"
         " WHERE %4 AND H.CZRQ < :sd"
         " UNION ALL SELECT T.CLBH, T.THDJ, T.THSL, T.THJE FROM TKD T WHERE %6 AND T.CZRQ < :sd"
         " UNION ALL SELECT Z.CLBH, Z.KCDJ, Z.KCSL, Z.KCJE FROM ZWCSH Z"
-        " UNION ALL SELECT L.CLBH, LZ.KCDJ, -X.CKSL, -COALESCE(X.CKJE, X.CKSL * LZ.KCDJ) FROM %1"
+        " UNION ALL SELECT L.CLBH, LZ.KCDJ, -X.CKSL, -%9 FROM %1"
         " JOIN ZWCSH LZ ON LZ.ID = X.CSHID WHERE %5 AND L.CZRQ < :sd")
-                                .arg(takes, pricedReceipts, postedR, postedH, postedL, postedT, ledger::isPlanned());
+                                .arg(takes, pricedReceipts, postedR, postedH, postedL, postedT, ledger::isPlanned(), receiptTake, openingTake);
     const QString received = QStringLiteral(
         "%1 WHERE %2 AND R.CZRQ BETWEEN :sd AND :ed"
         " UNION ALL SELECT H.CLBH, H.THDJ, -H.THSL, -H.THJE FROM THD H WHERE %3 AND H.CZRQ BETWEEN :sd AND :ed")
                                  .arg(pricedReceipts, postedR, postedH);
     const QString issued = QStringLiteral(
-        "SELECT L.CLBH AS K, LR.SJDJ AS PX, X.CKSL AS Q, COALESCE(X.CKJE, X.CKSL * LR.SJDJ) AS A FROM %1"
+        "SELECT L.CLBH AS K, LR.SJDJ AS PX, X.CKSL AS Q, %4 AS A FROM %1"
         " JOIN RKD LR ON LR.ID = X.RKID WHERE %2 AND L.CZRQ BETWEEN :sd AND :ed"
-        " UNION ALL SELECT L.CLBH, LZ.KCDJ, X.CKSL, COALESCE(X.CKJE, X.CKSL * LZ.KCDJ) FROM %1"
+        " UNION ALL SELECT L.CLBH, LZ.KCDJ, X.CKSL, %5 FROM %1"
         " JOIN ZWCSH LZ ON LZ.ID = X.CSHID WHERE %2 AND L.CZRQ BETWEEN :sd AND :ed"
         " UNION ALL SELECT T.CLBH, T.THDJ, -T.THSL, -T.THJE FROM TKD T WHERE %3 AND T.CZRQ BETWEEN :sd AND :ed")
-                               .arg(takes, postedL, postedT);
+                               .arg(takes, postedL, postedT, receiptTake, openingTake);
     // Only the prices of a receipt line or of a month-end first-in first-out stock are reported.
     const QString sql =
         QStringLiteral("SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, PL.PX, OP.Q, OP.A, RC.Q, RC.A, IU.Q, IU.A "

@@ -2,6 +2,7 @@
 #include "crossset/CrossSetReports.h"
 #include "crossset/CrossSetRows.h"
 #include "ledger/VoucherTables.h"
+#include "reports/ReportBuild.h"
 
 namespace morvane {
 
@@ -47,15 +48,17 @@ SetRows InOutTotalsReport::rows(Database& set, const ReportPeriod& period, InOut
         // rows that net to 0 kept.
         sql = QStringLiteral(
                   "SELECT U.CLBH, U.CLMC, U.CLGG, U.JZDW, U.PX, SUM(U.Q), SUM(U.A) FROM ("
-                  "SELECT %1, LR.SJDJ AS PX, X.CKSL AS Q, COALESCE(X.CKJE, X.CKSL * LR.SJDJ) AS A "
-                  " FROM XJXCSJB X JOIN LLD L ON L.ID = X.CKID JOIN RKD LR ON LR.ID = X.RKID"
+                  "SELECT %1, LR.SJDJ AS PX, X.CKSL AS Q, %4 AS A "
+                  " FROM %6 JOIN RKD LR ON LR.ID = X.RKID"
                   " JOIN CLJBXXB C ON C.CLBH = L.CLBH WHERE %2"
                   " UNION ALL SELECT %1, T.THDJ, -T.THSL, -T.THJE FROM TKD T JOIN CLJBXXB C ON C.CLBH = T.CLBH WHERE %3"
-                  " UNION ALL SELECT %1, LZ.KCDJ, X.CKSL, COALESCE(X.CKJE, X.CKSL * LZ.KCDJ)"
-                  " FROM XJXCSJB X JOIN LLD L ON L.ID = X.CKID JOIN ZWCSH LZ ON LZ.ID = X.CSHID"
+                  " UNION ALL SELECT %1, LZ.KCDJ, X.CKSL, %5"
+                  " FROM %6 JOIN ZWCSH LZ ON LZ.ID = X.CSHID"
                   " JOIN CLJBXXB C ON C.CLBH = L.CLBH WHERE %2"
                   ") U GROUP BY U.CLBH, U.CLMC, U.CLGG, U.JZDW, U.PX ORDER BY U.CLBH, U.PX")
-                  .arg(kMaterial, inPeriod(QStringLiteral("L")), inPeriod(QStringLiteral("T")));
+                  .arg(kMaterial, inPeriod(QStringLiteral("L")), inPeriod(QStringLiteral("T")),
+                       reportsql::takeValue(QStringLiteral("LR.SJDJ")), reportsql::takeValue(QStringLiteral("LZ.KCDJ")),
+                       reportsql::issueTakes());
     } else {
         // One row per material: the plain mean of its members' prices (not weighted), the net
         // quantity and amount; a material that nets to quantity 0 is left out.

@@ -25,9 +25,15 @@ QStringList categoriesOf(Database& db, const QString& sql, qint64 systemNumber)
     return out;
 }
 
-const QString kReceiptCategories = QStringLiteral(
-    "SELECT CLJBXXB.SJBH FROM RKD INNER JOIN CLJBXXB ON RKD.CLBH = CLJBXXB.CLBH "
-    "WHERE RKD.XTBH = ? GROUP BY CLJBXXB.SJBH ORDER BY CLJBXXB.SJBH");
+// The parent categories of the materials on a voucher's lines in `table`.
+QString categoriesStatement(const char* table)
+{
+    return QStringLiteral("SELECT CLJBXXB.SJBH FROM %1 INNER JOIN CLJBXXB ON %1.CLBH = CLJBXXB.CLBH "
+                          "WHERE %1.XTBH = ? GROUP BY CLJBXXB.SJBH ORDER BY CLJBXXB.SJBH")
+        .arg(QLatin1String(table));
+}
+
+const QString kReceiptCategories = categoriesStatement(ledger::Receipts.name);
 
 // A line's price, quantity and value, the table named as itself and its material under C.
 QString valuedFigures(const ledger::VoucherTable& t)
@@ -47,9 +53,7 @@ const QString kReceiptLines = QStringLiteral(
     "INNER JOIN CLJBXXB P ON C.SJBH = P.CLBH "
     "WHERE RKD.XTBH = ? AND C.SJBH = ? ORDER BY C.CLBH, RKD.ID").arg(valuedFigures(ledger::Receipts));
 
-const QString kIssueCategories = QStringLiteral(
-    "SELECT CLJBXXB.SJBH FROM LLD INNER JOIN CLJBXXB ON LLD.CLBH = CLJBXXB.CLBH "
-    "WHERE LLD.XTBH = ? GROUP BY CLJBXXB.SJBH ORDER BY CLJBXXB.SJBH");
+const QString kIssueCategories = categoriesStatement(ledger::Issues.name);
 
 const QString kIssueLinesAverage = QStringLiteral(
     "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, LLD.YSDJH, LLDW.MC, LLD.CZRQ, LLD.BZ, %1, P.CLMC "
@@ -80,9 +84,7 @@ const QString kIssueLinesFifo = QStringLiteral(
     "HAVING SUM(X.CKSL) <> 0 "
     "ORDER BY 1, 9");
 
-const QString kSupplierReturnCategories = QStringLiteral(
-    "SELECT CLJBXXB.SJBH FROM THD INNER JOIN CLJBXXB ON THD.CLBH = CLJBXXB.CLBH "
-    "WHERE THD.XTBH = ? GROUP BY CLJBXXB.SJBH ORDER BY CLJBXXB.SJBH");
+const QString kSupplierReturnCategories = categoriesStatement(ledger::SupplierReturns.name);
 
 const QString kSupplierReturnLines = QStringLiteral(
     "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, THD.XTBH, THD.THDJH, GYS.MC, THD.CZRQ, %1, P.CLMC "

@@ -263,12 +263,11 @@ QString fifoMovements(bool withPrice)
         parts << partSql(kFifoColumns, p);
     }
     {
-        const QString layerPrice = QStringLiteral("CASE WHEN LR.ID IS NOT NULL THEN LR.SJDJ ELSE LZ.KCDJ END");
+        const QString layerPrice = reportsql::layerPrice();
         Part p{QStringLiteral("X.CLBH"), price(layerPrice), issueDims(QStringLiteral("L")),
-               values(QStringLiteral("X.CKSL"), QStringLiteral("COALESCE(X.CKJE, (%1) * X.CKSL)").arg(layerPrice)), {},
-               QStringLiteral("XJXCSJB X JOIN LLD L ON L.ID = X.CKID LEFT JOIN RKD LR ON LR.ID = X.RKID "
-                              "LEFT JOIN ZWCSH LZ ON LZ.ID = X.CSHID "
-                              "WHERE L.XTBH <> 0 AND L.CZRQ <= :ed AND (LR.ID IS NOT NULL OR LZ.ID IS NOT NULL)")};
+               values(QStringLiteral("X.CKSL"), reportsql::takeValue(layerPrice)), {},
+               reportsql::issueTakesWithLayers() +
+                   QStringLiteral(" WHERE L.XTBH <> 0 AND L.CZRQ <= :ed AND (LR.ID IS NOT NULL OR LZ.ID IS NOT NULL)")};
         p.columns[QStringLiteral("SYSL")] = when(before, QStringLiteral("-G.Q"));
         p.columns[QStringLiteral("SYJE")] = when(before, QStringLiteral("-G.A"));
         issueColumns(p.columns, QStringLiteral("G.Q"), QStringLiteral("G.A"));
@@ -606,13 +605,12 @@ void buildStockCountStats(Database& db, const QString& endDate, CostingMethod me
                        "SELECT CLBH AS K, SJSL AS Q, SJJE AS A FROM RKD WHERE %1 AND XTBH <> 0 AND CZRQ <= :d "
                        "UNION ALL SELECT CLBH, KCSL, KCJE FROM ZWCSH "
                        "UNION ALL SELECT CLBH, -THSL, -THJE FROM THD WHERE %2 AND CZRQ <= :d "
-                       "UNION ALL SELECT X.CLBH, -X.CKSL, -COALESCE(X.CKJE, X.CKSL * CASE WHEN LR.ID IS NOT NULL THEN LR.SJDJ "
-                       "ELSE LZ.KCDJ END) FROM XJXCSJB X JOIN LLD L ON L.ID = X.CKID LEFT JOIN RKD LR ON LR.ID = X.RKID "
-                       "LEFT JOIN ZWCSH LZ ON LZ.ID = X.CSHID WHERE %3 AND L.XTBH <> 0 AND L.CZRQ <= :d "
+                       "UNION ALL SELECT X.CLBH, -X.CKSL, -%5 FROM %6 WHERE %3 AND L.XTBH <> 0 AND L.CZRQ <= :d "
                        "AND (LR.ID IS NOT NULL OR LZ.ID IS NOT NULL) "
                        "UNION ALL SELECT CLBH, THSL, THJE FROM TKD WHERE %4 AND CZRQ <= :d")
                        .arg(ledger::posted(QStringLiteral("RKD")), ledger::posted(QStringLiteral("THD")),
-                            ledger::posted(QStringLiteral("L")), ledger::posted(QStringLiteral("TKD")));
+                            ledger::posted(QStringLiteral("L")), ledger::posted(QStringLiteral("TKD")),
+                            reportsql::takeValue(reportsql::layerPrice()), reportsql::issueTakesWithLayers());
         price = QStringLiteral("CASE WHEN V.QQ = 0 THEN 0 ELSE V.QA / V.QQ END");
     }
     // The stock with the differences is the vouchers' stock plus the counts (each NULL only when

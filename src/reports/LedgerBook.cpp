@@ -7,6 +7,7 @@
 #include "output/TemplateRestore.h"
 #include "platform/Workbook.h"
 #include "reports/LedgerLayout.h"
+#include "reports/ReportBuild.h"
 
 #include <QDir>
 #include <QHash>
@@ -54,13 +55,13 @@ QString movementLines(bool fifo, const QString& condition)
     const QString issues =
         fifo ? QStringLiteral(
                    "SELECT L.CLBH, L.CZRQ, L.YSDJH AS DJH, 1 AS SIDE, L.ZL AS KIND, U.MC, X.CKSL AS SL, "
-                   "COALESCE(Z.KCDJ, R2.SJDJ) AS DJ, COALESCE(X.CKJE, COALESCE(Z.KCDJ, R2.SJDJ) * X.CKSL) AS JE, "
+                   "COALESCE(Z.KCDJ, R2.SJDJ) AS DJ, %2 AS JE, "
                    "3 AS RANK, L.ID AS LID, X.ID AS TID "
                    "FROM ((XJXCSJB AS X INNER JOIN LLD AS L ON X.CKID = L.ID AND X.CLBH = L.CLBH) "
                    "INNER JOIN LLDW AS U ON L.LLDWBH = U.BH) "
                    "LEFT JOIN ZWCSH AS Z ON Z.ID = X.CSHID LEFT JOIN RKD AS R2 ON R2.ID = X.RKID "
                    "WHERE %1 AND L.CZRQ > :start AND L.CZRQ <= :end")
-                   .arg(ledger::posted(QStringLiteral("L")))
+                   .arg(ledger::posted(QStringLiteral("L")), reportsql::takeValue(QStringLiteral("COALESCE(Z.KCDJ, R2.SJDJ)")))
              : QStringLiteral(
                    "SELECT L.CLBH, L.CZRQ, L.YSDJH AS DJH, 1 AS SIDE, L.ZL AS KIND, U.MC, L.SJSL AS SL, L.SJDJ AS DJ, "
                    "L.SJJE AS JE, 3 AS RANK, L.ID AS LID, 0 AS TID "

@@ -210,14 +210,12 @@ void buildUnitMatrixFifo(Database& db, const ReportPeriod& period, const PartyCo
     const QString returns = ledger::posted(QStringLiteral("T")) + QStringLiteral(" AND T.ZL = '1' AND ") + kPeriod.arg(QStringLiteral("T")) +
                             (level == MaterialLevel::AllMaterials ? QString() : QStringLiteral(" AND T.XTBH <> 0"));
     const PartyLines lines{
-        {QStringLiteral("SELECT X.CLBH, L.LLDWBH, 1, LR.SJDJ, SUM(X.CKSL), SUM(COALESCE(X.CKJE, LR.SJDJ * X.CKSL)) "
-                        "FROM XJXCSJB X JOIN LLD L ON L.ID = X.CKID JOIN RKD LR ON LR.ID = X.RKID WHERE %1 "
-                        "GROUP BY X.CLBH, L.LLDWBH, LR.SJDJ")
-             .arg(issues),
-         QStringLiteral("SELECT X.CLBH, L.LLDWBH, 1, LZ.KCDJ, SUM(X.CKSL), SUM(COALESCE(X.CKJE, LZ.KCDJ * X.CKSL)) "
-                        "FROM XJXCSJB X JOIN LLD L ON L.ID = X.CKID JOIN ZWCSH LZ ON LZ.ID = X.CSHID WHERE %1 "
-                        "GROUP BY X.CLBH, L.LLDWBH, LZ.KCDJ")
-             .arg(issues),
+        {QStringLiteral("SELECT X.CLBH, L.LLDWBH, 1, LR.SJDJ, SUM(X.CKSL), SUM(%2) "
+                        "FROM %3 JOIN RKD LR ON LR.ID = X.RKID WHERE %1 GROUP BY X.CLBH, L.LLDWBH, LR.SJDJ")
+             .arg(issues, reportsql::takeValue(QStringLiteral("LR.SJDJ")), reportsql::issueTakes()),
+         QStringLiteral("SELECT X.CLBH, L.LLDWBH, 1, LZ.KCDJ, SUM(X.CKSL), SUM(%2) "
+                        "FROM %3 JOIN ZWCSH LZ ON LZ.ID = X.CSHID WHERE %1 GROUP BY X.CLBH, L.LLDWBH, LZ.KCDJ")
+             .arg(issues, reportsql::takeValue(QStringLiteral("LZ.KCDJ")), reportsql::issueTakes()),
          QStringLiteral("SELECT T.CLBH, T.LLDWBH, 2, T.THDJ, -SUM(T.THSL), -SUM(T.THJE) FROM TKD T WHERE %1 "
                         "GROUP BY T.CLBH, T.LLDWBH, T.THDJ")
              .arg(returns)},

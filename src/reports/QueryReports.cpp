@@ -184,12 +184,12 @@ Lines unitReturns(const QString& where)
 // the value the take carries (its layer's price × quantity where it carries none).
 QList<Lines> takes(const QString& issueWhere)
 {
-    const QString from = QStringLiteral("XJXCSJB X JOIN LLD L ON L.ID = X.CKID ");
-    return {{from + QStringLiteral("JOIN RKD LR ON LR.ID = X.RKID WHERE ") + issueWhere, QStringLiteral("X.CLBH"),
-             QStringLiteral("LR.SJDJ"), QStringLiteral("X.CKSL"), QStringLiteral("COALESCE(X.CKJE, LR.SJDJ * X.CKSL)"), {},
+    const QString from = reportsql::issueTakes();
+    return {{from + QStringLiteral(" JOIN RKD LR ON LR.ID = X.RKID WHERE ") + issueWhere, QStringLiteral("X.CLBH"),
+             QStringLiteral("LR.SJDJ"), QStringLiteral("X.CKSL"), reportsql::takeValue(QStringLiteral("LR.SJDJ")), {},
              QStringLiteral("L.CZRQ")},
-            {from + QStringLiteral("JOIN ZWCSH LZ ON LZ.ID = X.CSHID WHERE ") + issueWhere, QStringLiteral("X.CLBH"),
-             QStringLiteral("LZ.KCDJ"), QStringLiteral("X.CKSL"), QStringLiteral("COALESCE(X.CKJE, LZ.KCDJ * X.CKSL)"), {},
+            {from + QStringLiteral(" JOIN ZWCSH LZ ON LZ.ID = X.CSHID WHERE ") + issueWhere, QStringLiteral("X.CLBH"),
+             QStringLiteral("LZ.KCDJ"), QStringLiteral("X.CKSL"), reportsql::takeValue(QStringLiteral("LZ.KCDJ")), {},
              QStringLiteral("L.CZRQ")}};
 }
 

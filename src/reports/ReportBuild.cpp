@@ -96,6 +96,17 @@ QString notPlanned(const QString& material)
     return QStringLiteral("NOT COALESCE(%1, 0)").arg(ledger::isPlanned(material));
 }
 
+QString issueTakes() { return QStringLiteral("XJXCSJB X JOIN LLD L ON L.ID = X.CKID"); }
+
+QString issueTakesWithLayers()
+{
+    return issueTakes() + QStringLiteral(" LEFT JOIN RKD LR ON LR.ID = X.RKID LEFT JOIN ZWCSH LZ ON LZ.ID = X.CSHID");
+}
+
+QString layerPrice() { return QStringLiteral("CASE WHEN LR.ID IS NOT NULL THEN LR.SJDJ ELSE LZ.KCDJ END"); }
+
+QString takeValue(const QString& price) { return QStringLiteral("COALESCE(X.CKJE, X.CKSL * (%1))").arg(price); }
+
 } // namespace reportsql
 
 } // namespace morvane

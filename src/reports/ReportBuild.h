@@ -64,6 +64,16 @@ void exec(Database& db, const QString& sql, const QVariantMap& values = {});
 // The catalogue row under `material` is valued at its own figures, not at a planned price; a
 // NULL flag counts as not planned.
 QString notPlanned(const QString& material = QStringLiteral("C"));
+
+// The first-in first-out takes of the issue lines: X the take, L the issue line it serves.
+QString issueTakes();
+// The same with the layer each take drew from: LR a receipt layer or LZ an opening one, the
+// other missing.
+QString issueTakesWithLayers();
+// The price of the layer a take drew from, over the join above.
+QString layerPrice();
+// The value a take counts at: as the close stored it, else its quantity at the layer's price.
+QString takeValue(const QString& price);
 } // namespace reportsql
 
 } // namespace morvane
