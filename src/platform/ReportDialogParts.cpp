@@ -10,7 +10,7 @@ namespace morvane {
 
 QDateEdit* makeDateBox(QWidget* parent, const QString& name, const QDate& date)
 {
-    auto* edit = makeNamed<QDateEdit>(parent, name, date);
+    auto* edit = date.isValid() ? makeNamed<QDateEdit>(parent, name, date) : makeNamed<QDateEdit>(parent, name);
     edit->setCalendarPopup(true);
     edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     return edit;

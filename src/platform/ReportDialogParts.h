@@ -18,8 +18,9 @@ class WorkWindow;
 // The pieces every report dialog is made of: its date boxes, the first day of a period, and
 // the category box and party list it fills from what a book read.
 
-// A date box as the dialogs show it: "yyyy-MM-dd" with a calendar to pick from.
-QDateEdit* makeDateBox(QWidget* parent, const QString& name, const QDate& date);
+// A date box as the dialogs show it: "yyyy-MM-dd" with a calendar to pick from. Without a date
+// it shows the box's own until the window sets one.
+QDateEdit* makeDateBox(QWidget* parent, const QString& name, const QDate& date = {});
 // The first day of the day's month, where a period starts unless the user says otherwise.
 QDate firstOfMonth(const QDate& day);
 

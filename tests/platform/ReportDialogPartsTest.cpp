@@ -36,6 +36,11 @@ TEST_F(ReportDialogPartsTest, ADateBoxShowsTheDateAsStoredAndAPeriodStartsOnTheF
     EXPECT_TRUE(box->calendarPopup());
     EXPECT_EQ(box->text(), QStringLiteral("2026-12-14"));
     EXPECT_EQ(box->date(), QDate(2026, 12, 14));
+    // A box the window dates later is made the same way.
+    QDateEdit* later = makeDateBox(&window, QStringLiteral("DTP1"));
+    EXPECT_TRUE(later->calendarPopup());
+    EXPECT_EQ(later->displayFormat(), QStringLiteral("yyyy-MM-dd"));
+    EXPECT_TRUE(later->date().isValid());
 
     EXPECT_EQ(firstOfMonth(QDate(2026, 12, 14)), QDate(2026, 12, 1));
     EXPECT_EQ(firstOfMonth(QDate(2024, 2, 29)), QDate(2024, 2, 1));
