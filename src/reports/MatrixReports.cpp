@@ -250,7 +250,7 @@ Outcome<std::vector<PartyChoice>> matrixSuppliers(Database& db)
 
 Outcome<std::vector<PartyChoice>> matrixUnits(Database& db)
 {
-    return parties(db, QStringLiteral("SELECT BH, MC FROM LLDW ORDER BY val(BH)"));
+    return parties(db, reportsql::unitList());
 }
 
 Outcome<PartyPlaces> choosePartyPlaces(const std::vector<PartyChoice>& chosen)

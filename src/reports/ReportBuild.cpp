@@ -44,7 +44,7 @@ Outcome<UnitPlaces> chooseUnitPlaces(const std::vector<UnitChoice>& chosen)
 
 Outcome<std::vector<UnitChoice>> reportUnits(Database& db)
 {
-    auto units = readRows<UnitChoice>(db, QStringLiteral("SELECT BH, MC FROM LLDW ORDER BY val(BH)"), {},
+    auto units = readRows<UnitChoice>(db, reportsql::unitList(), {},
                                       [](const Row& r) { return UnitChoice{r[0].toString(), r[1].toString()}; });
     if (units.done())
         units.detail.push_back({kTransferUnit, kTransferCaption});
@@ -95,6 +95,8 @@ QString notPlanned(const QString& material)
 {
     return QStringLiteral("NOT COALESCE(%1, 0)").arg(ledger::isPlanned(material));
 }
+
+QString unitList() { return QStringLiteral("SELECT BH, MC FROM LLDW ORDER BY val(BH)"); }
 
 QString issueTakes() { return QStringLiteral("XJXCSJB X JOIN LLD L ON L.ID = X.CKID"); }
 

@@ -65,6 +65,9 @@ void exec(Database& db, const QString& sql, const QVariantMap& values = {});
 // NULL flag counts as not planned.
 QString notPlanned(const QString& material = QStringLiteral("C"));
 
+// The consuming units, code and name, in the order of their codes' numbers.
+QString unitList();
+
 // The first-in first-out takes of the issue lines: X the take, L the issue line it serves.
 QString issueTakes();
 // The same with the layer each take drew from: LR a receipt layer or LZ an opening one, the
