@@ -163,6 +163,23 @@ void runMatrix(Database& db, const ReportPeriod& period, const PartyCodes& codes
 
 const QString kPeriod = QStringLiteral("%1.CZRQ >= :sd AND %1.CZRQ <= :ed");
 
+// One part of a matrix's party lines (1 what went to the party, 2 what came back, negative):
+// the posted, numbered lines of the period, of the kind where one is given, summed per
+// material and party.
+QString partyPart(const ledger::VoucherTable& table, const QString& alias, const char* party, int part,
+                  const QString& kind = {})
+{
+    QStringList where{ledger::posted(alias), alias + QStringLiteral(".XTBH <> 0")};
+    if (!kind.isEmpty())
+        where << QStringLiteral("%1.ZL = '%2'").arg(alias, kind);
+    where << kPeriod.arg(alias);
+    const QString sign = part == 2 ? QStringLiteral("-") : QString();
+    const QString partyColumn = ledger::column(alias, party);
+    return QStringLiteral("SELECT %1.CLBH, %2, %3, NULL, %4SUM(%5), %4SUM(%6) FROM %7 %1 WHERE %8 GROUP BY %1.CLBH, %2")
+        .arg(alias, partyColumn, QString::number(part), sign, ledger::column(alias, table.qty),
+             ledger::column(alias, table.amount), QLatin1String(table.name), where.join(QStringLiteral(" AND ")));
+}
+
 } // namespace
 
 void buildSupplierMatrix(Database& db, const ReportPeriod& period, const PartyCodes& codes, MaterialLevel level)
@@ -170,14 +187,9 @@ void buildSupplierMatrix(Database& db, const ReportPeriod& period, const PartyCo
     static const MatrixLabels labels = {MatrixLevel{QStringLiteral("全部材料 总计"), {Deletion::Mixed}},
                                         MatrixLevel{QStringLiteral("全部材料 总计"), {Deletion::Mixed, Deletion::Mixed}},
                                         MatrixLevel{QStringLiteral("全部材料 总计"), {Deletion::Mixed, Deletion::Mixed}}};
-    const PartyLines lines{
-        {QStringLiteral("SELECT R.CLBH, R.GYSBH, 1, NULL, SUM(R.SJSL), SUM(R.SJJE) FROM RKD R WHERE %1 "
-                        "AND R.XTBH <> 0 AND %2 GROUP BY R.CLBH, R.GYSBH")
-             .arg(ledger::posted(QStringLiteral("R")), kPeriod.arg(QStringLiteral("R"))),
-         QStringLiteral("SELECT H.CLBH, H.GYSBH, 2, NULL, -SUM(H.THSL), -SUM(H.THJE) FROM THD H WHERE %1 "
-                        "AND H.XTBH <> 0 AND %2 GROUP BY H.CLBH, H.GYSBH")
-             .arg(ledger::posted(QStringLiteral("H")), kPeriod.arg(QStringLiteral("H")))},
-        Pricing::Average};
+    const PartyLines lines{{partyPart(ledger::Receipts, QStringLiteral("R"), "GYSBH", 1),
+                            partyPart(ledger::SupplierReturns, QStringLiteral("H"), "GYSBH", 2)},
+                           Pricing::Average};
     runMatrix(db, period, codes, level, lines, labels);
 }
 
@@ -187,14 +199,9 @@ void buildUnitMatrixAvg(Database& db, const ReportPeriod& period, const PartyCod
         MatrixLevel{QStringLiteral("全部材料"), {Deletion::Quantity}},
         MatrixLevel{std::nullopt, {Deletion::Mixed, Deletion::Quantity}},
         MatrixLevel{QStringLiteral("全部材料 总计"), {Deletion::Quantity, Deletion::Quantity}}};
-    const PartyLines lines{
-        {QStringLiteral("SELECT L.CLBH, L.LLDWBH, 1, NULL, SUM(L.SJSL), SUM(L.SJJE) FROM LLD L WHERE %1 "
-                        "AND L.XTBH <> 0 AND L.ZL = '1' AND %2 GROUP BY L.CLBH, L.LLDWBH")
-             .arg(ledger::posted(QStringLiteral("L")), kPeriod.arg(QStringLiteral("L"))),
-         QStringLiteral("SELECT T.CLBH, T.LLDWBH, 2, NULL, -SUM(T.THSL), -SUM(T.THJE) FROM TKD T WHERE %1 "
-                        "AND T.XTBH <> 0 AND T.ZL = '1' AND %2 GROUP BY T.CLBH, T.LLDWBH")
-             .arg(ledger::posted(QStringLiteral("T")), kPeriod.arg(QStringLiteral("T")))},
-        Pricing::Average};
+    const PartyLines lines{{partyPart(ledger::Issues, QStringLiteral("L"), "LLDWBH", 1, QStringLiteral("1")),
+                            partyPart(ledger::UnitReturns, QStringLiteral("T"), "LLDWBH", 2, QStringLiteral("1"))},
+                           Pricing::Average};
     runMatrix(db, period, codes, level, lines, labels);
 }
 
