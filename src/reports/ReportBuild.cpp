@@ -93,7 +93,8 @@ void exec(Database& db, const QString& sql, const QVariantMap& values)
 
 QString notPlanned(const QString& material)
 {
-    return QStringLiteral("NOT COALESCE(%1, 0)").arg(ledger::isPlanned(material));
+    // The CASE counts a NULL flag as not planned without a boolean in COALESCE.
+    return QStringLiteral("CASE WHEN %1 THEN 0 ELSE 1 END = 1").arg(ledger::isPlanned(material));
 }
 
 QString unitList() { return QStringLiteral("SELECT BH, MC FROM LLDW ORDER BY val(BH)"); }
