@@ -256,7 +256,8 @@ std::vector<Row> detailFifo(Database& set, const ReportPeriod& period, const QSt
         " UNION ALL SELECT Z.CLBH, Z.KCDJ, Z.KCSL, Z.KCJE FROM ZWCSH Z"
         " UNION ALL SELECT L.CLBH, LZ.KCDJ, -X.CKSL, -%9 FROM %1"
         " JOIN ZWCSH LZ ON LZ.ID = X.CSHID WHERE %5 AND L.CZRQ < :sd")
-                                .arg(takes, pricedReceipts, postedR, postedH, postedL, postedT, ledger::isPlanned(), receiptTake, openingTake);
+                                .arg(takes, pricedReceipts, postedR, postedH, postedL, postedT, ledger::isPlanned(),
+                                     receiptTake, openingTake);
     const QString received = QStringLiteral(
         "%1 WHERE %2 AND R.CZRQ BETWEEN :sd AND :ed"
         " UNION ALL SELECT H.CLBH, H.THDJ, -H.THSL, -H.THJE FROM THD H WHERE %3 AND H.CZRQ BETWEEN :sd AND :ed")

@@ -154,7 +154,8 @@ Section receiptSection(std::optional<K> kind)
     s.heads << QStringLiteral(
         "SELECT GYS.MC, RKD.JZBZ, CLJBXXB.CLMC, CLJBXXB.CLBH, CLJBXXB.CLGG, CLJBXXB.JZDW, %1, CLJBXXB.JHDJ, "
         "CLJBXXB.JHDJ * RKD.SJSL, RKD.SJDJ, RKD.YSDJH, RKD.SJSL, RKD.SJJE, RKD.YFJE, RKD.CZRQ, RKD.ZL, RKD.ID "
-        "FROM (RKD INNER JOIN CLJBXXB ON RKD.CLBH = CLJBXXB.CLBH) INNER JOIN GYS ON RKD.GYSBH = GYS.BH WHERE 1 = 1").arg(plannedFlag());
+        "FROM (RKD INNER JOIN CLJBXXB ON RKD.CLBH = CLJBXXB.CLBH) INNER JOIN GYS ON RKD.GYSBH = GYS.BH WHERE 1 = 1")
+                   .arg(plannedFlag());
     s.columns = withCategories({{F::Dates, QStringLiteral("RKD.CZRQ")},
                                 {F::VoucherNumber, QStringLiteral("RKD.YSDJH")},
                                 {F::Supplier, QStringLiteral("RKD.GYSBH")},
@@ -195,7 +196,8 @@ Section returnSection(std::optional<K> kind)
     s.heads << QStringLiteral(
         "SELECT GYS.MC, THD.JZBZ, CLJBXXB.CLMC, CLJBXXB.CLBH, CLJBXXB.CLGG, CLJBXXB.JZDW, %1, CLJBXXB.JHDJ, "
         "CLJBXXB.JHDJ * THD.THSL, THD.THDJ, THD.THDJH, THD.THSL, THD.THJE, THD.CZRQ, THD.ZL, THD.ID "
-        "FROM (THD INNER JOIN CLJBXXB ON THD.CLBH = CLJBXXB.CLBH) INNER JOIN GYS ON THD.GYSBH = GYS.BH WHERE 1 = 1").arg(plannedFlag());
+        "FROM (THD INNER JOIN CLJBXXB ON THD.CLBH = CLJBXXB.CLBH) INNER JOIN GYS ON THD.GYSBH = GYS.BH WHERE 1 = 1")
+                   .arg(plannedFlag());
     s.columns = withCategories({{F::Dates, QStringLiteral("THD.CZRQ")},
                                 {F::VoucherNumber, QStringLiteral("THD.THDJH")},
                                 {F::Supplier, QStringLiteral("THD.GYSBH")},
@@ -242,7 +244,8 @@ Section averageIssueSection(std::optional<int> issueKind)
     s.heads << QStringLiteral(
         "SELECT LLDW.MC, LLD.JZBZ, CLJBXXB.CLMC, CLJBXXB.CLBH, CLJBXXB.CLGG, CLJBXXB.JZDW, %1, CLJBXXB.JHDJ, "
         "CLJBXXB.JHDJ * LLD.SJSL, LLD.SJDJ, LLD.YSDJH, LLD.SJSL, LLD.SJJE, LLD.CZRQ, LLD.SGBW, LLD.DH, LLD.ZL, LLD.ID "
-        "FROM (LLD INNER JOIN CLJBXXB ON LLD.CLBH = CLJBXXB.CLBH) INNER JOIN LLDW ON LLD.LLDWBH = LLDW.BH WHERE 1 = 1").arg(plannedFlag());
+        "FROM (LLD INNER JOIN CLJBXXB ON LLD.CLBH = CLJBXXB.CLBH) INNER JOIN LLDW ON LLD.LLDWBH = LLDW.BH WHERE 1 = 1")
+                   .arg(plannedFlag());
     s.columns = issueColumns();
     if (issueKind) {
         s.fixedTerms = QStringLiteral(" AND LLD.ZL = ?");
@@ -321,7 +324,8 @@ Section unitReturnSection(std::optional<int> issueKind)
     s.heads << QStringLiteral(
         "SELECT LLDW.MC, TKD.JZBZ, CLJBXXB.CLMC, CLJBXXB.CLBH, CLJBXXB.CLGG, CLJBXXB.JZDW, %1, CLJBXXB.JHDJ, "
         "CLJBXXB.JHDJ * TKD.THSL, TKD.THDJ, TKD.THDJH, TKD.THSL, TKD.THJE, TKD.CZRQ, TKD.ZL, TKD.ID "
-        "FROM (TKD INNER JOIN CLJBXXB ON TKD.CLBH = CLJBXXB.CLBH) INNER JOIN LLDW ON TKD.LLDWBH = LLDW.BH WHERE 1 = 1").arg(plannedFlag());
+        "FROM (TKD INNER JOIN CLJBXXB ON TKD.CLBH = CLJBXXB.CLBH) INNER JOIN LLDW ON TKD.LLDWBH = LLDW.BH WHERE 1 = 1")
+                   .arg(plannedFlag());
     s.columns = withCategories({{F::Dates, QStringLiteral("TKD.CZRQ")},
                                 {F::VoucherNumber, QStringLiteral("TKD.THDJH")},
                                 {F::Unit, QStringLiteral("TKD.LLDWBH")},

@@ -490,7 +490,8 @@ void buildQuarterPurchases(Database& db, const ReportPeriod& period)
          QStringLiteral("INSERT INTO RKCX_TEMP (CLBH, CLMC, SJSL, SJJE) SELECT P.CLBH, P.CLMC, SUM(R.SJSL), SUM(%1) "
                         "FROM RKD R JOIN CLJBXXB C ON C.CLBH = R.CLBH JOIN CLJBXXB P ON P.CLBH = C.SJBH "
                         "WHERE %2 AND R.CZRQ >= :sd AND R.CZRQ <= :ed GROUP BY P.CLBH, P.CLMC")
-             .arg(ledger::valueOf(QStringLiteral("R.SJSL"), QStringLiteral("R.SJJE")), ledger::posted(QStringLiteral("R"))),
+             .arg(ledger::valueOf(QStringLiteral("R.SJSL"), QStringLiteral("R.SJJE")),
+                  ledger::posted(QStringLiteral("R"))),
          {{QStringLiteral("sd"), period.start}, {QStringLiteral("ed"), period.end}});
     insertParentRows(db, table, columns, QStringLiteral(" 合计"), Over::Categories);
     insertGrandRow(db, table, columns, QStringLiteral("全部材料  总计"), Over::TopLevel);
@@ -507,7 +508,8 @@ void buildStockList(Database& db, StockListLevel level)
         exec(db, QStringLiteral("INSERT INTO KCPD_TEMP (CLBH, CLMC, CLGG, JZDW, KCDJ, KCSL, KCJE) "
                                 "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, AVG(%2), SUM(K.KCSL), SUM(%1) "
                                 "FROM KC K JOIN CLJBXXB C ON C.CLBH = K.CLBH GROUP BY C.CLBH, C.CLMC, C.CLGG, C.JZDW")
-                     .arg(amount, ledger::priceOf(QStringLiteral("CASE WHEN K.KCSL = 0 THEN 0 ELSE K.KCJE / K.KCSL END"))));
+                     .arg(amount,
+                          ledger::priceOf(QStringLiteral("CASE WHEN K.KCSL = 0 THEN 0 ELSE K.KCJE / K.KCSL END"))));
         insertParentRows(db, table, columns, QStringLiteral(" 小计"), Over::Leaves);
         insertParentRows(db, table, columns, QStringLiteral(" 合计"), Over::Categories);
         insertGrandRow(db, table, columns, QStringLiteral("全部材料 总计"), Over::Leaves);
