@@ -1,6 +1,7 @@
 #include "common/Database.h"
 #include "crossset/CrossSetReports.h"
 #include "crossset/CrossSetRows.h"
+#include "ledger/VoucherTables.h"
 
 namespace morvane {
 
@@ -8,8 +9,16 @@ using namespace crossset;
 
 namespace {
 
-const QString kPurchases = QStringLiteral("ZL IN ('采购入库', '暂估入库') AND JZBZ <> 0 AND COALESCE(CZBZ, 0) = 0");
-const QString kSupplierReturns = QStringLiteral("ZL IN ('采购退货', '暂估退货') AND JZBZ <> 0");
+// The supplier's posted purchase lines, reversal lines left out, and posted returns to it.
+QString purchases()
+{
+    return QStringLiteral("ZL IN ('采购入库', '暂估入库') AND %1 AND %2")
+        .arg(ledger::posted(QStringLiteral("RKD")), ledger::notReversed(QStringLiteral("RKD")));
+}
+QString supplierReturns()
+{
+    return QStringLiteral("ZL IN ('采购退货', '暂估退货') AND %1").arg(ledger::posted(QStringLiteral("THD")));
+}
 
 // What a supplier is owed up to a bound (dates compared with `bound`): the opening amount,
 // purchases, less returns, payments, amounts paid on the purchases and write-offs.
@@ -22,7 +31,7 @@ QString owed(const QString& bound)
                           " UNION ALL SELECT GYSBH, -JE FROM FQFSAVE WHERE RQ %3"
                           " UNION ALL SELECT GYSBH, -YFJE FROM RKD WHERE %1 AND CZRQ %3"
                           " UNION ALL SELECT GYSBH, -JE FROM HZCL WHERE RQ %3) A GROUP BY B")
-        .arg(kPurchases, kSupplierReturns, bound);
+        .arg(purchases(), supplierReturns(), bound);
 }
 
 bool zero(const QVariant& v) { return v.isNull() || v.toDouble() == 0; }
@@ -51,11 +60,12 @@ SetRows ArrearsReport::rows(Database& set, const ReportPeriod& period)
                        " ON QK.B = G.BH "
                        "LEFT JOIN (SELECT B, SUM(J) AS JE FROM ("
                        " SELECT GYSBH AS B, JE AS J FROM FQFSAVE WHERE RQ BETWEEN :sd AND :ed"
-                       " UNION ALL SELECT GYSBH, YFJE FROM RKD WHERE JZBZ <> 0 AND CZRQ BETWEEN :sd AND :ed) A GROUP BY B) HK"
+                       " UNION ALL SELECT GYSBH, YFJE FROM RKD WHERE %5 AND CZRQ BETWEEN :sd AND :ed) A GROUP BY B) HK"
                        " ON HK.B = G.BH "
                        "LEFT JOIN (SELECT GYSBH AS B, SUM(JE) AS JE FROM HZCL WHERE RQ BETWEEN :sd AND :ed GROUP BY GYSBH) HZ"
                        " ON HZ.B = G.BH")
-            .arg(owed(QStringLiteral("< :sd")), owed(QStringLiteral("<= :ed")), kPurchases, kSupplierReturns);
+            .arg(owed(QStringLiteral("< :sd")), owed(QStringLiteral("<= :ed")), purchases(), supplierReturns(),
+                 ledger::posted(QStringLiteral("RKD")));
     SetRows out;
     for (const Row& r : select(set, sql, {{QStringLiteral("sd"), period.start}, {QStringLiteral("ed"), period.end}})) {
         // The write-offs of the period are not looked at here.
@@ -80,9 +90,10 @@ SetRows StockListReport::rows(Database& set, CrossStockLevel level)
     // planned price at every level.
     std::vector<Row> materials;
     for (const Row& r : set.rows(QStringLiteral(
-             "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, SUM(K.KCSL), "
-             "SUM(CASE WHEN C.JJFS <> 0 THEN K.KCSL * C.JHDJ ELSE K.KCJE END) "
-             "FROM KC K JOIN CLJBXXB C ON C.CLBH = K.CLBH GROUP BY C.CLBH, C.CLMC, C.CLGG, C.JZDW ORDER BY C.CLBH")))
+                                     "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, SUM(K.KCSL), SUM(%1) "
+                                     "FROM KC K JOIN CLJBXXB C ON C.CLBH = K.CLBH GROUP BY C.CLBH, C.CLMC, C.CLGG, C.JZDW "
+                                     "ORDER BY C.CLBH")
+                                     .arg(ledger::valueOf(QStringLiteral("K.KCSL"), QStringLiteral("K.KCJE")))))
         materials.push_back({text(r[0]), text(r[1]), text(r[2]), text(r[3]), figure(r[4]), figure(r[5])});
     const Catalogue catalogue = readCatalogue(set);
     const QVariant empty = QString();

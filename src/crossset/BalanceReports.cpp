@@ -1,6 +1,8 @@
 #include "common/Database.h"
 #include "crossset/CrossSetReports.h"
 #include "crossset/CrossSetRows.h"
+#include "ledger/VoucherTables.h"
+#include "reports/ReportBuild.h"
 
 #include <QStringList>
 
@@ -13,12 +15,6 @@ namespace {
 QString when(const QString& condition, const QString& value)
 {
     return QStringLiteral("CASE WHEN %1 THEN %2 END").arg(condition, value);
-}
-
-// A voucher amount valued at quantity × the planned price for a planned-price material.
-QString priced(const QString& qty, const QString& amount)
-{
-    return QStringLiteral("CASE WHEN C.JJFS <> 0 THEN %1 * C.JHDJ ELSE %2 END").arg(qty, amount);
 }
 
 // One member of a movement union: per line its material and the figures it feeds, each an
@@ -46,10 +42,10 @@ Member voucher(const QString& alias, const QString& table, const QString& qty, c
                const QString& periodCondition, int periodSign, bool periodIn, bool periodPriced = true)
 {
     const QString q = QStringLiteral("%1.%2").arg(alias, qty), a = QStringLiteral("%1.%2").arg(alias, amount);
-    const QString value = priced(q, a);
+    const QString value = ledger::valueOf(q, a);
     const QString s = sign < 0 ? QStringLiteral("-") : QString();
     const QString ps = periodSign < 0 ? QStringLiteral("-") : QString();
-    const QString posted = alias + QStringLiteral(".JZBZ <> 0");
+    const QString posted = ledger::posted(alias);
     const QString before = posted + QStringLiteral(" AND ") + alias + QStringLiteral(".CZRQ < :sd");
     Member m;
     m.key = alias + QStringLiteral(".CLBH");
@@ -78,7 +74,7 @@ QStringList sharedMembers()
     count.bya = QStringLiteral("P.PDJE");
     Member opening{QStringLiteral("Z.CLBH"), QStringLiteral("ZWCSH Z JOIN CLJBXXB C ON C.CLBH = Z.CLBH")};
     opening.syq = opening.byq = QStringLiteral("Z.KCSL");
-    opening.sya = opening.bya = priced(QStringLiteral("Z.KCSL"), QStringLiteral("Z.KCJE"));
+    opening.sya = opening.bya = ledger::valueOf(QStringLiteral("Z.KCSL"), QStringLiteral("Z.KCJE"));
     Member adjust{QStringLiteral("S.CLBH"), QStringLiteral("CLSJCL S WHERE S.CZRQ <= :ed")};
     adjust.syq = when(QStringLiteral("S.CZRQ < :sd"), QStringLiteral("0"));
     adjust.sya = when(QStringLiteral("S.CZRQ < :sd"), QStringLiteral("S.JE"));
@@ -94,11 +90,6 @@ const QString kFigures = QStringLiteral("SUM(U.SYQ) AS SYQ, SUM(U.SYA) AS SYA, S
                                         "SUM(U.YJE) AS YJE, SUM(U.KJE) AS KJE");
 const QString kMFigures =
     QStringLiteral("M.SYQ, M.SYA, M.INQ, M.INA, M.OUQ, M.OUA, M.BYQ, M.BYA, M.YJE, M.KJE");
-
-// The value a first-in first-out take is counted at: as the close counted it, else the layer's
-// price × the quantity taken.
-const QString kTakeValue =
-    QStringLiteral("COALESCE(X.CKJE, X.CKSL * CASE WHEN LR.ID IS NOT NULL THEN LR.SJDJ ELSE LZ.KCDJ END)");
 
 bool zero(const QVariant& v) { return v.isNull() || v.toDouble() == 0; }
 
@@ -138,11 +129,11 @@ SetRows BalanceSummaryReport::rows(Database& set, const ReportPeriod& period, Co
     members << sharedMembers();
     if (fifo) {
         Member takes{QStringLiteral("X.CLBH"),
-                     QStringLiteral("XJXCSJB X JOIN LLD L ON L.ID = X.CKID LEFT JOIN RKD LR ON LR.ID = X.RKID "
-                                    "LEFT JOIN ZWCSH LZ ON LZ.ID = X.CSHID WHERE L.ZL = '1' AND COALESCE(L.XTBH, 0) <> 0 "
-                                    "AND L.CZRQ >= :sd AND L.CZRQ <= :ed AND (LR.ID IS NOT NULL OR LZ.ID IS NOT NULL)")};
+                     reportsql::issueTakesWithLayers() +
+                         QStringLiteral(" WHERE L.ZL = '1' AND COALESCE(L.XTBH, 0) <> 0 "
+                                        "AND L.CZRQ >= :sd AND L.CZRQ <= :ed AND (LR.ID IS NOT NULL OR LZ.ID IS NOT NULL)")};
         takes.ouq = QStringLiteral("X.CKSL");
-        takes.oua = kTakeValue;
+        takes.oua = reportsql::takeValue(reportsql::layerPrice());
         members << memberSql(takes);
     }
     const QString sql =
@@ -195,15 +186,18 @@ QString categoryFilter(const QString& alias, const QString& level1, const QStrin
 std::vector<Row> detailAverage(Database& set, const ReportPeriod& period, const QString& level1, const QString& level2)
 {
     // Every figure counts posted lines only, of every kind.
+    auto postedInPeriod = [](const QString& alias) {
+        return QStringLiteral("%1 AND %2.CZRQ >= :sd").arg(ledger::posted(alias), alias);
+    };
     QStringList members{
         memberSql(voucher(QStringLiteral("R"), QStringLiteral("RKD"), QStringLiteral("SJSL"), QStringLiteral("SJJE"), 1,
-                          QStringLiteral("R.JZBZ <> 0 AND R.CZRQ >= :sd"), 1, true)),
+                          postedInPeriod(QStringLiteral("R")), 1, true)),
         memberSql(voucher(QStringLiteral("H"), QStringLiteral("THD"), QStringLiteral("THSL"), QStringLiteral("THJE"), -1,
-                          QStringLiteral("H.JZBZ <> 0 AND H.CZRQ >= :sd"), -1, true)),
+                          postedInPeriod(QStringLiteral("H")), -1, true)),
         memberSql(voucher(QStringLiteral("L"), QStringLiteral("LLD"), QStringLiteral("SJSL"), QStringLiteral("SJJE"), -1,
-                          QStringLiteral("L.JZBZ <> 0 AND L.CZRQ >= :sd"), 1, false)),
+                          postedInPeriod(QStringLiteral("L")), 1, false)),
         memberSql(voucher(QStringLiteral("T"), QStringLiteral("TKD"), QStringLiteral("THSL"), QStringLiteral("THJE"), 1,
-                          QStringLiteral("T.JZBZ <> 0 AND T.CZRQ >= :sd"), -1, false)),
+                          postedInPeriod(QStringLiteral("T")), -1, false)),
     };
     members << sharedMembers();
     const QString sql =
@@ -240,34 +234,41 @@ std::vector<Row> detailAverage(Database& set, const ReportPeriod& period, const 
 
 std::vector<Row> detailFifo(Database& set, const ReportPeriod& period, const QString& level1, const QString& level2)
 {
-    const QString takes = QStringLiteral("XJXCSJB X JOIN LLD L ON L.ID = X.CKID ");
+    const QString takes = reportsql::issueTakes() + u' ';
+    const QString receiptTake = reportsql::takeValue(QStringLiteral("LR.SJDJ")),
+                  openingTake = reportsql::takeValue(QStringLiteral("LZ.KCDJ"));
+    const QString postedR = ledger::posted(QStringLiteral("R")), postedH = ledger::posted(QStringLiteral("H")),
+                  postedL = ledger::posted(QStringLiteral("L")), postedT = ledger::posted(QStringLiteral("T"));
+    // A receipt line by price: a planned-price material's at its planned price.
+    const QString pricedReceipts =
+        QStringLiteral("SELECT R.CLBH AS K, %1 AS PX, R.SJSL AS Q, %2 AS A FROM RKD R JOIN CLJBXXB C ON C.CLBH = R.CLBH")
+            .arg(ledger::priceOf(QStringLiteral("R.SJDJ")), ledger::valueOf(QStringLiteral("R.SJSL"), QStringLiteral("R.SJJE")));
     // Opening by price: a planned-price material's receipts at its planned price, and its takes
     // from a receipt layer under the issue line's own price; every other line at its own price.
     const QString opening = QStringLiteral(
-        "SELECT R.CLBH AS K, CASE WHEN C.JJFS <> 0 THEN C.JHDJ ELSE R.SJDJ END AS PX, R.SJSL AS Q, "
-        " CASE WHEN C.JJFS <> 0 THEN C.JHDJ * R.SJSL ELSE R.SJJE END AS A "
-        " FROM RKD R JOIN CLJBXXB C ON C.CLBH = R.CLBH WHERE R.JZBZ <> 0 AND R.CZRQ < :sd"
-        " UNION ALL SELECT L.CLBH, CASE WHEN C.JJFS <> 0 THEN L.SJDJ ELSE LR.SJDJ END, -X.CKSL,"
-        " -COALESCE(X.CKJE, X.CKSL * LR.SJDJ) FROM %1 JOIN RKD LR ON LR.ID = X.RKID JOIN CLJBXXB C ON C.CLBH = L.CLBH"
-        " WHERE L.JZBZ <> 0 AND L.CZRQ < :sd"
+        "%2 WHERE %3 AND R.CZRQ < :sd"
+        " UNION ALL SELECT L.CLBH, CASE WHEN %7 THEN L.SJDJ ELSE LR.SJDJ END, -X.CKSL,"
+        " -%8 FROM %1 JOIN RKD LR ON LR.ID = X.RKID JOIN CLJBXXB C ON C.CLBH = L.CLBH"
+        " WHERE %5 AND L.CZRQ < :sd"
         " UNION ALL SELECT H.CLBH, H.THDJ, -H.THSL, -H.THJE FROM THD H JOIN RKD HR ON HR.ID = H.RKID"
-        " WHERE H.JZBZ <> 0 AND H.CZRQ < :sd"
-        " UNION ALL SELECT T.CLBH, T.THDJ, T.THSL, T.THJE FROM TKD T WHERE T.JZBZ <> 0 AND T.CZRQ < :sd"
+        " WHERE %4 AND H.CZRQ < :sd"
+        " UNION ALL SELECT T.CLBH, T.THDJ, T.THSL, T.THJE FROM TKD T WHERE %6 AND T.CZRQ < :sd"
         " UNION ALL SELECT Z.CLBH, Z.KCDJ, Z.KCSL, Z.KCJE FROM ZWCSH Z"
-        " UNION ALL SELECT L.CLBH, LZ.KCDJ, -X.CKSL, -COALESCE(X.CKJE, X.CKSL * LZ.KCDJ) FROM %1"
-        " JOIN ZWCSH LZ ON LZ.ID = X.CSHID WHERE L.JZBZ <> 0 AND L.CZRQ < :sd").arg(takes);
+        " UNION ALL SELECT L.CLBH, LZ.KCDJ, -X.CKSL, -%9 FROM %1"
+        " JOIN ZWCSH LZ ON LZ.ID = X.CSHID WHERE %5 AND L.CZRQ < :sd")
+                                .arg(takes, pricedReceipts, postedR, postedH, postedL, postedT, ledger::isPlanned(),
+                                     receiptTake, openingTake);
     const QString received = QStringLiteral(
-        "SELECT R.CLBH AS K, CASE WHEN C.JJFS <> 0 THEN C.JHDJ ELSE R.SJDJ END AS PX, R.SJSL AS Q, "
-        " CASE WHEN C.JJFS <> 0 THEN C.JHDJ * R.SJSL ELSE R.SJJE END AS A "
-        " FROM RKD R JOIN CLJBXXB C ON C.CLBH = R.CLBH WHERE R.JZBZ <> 0 AND R.CZRQ BETWEEN :sd AND :ed"
-        " UNION ALL SELECT H.CLBH, H.THDJ, -H.THSL, -H.THJE FROM THD H WHERE H.JZBZ <> 0 AND H.CZRQ BETWEEN :sd AND :ed");
+        "%1 WHERE %2 AND R.CZRQ BETWEEN :sd AND :ed"
+        " UNION ALL SELECT H.CLBH, H.THDJ, -H.THSL, -H.THJE FROM THD H WHERE %3 AND H.CZRQ BETWEEN :sd AND :ed")
+                                 .arg(pricedReceipts, postedR, postedH);
     const QString issued = QStringLiteral(
-        "SELECT L.CLBH AS K, LR.SJDJ AS PX, X.CKSL AS Q, COALESCE(X.CKJE, X.CKSL * LR.SJDJ) AS A FROM %1"
-        " JOIN RKD LR ON LR.ID = X.RKID WHERE L.JZBZ <> 0 AND L.CZRQ BETWEEN :sd AND :ed"
-        " UNION ALL SELECT L.CLBH, LZ.KCDJ, X.CKSL, COALESCE(X.CKJE, X.CKSL * LZ.KCDJ) FROM %1"
-        " JOIN ZWCSH LZ ON LZ.ID = X.CSHID WHERE L.JZBZ <> 0 AND L.CZRQ BETWEEN :sd AND :ed"
-        " UNION ALL SELECT T.CLBH, T.THDJ, -T.THSL, -T.THJE FROM TKD T WHERE T.JZBZ <> 0 AND T.CZRQ BETWEEN :sd AND :ed")
-                               .arg(takes);
+        "SELECT L.CLBH AS K, LR.SJDJ AS PX, X.CKSL AS Q, %4 AS A FROM %1"
+        " JOIN RKD LR ON LR.ID = X.RKID WHERE %2 AND L.CZRQ BETWEEN :sd AND :ed"
+        " UNION ALL SELECT L.CLBH, LZ.KCDJ, X.CKSL, %5 FROM %1"
+        " JOIN ZWCSH LZ ON LZ.ID = X.CSHID WHERE %2 AND L.CZRQ BETWEEN :sd AND :ed"
+        " UNION ALL SELECT T.CLBH, T.THDJ, -T.THSL, -T.THJE FROM TKD T WHERE %3 AND T.CZRQ BETWEEN :sd AND :ed")
+                               .arg(takes, postedL, postedT, receiptTake, openingTake);
     // Only the prices of a receipt line or of a month-end first-in first-out stock are reported.
     const QString sql =
         QStringLiteral("SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, PL.PX, OP.Q, OP.A, RC.Q, RC.A, IU.Q, IU.A "

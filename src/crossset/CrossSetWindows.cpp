@@ -5,6 +5,7 @@
 #include "crossset/CrossSetReports.h"
 #include "platform/Buttons.h"
 #include "platform/MessageBox.h"
+#include "platform/ReportDialogParts.h"
 #include "reports/ReportBuild.h"
 #include "shell/Shell.h"
 
@@ -33,16 +34,6 @@ ReportRequest masterRequest(const QString& key, int columns, int kind, const QDa
     r.start = start;
     r.end = end;
     return r;
-}
-
-void fillCategories(QComboBox* box, const Outcome<std::vector<CategoryChoice>>& categories, WorkWindow* window)
-{
-    box->clear();
-    if (categories.hasFailed())
-        window->report(QStringLiteral("材料类别无法读取："), categories.message);
-    for (const CategoryChoice& c : categories.detail)
-        box->addItem(c.name, c.code);
-    box->setCurrentIndex(-1);
 }
 
 } // namespace
@@ -93,14 +84,6 @@ bool CrossSetWindow::runThenExport(const CrossSetTarget& target, const SetReader
 
 QDate CrossSetWindow::today() const { return shell_.session().clock.today(); }
 
-QDateEdit* CrossSetWindow::datePicker(QWidget* parent, const QString& name, const QDate& date)
-{
-    auto* edit = makeNamed<QDateEdit>(parent, name, date);
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return edit;
-}
-
 void CrossSetWindow::layOutPeriodDialog(PeriodDialogParts parts, const QString& frameName, const QString& frameCaption,
                                         const QString& startLabel, const QString& endLabel, QSize twips)
 {
@@ -108,8 +91,8 @@ void CrossSetWindow::layOutPeriodDialog(PeriodDialogParts parts, const QString& 
     frame = make<QGroupBox>(frameName, frameCaption);
     parts.labels[0] = makeNamed<QLabel>(frame, QStringLiteral("Label1_0"), startLabel);
     parts.labels[1] = makeNamed<QLabel>(frame, QStringLiteral("Label1_1"), endLabel);
-    parts.pickers[2] = datePicker(frame, QStringLiteral("DTPicker1_2"), today());
-    parts.pickers[1] = datePicker(frame, QStringLiteral("DTPicker1_1"), firstOfMonth(today()));
+    parts.pickers[2] = makeDateBox(frame, QStringLiteral("DTPicker1_2"), today());
+    parts.pickers[1] = makeDateBox(frame, QStringLiteral("DTPicker1_1"), firstOfMonth(today()));
     parts.buttons[0] = makeButton(this, QStringLiteral("确  定(&Q)"), QStringLiteral("Command1_0"));
     parts.buttons[1] = makeButton(this, QStringLiteral("取  消(&X)"), QStringLiteral("Command1_1"));
     auto* grid = new QGridLayout(frame);
@@ -222,8 +205,8 @@ FXRKHZ::FXRKHZ(Shell& shell) : CrossSetWindow(shell, QStringLiteral("FXRKHZ"), Q
     Frame3 = make<QGroupBox>(QStringLiteral("Frame3"));
     Label1[0] = makeNamed<QLabel>(Frame2, QStringLiteral("Label1_0"), QStringLiteral("起始日期："));
     Label1[1] = makeNamed<QLabel>(Frame2, QStringLiteral("Label1_1"), QStringLiteral("终止日期："));
-    DTP1 = datePicker(Frame2, QStringLiteral("DTP1"), firstOfMonth(today()));
-    DTP2 = datePicker(Frame2, QStringLiteral("DTP2"), today());
+    DTP1 = makeDateBox(Frame2, QStringLiteral("DTP1"), firstOfMonth(today()));
+    DTP2 = makeDateBox(Frame2, QStringLiteral("DTP2"), today());
     const char* captions[] = {"一  级  材  料", "二  级  材  料", "全  部  材  料"};
     auto* options = new QVBoxLayout(Frame3);
     for (int i = 0; i < 3; ++i) {
@@ -288,8 +271,8 @@ FXJXCZ::FXJXCZ(Shell& shell) : CrossSetWindow(shell, QStringLiteral("FXJXCZ"), Q
     for (int i = 0; i < 4; ++i)
         Label1[i] = makeNamed<QLabel>(i < 2 ? Frame2 : Frame4, QStringLiteral("Label1_%1").arg(i),
                                       QString::fromUtf8(labels[i]));
-    DTP1 = datePicker(Frame2, QStringLiteral("DTP1"), firstOfMonth(today()));
-    DTP2 = datePicker(Frame2, QStringLiteral("DTP2"), today());
+    DTP1 = makeDateBox(Frame2, QStringLiteral("DTP1"), firstOfMonth(today()));
+    DTP2 = makeDateBox(Frame2, QStringLiteral("DTP2"), today());
     for (int i = 2; i < 4; ++i) {
         // Choice only: a category is picked from the list, never typed.
         Combo1[i] = makeNamed<QComboBox>(Frame4, QStringLiteral("Combo1_%1").arg(i));

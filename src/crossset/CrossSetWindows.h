@@ -37,8 +37,6 @@ protected:
     // Runs the ticked sets; a refusal or a failure is told and nothing is exported.
     bool runThenExport(const CrossSetTarget& target, const SetReader& reader, const ReportRequest& request);
     QDate today() const;
-    static QDate firstOfMonth(const QDate& day) { return QDate(day.year(), day.month(), 1); }
-    QDateEdit* datePicker(QWidget* parent, const QString& name, const QDate& date);
     // The two windows that ask for a period alone: the set list over a frame of two labelled
     // dates (DTPicker1[1] the first of this month, DTPicker1[2] today), 确定 and 取消 under it.
     struct PeriodDialogParts {

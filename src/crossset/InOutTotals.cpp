@@ -1,6 +1,8 @@
 #include "common/Database.h"
 #include "crossset/CrossSetReports.h"
 #include "crossset/CrossSetRows.h"
+#include "ledger/VoucherTables.h"
+#include "reports/ReportBuild.h"
 
 namespace morvane {
 
@@ -9,7 +11,11 @@ using namespace crossset;
 namespace {
 
 const QString kMaterial = QStringLiteral("C.CLBH, C.CLMC, C.CLGG, C.JZDW");
-const QString kInPeriod = QStringLiteral("%1.JZBZ <> 0 AND %1.CZRQ BETWEEN :sd AND :ed");
+// A posted line of the period.
+QString inPeriod(const QString& alias)
+{
+    return QStringLiteral("%1 AND %2.CZRQ BETWEEN :sd AND :ed").arg(ledger::posted(alias), alias);
+}
 
 // A voucher table's member per material and price: planned-price materials at their planned
 // price, the others at the line's own price and amount.
@@ -17,11 +23,11 @@ QString pricedMember(const QString& table, const QString& alias, const QString& 
                      const QString& amount, bool negative)
 {
     const QString sign = negative ? QStringLiteral("-") : QString();
-    return QStringLiteral("SELECT %1, CASE WHEN C.JJFS <> 0 THEN C.JHDJ ELSE %3.%4 END AS PX, %7SUM(%3.%5) AS Q, "
-                          "%7SUM(CASE WHEN C.JJFS <> 0 THEN %3.%5 * C.JHDJ ELSE %3.%6 END) AS A "
-                          "FROM %2 %3 JOIN CLJBXXB C ON C.CLBH = %3.CLBH WHERE %8 "
-                          "GROUP BY %1, CASE WHEN C.JJFS <> 0 THEN C.JHDJ ELSE %3.%4 END")
-        .arg(kMaterial, table, alias, price, qty, amount, sign, kInPeriod.arg(alias));
+    const QString q = alias + u'.' + qty;
+    const QString px = ledger::priceOf(alias + u'.' + price);
+    return QStringLiteral("SELECT %1, %4 AS PX, %6SUM(%3) AS Q, %6SUM(%5) AS A "
+                          "FROM %2 JOIN CLJBXXB C ON C.CLBH = %7.CLBH WHERE %8 GROUP BY %1, %4")
+        .arg(kMaterial, table + u' ' + alias, q, px, ledger::valueOf(q, alias + u'.' + amount), sign, alias, inPeriod(alias));
 }
 
 } // namespace
@@ -42,15 +48,17 @@ SetRows InOutTotalsReport::rows(Database& set, const ReportPeriod& period, InOut
         // rows that net to 0 kept.
         sql = QStringLiteral(
                   "SELECT U.CLBH, U.CLMC, U.CLGG, U.JZDW, U.PX, SUM(U.Q), SUM(U.A) FROM ("
-                  "SELECT %1, LR.SJDJ AS PX, X.CKSL AS Q, COALESCE(X.CKJE, X.CKSL * LR.SJDJ) AS A "
-                  " FROM XJXCSJB X JOIN LLD L ON L.ID = X.CKID JOIN RKD LR ON LR.ID = X.RKID"
+                  "SELECT %1, LR.SJDJ AS PX, X.CKSL AS Q, %4 AS A "
+                  " FROM %6 JOIN RKD LR ON LR.ID = X.RKID"
                   " JOIN CLJBXXB C ON C.CLBH = L.CLBH WHERE %2"
                   " UNION ALL SELECT %1, T.THDJ, -T.THSL, -T.THJE FROM TKD T JOIN CLJBXXB C ON C.CLBH = T.CLBH WHERE %3"
-                  " UNION ALL SELECT %1, LZ.KCDJ, X.CKSL, COALESCE(X.CKJE, X.CKSL * LZ.KCDJ)"
-                  " FROM XJXCSJB X JOIN LLD L ON L.ID = X.CKID JOIN ZWCSH LZ ON LZ.ID = X.CSHID"
+                  " UNION ALL SELECT %1, LZ.KCDJ, X.CKSL, %5"
+                  " FROM %6 JOIN ZWCSH LZ ON LZ.ID = X.CSHID"
                   " JOIN CLJBXXB C ON C.CLBH = L.CLBH WHERE %2"
                   ") U GROUP BY U.CLBH, U.CLMC, U.CLGG, U.JZDW, U.PX ORDER BY U.CLBH, U.PX")
-                  .arg(kMaterial, kInPeriod.arg(QStringLiteral("L")), kInPeriod.arg(QStringLiteral("T")));
+                  .arg(kMaterial, inPeriod(QStringLiteral("L")), inPeriod(QStringLiteral("T")),
+                       reportsql::takeValue(QStringLiteral("LR.SJDJ")), reportsql::takeValue(QStringLiteral("LZ.KCDJ")),
+                       reportsql::issueTakes());
     } else {
         // One row per material: the plain mean of its members' prices (not weighted), the net
         // quantity and amount; a material that nets to quantity 0 is left out.

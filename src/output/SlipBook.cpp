@@ -2,6 +2,7 @@
 
 #include "common/Session.h"
 #include "common/SlipPages.h"
+#include "ledger/VoucherTables.h"
 
 namespace morvane {
 
@@ -24,31 +25,41 @@ QStringList categoriesOf(Database& db, const QString& sql, qint64 systemNumber)
     return out;
 }
 
-const QString kReceiptCategories = QStringLiteral(
-    "SELECT CLJBXXB.SJBH FROM RKD INNER JOIN CLJBXXB ON RKD.CLBH = CLJBXXB.CLBH "
-    "WHERE RKD.XTBH = ? GROUP BY CLJBXXB.SJBH ORDER BY CLJBXXB.SJBH");
+// The parent categories of the materials on a voucher's lines in `table`.
+QString categoriesStatement(const char* table)
+{
+    return QStringLiteral("SELECT CLJBXXB.SJBH FROM %1 INNER JOIN CLJBXXB ON %1.CLBH = CLJBXXB.CLBH "
+                          "WHERE %1.XTBH = ? GROUP BY CLJBXXB.SJBH ORDER BY CLJBXXB.SJBH")
+        .arg(QLatin1String(table));
+}
+
+const QString kReceiptCategories = categoriesStatement(ledger::Receipts.name);
+
+// A line's price, quantity and value, the table named as itself and its material under C.
+QString valuedFigures(const ledger::VoucherTable& t)
+{
+    const QString table = QLatin1String(t.name);
+    const QString qty = ledger::column(table, t.qty);
+    return QStringLiteral("%1, %2, %3")
+        .arg(ledger::priceOf(ledger::column(table, t.price)), qty, ledger::valueOf(qty, ledger::column(table, t.amount)));
+}
 
 // A material valued at its planned price shows that price and quantity times it; any other
 // material (the flag absent counts as not planned) the line's own price and amount.
 const QString kReceiptLines = QStringLiteral(
     "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, RKD.XTBH, RKD.YSDJH, GYS.MC, RKD.CZRQ, RKD.CZZM, "
-    "CASE WHEN C.JJFS <> 0 THEN C.JHDJ ELSE RKD.SJDJ END, RKD.SJSL, "
-    "CASE WHEN C.JJFS <> 0 THEN RKD.SJSL * C.JHDJ ELSE RKD.SJJE END, RKD.YFJE, P.CLMC "
+    "%1, RKD.YFJE, P.CLMC "
     "FROM ((RKD INNER JOIN CLJBXXB C ON RKD.CLBH = C.CLBH) INNER JOIN GYS ON RKD.GYSBH = GYS.BH) "
     "INNER JOIN CLJBXXB P ON C.SJBH = P.CLBH "
-    "WHERE RKD.XTBH = ? AND C.SJBH = ? ORDER BY C.CLBH, RKD.ID");
+    "WHERE RKD.XTBH = ? AND C.SJBH = ? ORDER BY C.CLBH, RKD.ID").arg(valuedFigures(ledger::Receipts));
 
-const QString kIssueCategories = QStringLiteral(
-    "SELECT CLJBXXB.SJBH FROM LLD INNER JOIN CLJBXXB ON LLD.CLBH = CLJBXXB.CLBH "
-    "WHERE LLD.XTBH = ? GROUP BY CLJBXXB.SJBH ORDER BY CLJBXXB.SJBH");
+const QString kIssueCategories = categoriesStatement(ledger::Issues.name);
 
 const QString kIssueLinesAverage = QStringLiteral(
-    "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, LLD.YSDJH, LLDW.MC, LLD.CZRQ, LLD.BZ, "
-    "CASE WHEN C.JJFS <> 0 THEN C.JHDJ ELSE LLD.SJDJ END, LLD.SJSL, "
-    "CASE WHEN C.JJFS <> 0 THEN LLD.SJSL * C.JHDJ ELSE LLD.SJJE END, P.CLMC "
+    "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, LLD.YSDJH, LLDW.MC, LLD.CZRQ, LLD.BZ, %1, P.CLMC "
     "FROM ((LLD INNER JOIN CLJBXXB C ON LLD.CLBH = C.CLBH) INNER JOIN LLDW ON LLD.LLDWBH = LLDW.BH) "
     "INNER JOIN CLJBXXB P ON C.SJBH = P.CLBH "
-    "WHERE LLD.XTBH = ? AND C.SJBH = ? ORDER BY C.CLBH, LLD.ID");
+    "WHERE LLD.XTBH = ? AND C.SJBH = ? ORDER BY C.CLBH, LLD.ID").arg(valuedFigures(ledger::Issues));
 
 // First in, first out: each issue line at the cost layers its posting drew, one row per
 // receipt price and one per opening price; an unposted line drew nothing and is left out.
@@ -73,17 +84,13 @@ const QString kIssueLinesFifo = QStringLiteral(
     "HAVING SUM(X.CKSL) <> 0 "
     "ORDER BY 1, 9");
 
-const QString kSupplierReturnCategories = QStringLiteral(
-    "SELECT CLJBXXB.SJBH FROM THD INNER JOIN CLJBXXB ON THD.CLBH = CLJBXXB.CLBH "
-    "WHERE THD.XTBH = ? GROUP BY CLJBXXB.SJBH ORDER BY CLJBXXB.SJBH");
+const QString kSupplierReturnCategories = categoriesStatement(ledger::SupplierReturns.name);
 
 const QString kSupplierReturnLines = QStringLiteral(
-    "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, THD.XTBH, THD.THDJH, GYS.MC, THD.CZRQ, "
-    "CASE WHEN C.JJFS <> 0 THEN C.JHDJ ELSE THD.THDJ END, THD.THSL, "
-    "CASE WHEN C.JJFS <> 0 THEN THD.THSL * C.JHDJ ELSE THD.THJE END, P.CLMC "
+    "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, THD.XTBH, THD.THDJH, GYS.MC, THD.CZRQ, %1, P.CLMC "
     "FROM ((THD INNER JOIN GYS ON THD.GYSBH = GYS.BH) INNER JOIN CLJBXXB C ON THD.CLBH = C.CLBH) "
     "INNER JOIN CLJBXXB P ON C.SJBH = P.CLBH "
-    "WHERE THD.XTBH = ? AND C.SJBH = ? ORDER BY C.CLBH, THD.ID");
+    "WHERE THD.XTBH = ? AND C.SJBH = ? ORDER BY C.CLBH, THD.ID").arg(valuedFigures(ledger::SupplierReturns));
 
 // A unit return reaches its categories through the issue lines it returns.
 const QString kUnitReturnCategories = QStringLiteral(

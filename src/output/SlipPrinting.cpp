@@ -1,25 +1,26 @@
 #include "output/SlipPrinting.h"
 
+#include "common/NumberFormat.h"
 #include "common/Session.h"
 #include "platform/MessageBox.h"
 #include "shell/Shell.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace morvane {
 
 namespace {
 
-// A stored value in its plain decimal form, as it stands: no rounding, no exponent.
+// A figure in its plain decimal form, as it stands: no pattern, no exponent. A page total or a
+// planned amount is a sum or a product and carries binary noise past the fifteenth significant
+// digit (10.1 + 20.2); that noise is dropped, the digits a line stores are kept.
 QString plain(double value)
 {
-    QString text = QString::number(value, 'g', 15);
-    if (text.contains(u'e')) {
-        text = QString::number(value, 'f', 10);
-        while (text.endsWith(u'0'))
-            text.chop(1);
-        if (text.endsWith(u'.'))
-            text.chop(1);
-    }
-    return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
+    if (value == 0 || !std::isfinite(value))
+        return plainText(value);
+    const int magnitude = int(std::floor(std::log10(std::fabs(value))));
+    return plainText(roundDecimals(value, std::max(0, 14 - magnitude)));
 }
 
 QString plain(const QVariant& value) { return value.isNull() ? QString() : plain(value.toDouble()); }

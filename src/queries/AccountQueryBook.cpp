@@ -4,6 +4,7 @@
 #include "common/DateText.h"
 #include "common/NumberFormat.h"
 #include "common/Session.h"
+#include "ledger/VoucherTables.h"
 
 #include <cmath>
 #include <functional>
@@ -51,7 +52,9 @@ std::optional<double> number(const QVariant& v)
 }
 
 QString postedText(const QVariant& flag) { return flag.toLongLong() != 0 ? Posted : NotPosted; }
-bool plannedPricing(const QVariant& jjfs) { return jjfs.toLongLong() != 0; }
+// Whether the line's material is valued at its planned price, read as 1 or 0.
+QString plannedFlag() { return ledger::isPlanned(QStringLiteral("CLJBXXB")); }
+bool plannedPricing(const QVariant& flag) { return flag.toLongLong() != 0; }
 
 // A stored kind code ("1", "2") read as a number, as a requisition or a transfer.
 int issueKindOf(const QVariant& zl)
@@ -149,9 +152,10 @@ Section receiptSection(std::optional<K> kind)
 {
     Section s;
     s.heads << QStringLiteral(
-        "SELECT GYS.MC, RKD.JZBZ, CLJBXXB.CLMC, CLJBXXB.CLBH, CLJBXXB.CLGG, CLJBXXB.JZDW, CLJBXXB.JJFS, CLJBXXB.JHDJ, "
+        "SELECT GYS.MC, RKD.JZBZ, CLJBXXB.CLMC, CLJBXXB.CLBH, CLJBXXB.CLGG, CLJBXXB.JZDW, %1, CLJBXXB.JHDJ, "
         "CLJBXXB.JHDJ * RKD.SJSL, RKD.SJDJ, RKD.YSDJH, RKD.SJSL, RKD.SJJE, RKD.YFJE, RKD.CZRQ, RKD.ZL, RKD.ID "
-        "FROM (RKD INNER JOIN CLJBXXB ON RKD.CLBH = CLJBXXB.CLBH) INNER JOIN GYS ON RKD.GYSBH = GYS.BH WHERE 1 = 1");
+        "FROM (RKD INNER JOIN CLJBXXB ON RKD.CLBH = CLJBXXB.CLBH) INNER JOIN GYS ON RKD.GYSBH = GYS.BH WHERE 1 = 1")
+                   .arg(plannedFlag());
     s.columns = withCategories({{F::Dates, QStringLiteral("RKD.CZRQ")},
                                 {F::VoucherNumber, QStringLiteral("RKD.YSDJH")},
                                 {F::Supplier, QStringLiteral("RKD.GYSBH")},
@@ -190,9 +194,10 @@ Section returnSection(std::optional<K> kind)
 {
     Section s;
     s.heads << QStringLiteral(
-        "SELECT GYS.MC, THD.JZBZ, CLJBXXB.CLMC, CLJBXXB.CLBH, CLJBXXB.CLGG, CLJBXXB.JZDW, CLJBXXB.JJFS, CLJBXXB.JHDJ, "
+        "SELECT GYS.MC, THD.JZBZ, CLJBXXB.CLMC, CLJBXXB.CLBH, CLJBXXB.CLGG, CLJBXXB.JZDW, %1, CLJBXXB.JHDJ, "
         "CLJBXXB.JHDJ * THD.THSL, THD.THDJ, THD.THDJH, THD.THSL, THD.THJE, THD.CZRQ, THD.ZL, THD.ID "
-        "FROM (THD INNER JOIN CLJBXXB ON THD.CLBH = CLJBXXB.CLBH) INNER JOIN GYS ON THD.GYSBH = GYS.BH WHERE 1 = 1");
+        "FROM (THD INNER JOIN CLJBXXB ON THD.CLBH = CLJBXXB.CLBH) INNER JOIN GYS ON THD.GYSBH = GYS.BH WHERE 1 = 1")
+                   .arg(plannedFlag());
     s.columns = withCategories({{F::Dates, QStringLiteral("THD.CZRQ")},
                                 {F::VoucherNumber, QStringLiteral("THD.THDJH")},
                                 {F::Supplier, QStringLiteral("THD.GYSBH")},
@@ -237,9 +242,10 @@ Section averageIssueSection(std::optional<int> issueKind)
 {
     Section s;
     s.heads << QStringLiteral(
-        "SELECT LLDW.MC, LLD.JZBZ, CLJBXXB.CLMC, CLJBXXB.CLBH, CLJBXXB.CLGG, CLJBXXB.JZDW, CLJBXXB.JJFS, CLJBXXB.JHDJ, "
+        "SELECT LLDW.MC, LLD.JZBZ, CLJBXXB.CLMC, CLJBXXB.CLBH, CLJBXXB.CLGG, CLJBXXB.JZDW, %1, CLJBXXB.JHDJ, "
         "CLJBXXB.JHDJ * LLD.SJSL, LLD.SJDJ, LLD.YSDJH, LLD.SJSL, LLD.SJJE, LLD.CZRQ, LLD.SGBW, LLD.DH, LLD.ZL, LLD.ID "
-        "FROM (LLD INNER JOIN CLJBXXB ON LLD.CLBH = CLJBXXB.CLBH) INNER JOIN LLDW ON LLD.LLDWBH = LLDW.BH WHERE 1 = 1");
+        "FROM (LLD INNER JOIN CLJBXXB ON LLD.CLBH = CLJBXXB.CLBH) INNER JOIN LLDW ON LLD.LLDWBH = LLDW.BH WHERE 1 = 1")
+                   .arg(plannedFlag());
     s.columns = issueColumns();
     if (issueKind) {
         s.fixedTerms = QStringLiteral(" AND LLD.ZL = ?");
@@ -316,9 +322,10 @@ Section unitReturnSection(std::optional<int> issueKind)
 {
     Section s;
     s.heads << QStringLiteral(
-        "SELECT LLDW.MC, TKD.JZBZ, CLJBXXB.CLMC, CLJBXXB.CLBH, CLJBXXB.CLGG, CLJBXXB.JZDW, CLJBXXB.JJFS, CLJBXXB.JHDJ, "
+        "SELECT LLDW.MC, TKD.JZBZ, CLJBXXB.CLMC, CLJBXXB.CLBH, CLJBXXB.CLGG, CLJBXXB.JZDW, %1, CLJBXXB.JHDJ, "
         "CLJBXXB.JHDJ * TKD.THSL, TKD.THDJ, TKD.THDJH, TKD.THSL, TKD.THJE, TKD.CZRQ, TKD.ZL, TKD.ID "
-        "FROM (TKD INNER JOIN CLJBXXB ON TKD.CLBH = CLJBXXB.CLBH) INNER JOIN LLDW ON TKD.LLDWBH = LLDW.BH WHERE 1 = 1");
+        "FROM (TKD INNER JOIN CLJBXXB ON TKD.CLBH = CLJBXXB.CLBH) INNER JOIN LLDW ON TKD.LLDWBH = LLDW.BH WHERE 1 = 1")
+                   .arg(plannedFlag());
     s.columns = withCategories({{F::Dates, QStringLiteral("TKD.CZRQ")},
                                 {F::VoucherNumber, QStringLiteral("TKD.THDJH")},
                                 {F::Unit, QStringLiteral("TKD.LLDWBH")},
@@ -447,10 +454,10 @@ Section directInOutSection()
     Section s;
     s.heads << QStringLiteral(
         "SELECT GYS.MC, LLDW.MC, RKD.JZBZ, RKD.CZRQ, RKD.ID, CLJBXXB.CLMC, LLD.DH, LLD.SGBW, CLJBXXB.CLGG, "
-        "CLJBXXB.JZDW, CLJBXXB.CLBH, CLJBXXB.JJFS, CLJBXXB.JHDJ, RKD.SJSL * CLJBXXB.JHDJ, RKD.SJDJ, RKD.SJSL, "
+        "CLJBXXB.JZDW, CLJBXXB.CLBH, %1, CLJBXXB.JHDJ, RKD.SJSL * CLJBXXB.JHDJ, RKD.SJDJ, RKD.SJSL, "
         "RKD.SJJE, RKD.YSDJH, LLD.YSDJH, RKD.YFJE "
         "FROM ((LLD INNER JOIN (RKD INNER JOIN CLJBXXB ON RKD.CLBH = CLJBXXB.CLBH) ON LLD.ID = RKD.CKID) "
-        "INNER JOIN GYS ON RKD.GYSBH = GYS.BH) INNER JOIN LLDW ON LLD.LLDWBH = LLDW.BH WHERE 1 = 1");
+        "INNER JOIN GYS ON RKD.GYSBH = GYS.BH) INNER JOIN LLDW ON LLD.LLDWBH = LLDW.BH WHERE 1 = 1").arg(plannedFlag());
     s.columns = {{F::Dates, QStringLiteral("RKD.CZRQ")},
                  {F::VoucherNumber, QStringLiteral("RKD.YSDJH")},
                  {F::Supplier, QStringLiteral("RKD.GYSBH")},

@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "common/Session.h"
 #include "platform/Buttons.h"
+#include "platform/ReportDialogParts.h"
 #include "queries/AccountQueryBook.h"
 #include "reports/CategoryChooser.h"
 #include "shell/Shell.h"
@@ -34,16 +35,12 @@ FormPMCXCT::FormPMCXCT(Shell& shell, ResultSink results)
     placeTwips(frame3, 2940, 780, 3240, 1020);
     auto* label1 = makeNamed<QLabel>(frame3, QStringLiteral("Label1"), QStringLiteral("起始时间"));
     placeTwips(label1, 120, 300);
-    DTP1 = makeNamed<QDateEdit>(frame3, QStringLiteral("DTP1"));
+    DTP1 = makeDateBox(frame3, QStringLiteral("DTP1"));
     placeTwips(DTP1, 1020, 240, 2040, 300);
     auto* label2 = makeNamed<QLabel>(frame3, QStringLiteral("Label2"), QStringLiteral("终止时间"));
     placeTwips(label2, 120, 660);
-    DTP2 = makeNamed<QDateEdit>(frame3, QStringLiteral("DTP2"));
+    DTP2 = makeDateBox(frame3, QStringLiteral("DTP2"));
     placeTwips(DTP2, 1020, 600, 2040, 300);
-    for (QDateEdit* d : {DTP1, DTP2}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
 
     Command1 = makeButton(this, QStringLiteral("查询 (&C)"), QStringLiteral("Command1"));
     placeTwips(Command1, 3120, 2460, 1200, 405);

@@ -4,6 +4,7 @@
 #include "common/Session.h"
 #include "platform/Buttons.h"
 #include "platform/MessageBox.h"
+#include "platform/ReportDialogParts.h"
 #include "queries/AccountQueryBook.h"
 #include "registers/PickTarget.h"
 #include "registers/Pickers.h"
@@ -51,16 +52,12 @@ FormTJCXCT::FormTJCXCT(Shell& shell, ResultSink results)
     placeTwips(Frame3, 2940, 60, 3360, 1020);
     auto* label1 = makeNamed<QLabel>(Frame3, QStringLiteral("Label1"), QStringLiteral("起始时间"));
     placeTwips(label1, 120, 300);
-    DTP1 = makeNamed<QDateEdit>(Frame3, QStringLiteral("DTP1"));
+    DTP1 = makeDateBox(Frame3, QStringLiteral("DTP1"));
     placeTwips(DTP1, 1080, 240, 2100, 300);
     auto* label2 = makeNamed<QLabel>(Frame3, QStringLiteral("Label2"), QStringLiteral("终止时间"));
     placeTwips(label2, 120, 660);
-    DTP2 = makeNamed<QDateEdit>(Frame3, QStringLiteral("DTP2"));
+    DTP2 = makeDateBox(Frame3, QStringLiteral("DTP2"));
     placeTwips(DTP2, 1080, 600, 2100, 300);
-    for (QDateEdit* d : {DTP1, DTP2}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
 
     // The condition frame: two columns of four rows. The material boxes stand over its right
     // column but belong to the window, so disabling the frame leaves them usable.

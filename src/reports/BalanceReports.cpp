@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/DateText.h"
+#include "ledger/VoucherTables.h"
 #include "reports/CategoryRows.h"
 
 #include <QStringList>
@@ -34,12 +35,6 @@ const QStringList kFifoColumns = kBalanceColumns.mid(0, 14);
 QString when(const QString& condition, const QString& value)
 {
     return QStringLiteral("CASE WHEN %1 THEN %2 END").arg(condition, value);
-}
-
-// A voucher amount under moving average: quantity × planned price for a planned-price material.
-QString priced(const QString& qty, const QString& amount)
-{
-    return QStringLiteral("CASE WHEN C.JJFS <> 0 THEN %1 * C.JHDJ ELSE %2 END").arg(qty, amount);
 }
 
 // One part of a movement union, in two steps. First the table's lines are summed per material
@@ -143,7 +138,7 @@ QString averageMovements()
     QStringList parts;
     {
         Part p{QStringLiteral("R.CLBH"), {}, {QStringLiteral("(R.CZRQ >= :sd) AS INP")}, values("R", "SJSL", "SJJE"), {},
-               QStringLiteral("RKD R WHERE R.JZBZ <> 0 AND R.CZRQ <= :ed")};
+               QStringLiteral("RKD R WHERE %1 AND R.CZRQ <= :ed").arg(ledger::posted(QStringLiteral("R")))};
         averageBalance(p.columns, before, QStringLiteral("G.Q"), QStringLiteral("G.A"));
         p.columns[QStringLiteral("RKSL")] = when(QStringLiteral("G.INP"), QStringLiteral("G.Q"));
         p.columns[QStringLiteral("RKJE")] = when(QStringLiteral("G.INP"), QStringLiteral("G.A"));
@@ -151,21 +146,21 @@ QString averageMovements()
     }
     {
         Part p{QStringLiteral("L.CLBH"), {}, issueDims(QStringLiteral("L")), values("L", "SJSL", "SJJE"), {},
-               QStringLiteral("LLD L WHERE L.JZBZ <> 0 AND L.CZRQ <= :ed")};
+               QStringLiteral("LLD L WHERE %1 AND L.CZRQ <= :ed").arg(ledger::posted(QStringLiteral("L")))};
         averageBalance(p.columns, before, QStringLiteral("-G.Q"), QStringLiteral("-G.A"));
         issueColumns(p.columns, QStringLiteral("G.Q"), QStringLiteral("G.A"));
         parts << partSql(kAverageRaw, p);
     }
     {
         Part p{QStringLiteral("T.CLBH"), {}, issueDims(QStringLiteral("T")), values("T", "THSL", "THJE"), {},
-               QStringLiteral("TKD T WHERE T.JZBZ <> 0 AND T.CZRQ <= :ed")};
+               QStringLiteral("TKD T WHERE %1 AND T.CZRQ <= :ed").arg(ledger::posted(QStringLiteral("T")))};
         averageBalance(p.columns, before, QStringLiteral("G.Q"), QStringLiteral("G.A"));
         issueColumns(p.columns, QStringLiteral("-G.Q"), QStringLiteral("-G.A"));
         parts << partSql(kAverageRaw, p);
     }
     {
         Part p{QStringLiteral("H.CLBH"), {}, {QStringLiteral("(H.CZRQ >= :sd) AS INP")}, values("H", "THSL", "THJE"), {},
-               QStringLiteral("THD H WHERE H.JZBZ <> 0 AND H.CZRQ <= :ed")};
+               QStringLiteral("THD H WHERE %1 AND H.CZRQ <= :ed").arg(ledger::posted(QStringLiteral("H")))};
         averageBalance(p.columns, before, QStringLiteral("-G.Q"), QStringLiteral("-G.A"));
         p.columns[QStringLiteral("RKSL")] = when(QStringLiteral("G.INP"), QStringLiteral("-G.Q"));
         p.columns[QStringLiteral("RKJE")] = when(QStringLiteral("G.INP"), QStringLiteral("-G.A"));
@@ -209,13 +204,12 @@ QString averageMovements()
 QString pricedBalance(const QString& b)
 {
     return QStringLiteral("CASE WHEN SUM(M.%1QP) IS NULL AND SUM(M.%1JV) IS NULL AND SUM(M.%1JU) IS NULL THEN NULL "
-                          "ELSE COALESCE(CASE WHEN C.JJFS <> 0 THEN SUM(M.%1QP) * C.JHDJ ELSE SUM(M.%1JV) END, 0) "
-                          "+ COALESCE(SUM(M.%1JU), 0) END")
-        .arg(b);
+                          "ELSE COALESCE(%2, 0) + COALESCE(SUM(M.%1JU), 0) END")
+        .arg(b, ledger::valueOf(QStringLiteral("SUM(M.%1QP)").arg(b), QStringLiteral("SUM(M.%1JV)").arg(b)));
 }
 QString pricedColumn(const QString& qty, const QString& amount)
 {
-    return QStringLiteral("CASE WHEN C.JJFS <> 0 THEN SUM(M.%1) * C.JHDJ ELSE SUM(M.%2) END").arg(qty, amount);
+    return ledger::valueOf(QStringLiteral("SUM(M.%1)").arg(qty), QStringLiteral("SUM(M.%1)").arg(amount));
 }
 
 // Per material of the scope, the sixteen balance columns under moving average, with the
@@ -243,6 +237,9 @@ QString averageBalances(const QString& scope)
 // closing is the next opening), returns, stock-count differences and opening balances.
 // withPrice: rows carry the layer price, and value adjustments join the material's lowest price;
 // without it adjustments stay out.
+// The dim that tells a line's posted flag apart.
+QString postedDim(const QString& t) { return QStringLiteral("(%1) AS JZ").arg(ledger::posted(t)); }
+
 QString fifoMovements(bool withPrice)
 {
     auto price = [&](const QString& p) { return withPrice ? p : QString(); };
@@ -254,7 +251,7 @@ QString fifoMovements(bool withPrice)
     QStringList parts;
     {
         Part p{QStringLiteral("R.CLBH"), price(QStringLiteral("R.SJDJ")),
-               {QStringLiteral("(R.CZRQ >= :sd) AS INP"), QStringLiteral("(R.JZBZ <> 0) AS JZ")},
+               {QStringLiteral("(R.CZRQ >= :sd) AS INP"), postedDim(QStringLiteral("R"))},
                values(QStringLiteral("R.SJSL"), QStringLiteral("R.SJJE")), {},
                QStringLiteral("RKD R WHERE R.XTBH <> 0 AND R.CZRQ <= :ed")};
         p.columns[QStringLiteral("SYSL")] = when(postedBefore, QStringLiteral("G.Q"));
@@ -266,12 +263,11 @@ QString fifoMovements(bool withPrice)
         parts << partSql(kFifoColumns, p);
     }
     {
-        const QString layerPrice = QStringLiteral("CASE WHEN LR.ID IS NOT NULL THEN LR.SJDJ ELSE LZ.KCDJ END");
+        const QString layerPrice = reportsql::layerPrice();
         Part p{QStringLiteral("X.CLBH"), price(layerPrice), issueDims(QStringLiteral("L")),
-               values(QStringLiteral("X.CKSL"), QStringLiteral("COALESCE(X.CKJE, (%1) * X.CKSL)").arg(layerPrice)), {},
-               QStringLiteral("XJXCSJB X JOIN LLD L ON L.ID = X.CKID LEFT JOIN RKD LR ON LR.ID = X.RKID "
-                              "LEFT JOIN ZWCSH LZ ON LZ.ID = X.CSHID "
-                              "WHERE L.XTBH <> 0 AND L.CZRQ <= :ed AND (LR.ID IS NOT NULL OR LZ.ID IS NOT NULL)")};
+               values(QStringLiteral("X.CKSL"), reportsql::takeValue(layerPrice)), {},
+               reportsql::issueTakesWithLayers() +
+                   QStringLiteral(" WHERE L.XTBH <> 0 AND L.CZRQ <= :ed AND (LR.ID IS NOT NULL OR LZ.ID IS NOT NULL)")};
         p.columns[QStringLiteral("SYSL")] = when(before, QStringLiteral("-G.Q"));
         p.columns[QStringLiteral("SYJE")] = when(before, QStringLiteral("-G.A"));
         issueColumns(p.columns, QStringLiteral("G.Q"), QStringLiteral("G.A"));
@@ -281,7 +277,7 @@ QString fifoMovements(bool withPrice)
     }
     {
         Part p{QStringLiteral("T.CLBH"), price(QStringLiteral("T.THDJ")),
-               issueDims(QStringLiteral("T")) << QStringLiteral("(T.JZBZ <> 0) AS JZ"),
+               issueDims(QStringLiteral("T")) << postedDim(QStringLiteral("T")),
                values(QStringLiteral("T.THSL"), QStringLiteral("T.THJE")), {}, QStringLiteral("TKD T WHERE T.CZRQ <= :ed")};
         p.columns[QStringLiteral("SYSL")] = when(postedBefore, QStringLiteral("G.Q"));
         p.columns[QStringLiteral("SYJE")] = when(postedBefore, QStringLiteral("G.A"));
@@ -292,7 +288,7 @@ QString fifoMovements(bool withPrice)
     }
     {
         Part p{QStringLiteral("H.CLBH"), price(QStringLiteral("H.THDJ")),
-               {QStringLiteral("(H.CZRQ >= :sd) AS INP"), QStringLiteral("(H.JZBZ <> 0) AS JZ")},
+               {QStringLiteral("(H.CZRQ >= :sd) AS INP"), postedDim(QStringLiteral("H"))},
                values(QStringLiteral("H.THSL"), QStringLiteral("H.THJE")), {}, QStringLiteral("THD H WHERE H.CZRQ <= :ed")};
         p.columns[QStringLiteral("SYSL")] = when(postedBefore, QStringLiteral("-G.Q"));
         p.columns[QStringLiteral("SYJE")] = when(postedBefore, QStringLiteral("-G.A"));
@@ -411,12 +407,13 @@ void buildJxcDetailAvg(Database& db, const ReportPeriod& period, const UnitPlace
     exec(db,
          QStringLiteral("INSERT INTO JXCMX_TEMP (CLBH, CLMC, CLGG, JZDW, DJ, %1) "
                         "SELECT X.CLBH, X.CLMC, X.CLGG, X.JZDW, "
-                        "CASE WHEN X.JJFS <> 0 THEN CASE WHEN D.N > 0 THEN X.JHDJ END ELSE D.AVGP END, %2 "
+                        "CASE WHEN D.N > 0 THEN %4 END, %2 "
                         "FROM (%3) X LEFT JOIN (SELECT CLBH, SUM(CASE WHEN P THEN S END) / SUM(CASE WHEN P THEN C END) "
-                        "AS AVGP, SUM(N) AS N FROM (SELECT (JZBZ <> 0) AS P, CLBH, SUM(SJDJ) AS S, COUNT(SJDJ) AS C, "
-                        "COUNT(*) AS N FROM RKD GROUP BY (JZBZ <> 0), CLBH) R GROUP BY CLBH) D ON D.CLBH = X.CLBH")
+                        "AS AVGP, SUM(N) AS N FROM (SELECT (%5) AS P, CLBH, SUM(SJDJ) AS S, COUNT(SJDJ) AS C, "
+                        "COUNT(*) AS N FROM RKD GROUP BY (%5), CLBH) R GROUP BY CLBH) D ON D.CLBH = X.CLBH")
              .arg(kBalanceColumns.join(QStringLiteral(", ")),
-                  QStringLiteral("X.") + kBalanceColumns.join(QStringLiteral(", X.")), averageBalances(kLeafScope)),
+                  QStringLiteral("X.") + kBalanceColumns.join(QStringLiteral(", X.")), averageBalances(kLeafScope),
+                  ledger::priceOf(QStringLiteral("D.AVGP"), QStringLiteral("X")), ledger::posted(QStringLiteral("RKD"))),
          balanceValues(period, units, detailPrefix(level1, level2)));
     finishDetail(db, false, level1, level2);
 }
@@ -492,8 +489,9 @@ void buildQuarterPurchases(Database& db, const ReportPeriod& period)
     exec(db,
          QStringLiteral("INSERT INTO RKCX_TEMP (CLBH, CLMC, SJSL, SJJE) SELECT P.CLBH, P.CLMC, SUM(R.SJSL), SUM(%1) "
                         "FROM RKD R JOIN CLJBXXB C ON C.CLBH = R.CLBH JOIN CLJBXXB P ON P.CLBH = C.SJBH "
-                        "WHERE R.JZBZ <> 0 AND R.CZRQ >= :sd AND R.CZRQ <= :ed GROUP BY P.CLBH, P.CLMC")
-             .arg(priced(QStringLiteral("R.SJSL"), QStringLiteral("R.SJJE"))),
+                        "WHERE %2 AND R.CZRQ >= :sd AND R.CZRQ <= :ed GROUP BY P.CLBH, P.CLMC")
+             .arg(ledger::valueOf(QStringLiteral("R.SJSL"), QStringLiteral("R.SJJE")),
+                  ledger::posted(QStringLiteral("R"))),
          {{QStringLiteral("sd"), period.start}, {QStringLiteral("ed"), period.end}});
     insertParentRows(db, table, columns, QStringLiteral(" 合计"), Over::Categories);
     insertGrandRow(db, table, columns, QStringLiteral("全部材料  总计"), Over::TopLevel);
@@ -503,15 +501,15 @@ void buildStockList(Database& db, StockListLevel level)
 {
     const QString table = QStringLiteral("KCPD_TEMP");
     const QStringList columns{QStringLiteral("KCSL"), QStringLiteral("KCJE")};
-    const QString amount = priced(QStringLiteral("K.KCSL"), QStringLiteral("K.KCJE"));
+    const QString amount = ledger::valueOf(QStringLiteral("K.KCSL"), QStringLiteral("K.KCJE"));
     exec(db, QStringLiteral("DELETE FROM KCPD_TEMP"));
     switch (level) {
     case StockListLevel::AllMaterials:
         exec(db, QStringLiteral("INSERT INTO KCPD_TEMP (CLBH, CLMC, CLGG, JZDW, KCDJ, KCSL, KCJE) "
-                                "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, AVG(CASE WHEN C.JJFS <> 0 THEN C.JHDJ "
-                                "WHEN K.KCSL = 0 THEN 0 ELSE K.KCJE / K.KCSL END), SUM(K.KCSL), SUM(%1) "
+                                "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, AVG(%2), SUM(K.KCSL), SUM(%1) "
                                 "FROM KC K JOIN CLJBXXB C ON C.CLBH = K.CLBH GROUP BY C.CLBH, C.CLMC, C.CLGG, C.JZDW")
-                     .arg(amount));
+                     .arg(amount,
+                          ledger::priceOf(QStringLiteral("CASE WHEN K.KCSL = 0 THEN 0 ELSE K.KCJE / K.KCSL END"))));
         insertParentRows(db, table, columns, QStringLiteral(" 小计"), Over::Leaves);
         insertParentRows(db, table, columns, QStringLiteral(" 合计"), Over::Categories);
         insertGrandRow(db, table, columns, QStringLiteral("全部材料 总计"), Over::Leaves);
@@ -540,8 +538,9 @@ void buildSupplierArrears(Database& db, const ReportPeriod& period)
     exec(db, QStringLiteral("DELETE FROM GYSQK_TEMP"));
     // Per supplier the parts of each column; a part dated before the start feeds the opening,
     // one in the range the range's column, and every part up to the end the closing.
-    const QString purchases = QStringLiteral("R.ZL IN ('采购入库', '暂估入库') AND R.XTBH <> 0 AND R.JZBZ <> 0");
-    const QString returns = QStringLiteral("H.ZL IN ('采购退货', '暂估退货') AND H.JZBZ <> 0");
+    const QString purchases =
+        QStringLiteral("R.ZL IN ('采购入库', '暂估入库') AND R.XTBH <> 0 AND %1").arg(ledger::posted(QStringLiteral("R")));
+    const QString returns = QStringLiteral("H.ZL IN ('采购退货', '暂估退货') AND %1").arg(ledger::posted(QStringLiteral("H")));
     exec(db,
          QStringLiteral(
              "INSERT INTO GYSQK_TEMP (GYSBH, GYSMC, ZGCP, SYJE, BYQK, BYHK, BYJE, HZ) "
@@ -584,18 +583,19 @@ void buildStockCountStats(Database& db, const QString& endDate, CostingMethod me
     if (method == CostingMovingAverage) {
         // Receipts, returns and openings at the planned price of a planned-price material; issues
         // and unit returns at their stored amounts.
-        const QString p = QStringLiteral("CASE WHEN C.JJFS <> 0 THEN %1 * C.JHDJ ELSE %2 END");
         vouchers = QStringLiteral(
                        "SELECT R.CLBH AS K, R.SJSL AS Q, %1 AS A FROM RKD R JOIN CLJBXXB C ON C.CLBH = R.CLBH "
-                       "WHERE R.JZBZ <> 0 AND R.CZRQ <= :d "
+                       "WHERE %4 AND R.CZRQ <= :d "
                        "UNION ALL SELECT Z.CLBH, Z.KCSL, %2 FROM ZWCSH Z JOIN CLJBXXB C ON C.CLBH = Z.CLBH "
                        "UNION ALL SELECT H.CLBH, -H.THSL, -(%3) FROM THD H JOIN CLJBXXB C ON C.CLBH = H.CLBH "
-                       "WHERE H.JZBZ <> 0 AND H.CZRQ <= :d "
-                       "UNION ALL SELECT CLBH, -SJSL, -SJJE FROM LLD WHERE JZBZ <> 0 AND XTBH <> 0 AND CZRQ <= :d "
-                       "UNION ALL SELECT CLBH, THSL, THJE FROM TKD WHERE JZBZ <> 0 AND CZRQ <= :d")
-                       .arg(p.arg(QStringLiteral("R.SJSL"), QStringLiteral("R.SJJE")),
-                            p.arg(QStringLiteral("Z.KCSL"), QStringLiteral("Z.KCJE")),
-                            p.arg(QStringLiteral("H.THSL"), QStringLiteral("H.THJE")));
+                       "WHERE %5 AND H.CZRQ <= :d "
+                       "UNION ALL SELECT CLBH, -SJSL, -SJJE FROM LLD WHERE %6 AND XTBH <> 0 AND CZRQ <= :d "
+                       "UNION ALL SELECT CLBH, THSL, THJE FROM TKD WHERE %7 AND CZRQ <= :d")
+                       .arg(ledger::valueOf(QStringLiteral("R.SJSL"), QStringLiteral("R.SJJE")),
+                            ledger::valueOf(QStringLiteral("Z.KCSL"), QStringLiteral("Z.KCJE")),
+                            ledger::valueOf(QStringLiteral("H.THSL"), QStringLiteral("H.THJE")),
+                            ledger::posted(QStringLiteral("R")), ledger::posted(QStringLiteral("H")),
+                            ledger::posted(QStringLiteral("LLD")), ledger::posted(QStringLiteral("TKD")));
         // A plain average of the distinct prices of the receipts and of the opening balances; a
         // price found in both counts twice.
         price = QStringLiteral("(SELECT AVG(PX) FROM (SELECT DISTINCT SJDJ AS PX FROM RKD WHERE CLBH = C.CLBH "
@@ -604,14 +604,15 @@ void buildStockCountStats(Database& db, const QString& endDate, CostingMethod me
                               "OR EXISTS (SELECT 1 FROM ZWCSH WHERE CLBH = C.CLBH)");
     } else {
         vouchers = QStringLiteral(
-            "SELECT CLBH AS K, SJSL AS Q, SJJE AS A FROM RKD WHERE JZBZ <> 0 AND XTBH <> 0 AND CZRQ <= :d "
-            "UNION ALL SELECT CLBH, KCSL, KCJE FROM ZWCSH "
-            "UNION ALL SELECT CLBH, -THSL, -THJE FROM THD WHERE JZBZ <> 0 AND CZRQ <= :d "
-            "UNION ALL SELECT X.CLBH, -X.CKSL, -COALESCE(X.CKJE, X.CKSL * CASE WHEN LR.ID IS NOT NULL THEN LR.SJDJ "
-            "ELSE LZ.KCDJ END) FROM XJXCSJB X JOIN LLD L ON L.ID = X.CKID LEFT JOIN RKD LR ON LR.ID = X.RKID "
-            "LEFT JOIN ZWCSH LZ ON LZ.ID = X.CSHID WHERE L.JZBZ <> 0 AND L.XTBH <> 0 AND L.CZRQ <= :d "
-            "AND (LR.ID IS NOT NULL OR LZ.ID IS NOT NULL) "
-            "UNION ALL SELECT CLBH, THSL, THJE FROM TKD WHERE JZBZ <> 0 AND CZRQ <= :d");
+                       "SELECT CLBH AS K, SJSL AS Q, SJJE AS A FROM RKD WHERE %1 AND XTBH <> 0 AND CZRQ <= :d "
+                       "UNION ALL SELECT CLBH, KCSL, KCJE FROM ZWCSH "
+                       "UNION ALL SELECT CLBH, -THSL, -THJE FROM THD WHERE %2 AND CZRQ <= :d "
+                       "UNION ALL SELECT X.CLBH, -X.CKSL, -%5 FROM %6 WHERE %3 AND L.XTBH <> 0 AND L.CZRQ <= :d "
+                       "AND (LR.ID IS NOT NULL OR LZ.ID IS NOT NULL) "
+                       "UNION ALL SELECT CLBH, THSL, THJE FROM TKD WHERE %4 AND CZRQ <= :d")
+                       .arg(ledger::posted(QStringLiteral("RKD")), ledger::posted(QStringLiteral("THD")),
+                            ledger::posted(QStringLiteral("L")), ledger::posted(QStringLiteral("TKD")),
+                            reportsql::takeValue(reportsql::layerPrice()), reportsql::issueTakesWithLayers());
         price = QStringLiteral("CASE WHEN V.QQ = 0 THEN 0 ELSE V.QA / V.QQ END");
     }
     // The stock with the differences is the vouchers' stock plus the counts (each NULL only when

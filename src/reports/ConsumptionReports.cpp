@@ -3,6 +3,7 @@
 #include "common/Database.h"
 #include "common/DateText.h"
 #include "common/Session.h"
+#include "ledger/VoucherTables.h"
 #include "output/ReportExportBook.h"
 #include "platform/Workbook.h"
 
@@ -20,10 +21,13 @@ QVariantMap dates(const ReportPeriod& period) { return {{QStringLiteral("start")
 
 // Planned and consumed quantities of the period per material.
 const char kPlanned[] = "SELECT CLBH, SUM(SL) AS SL FROM CLJH WHERE CZRQ BETWEEN :start AND :end GROUP BY CLBH";
-const char kConsumed[] =
-    "SELECT CLBH, SUM(SL) AS SL FROM ("
-    "SELECT CLBH, SJSL AS SL FROM LLD WHERE JZBZ <> 0 AND CZRQ BETWEEN :start AND :end "
-    "UNION ALL SELECT CLBH, -THSL FROM TKD WHERE JZBZ <> 0 AND CZRQ BETWEEN :start AND :end) AS C GROUP BY CLBH";
+QString consumed()
+{
+    return QStringLiteral("SELECT CLBH, SUM(SL) AS SL FROM ("
+                          "SELECT CLBH, SJSL AS SL FROM LLD WHERE %1 AND CZRQ BETWEEN :start AND :end "
+                          "UNION ALL SELECT CLBH, -THSL FROM TKD WHERE %2 AND CZRQ BETWEEN :start AND :end) AS C GROUP BY CLBH")
+        .arg(ledger::posted(QStringLiteral("LLD")), ledger::posted(QStringLiteral("TKD")));
+}
 
 // The share consumed; empty without a consumed quantity, 0 over a planned 0.
 QString share(const QString& consumed, const QString& planned)
@@ -39,7 +43,7 @@ QString categorySums()
                           "FROM ((((%1) AS P INNER JOIN CLJBXXB AS M ON M.CLBH = P.CLBH) "
                           "INNER JOIN CLJBXXB AS C ON C.CLBH = M.SJBH) LEFT JOIN (%2) AS A ON A.CLBH = P.CLBH) "
                           "GROUP BY C.CLBH, C.CLMC, C.SJBH")
-        .arg(QLatin1String(kPlanned), QLatin1String(kConsumed));
+        .arg(QLatin1String(kPlanned), consumed());
 }
 
 } // namespace
@@ -55,7 +59,7 @@ void buildPlanVsActual(Database& db, const ReportPeriod& period, PlanLevel level
              insert + QStringLiteral("SELECT P.CLBH, M.CLMC, M.CLGG, M.JZDW, A.SL, P.SL, P.SL - A.SL, %3 "
                                      "FROM ((%1) AS P LEFT JOIN CLJBXXB AS M ON M.CLBH = P.CLBH) "
                                      "LEFT JOIN (%2) AS A ON A.CLBH = P.CLBH")
-                          .arg(QLatin1String(kPlanned), QLatin1String(kConsumed), share(QStringLiteral("A.SL"), QStringLiteral("P.SL"))),
+                          .arg(QLatin1String(kPlanned), consumed(), share(QStringLiteral("A.SL"), QStringLiteral("P.SL"))),
              values);
         break;
     case PlanLevel::SecondLevel:
@@ -95,11 +99,12 @@ void buildConsumption(Database& db, const ReportPeriod& period)
          QStringLiteral("INSERT INTO XHTJ_TEMP (CLBH, CLMC, BYSL, BYJE, LJSL, LJJE) "
                         "SELECT C.CLBH, C.CLMC, B.SL, B.JE, L.SL, L.JE FROM ((SELECT M.SJBH AS BH, SUM(D.SJSL) AS SL, "
                         "SUM(D.SJJE) AS JE FROM LLD AS D INNER JOIN CLJBXXB AS M ON M.CLBH = D.CLBH "
-                        "WHERE D.JZBZ <> 0 AND D.CZRQ <= :end GROUP BY M.SJBH) AS L "
+                        "WHERE %1 AND D.CZRQ <= :end GROUP BY M.SJBH) AS L "
                         "INNER JOIN CLJBXXB AS C ON C.CLBH = L.BH) "
                         "LEFT JOIN (SELECT M.SJBH AS BH, SUM(D.SJSL) AS SL, SUM(D.SJJE) AS JE FROM LLD AS D "
-                        "INNER JOIN CLJBXXB AS M ON M.CLBH = D.CLBH WHERE D.JZBZ <> 0 AND D.CZRQ BETWEEN :start AND :end "
-                        "GROUP BY M.SJBH) AS B ON B.BH = L.BH"),
+                        "INNER JOIN CLJBXXB AS M ON M.CLBH = D.CLBH WHERE %1 AND D.CZRQ BETWEEN :start AND :end "
+                        "GROUP BY M.SJBH) AS B ON B.BH = L.BH")
+             .arg(ledger::posted(QStringLiteral("D"))),
          values);
     exec(db, QStringLiteral("INSERT INTO XHTJ_TEMP (CLBH, CLMC, BYSL, BYJE, LJSL, LJJE) "
                             "SELECT T.CLBH, T.CLMC || ' 合计', SUM(X.BYSL), SUM(X.BYJE), SUM(X.LJSL), SUM(X.LJJE) "

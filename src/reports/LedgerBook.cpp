@@ -2,10 +2,12 @@
 
 #include "common/Database.h"
 #include "common/Session.h"
+#include "ledger/VoucherTables.h"
 #include "output/ReportExportBook.h"
 #include "output/TemplateRestore.h"
 #include "platform/Workbook.h"
 #include "reports/LedgerLayout.h"
+#include "reports/ReportBuild.h"
 
 #include <QDir>
 #include <QHash>
@@ -37,13 +39,13 @@ QString scopeCondition(const LedgerScope& scope, QVariantList* values)
 QString materialList(const QString& condition)
 {
     return QStringLiteral(
-               "SELECT M.CLBH, M.CLMC, M.CLGG, M.JZDW, M.JJFS, M.JHDJ FROM CLJBXXB AS M WHERE M.CLBH IN ("
+               "SELECT M.CLBH, M.CLMC, M.CLGG, M.JZDW, %2, M.JHDJ FROM CLJBXXB AS M WHERE M.CLBH IN ("
                "SELECT CLBH FROM RKD WHERE CZRQ > :start AND CZRQ <= :end "
                "UNION SELECT CLBH FROM THD WHERE CZRQ > :start AND CZRQ <= :end "
                "UNION SELECT CLBH FROM LLD WHERE CZRQ > :start AND CZRQ <= :end "
                "UNION SELECT CLBH FROM TKD WHERE CZRQ > :start AND CZRQ <= :end "
                "UNION SELECT CLBH FROM ZWCSH)%1 ORDER BY M.CLBH")
-        .arg(condition);
+        .arg(condition, ledger::isPlanned(QStringLiteral("M")));
 }
 
 // The posted lines of the window for the scope's materials, in the ledger's order. Lines whose
@@ -53,26 +55,31 @@ QString movementLines(bool fifo, const QString& condition)
     const QString issues =
         fifo ? QStringLiteral(
                    "SELECT L.CLBH, L.CZRQ, L.YSDJH AS DJH, 1 AS SIDE, L.ZL AS KIND, U.MC, X.CKSL AS SL, "
-                   "COALESCE(Z.KCDJ, R2.SJDJ) AS DJ, COALESCE(X.CKJE, COALESCE(Z.KCDJ, R2.SJDJ) * X.CKSL) AS JE, "
+                   "COALESCE(Z.KCDJ, R2.SJDJ) AS DJ, %2 AS JE, "
                    "3 AS RANK, L.ID AS LID, X.ID AS TID "
                    "FROM ((XJXCSJB AS X INNER JOIN LLD AS L ON X.CKID = L.ID AND X.CLBH = L.CLBH) "
                    "INNER JOIN LLDW AS U ON L.LLDWBH = U.BH) "
                    "LEFT JOIN ZWCSH AS Z ON Z.ID = X.CSHID LEFT JOIN RKD AS R2 ON R2.ID = X.RKID "
-                   "WHERE L.JZBZ <> 0 AND L.CZRQ > :start AND L.CZRQ <= :end")
+                   "WHERE %1 AND L.CZRQ > :start AND L.CZRQ <= :end")
+                   .arg(ledger::posted(QStringLiteral("L")), reportsql::takeValue(QStringLiteral("COALESCE(Z.KCDJ, R2.SJDJ)")))
              : QStringLiteral(
                    "SELECT L.CLBH, L.CZRQ, L.YSDJH AS DJH, 1 AS SIDE, L.ZL AS KIND, U.MC, L.SJSL AS SL, L.SJDJ AS DJ, "
                    "L.SJJE AS JE, 3 AS RANK, L.ID AS LID, 0 AS TID "
                    "FROM LLD AS L INNER JOIN LLDW AS U ON L.LLDWBH = U.BH "
-                   "WHERE L.JZBZ <> 0 AND L.CZRQ > :start AND L.CZRQ <= :end");
+                   "WHERE %1 AND L.CZRQ > :start AND L.CZRQ <= :end")
+                   .arg(ledger::posted(QStringLiteral("L")));
     const QString receipts = QStringLiteral(
         "SELECT R.CLBH, R.CZRQ, R.YSDJH, 0, R.ZL, G.MC, R.SJSL, R.SJDJ, R.SJJE, 1, R.ID, 0 "
-        "FROM RKD AS R INNER JOIN GYS AS G ON R.GYSBH = G.BH WHERE R.JZBZ <> 0 AND R.CZRQ > :start AND R.CZRQ <= :end");
+        "FROM RKD AS R INNER JOIN GYS AS G ON R.GYSBH = G.BH WHERE %1 AND R.CZRQ > :start AND R.CZRQ <= :end")
+        .arg(ledger::posted(QStringLiteral("R")));
     const QString returns = QStringLiteral(
         "SELECT T.CLBH, T.CZRQ, T.THDJH, 0, T.ZL, G.MC, -T.THSL, T.THDJ, -T.THJE, 2, T.ID, 0 "
-        "FROM THD AS T INNER JOIN GYS AS G ON T.GYSBH = G.BH WHERE T.JZBZ <> 0 AND T.CZRQ > :start AND T.CZRQ <= :end");
+        "FROM THD AS T INNER JOIN GYS AS G ON T.GYSBH = G.BH WHERE %1 AND T.CZRQ > :start AND T.CZRQ <= :end")
+        .arg(ledger::posted(QStringLiteral("T")));
     const QString unitReturns = QStringLiteral(
         "SELECT K.CLBH, K.CZRQ, K.THDJH, 1, K.ZL, U.MC, -K.THSL, K.THDJ, -K.THJE, 4, K.ID, 0 "
-        "FROM TKD AS K INNER JOIN LLDW AS U ON K.LLDWBH = U.BH WHERE K.JZBZ <> 0 AND K.CZRQ > :start AND K.CZRQ <= :end");
+        "FROM TKD AS K INNER JOIN LLDW AS U ON K.LLDWBH = U.BH WHERE %1 AND K.CZRQ > :start AND K.CZRQ <= :end")
+        .arg(ledger::posted(QStringLiteral("K")));
     QString where;
     if (!condition.isEmpty())
         where = QStringLiteral(" WHERE Q.CLBH IN (SELECT M.CLBH FROM CLJBXXB AS M WHERE 1 = 1%1)").arg(condition);
@@ -166,8 +173,8 @@ Outcome<std::vector<LedgerMaterial>> LedgerBook::read(const LedgerScope& scope, 
                 l.issueSide = q.value(3).toInt() != 0;
                 l.summary = kindText(q.value(4).toString(), l.issueSide) + q.value(5).toString();
                 l.qty = q.value(6).toDouble();
-                l.price = m.planned ? m.plannedPrice : q.value(7).toDouble();
-                l.amount = m.planned ? m.plannedPrice * l.qty : q.value(8).toDouble();
+                l.price = ledger::priceOf(m.planned, m.plannedPrice, q.value(7).toDouble());
+                l.amount = ledger::valueOf(m.planned, m.plannedPrice, l.qty, q.value(8).toDouble());
                 m.lines.push_back(std::move(l));
             }
         }

@@ -1,5 +1,7 @@
 #include "reports/LedgerLayout.h"
 
+#include "ledger/VoucherTables.h"
+
 namespace morvane {
 
 namespace {
@@ -54,7 +56,7 @@ LedgerSheet layOutLedger(const std::vector<LedgerMaterial>& materials)
             }
             const double sign = l.issueSide ? -1 : 1;
             qty += sign * l.qty;
-            amount = m.planned ? qty * m.plannedPrice : amount + sign * l.amount;
+            amount = ledger::valueOf(m.planned, m.plannedPrice, qty, amount + sign * l.amount);
             const int first = l.issueSide ? OutQty : InQty;
             out.put(r, Date, l.date);
             out.put(r, Voucher, l.voucher);
@@ -63,7 +65,7 @@ LedgerSheet layOutLedger(const std::vector<LedgerMaterial>& materials)
             out.put(r, first + 1, l.price);
             out.put(r, first + 2, l.amount);
             out.put(r, BalanceQty, qty);
-            out.put(r, BalancePrice, m.planned ? m.plannedPrice : (qty != 0 ? amount / qty : 0.0));
+            out.put(r, BalancePrice, ledger::priceOf(m.planned, m.plannedPrice, qty != 0 ? amount / qty : 0.0));
             out.put(r, BalanceAmount, amount);
             ++r;
         }

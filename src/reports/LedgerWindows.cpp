@@ -7,6 +7,7 @@
 #include "platform/Buttons.h"
 #include "platform/DocumentOpener.h"
 #include "platform/MessageBox.h"
+#include "platform/ReportDialogParts.h"
 #include "reports/CategoryChooser.h"
 #include "reports/ConsumptionReports.h"
 #include "reports/LedgerBook.h"
@@ -31,15 +32,6 @@ namespace {
 
 const QString kHelpTopic = QStringLiteral("统计报表");
 
-QDateEdit* datePicker(QWidget* parent, const QString& name, const QDate& date)
-{
-    auto* edit = makeNamed<QDateEdit>(parent, name, date);
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return edit;
-}
-
-QDate firstOfMonth(const QDate& day) { return QDate(day.year(), day.month(), 1); }
 
 } // namespace
 
@@ -64,7 +56,7 @@ FrmCllsz::FrmCllsz(Shell& shell) : WorkWindow(QStringLiteral("FrmCllsz"), QStrin
     Label1 = makeNamed<QLabel>(Frame3, QStringLiteral("Label1"), QStringLiteral("起始时间"));
     ComboBox1 = makeNamed<QComboBox>(Frame3, QStringLiteral("ComboBox1"));
     Label2 = makeNamed<QLabel>(Frame3, QStringLiteral("Label2"), QStringLiteral("终止时间"));
-    DTP2 = datePicker(Frame3, QStringLiteral("DTP2"), shell.session().clock.today());
+    DTP2 = makeDateBox(Frame3, QStringLiteral("DTP2"), shell.session().clock.today());
     auto* dates = new QGridLayout(Frame3);
     dates->addWidget(Label1, 0, 0);
     dates->addWidget(ComboBox1, 0, 1);
@@ -139,8 +131,8 @@ FrmXHTJ::FrmXHTJ(Shell& shell) : WorkWindow(QStringLiteral("FrmXHTJ"), QStringLi
     Frame1 = make<QGroupBox>(QStringLiteral("Frame1"));
     Label1[0] = makeNamed<QLabel>(Frame1, QStringLiteral("Label1_0"), QStringLiteral("开始时间："));
     Label1[1] = makeNamed<QLabel>(Frame1, QStringLiteral("Label1_1"), QStringLiteral("终止时间："));
-    DTP[0] = datePicker(Frame1, QStringLiteral("DTP_0"), firstOfMonth(today));
-    DTP[1] = datePicker(Frame1, QStringLiteral("DTP_1"), today);
+    DTP[0] = makeDateBox(Frame1, QStringLiteral("DTP_0"), firstOfMonth(today));
+    DTP[1] = makeDateBox(Frame1, QStringLiteral("DTP_1"), today);
     Command1[0] = makeButton(Frame1, QStringLiteral("确  定(&Q)"), QStringLiteral("Command1_0"));
     Command1[1] = makeButton(Frame1, QStringLiteral("取  消(&X)"), QStringLiteral("Command1_1"));
     auto* grid = new QGridLayout(Frame1);
@@ -188,8 +180,8 @@ FXJHSL::FXJHSL(Shell& shell) : ReportDialog(shell, QStringLiteral("FXJHSL"), QSt
 {
     const QDate today = shell.session().clock.today();
     Frame1 = make<QGroupBox>(QStringLiteral("Frame1"), QStringLiteral("选择查询时间"));
-    DTPicker1[0] = datePicker(Frame1, QStringLiteral("DTPicker1_0"), firstOfMonth(today));
-    DTPicker1[1] = datePicker(Frame1, QStringLiteral("DTPicker1_1"), today);
+    DTPicker1[0] = makeDateBox(Frame1, QStringLiteral("DTPicker1_0"), firstOfMonth(today));
+    DTPicker1[1] = makeDateBox(Frame1, QStringLiteral("DTPicker1_1"), today);
     auto* dates = new QHBoxLayout(Frame1);
     dates->addWidget(DTPicker1[0]);
     dates->addWidget(new QLabel(QStringLiteral("至"), Frame1));

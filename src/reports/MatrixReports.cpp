@@ -1,6 +1,7 @@
 #include "reports/MatrixReports.h"
 
 #include "common/Database.h"
+#include "ledger/VoucherTables.h"
 #include "reports/CategoryRows.h"
 
 #include <optional>
@@ -55,9 +56,8 @@ QString pairTable(MaterialLevel level, int place, Pricing pricing)
                               "FROM V WHERE %1 GROUP BY V.K, V.PT) S GROUP BY S.K")
             .arg(cond);
     }
-    const QString amount = pricing == Pricing::Average
-                               ? QStringLiteral("CASE WHEN C.JJFS <> 0 THEN S.Q * C.JHDJ ELSE S.A END")
-                               : QStringLiteral("S.A");
+    const QString amount = pricing == Pricing::Average ? ledger::valueOf(QStringLiteral("S.Q"), QStringLiteral("S.A"))
+                                                       : QStringLiteral("S.A");
     const bool top = level == MaterialLevel::TopLevel;
     return QStringLiteral("SELECT %1.CLBH AS CLBH, SUM(S.Q) AS SJSL, SUM(%2) AS SJJE FROM ("
                           "SELECT V.K AS K, SUM(V.Q) AS Q, SUM(V.A) AS A FROM V WHERE %3 GROUP BY V.K) S "
@@ -77,7 +77,7 @@ void insertRows(Database& db, const PartyLines& lines, MaterialLevel level, cons
     QStringList columns, joins;
     auto amount = [&](const QString& pair) {
         if (detail && lines.pricing == Pricing::Average)
-            return QStringLiteral("CASE WHEN C.JJFS <> 0 THEN %1.SJSL * C.JHDJ ELSE %1.SJJE END").arg(pair);
+            return ledger::valueOf(pair + QStringLiteral(".SJSL"), pair + QStringLiteral(".SJJE"));
         return pair + QStringLiteral(".SJJE");
     };
     for (int place = 0; place <= kAllPlace; ++place) {
@@ -94,12 +94,13 @@ void insertRows(Database& db, const PartyLines& lines, MaterialLevel level, cons
         // One row per price the material's figures carry; a planned-price material has none.
         from = QStringLiteral("(%1) A JOIN CLJBXXB C ON C.CLBH = A.CLBH").arg(pairTable(level, kAllPlace, lines.pricing));
         head = QStringLiteral("C.CLBH, C.CLMC, C.CLGG, C.JZDW, A.PX");
-        scope = QStringLiteral("C.SFMJ <> 0 AND COALESCE(C.JJFS, 0) = 0");
+        scope = QStringLiteral("C.SFMJ <> 0 AND ") + reportsql::notPlanned();
     } else {
         from = QStringLiteral("CLJBXXB C");
         if (detail) {
-            head = QStringLiteral("C.CLBH, C.CLMC, C.CLGG, C.JZDW, "
-                                  "CASE WHEN C.JJFS <> 0 THEN CASE WHEN A.CLBH IS NOT NULL THEN C.JHDJ END ELSE A.DJ END");
+            // A material without figures shows no price, a planned one neither.
+            head = QStringLiteral("C.CLBH, C.CLMC, C.CLGG, C.JZDW, CASE WHEN A.CLBH IS NOT NULL THEN %1 END")
+                       .arg(ledger::priceOf(QStringLiteral("A.DJ")));
             scope = QStringLiteral("C.SFMJ <> 0");
         } else {
             head = QStringLiteral("C.CLBH, C.CLMC, NULL, NULL, NULL");
@@ -162,6 +163,23 @@ void runMatrix(Database& db, const ReportPeriod& period, const PartyCodes& codes
 
 const QString kPeriod = QStringLiteral("%1.CZRQ >= :sd AND %1.CZRQ <= :ed");
 
+// One part of a matrix's party lines (1 what went to the party, 2 what came back, negative):
+// the posted, numbered lines of the period, of the kind where one is given, summed per
+// material and party.
+QString partyPart(const ledger::VoucherTable& table, const QString& alias, const char* party, int part,
+                  const QString& kind = {})
+{
+    QStringList where{ledger::posted(alias), alias + QStringLiteral(".XTBH <> 0")};
+    if (!kind.isEmpty())
+        where << QStringLiteral("%1.ZL = '%2'").arg(alias, kind);
+    where << kPeriod.arg(alias);
+    const QString sign = part == 2 ? QStringLiteral("-") : QString();
+    const QString partyColumn = ledger::column(alias, party);
+    return QStringLiteral("SELECT %1.CLBH, %2, %3, NULL, %4SUM(%5), %4SUM(%6) FROM %7 %1 WHERE %8 GROUP BY %1.CLBH, %2")
+        .arg(alias, partyColumn, QString::number(part), sign, ledger::column(alias, table.qty),
+             ledger::column(alias, table.amount), QLatin1String(table.name), where.join(QStringLiteral(" AND ")));
+}
+
 } // namespace
 
 void buildSupplierMatrix(Database& db, const ReportPeriod& period, const PartyCodes& codes, MaterialLevel level)
@@ -169,14 +187,9 @@ void buildSupplierMatrix(Database& db, const ReportPeriod& period, const PartyCo
     static const MatrixLabels labels = {MatrixLevel{QStringLiteral("全部材料 总计"), {Deletion::Mixed}},
                                         MatrixLevel{QStringLiteral("全部材料 总计"), {Deletion::Mixed, Deletion::Mixed}},
                                         MatrixLevel{QStringLiteral("全部材料 总计"), {Deletion::Mixed, Deletion::Mixed}}};
-    const PartyLines lines{
-        {QStringLiteral("SELECT R.CLBH, R.GYSBH, 1, NULL, SUM(R.SJSL), SUM(R.SJJE) FROM RKD R WHERE R.JZBZ <> 0 "
-                        "AND R.XTBH <> 0 AND %1 GROUP BY R.CLBH, R.GYSBH")
-             .arg(kPeriod.arg(QStringLiteral("R"))),
-         QStringLiteral("SELECT H.CLBH, H.GYSBH, 2, NULL, -SUM(H.THSL), -SUM(H.THJE) FROM THD H WHERE H.JZBZ <> 0 "
-                        "AND H.XTBH <> 0 AND %1 GROUP BY H.CLBH, H.GYSBH")
-             .arg(kPeriod.arg(QStringLiteral("H")))},
-        Pricing::Average};
+    const PartyLines lines{{partyPart(ledger::Receipts, QStringLiteral("R"), "GYSBH", 1),
+                            partyPart(ledger::SupplierReturns, QStringLiteral("H"), "GYSBH", 2)},
+                           Pricing::Average};
     runMatrix(db, period, codes, level, lines, labels);
 }
 
@@ -186,14 +199,9 @@ void buildUnitMatrixAvg(Database& db, const ReportPeriod& period, const PartyCod
         MatrixLevel{QStringLiteral("全部材料"), {Deletion::Quantity}},
         MatrixLevel{std::nullopt, {Deletion::Mixed, Deletion::Quantity}},
         MatrixLevel{QStringLiteral("全部材料 总计"), {Deletion::Quantity, Deletion::Quantity}}};
-    const PartyLines lines{
-        {QStringLiteral("SELECT L.CLBH, L.LLDWBH, 1, NULL, SUM(L.SJSL), SUM(L.SJJE) FROM LLD L WHERE L.JZBZ <> 0 "
-                        "AND L.XTBH <> 0 AND L.ZL = '1' AND %1 GROUP BY L.CLBH, L.LLDWBH")
-             .arg(kPeriod.arg(QStringLiteral("L"))),
-         QStringLiteral("SELECT T.CLBH, T.LLDWBH, 2, NULL, -SUM(T.THSL), -SUM(T.THJE) FROM TKD T WHERE T.JZBZ <> 0 "
-                        "AND T.XTBH <> 0 AND T.ZL = '1' AND %1 GROUP BY T.CLBH, T.LLDWBH")
-             .arg(kPeriod.arg(QStringLiteral("T")))},
-        Pricing::Average};
+    const PartyLines lines{{partyPart(ledger::Issues, QStringLiteral("L"), "LLDWBH", 1, QStringLiteral("1")),
+                            partyPart(ledger::UnitReturns, QStringLiteral("T"), "LLDWBH", 2, QStringLiteral("1"))},
+                           Pricing::Average};
     runMatrix(db, period, codes, level, lines, labels);
 }
 
@@ -204,18 +212,17 @@ void buildUnitMatrixFifo(Database& db, const ReportPeriod& period, const PartyCo
                                         MatrixLevel{QStringLiteral("全部材料 总计"), {Deletion::Mixed}}};
     // Requisitions by the layers they took, each take at its value; unit returns at their own
     // price, which at the detail level need no system number.
-    const QString issues = QStringLiteral("L.JZBZ <> 0 AND L.XTBH <> 0 AND L.ZL = '1' AND ") + kPeriod.arg(QStringLiteral("L"));
-    const QString returns = QStringLiteral("T.JZBZ <> 0 AND T.ZL = '1' AND ") + kPeriod.arg(QStringLiteral("T")) +
+    const QString issues = ledger::posted(QStringLiteral("L")) + QStringLiteral(" AND L.XTBH <> 0 AND L.ZL = '1' AND ") +
+                           kPeriod.arg(QStringLiteral("L"));
+    const QString returns = ledger::posted(QStringLiteral("T")) + QStringLiteral(" AND T.ZL = '1' AND ") + kPeriod.arg(QStringLiteral("T")) +
                             (level == MaterialLevel::AllMaterials ? QString() : QStringLiteral(" AND T.XTBH <> 0"));
     const PartyLines lines{
-        {QStringLiteral("SELECT X.CLBH, L.LLDWBH, 1, LR.SJDJ, SUM(X.CKSL), SUM(COALESCE(X.CKJE, LR.SJDJ * X.CKSL)) "
-                        "FROM XJXCSJB X JOIN LLD L ON L.ID = X.CKID JOIN RKD LR ON LR.ID = X.RKID WHERE %1 "
-                        "GROUP BY X.CLBH, L.LLDWBH, LR.SJDJ")
-             .arg(issues),
-         QStringLiteral("SELECT X.CLBH, L.LLDWBH, 1, LZ.KCDJ, SUM(X.CKSL), SUM(COALESCE(X.CKJE, LZ.KCDJ * X.CKSL)) "
-                        "FROM XJXCSJB X JOIN LLD L ON L.ID = X.CKID JOIN ZWCSH LZ ON LZ.ID = X.CSHID WHERE %1 "
-                        "GROUP BY X.CLBH, L.LLDWBH, LZ.KCDJ")
-             .arg(issues),
+        {QStringLiteral("SELECT X.CLBH, L.LLDWBH, 1, LR.SJDJ, SUM(X.CKSL), SUM(%2) "
+                        "FROM %3 JOIN RKD LR ON LR.ID = X.RKID WHERE %1 GROUP BY X.CLBH, L.LLDWBH, LR.SJDJ")
+             .arg(issues, reportsql::takeValue(QStringLiteral("LR.SJDJ")), reportsql::issueTakes()),
+         QStringLiteral("SELECT X.CLBH, L.LLDWBH, 1, LZ.KCDJ, SUM(X.CKSL), SUM(%2) "
+                        "FROM %3 JOIN ZWCSH LZ ON LZ.ID = X.CSHID WHERE %1 GROUP BY X.CLBH, L.LLDWBH, LZ.KCDJ")
+             .arg(issues, reportsql::takeValue(QStringLiteral("LZ.KCDJ")), reportsql::issueTakes()),
          QStringLiteral("SELECT T.CLBH, T.LLDWBH, 2, T.THDJ, -SUM(T.THSL), -SUM(T.THJE) FROM TKD T WHERE %1 "
                         "GROUP BY T.CLBH, T.LLDWBH, T.THDJ")
              .arg(returns)},
@@ -250,7 +257,7 @@ Outcome<std::vector<PartyChoice>> matrixSuppliers(Database& db)
 
 Outcome<std::vector<PartyChoice>> matrixUnits(Database& db)
 {
-    return parties(db, QStringLiteral("SELECT BH, MC FROM LLDW ORDER BY val(BH)"));
+    return parties(db, reportsql::unitList());
 }
 
 Outcome<PartyPlaces> choosePartyPlaces(const std::vector<PartyChoice>& chosen)

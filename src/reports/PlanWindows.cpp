@@ -7,6 +7,7 @@
 #include "platform/FormParts.h"
 #include "platform/GridAdapter.h"
 #include "platform/MessageBox.h"
+#include "platform/ReportDialogParts.h"
 #include "platform/Twips.h"
 #include "registers/PickTarget.h"
 #include "registers/Pickers.h"
@@ -232,12 +233,8 @@ Fgccx::Fgccx(Shell& shell)
     (new QVBoxLayout(frame1))->addWidget(TVLB);
     (new QVBoxLayout(frame2))->addWidget(Combo1);
     auto* frame3 = make<QGroupBox>(QStringLiteral("Frame3"), QStringLiteral("选择日期"));
-    DTP1 = makeNamed<QDateEdit>(frame3, QStringLiteral("DTP1"));
-    DTP2 = makeNamed<QDateEdit>(frame3, QStringLiteral("DTP2"));
-    for (QDateEdit* d : {DTP1, DTP2}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
+    DTP1 = makeDateBox(frame3, QStringLiteral("DTP1"));
+    DTP2 = makeDateBox(frame3, QStringLiteral("DTP2"));
     auto* dates = new QGridLayout(frame3);
     dates->addWidget(makeNamed<QLabel>(frame3, QStringLiteral("Label1"), QStringLiteral("起始时间")), 0, 0);
     dates->addWidget(DTP1, 0, 1);

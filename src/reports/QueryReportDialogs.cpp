@@ -4,6 +4,7 @@
 #include "common/Session.h"
 #include "platform/Buttons.h"
 #include "platform/MessageBox.h"
+#include "platform/ReportDialogParts.h"
 #include "shell/Shell.h"
 
 #include <QDateEdit>
@@ -20,15 +21,6 @@ namespace morvane {
 
 namespace {
 
-QDateEdit* datePicker(QWidget* parent, const QString& name, const QDate& date)
-{
-    auto* edit = makeNamed<QDateEdit>(parent, name, date);
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return edit;
-}
-
-QDate firstOfMonth(const QDate& day) { return QDate(day.year(), day.month(), 1); }
 
 void makeOptions(QGroupBox* frame, QRadioButton* (&options)[3], const QString& name, const char* const captions[3],
                  QBoxLayout* layout)
@@ -71,9 +63,9 @@ FrmRKCXBB::FrmRKCXBB(Shell& shell)
     auto* levels = new QHBoxLayout;
     const char* const captions[3] = {"一级材料", "二级材料", "全部材料"};
     makeOptions(Frame1, Option1, QStringLiteral("Option1"), captions, levels);
-    DTPicker1[0] = datePicker(Frame2, QStringLiteral("DTPicker1_0"), firstOfMonth(today));
+    DTPicker1[0] = makeDateBox(Frame2, QStringLiteral("DTPicker1_0"), firstOfMonth(today));
     Label1 = makeNamed<QLabel>(Frame2, QStringLiteral("Label1"), QStringLiteral("至"));
-    DTPicker1[1] = datePicker(Frame2, QStringLiteral("DTPicker1_1"), today);
+    DTPicker1[1] = makeDateBox(Frame2, QStringLiteral("DTPicker1_1"), today);
     Command1[0] = makeButton(Frame1, QStringLiteral("确 定(Q)"), QStringLiteral("Command1_0"));
     Command1[1] = makeButton(Frame1, QStringLiteral("退 出(&X)"), QStringLiteral("Command1_1"));
 
@@ -126,8 +118,8 @@ FrmBBdbb::FrmBBdbb(Shell& shell) : ReportDialog(shell, QStringLiteral("FrmBBdbb"
     Frame1 = make<QGroupBox>(QStringLiteral("Frame1"));
     Frame2 = makeNamed<QGroupBox>(Frame1, QStringLiteral("Frame2"), QStringLiteral("选择查询时间"));
     Frame3 = makeNamed<QGroupBox>(Frame1, QStringLiteral("Frame3"));
-    DTP1[0] = datePicker(Frame2, QStringLiteral("DTP1_0"), today.addDays(-30));
-    DTP1[1] = datePicker(Frame2, QStringLiteral("DTP1_1"), today);
+    DTP1[0] = makeDateBox(Frame2, QStringLiteral("DTP1_0"), today.addDays(-30));
+    DTP1[1] = makeDateBox(Frame2, QStringLiteral("DTP1_1"), today);
     auto* levels = new QHBoxLayout;
     const char* const captions[3] = {"一级汇总", "二级汇总", "全部材料"};
     makeOptions(Frame1, Option2, QStringLiteral("Option2"), captions, levels);
@@ -194,8 +186,8 @@ FrmRkgysbb::FrmRkgysbb(Shell& shell)
     auto* levels = new QVBoxLayout;
     const char* const captions[3] = {"  一  级  材  料", "  二  级  材  料", "  全  部  材  料"};
     makeOptions(Frame1, Option1, QStringLiteral("Option1"), captions, levels);
-    DTPicker1[0] = datePicker(Frame2, QStringLiteral("DTPicker1_0"), firstOfMonth(today));
-    DTPicker1[1] = datePicker(Frame2, QStringLiteral("DTPicker1_1"), today);
+    DTPicker1[0] = makeDateBox(Frame2, QStringLiteral("DTPicker1_0"), firstOfMonth(today));
+    DTPicker1[1] = makeDateBox(Frame2, QStringLiteral("DTPicker1_1"), today);
     ListBox1 = makeNamed<QListWidget>(Frame1, QStringLiteral("ListBox1"));
     Command1[0] = makeButton(Frame1, QStringLiteral("确 定(&Q)"), QStringLiteral("Command1_0"));
     Command1[1] = makeButton(Frame1, QStringLiteral("退 出(&X)"), QStringLiteral("Command1_1"));
@@ -219,7 +211,6 @@ FrmRkgysbb::FrmRkgysbb(Shell& shell)
 
 void FrmRkgysbb::listParties()
 {
-    ListBox1->clear();
     listedKind_ = shell_.session().QueryReportKind;
     Database& db = shell_.session().DbConnection;
     Outcome<std::vector<PartyChoice>> parties;
@@ -227,15 +218,8 @@ void FrmRkgysbb::listParties()
         parties = matrixSuppliers(db);
     else if (listedKind_ == 104)
         parties = matrixUnits(db);
-    if (parties.hasFailed())
-        report(listedKind_ == 103 ? QStringLiteral("供应商无法读取：") : QStringLiteral("领料单位无法读取："), parties.message);
-    for (const PartyChoice& p : parties.detail) {
-        auto* item = new QListWidgetItem(QStringLiteral("%1\t%2").arg(p.code, p.name), ListBox1);
-        item->setData(Qt::UserRole, p.code);
-        item->setData(Qt::UserRole + 1, p.name);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-    }
+    fillCodeList(ListBox1, parties, true, this,
+                 listedKind_ == 103 ? QStringLiteral("供应商无法读取：") : unitFailurePrefix());
 }
 
 // Shown again for the other report, the window lists that report's parties; for the same one it
@@ -258,12 +242,8 @@ void FrmRkgysbb::Command1_Click(int index)
         Msg::show(this, QStringLiteral("起始时间不允许 大于终止时间!"), MsgIcon::Exclamation);
         return;
     }
-    std::vector<PartyChoice> ticked;
-    for (int i = 0; i < ListBox1->count(); ++i)
-        if (const QListWidgetItem* item = ListBox1->item(i); item->checkState() == Qt::Checked)
-            ticked.push_back({item->data(Qt::UserRole).toString(), item->data(Qt::UserRole + 1).toString()});
     places_ = {};
-    const auto placed = choosePartyPlaces(ticked);
+    const auto placed = choosePartyPlaces(chosenRows<PartyChoice>(ListBox1, true));
     if (placed.wasRefused()) {
         Msg::show(this, placed.message, MsgIcon::Exclamation);
         return;

@@ -1,6 +1,7 @@
 #include "reports/QueryReports.h"
 
 #include "common/Database.h"
+#include "ledger/VoucherTables.h"
 #include "reports/CategoryRows.h"
 
 #include <QList>
@@ -87,7 +88,7 @@ QString amountOf(Valuation v, const QString& qty, const QString& amount)
 {
     if (v == Valuation::Stored)
         return amount;
-    return QStringLiteral("CASE WHEN C.JJFS <> 0 THEN %1 * C.JHDJ ELSE %2 END").arg(qty, amount);
+    return ledger::valueOf(qty, amount);
 }
 
 void detailRows(Database& db, const QuerySource& s, const RowLabel& label, const QVariantMap& values)
@@ -98,9 +99,9 @@ void detailRows(Database& db, const QuerySource& s, const RowLabel& label, const
     switch (s.price) {
     case DetailPrice::Layer: price = QStringLiteral("M.PX"); break;
     case DetailPrice::Ratio:
-        price = QStringLiteral("CASE WHEN C.JJFS <> 0 THEN C.JHDJ WHEN SUM(M.Q) = 0 THEN 0 ELSE SUM(M.A) / SUM(M.Q) END");
+        price = ledger::priceOf(QStringLiteral("CASE WHEN SUM(M.Q) = 0 THEN 0 ELSE SUM(M.A) / SUM(M.Q) END"));
         break;
-    case DetailPrice::PartMean: price = QStringLiteral("CASE WHEN C.JJFS <> 0 THEN C.JHDJ ELSE AVG(M.PP) END"); break;
+    case DetailPrice::PartMean: price = ledger::priceOf(QStringLiteral("AVG(M.PP)")); break;
     }
     exec(db,
          QStringLiteral("INSERT INTO RKCX_TEMP (CLBH, CLMC, CLGG, JZDW, DJ, SJSL, SJJE) "
@@ -152,7 +153,7 @@ void runQuery(Database& db, const ReportPeriod& period, MaterialLevel level, con
 }
 
 // Shorthands for the lines.
-QString posted(const char* t) { return QStringLiteral("%1.JZBZ <> 0").arg(QLatin1String(t)); }
+QString posted(const char* t) { return ledger::posted(QLatin1String(t)); }
 QString numbered(const char* t) { return QStringLiteral("%1.XTBH <> 0").arg(QLatin1String(t)); }
 QString period(const char* t) { return kInPeriod.arg(QLatin1String(t)); }
 QString both(const QString& a, const QString& b) { return a + QStringLiteral(" AND ") + b; }
@@ -183,12 +184,12 @@ Lines unitReturns(const QString& where)
 // the value the take carries (its layer's price × quantity where it carries none).
 QList<Lines> takes(const QString& issueWhere)
 {
-    const QString from = QStringLiteral("XJXCSJB X JOIN LLD L ON L.ID = X.CKID ");
-    return {{from + QStringLiteral("JOIN RKD LR ON LR.ID = X.RKID WHERE ") + issueWhere, QStringLiteral("X.CLBH"),
-             QStringLiteral("LR.SJDJ"), QStringLiteral("X.CKSL"), QStringLiteral("COALESCE(X.CKJE, LR.SJDJ * X.CKSL)"), {},
+    const QString from = reportsql::issueTakes();
+    return {{from + QStringLiteral(" JOIN RKD LR ON LR.ID = X.RKID WHERE ") + issueWhere, QStringLiteral("X.CLBH"),
+             QStringLiteral("LR.SJDJ"), QStringLiteral("X.CKSL"), reportsql::takeValue(QStringLiteral("LR.SJDJ")), {},
              QStringLiteral("L.CZRQ")},
-            {from + QStringLiteral("JOIN ZWCSH LZ ON LZ.ID = X.CSHID WHERE ") + issueWhere, QStringLiteral("X.CLBH"),
-             QStringLiteral("LZ.KCDJ"), QStringLiteral("X.CKSL"), QStringLiteral("COALESCE(X.CKJE, LZ.KCDJ * X.CKSL)"), {},
+            {from + QStringLiteral(" JOIN ZWCSH LZ ON LZ.ID = X.CSHID WHERE ") + issueWhere, QStringLiteral("X.CLBH"),
+             QStringLiteral("LZ.KCDJ"), QStringLiteral("X.CKSL"), reportsql::takeValue(QStringLiteral("LZ.KCDJ")), {},
              QStringLiteral("L.CZRQ")}};
 }
 
@@ -293,7 +294,7 @@ void buildTransferInFifo(Database& db, const ReportPeriod& p, MaterialLevel leve
     // no detail row but count in the categories.
     QuerySource s;
     s.detail = s.categories = {receipts(both(kTransferIn, both(numbered("R"), period("R"))))};
-    s.detailScope = QStringLiteral("COALESCE(C.JJFS, 0) = 0");
+    s.detailScope = reportsql::notPlanned();
     runQuery(db, p, level, s, labels);
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/DateText.h"
+#include "ledger/VoucherTables.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -43,7 +44,7 @@ Outcome<UnitPlaces> chooseUnitPlaces(const std::vector<UnitChoice>& chosen)
 
 Outcome<std::vector<UnitChoice>> reportUnits(Database& db)
 {
-    auto units = readRows<UnitChoice>(db, QStringLiteral("SELECT BH, MC FROM LLDW ORDER BY val(BH)"), {},
+    auto units = readRows<UnitChoice>(db, reportsql::unitList(), {},
                                       [](const Row& r) { return UnitChoice{r[0].toString(), r[1].toString()}; });
     if (units.done())
         units.detail.push_back({kTransferUnit, kTransferCaption});
@@ -89,6 +90,25 @@ void exec(Database& db, const QString& sql, const QVariantMap& values)
     if (!q.exec())
         throw DbError(q.lastError().text(), sql);
 }
+
+QString notPlanned(const QString& material)
+{
+    // The CASE counts a NULL flag as not planned without a boolean in COALESCE.
+    return QStringLiteral("CASE WHEN %1 THEN 0 ELSE 1 END = 1").arg(ledger::isPlanned(material));
+}
+
+QString unitList() { return QStringLiteral("SELECT BH, MC FROM LLDW ORDER BY val(BH)"); }
+
+QString issueTakes() { return QStringLiteral("XJXCSJB X JOIN LLD L ON L.ID = X.CKID"); }
+
+QString issueTakesWithLayers()
+{
+    return issueTakes() + QStringLiteral(" LEFT JOIN RKD LR ON LR.ID = X.RKID LEFT JOIN ZWCSH LZ ON LZ.ID = X.CSHID");
+}
+
+QString layerPrice() { return QStringLiteral("CASE WHEN LR.ID IS NOT NULL THEN LR.SJDJ ELSE LZ.KCDJ END"); }
+
+QString takeValue(const QString& price) { return QStringLiteral("COALESCE(X.CKJE, X.CKSL * (%1))").arg(price); }
 
 } // namespace reportsql
 

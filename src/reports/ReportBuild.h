@@ -61,6 +61,22 @@ Outcome<std::vector<QString>> closeDates(Database& db);
 namespace reportsql {
 // Runs one statement with named values (":name"); only names the statement holds are bound.
 void exec(Database& db, const QString& sql, const QVariantMap& values = {});
+// The catalogue row under `material` is valued at its own figures, not at a planned price; a
+// NULL flag counts as not planned.
+QString notPlanned(const QString& material = QStringLiteral("C"));
+
+// The consuming units, code and name, in the order of their codes' numbers.
+QString unitList();
+
+// The first-in first-out takes of the issue lines: X the take, L the issue line it serves.
+QString issueTakes();
+// The same with the layer each take drew from: LR a receipt layer or LZ an opening one, the
+// other missing.
+QString issueTakesWithLayers();
+// The price of the layer a take drew from, over the join above.
+QString layerPrice();
+// The value a take counts at: as the close stored it, else its quantity at the layer's price.
+QString takeValue(const QString& price);
 } // namespace reportsql
 
 } // namespace morvane

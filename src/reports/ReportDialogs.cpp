@@ -5,6 +5,7 @@
 #include "common/Session.h"
 #include "platform/Buttons.h"
 #include "platform/MessageBox.h"
+#include "platform/ReportDialogParts.h"
 #include "reports/BalanceReports.h"
 #include "shell/Shell.h"
 
@@ -24,56 +25,6 @@ namespace morvane {
 namespace {
 
 const QString kHelpTopic = QStringLiteral("统计报表");
-
-QDateEdit* datePicker(QWidget* parent, const QString& name, const QDate& date)
-{
-    auto* edit = makeNamed<QDateEdit>(parent, name, date);
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return edit;
-}
-
-QDate firstOfMonth(const QDate& day) { return QDate(day.year(), day.month(), 1); }
-
-// The consuming units as the two unit lists show them, code and name, the transfer row last.
-void fillUnits(QListWidget* list, Database& db, bool checkBoxes, WorkWindow* window)
-{
-    list->clear();
-    const auto units = reportUnits(db);
-    if (units.hasFailed())
-        window->report(QStringLiteral("领料单位无法读取："), units.message);
-    for (const UnitChoice& u : units.detail) {
-        auto* item = new QListWidgetItem(QStringLiteral("%1\t%2").arg(u.code, u.name), list);
-        item->setData(Qt::UserRole, u.code);
-        item->setData(Qt::UserRole + 1, u.name);
-        if (checkBoxes) {
-            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(Qt::Unchecked);
-        }
-    }
-}
-
-// The units chosen in a list, in list order: the selected rows, or the ticked ones.
-std::vector<UnitChoice> chosenUnits(const QListWidget* list, bool checkBoxes)
-{
-    std::vector<UnitChoice> out;
-    for (int i = 0; i < list->count(); ++i) {
-        const QListWidgetItem* item = list->item(i);
-        if (checkBoxes ? item->checkState() == Qt::Checked : item->isSelected())
-            out.push_back({item->data(Qt::UserRole).toString(), item->data(Qt::UserRole + 1).toString()});
-    }
-    return out;
-}
-
-void fillCategories(QComboBox* box, const Outcome<std::vector<CategoryChoice>>& categories, WorkWindow* window)
-{
-    box->clear();
-    if (categories.hasFailed())
-        window->report(QStringLiteral("材料类别无法读取："), categories.message);
-    for (const CategoryChoice& c : categories.detail)
-        box->addItem(c.name, c.code);
-    box->setCurrentIndex(-1);
-}
 
 QStringList captionList(const UnitPlaces& places)
 {
@@ -122,8 +73,8 @@ FrmJxcmx::FrmJxcmx(Shell& shell) : ReportDialog(shell, QStringLiteral("FrmJxcmx"
     const char* labels[] = {"起始日期：", "终止日期：", "一级材料：", "二级材料："};
     for (int i = 0; i < 4; ++i)
         Label1[i] = makeNamed<QLabel>(i < 2 ? Frame3 : Frame4, QStringLiteral("Label1_%1").arg(i), QString::fromUtf8(labels[i]));
-    DTP[0] = datePicker(Frame3, QStringLiteral("DTP_0"), firstOfMonth(today));
-    DTP[1] = datePicker(Frame3, QStringLiteral("DTP_1"), today);
+    DTP[0] = makeDateBox(Frame3, QStringLiteral("DTP_0"), firstOfMonth(today));
+    DTP[1] = makeDateBox(Frame3, QStringLiteral("DTP_1"), today);
     for (int i = 2; i < 4; ++i) {
         Combo1[i] = makeNamed<QComboBox>(Frame4, QStringLiteral("Combo1_%1").arg(i));
         Combo1[i]->setMaxVisibleItems(10);
@@ -153,7 +104,7 @@ FrmJxcmx::FrmJxcmx(Shell& shell) : ReportDialog(shell, QStringLiteral("FrmJxcmx"
     placeInTwips(0, 0, 6795, 4875);
 
     Database& db = shell.session().DbConnection;
-    fillUnits(ListBox1, db, false, this);
+    fillCodeList(ListBox1, reportUnits(db), false, this, unitFailurePrefix());
     fillCategories(Combo1[2], topCategories(db), this);
     connect(Combo1[2], &QComboBox::activated, this, [this] { Combo1_Click(2); });
     connect(Combo1[3], &QComboBox::activated, this, [this] { Combo1_Click(3); });
@@ -183,7 +134,7 @@ void FrmJxcmx::Command1_Click(int index)
         return;
     }
     places_ = {};
-    const auto placed = chooseUnitPlaces(chosenUnits(ListBox1, false));
+    const auto placed = chooseUnitPlaces(chosenRows<UnitChoice>(ListBox1, false));
     if (!told(placed, {}))
         return;
     places_ = placed.detail;
@@ -200,9 +151,9 @@ FrmJxchz::FrmJxchz(Shell& shell) : ReportDialog(shell, QStringLiteral("FrmJxchz"
     Frame3 = make<QGroupBox>(QStringLiteral("Frame3"));
     Frame2 = make<QGroupBox>(QStringLiteral("Frame2"), QStringLiteral("领料单位选择"));
     Frame1 = make<QGroupBox>(QStringLiteral("Frame1"));
-    DTPicker1[0] = datePicker(Frame3, QStringLiteral("DTPicker1_0"), firstOfMonth(today));
+    DTPicker1[0] = makeDateBox(Frame3, QStringLiteral("DTPicker1_0"), firstOfMonth(today));
     Label1 = makeNamed<QLabel>(Frame3, QStringLiteral("Label1"), QStringLiteral("至"));
-    DTPicker1[1] = datePicker(Frame3, QStringLiteral("DTPicker1_1"), today);
+    DTPicker1[1] = makeDateBox(Frame3, QStringLiteral("DTPicker1_1"), today);
     ListBox1[0] = makeNamed<QListWidget>(Frame2, QStringLiteral("ListBox1_0"));
     Command1[0] = makeButton(Frame1, QStringLiteral("确 定(&Q)"), QStringLiteral("Command1_0"));
     Command1[1] = makeButton(Frame1, QStringLiteral("退 出(&E)"), QStringLiteral("Command1_1"));
@@ -219,7 +170,7 @@ FrmJxchz::FrmJxchz(Shell& shell) : ReportDialog(shell, QStringLiteral("FrmJxchz"
     layout->addWidget(Frame1);
     placeInTwips(0, 0, 5520, 5475);
 
-    fillUnits(ListBox1[0], shell.session().DbConnection, true, this);
+    fillCodeList(ListBox1[0], reportUnits(shell.session().DbConnection), true, this, unitFailurePrefix());
     connect(Command1[0], &QPushButton::clicked, this, [this] { Command1_Click(0); });
     connect(Command1[1], &QPushButton::clicked, this, [this] { Command1_Click(1); });
 }
@@ -235,7 +186,7 @@ void FrmJxchz::Command1_Click(int index)
         return;
     }
     places_ = {};
-    const auto placed = chooseUnitPlaces(chosenUnits(ListBox1[0], true));
+    const auto placed = chooseUnitPlaces(chosenRows<UnitChoice>(ListBox1[0], true));
     if (!told(placed, {}))
         return;
     places_ = placed.detail;
@@ -358,8 +309,8 @@ FrmRq::FrmRq(Shell& shell) : ReportDialog(shell, QStringLiteral("FrmRq"), QStrin
     Frame1 = make<QGroupBox>(QStringLiteral("Frame1"));
     Label1[0] = makeNamed<QLabel>(Frame1, QStringLiteral("Label1_0"), QStringLiteral("起始日期："));
     Label1[1] = makeNamed<QLabel>(Frame1, QStringLiteral("Label1_1"), QStringLiteral("终止日期："));
-    DTPicker1[1] = datePicker(Frame1, QStringLiteral("DTPicker1_1"), firstOfMonth(today));
-    DTPicker1[2] = datePicker(Frame1, QStringLiteral("DTPicker1_2"), today);
+    DTPicker1[1] = makeDateBox(Frame1, QStringLiteral("DTPicker1_1"), firstOfMonth(today));
+    DTPicker1[2] = makeDateBox(Frame1, QStringLiteral("DTPicker1_2"), today);
     auto* grid = new QGridLayout(Frame1);
     for (int i = 0; i < 2; ++i) {
         grid->addWidget(Label1[i], i, 0);
@@ -397,7 +348,7 @@ PD::PD(Shell& shell) : ReportDialog(shell, QStringLiteral("PD"), QStringLiteral(
 {
     Frame1 = make<QGroupBox>(QStringLiteral("Frame1"));
     Label1 = makeNamed<QLabel>(Frame1, QStringLiteral("Label1"), QStringLiteral("终止时间："));
-    DTPicker1 = datePicker(Frame1, QStringLiteral("DTPicker1"), shell.session().clock.today());
+    DTPicker1 = makeDateBox(Frame1, QStringLiteral("DTPicker1"), shell.session().clock.today());
     Command1 = makeButton(Frame1, QStringLiteral("确  定(&Q)"), QStringLiteral("Command1"));
     Command2 = makeButton(Frame1, QStringLiteral("退  出(&X)"), QStringLiteral("Command2"));
     auto* grid = new QGridLayout(Frame1);

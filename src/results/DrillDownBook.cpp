@@ -1,6 +1,7 @@
 #include "results/DrillDownBook.h"
 
 #include "common/Session.h"
+#include "ledger/VoucherTables.h"
 
 #include <array>
 
@@ -66,13 +67,15 @@ Outcome<std::optional<DrillTarget>> DrillDownBook::locate(ResultKind kind, qint6
         if (kind == ResultKind::PurchaseReceipt) {
             // The receipt side of a direct in-out voucher: its first line names its issue line.
             const QVariant pair = db.scalar(
-                QStringLiteral("SELECT CKID FROM RKD WHERE ID = (SELECT MIN(ID) FROM RKD WHERE XTBH = ?)"),
+                QStringLiteral("SELECT %1 FROM RKD WHERE ID = (SELECT MIN(ID) FROM RKD WHERE XTBH = ?)")
+                    .arg(ledger::directPairReceipt(QStringLiteral("RKD"))),
                 {target.systemNumber});
-            if (!pair.isNull() && pair.toLongLong() != 0)
+            if (pair.toLongLong() != 0)
                 target = {directInOutKind(), target.systemNumber, 0};
         } else if (kind == ResultKind::Requisition) {
-            const QVariant direct = db.scalar(QStringLiteral("SELECT ZJZC FROM LLD WHERE ID = ?"), {lineId});
-            if (!direct.isNull() && direct.toLongLong() != 0) {
+            const QVariant direct = db.scalar(
+                QStringLiteral("SELECT %1 FROM LLD WHERE ID = ?").arg(ledger::directIssue(QStringLiteral("LLD"))), {lineId});
+            if (direct.toLongLong() != 0) {
                 // The direct in-out window shows the voucher by its receipt side: the line paired
                 // with this one, else any receipt line of the voucher's issue side.
                 QVariant receipt = db.scalar(QStringLiteral("SELECT MIN(XTBH) FROM RKD WHERE CKID = ?"), {lineId});

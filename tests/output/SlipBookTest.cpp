@@ -251,3 +251,42 @@ TEST_F(SlipBookTest, SignatureLinesFollowTheKind)
     for (const auto& [kind, want] : cases)
         EXPECT_EQ(SlipBook::signatureLines(QString::fromUtf8(kind), captions, boxes), want) << kind;
 }
+
+// A slip prints every figure as it stands, never in exponent form and never cut to six digits;
+// a total that sums to binary noise prints the sum the amounts make.
+TEST(SlipTextTest, FiguresPrintWholeWithoutExponentOrNoise)
+{
+    struct Case {
+        QVariant price, quantity, amount;
+        const char *priceText, *quantityText, *amountText;
+    };
+    const Case cases[] = {
+        {12345.13, 3, 3456780.0, "12345.13", "3", "3456780"},
+        {2.125, 0.0005, 0.00106, "2.125", "0.0005", "0.00106"},
+        {1.1, 3, 1.1 * 3, "1.1", "3", "3.3"}, // a planned amount: quantity × planned price
+        {-7.5, -2, -15.0, "-7.5", "-2", "-15"},
+        {QVariant(), QVariant(), 0.0, "", "", "0"},
+    };
+    for (const Case& c : cases) {
+        SlipRow row;
+        row.page = 1;
+        row.price = c.price;
+        row.quantity = c.quantity;
+        row.amount = c.amount;
+        const SlipLine line = slipDocument({row}, QStringLiteral("采购入库")).pages.at(0).lines.at(0);
+        EXPECT_EQ(line.price, QString::fromUtf8(c.priceText));
+        EXPECT_EQ(line.quantity, QString::fromUtf8(c.quantityText));
+        EXPECT_EQ(line.amount, QString::fromUtf8(c.amountText));
+    }
+
+    std::vector<SlipRow> rows(3);
+    const double amounts[] = {10.1, 20.2, 1234567.89};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        rows[i].page = 1;
+        rows[i].amount = amounts[i];
+    }
+    ASSERT_NE(10.1 + 20.2, 30.3); // the noise this guards against
+    EXPECT_EQ(slipDocument(rows, QStringLiteral("领料出库")).pages.at(0).total, QStringLiteral("1234598.19"));
+    rows.pop_back();
+    EXPECT_EQ(slipDocument(rows, QStringLiteral("领料出库")).pages.at(0).total, QStringLiteral("30.3"));
+}
