@@ -90,14 +90,22 @@ QString formatTo(double value, const QString& pattern)
 
 QString plainText(double value)
 {
-    if (value == 0 || !std::isfinite(value))
+    if (!std::isfinite(value))
+        return QString::number(value);
+    if (value == 0)
         return QStringLiteral("0");
-    // The shortest fixed text that reads back as the same double: what was stored, nothing more.
-    char text[400];
-    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
-    if (written.ec != std::errc())
-        return QString::number(value, 'f', 6);
-    return QString::fromLatin1(text, int(written.ptr - text));
+    // Fifteen significant digits are all a double holds of a decimal figure: a stored value reads
+    // back as it was typed, and a sum such as 0.1 + 0.2 shows 0.3, not its binary remainder.
+    const int magnitude = int(std::floor(std::log10(std::fabs(value))));
+    const int decimals = std::max(0, 14 - magnitude);
+    QString text = QString::fromStdString(roundedText(value, decimals));
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+    }
+    return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
 }
 
 } // namespace morvane

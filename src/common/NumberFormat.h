@@ -16,8 +16,8 @@ double roundTo(double value, const QString& pattern);
 // The value rounded and written with the pattern's decimals ("2.68", "-3", never "-0.00").
 QString formatTo(double value, const QString& pattern);
 
-// A number as stored, where no pattern applies: every digit it holds, no exponent, no trailing
-// zeros (3456780 -> "3456780", 12345.13 -> "12345.13", 0.5 -> "0.5", never "-0").
+// A number where no pattern applies: up to fifteen significant digits, no exponent, no trailing
+// zeros (3456780 -> "3456780", 12345.13 -> "12345.13", 0.1 + 0.2 -> "0.3", never "-0").
 QString plainText(double value);
 
 } // namespace morvane

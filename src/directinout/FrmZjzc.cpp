@@ -102,8 +102,7 @@ SlipDocument slipDocument(const SlipRun& run, const QString& kind, const QString
         }
         page.lines.push_back({false, r.code, r.name, r.spec, r.unit, plain(r.price), plain(r.qty), plain(r.amount), r.certificate});
         total += r.amount.toDouble();
-        // The amounts were stored rounded to at most four decimals, and so is their sum.
-        page.total = plainText(roundDecimals(total, 4));
+        page.total = plainText(total);
     }
     if (doc.pages.empty()) {
         // A voucher without lines prints one page of blank lines.

@@ -12,18 +12,8 @@ namespace morvane {
 
 namespace {
 
-// A figure in its plain decimal form, as it stands: no pattern, no exponent. A page total or a
-// planned amount is a sum or a product and carries binary noise past the fifteenth significant
-// digit (10.1 + 20.2); that noise is dropped, the digits a line stores are kept.
-QString plain(double value)
-{
-    if (value == 0 || !std::isfinite(value))
-        return plainText(value);
-    const int magnitude = int(std::floor(std::log10(std::fabs(value))));
-    return plainText(roundDecimals(value, std::max(0, 14 - magnitude)));
-}
-
-QString plain(const QVariant& value) { return value.isNull() ? QString() : plain(value.toDouble()); }
+// A figure in its plain decimal form, as it stands: no pattern, no exponent; empty when it has none.
+QString plain(const QVariant& value) { return value.isNull() ? QString() : plainText(value.toDouble()); }
 
 void tell(QWidget* parent, const QString& prefix, const QString& cause)
 {
@@ -105,13 +95,13 @@ SlipDocument slipDocument(const std::vector<SlipRow>& rows, const QString& kind,
             total += r.amount.toDouble();
         }
         page.lines.push_back(line);
-        page.total = plain(total);
+        page.total = plainText(total);
     }
     if (doc.pages.empty()) {
         SlipPage empty;
         empty.kind = kind;
         empty.lines.resize(size_t(linesPerPage), SlipLine{true, {}, {}, {}, {}, {}, {}, {}, {}});
-        empty.total = plain(0.0);
+        empty.total = plainText(0.0);
         doc.pages.push_back(empty);
     }
     return doc;

@@ -425,9 +425,9 @@ void Fzlhk::showOwed()
     }
     if (code.isEmpty())
         return;
-    Text1[0]->setText(RentBook::plainNumber(owed.detail.charged));
-    Text1[1]->setText(RentBook::plainNumber(owed.detail.paid));
-    Text1[2]->setText(RentBook::plainNumber(owed.detail.rest));
+    Text1[0]->setText(plainText(owed.detail.charged));
+    Text1[1]->setText(plainText(owed.detail.paid));
+    Text1[2]->setText(plainText(owed.detail.rest));
     rest_ = owed.detail.rest;
     Text1[3]->clear();
     Text1[4]->clear();
@@ -527,7 +527,7 @@ void Fzlhkcx::showRows(const std::vector<RentPaymentRow>& rows)
 {
     MFG->clearRows();
     for (const RentPaymentRow& r : rows)
-        MFG->addRow({QString(), QString::number(r.id), r.lessorCode, r.lessorName, r.date, RentBook::plainNumber(r.amount),
+        MFG->addRow({QString(), QString::number(r.id), r.lessorCode, r.lessorName, r.date, plainText(r.amount),
                      r.memo},
                     r.id);
     MFG->clearChoice();

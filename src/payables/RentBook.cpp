@@ -41,16 +41,6 @@ RentPaymentRow paymentRow(const Row& r)
 
 } // namespace
 
-QString RentBook::plainNumber(double value)
-{
-    if (!std::isfinite(value) || value == 0)
-        return QStringLiteral("0");
-    const int magnitude = int(std::floor(std::log10(std::fabs(value))));
-    const int decimals = std::clamp(MaxSignificantDigits - 1 - magnitude, 0, 330);
-    // Rounded to its significant digits the one way every figure is rounded, then written as stored.
-    return plainText(roundDecimals(value, decimals));
-}
-
 qint64 RentBook::writeRent(const QDate& start, const QDate& end)
 {
     Database& db = session_.DbConnection;
@@ -185,7 +175,7 @@ Outcome<RentOwed> RentBook::owed(const QString& lessorCode, const QDate& cutoff)
                               {lessorCode, dateText(cutoff)})
                         .toDouble();
         // From the figures as shown, so the rest agrees with the two boxes above it.
-        owed.rest = plainNumber(owed.charged).toDouble() - plainNumber(owed.paid).toDouble();
+        owed.rest = plainText(owed.charged).toDouble() - plainText(owed.paid).toDouble();
         tx.commit();
         return Outcome<RentOwed>::success({}, owed);
     });

@@ -18,7 +18,7 @@ struct RentOwed {
     bool anyLines = false;
     double charged = 0; // rent of the lessor's lines up to the cut-off, unrounded
     double paid = 0;    // rental payments entered up to the cut-off
-    double rest = 0;    // from the two figures as shown (plainNumber)
+    double rest = 0;    // from the two figures as shown (plainText)
 };
 
 // A rental payment as the window holds it.
@@ -56,10 +56,6 @@ public:
     static QString deleteQuestion() { return QStringLiteral("您确定要删除该笔还款吗？"); }
     static QString wrongPasswordMessage() { return QStringLiteral("密码错误！不允许删除！"); }
     static NumberField amountField() { return {QStringLiteral("此次还款"), NumberField::Sign::Positive}; }
-
-    // A number as plain text: at most 15 significant digits, no exponent, no trailing zeros
-    // (0.1 + 0.2 gives "0.3").
-    static QString plainNumber(double value);
 
     // The rent rule from start to end into ZL_TEMP, in one transaction; answers the rows written.
     Outcome<qint64> rebuild(const QDate& start, const QDate& end);

@@ -222,7 +222,7 @@ protected:
         case CellPattern::Quantity: return formatTo(v, qty_);
         case CellPattern::None: break;
         }
-        return QString::number(v);
+        return plainText(v);
     }
     QString money(double v) const { return written(v, CellPattern::Money); }
     QString quantity(double v) const { return written(v, CellPattern::Quantity); }

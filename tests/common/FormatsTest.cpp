@@ -36,11 +36,14 @@ TEST(NumberFormat, UnknownPatternsCountAsTwoDecimals)
     EXPECT_EQ(formatTo(3.14159, QStringLiteral("rubbish")), QStringLiteral("3.14"));
 }
 
-TEST(NumberFormat, PlainTextKeepsEveryStoredDigitWithoutExponent)
+TEST(NumberFormat, PlainTextKeepsFifteenDigitsWithoutExponent)
 {
     const std::pair<double, const char*> cases[] = {
-        {3456780, "3456780"}, {12345.13, "12345.13"}, {0.5, "0.5"},         {-0.0, "0"},
-        {-2.75, "-2.75"},     {1e-7, "0.0000001"},    {1.0e15, "1000000000000000"}, {0.1 + 0.2, "0.30000000000000004"},
+        {3456780, "3456780"},     {12345.13, "12345.13"},     {0.5, "0.5"},       {-0.0, "0"},
+        {-2.75, "-2.75"},         {1e-7, "0.0000001"},        {1.0e15, "1000000000000000"},
+        {0.1 + 0.2, "0.3"},       {10.1 + 20.2, "30.3"},      {3 * 1.1, "3.3"},   {1234567.8, "1234567.8"},
+        {123456789.123456, "123456789.123456"}, {1e20, "100000000000000000000"}, {2.0 / 3.0, "0.666666666666667"},
+        {113.00000000000001, "113"},
     };
     for (const auto& [value, text] : cases)
         EXPECT_EQ(plainText(value), QString::fromLatin1(text)) << value;

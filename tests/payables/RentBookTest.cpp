@@ -1,3 +1,4 @@
+#include "common/NumberFormat.h"
 #include "payables/RentBook.h"
 #include "payables/RentRule.h"
 #include "support/Fixtures.h"
@@ -66,18 +67,6 @@ TEST(RentRuleTest, ChargesEveryPieceFromItsRentalDayToItsReturnOrTheEnd)
         EXPECT_EQ(shapes, c.rows) << c.what;
         EXPECT_DOUBLE_EQ(rent, c.rent) << c.what;
     }
-}
-
-TEST(RentRuleTest, PlainNumbersHaveNoExponentAndAtMostFifteenDigits)
-{
-    const struct {
-        double value;
-        const char* text;
-    } cases[] = {{0.1 + 0.2, "0.3"},   {155, "155"},         {-42, "-42"},          {1234.5, "1234.5"},
-                 {1e20, "100000000000000000000"}, {1e-7, "0.0000001"}, {0, "0"}, {-0.0, "0"},
-                 {2.0 / 3.0, "0.666666666666667"}, {113.00000000000001, "113"}};
-    for (const auto& c : cases)
-        EXPECT_EQ(RentBook::plainNumber(c.value), QString::fromLatin1(c.text)) << c.text;
 }
 
 class RentBookTest : public AccountSetTest {
@@ -198,7 +187,7 @@ TEST_F(RentBookTest, RestIsTakenFromTheFiguresAsShown)
     rent("M2", "01", 1, 0.2, kToday);
     paid("01", 0.3, kToday);
     const auto owed = book().owed(QStringLiteral("01"), kToday);
-    EXPECT_EQ(RentBook::plainNumber(owed.detail.charged), QStringLiteral("0.3"));
+    EXPECT_EQ(plainText(owed.detail.charged), QStringLiteral("0.3"));
     EXPECT_EQ(owed.detail.rest, 0.0);
 }
 
