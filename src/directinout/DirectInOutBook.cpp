@@ -44,8 +44,6 @@ const QString kReceiptKind = QStringLiteral("采购入库");
 const QString kReceipt = QStringLiteral("R");
 const QString kIssue = QStringLiteral("L");
 
-// 1 when the test holds, else 0.
-QString oneIf(const QString& test) { return QStringLiteral("CASE WHEN %1 THEN 1 ELSE 0 END").arg(test); }
 QString either(const QString& a, const QString& b) { return QStringLiteral("(%1 OR %2)").arg(a, b); }
 
 VoucherNumberRule receiptRule() { return {QStringLiteral("RKD"), QStringLiteral("YSDJH"), QStringLiteral("CZRQ")}; }
@@ -68,7 +66,7 @@ QString listColumns()
                           "R.YSDJH, G.MC, W.MC, R.FPBH, R.ZPH, L.YSDJH, L.SGBW, L.DH "
                           "FROM RKD R INNER JOIN GYS G ON G.BH = R.GYSBH INNER JOIN LLD L ON R.CKID = L.ID "
                           "INNER JOIN LLDW W ON L.LLDWBH = W.BH ")
-        .arg(oneIf(ledger::posted(kReceipt)));
+        .arg(ledger::flagOf(ledger::posted(kReceipt)));
 }
 
 std::vector<DirectListLine> listLines(const std::vector<Row>& rows)
@@ -331,7 +329,7 @@ DirectOutcome DirectInOutBook::saveModified(qint64 receiptXtbh, const DirectVouc
         const auto stored = db.rows(
             QStringLiteral("SELECT R.ID, R.CKID, R.CKBH, %1, R.CZRQ FROM RKD R LEFT JOIN LLD L ON L.ID = R.CKID "
                            "WHERE R.XTBH = ? AND %2 ORDER BY R.ID")
-                .arg(oneIf(QStringLiteral("%1 OR %2 OR %3 OR %4")
+                .arg(ledger::flagOf(QStringLiteral("%1 OR %2 OR %3 OR %4")
                                .arg(ledger::posted(kReceipt), ledger::reversed(kReceipt), ledger::posted(kIssue),
                                     ledger::reversed(kIssue))),
                      ledger::directPairReceipt(kReceipt)),
@@ -407,7 +405,7 @@ DirectOutcome DirectInOutBook::post(qint64 receiptXtbh)
             QStringLiteral("SELECT R.ID, L.ID, R.CLBH, R.SJSL, R.SJJE, %1, R.CKBH "
                            "FROM RKD R INNER JOIN LLD L ON L.ID = R.CKID AND L.XTBH = R.CKBH AND L.CLBH = R.CLBH "
                            "WHERE R.XTBH = ? ORDER BY R.ID")
-                .arg(oneIf(either(ledger::posted(kReceipt), ledger::posted(kIssue)))),
+                .arg(ledger::flagOf(either(ledger::posted(kReceipt), ledger::posted(kIssue)))),
             {receiptXtbh});
         if (pairs.empty())
             return DirectOutcome::refused(noDataMessage());
@@ -498,7 +496,7 @@ DirectOutcome DirectInOutBook::deletePair(qint64 receiptId, qint64 issueId)
         const auto found = db.rows(
             QStringLiteral("SELECT R.XTBH, L.XTBH, %1, R.CZRQ, L.CZRQ "
                            "FROM RKD R INNER JOIN LLD L ON L.ID = R.CKID WHERE R.ID = ? AND L.ID = ?")
-                .arg(oneIf(either(ledger::posted(kReceipt), ledger::posted(kIssue)))),
+                .arg(ledger::flagOf(either(ledger::posted(kReceipt), ledger::posted(kIssue)))),
             {receiptId, issueId});
         if (found.empty())
             return DirectOutcome::refused(noDataMessage());
@@ -558,8 +556,8 @@ ReversalOutcome DirectInOutBook::reversePair(qint64 receiptId, qint64 issueId, c
             return ReversalOutcome::refused(reversalDateMessage());
         const auto found = db.rows(
             QStringLiteral("SELECT %1, %2, %3, R.CKBH FROM RKD R INNER JOIN LLD L ON L.ID = R.CKID WHERE R.ID = ? AND L.ID = ?")
-                .arg(oneIf(ledger::posted(kReceipt)), oneIf(ledger::posted(kIssue)),
-                     oneIf(either(ledger::reversed(kReceipt), ledger::reversed(kIssue)))),
+                .arg(ledger::flagOf(ledger::posted(kReceipt)), ledger::flagOf(ledger::posted(kIssue)),
+                     ledger::flagOf(either(ledger::reversed(kReceipt), ledger::reversed(kIssue)))),
             {receiptId, issueId});
         if (found.empty())
             return ReversalOutcome::refused(noDataMessage());
@@ -681,7 +679,7 @@ Outcome<DirectVoucher> DirectInOutBook::load(qint64 receiptXtbh)
                            "L.DH, %2 FROM RKD R INNER JOIN CLJBXXB C ON C.CLBH = R.CLBH "
                            "INNER JOIN LLD L ON L.ID = R.CKID LEFT JOIN GYS G ON G.BH = R.GYSBH "
                            "LEFT JOIN LLDW W ON W.BH = L.LLDWBH WHERE R.XTBH = ? ORDER BY R.ID")
-                .arg(materialLineColumns(ledger::Receipts, kReceipt), oneIf(ledger::posted(kReceipt))),
+                .arg(materialLineColumns(ledger::Receipts, kReceipt), ledger::flagOf(ledger::posted(kReceipt))),
             {receiptXtbh});
         if (rows.empty())
             return Outcome<DirectVoucher>::refused(noDataMessage());

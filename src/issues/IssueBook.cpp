@@ -137,9 +137,9 @@ const QString kLine = QStringLiteral("L");
 // The columns of every issue voucher list, over the vouchers of one kind that are not direct in-out.
 QString listColumns()
 {
-    return QStringLiteral("SELECT DISTINCT L.YSDJH, L.CZRQ, L.SGBW, L.DH, L.XTBH, W.BH, W.MC, CASE WHEN %1 THEN 1 ELSE 0 END "
+    return QStringLiteral("SELECT DISTINCT L.YSDJH, L.CZRQ, L.SGBW, L.DH, L.XTBH, W.BH, W.MC, %1 "
                           "FROM LLD L INNER JOIN LLDW W ON L.LLDWBH = W.BH WHERE L.ZL = ? AND %2 ")
-        .arg(ledger::posted(kLine), ledger::notDirectIssue(kLine));
+        .arg(ledger::flagOf(ledger::posted(kLine)), ledger::notDirectIssue(kLine));
 }
 
 std::vector<IssueListLine> listLines(const std::vector<Row>& rows)
@@ -211,10 +211,10 @@ Outcome<IssueVoucher> IssueBook::load(qint64 systemNumber, int kind)
             lines = db.rows(QStringLiteral("SELECT L.ID, %1, K.KCSL, %2 "
                                            "FROM CLJBXXB C INNER JOIN LLD L ON C.CLBH = L.CLBH LEFT JOIN KC K ON C.CLBH = K.CLBH "
                                            "WHERE L.XTBH = ? AND L.ZL = ? AND %3 "
-                                           "ORDER BY CASE WHEN %4 THEN 1 ELSE 0 END, L.ID")
+                                           "ORDER BY %4, L.ID")
                                 .arg(materialLineColumns(ledger::Issues, kLine),
                                      ledger::valueOf(QStringLiteral("K.KCSL"), QStringLiteral("K.KCJE")),
-                                     ledger::notDirectIssue(kLine), ledger::isPlanned()),
+                                     ledger::notDirectIssue(kLine), ledger::flagOf(ledger::isPlanned())),
                             {systemNumber, kindCode});
         }
         constexpr int stock = 1 + MaterialLineColumnCount;

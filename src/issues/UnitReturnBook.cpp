@@ -391,9 +391,9 @@ Outcome<UnitReturn> UnitReturnBook::load(qint64 systemNumber)
         Transaction tx(db, Transaction::Deferred);
         const auto header = db.rows(
             QStringLiteral("SELECT T.THDJH, T.YSBH, T.LLDWBH, W.MC, T.CZRQ, "
-                           "max(CASE WHEN %1 THEN 1 ELSE 0 END) FROM TKD T LEFT JOIN LLDW W ON W.BH = T.LLDWBH "
+                           "max(%1) FROM TKD T LEFT JOIN LLDW W ON W.BH = T.LLDWBH "
                            "WHERE T.XTBH = ? GROUP BY T.THDJH, T.YSBH, T.LLDWBH, W.MC, T.CZRQ ORDER BY min(T.ID)")
-                .arg(ledger::posted(QStringLiteral("T"))),
+                .arg(ledger::flagOf(ledger::posted(QStringLiteral("T")))),
             {systemNumber});
         if (header.empty())
             return Outcome<UnitReturn>::refused(QStringLiteral("该单据不存在！"));
@@ -465,9 +465,9 @@ std::vector<UnitReturnListRow> returnRows(Database& db, const QString& where, co
 {
     std::vector<UnitReturnListRow> out;
     for (const Row& r : db.rows(QStringLiteral("SELECT T.XTBH, min(T.YSBH), min(T.THDJH), min(T.CZRQ), min(T.LLDWBH), "
-                                               "min(W.MC), max(CASE WHEN %1 THEN 1 ELSE 0 END) "
+                                               "min(W.MC), max(%1) "
                                                "FROM TKD T INNER JOIN LLDW W ON T.LLDWBH = W.BH WHERE T.ZL = ?")
-                                        .arg(ledger::posted(QStringLiteral("T"))) +
+                                        .arg(ledger::flagOf(ledger::posted(QStringLiteral("T")))) +
                                     where + QStringLiteral(" GROUP BY T.XTBH ORDER BY T.XTBH"),
                                 values))
         out.push_back({r.at(1).toString(), r.at(0).toLongLong(), r.at(2).toString(), r.at(3).toString(),

@@ -41,6 +41,9 @@ QString directIssue(const QString& alias) { return flagSet(alias, "ZJZC"); }
 QString notDirectIssue(const QString& alias) { return flagClear(alias, "ZJZC"); }
 
 QString isPlanned(const QString& material) { return flagSet(material, "JJFS"); }
+QString notPlanned(const QString& material) { return flagClear(material, "JJFS"); }
+
+QString flagOf(const QString& test) { return QStringLiteral("CASE WHEN %1 THEN 1 ELSE 0 END").arg(test); }
 
 QString valueOf(const QString& qty, const QString& amount, const QString& material)
 {

@@ -44,6 +44,9 @@ QString notDirectPairReceipt(const QString& alias); // an ordinary receipt line 
 QString directIssue(const QString& alias);          // LLD.ZJZC set
 QString notDirectIssue(const QString& alias);       // an ordinary issue line
 
+// A test as a yes/no value for a column list: 1 when it holds, else 0.
+QString flagOf(const QString& test);
+
 // What a write stores in a flag: 1 for yes, 0 for no.
 inline constexpr int Yes = 1;
 inline constexpr int No = 0;
@@ -52,6 +55,8 @@ inline constexpr int No = 0;
 // its planned price JHDJ, any other at the line's own figures. `material` is the alias of the
 // catalogue row joined to the line.
 QString isPlanned(const QString& material = QStringLiteral("C"));
+// Valued at the line's own figures (JJFS clear or NULL).
+QString notPlanned(const QString& material = QStringLiteral("C"));
 // The line's value: quantity times planned price, or the line's amount.
 QString valueOf(const QString& qty, const QString& amount, const QString& material = QStringLiteral("C"));
 // The line's price: the planned price, or the line's price.

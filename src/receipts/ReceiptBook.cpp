@@ -75,9 +75,9 @@ std::vector<ReceiptListLine> listReceipts(Database& db, const ReceiptListFilter&
 {
     const QString rkd = QStringLiteral("RKD");
     QString sql = QStringLiteral("SELECT DISTINCT RKD.XTBH, RKD.YSDJH, RKD.GYSBH, RKD.CZRQ, RKD.FPBH, RKD.ZPH, RKD.ZL, GYS.MC, "
-                                 "CASE WHEN %1 THEN 1 ELSE 0 END "
+                                 "%1 "
                                  "FROM GYS INNER JOIN RKD ON GYS.BH = RKD.GYSBH WHERE RKD.ZL = ?")
-                      .arg(ledger::posted(rkd));
+                      .arg(ledger::flagOf(ledger::posted(rkd)));
     QVariantList values{filter.kind};
     if (filter.postedOnly)
         sql += QStringLiteral(" AND ") + ledger::posted(rkd);

@@ -94,7 +94,7 @@ void insertRows(Database& db, const PartyLines& lines, MaterialLevel level, cons
         // One row per price the material's figures carry; a planned-price material has none.
         from = QStringLiteral("(%1) A JOIN CLJBXXB C ON C.CLBH = A.CLBH").arg(pairTable(level, kAllPlace, lines.pricing));
         head = QStringLiteral("C.CLBH, C.CLMC, C.CLGG, C.JZDW, A.PX");
-        scope = QStringLiteral("C.SFMJ <> 0 AND ") + reportsql::notPlanned();
+        scope = QStringLiteral("C.SFMJ <> 0 AND ") + ledger::notPlanned();
     } else {
         from = QStringLiteral("CLJBXXB C");
         if (detail) {

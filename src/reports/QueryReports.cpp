@@ -294,7 +294,7 @@ void buildTransferInFifo(Database& db, const ReportPeriod& p, MaterialLevel leve
     // no detail row but count in the categories.
     QuerySource s;
     s.detail = s.categories = {receipts(both(kTransferIn, both(numbered("R"), period("R"))))};
-    s.detailScope = reportsql::notPlanned();
+    s.detailScope = ledger::notPlanned();
     runQuery(db, p, level, s, labels);
 }
 

@@ -91,12 +91,6 @@ void exec(Database& db, const QString& sql, const QVariantMap& values)
         throw DbError(q.lastError().text(), sql);
 }
 
-QString notPlanned(const QString& material)
-{
-    // The CASE counts a NULL flag as not planned without a boolean in COALESCE.
-    return QStringLiteral("CASE WHEN %1 THEN 0 ELSE 1 END = 1").arg(ledger::isPlanned(material));
-}
-
 QString unitList() { return QStringLiteral("SELECT BH, MC FROM LLDW ORDER BY val(BH)"); }
 
 QString issueTakes() { return QStringLiteral("XJXCSJB X JOIN LLD L ON L.ID = X.CKID"); }

@@ -61,9 +61,6 @@ Outcome<std::vector<QString>> closeDates(Database& db);
 namespace reportsql {
 // Runs one statement with named values (":name"); only names the statement holds are bound.
 void exec(Database& db, const QString& sql, const QVariantMap& values = {});
-// The catalogue row under `material` is valued at its own figures, not at a planned price; a
-// NULL flag counts as not planned.
-QString notPlanned(const QString& material = QStringLiteral("C"));
 
 // The consuming units, code and name, in the order of their codes' numbers.
 QString unitList();

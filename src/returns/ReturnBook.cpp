@@ -273,8 +273,8 @@ Outcome<ReturnState> ReturnBook::state(qint64 systemNumber)
 {
     return guarded<ReturnState>([&] {
         const auto rows = session_.DbConnection.rows(
-            QStringLiteral("SELECT count(*), COALESCE(SUM(CASE WHEN %1 THEN 1 ELSE 0 END), 0) FROM THD WHERE XTBH = ?")
-                .arg(ledger::posted(QStringLiteral("THD"))),
+            QStringLiteral("SELECT count(*), COALESCE(SUM(%1), 0) FROM THD WHERE XTBH = ?")
+                .arg(ledger::flagOf(ledger::posted(QStringLiteral("THD")))),
             {systemNumber});
         ReturnState s;
         s.lines = rows.at(0).at(0).toLongLong();
@@ -356,10 +356,10 @@ Outcome<std::vector<ReturnListLine>> ReturnBook::list(const QString& kind, const
         std::vector<ReturnListLine> out;
         for (const Row& r : session_.DbConnection.rows(
                  QStringLiteral("SELECT DISTINCT THD.XTBH, THD.YSBH, THD.THDJH, THD.GYSBH, THD.CZRQ, THD.FPBH, THD.ZL, "
-                                "GYS.MC, CASE WHEN %1 THEN 1 ELSE 0 END "
+                                "GYS.MC, %1 "
                                 "FROM GYS INNER JOIN THD ON GYS.BH = THD.GYSBH "
                                 "WHERE THD.ZL = ? AND CAST(substr(THD.CZRQ, 6, 2) AS INTEGER) = ? ORDER BY THD.XTBH")
-                     .arg(ledger::posted(QStringLiteral("THD"))),
+                     .arg(ledger::flagOf(ledger::posted(QStringLiteral("THD")))),
                  {kind, today.month()})) {
             ReturnListLine l;
             l.supplierCode = r.at(3).toString();

@@ -39,9 +39,20 @@ TEST_F(VocabularyTest, FlagTestsAreNullSafeAndSplitTheTable)
         {QStringLiteral("RKD"), ledger::directPairReceipt(r), ledger::notDirectPairReceipt(r)},
         {QStringLiteral("LLD"), ledger::directIssue(r), ledger::notDirectIssue(r)},
     };
-    for (const Pair& p : pairs) {
-        EXPECT_EQ(idsWhere(p.table, p.set), yes) << p.set.toStdString();
-        EXPECT_EQ(idsWhere(p.table, p.clear), no) << p.clear.toStdString();
+    db().exec(QStringLiteral("INSERT INTO CLJBXXB (CLBH, JJFS) VALUES ('1', NULL), ('2', 0), ('3', 1), ('4', -1)"));
+    std::vector<Pair> all(std::begin(pairs), std::end(pairs));
+    all.push_back({QStringLiteral("CLJBXXB"), ledger::isPlanned(r), ledger::notPlanned(r)});
+    for (const Pair& p : all) {
+        const QString table = p.table == QStringLiteral("CLJBXXB") ? QStringLiteral("(SELECT CAST(CLBH AS INTEGER) AS ID, "
+                                                                                      "JJFS FROM CLJBXXB)")
+                                                                   : p.table;
+        EXPECT_EQ(idsWhere(table, p.set), yes) << p.set.toStdString();
+        EXPECT_EQ(idsWhere(table, p.clear), no) << p.clear.toStdString();
+        // As a value for a column list the same test reads 1 or 0, never NULL.
+        QStringList values;
+        for (const Row& row : db().rows(QStringLiteral("SELECT %1 FROM %2 R ORDER BY ID").arg(ledger::flagOf(p.set), table)))
+            values << row.at(0).toString();
+        EXPECT_EQ(values, (QStringList{"0", "0", "1", "1"})) << p.set.toStdString();
     }
 }
 
