@@ -662,15 +662,6 @@ Outcome<DirectChoices> DirectInOutBook::searchChoices()
     });
 }
 
-Outcome<QDate> DirectInOutBook::searchStart(const QDate& today)
-{
-    return guarded<QDate>([&] {
-        const std::optional<QDate> close = PeriodLock(session_.DbConnection).lastClose();
-        const QDate start = close && close->isValid() ? *close : QDate(today.year(), today.month(), 1);
-        return Outcome<QDate>::success({}, start);
-    });
-}
-
 Outcome<DirectVoucher> DirectInOutBook::load(qint64 receiptXtbh)
 {
     return guarded<DirectVoucher>([&] {
@@ -713,15 +704,6 @@ std::optional<QString> DirectInOutBook::conversionUnit(const QString& materialCo
     if (unit.isNull() || unit.toString().isEmpty())
         return std::nullopt;
     return unit.toString();
-}
-
-std::optional<std::pair<QString, QString>> DirectInOutBook::materialText(const QString& materialCode)
-{
-    const auto rows = session_.DbConnection.rows(QStringLiteral("SELECT CLMC, CLGG FROM CLJBXXB WHERE CLBH = ?"),
-                                                 {materialCode});
-    if (rows.empty())
-        return std::nullopt;
-    return std::make_pair(rows.front().at(0).toString(), rows.front().at(1).toString());
 }
 
 namespace {

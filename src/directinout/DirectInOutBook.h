@@ -219,14 +219,10 @@ public:
     // The vouchers with a pair meeting the conditions; an empty condition holds for every one.
     Outcome<std::vector<DirectListLine>> search(const DirectConditions& conditions);
     Outcome<DirectChoices> searchChoices();
-    // Where a search starts: the last close, or the first of the month before the first close.
-    Outcome<QDate> searchStart(const QDate& today);
     // A voucher by its receipt system number; refused when it has no pair.
     Outcome<DirectVoucher> load(qint64 receiptSystemNumber);
     // A material's conversion unit; nothing when it has none or is not in the catalogue.
     std::optional<QString> conversionUnit(const QString& materialCode);
-    // A material's name and specification; nothing when the catalogue has no such code.
-    std::optional<std::pair<QString, QString>> materialText(const QString& materialCode);
 
     // The receipt slip and the issue slip of a voucher from its stored lines.
     Outcome<SlipRun> receiptSlip(qint64 receiptSystemNumber);

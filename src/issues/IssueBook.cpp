@@ -289,16 +289,6 @@ Outcome<IssueChoices> IssueBook::searchChoices(int kind)
     });
 }
 
-Outcome<QDate> IssueBook::searchStart(const QDate& today)
-{
-    return guarded<QDate>([&] {
-        // From the last close itself; before the first close, from the first of the month.
-        const std::optional<QDate> last = PeriodLock(session_.DbConnection).lastClose();
-        const QDate start = last && last->isValid() ? *last : QDate(today.year(), today.month(), 1);
-        return Outcome<QDate>::success({}, start);
-    });
-}
-
 Outcome<IssueEntryLists> IssueBook::entryLists(int kind)
 {
     return guarded<IssueEntryLists>([&] {
@@ -336,14 +326,6 @@ std::optional<double> IssueBook::conversionFactor(const QString& materialCode)
     if (rows.empty() || rows.front().at(0).isNull() || rows.front().at(0).toDouble() == 0)
         return std::nullopt;
     return rows.front().at(0).toDouble();
-}
-
-std::optional<std::pair<QString, QString>> IssueBook::materialText(const QString& materialCode)
-{
-    const auto rows = session_.DbConnection.rows(QStringLiteral("SELECT CLMC, CLGG FROM CLJBXXB WHERE CLBH = ?"), {materialCode});
-    if (rows.empty())
-        return std::nullopt;
-    return std::pair{rows.front().at(0).toString(), rows.front().at(1).toString()};
 }
 
 } // namespace morvane

@@ -124,15 +124,11 @@ public:
     // The kind's vouchers meeting the conditions; refused when the range ends before it starts.
     Outcome<std::vector<IssueListLine>> search(int kind, const IssueConditions& conditions);
     Outcome<IssueChoices> searchChoices(int kind);
-    // Where a search range starts: the last close itself, or the first of the month before one.
-    Outcome<QDate> searchStart(const QDate& today);
     Outcome<IssueEntryLists> entryLists(int kind);
     // A material's conversion unit; nothing when it has none or is not in the catalogue.
     std::optional<QString> conversionUnit(const QString& materialCode);
     // How many conversion units make one unit of account; nothing when null or 0.
     std::optional<double> conversionFactor(const QString& materialCode);
-    // A material's name and specification; nothing when the catalogue has no such code.
-    std::optional<std::pair<QString, QString>> materialText(const QString& materialCode);
 
 private:
     struct Row;

@@ -567,23 +567,12 @@ Outcome<SearchChoices> UnitReturnBook::returnSearchChoices()
     });
 }
 
-Outcome<QDate> UnitReturnBook::searchStartDate(const QDate& today)
-{
-    // The issue searches start where the return searches do.
-    return IssueBook(session_).searchStart(today);
-}
-
 std::optional<QString> UnitReturnBook::unitName(const QString& code)
 {
     const QVariant name = session_.DbConnection.scalar(QStringLiteral("SELECT MC FROM LLDW WHERE BH = ?"), {code});
     if (name.isNull())
         return std::nullopt;
     return name.toString();
-}
-
-std::optional<MaterialNames> UnitReturnBook::material(const QString& code)
-{
-    return lookUpMaterial(session_.DbConnection, code);
 }
 
 } // namespace morvane

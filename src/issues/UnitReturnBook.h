@@ -139,12 +139,10 @@ public:
     Outcome<std::vector<UnitReturnListRow>> monthReturns(int kind, const QDate& today);
     Outcome<std::vector<UnitReturnListRow>> searchReturns(const ReturnSearch& search);
 
-    // The condition windows' lists, their start date, and their look-ups.
+    // The condition windows' lists and their look-ups.
     Outcome<SearchChoices> issueSearchChoices();
     Outcome<SearchChoices> returnSearchChoices();
-    Outcome<QDate> searchStartDate(const QDate& today);
     std::optional<QString> unitName(const QString& code);
-    std::optional<MaterialNames> material(const QString& code);
 
 private:
     struct Limits;

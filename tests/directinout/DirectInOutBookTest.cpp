@@ -337,8 +337,6 @@ TEST_F(DirectInOutBookTest, SearchAndMonthListFindEachVoucherOnceWithItsPartAndB
         EXPECT_EQ(got, c.expected) << c.name;
     }
     EXPECT_EQ(book().search({{}, {}, {}, to, from}).message, DirectInOutBook::rangeMessage());
-    // The search starts at the last close.
-    EXPECT_EQ(book().searchStart(QDate(2026, 12, 14)).detail, QDate(2026, 11, 30));
 }
 
 // A pair is a layer used up by its own issue line: an older receipt posted after it, and the

@@ -260,14 +260,8 @@ TEST_F(IssueBookReadTest, TheChoiceListsAndLookUps)
     EXPECT_EQ(choices.detail.voucherNumbers, (QStringList{"A", "B"}));
     EXPECT_EQ(choices.detail.sites.size(), 2); // a part of two vouchers is offered for each
 
-    EXPECT_EQ(book().searchStart(QDate(2026, 12, 14)).detail, QDate(2026, 11, 30));
-    db().exec(QStringLiteral("DELETE FROM YJSJB"));
-    EXPECT_EQ(book().searchStart(QDate(2026, 12, 14)).detail, QDate(2026, 12, 1));
-
     EXPECT_EQ(book().conversionUnit(QStringLiteral("M1")), QStringLiteral("kg"));
     EXPECT_EQ(book().conversionUnit(QStringLiteral("M3")), std::nullopt);
     EXPECT_EQ(book().conversionFactor(QStringLiteral("M1")), 1000.0);
     EXPECT_EQ(book().conversionFactor(QStringLiteral("M2")), std::nullopt); // a factor of 0 converts nothing
-    EXPECT_EQ(book().materialText(QStringLiteral("M2")), std::pair(QStringLiteral("水泥"), QStringLiteral("P42.5")));
-    EXPECT_EQ(book().materialText(QStringLiteral("X")), std::nullopt);
 }

@@ -295,7 +295,6 @@ TEST_F(UnitReturnBookTest, ListsAndSearchesKeepToTheKindAndTheirConditions)
     ReturnSearch r{1, QStringLiteral("D01"), QStringLiteral("2026-12-14 1002"), QStringLiteral("M1"), QDate(2026, 12, 1),
                    QDate(2026, 12, 31)};
     EXPECT_EQ(book().searchReturns(r).detail.size(), 1u);
-    EXPECT_EQ(book().searchStartDate(QDate(2026, 12, 14)).detail, QDate(2026, 11, 30));
 }
 
 TEST(UnitReturnGridTest, OnlyTheQuantityIsTypedWithinWhatIsLeft)
