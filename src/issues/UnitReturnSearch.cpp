@@ -21,12 +21,6 @@ UnitReturnSearch::UnitReturnSearch(Shell& shell, bool issues)
     for (int i = 0; i < 4; ++i)
         ComboBox1[i] = box<QComboBox>(QStringLiteral("ComboBox1_%1").arg(i));
     TextBox1 = box<QLineEdit>(QStringLiteral("TextBox1"));
-    if (!issues) {
-        // FIXME: the returns window has always shown the building's caption and hidden the
-        // material code's instead; the kind hides the right one, this keeps it as it was.
-        Label1[5]->show();
-        Label1[6]->hide();
-    }
     connect(ComboBox1[0], &QComboBox::editTextChanged, this, &UnitReturnSearch::showUnitName);
     load();
 }

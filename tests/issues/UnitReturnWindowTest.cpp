@@ -204,6 +204,10 @@ TEST_F(UnitReturnWindowTest, TheConditionWindowsSearchForTheKindOfTheirList)
     auto* returnConditions = find<UnitReturnSearch>("Fllthcx");
     ASSERT_NE(returnConditions, nullptr);
     EXPECT_FALSE(returnConditions->ComboBox1[1]->isVisible());
+    // No building box, so no building caption; the material code keeps its caption.
+    EXPECT_FALSE(returnConditions->Label1[5]->isVisible());
+    EXPECT_TRUE(returnConditions->Label1[6]->isVisible());
+    EXPECT_EQ(returnConditions->Label1[6]->text(), QStringLiteral("材料编号"));
     returnConditions->TextBox2[0]->setText(QStringLiteral("M1"));
     QTest::keyClick(returnConditions->TextBox2[0], Qt::Key_Return);
     EXPECT_EQ(returnConditions->TextBox2[1]->text(), QStringLiteral("螺纹钢"));
