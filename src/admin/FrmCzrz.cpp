@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "common/Session.h"
+#include "platform/FormParts.h"
 #include "platform/Buttons.h"
 #include "platform/MessageBox.h"
 #include "platform/Twips.h"
@@ -89,9 +90,7 @@ FrmCzrzCx::FrmCzrzCx(Shell& shell)
     auto* form = new QFormLayout;
     const QDate today = shell.session().clock.today();
     for (int i = 0; i < 2; ++i) {
-        Dtp[i] = make<QDateEdit>(QStringLiteral("Dtp_%1").arg(i));
-        Dtp[i]->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        Dtp[i]->setCalendarPopup(true);
+        Dtp[i] = makeDateBox(this, QStringLiteral("Dtp_%1").arg(i));
     }
     Dtp[0]->setDate(today.addDays(-10));
     Dtp[1]->setDate(today);

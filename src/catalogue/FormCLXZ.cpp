@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "common/Session.h"
+#include "platform/FormParts.h"
 #include "platform/Buttons.h"
 #include "platform/Twips.h"
 #include "platform/WindowRegistry.h"
@@ -27,13 +28,6 @@ namespace {
 const QString kStockPicker = QStringLiteral("FormCLXZCT");
 const QString kResults = QStringLiteral("FormCLCXJG");
 
-QDateEdit* datePicker(QWidget* parent, const QString& name, const QDate& date)
-{
-    auto* edit = makeNamed<QDateEdit>(parent, name, date);
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return edit;
-}
 } // namespace
 
 QStringList FormCLXZ::voucherKinds()
@@ -48,8 +42,8 @@ FormCLXZ::FormCLXZ(Shell& shell, QWidget* parent)
 {
     const QDate today = shell_.session().clock.today();
 
-    DTP1 = datePicker(this, QStringLiteral("DTP1"), today);
-    DTP2 = datePicker(this, QStringLiteral("DTP2"), today);
+    DTP1 = makeDateBox(this, QStringLiteral("DTP1"), today);
+    DTP2 = makeDateBox(this, QStringLiteral("DTP2"), today);
 
     Frame2 = make<QGroupBox>(QStringLiteral("Frame2"), QStringLiteral("凭证选择"));
     Combo1 = makeNamed<QComboBox>(Frame2, QStringLiteral("Combo1"));

@@ -35,4 +35,6 @@ QDate dateFromColumn(const QVariant& value)
     return parseDate(value.toString());
 }
 
+QDate firstOfMonth(const QDate& day) { return QDate(day.year(), day.month(), 1); }
+
 } // namespace morvane

@@ -15,5 +15,7 @@ QString timeText(const QTime& time);
 // time of day. Returns an invalid date when the text is no date.
 QDate parseDate(const QString& text);
 QDate dateFromColumn(const QVariant& value);
+// The first day of the day's month, where a period starts unless the user says otherwise.
+QDate firstOfMonth(const QDate& day);
 
 } // namespace morvane

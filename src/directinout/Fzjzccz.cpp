@@ -1,8 +1,10 @@
+#include "common/DateText.h"
 #include "directinout/Fzjzccz.h"
 
 #include "common/Clock.h"
 #include "common/NumberFormat.h"
 #include "common/Session.h"
+#include "platform/FormParts.h"
 #include "platform/Buttons.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
@@ -30,9 +32,7 @@ Fzjzccz::Fzjzccz(Shell& shell) : WorkWindow(QStringLiteral("Fzjzccz"), QStringLi
     auto* dates = new QHBoxLayout;
     for (int i = 0; i < 3; ++i) {
         Label1[i] = make<QLabel>(QStringLiteral("Label1_%1").arg(i), QString::fromUtf8(labels[i]));
-        DTPicker1[i] = make<QDateEdit>(QStringLiteral("DTPicker1_%1").arg(i));
-        DTPicker1[i]->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        DTPicker1[i]->setCalendarPopup(true);
+        DTPicker1[i] = makeDateBox(this, QStringLiteral("DTPicker1_%1").arg(i));
         dates->addWidget(Label1[i]);
         dates->addWidget(DTPicker1[i]);
     }
@@ -82,7 +82,7 @@ Fzjzccz::Fzjzccz(Shell& shell) : WorkWindow(QStringLiteral("Fzjzccz"), QStringLi
     placeInTwips(0, 0, 10980, 8265);
 
     const QDate today = shell_.session().clock.today();
-    DTPicker1[0]->setDate(QDate(today.year(), today.month(), 1));
+    DTPicker1[0]->setDate(firstOfMonth(today));
     DTPicker1[1]->setDate(today);
     DTPicker1[2]->setDate(today);
     Command1[0]->setEnabled(false);

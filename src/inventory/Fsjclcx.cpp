@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "common/Session.h"
+#include "platform/FormParts.h"
 #include "platform/Buttons.h"
 #include "platform/MessageBox.h"
 #include "reports/Fgccljlcx.h"
@@ -29,12 +30,8 @@ Fsjclcx::Fsjclcx(Shell& shell)
     : WorkWindow(QStringLiteral("Fsjclcx"), QStringLiteral("数据处理查询"), QStringLiteral("按工程计划查询")), shell_(shell)
 {
     auto* dates = make<QGroupBox>(QStringLiteral("Frame1"), QStringLiteral("选择日期"));
-    DTP1 = makeNamed<QDateEdit>(dates, QStringLiteral("DTP1"));
-    DTP2 = makeNamed<QDateEdit>(dates, QStringLiteral("DTP2"));
-    for (QDateEdit* d : {DTP1, DTP2}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
+    DTP1 = makeDateBox(dates, QStringLiteral("DTP1"));
+    DTP2 = makeDateBox(dates, QStringLiteral("DTP2"));
     auto* dateLayout = new QGridLayout(dates);
     dateLayout->addWidget(new QLabel(QStringLiteral("起始时间"), dates), 0, 0);
     dateLayout->addWidget(DTP1, 0, 1);

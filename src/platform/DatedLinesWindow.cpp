@@ -31,9 +31,7 @@ DatedLinesWindow::DatedLinesWindow(const QString& objectName, const QString& cap
     Label1->setFont(title);
     Label1->setAlignment(Qt::AlignCenter);
     Label2[0] = make<QLabel>(QStringLiteral("Label2_0"), QStringLiteral("操作日期："));
-    DTP = make<QDateEdit>(QStringLiteral("DTP"));
-    DTP->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    DTP->setCalendarPopup(true);
+    DTP = makeDateBox(this, QStringLiteral("DTP"));
     QLabel*& project = Label2[layout.projectLabel];
     project = make<QLabel>(QStringLiteral("Label2_%1").arg(layout.projectLabel), QStringLiteral("工程项目："));
     Text1[0] = make<QLineEdit>(QStringLiteral("Text1_0"));

@@ -2,6 +2,7 @@
 
 #include "platform/Twips.h"
 
+#include <QDateEdit>
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
@@ -108,6 +109,23 @@ QLabel* makeModeCaption(QWidget* window, QRect place, const QString& caption)
     label->move(twips(225), twips(225));
     label->setStyleSheet(QStringLiteral("color: rgb(0, 128, 128);"));
     return label;
+}
+
+QDateEdit* makeDateBox(QWidget* parent, const QString& name, const QDate& date)
+{
+    QDateEdit* edit = makeDateBox(parent, name);
+    if (date.isValid())
+        edit->setDate(date);
+    return edit;
+}
+
+QDateEdit* makeDateBox(QWidget* parent, const QString& name)
+{
+    auto* edit = new QDateEdit(parent);
+    edit->setObjectName(name);
+    edit->setCalendarPopup(true);
+    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    return edit;
 }
 
 } // namespace morvane

@@ -5,6 +5,8 @@
 #include <QSize>
 #include <QString>
 
+class QDate;
+class QDateEdit;
 class QFrame;
 class QLabel;
 class QWidget;
@@ -45,6 +47,10 @@ QLabel* makeVoucherTitle(QWidget* window, const QString& text, bool underlined);
 QLabel* makeModeCaption(QWidget* window, QRect twips, const QString& caption = QStringLiteral("凭证浏览"));
 
 // The boxes' text, whichever kind of box it is.
+// A date box as the windows show it: "yyyy-MM-dd" with a calendar to pick from. Without a date
+// it shows the box's own until the window sets one.
+QDateEdit* makeDateBox(QWidget* parent, const QString& name, const QDate& date);
+QDateEdit* makeDateBox(QWidget* parent, const QString& name);
 QString boxText(const QWidget* box);
 void setBoxText(QWidget* box, const QString& text);
 

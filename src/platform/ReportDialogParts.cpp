@@ -8,16 +8,6 @@
 
 namespace morvane {
 
-QDateEdit* makeDateBox(QWidget* parent, const QString& name, const QDate& date)
-{
-    auto* edit = date.isValid() ? makeNamed<QDateEdit>(parent, name, date) : makeNamed<QDateEdit>(parent, name);
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return edit;
-}
-
-QDate firstOfMonth(const QDate& day) { return QDate(day.year(), day.month(), 1); }
-
 QString categoryFailurePrefix() { return QStringLiteral("材料类别无法读取："); }
 QString unitFailurePrefix() { return QStringLiteral("领料单位无法读取："); }
 

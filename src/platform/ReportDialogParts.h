@@ -1,5 +1,7 @@
 #pragma once
+#include "common/DateText.h"
 #include "common/Outcome.h"
+#include "platform/FormParts.h"
 
 #include <QDate>
 #include <QString>
@@ -18,11 +20,6 @@ class WorkWindow;
 // The pieces every report dialog is made of: its date boxes, the first day of a period, and
 // the category box and party list it fills from what a book read.
 
-// A date box as the dialogs show it: "yyyy-MM-dd" with a calendar to pick from. Without a date
-// it shows the box's own until the window sets one.
-QDateEdit* makeDateBox(QWidget* parent, const QString& name, const QDate& date = {});
-// The first day of the day's month, where a period starts unless the user says otherwise.
-QDate firstOfMonth(const QDate& day);
 
 // A code and the name a list shows for it.
 struct CodeAndName {

@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "common/NumberFormat.h"
 #include "common/Session.h"
+#include "platform/FormParts.h"
 #include "platform/Buttons.h"
 #include "platform/MessageBox.h"
 #include "posting/FrmRkcz.h"
@@ -26,14 +27,6 @@ GridColumn column(const char* header, int width = 1200)
     return GridColumn{QString::fromUtf8(header), width};
 }
 
-QDateEdit* datePicker(QWidget* parent, const QString& name, const QDate& date)
-{
-    auto* edit = makeNamed<QDateEdit>(parent, name, date);
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return edit;
-}
-
 // The issue entry window of the kind, where a reversed issue is entered anew.
 QString issueEntryWindow(const QString& issueKind)
 {
@@ -51,9 +44,9 @@ FormLLDCZ::FormLLDCZ(Shell& shell, int issueKind)
     Label1 = make<QLabel>(QStringLiteral("Label1"), QStringLiteral("起始时间"));
     Label2 = make<QLabel>(QStringLiteral("Label2"), QStringLiteral("终止时间"));
     Label3 = make<QLabel>(QStringLiteral("Label3"), QStringLiteral("冲帐日期:"));
-    DTP1 = datePicker(this, QStringLiteral("DTP1"), today.addDays(-15));
-    DTP2 = datePicker(this, QStringLiteral("DTP2"), today);
-    DTP3 = datePicker(this, QStringLiteral("DTP3"), today);
+    DTP1 = makeDateBox(this, QStringLiteral("DTP1"), today.addDays(-15));
+    DTP2 = makeDateBox(this, QStringLiteral("DTP2"), today);
+    DTP3 = makeDateBox(this, QStringLiteral("DTP3"), today);
     Command1 = makeButton(this, QStringLiteral("查 询(&F)"), QStringLiteral("Command1"));
 
     Frame2 = make<QGroupBox>(QStringLiteral("Frame2"), QStringLiteral("冲帐帐目资料"));

@@ -1,8 +1,10 @@
+#include "common/DateText.h"
 #include "posting/FrmRkcz.h"
 
 #include "common/Clock.h"
 #include "common/NumberFormat.h"
 #include "common/Session.h"
+#include "platform/FormParts.h"
 #include "platform/Buttons.h"
 #include "platform/MessageBox.h"
 #include "shell/Shell.h"
@@ -24,14 +26,6 @@ const QString kReentryQuestion = QStringLiteral("该帐目已经冲掉!您是否
 GridColumn column(const char* header, int width)
 {
     return GridColumn{QString::fromUtf8(header), width};
-}
-
-QDateEdit* datePicker(QWidget* parent, const QString& name, const QDate& date)
-{
-    auto* edit = makeNamed<QDateEdit>(parent, name, date);
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return edit;
 }
 
 QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
@@ -58,9 +52,9 @@ FrmRkcz::FrmRkcz(Shell& shell)
     const char* labels[3] = {"账类选择：", "起始日期：", "终止日期："};
     for (int i = 0; i < 3; ++i)
         Label1[i] = makeNamed<QLabel>(Frame1, QStringLiteral("Label1_%1").arg(i), QString::fromUtf8(labels[i]));
-    DTPicker1[0] = datePicker(Frame1, QStringLiteral("DTPicker1_0"), QDate(today.year(), today.month(), 1));
-    DTPicker1[1] = datePicker(Frame1, QStringLiteral("DTPicker1_1"), today);
-    DTPicker1[2] = datePicker(Frame1, QStringLiteral("DTPicker1_2"), today);
+    DTPicker1[0] = makeDateBox(Frame1, QStringLiteral("DTPicker1_0"), firstOfMonth(today));
+    DTPicker1[1] = makeDateBox(Frame1, QStringLiteral("DTPicker1_1"), today);
+    DTPicker1[2] = makeDateBox(Frame1, QStringLiteral("DTPicker1_2"), today);
     Combo1 = makeNamed<QComboBox>(Frame1, QStringLiteral("Combo1"));
     Combo1->addItems({QStringLiteral("采购入库"), QStringLiteral("调拨入库"), QStringLiteral("暂估入库"),
                       QStringLiteral("甲方供给")});

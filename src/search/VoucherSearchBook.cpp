@@ -52,7 +52,7 @@ Outcome<QDate> VoucherSearchBook::defaultStart(const QDate& today)
     return guarded<QDate>([&] {
         const std::optional<QDate> last = PeriodLock(db_).lastClose();
         // A close date that does not read counts as no close.
-        const QDate start = last && last->isValid() ? *last : QDate(today.year(), today.month(), 1);
+        const QDate start = last && last->isValid() ? *last : firstOfMonth(today);
         return Outcome<QDate>::success({}, start);
     });
 }

@@ -1,7 +1,9 @@
+#include "common/DateText.h"
 #include "search/VoucherSearchWindow.h"
 
 #include "common/Clock.h"
 #include "common/Session.h"
+#include "platform/FormParts.h"
 #include "platform/Buttons.h"
 #include "platform/MessageBox.h"
 #include "registers/PickTarget.h"
@@ -60,14 +62,6 @@ QWidget* makeBox(QWidget* parent, const ConditionBox& b)
     return text;
 }
 
-QDateEdit* datePicker(QWidget* parent, const QString& name)
-{
-    auto* edit = makeNamed<QDateEdit>(parent, name);
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return edit;
-}
-
 void place(QWidget* label, QWidget* box, const TwipColumn& column, int top, const TwipPlacement& p)
 {
     placeTwips(label, column.labelLeft, top + p.labelDown, column.labelWidth, p.labelHeight);
@@ -120,8 +114,8 @@ void VoucherSearchWindow::makeControls()
         dateFrame_ = make<QGroupBox>(kind_.dateFrameName, QStringLiteral("查询日期"));
         Label2 = makeNamed<QLabel>(dateFrame_, QStringLiteral("Label2"), QStringLiteral("起始日期"));
         Label3 = makeNamed<QLabel>(dateFrame_, QStringLiteral("Label3"), QStringLiteral("终止日期"));
-        DTPicker1 = datePicker(dateFrame_, QStringLiteral("DTPicker1"));
-        DTPicker2 = datePicker(dateFrame_, QStringLiteral("DTPicker2"));
+        DTPicker1 = makeDateBox(dateFrame_, QStringLiteral("DTPicker1"));
+        DTPicker2 = makeDateBox(dateFrame_, QStringLiteral("DTPicker2"));
     };
     if (kind_.placement)
         makeDates();
@@ -220,7 +214,7 @@ void VoucherSearchWindow::load()
     const QDate today = shell_.session().clock.today();
     DTPicker2->setDate(today);
     const Outcome<QDate> start = book_.defaultStart(today);
-    DTPicker1->setDate(start.done() ? start.detail : QDate(today.year(), today.month(), 1));
+    DTPicker1->setDate(start.done() ? start.detail : firstOfMonth(today));
     fillLists(start);
 }
 
