@@ -3,6 +3,7 @@
 #include "catalogue/LibraryBook.h"
 #include "common/Database.h"
 #include "support/Fixtures.h"
+#include "support/LedgerRows.h"
 
 using namespace morvane;
 using namespace morvane::test;
@@ -362,8 +363,8 @@ TEST_F(CatalogueBookTest, SameNameAndSpecificationNamesTheOtherCategory)
 TEST_F(CatalogueBookTest, DeleteRefusalsAndDeletion)
 {
     smallCatalogue();
-    db().exec(QStringLiteral("INSERT INTO ZWCSH (CLBH, KCSL) VALUES ('1001001', 2)"));
-    db().exec(QStringLiteral("INSERT INTO RKD (XTBH, CLBH, SJSL) VALUES (1, '1001002', 5)"));
+    LedgerRows(db()).opening(QStringLiteral("1001001"), 2, 0);
+    LedgerRows(db()).receipt({.material = "1001002", .qty = 5});
     struct Case {
         QString code;
         QStringList messages;
@@ -382,7 +383,7 @@ TEST_F(CatalogueBookTest, DeleteRefusalsAndDeletion)
     EXPECT_EQ(book().rowCount(), 5);
 
     // A category that also carries a use: both refusals, children first.
-    db().exec(QStringLiteral("INSERT INTO RKD (XTBH, CLBH, SJSL) VALUES (2, '1001', 1)"));
+    LedgerRows(db()).receipt({.material = "1001", .qty = 1, .systemNumber = 2});
     EXPECT_EQ(book().deleteCheck(QStringLiteral("1001")).messages(),
               (QStringList{QStringLiteral("请先删除下级编号！"), QStringLiteral("该材料已经做过出入库，不允许删除！")}));
 
