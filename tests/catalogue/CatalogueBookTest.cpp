@@ -5,6 +5,8 @@
 #include "support/Fixtures.h"
 #include "support/LedgerRows.h"
 
+#include <functional>
+
 using namespace morvane;
 using namespace morvane::test;
 
@@ -127,11 +129,13 @@ TEST_F(CatalogueBookTest, ImportIsRefusedOnceTheBooksReferToMaterialsAndChangesN
 {
     smallCatalogue();
     const QStringList before = catalogueRows(QStringLiteral("CLJBXXB"));
-    const char* uses[] = {"INSERT INTO RKD (XTBH, CLBH, SJSL) VALUES (1, '1001001', 5)",
-                          "INSERT INTO ZWCSH (CLBH, KCSL) VALUES ('1001002', 3)",
-                          "INSERT INTO CLJH (CLBH, SL) VALUES ('1001002', 3)"};
-    for (const char* use : uses) {
-        db().exec(QString::fromLatin1(use));
+    LedgerRows rows(db());
+    const std::pair<const char*, std::function<void()>> uses[] = {
+        {"receipt", [&] { rows.receipt({.material = "1001001", .qty = 5}); }},
+        {"opening balance", [&] { rows.opening(QStringLiteral("1001002"), 3, 0); }},
+        {"plan", [&] { db().exec(QStringLiteral("INSERT INTO CLJH (CLBH, SL) VALUES ('1001002', 3)")); }}};
+    for (const auto& [use, write] : uses) {
+        write();
         EXPECT_FALSE(LibraryBook(*session).offered()) << use;
         const CatalogueOutcome o = LibraryBook(*session).import(0);
         EXPECT_EQ(o.status, CatalogueOutcome::Status::Refused) << use;
