@@ -3,6 +3,9 @@
 #include "catalogue/LibraryBook.h"
 #include "common/Database.h"
 #include "support/Fixtures.h"
+#include "support/LedgerRows.h"
+
+#include <functional>
 
 using namespace morvane;
 using namespace morvane::test;
@@ -126,11 +129,13 @@ TEST_F(CatalogueBookTest, ImportIsRefusedOnceTheBooksReferToMaterialsAndChangesN
 {
     smallCatalogue();
     const QStringList before = catalogueRows(QStringLiteral("CLJBXXB"));
-    const char* uses[] = {"INSERT INTO RKD (XTBH, CLBH, SJSL) VALUES (1, '1001001', 5)",
-                          "INSERT INTO ZWCSH (CLBH, KCSL) VALUES ('1001002', 3)",
-                          "INSERT INTO CLJH (CLBH, SL) VALUES ('1001002', 3)"};
-    for (const char* use : uses) {
-        db().exec(QString::fromLatin1(use));
+    LedgerRows rows(db());
+    const std::pair<const char*, std::function<void()>> uses[] = {
+        {"receipt", [&] { rows.receipt({.material = "1001001", .qty = 5}); }},
+        {"opening balance", [&] { rows.opening(QStringLiteral("1001002"), 3, 0); }},
+        {"plan", [&] { db().exec(QStringLiteral("INSERT INTO CLJH (CLBH, SL) VALUES ('1001002', 3)")); }}};
+    for (const auto& [use, write] : uses) {
+        write();
         EXPECT_FALSE(LibraryBook(*session).offered()) << use;
         const CatalogueOutcome o = LibraryBook(*session).import(0);
         EXPECT_EQ(o.status, CatalogueOutcome::Status::Refused) << use;
@@ -362,8 +367,8 @@ TEST_F(CatalogueBookTest, SameNameAndSpecificationNamesTheOtherCategory)
 TEST_F(CatalogueBookTest, DeleteRefusalsAndDeletion)
 {
     smallCatalogue();
-    db().exec(QStringLiteral("INSERT INTO ZWCSH (CLBH, KCSL) VALUES ('1001001', 2)"));
-    db().exec(QStringLiteral("INSERT INTO RKD (XTBH, CLBH, SJSL) VALUES (1, '1001002', 5)"));
+    LedgerRows(db()).opening(QStringLiteral("1001001"), 2, 0);
+    LedgerRows(db()).receipt({.material = "1001002", .qty = 5});
     struct Case {
         QString code;
         QStringList messages;
@@ -382,7 +387,7 @@ TEST_F(CatalogueBookTest, DeleteRefusalsAndDeletion)
     EXPECT_EQ(book().rowCount(), 5);
 
     // A category that also carries a use: both refusals, children first.
-    db().exec(QStringLiteral("INSERT INTO RKD (XTBH, CLBH, SJSL) VALUES (2, '1001', 1)"));
+    LedgerRows(db()).receipt({.material = "1001", .qty = 1, .systemNumber = 2});
     EXPECT_EQ(book().deleteCheck(QStringLiteral("1001")).messages(),
               (QStringList{QStringLiteral("请先删除下级编号！"), QStringLiteral("该材料已经做过出入库，不允许删除！")}));
 

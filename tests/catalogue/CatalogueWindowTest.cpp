@@ -1,4 +1,5 @@
 #include "CatalogueWindowFixture.h"
+#include "support/LedgerRows.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -198,7 +199,7 @@ TEST_F(CatalogueWindowTest, DeleteFromThePopupChecksChildrenAndUses)
 {
     smallCatalogue();
     material(QStringLiteral("1001002"), QStringLiteral("1001"), QStringLiteral("螺纹钢"), QStringLiteral("φ12"));
-    session->DbConnection.exec(QStringLiteral("INSERT INTO ZWCSH (CLBH, KCSL) VALUES ('1001001', 2)"));
+    LedgerRows(session->DbConnection).opening(QStringLiteral("1001001"), 2, 0);
     FrmClsz* w = openCatalogue();
     const int rows = CatalogueBook(*session).rowCount();
 
@@ -443,7 +444,7 @@ TEST_F(CatalogueWindowTest, DoubleClickShowsAMaterialThenModifyAndDelete)
     EXPECT_EQ(w->node(nodeKey(QStringLiteral("1001001")))->text(0), QStringLiteral("盘圆 φ8"));
 
     // Delete, first refused while a receipt names it, then done.
-    session->DbConnection.exec(QStringLiteral("INSERT INTO RKD (XTBH, CLBH, SJSL) VALUES (1, '1001001', 5)"));
+    LedgerRows(session->DbConnection).receipt({.material = "1001001", .qty = 5});
     activateRow(w, "1001001");
     d = materialDialog();
     ASSERT_NE(d, nullptr);

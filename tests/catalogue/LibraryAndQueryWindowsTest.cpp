@@ -5,8 +5,10 @@
 #include "catalogue/LibraryBook.h"
 #include "platform/Help.h"
 #include "platform/WorkWindow.h"
+#include "support/LedgerRows.h"
 
 #include <QComboBox>
+#include <functional>
 #include <QHeaderView>
 #include <QPushButton>
 
@@ -55,9 +57,12 @@ TEST_F(CatalogueWindowTest, ALibraryReplacesTheCatalogueOfANewSet)
 
 TEST_F(CatalogueWindowTest, TheLibraryIsOfferedOnlyBeforeAnyReceiptOrOpeningBalance)
 {
-    for (const char* use : {"INSERT INTO RKD (XTBH, CLBH, SJSL) VALUES (1, '1', 5)",
-                            "INSERT INTO ZWCSH (CLBH, KCSL) VALUES ('1', 3)"}) {
-        session->DbConnection.exec(QString::fromLatin1(use));
+    LedgerRows rows(session->DbConnection);
+    const std::pair<const char*, std::function<void()>> uses[] = {
+        {"receipt", [&] { rows.receipt({.material = "1", .qty = 5}); }},
+        {"opening balance", [&] { rows.opening(QStringLiteral("1"), 3, 0); }}};
+    for (const auto& [use, write] : uses) {
+        write();
         FrmClsz* w = openCatalogue();
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(button(w, "Command2")->isHidden()) << use;

@@ -1,6 +1,7 @@
 #include "common/Database.h"
 #include "common/Schema.h"
 #include "common/VoucherNumbering.h"
+#include "support/LedgerRows.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -22,8 +23,7 @@ protected:
     }
     void receipt(const char* number, const char* date)
     {
-        db.exec(QStringLiteral("INSERT INTO RKD (XTBH, YSDJH, CZRQ) VALUES (1, ?, ?)"),
-                {QString::fromUtf8(number), QString::fromLatin1(date)});
+        test::LedgerRows(db).receipt({.date = QString::fromLatin1(date), .voucherNumber = QString::fromUtf8(number)});
     }
 
     QTemporaryDir dir;
@@ -78,6 +78,6 @@ TEST_F(VoucherNumberingTest, AWholeTableRuleWithItsOwnSeparators)
     const VoucherNumberRule unitReturns{QStringLiteral("TKD"), QStringLiteral("THDJH"), QString(),
                                         QStringLiteral(" "), QStringLiteral("  ")};
     EXPECT_EQ(proposeVoucherNumber(db, unitReturns, today), QStringLiteral("2024-05-17  1001"));
-    db.exec(QStringLiteral("INSERT INTO TKD (XTBH, THDJH, CZRQ) VALUES (1, '2023-01-04  1001', '2023-01-04')"));
+    test::LedgerRows(db).unitReturn({.date = "2023-01-04", .voucherNumber = "2023-01-04  1001"});
     EXPECT_EQ(proposeVoucherNumber(db, unitReturns, today), QStringLiteral("2024-05-17 1002"));
 }

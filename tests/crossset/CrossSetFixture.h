@@ -147,7 +147,7 @@ protected:
     }
     static void stock(Database& db, const QString& code, double qty, double amount)
     {
-        db.exec(QStringLiteral("INSERT INTO KC (CLBH, KCSL, KCJE) VALUES (?, ?, ?)"), {code, qty, amount});
+        LedgerRows(db).stock(code, qty, amount);
     }
 
     const ReportPeriod period{QStringLiteral("2026-11-10"), QStringLiteral("2026-11-20")};

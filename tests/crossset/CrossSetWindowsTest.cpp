@@ -42,8 +42,7 @@ protected:
             db->exec(QStringLiteral("INSERT INTO GYS (BH, MC, ZGCP, CSQK) VALUES ('S1', '恒昌', '钢材', 100)"));
             db->exec(QStringLiteral("INSERT INTO CLJBXXB (CLBH, SJBH, CLMC, SFMJ) VALUES ('1', '0', '建材', 0), "
                                     "('1001', '1', '钢材', 0), ('1001001', '1001', '螺纹钢', 1)"));
-            db->exec(QStringLiteral("INSERT INTO RKD (XTBH, CLBH, CZRQ, SJDJ, SJSL, SJJE, JZBZ, ZL) "
-                                    "VALUES (1, '1001001', '2026-12-02', 10, 2, 20, 1, '采购入库')"));
+            LedgerRows(*db).receipt({.material = "1001001", .qty = 2, .amount = 20, .date = "2026-12-02", .posted = true});
         }
         shell->setReportExport([this](QWidget*, const ReportRequest& r) {
             exported << QStringLiteral("%1/%2/%3/%4/%5/%6")

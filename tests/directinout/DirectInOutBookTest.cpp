@@ -70,8 +70,10 @@ TEST_F(DirectInOutBookTest, NumbersComeFromBothSequencesAndAreTakenAgainInsideTh
     EXPECT_EQ(first.detail.issueNumber, QStringLiteral("2026-12-14 - 1001"));
 
     // RKD up to 12, LLD up to 41, a December receipt number of an earlier year counts.
-    db().exec(QStringLiteral("INSERT INTO RKD (XTBH, YSDJH, CZRQ, ZL, CLBH) VALUES (12, '2025-12-03 - 1005', '2025-12-03', '暂估入库', 'A1')"));
-    db().exec(QStringLiteral("INSERT INTO LLD (ID, XTBH, YSDJH, CZRQ, ZL, CLBH) VALUES (100, 41, '2026-11-20 - 1009', '2026-11-20', '2', 'A1')"));
+    ledger().receipt({.material = "A1", .date = "2025-12-03", .systemNumber = 12, .kind = "暂估入库",
+                      .voucherNumber = "2025-12-03 - 1005"});
+    ledger().issue({.material = "A1", .date = "2026-11-20", .systemNumber = 41, .kind = "2",
+                    .voucherNumber = "2026-11-20 - 1009", .id = 100});
     const auto shown = book().proposeNumbers();
     EXPECT_EQ(shown.detail.systemNumber, 13);
     EXPECT_EQ(shown.detail.receiptNumber, QStringLiteral("2026-12-14 - 1006"));
@@ -79,7 +81,7 @@ TEST_F(DirectInOutBookTest, NumbersComeFromBothSequencesAndAreTakenAgainInsideTh
 
     // Another window stores receipt 13 after 增加 showed it: this save takes 14 and the next
     // receipt number, while a number typed over the proposal is kept.
-    db().exec(QStringLiteral("INSERT INTO RKD (XTBH, YSDJH, CZRQ, ZL, CLBH) VALUES (13, '2026-12-14 - 1006', '2026-12-14', '采购入库', 'A1')"));
+    ledger().receipt({.material = "A1", .date = "2026-12-14", .systemNumber = 13, .voucherNumber = "2026-12-14 - 1006"});
     DirectVoucherInput v = voucher({line(QStringLiteral("A1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")),
                                     line(QStringLiteral("C3"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"))});
     v.header.receiptNumber = v.header.proposedReceiptNumber = shown.detail.receiptNumber;
@@ -195,11 +197,13 @@ TEST_F(DirectInOutBookTest, AChangedVoucherKeepsItsPairingThroughRemovedAndAdded
 TEST_F(DirectInOutBookTest, PostingSetsBothFlagsOfExactlyTheVoucherAndNeverTwice)
 {
     // Receipt voucher 7 pairs with issue voucher 12; another voucher stays as it was.
-    db().exec(QStringLiteral("INSERT INTO LLD (ID, XTBH, LLDWBH, CLBH, SJSL, ZL, ZJZC) VALUES (50, 12, 'D01', 'A1', 1, '1', 1), "
-                             "(51, 12, 'D01', 'C3', 1, '1', 1), (52, 13, 'D01', 'A1', 1, '1', 1)"));
-    db().exec(QStringLiteral("INSERT INTO RKD (ID, XTBH, GYSBH, CLBH, SJSL, SJJE, ZL, CKBH, CKID) VALUES "
-                             "(60, 7, 'G01', 'A1', 1, 1, '采购入库', 12, 50), (61, 7, 'G01', 'C3', 1, 1, '采购入库', 12, 51), "
-                             "(62, 8, 'G01', 'A1', 1, 1, '采购入库', 13, 52)"));
+    const std::tuple<qint64, qint64, const char*, qint64, qint64> pairs[] = {
+        {50, 12, "A1", 60, 7}, {51, 12, "C3", 61, 7}, {52, 13, "A1", 62, 8}}; // issue line, voucher, material, receipt line, voucher
+    for (const auto& [issueLine, issueVoucher, code, receiptLine, receiptVoucher] : pairs) {
+        ledger().issue({.material = code, .qty = 1, .systemNumber = issueVoucher, .unit = "D01", .direct = true, .id = issueLine});
+        ledger().receipt({.material = code, .qty = 1, .amount = 1, .systemNumber = receiptVoucher, .supplier = "G01",
+                          .pairedIssue = issueLine, .pairedIssueNumber = issueVoucher, .id = receiptLine});
+    }
     ASSERT_TRUE(book().post(7).done());
     EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM LLD WHERE JZBZ <> 0 ORDER BY ID")), QStringLiteral("50;51"));
     EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM RKD WHERE JZBZ <> 0 ORDER BY ID")), QStringLiteral("60;61"));
@@ -284,7 +288,7 @@ TEST_F(DirectInOutBookTest, HeldCounterNumbersTakenByAnotherVoucherAreTakenAfres
     const ReversalOutcome first = book().reversePair(pairs[0].receiptId, pairs[0].issueId, QDate(2026, 12, 2));
     ASSERT_TRUE(first.done());
     // An ordinary receipt is stored under the next receipt number, after the counter number was taken.
-    db().exec(QStringLiteral("INSERT INTO RKD (XTBH, ZL, CLBH, SJSL) VALUES (?, '采购入库', 'A1', 1)"), {first.detail.receipt});
+    ledger().receipt({.material = "A1", .qty = 1, .systemNumber = first.detail.receipt});
     const ReversalOutcome second = book().reversePair(pairs[1].receiptId, pairs[1].issueId, QDate(2026, 12, 2), first.detail);
     ASSERT_TRUE(second.done());
     EXPECT_EQ(second.detail.receipt, first.detail.receipt + 1);
@@ -301,7 +305,7 @@ TEST_F(DirectInOutBookTest, SearchAndMonthListFindEachVoucherOnceWithItsPartAndB
     const qint64 v3 = store(voucher({line(QStringLiteral("T1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"))},
                                     QStringLiteral("2026-12-10")));
     db().exec(QStringLiteral("UPDATE RKD SET CZRQ = '2025-12-20' WHERE XTBH = ?"), {v3});
-    db().exec(QStringLiteral("INSERT INTO RKD (XTBH, GYSBH, CZRQ, ZL, CLBH) VALUES (50, 'G01', '2026-12-06', '采购入库', 'A1')"));
+    ledger().receipt({.material = "A1", .date = "2026-12-06", .systemNumber = 50, .supplier = "G01"});
     ASSERT_TRUE(book().post(v2).done());
 
     const auto month = book().monthList(QDate(2026, 12, 14));

@@ -11,6 +11,7 @@ template <class Base> class DirectRows : public InventoryRows<Base> {
 protected:
     using InventoryRows<Base>::InventoryRows;
     using InventoryRows<Base>::db;
+    LedgerRows ledger() { return LedgerRows(db()); }
 
     // A1 plain (planned price 1.5), C3 counted in 根 at 3 to the unit, P4 valued at its planned
     // price 4, T1 in 吨 at 0.001 to the unit, Z0 with a conversion unit but factor 0; each under a
@@ -36,8 +37,7 @@ protected:
     }
     void closeOn(const QString& day)
     {
-        db().exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES ((SELECT COALESCE(MAX(YJID), 0) + 1 FROM YJSJB), ?)"),
-                  {day});
+        ledger().close(day);
     }
 
     static DirectLineInput line(const QString& code, const QString& price, const QString& qty, const QString& amount,

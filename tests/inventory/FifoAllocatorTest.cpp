@@ -73,7 +73,7 @@ TEST_F(FifoAllocatorTest, ReturnsShrinkAReceiptLayer)
 {
     material(QStringLiteral("1004"));
     const qint64 l = receipt(QStringLiteral("1004"), 10, 50);
-    db().exec(QStringLiteral("INSERT INTO THD (CLBH, THSL, THJE, RKID, JZBZ) VALUES ('1004', 4, 20, ?, 0)"), {l});
+    rows().supplierReturn({.material = "1004", .qty = 4, .amount = 20, .receiptLine = l});
     FifoAllocation a = issue(QStringLiteral("1004"), 7);
     EXPECT_TRUE(a.shortfall);
     EXPECT_DOUBLE_EQ(a.allocated, 6);
@@ -85,7 +85,7 @@ TEST_F(FifoAllocatorTest, ReturnsShrinkAReceiptLayer)
     material(QStringLiteral("1005"));
     const qint64 gone = receipt(QStringLiteral("1005"), 2, 8);
     const qint64 kept = receipt(QStringLiteral("1005"), 2, 10);
-    db().exec(QStringLiteral("INSERT INTO THD (CLBH, THSL, THJE, RKID) VALUES ('1005', 2, 8, ?)"), {gone});
+    rows().supplierReturn({.material = "1005", .qty = 2, .amount = 8, .receiptLine = gone});
     a = issue(QStringLiteral("1005"), 1);
     EXPECT_EQ(takes(lastLine), (QStringList{QStringLiteral("R%1:0/0=0").arg(gone), QStringLiteral("R%1:1/1=5").arg(kept)}));
 }
@@ -140,7 +140,7 @@ TEST_F(FifoAllocatorTest, ReversalRowsDoNotMoveTheCurrentLayerAndMissingLayersAr
     material(QStringLiteral("3001"));
     const qint64 o = opening(QStringLiteral("3001"), 10, 10);
     issue(QStringLiteral("3001"), 4);
-    db().exec(QStringLiteral("INSERT INTO XJXCSJB (CLBH, CSHID, CKID, CKSL, SYSL) VALUES ('3001', ?, 999, -4, 10)"), {o});
+    rows().take({.material = "3001", .issueLine = 999, .openingRow = o, .qty = -4, .left = 10});
     issue(QStringLiteral("3001"), 1);
     EXPECT_EQ(takes(lastLine), QStringList{QStringLiteral("O%1:1/5=1").arg(o)});
 
@@ -171,7 +171,7 @@ TEST_F(FifoAllocatorTest, AReceiptPostedLateIsTakenBeforeTheLayersAfterIt)
 
     // Reversal rows give nothing back to the layer they name: the reversal brings the
     // quantity back as a receipt line of its own.
-    db().exec(QStringLiteral("INSERT INTO XJXCSJB (CLBH, RKID, CKID, CKSL, SYSL) VALUES ('1007', ?, 998, -3, 3)"), {r2});
+    rows().take({.material = "1007", .issueLine = 998, .receiptLine = r2, .qty = -3, .left = 3});
     EXPECT_TRUE(issue(QStringLiteral("1007"), 1).shortfall);
 }
 
@@ -184,7 +184,7 @@ TEST_F(FifoAllocatorTest, LayersPassedOverByADirectPairAreStillTaken)
     issue(QStringLiteral("1008"), 2);
     const qint64 r2 = receipt(QStringLiteral("1008"), 5, 15);
     const qint64 pass = receipt(QStringLiteral("1008"), 4, 20);
-    db().exec(QStringLiteral("INSERT INTO XJXCSJB (CLBH, RKID, CKID, CKSL, SYSL) VALUES ('1008', ?, 997, 4, 0)"), {pass});
+    rows().take({.material = "1008", .issueLine = 997, .receiptLine = pass, .qty = 4, .left = 0});
     const FifoAllocation a = issue(QStringLiteral("1008"), 6);
     ASSERT_FALSE(a.shortfall);
     EXPECT_EQ(takes(lastLine), (QStringList{QStringLiteral("R%1:0/0=0").arg(pass), QStringLiteral("R%1:3/0=6").arg(r1),

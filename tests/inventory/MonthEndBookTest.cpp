@@ -11,7 +11,7 @@ protected:
     MonthEndBook book() { return MonthEndBook(*session); }
     void closedOn(const char* date, qint64 id = 1)
     {
-        db().exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (?, ?)"), {id, QString::fromLatin1(date)});
+        rows().close(QString::fromLatin1(date), id);
     }
     QStringList fifoSnapshot(qint64 id)
     {
@@ -66,7 +66,7 @@ TEST_F(MonthEndBookTest, TheCloseChecksAgainInsideItsTransaction)
     EXPECT_EQ(r.message, MonthEndBook::beforeLastCloseMessage());
 
     db().exec(QStringLiteral("UPDATE YJSJB SET YJSJ = '2026-11-01'"));
-    db().exec(QStringLiteral("INSERT INTO THD (CLBH, CZRQ, JZBZ) VALUES ('1', '2026-12-01', 0)"));
+    rows().supplierReturn({.material = "1", .date = "2026-12-01"});
     r = book().close();
     EXPECT_EQ(r.detail.refusal, MonthEndCheckResult::Unposted);
     EXPECT_EQ(r.message, QStringLiteral("入库退货数据还有未登帐数据，不能月结！"));
@@ -94,8 +94,9 @@ TEST_F(MonthEndBookTest, AReceiptIsCountedOnceWhateverTheClockSays)
 TEST_F(MonthEndBookTest, UnpostedLinesAreReportedTableByTable)
 {
     EXPECT_FALSE(book().unpostedMessage());
-    db().exec(QStringLiteral("INSERT INTO TKD (CLBH, JZBZ) VALUES ('1', 0)"));
+    rows().unitReturn({.material = "1"});
     EXPECT_EQ(*book().unpostedMessage(), QStringLiteral("出库退货数据还有未登帐数据，不能月结！"));
+    // An empty posted flag, as no writer of this program leaves it, counts as not posted.
     db().exec(QStringLiteral("INSERT INTO RKD (CLBH, JZBZ) VALUES ('1', NULL)"));
     EXPECT_EQ(*book().unpostedMessage(), QStringLiteral("入库数据还有未登帐数据，不能月结！"));
 }
@@ -147,7 +148,7 @@ TEST_F(MonthEndBookTest, ALaterCloseCarriesThePreviousSnapshotForward)
 
     clock.set(kToday, kNow);
     const qint64 r = receipt(QStringLiteral("1002"), 6, 33, true, "2026-11-10");
-    db().exec(QStringLiteral("INSERT INTO THD (CLBH, CZRQ, THDJ, THSL, THJE, RKID, JZBZ) VALUES ('1002', '2026-11-12', 5.5, 1, 5.5, ?, 1)"), {r});
+    rows().supplierReturn({.material = "1002", .qty = 1, .amount = 5.5, .date = "2026-11-12", .receiptLine = r, .posted = true});
     line = issueLine(QStringLiteral("1002"), 7, "2026-11-20");
     ASSERT_FALSE(AllocateIssueFifo(*session, line, QStringLiteral("1002"), 7).shortfall);
     db().exec(QStringLiteral("INSERT INTO PYK (CLBH, RQ, PDDJ, PDSL, PDJE) VALUES ('1001', '2026-11-25', 4, 1, 4)"));
@@ -180,30 +181,30 @@ TEST_F(MonthEndBookTest, CloseMonthAsksAndRefusesWithItsMessages)
 {
     struct Case {
         const char* label;
-        const char* setup;
+        const char* lastClose; // empty: none
+        bool unpostedIssue;
         std::vector<MsgAnswer> answers;
         QStringList expected; // messages after the confirmation
         bool closes;
     };
     const Case cases[] = {
-        {"declined", "", {MsgAnswer::No}, {}, false},
-        {"first close", "", {MsgAnswer::Yes}, {QStringLiteral("月结结束！！！")}, true},
-        {"same day", "INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-12-14')", {MsgAnswer::Yes},
-         {QStringLiteral("今天已经做过月结，不能再做！")}, false},
-        {"clock set back", "INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-12-20')", {MsgAnswer::Yes},
-         {MonthEndBook::beforeLastCloseMessage()}, false},
-        {"recent close declined", "INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-12-01')", {MsgAnswer::Yes, MsgAnswer::No},
+        {"declined", "", false, {MsgAnswer::No}, {}, false},
+        {"first close", "", false, {MsgAnswer::Yes}, {QStringLiteral("月结结束！！！")}, true},
+        {"same day", "2026-12-14", false, {MsgAnswer::Yes}, {QStringLiteral("今天已经做过月结，不能再做！")}, false},
+        {"clock set back", "2026-12-20", false, {MsgAnswer::Yes}, {MonthEndBook::beforeLastCloseMessage()}, false},
+        {"recent close declined", "2026-12-01", false, {MsgAnswer::Yes, MsgAnswer::No},
          {QStringLiteral("两次月结时间间隔没有超过28天，你确实要做月结吗？")}, false},
-        {"recent close accepted", "INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-12-01')", {MsgAnswer::Yes, MsgAnswer::Yes},
+        {"recent close accepted", "2026-12-01", false, {MsgAnswer::Yes, MsgAnswer::Yes},
          {QStringLiteral("两次月结时间间隔没有超过28天，你确实要做月结吗？"), QStringLiteral("月结结束！！！")}, true},
-        {"unposted", "INSERT INTO LLD (CLBH, JZBZ) VALUES ('1', 0)", {MsgAnswer::Yes},
-         {QStringLiteral("出库数据还有未登帐数据，不能月结！")}, false},
+        {"unposted", "", true, {MsgAnswer::Yes}, {QStringLiteral("出库数据还有未登帐数据，不能月结！")}, false},
     };
     for (const Case& c : cases) {
         for (const char* t : {"YJSJB", "YJKCB", "LLD"})
             db().exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
-        if (*c.setup)
-            db().exec(QString::fromUtf8(c.setup));
+        if (*c.lastClose)
+            rows().close(QString::fromLatin1(c.lastClose));
+        if (c.unpostedIssue)
+            rows().issue({.material = "1"});
         const qint64 before = count(QStringLiteral("YJSJB"));
         messages->clear();
         for (MsgAnswer a : c.answers)

@@ -96,14 +96,14 @@ TEST_F(OpeningBalanceBookTest, LockedAfterACloseAndWhenLayersDrawFromARow)
     material(QStringLiteral("1001"));
     ASSERT_TRUE(book().add({row("1001", "2", "10", "20")}).done());
     const qint64 id = ids(QStringLiteral("1001")).front();
-    db().exec(QStringLiteral("INSERT INTO XJXCSJB (CLBH, CSHID, CKID, CKSL, SYSL) VALUES ('1001', ?, 1, 2, 8)"), {id});
+    rows().take({.material = "1001", .issueLine = 1, .openingRow = id, .qty = 2, .left = 8});
     for (const OpeningOutcome& o : {book().modify({row("1001", "2", "11", "22", id)}), book().remove(id)}) {
         EXPECT_FALSE(o.done());
         EXPECT_EQ(o.detail.told, QStringList{OpeningBalanceBook::usedMessage(QStringLiteral("螺纹钢"), QStringLiteral("Φ12"))});
     }
     EXPECT_EQ(kc(QStringLiteral("1001")), std::make_pair(10.0, 20.0));
 
-    db().exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-12-01')"));
+    rows().close(QStringLiteral("2026-12-01"));
     EXPECT_TRUE(book().locked());
     material(QStringLiteral("1002"));
     for (const OpeningOutcome& o : {book().add({row("1002", "1", "1", "1")}), book().modify({row("1001", "2", "12", "24", id)}),

@@ -16,7 +16,8 @@ TEST_F(PeriodLockTest, NothingOnOrBeforeTheLastClose)
     EXPECT_FALSE(lock().isAfterLastClose(QDate()));
 
     // The latest close date counts, whatever the numbers of the closes.
-    db().exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-11-30'), (2, '2026-10-31')"));
+    rows().close(QStringLiteral("2026-11-30"));
+    rows().close(QStringLiteral("2026-10-31"));
     EXPECT_TRUE(lock().hasClose());
     EXPECT_EQ(lock().lastClose(), QDate(2026, 11, 30));
     struct Case {

@@ -21,15 +21,16 @@ protected:
         InventoryTest::SetUp();
         for (const QString& m : {kA, kB, kNew})
             material(m);
-        db().exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-10-31'), (2, '2026-11-30')"));
+        rows().close(QStringLiteral("2026-10-31"));
+        rows().close(QStringLiteral("2026-11-30"));
         db().exec(QStringLiteral("INSERT INTO YJKCB (YJID, CLBH, JCSL, JCJE) VALUES (1, 'A1', 1, 1), "
                                  "(2, 'A1', 10, 100), (2, 'B1', 5, 50)"));
         before = receipt(kA, 10, 100, true, QStringLiteral("2026-11-20"), 1);
         after = receipt(kA, 4, 48, true, QStringLiteral("2026-12-02"), 2);
         first = receipt(kNew, 3, 30, true, QStringLiteral("2026-12-03"), 3);
         issued = issueLine(kB, 2, QStringLiteral("2026-12-05"), 1);
-        db().exec(QStringLiteral("INSERT INTO THD (XTBH, CLBH, CZRQ, THSL, THJE, JZBZ) VALUES (1, 'A1', '2026-12-06', 1, 12, 1)"));
-        db().exec(QStringLiteral("INSERT INTO TKD (XTBH, CLBH, CZRQ, THSL, THJE, JZBZ) VALUES (1, 'B1', '2026-11-10', 1, 10, 1)"));
+        rows().supplierReturn({.material = kA, .qty = 1, .amount = 12, .date = "2026-12-06", .posted = true});
+        rows().unitReturn({.material = kB, .qty = 1, .amount = 10, .date = "2026-11-10", .posted = true});
         db().exec(QStringLiteral("INSERT INTO PYK (CLBH, RQ, PDSL, PDJE) VALUES ('A1', '2026-11-15', 1, 10), "
                                  "('A1', '2026-12-07', 1, 10)"));
         db().exec(QStringLiteral("INSERT INTO CLJH (CLBH, CZRQ, SL) VALUES ('A1', '2026-11-01', 5)"));
@@ -104,9 +105,8 @@ TEST_F(RollbackBookTest, UnderFirstInFirstOutTheTakesAndReturnLayersSinceTheClos
 {
     session->CostingMode = CostingFifo;
     const qint64 old = issueLine(kA, 1, QStringLiteral("2026-11-21"), 5);
-    db().exec(QStringLiteral("INSERT INTO XJXCSJB (CLBH, RKID, CKID, CKSL, SYSL) VALUES ('A1', ?, ?, 1, 9), "
-                             "('B1', ?, ?, 2, 0)"),
-              {before, old, before, issued});
+    rows().take({.material = kA, .issueLine = old, .receiptLine = before, .qty = 1, .left = 9});
+    rows().take({.material = kB, .issueLine = issued, .receiptLine = before, .qty = 2, .left = 0});
     // The layer that posting a return from a unit made after the close, and one before it.
     receipt(kB, 1, 10, true, QStringLiteral("2026-12-06"), 0);
     receipt(kB, 1, 10, true, QStringLiteral("2026-11-11"), 0);

@@ -22,7 +22,7 @@ protected:
     {
         InventoryRows::SetUp();
         material(QStringLiteral("A1"));
-        db().exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-11-30')"));
+        rows().close(QStringLiteral("2026-11-30"));
         db().exec(QStringLiteral("INSERT INTO YJKCB (YJID, CLBH, JCSL, JCJE) VALUES (1, 'A1', 10, 100)"));
         receipt(QStringLiteral("A1"), 2, 20, true, QStringLiteral("2026-12-02"));
         stock(QStringLiteral("A1"), 12, 120);

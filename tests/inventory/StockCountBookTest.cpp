@@ -215,7 +215,7 @@ TEST_F(StockCountBookTest, SavingTwiceOrOnTheCloseDayBooksOnce)
     EXPECT_FALSE(book(lines).done()); // the grid still shows the old book figure
     EXPECT_EQ(count(QStringLiteral("PYK")), 1);
 
-    db().exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-12-14')"));
+    rows().close(QStringLiteral("2026-12-14"));
     const CountOutcome o = book({counted("1001", "3.00", "4")});
     EXPECT_FALSE(o.done());
     EXPECT_EQ(o.message, StockCountBook::dateMessage());

@@ -22,7 +22,7 @@ protected:
         material(QStringLiteral("C1"));
         stock(kA, 10, 100);
         stock(kB, 5, 50);
-        db().exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-11-30')"));
+        rows().close(QStringLiteral("2026-11-30"));
     }
     ValueAdjustmentBook book() { return ValueAdjustmentBook(*session); }
     qint64 saveOne(const QString& material, const QString& amount, const QString& remark = {})

@@ -1,5 +1,6 @@
 #include "issues/IssueBook.h"
 #include "support/Fixtures.h"
+#include "support/LedgerRows.h"
 
 #include "common/Database.h"
 
@@ -32,9 +33,10 @@ protected:
     void SetUp() override
     {
         AccountSetTest::SetUp();
-        db().exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-11-30')"));
+        rows().close(QStringLiteral("2026-11-30"));
     }
     Database& db() { return session->DbConnection; }
+    LedgerRows rows() { return LedgerRows(db()); }
     IssueBook book() { return IssueBook(*session); }
 };
 
@@ -44,6 +46,7 @@ TEST_F(IssueBookTest, NumbersFollowTheWholeTableAndTheMonthOfTheVoucherDate)
     ASSERT_TRUE(n.done());
     EXPECT_EQ(n.detail.systemNumber, 1);
     EXPECT_EQ(n.detail.voucherNumber, QStringLiteral("2026-12-14 - 1001"));
+    // The last row has neither number, a shape the program never writes: numbering must pass it by.
     db().exec(QStringLiteral("INSERT INTO LLD (XTBH, YSDJH, CZRQ, ZL) VALUES (41, '2025-12-28 - 1012', '2025-12-28', '1'), "
                              "(7, '9冲帐', '2026-12-02', '2'), (NULL, NULL, '2026-12-03', '1')"));
     n = book().proposeNumbers();
@@ -102,7 +105,7 @@ TEST_F(IssueBookTest, AModificationReplacesTheLinesUnlessTheVoucherWasPosted)
 {
     ASSERT_TRUE(book().saveNew(voucher({line("M1", "1", "1", "1"), line("M2", "1", "2", "2"), line("", "", "", "")})).done());
     // A direct in-out issue row that happens to share the number is not the voucher's.
-    db().exec(QStringLiteral("INSERT INTO LLD (XTBH, CLBH, SJSL, ZL, ZJZC) VALUES (1, 'Z', 1, '1', 1)"));
+    rows().issue({.material = "Z", .qty = 1, .systemNumber = 1, .direct = true});
     // An empty direct in-out flag counts as no: that line is the voucher's and is replaced too.
     db().exec(QStringLiteral("UPDATE LLD SET ZJZC = NULL WHERE XTBH = 1 AND CLBH = 'M1'"));
     const IssueOutcome out = book().saveModified(1, voucher({line("M2", "1", "3", "3"), line("M4", "1", "", "")}));
@@ -132,16 +135,16 @@ protected:
                                  "('M1', 'M', '螺纹钢', 'Φ12', '吨', 1, 0, 0, 'kg', 1000), "
                                  "('M2', 'M', '水泥', 'P42.5', '吨', 1, 1, 3, '袋', 0), "
                                  "('M3', 'M', '砂', '', '方', 1, 0, 0, NULL, NULL)"));
-        db().exec(QStringLiteral("INSERT INTO KC (CLBH, KCSL, KCJE) VALUES ('M1', 10, 125), ('M2', 4, 10)"));
+        rows().stock("M1", 10, 125);
+        rows().stock("M2", 4, 10);
     }
     void issue(qint64 xtbh, const char* kind, const char* date, const char* unit, const char* code, double price,
                double qty, bool posted = false, bool directInOut = false, const char* number = "V", const char* site = " 基础 ")
     {
-        db().exec(QStringLiteral("INSERT INTO LLD (XTBH, YSDJH, LLDWBH, CZRQ, SGBW, DH, CLBH, SJDJ, SJSL, SJJE, ZL, JZBZ, ZJZC, BZ) "
-                                 "VALUES (?, ?, ?, ?, ?, '3#', ?, ?, ?, ?, ?, ?, ?, 'O''Neil')"),
-                  {xtbh, QString::fromUtf8(number), QString::fromLatin1(unit), QString::fromLatin1(date), QString::fromUtf8(site),
-                   QString::fromLatin1(code), price, qty, price * qty, QString::fromLatin1(kind), posted ? 1 : 0,
-                   directInOut ? 1 : 0});
+        rows().issue({.material = QString::fromLatin1(code), .qty = qty, .amount = price * qty, .price = price,
+                      .date = QString::fromLatin1(date), .systemNumber = xtbh, .kind = QString::fromLatin1(kind),
+                      .unit = QString::fromLatin1(unit), .voucherNumber = QString::fromUtf8(number), .remark = "O'Neil",
+                      .posted = posted, .direct = directInOut, .part = QString::fromUtf8(site), .building = "3#"});
     }
     static QStringList systemNumbers(const Outcome<std::vector<IssueListLine>>& out)
     {
@@ -180,18 +183,14 @@ TEST_F(IssueBookReadTest, AVoucherLoadsUnderEitherCostingMethod)
     // First-in first-out: one line per layer drawn, at the layer's price; a line that drew none shows nothing.
     session->CostingMode = CostingFifo;
     const qint64 line = db().scalar(QStringLiteral("SELECT ID FROM LLD WHERE CLBH = 'M1' AND XTBH = 4")).toLongLong();
-    const qint64 opening = db().insert(QStringLiteral("INSERT INTO ZWCSH (CLBH, KCDJ, KCSL, KCJE) VALUES ('M1', 10, 1, 10)"));
-    const qint64 receipt = db().insert(QStringLiteral("INSERT INTO RKD (XTBH, CLBH, CZRQ, SJDJ, SJSL, SJJE, JZBZ, ZL) VALUES "
-                                                      "(1, 'M1', '2026-12-01', 20, 5, 100, 1, '采购入库')"));
-    db().exec(QStringLiteral("INSERT INTO XJXCSJB (CLBH, CSHID, RKID, CKID, CKSL, SYSL) VALUES ('M1', ?, NULL, ?, 1, 0), "
-                             "('M1', NULL, ?, ?, 0.5, 4.5)"),
-              {opening, line, receipt, line});
+    const qint64 opening = rows().opening("M1", 1, 10);
+    const qint64 receipt = rows().receipt({.material = "M1", .qty = 5, .amount = 100, .systemNumber = 1, .posted = true});
+    rows().take({.material = "M1", .issueLine = line, .openingRow = opening, .qty = 1, .left = 0});
+    rows().take({.material = "M1", .issueLine = line, .receiptLine = receipt, .qty = 0.5, .left = 4.5});
     // The planned-price material's layer shows at the layer's price, not at the planned one.
     const qint64 plannedLine = db().scalar(QStringLiteral("SELECT ID FROM LLD WHERE CLBH = 'M2' AND XTBH = 4")).toLongLong();
-    const qint64 plannedReceipt = db().insert(QStringLiteral("INSERT INTO RKD (XTBH, CLBH, CZRQ, SJDJ, SJSL, SJJE, JZBZ, ZL) "
-                                                             "VALUES (2, 'M2', '2026-12-01', 2, 2, 4, 1, '采购入库')"));
-    db().exec(QStringLiteral("INSERT INTO XJXCSJB (CLBH, CSHID, RKID, CKID, CKSL, SYSL) VALUES ('M2', NULL, ?, ?, 2, 0)"),
-              {plannedReceipt, plannedLine});
+    const qint64 plannedReceipt = rows().receipt({.material = "M2", .qty = 2, .amount = 4, .systemNumber = 2, .posted = true});
+    rows().take({.material = "M2", .issueLine = plannedLine, .receiptLine = plannedReceipt, .qty = 2, .left = 0});
     v = book().load(4, 1);
     ASSERT_EQ(v.detail.lines.size(), 3u);
     EXPECT_EQ(v.detail.lines[0].id, line);
@@ -245,7 +244,7 @@ TEST_F(IssueBookReadTest, TheChoiceListsAndLookUps)
     issue(1, "1", "2026-12-05", "D01", "M1", 1, 1, false, false, "A");
     issue(2, "1", "2026-12-06", "D02", "M1", 1, 1, false, false, "B");
     issue(3, "2", "2026-12-06", "D01", "M1", 1, 1, false, false, "C", "顶");
-    db().exec(QStringLiteral("INSERT INTO LLD (XTBH, ZL, SGBW, DH) VALUES (9, '2', NULL, NULL)"));
+    rows().issue({.systemNumber = 9, .kind = "2"}); // no construction part or building
 
     const auto entry = book().entryLists(1);
     ASSERT_TRUE(entry.done());

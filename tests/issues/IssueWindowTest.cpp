@@ -11,6 +11,7 @@
 #include "registers/FormLLDWXZCT.h"
 #include "registers/Register.h"
 #include "search/Register.h"
+#include "support/LedgerRows.h"
 #include "support/MainWindowFixture.h"
 #include "inventory/InventoryFixture.h"
 
@@ -44,7 +45,7 @@ protected:
         stock(QStringLiteral("M1"), 10, 25000);
         stock(QStringLiteral("M2"), 4, 50);
     }
-    void close() { db().exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-11-30')")); }
+    void close() { LedgerRows(db()).close(QStringLiteral("2026-11-30")); }
     FormLLDTX* open(const char* entry, const char* window)
     {
         return openThrough<FormLLDTX>(QString::fromLatin1(entry), QString::fromLatin1(window));

@@ -66,8 +66,9 @@ TEST_F(UnitReturnBookTest, NumbersRunOverTheWholeTableAndTheFirstStandsTwoBlanks
             db().exec(QStringLiteral("DELETE FROM TKD"));
         else if (c.stored)
             for (const QString& n : QString::fromLatin1(c.stored).split(u';'))
-                db().exec(QStringLiteral("INSERT INTO TKD (XTBH, THDJH, ZL) VALUES ((SELECT coalesce(max(XTBH), 0) + 1 FROM TKD), ?, '2')"),
-                          {n});
+                LedgerRows(db()).unitReturn(
+                    {.systemNumber = db().scalar(QStringLiteral("SELECT coalesce(max(XTBH), 0) + 1 FROM TKD")).toLongLong(),
+                     .kind = "2", .voucherNumber = n});
         const auto number = book().proposeVoucherNumber();
         ASSERT_TRUE(number.done()) << number.message.toStdString();
         EXPECT_EQ(number.detail, QString::fromLatin1(c.expected)) << c.expected;

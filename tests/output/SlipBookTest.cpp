@@ -1,6 +1,7 @@
 #include "output/SlipBook.h"
 #include "output/SlipPrinting.h"
 #include "support/Fixtures.h"
+#include "support/LedgerRows.h"
 
 #include "common/Database.h"
 
@@ -57,18 +58,17 @@ protected:
     }
     Database& db() { return session->DbConnection; }
     SlipBook book() { return SlipBook(*session); }
+    LedgerRows ledger() { return LedgerRows(db()); }
     void receiptLine(qint64 xtbh, const QString& code, double price, double qty, double amount,
                      const QString& remark = QString())
     {
-        db().exec(QStringLiteral("INSERT INTO RKD (XTBH, YSDJH, GYSBH, CZRQ, ZL, CLBH, SJDJ, SJSL, SJJE, YFJE, CZZM) "
-                                 "VALUES (?, 'R-1', 'G01', '2026-12-10', '采购入库', ?, ?, ?, ?, 0, ?)"),
-                  {xtbh, code, price, qty, amount, remark});
+        ledger().receipt({.material = code, .qty = qty, .amount = amount, .price = price, .date = "2026-12-10",
+                          .systemNumber = xtbh, .supplier = "G01", .voucherNumber = "R-1", .remark = remark});
     }
     qint64 issueLine(qint64 xtbh, const QString& code, double qty)
     {
-        return db().insert(QStringLiteral("INSERT INTO LLD (XTBH, YSDJH, LLDWBH, CZRQ, SGBW, DH, CLBH, SJDJ, SJSL, SJJE, ZL, BZ) "
-                                          "VALUES (?, 'L-1', 'D01', '2026-12-11', '基础', '3#', ?, 0, ?, 0, '1', 'O''Neil')"),
-                           {xtbh, code, qty});
+        return ledger().issue({.material = code, .qty = qty, .date = "2026-12-11", .systemNumber = xtbh, .unit = "D01",
+                               .voucherNumber = "L-1", .remark = "O'Neil", .part = "基础", .building = "3#"});
     }
 };
 
@@ -144,15 +144,16 @@ TEST_F(SlipBookTest, FifoIssueLinesPrintAtTheLayersTheyDrew)
 {
     useSet(CostingFifo);
     addMaterials();
-    const qint64 r1 = db().insert(QStringLiteral("INSERT INTO RKD (XTBH, CLBH, SJDJ, SJSL, SJJE) VALUES (1, 'A01', 2.5, 6, 15)"));
-    const qint64 r2 = db().insert(QStringLiteral("INSERT INTO RKD (XTBH, CLBH, SJDJ, SJSL, SJJE) VALUES (2, 'A01', 3, 9, 27)"));
-    const qint64 z = db().insert(QStringLiteral("INSERT INTO ZWCSH (CLBH, KCDJ, KCSL, KCJE) VALUES ('A02', 2, 10, 20)"));
+    const qint64 r1 = ledger().receipt({.material = "A01", .qty = 6, .amount = 15, .systemNumber = 1});
+    const qint64 r2 = ledger().receipt({.material = "A01", .qty = 9, .amount = 27, .systemNumber = 2});
+    const qint64 z = ledger().opening("A02", 10, 20);
     const qint64 l1 = issueLine(kBig, QStringLiteral("A01"), 10);
     const qint64 l2 = issueLine(kBig, QStringLiteral("A02"), 6);
     issueLine(kBig, QStringLiteral("A03"), 5); // not posted: drew nothing
-    db().exec(QStringLiteral("INSERT INTO XJXCSJB (CLBH, RKID, CSHID, CKID, CKSL) VALUES "
-                             "('A01', ?, NULL, ?, 6), ('A01', ?, NULL, ?, 4), ('A02', NULL, ?, ?, 3), ('A02', NULL, ?, ?, 3)"),
-              {r1, l1, r2, l1, z, l2, z, l2});
+    ledger().take({.material = "A01", .issueLine = l1, .receiptLine = r1, .qty = 6});
+    ledger().take({.material = "A01", .issueLine = l1, .receiptLine = r2, .qty = 4});
+    ledger().take({.material = "A02", .issueLine = l2, .openingRow = z, .qty = 3});
+    ledger().take({.material = "A02", .issueLine = l2, .openingRow = z, .qty = 3});
     ASSERT_TRUE(book().fillVoucherSlip(kBig, QStringLiteral("领料出库"), 2).done());
     const auto rows = book().rows(SlipTable::Issue);
     ASSERT_TRUE(rows.done());
@@ -185,9 +186,8 @@ TEST_F(SlipBookTest, ReturnsFillTheReceiptTableAlone)
 {
     db().exec(QStringLiteral("INSERT INTO DY1_TEMP (YS) VALUES (9)"));
     // To a supplier: a planned-price material at its plan, a number that is empty text stays so.
-    db().exec(QStringLiteral("INSERT INTO THD (XTBH, THDJH, GYSBH, CZRQ, ZL, CLBH, THSL, THJE, THDJ) VALUES "
-                             "(?, '', 'G01', '2026-12-12', '甲供退货', 'B01', 2, 500, 250)"),
-              {kBig});
+    ledger().supplierReturn({.material = "B01", .qty = 2, .amount = 500, .date = "2026-12-12", .systemNumber = kBig,
+                             .kind = "甲供退货", .supplier = "G01", .voucherNumber = QStringLiteral("")});
     ASSERT_TRUE(book().fillReturnSlip(kBig, QStringLiteral("甲方退货"), 1).done());
     auto rows = book().rows(SlipTable::Receipt);
     ASSERT_TRUE(rows.done());
@@ -202,9 +202,8 @@ TEST_F(SlipBookTest, ReturnsFillTheReceiptTableAlone)
     // own price (no plan), a missing return number left empty.
     const qint64 issue = issueLine(77, QStringLiteral("B01"), 10);
     for (int i = 0; i < 2; ++i)
-        db().exec(QStringLiteral("INSERT INTO TKD (XTBH, THDJH, LLDWBH, CZRQ, CLBH, THDJ, THSL, THJE, LLID, ZL) "
-                                 "VALUES (?, NULL, 'D01', '2026-12-13', 'B01', 280, 1, 280, ?, '2')"),
-                  {kBig, issue});
+        ledger().unitReturn({.material = "B01", .qty = 1, .amount = 280, .date = "2026-12-13", .systemNumber = kBig,
+                             .kind = "2", .unit = "D01", .issueLine = issue}); // no return number
     ASSERT_TRUE(book().fillReturnSlip(kBig, QStringLiteral("领料退货"), 2).done());
     rows = book().rows(SlipTable::Receipt);
     ASSERT_TRUE(rows.done());

@@ -1,6 +1,7 @@
 #include "output/SlipPrinting.h"
 #include "platform/SlipPrinter.h"
 #include "support/Fixtures.h"
+#include "support/LedgerRows.h"
 
 #include "common/Database.h"
 
@@ -113,8 +114,9 @@ TEST_F(SlipPrinterTest, AnIssueSlipDrawsItsHeadingLinesTotalAndSignatures)
     session->VoucherCaptions = {QStringLiteral("主管"), QStringLiteral("主 管"), QStringLiteral("会计"),
                                 QStringLiteral("会 计"), QStringLiteral("验收"), QStringLiteral("领料人")};
     for (int i = 0; i < 2; ++i)
-        db().exec(QStringLiteral("INSERT INTO LLD (XTBH, YSDJH, LLDWBH, CZRQ, SGBW, DH, CLBH, SJDJ, SJSL, SJJE, ZL, BZ) "
-                                 "VALUES (12, 'L-7', 'D01', '2026-12-11', '基础', '3#', 'A01', 2.5, 4, 10.125, '1', '')"));
+        LedgerRows(db()).issue({.material = "A01", .qty = 4, .amount = 10.125, .price = 2.5, .date = "2026-12-11",
+                                .systemNumber = 12, .unit = "D01", .voucherNumber = "L-7", .remark = QStringLiteral(""),
+                                .part = "基础", .building = "3#"});
     const auto slip = voucherSlip(*session, 12, QStringLiteral("领料出库"), 2,
                                   {QStringLiteral("张三"), QStringLiteral("王五"), QStringLiteral("李四")});
     ASSERT_TRUE(slip.done()) << slip.message.toStdString();
@@ -133,11 +135,11 @@ TEST_F(SlipPrinterTest, AReceiptSlipPrintsAPageForEachPageWithRows)
 {
     // Five lines of one category and two of another: page numbers 0 and 2, two pages.
     for (int i = 0; i < 5; ++i)
-        db().exec(QStringLiteral("INSERT INTO RKD (XTBH, YSDJH, GYSBH, CZRQ, CLBH, SJDJ, SJSL, SJJE) "
-                                 "VALUES (3, 'R-3', 'G01', '2026-12-10', 'A01', 1, 1, 1)"));
+        LedgerRows(db()).receipt({.material = "A01", .qty = 1, .amount = 1, .date = "2026-12-10", .systemNumber = 3,
+                                  .supplier = "G01", .voucherNumber = "R-3"});
     for (int i = 0; i < 2; ++i)
-        db().exec(QStringLiteral("INSERT INTO RKD (XTBH, YSDJH, GYSBH, CZRQ, CLBH, SJDJ, SJSL, SJJE) "
-                                 "VALUES (3, 'R-3', 'G01', '2026-12-10', 'B02', 3, 1, 3)"));
+        LedgerRows(db()).receipt({.material = "B02", .qty = 1, .amount = 3, .date = "2026-12-10", .systemNumber = 3,
+                                  .supplier = "G01", .voucherNumber = "R-3"});
     const auto slip = voucherSlip(*session, 3, QStringLiteral("采购入库"), 1, {});
     ASSERT_TRUE(slip.done());
     const auto pages = drawn(slip.detail);

@@ -10,6 +10,7 @@
 #include "returns/Register.h"
 #include "returns/ReturnWindow.h"
 #include "search/Register.h"
+#include "support/LedgerRows.h"
 #include "support/MainWindowFixture.h"
 
 #include <QFile>
@@ -35,7 +36,7 @@ protected:
     {
         SignedOnMainWindowTest::SetUp();
         // The entry windows open once a month-end close exists.
-        db().exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-11-30')"));
+        LedgerRows(db()).close(QStringLiteral("2026-11-30"));
     }
     Database& db() { return session->DbConnection; }
 };
@@ -103,8 +104,8 @@ TEST_F(SlipWindowTest, AStoredReceiptPrintsFromItsWindowIntoAPdf)
     db().exec(QStringLiteral("INSERT INTO CLJBXXB (CLBH, SJBH, CLMC, CLGG, JZDW, JJFS) VALUES "
                              "('A', '', '钢材', '', '', 0), ('A01', 'A', '螺纹钢', 'Φ12', '吨', 0)"));
     for (int i = 0; i < 7; ++i)
-        db().exec(QStringLiteral("INSERT INTO RKD (XTBH, YSDJH, GYSBH, CZRQ, ZL, CLBH, SJDJ, SJSL, SJJE, YFJE) "
-                                 "VALUES (8, 'R-8', 'G01', '2026-12-10', '采购入库', 'A01', 2, 1, 2, 0)"));
+        LedgerRows(db()).receipt({.material = "A01", .qty = 1, .amount = 2, .date = "2026-12-10", .systemNumber = 8,
+                                  .supplier = "G01", .voucherNumber = "R-8"});
     ASSERT_TRUE(shell->openVoucherForBrowse(QStringLiteral("采购入库"), 8, true));
     auto* w = qobject_cast<ReceiptVoucherWindow*>(main->windows().find(QStringLiteral("FrmCgrkd")));
     ASSERT_NE(w, nullptr);

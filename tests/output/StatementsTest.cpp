@@ -1,5 +1,6 @@
 #include "output/ReportKinds.h"
 #include "support/Fixtures.h"
+#include "support/LedgerRows.h"
 
 using namespace morvane;
 using namespace morvane::test;
@@ -41,8 +42,8 @@ protected:
 
 TEST_F(StatementsTest, OpeningBalancesCarrySubtotalsTotalsAndTheGrandTotal)
 {
-    db().exec(QStringLiteral("INSERT INTO ZWCSH (CLBH, KCDJ, KCSL, KCJE) VALUES ('1001001', 2, 10, 20), "
-                             "('1001002', 3, 5, 15)"));
+    LedgerRows(db()).opening("1001001", 10, 20);
+    LedgerRows(db()).opening("1001002", 5, 15);
     const auto r = rows(4);
     ASSERT_EQ(r.size(), 5u);
     EXPECT_EQ(column(r, 0), (QStringList{"全部材料 总计", "钢材 合计", "钢筋 小计", "螺纹钢", "圆钢"}));

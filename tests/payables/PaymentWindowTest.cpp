@@ -5,6 +5,7 @@
 #include "platform/WindowRegistry.h"
 #include "registers/Register.h"
 #include "shell/FrmDHT.h"
+#include "support/LedgerRows.h"
 #include "support/MainWindowFixture.h"
 
 #include <QComboBox>
@@ -44,8 +45,7 @@ protected:
         SignedOnMainWindowTest::SetUp();
         seedRentalRegisters(db());
         // 一号租赁 (code 1) is owed 1000 on a posted purchase, 400 of it paid on the receipt.
-        db().exec(QStringLiteral("INSERT INTO RKD (GYSBH, ZL, SJJE, YFJE, JZBZ, CZBZ, CZRQ) "
-                                 "VALUES ('1', '采购入库', 1000, 400, 1, 0, '2026-11-02')"));
+        LedgerRows(db()).receipt({.amount = 1000, .date = "2026-11-02", .supplier = "1", .paid = 400, .posted = true});
     }
     Database& db() { return session->DbConnection; }
     qint64 count(const QString& sql, const QVariantList& values = {}) { return db().scalar(sql, values).toLongLong(); }

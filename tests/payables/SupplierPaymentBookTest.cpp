@@ -1,5 +1,6 @@
 #include "payables/SupplierPaymentBook.h"
 #include "support/Fixtures.h"
+#include "support/LedgerRows.h"
 
 #include "common/Database.h"
 
@@ -19,13 +20,14 @@ protected:
     qint64 count(const QString& sql, const QVariantList& values = {}) { return db().scalar(sql, values).toLongLong(); }
     void receipt(const char* supplier, const char* kind, double amount, int posted, int reversed, double paid = 0)
     {
-        db().exec(QStringLiteral("INSERT INTO RKD (GYSBH, ZL, SJJE, YFJE, JZBZ, CZBZ, CZRQ) VALUES (?, ?, ?, ?, ?, ?, '2026-11-02')"),
-                  {QString::fromUtf8(supplier), QString::fromUtf8(kind), amount, paid, posted, reversed});
+        LedgerRows(db()).receipt({.amount = amount, .date = "2026-11-02", .kind = QString::fromUtf8(kind),
+                                  .supplier = QString::fromUtf8(supplier), .paid = paid, .posted = posted != 0,
+                                  .reversed = reversed != 0});
     }
     void returned(const char* supplier, const char* kind, double amount, int posted)
     {
-        db().exec(QStringLiteral("INSERT INTO THD (GYSBH, ZL, THJE, JZBZ, CZRQ) VALUES (?, ?, ?, ?, '2026-11-03')"),
-                  {QString::fromUtf8(supplier), QString::fromUtf8(kind), amount, posted});
+        LedgerRows(db()).supplierReturn({.amount = amount, .date = "2026-11-03", .kind = QString::fromUtf8(kind),
+                                         .supplier = QString::fromUtf8(supplier), .posted = posted != 0});
     }
     PaymentInput input(const char* supplier, const QString& amount, const QString& cheque = {}, const QString& memo = {},
                        QDate date = kToday)

@@ -20,7 +20,7 @@ protected:
     {
         InventoryTest::SetUp();
         materials();
-        db().exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-11-30')"));
+        rows().close(QStringLiteral("2026-11-30"));
     }
     void materials()
     {
@@ -32,9 +32,9 @@ protected:
     qint64 postedReceipt(qint64 xtbh, const QString& code, double qty, double price, double paid = 0,
                          const QString& kind = QStringLiteral("采购入库"))
     {
-        return db().insert(QStringLiteral("INSERT INTO RKD (XTBH, YSDJH, GYSBH, CZRQ, FPBH, ZPH, ZL, CLBH, SJDJ, SJSL, SJJE, "
-                                          "YFJE, CZZM, JZBZ) VALUES (?, 'V', 'G01', '2026-12-05', 'FP', 'ZP', ?, ?, ?, ?, ?, ?, 'ZM', 1)"),
-                           {xtbh, kind, code, price, qty, qty * price, paid});
+        return rows().receipt({.material = code, .qty = qty, .amount = qty * price, .price = price, .date = "2026-12-05",
+                               .systemNumber = xtbh, .kind = kind, .supplier = "G01", .voucherNumber = "V", .paid = paid,
+                               .remark = "ZM", .posted = true, .invoice = "FP", .cheque = "ZP"});
     }
     Row counter(const QString& where)
     {
@@ -80,9 +80,9 @@ TEST_F(CorrectionBookTest, ReceiptReversalsShareTheCounterVoucherAndRefuseWhatTh
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(DISTINCT XTBH) FROM RKD WHERE YSDJH = '57冲帐'")).toInt(), 1);
 
     const qint64 returned = postedReceipt(58, kA, 2, 5);
-    db().exec(QStringLiteral("INSERT INTO THD (XTBH, RKID, CLBH, THSL) VALUES (1, ?, 'A1', 1)"), {returned});
+    rows().supplierReturn({.material = kA, .qty = 1, .receiptLine = returned});
     const qint64 drawn = postedReceipt(59, kA, 2, 5);
-    db().exec(QStringLiteral("INSERT INTO XJXCSJB (CLBH, RKID, CKID, CKSL) VALUES ('A1', ?, 9, 1)"), {drawn});
+    rows().take({.material = kA, .issueLine = 9, .receiptLine = drawn, .qty = 1});
     const qint64 fresh = postedReceipt(60, kA, 2, 5);
     const std::pair<qint64, std::pair<QDate, QString>> refusals[] = {
         {returned, {kReversal, CorrectionBook::returnedMessage()}},
@@ -139,14 +139,13 @@ TEST_F(CorrectionBookTest, AnIssueReversalGivesBackStockAndUnderFifoItsLayersExa
     for (CostingMethod method : {CostingMovingAverage, CostingFifo}) {
         useSet(method);
         materials();
-        db().exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-11-30')"));
+        rows().close(QStringLiteral("2026-11-30"));
         db().exec(QStringLiteral("INSERT INTO LLDW (BH, MC) VALUES ('U1', '一工区')"));
         opening(kA, 10, 100);                         // 10 at 10
         receipt(kA, 10, 123.4, true, "2026-12-02", 5); // 10 at 12.34
         stock(kA, 20, 223.4);
-        const qint64 out = db().insert(QStringLiteral("INSERT INTO LLD (XTBH, CLBH, CZRQ, SJDJ, SJSL, SJJE, ZL, LLDWBH) "
-                                                      "VALUES (3, ?, '2026-12-08', 11, 14, 154, '1', 'U1')"),
-                                       {kA});
+        const qint64 out = rows().issue(
+            {.material = kA, .qty = 14, .amount = 154, .price = 11, .date = "2026-12-08", .systemNumber = 3, .unit = "U1"});
         ASSERT_TRUE(PostingBook(*session).postIssues({3}).done());
         const auto before = kc(kA);
         ASSERT_TRUE(book().reverseIssueLine(out, kReversal).done()) << int(method);
@@ -181,11 +180,11 @@ TEST_F(CorrectionBookTest, IssueReversalRefusals)
 {
     useSet(CostingFifo);
     materials();
-    const qint64 noLayers = db().insert(QStringLiteral("INSERT INTO LLD (XTBH, CLBH, SJSL, SJJE, ZL, JZBZ) VALUES (1, 'A1', 1, 1, '1', 1)"));
+    const qint64 noLayers = rows().issue({.material = kA, .qty = 1, .amount = 1, .posted = true});
     EXPECT_EQ(book().reverseIssueLine(noLayers, kReversal).message, CorrectionBook::dateMessage()); // no close at all
-    db().exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-11-30')"));
+    rows().close(QStringLiteral("2026-11-30"));
     EXPECT_EQ(book().reverseIssueLine(noLayers, kReversal).message, CorrectionBook::noLayersMessage());
-    db().exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (2, '2026-12-14')")); // closed today
+    rows().close(QStringLiteral("2026-12-14")); // closed today
     EXPECT_EQ(book().reverseIssueLine(noLayers, QDate(2026, 12, 15)).message, CorrectionBook::systemDateMessage());
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM LLD")).toInt(), 1);
 }
@@ -200,12 +199,12 @@ TEST_F(CorrectionBookTest, TheDateChecksMadeBeforeTheQuestion)
     EXPECT_EQ(answer(book().checkReversalDate(QDate(2026, 12, 1), true)), date); // issues need a close
     EXPECT_EQ(answer(book().checkSystemDate()), pass);
 
-    db().exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-11-30')"));
+    rows().close(QStringLiteral("2026-11-30"));
     for (bool closeRequired : {false, true}) {
         EXPECT_EQ(answer(book().checkReversalDate(QDate(2026, 11, 30), closeRequired)), date) << closeRequired;
         EXPECT_EQ(answer(book().checkReversalDate(QDate(2026, 12, 1), closeRequired)), pass) << closeRequired;
     }
     EXPECT_EQ(answer(book().checkSystemDate()), pass);
-    db().exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (2, '2026-12-14')")); // closed today
+    rows().close(QStringLiteral("2026-12-14")); // closed today
     EXPECT_EQ(answer(book().checkSystemDate()), CorrectionBook::systemDateMessage());
 }

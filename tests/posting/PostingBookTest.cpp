@@ -23,25 +23,21 @@ protected:
     PostingBook book() { return PostingBook(*session); }
     qint64 receiptLine(qint64 xtbh, const QString& code, double qty, double amount, qint64 ckid = 0)
     {
-        return db().insert(QStringLiteral("INSERT INTO RKD (XTBH, CLBH, CZRQ, SJDJ, SJSL, SJJE, ZL, CKID) "
-                                          "VALUES (?, ?, '2026-12-05', ?, ?, ?, '采购入库', ?)"),
-                           {xtbh, code, qty != 0 ? amount / qty : 0, qty, amount, ckid});
+        return rows().receipt({.material = code, .qty = qty, .amount = amount, .date = "2026-12-05", .systemNumber = xtbh,
+                               .pairedIssue = ckid != 0 ? std::optional<qint64>(ckid) : std::nullopt});
     }
     qint64 returnLine(qint64 xtbh, const QString& code, double qty, double amount, const QString& kind = "采购退货")
     {
-        return db().insert(QStringLiteral("INSERT INTO THD (XTBH, CLBH, CZRQ, THSL, THJE, ZL) VALUES (?, ?, '2026-12-06', ?, ?, ?)"),
-                           {xtbh, code, qty, amount, kind});
+        return rows().supplierReturn(
+            {.material = code, .qty = qty, .amount = amount, .date = "2026-12-06", .systemNumber = xtbh, .kind = kind});
     }
     qint64 issue(qint64 xtbh, const QString& code, double qty, double amount = 0)
     {
-        return db().insert(QStringLiteral("INSERT INTO LLD (XTBH, CLBH, CZRQ, SJSL, SJJE, ZL) VALUES (?, ?, '2026-12-07', ?, ?, '1')"),
-                           {xtbh, code, qty, amount});
+        return rows().issue({.material = code, .qty = qty, .amount = amount, .date = "2026-12-07", .systemNumber = xtbh});
     }
     qint64 unitReturn(qint64 xtbh, const QString& code, double qty, double amount)
     {
-        return db().insert(QStringLiteral("INSERT INTO TKD (XTBH, CLBH, CZRQ, THDJ, THSL, THJE, ZL) "
-                                          "VALUES (?, ?, '2026-12-08', ?, ?, ?, '1')"),
-                           {xtbh, code, amount / qty, qty, amount});
+        return rows().unitReturn({.material = code, .qty = qty, .amount = amount, .date = "2026-12-08", .systemNumber = xtbh});
     }
     qint64 posted(const QString& table) { return db().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE JZBZ <> 0").arg(table)).toLongLong(); }
 };
@@ -175,7 +171,7 @@ TEST_F(PostingBookTest, DeletingALineTakesOnlyUnpostedOnesAndRepairsTheFlags)
     const qint64 settled = receiptLine(5, kA, 2, 2);
     db().exec(QStringLiteral("UPDATE RKD SET CZBZ = 1 WHERE ID IN (?, ?, ?)"), {orphan, kept, settled});
     db().exec(QStringLiteral("UPDATE RKD SET ZJBZ = 1 WHERE ID = ?"), {settled});
-    db().exec(QStringLiteral("INSERT INTO RKD (XTBH, YSDJH, CLBH, SJSL, CZBZ, JZBZ) VALUES (9, '4冲帐', 'A1', -2, 1, 1)"));
+    rows().receipt({.material = kA, .qty = -2, .systemNumber = 9, .voucherNumber = "4冲帐", .posted = true, .reversed = true});
 
     EXPECT_EQ(book().deleteReceiptLine(posted).message, PostingBook::postedLineMessage());
     ASSERT_TRUE(book().deleteReceiptLine(open).done());

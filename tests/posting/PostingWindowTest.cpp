@@ -35,27 +35,26 @@ protected:
     }
     qint64 receiptLine(qint64 xtbh, const QString& code, double qty, double amount, const QString& kind = "采购入库")
     {
-        return db().insert(QStringLiteral("INSERT INTO RKD (XTBH, YSDJH, GYSBH, CZRQ, FPBH, CLBH, SJDJ, SJSL, SJJE, ZL) "
-                                          "VALUES (?, ?, 'G01', '2026-12-05', 'F9', ?, ?, ?, ?, ?)"),
-                           {xtbh, QStringLiteral("R-%1").arg(xtbh), code, amount / qty, qty, amount, kind});
+        return LedgerRows(db()).receipt({.material = code, .qty = qty, .amount = amount, .date = "2026-12-05",
+                                         .systemNumber = xtbh, .kind = kind, .supplier = "G01",
+                                         .voucherNumber = QStringLiteral("R-%1").arg(xtbh), .invoice = "F9"});
     }
     qint64 returnLine(qint64 xtbh, qint64 receipt, double qty, double amount, const QString& kind = "采购退货")
     {
-        return db().insert(QStringLiteral("INSERT INTO THD (XTBH, THDJH, GYSBH, CZRQ, CLBH, THSL, THJE, RKID, ZL) "
-                                          "VALUES (?, ?, 'G01', '2026-12-06', 'A1', ?, ?, ?, ?)"),
-                           {xtbh, QStringLiteral("T-%1").arg(xtbh), qty, amount, receipt, kind});
+        return LedgerRows(db()).supplierReturn({.material = kA, .qty = qty, .amount = amount, .date = "2026-12-06",
+                                                .systemNumber = xtbh, .kind = kind, .supplier = "G01",
+                                                .voucherNumber = QStringLiteral("T-%1").arg(xtbh), .receiptLine = receipt});
     }
     qint64 issue(qint64 xtbh, double qty, double amount, const QString& kind = "1")
     {
-        return db().insert(QStringLiteral("INSERT INTO LLD (XTBH, YSDJH, LLDWBH, CZRQ, CLBH, SJDJ, SJSL, SJJE, ZL) "
-                                          "VALUES (?, ?, 'U01', '2026-12-07', 'A1', ?, ?, ?, ?)"),
-                           {xtbh, QStringLiteral("L-%1").arg(xtbh), amount / qty, qty, amount, kind});
+        return LedgerRows(db()).issue({.material = kA, .qty = qty, .amount = amount, .date = "2026-12-07",
+                                       .systemNumber = xtbh, .kind = kind, .unit = "U01",
+                                       .voucherNumber = QStringLiteral("L-%1").arg(xtbh)});
     }
     qint64 unitReturn(qint64 xtbh, double qty, double amount, const QString& kind)
     {
-        return db().insert(QStringLiteral("INSERT INTO TKD (XTBH, YSBH, LLDWBH, CZRQ, CLBH, THDJ, THSL, THJE, ZL) "
-                                          "VALUES (?, '1', 'U01', '2026-12-08', 'A1', ?, ?, ?, ?)"),
-                           {xtbh, amount / qty, qty, amount, kind});
+        return LedgerRows(db()).unitReturn({.material = kA, .qty = qty, .amount = amount, .date = "2026-12-08",
+                                            .systemNumber = xtbh, .kind = kind, .unit = "U01", .issueNumber = "1"});
     }
     qint64 rows(const QString& table, const QString& where)
     {

@@ -41,21 +41,22 @@ protected:
         material(kP, QStringLiteral("水泥"), true, 11.5);
         db().exec(QStringLiteral("INSERT INTO GYS (BH, MC) VALUES ('G01', '东方建材')"));
         db().exec(QStringLiteral("INSERT INTO LLDW (BH, MC) VALUES ('U01', '一工区')"));
-        db().exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-11-30')"));
+        LedgerRows(db()).close(QStringLiteral("2026-11-30"));
     }
     qint64 postedReceipt(qint64 xtbh, const QString& code, double qty, double price, double paid = 0,
                          const QVariant& directVoucher = {})
     {
-        return db().insert(QStringLiteral("INSERT INTO RKD (XTBH, YSDJH, GYSBH, CZRQ, FPBH, ZPH, ZL, CLBH, SJDJ, SJSL, SJJE, "
-                                          "YFJE, JZBZ, CKID) VALUES (?, ?, 'G01', '2026-12-05', 'F9', 'Z9', '采购入库', ?, ?, "
-                                          "?, ?, ?, 1, ?)"),
-                           {xtbh, QStringLiteral("R-%1").arg(xtbh), code, price, qty, qty * price, paid, directVoucher});
+        return LedgerRows(db()).receipt(
+            {.material = code, .qty = qty, .amount = qty * price, .price = price, .date = "2026-12-05", .systemNumber = xtbh,
+             .supplier = "G01", .voucherNumber = QStringLiteral("R-%1").arg(xtbh), .paid = paid, .posted = true,
+             .pairedIssue = directVoucher.isNull() ? std::nullopt : std::optional<qint64>(directVoucher.toLongLong()),
+             .invoice = "F9", .cheque = "Z9"});
     }
     qint64 postedIssue(qint64 xtbh, double qty, double amount, const QString& kind = "1", const QString& date = "2026-12-07")
     {
-        return db().insert(QStringLiteral("INSERT INTO LLD (XTBH, YSDJH, LLDWBH, CZRQ, CLBH, SJDJ, SJSL, SJJE, ZL, JZBZ) "
-                                          "VALUES (?, ?, 'U01', ?, 'A1', ?, ?, ?, ?, 1)"),
-                           {xtbh, QStringLiteral("L-%1").arg(xtbh), date, amount / qty, qty, amount, kind});
+        return LedgerRows(db()).issue({.material = kA, .qty = qty, .amount = amount, .date = date,
+                                       .systemNumber = xtbh, .kind = kind, .unit = "U01",
+                                       .voucherNumber = QStringLiteral("L-%1").arg(xtbh), .posted = true});
     }
     std::vector<Row> counterLines(const QString& table, const QString& marker)
     {

@@ -2,6 +2,7 @@
 #include "common/Database.h"
 #include "results/ResultRow.h"
 #include "support/Fixtures.h"
+#include "support/LedgerRows.h"
 
 #include <QStringList>
 
@@ -13,6 +14,14 @@ template <class Base> class QueryRows : public Base {
 protected:
     using Base::Base;
     Database& db() { return this->session->DbConnection; }
+    LedgerRows rows() { return LedgerRows(db()); }
+    // Some cases leave an amount empty on purpose (the queries show such a line blank, not 0),
+    // a shape the program's own writers never leave.
+    void blankIfNull(const QString& table, const QString& column, const QVariant& given, qint64 id)
+    {
+        if (given.isNull())
+            db().exec(QStringLiteral("UPDATE %1 SET %2 = NULL WHERE ID = ?").arg(table, column), {id});
+    }
 
     void category(const QString& code, const QString& parent, const QString& name)
     {
@@ -35,8 +44,9 @@ protected:
     }
     qint64 opening(const QString& code, double price, double qty, QVariant amount)
     {
-        return db().insert(QStringLiteral("INSERT INTO ZWCSH (CLBH, KCDJ, KCSL, KCJE) VALUES (?, ?, ?, ?)"),
-                           {code, price, qty, amount});
+        const qint64 id = rows().opening(code, qty, amount.toDouble(), price);
+        blankIfNull(QStringLiteral("ZWCSH"), QStringLiteral("KCJE"), amount, id);
+        return id;
     }
     // A voucher line: kind (ZL), material, date, voucher number, supplier or unit code,
     // quantity, price, amount, paid amount, posted.
@@ -61,36 +71,47 @@ protected:
     };
     qint64 receipt(const Line& l, QVariant ckid = {})
     {
-        return db().insert(QStringLiteral("INSERT INTO RKD (XTBH, YSDJH, GYSBH, CZRQ, ZL, CLBH, SJDJ, SJSL, SJJE, YFJE, "
-                                          "JZBZ, CKID) VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                           {l.number, l.party, l.date, l.kind, l.code, l.price, l.qty, l.amount, l.paid, l.posted ? 1 : 0,
-                            ckid});
+        const qint64 id = rows().receipt({.material = l.code, .qty = l.qty, .amount = l.amount.toDouble(),
+                                          .price = l.price, .date = l.date, .kind = l.kind, .supplier = l.party,
+                                          .voucherNumber = l.number, .paid = l.paid.toDouble(), .posted = l.posted,
+                                          .pairedIssue = ckid.isNull() ? std::nullopt
+                                                                       : std::optional<qint64>(ckid.toLongLong())});
+        blankIfNull(QStringLiteral("RKD"), QStringLiteral("SJJE"), l.amount, id);
+        blankIfNull(QStringLiteral("RKD"), QStringLiteral("YFJE"), l.paid, id);
+        return id;
     }
     qint64 supplierReturn(const Line& l)
     {
-        return db().insert(QStringLiteral("INSERT INTO THD (XTBH, THDJH, GYSBH, CZRQ, ZL, CLBH, THDJ, THSL, THJE, JZBZ) "
-                                          "VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                           {l.number, l.party, l.date, l.kind, l.code, l.price, l.qty, l.amount, l.posted ? 1 : 0});
+        const qint64 id = rows().supplierReturn({.material = l.code, .qty = l.qty, .amount = l.amount.toDouble(),
+                                                 .price = l.price, .date = l.date, .kind = l.kind, .supplier = l.party,
+                                                 .voucherNumber = l.number, .posted = l.posted});
+        blankIfNull(QStringLiteral("THD"), QStringLiteral("THJE"), l.amount, id);
+        return id;
     }
     qint64 issue(const Line& l, const QString& part = {}, const QString& building = {})
     {
-        return db().insert(QStringLiteral("INSERT INTO LLD (XTBH, YSDJH, LLDWBH, CZRQ, SGBW, DH, CLBH, SJDJ, SJSL, SJJE, "
-                                          "ZL, JZBZ) VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                           {l.number, l.party, l.date, part, building, l.code, l.price, l.qty, l.amount, l.kind,
-                            l.posted ? 1 : 0});
+        const qint64 id = rows().issue({.material = l.code, .qty = l.qty, .amount = l.amount.toDouble(),
+                                        .price = l.price, .date = l.date, .kind = l.kind, .unit = l.party,
+                                        .voucherNumber = l.number, .posted = l.posted, .part = part,
+                                        .building = building});
+        blankIfNull(QStringLiteral("LLD"), QStringLiteral("SJJE"), l.amount, id);
+        return id;
     }
     qint64 unitReturn(const Line& l)
     {
-        return db().insert(QStringLiteral("INSERT INTO TKD (XTBH, THDJH, LLDWBH, CZRQ, CLBH, THDJ, THSL, THJE, ZL, JZBZ) "
-                                          "VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                           {l.number, l.party, l.date, l.code, l.price, l.qty, l.amount, l.kind, l.posted ? 1 : 0});
+        const qint64 id = rows().unitReturn({.material = l.code, .qty = l.qty, .amount = l.amount.toDouble(),
+                                             .price = l.price, .date = l.date, .kind = l.kind, .unit = l.party,
+                                             .voucherNumber = l.number, .posted = l.posted});
+        blankIfNull(QStringLiteral("TKD"), QStringLiteral("THJE"), l.amount, id);
+        return id;
     }
     // A take of an issue line from a receipt layer (receiptLayer) or an opening layer.
     qint64 take(qint64 issueLine, const QString& code, bool receiptLayer, qint64 layer, double qty, QVariant value = {})
     {
-        return db().insert(QStringLiteral("INSERT INTO XJXCSJB (CLBH, RKID, CSHID, CKID, CKSL, CKJE) VALUES (?, ?, ?, ?, ?, ?)"),
-                           {code, receiptLayer ? QVariant(layer) : QVariant(), receiptLayer ? QVariant() : QVariant(layer),
-                            issueLine, qty, value});
+        return rows().take({.material = code, .issueLine = issueLine,
+                            .receiptLine = receiptLayer ? std::optional<qint64>(layer) : std::nullopt,
+                            .openingRow = receiptLayer ? std::nullopt : std::optional<qint64>(layer), .qty = qty,
+                            .value = value.isNull() ? std::nullopt : std::optional<double>(value.toDouble())});
     }
     void count(const QString& code, const QString& date, double qty, double amount)
     {

@@ -31,7 +31,7 @@ protected:
     {
         QueryRows<SignedOnMainWindowTest>::SetUp();
         seedBook();
-        db().exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-11-30')"));
+        rows().close(QStringLiteral("2026-11-30"));
         receipt({"采购入库", "0101001", "2026-12-05", "RK-001", "G1", 10, 5, 50, 20});
         receipt({"调拨入库", "0101001", "2026-12-06", "DB-001", "G2", 4, 6, 24, 0});
     }

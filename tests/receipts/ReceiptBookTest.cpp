@@ -1,5 +1,6 @@
 #include "receipts/ReceiptBook.h"
 #include "support/Fixtures.h"
+#include "support/LedgerRows.h"
 
 #include "common/Database.h"
 
@@ -39,7 +40,7 @@ protected:
     void SetUp() override
     {
         AccountSetTest::SetUp();
-        db().exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-11-30')"));
+        LedgerRows(db()).close(QStringLiteral("2026-11-30"));
         db().exec(QStringLiteral("INSERT INTO GYS (BH, MC) VALUES ('G01', '东方建材')"));
         for (const auto& [code, factor] : std::vector<std::pair<QString, QVariant>>{
                  {QStringLiteral("M1"), 50.0}, {QStringLiteral("M2"), 3.0}, {QStringLiteral("M0"), 0.0},
@@ -56,9 +57,9 @@ protected:
     void stored(qint64 xtbh, const QString& ysdjh, const QString& kind, const QString& date, const QString& code,
                 bool posted = false, qint64 ckid = 0, const QString& supplier = QStringLiteral("G01"))
     {
-        db().exec(QStringLiteral("INSERT INTO RKD (XTBH, YSDJH, GYSBH, CZRQ, ZL, CLBH, SJDJ, SJSL, SJJE, JZBZ, CKID) "
-                                 "VALUES (?, ?, ?, ?, ?, ?, 1, 1, 1, ?, ?)"),
-                  {xtbh, ysdjh, supplier, date, kind, code, posted ? 1 : 0, ckid});
+        LedgerRows(db()).receipt({.material = code, .qty = 1, .amount = 1, .date = date, .systemNumber = xtbh, .kind = kind,
+                                  .supplier = supplier, .voucherNumber = ysdjh, .posted = posted,
+                                  .pairedIssue = ckid != 0 ? std::optional<qint64>(ckid) : std::nullopt});
     }
 };
 

@@ -12,6 +12,7 @@
 #include "registers/Register.h"
 #include "search/FrmDjcxjg.h"
 #include "search/Register.h"
+#include "support/LedgerRows.h"
 #include "support/MainWindowFixture.h"
 
 #include <QApplication>
@@ -44,7 +45,7 @@ protected:
                                  "('M2', 'M', '水泥', 'P42.5', '吨', 1, 1, 300, NULL, NULL)"));
     }
     Database& db() { return session->DbConnection; }
-    void close() { db().exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-11-30')")); }
+    void close() { LedgerRows(db()).close(QStringLiteral("2026-11-30")); }
     ReceiptVoucherWindow* open(const char* entry, const char* window)
     {
         return openThrough<ReceiptVoucherWindow>(QString::fromLatin1(entry), QString::fromLatin1(window));
@@ -217,8 +218,8 @@ TEST_F(ReceiptWindowTest, RefusalsKeepTheWindowAsItWasAndAPostedVoucherStaysShut
     EXPECT_EQ(w->Text1[1]->text(), QString());
 
     // A voucher posted after it was opened for modifying is refused by the save.
-    db().exec(QStringLiteral("INSERT INTO RKD (XTBH, YSDJH, GYSBH, CZRQ, ZL, CLBH, SJDJ, SJSL, SJJE, JZBZ) VALUES "
-                             "(5, 'V5', 'G01', '2026-12-05', '采购入库', 'M1', 1, 1, 1, 0)"));
+    LedgerRows(db()).receipt({.material = "M1", .qty = 1, .amount = 1, .date = "2026-12-05", .systemNumber = 5,
+                              .supplier = "G01", .voucherNumber = "V5"});
     w->loadForBrowse(5, QStringLiteral("采购入库"), true);
     QTest::mouseClick(w->Command1[4], Qt::LeftButton);
     db().exec(QStringLiteral("UPDATE RKD SET JZBZ = 1"));
@@ -280,9 +281,10 @@ TEST_F(ReceiptWindowTest, TheFourKindsOpenFromTheirEntriesWithTheirOwnDifference
 TEST_F(ReceiptWindowTest, APostedProvisionalLineIsCorrectedInTheGridAndSettled)
 {
     close();
-    db().exec(QStringLiteral("INSERT INTO RKD (XTBH, YSDJH, GYSBH, CZRQ, ZL, CLBH, SJDJ, SJSL, SJJE, YFJE, JZBZ) VALUES "
-                             "(5, 'V5', 'G01', '2026-12-05', '暂估入库', 'M1', 5, 10, 50, 0, 1)"));
-    db().exec(QStringLiteral("INSERT INTO KC (CLBH, KCSL, KCJE) VALUES ('M1', 10, 50)"));
+    LedgerRows rows(db());
+    rows.receipt({.material = "M1", .qty = 10, .amount = 50, .date = "2026-12-05", .systemNumber = 5, .kind = "暂估入库",
+                  .supplier = "G01", .voucherNumber = "V5", .posted = true});
+    rows.stock("M1", 10, 50);
     ReceiptVoucherWindow* w = open("ZGRKD", "FrmZgrkd");
     ASSERT_NE(w, nullptr);
     w->loadForBrowse(5, QStringLiteral("暂估入库"), true);

@@ -3,6 +3,8 @@
 #include "registers/UnitBook.h"
 #include "RegistersFixture.h"
 
+#include <functional>
+
 using namespace morvane;
 using namespace morvane::test;
 
@@ -109,23 +111,28 @@ TEST_F(RegisterBooksTest, UnitsAreStoredAsTypedAndChangedByCode)
 
 TEST_F(RegisterBooksTest, AUnitNamedOnAnyVoucherOrRentalLineIsKept)
 {
-    const QString uses[] = {
-        "INSERT INTO LLD (XTBH, LLDWBH, CLBH) VALUES (1, ?, '1001')",
-        "INSERT INTO TKD (XTBH, LLDWBH, CLBH) VALUES (1, ?, '1001')",
-        "INSERT INTO ZLBIAO (DJBH, LLDWBH, CLBH) VALUES (1, ?, '1001')",
-        "INSERT INTO ZLHZ (DJBH, LLDWBH, CLBH) VALUES (1, ?, '1001')",
+    LedgerRows rows(db());
+    const std::pair<std::string, std::function<void(const QString&)>> uses[] = {
+        {"issue", [&](const QString& u) { rows.issue({.material = "1001", .unit = u}); }},
+        {"unit return", [&](const QString& u) { rows.unitReturn({.material = "1001", .unit = u}); }},
+        {"rental", [&](const QString& u) {
+             db().exec(QStringLiteral("INSERT INTO ZLBIAO (DJBH, LLDWBH, CLBH) VALUES (1, ?, '1001')"), {u});
+         }},
+        {"rental return", [&](const QString& u) {
+             db().exec(QStringLiteral("INSERT INTO ZLHZ (DJBH, LLDWBH, CLBH) VALUES (1, ?, '1001')"), {u});
+         }},
     };
-    for (const QString& use : uses) {
+    for (const auto& [label, use] : uses) {
         db().exec(QStringLiteral("DELETE FROM LLDW"));
         for (const char* t : {"LLD", "TKD", "ZLBIAO", "ZLHZ"})
             db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
         unit(QStringLiteral("1001"), QStringLiteral("钢筋班"));
         unit(QStringLiteral("1002"), QStringLiteral("木工班"));
-        db().exec(use, {QStringLiteral("1001")});
+        use(QStringLiteral("1001"));
         const RegisterOutcome refused = units().remove(QStringLiteral("1001"));
-        EXPECT_FALSE(refused.done()) << use.toStdString();
+        EXPECT_FALSE(refused.done()) << label;
         EXPECT_EQ(refused.message, QStringLiteral("该单位已经做过业务不允许删除！"));
-        EXPECT_TRUE(units().find(QStringLiteral("1001")).has_value()) << use.toStdString();
+        EXPECT_TRUE(units().find(QStringLiteral("1001")).has_value()) << label;
         // A unit nobody names goes at once.
         EXPECT_TRUE(units().remove(QStringLiteral("1002")).done());
         EXPECT_FALSE(units().find(QStringLiteral("1002")).has_value());
@@ -256,12 +263,16 @@ TEST_F(RegisterBooksTest, SuppliersStoreEveryColumnAndAModificationIsChecked)
 TEST_F(RegisterBooksTest, ASupplierInUseIsKeptOtherwiseItGoesWithItsPayments)
 {
     struct Case {
-        const char* use;
+        const char* use; // SQL with the supplier bound, or the name of the ledger row below
         const char* message;
+        std::function<void(const QString&)> ledgerRow = {};
     };
+    LedgerRows rows(db());
     const Case cases[] = {
-        {"INSERT INTO RKD (XTBH, GYSBH, CLBH) VALUES (1, ?, '1001')", "这个供应商已经做过入库操作！\n不能删除！！！"},
-        {"INSERT INTO THD (XTBH, GYSBH, CLBH) VALUES (1, ?, '1001')", "这个供应商已经做过退货或租赁业务！\n不能删除！！！"},
+        {"receipt", "这个供应商已经做过入库操作！\n不能删除！！！",
+         [&](const QString& s) { rows.receipt({.material = "1001", .supplier = s}); }},
+        {"supplier return", "这个供应商已经做过退货或租赁业务！\n不能删除！！！",
+         [&](const QString& s) { rows.supplierReturn({.material = "1001", .supplier = s}); }},
         {"INSERT INTO ZLBIAO (DJBH, GYSBH, CLBH) VALUES (1, ?, '1001')", "这个供应商已经做过退货或租赁业务！\n不能删除！！！"},
         {"INSERT INTO ZLHZ (DJBH, GYSBH, CLBH) VALUES (1, ?, '1001')", "这个供应商已经做过退货或租赁业务！\n不能删除！！！"},
         {"INSERT INTO HZCL (GYSBH, JE) VALUES (?, 10)", "这个供应商已经有坏账核销或租赁还款记录！\n不能删除！！！"},
@@ -272,7 +283,10 @@ TEST_F(RegisterBooksTest, ASupplierInUseIsKeptOtherwiseItGoesWithItsPayments)
             db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
         supplier(QStringLiteral("1001"), QStringLiteral("宏达"));
         db().exec(QStringLiteral("INSERT INTO FQFSAVE (GYSBH, JE) VALUES ('1001', 50)"));
-        db().exec(QString::fromUtf8(c.use), {QStringLiteral("1001")});
+        if (c.ledgerRow)
+            c.ledgerRow(QStringLiteral("1001"));
+        else
+            db().exec(QString::fromUtf8(c.use), {QStringLiteral("1001")});
         const SupplierOutcome refused = suppliers().remove(QStringLiteral("1001"));
         EXPECT_FALSE(refused.done()) << c.use;
         EXPECT_EQ(refused.message, QString::fromUtf8(c.message));

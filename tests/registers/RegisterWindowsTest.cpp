@@ -151,7 +151,7 @@ TEST_F(RegisterWindowsTest, AUnitInUseIsNotDeletedAnUnusedOneAtOnce)
 {
     unit(QStringLiteral("1001"), QStringLiteral("甲班"));
     unit(QStringLiteral("1002"), QStringLiteral("乙班"));
-    db().exec(QStringLiteral("INSERT INTO LLD (XTBH, LLDWBH, CLBH) VALUES (1, '1001', '2001')"));
+    LedgerRows(db()).issue({.material = "2001", .unit = "1001"});
     FrmLldw* w = openUnits();
     ASSERT_NE(w, nullptr);
     choose(*list(w), 0);
@@ -298,7 +298,7 @@ TEST_F(RegisterWindowsTest, DeletingASupplierAsksAndRefusesOneWithReceipts)
 {
     supplier(QStringLiteral("1001"), QStringLiteral("甲"));
     supplier(QStringLiteral("1002"), QStringLiteral("乙"));
-    db().exec(QStringLiteral("INSERT INTO RKD (XTBH, GYSBH, CLBH) VALUES (1, '1001', '2001')"));
+    LedgerRows(db()).receipt({.material = "2001", .supplier = "1001"});
     db().exec(QStringLiteral("INSERT INTO FQFSAVE (GYSBH, JE) VALUES ('1002', 5)"));
     FormGYSSZ* w = openSuppliers();
     ASSERT_NE(w, nullptr);

@@ -2,6 +2,7 @@
 #include "common/Database.h"
 #include "registers/Register.h"
 #include "shell/CommandTable.h"
+#include "support/LedgerRows.h"
 #include "support/MainWindowFixture.h"
 
 #include <QAbstractButton>
@@ -35,7 +36,7 @@ protected:
     }
     void stock(const QString& code, double qty, double amount)
     {
-        db().exec(QStringLiteral("INSERT INTO KC (CLBH, KCSL, KCJE) VALUES (?, ?, ?)"), {code, qty, amount});
+        LedgerRows(db()).stock(code, qty, amount);
     }
     void supplier(const QString& code, const QString& name, const QString& address = {}, const QString& legal = {},
                   const QString& phone = {})

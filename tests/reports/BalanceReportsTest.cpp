@@ -175,7 +175,10 @@ TEST_F(BalanceReportsTest, QuarterPurchasesStartAfterTheEarlierClose)
 TEST_F(BalanceReportsTest, StockListAtEachLevel)
 {
     catalogue();
-    db().exec("INSERT INTO KC (CLBH, KCSL, KCJE) VALUES (?, 8, 43.5), (?, 3, 27), (?, 0, 1.5), ('9999', 5, 5)", {A, B, D});
+    rows().stock(A, 8, 43.5);
+    rows().stock(B, 3, 27);
+    rows().stock(D, 0, 1.5);
+    rows().stock("9999", 5, 5); // a material no longer in the catalogue
     const QStringList cols{"KCDJ", "KCSL", "KCJE"};
     buildStockList(db(), StockListLevel::AllMaterials);
     EXPECT_EQ(table("KCPD_TEMP", cols),

@@ -123,7 +123,7 @@ protected:
     void close(const QString& code, double qty, double amount)
     {
         if (db().scalar(QStringLiteral("SELECT COUNT(*) FROM YJSJB")).toInt() == 0)
-            db().exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, ?)"), {kClose});
+            rows().close(kClose);
         db().exec(QStringLiteral("INSERT INTO YJKCB (YJID, CLBH, JCSL, JCJE) VALUES (1, ?, ?, ?)"), {code, qty, amount});
     }
     std::vector<LedgerMaterial> ledger(const LedgerScope& scope = {})

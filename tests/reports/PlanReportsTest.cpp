@@ -24,8 +24,7 @@ protected:
     }
     void unpostedIssue(const QString& code, const QString& date, double qty)
     {
-        db().exec(QStringLiteral("INSERT INTO LLD (XTBH, CLBH, CZRQ, SJSL, SJJE, ZL, LLDWBH, JZBZ) VALUES (9, ?, ?, ?, 0, '1', 'U', 0)"),
-                  {code, date, qty});
+        rows().issue({.material = code, .qty = qty, .date = date, .systemNumber = 9, .unit = "U"});
     }
     void comparisonBook()
     {

@@ -247,7 +247,8 @@ TEST_F(PlanWindowsTest, TheTreeNodeOffersItsMaterials)
 
 TEST_F(PlanWindowsTest, TheLedgerDialogChoosesItsMaterials)
 {
-    db().exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-10-31'), (2, '2026-11-30')"));
+    rows().close(QStringLiteral("2026-10-31"));
+    rows().close(QStringLiteral("2026-11-30"));
     opening(A, 1, 5, 5);
     auto* w = open<FrmCllsz>("CLLSZ", "FrmCllsz");
     ASSERT_NE(w, nullptr);

@@ -190,7 +190,8 @@ TEST_F(ReportDialogsTest, QuarterDialogTakesTwoCloses)
     EXPECT_EQ(messages->shown().back().text, QStringLiteral("请选择有效的时间段"));
     EXPECT_EQ(messages->shown().back().title, QStringLiteral("警告"));
 
-    db().exec("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-09-30'), (2, '2026-12-31')");
+    rows().close(QStringLiteral("2026-09-30"));
+    rows().close(QStringLiteral("2026-12-31"));
     receipt(A, "2026-09-30", 100, 100);
     receipt(A, "2026-10-01", 2, 12);
     main->windows().closeAll();
@@ -214,7 +215,7 @@ TEST_F(ReportDialogsTest, QuarterDialogTakesTwoCloses)
 
 TEST_F(ReportDialogsTest, StockListArrearsAndCountDialogs)
 {
-    db().exec("INSERT INTO KC (CLBH, KCSL, KCJE) VALUES (?, 8, 40)", {A});
+    rows().stock(A, 8, 40);
     auto* list = openThrough<FrmBBkcqd>(QStringLiteral("LDZCQDB"), QStringLiteral("FrmBBkcqd"));
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->Option1[2]->isChecked());

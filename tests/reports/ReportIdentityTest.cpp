@@ -36,13 +36,11 @@ protected:
         receipt(B, "2026-12-02", 2, 19, false, 1);
         receipt(A, "2026-12-03", 4, 28, false, 2, "调拨入库");
         ASSERT_TRUE(PostingBook(*session).postReceipts({1, 2}).done());
-        db().exec("INSERT INTO THD (XTBH, CLBH, CZRQ, THDJ, THSL, THJE, JZBZ, ZL, RKID) "
-                  "VALUES (1, ?, '2026-12-04', 6, 2, 12, 0, '采购退货', ?)",
-                  {A, r1});
+        rows().supplierReturn({.material = A, .qty = 2, .amount = 12, .date = "2026-12-04", .receiptLine = r1});
         ASSERT_TRUE(PostingBook(*session).postReturns({1}, false).done());
         const auto issueLine = [&](qint64 xtbh, const QString& code, double qty, const QString& unit, const QString& kind) {
-            return db().insert("INSERT INTO LLD (XTBH, CLBH, CZRQ, SJSL, ZL, LLDWBH, JZBZ) VALUES (?, ?, '2026-12-05', ?, ?, ?, 0)",
-                               {xtbh, code, qty, kind, unit});
+            return rows().issue(
+                {.material = code, .qty = qty, .date = "2026-12-05", .systemNumber = xtbh, .kind = kind, .unit = unit});
         };
         const qint64 l1 = issueLine(1, A, 12, "U", "1");
         issueLine(1, B, 1, "U", "1");
@@ -52,9 +50,8 @@ protected:
         const PostingOutcome issued = PostingBook(*session).postIssues({1, 2, 3});
         ASSERT_TRUE(issued.done()) << issued.message.toStdString();
         const double l1Price = db().scalar("SELECT SJJE / SJSL FROM LLD WHERE ID = ?", {l1}).toDouble();
-        db().exec("INSERT INTO TKD (XTBH, CLBH, CZRQ, THDJ, THSL, THJE, JZBZ, ZL, LLDWBH, LLID) "
-                  "VALUES (1, ?, '2026-12-06', ?, 1, ?, 0, '1', 'U', ?)",
-                  {A, l1Price, session->roundMoney(l1Price), l1});
+        rows().unitReturn({.material = A, .qty = 1, .amount = session->roundMoney(l1Price), .price = l1Price, .date = "2026-12-06",
+                           .unit = "U", .issueLine = l1});
         ASSERT_TRUE(PostingBook(*session).postUnitReturns({1}).done());
         ASSERT_TRUE(ValueAdjustmentBook(*session).saveNew(kToday, {{0, A, "3", ""}}).done());
         const QString shown = QString::number(kc(A).first, 'f', 2);

@@ -15,6 +15,7 @@
 #include "results/ResultsFixture.h"
 #include "returns/Register.h"
 #include "shell/LoginBook.h"
+#include "support/LedgerRows.h"
 #include "support/MainWindowFixture.h"
 
 #include <QDir>
@@ -383,17 +384,16 @@ protected:
         db.exec(QStringLiteral("INSERT INTO CLJBXXB (CLBH, SJBH, CLMC, CLGG, JZDW, SFMJ, JJFS, JHDJ) VALUES "
                                "('M1', 'M', '螺纹钢', 'Φ12', '吨', 1, 0, 2.5)"));
         // Purchase receipt #7 of two lines dated 2026-12-01, not posted.
+        LedgerRows rows(db);
         for (int id : {1, 2})
-            db.exec(QStringLiteral("INSERT INTO RKD (ID, XTBH, YSDJH, GYSBH, CZRQ, ZL, CLBH, SJDJ, SJSL, SJJE, YFJE, JZBZ) "
-                                   "VALUES (?, 7, 'RK-7', 'G01', '2026-12-01', '采购入库', 'M1', 2, 5, 10, 0, 0)"),
-                    {id});
+            rows.receipt({.material = "M1", .qty = 5, .amount = 10, .date = "2026-12-01", .systemNumber = 7, .supplier = "G01",
+                          .voucherNumber = "RK-7", .id = id});
         // Transfer issue #8 of three lines of 0.4 each.
         for (int id : {11, 12, 13})
-            db.exec(QStringLiteral("INSERT INTO LLD (ID, XTBH, YSDJH, LLDWBH, CZRQ, CLBH, SJDJ, SJSL, SJJE, ZL, JZBZ, ZJZC) "
-                                   "VALUES (?, 8, 'DB-8', 'D01', '2026-12-02', 'M1', 0.4, 1, 0.4, '2', 0, 0)"),
-                    {id});
+            rows.issue({.material = "M1", .qty = 1, .amount = 0.4, .date = "2026-12-02", .systemNumber = 8, .kind = "2",
+                        .unit = "D01", .voucherNumber = "DB-8", .id = id});
     }
-    void closeAMonth() { session->DbConnection.exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-11-30')")); }
+    void closeAMonth() { LedgerRows(session->DbConnection).close(QStringLiteral("2026-11-30")); }
     FormPMCXJG* results()
     {
         FormPMCXJG* w = FormPMCXJG::showResults(*shell);

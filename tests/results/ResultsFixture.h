@@ -7,7 +7,8 @@
 namespace morvane::test {
 
 // Voucher lines of every kind a result row can point at, as the look-ups see them: only the
-// columns that find a voucher are filled.
+// columns that find a voucher are filled. Written raw on purpose: CKID 0 and ZJZC NULL are shapes
+// of older data, which the look-ups must read as "no pair" like the program's own.
 //   RKD  1 purchase #10 (CKID NULL), 2 purchase #11 (CKID 0), 3 and 4 the receipt side #12 of a
 //        direct in-out voucher paired with issue lines 50 and 51 of issue voucher #30,
 //        5 transfer #13, 6 provisional #14, 7 client-supplied #15

@@ -1,5 +1,6 @@
 #include "returns/ReturnBook.h"
 #include "support/Fixtures.h"
+#include "support/LedgerRows.h"
 
 #include "common/Database.h"
 
@@ -31,7 +32,7 @@ protected:
     void SetUp() override
     {
         AccountSetTest::SetUp();
-        db().exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-11-30')"));
+        LedgerRows(db()).close(QStringLiteral("2026-11-30"));
         db().exec(QStringLiteral("INSERT INTO GYS (BH, MC) VALUES ('G01', '东方建材')"));
         db().exec(QStringLiteral("INSERT INTO CLJBXXB (CLBH, CLMC, CLGG, JZDW, JJFS, JHDJ) VALUES "
                                  "('M1', '螺纹钢', 'Φ12', '吨', 0, 2.5), ('M2', '水泥', 'P42.5', '吨', 1, 280), "
@@ -46,16 +47,18 @@ protected:
                      const QString& kind = QStringLiteral("采购入库"), const QString& date = QStringLiteral("2026-12-02"),
                      bool posted = true, bool reversed = false, qint64 ckid = 0)
     {
-        db().exec(QStringLiteral("INSERT INTO RKD (ID, XTBH, YSDJH, GYSBH, CZRQ, ZL, CLBH, SJDJ, SJSL, SJJE, JZBZ, CZBZ, CKID, ZPH) "
-                                 "VALUES (?, ?, 'R-1', 'G01', ?, ?, ?, ?, ?, ?, ?, ?, ?, 'ZP-1')"),
-                  {id, xtbh, date, kind, code, price, qty, price * qty, posted ? 1 : 0, reversed ? 1 : 0, ckid});
+        LedgerRows(db()).receipt({.material = code, .qty = qty, .amount = price * qty, .price = price, .date = date,
+                                  .systemNumber = xtbh, .kind = kind, .supplier = "G01", .voucherNumber = "R-1",
+                                  .posted = posted, .reversed = reversed,
+                                  .pairedIssue = ckid != 0 ? std::optional<qint64>(ckid) : std::nullopt,
+                                  .cheque = "ZP-1", .id = id});
     }
     void storedReturn(qint64 xtbh, qint64 rkid, double qty, const QString& kind = kPurchase, bool posted = false,
                       const QString& date = QStringLiteral("2026-12-05"), const QString& code = QStringLiteral("M1"))
     {
-        db().exec(QStringLiteral("INSERT INTO THD (XTBH, YSBH, THDJH, GYSBH, CZRQ, ZL, FPBH, CLBH, THSL, THJE, THDJ, RKID, JZBZ) "
-                                 "VALUES (?, '5', 'old', 'G01', ?, ?, 'old', ?, ?, ?, 3.5, ?, ?)"),
-                  {xtbh, date, kind, code, qty, qty * 3.5, rkid, posted ? 1 : 0});
+        LedgerRows(db()).supplierReturn({.material = code, .qty = qty, .amount = qty * 3.5, .price = 3.5, .date = date,
+                                         .systemNumber = xtbh, .kind = kind, .supplier = "G01", .voucherNumber = "old",
+                                         .receiptLine = rkid, .receiptNumber = "5", .posted = posted, .invoice = "old"});
     }
     qint64 count(const QString& table, const QString& where = QStringLiteral("1 = 1"))
     {
@@ -108,7 +111,8 @@ TEST_F(ReturnBookTest, ReturnableLinesLeaveOutReversedAndDrawnLinesAndSumEarlier
 {
     receiptLine(14, 5, QStringLiteral("M1"), 1, 1, QStringLiteral("采购入库"), QStringLiteral("2026-12-02"), true, true);
     // A draw and its reversal add up to nothing; the line is left out all the same.
-    db().exec(QStringLiteral("INSERT INTO XJXCSJB (CLBH, RKID, CKID, CKSL) VALUES ('M2', 12, 1, 2), ('M2', 12, 2, -2)"));
+    LedgerRows(db()).take({.material = "M2", .issueLine = 1, .receiptLine = 12, .qty = 2});
+    LedgerRows(db()).take({.material = "M2", .issueLine = 2, .receiptLine = 12, .qty = -2});
     storedReturn(1, 11, 3, kTransfer, true);
     storedReturn(2, 11, 2);
 
@@ -202,7 +206,7 @@ TEST_F(ReturnBookTest, SavingWritesTheReturnAndMarksItsReceiptLinesInOneTransact
 
     // A line an issue drew on after the receipt was loaded is refused with the notice.
     db().exec(QStringLiteral("DROP TRIGGER no_mark"));
-    db().exec(QStringLiteral("INSERT INTO XJXCSJB (CLBH, RKID, CKSL) VALUES ('M3', 13, 1)"));
+    LedgerRows(db()).take({.material = "M3", .issueLine = 1, .receiptLine = 13, .qty = 1});
     EXPECT_EQ(book().saveNew(voucher(kPurchase, {line(13, "1", "2.00", QStringLiteral("M3"))})).message,
               QStringLiteral("M3,材料已做过出库,不能做退货,请先做退库"));
 }

@@ -10,6 +10,7 @@
 #include "search/FrmDjcxjg.h"
 #include "search/FrmDjcxth.h"
 #include "search/Register.h"
+#include "support/LedgerRows.h"
 #include "support/MainWindowFixture.h"
 
 #include <QAction>
@@ -35,16 +36,17 @@ protected:
     void SetUp() override
     {
         SignedOnMainWindowTest::SetUp();
-        db().exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-11-30')"));
+        LedgerRows rows(db());
+        rows.close(QStringLiteral("2026-11-30"));
         db().exec(QStringLiteral("INSERT INTO GYS (BH, MC) VALUES ('G01', '东方建材')"));
         db().exec(QStringLiteral("INSERT INTO CLJBXXB (CLBH, CLMC, CLGG, JZDW, JJFS, JHDJ) VALUES "
                                  "('M1', '螺纹钢', 'Φ12', '吨', 0, 2.5), ('M2', '水泥', 'P42.5', '吨', 1, 280), "
                                  "('M3', '砂', '中砂', '方', 0, 1)"));
-        db().exec(QStringLiteral("INSERT INTO RKD (ID, XTBH, YSDJH, GYSBH, CZRQ, ZL, CLBH, SJDJ, SJSL, SJJE, JZBZ, ZPH) VALUES "
-                                 "(11, 5, 'R-1', 'G01', '2026-12-02', '采购入库', 'M1', 3.5, 10, 35, 1, 'ZP-1'), "
-                                 "(12, 5, 'R-1', 'G01', '2026-12-02', '采购入库', 'M2', 300, 4, 1200, 1, 'ZP-1'), "
-                                 "(13, 5, 'R-1', 'G01', '2026-12-02', '采购入库', 'M3', 2, 6, 12, 1, 'ZP-1')"));
-        db().exec(QStringLiteral("INSERT INTO XJXCSJB (CLBH, RKID, CKID, CKSL) VALUES ('M2', 12, 1, 1)"));
+        for (const auto& [id, code, qty, amount] : {std::tuple<qint64, const char*, double, double>{11, "M1", 10, 35},
+                                                    {12, "M2", 4, 1200}, {13, "M3", 6, 12}})
+            rows.receipt({.material = code, .qty = qty, .amount = amount, .date = "2026-12-02", .systemNumber = 5,
+                          .supplier = "G01", .voucherNumber = "R-1", .posted = true, .cheque = "ZP-1", .id = id});
+        rows.take({.material = "M2", .issueLine = 1, .receiptLine = 12, .qty = 1});
     }
     Database& db() { return session->DbConnection; }
     ReturnVoucherWindow* open(const char* entry, const char* window)
@@ -192,8 +194,9 @@ TEST_F(ReturnWindowTest, TheFourKindsOpenFromTheirEntriesAndAPostedReturnStaysSh
 
     // A posted transfer return: its state is kept though not shown, and it can be neither
     // modified nor deleted.
-    db().exec(QStringLiteral("INSERT INTO THD (XTBH, YSBH, THDJH, GYSBH, CZRQ, ZL, CLBH, THSL, THJE, THDJ, RKID, JZBZ) "
-                             "VALUES (9, '5', 'T-9', 'G01', '2026-12-05', '调拨退货', 'M1', 2.5, 8.75, 3.5, 11, 1)"));
+    LedgerRows(db()).supplierReturn({.material = "M1", .qty = 2.5, .amount = 8.75, .date = "2026-12-05", .systemNumber = 9,
+                                     .kind = "调拨退货", .supplier = "G01", .voucherNumber = "T-9", .receiptLine = 11,
+                                     .receiptNumber = "5", .posted = true});
     ASSERT_TRUE(shell->openVoucherForBrowse(QStringLiteral("调拨退货"), 9, true));
     auto* transfer = qobject_cast<ReturnVoucherWindow*>(main->windows().find(QStringLiteral("FrmDbthd")));
     ASSERT_NE(transfer, nullptr);

@@ -1,5 +1,6 @@
 #include "search/VoucherSearchBook.h"
 #include "support/Fixtures.h"
+#include "support/LedgerRows.h"
 
 #include "common/Database.h"
 
@@ -48,24 +49,34 @@ protected:
         db().exec(QStringLiteral("INSERT INTO CLJBXXB (CLBH, SJBH, CLMC, CLGG, JZDW, SFMJ) VALUES "
                                  "('M', '', '金属材料', NULL, NULL, 0), ('M1', 'M', '螺纹钢', 'Φ12', '吨', 1), "
                                  "('M2', 'M', '角钢', 'L50', '吨', 1)"));
-        // 1: on the close day, CKID 0; 2: two lines, one posted; 3: a direct in-out line;
-        // 4: a supplier missing from GYS; 5: client-supplied; 6: the day before the close.
+        // 1: on the close day, CKID 0 (an older shape, written raw on purpose); 2: two lines, one
+        // posted; 3: a direct in-out line; 4: a supplier missing from GYS; 5: client-supplied;
+        // 6: the day before the close.
         db().exec(QStringLiteral(
             "INSERT INTO RKD (XTBH, YSDJH, GYSBH, CZRQ, FPBH, ZPH, ZL, CLBH, JZBZ, CKID) VALUES "
-            "(1, 'RK-1', 'G1', '2026-11-30', 'FP-1', 'ZP-1', '采购入库', 'M1', 1, 0), "
-            "(2, 'O''Neil', 'G2', '2026-12-01', 'FP-2', 'ZP-2', '采购入库', 'M2', 0, NULL), "
-            "(2, 'O''Neil', 'G2', '2026-12-01', 'FP-2', 'ZP-2', '采购入库', 'M1', 1, NULL), "
-            "(3, 'RK-3', 'G1', '2026-12-14', 'FP-3', 'ZP-3', '采购入库', 'M1', 0, 5), "
-            "(4, 'RK-4', 'G9', '2026-12-05', 'FP-2', 'ZP-4', '采购入库', 'M1', 0, NULL), "
-            "(5, 'JG-5', 'G2', '2026-12-10', NULL, '', '甲方供给', 'M1', 0, NULL), "
-            "(6, 'RK-6', 'G1', '2026-11-29', 'FP-6', 'ZP-6', '采购入库', 'M2', 1, NULL)"));
-        // 13 has no posted flag at all; 14 a supplier missing from GYS.
-        db().exec(QStringLiteral(
-            "INSERT INTO THD (XTBH, YSBH, THDJH, GYSBH, CZRQ, ZL, FPBH, CLBH, JZBZ) VALUES "
-            "(11, '1', 'TH-11', 'G1', '2026-12-02', '采购退货', 'F-11', 'M1', 1), "
-            "(12, '5', 'TH-12', 'G2', '2026-12-03', '甲供退货', 'F-12', 'M2', 0), "
-            "(13, '2', 'TH''13', 'G2', '2026-12-04', '采购退货', 'F-13', 'M2', NULL), "
-            "(14, '4', 'TH-14', 'G9', '2026-12-04', '采购退货', 'F-14', 'M2', 0)"));
+            "(1, 'RK-1', 'G1', '2026-11-30', 'FP-1', 'ZP-1', '采购入库', 'M1', 1, 0)"));
+        LedgerRows rows(db());
+        rows.receipt({.material = "M2", .date = "2026-12-01", .systemNumber = 2, .supplier = "G2", .voucherNumber = "O'Neil",
+                      .invoice = "FP-2", .cheque = "ZP-2"});
+        rows.receipt({.material = "M1", .date = "2026-12-01", .systemNumber = 2, .supplier = "G2", .voucherNumber = "O'Neil",
+                      .posted = true, .invoice = "FP-2", .cheque = "ZP-2"});
+        rows.receipt({.material = "M1", .date = "2026-12-14", .systemNumber = 3, .supplier = "G1", .voucherNumber = "RK-3",
+                      .pairedIssue = 5, .invoice = "FP-3", .cheque = "ZP-3"});
+        rows.receipt({.material = "M1", .date = "2026-12-05", .systemNumber = 4, .supplier = "G9", .voucherNumber = "RK-4",
+                      .invoice = "FP-2", .cheque = "ZP-4"});
+        rows.receipt({.material = "M1", .date = "2026-12-10", .systemNumber = 5, .kind = "甲方供给", .supplier = "G2",
+                      .voucherNumber = "JG-5", .cheque = QStringLiteral("")});
+        rows.receipt({.material = "M2", .date = "2026-11-29", .systemNumber = 6, .supplier = "G1", .voucherNumber = "RK-6",
+                      .posted = true, .invoice = "FP-6", .cheque = "ZP-6"});
+        // 13 has no posted flag at all (written raw on purpose); 14 a supplier missing from GYS.
+        rows.supplierReturn({.material = "M1", .date = "2026-12-02", .systemNumber = 11, .supplier = "G1",
+                             .voucherNumber = "TH-11", .receiptNumber = "1", .posted = true, .invoice = "F-11"});
+        rows.supplierReturn({.material = "M2", .date = "2026-12-03", .systemNumber = 12, .kind = "甲供退货", .supplier = "G2",
+                             .voucherNumber = "TH-12", .receiptNumber = "5", .invoice = "F-12"});
+        db().exec(QStringLiteral("INSERT INTO THD (XTBH, YSBH, THDJH, GYSBH, CZRQ, ZL, FPBH, CLBH, JZBZ) VALUES "
+                                 "(13, '2', 'TH''13', 'G2', '2026-12-04', '采购退货', 'F-13', 'M2', NULL)"));
+        rows.supplierReturn({.material = "M2", .date = "2026-12-04", .systemNumber = 14, .supplier = "G9",
+                             .voucherNumber = "TH-14", .receiptNumber = "4", .invoice = "F-14"});
     }
     Database& db() { return session->DbConnection; }
     VoucherConditions base(const QString& kind) const
@@ -224,6 +235,7 @@ TEST_F(VoucherSearchBookTest, ListsAndLookupsOfTheConditionBoxes)
 
     // The range starts at the last close, or at the first of the month before any close.
     EXPECT_EQ(book.defaultStart(kToday).detail, QDate(2026, 12, 1));
-    db().exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-10-31'), (2, '2026-11-30')"));
+    LedgerRows(db()).close(QStringLiteral("2026-10-31"));
+    LedgerRows(db()).close(QStringLiteral("2026-11-30"));
     EXPECT_EQ(book.defaultStart(kToday).detail, QDate(2026, 11, 30));
 }

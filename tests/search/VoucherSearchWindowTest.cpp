@@ -8,6 +8,7 @@
 #include "search/FrmDjcxth.h"
 #include "search/Register.h"
 #include "search/VoucherSearchWindow.h"
+#include "support/LedgerRows.h"
 #include "support/MainWindowFixture.h"
 
 #include <QApplication>
@@ -32,7 +33,7 @@ protected:
         db().exec(QStringLiteral("INSERT INTO GYS (BH, MC) VALUES ('G1', '东方建材'), ('G2', '西山钢铁')"));
         db().exec(QStringLiteral("INSERT INTO CLJBXXB (CLBH, SJBH, CLMC, CLGG, JZDW, SFMJ, JJFS, JHDJ) VALUES "
                                  "('M1', 'M', '螺纹钢', 'Φ12', '吨', 1, 0, 2.5), ('M2', 'M', '角钢', 'L50', '吨', 1, 0, 4)"));
-        db().exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-11-30')"));
+        LedgerRows(db()).close(QStringLiteral("2026-11-30"));
     }
     Database& db() { return session->DbConnection; }
 
@@ -94,13 +95,14 @@ protected:
 TEST_F(VoucherSearchWindowTest, ReceiptSearchRefillsTheReceiptList)
 {
     // 2 is the only receipt of G2 with a line of M2; 4 is a transfer.
-    db().exec(QStringLiteral(
-        "INSERT INTO RKD (XTBH, YSDJH, GYSBH, CZRQ, FPBH, ZPH, ZL, CLBH, JZBZ) VALUES "
-        "(1, 'RK-1', 'G1', '2026-12-01', 'FP-1', 'ZP-1', '采购入库', 'M2', 1), "
-        "(2, 'RK-2', 'G2', '2026-12-02', 'FP-2', 'ZP-2', '采购入库', 'M1', 0), "
-        "(2, 'RK-2', 'G2', '2026-12-02', 'FP-2', 'ZP-2', '采购入库', 'M2', 0), "
-        "(3, 'RK-3', 'G2', '2026-12-03', 'FP-3', 'ZP-3', '采购入库', 'M1', 0), "
-        "(4, 'DB-4', 'G2', '2026-12-04', 'FP-4', 'ZP-4', '调拨入库', 'M2', 0)"));
+    for (const auto& [xtbh, number, supplier, day, kind, code, posted] :
+         {std::tuple<qint64, const char*, const char*, int, const char*, const char*, bool>{1, "RK-1", "G1", 1, "采购入库", "M2", true},
+          {2, "RK-2", "G2", 2, "采购入库", "M1", false}, {2, "RK-2", "G2", 2, "采购入库", "M2", false},
+          {3, "RK-3", "G2", 3, "采购入库", "M1", false}, {4, "DB-4", "G2", 4, "调拨入库", "M2", false}})
+        LedgerRows(db()).receipt({.material = code, .date = QStringLiteral("2026-12-0%1").arg(day), .systemNumber = xtbh,
+                                  .kind = QString::fromUtf8(kind), .supplier = supplier, .voucherNumber = number,
+                                  .posted = posted, .invoice = QStringLiteral("FP-%1").arg(xtbh),
+                                  .cheque = QStringLiteral("ZP-%1").arg(xtbh)});
 
     // A purchase return's receipt choice opened the list; its 查询 leads here.
     session->VoucherKind = QStringLiteral("采购退货");
@@ -173,12 +175,14 @@ TEST_F(VoucherSearchWindowTest, ReceiptSearchRefillsTheReceiptList)
 TEST_F(VoucherSearchWindowTest, ReturnSearchReplacesTheReturnListRows)
 {
     // 21 is the only client-supplied return of G2 with M2; 23 is a purchase return.
-    db().exec(QStringLiteral(
-        "INSERT INTO THD (XTBH, YSBH, THDJH, GYSBH, CZRQ, ZL, FPBH, CLBH, JZBZ) VALUES "
-        "(21, '5', 'TH-21', 'G2', '2026-12-05', '甲供退货', 'F-21', 'M2', 1), "
-        "(22, '6', 'TH-22', 'G1', '2026-12-05', '甲供退货', 'F-22', 'M2', 0), "
-        "(23, '7', 'TH-23', 'G2', '2026-12-05', '采购退货', 'F-23', 'M2', 0), "
-        "(24, '5', 'TH-24', 'G2', '2026-12-06', '甲供退货', 'F-24', 'M1', 0)"));
+    for (const auto& [xtbh, receipt, supplier, day, kind, code, posted] :
+         {std::tuple<qint64, const char*, const char*, int, const char*, const char*, bool>{21, "5", "G2", 5, "甲供退货", "M2", true},
+          {22, "6", "G1", 5, "甲供退货", "M2", false}, {23, "7", "G2", 5, "采购退货", "M2", false},
+          {24, "5", "G2", 6, "甲供退货", "M1", false}})
+        LedgerRows(db()).supplierReturn({.material = code, .date = QStringLiteral("2026-12-0%1").arg(day), .systemNumber = xtbh,
+                                         .kind = QString::fromUtf8(kind), .supplier = supplier,
+                                         .voucherNumber = QStringLiteral("TH-%1").arg(xtbh), .receiptNumber = receipt,
+                                         .posted = posted, .invoice = QStringLiteral("F-%1").arg(xtbh)});
     const ReturnListRow shownBefore{QStringLiteral("G1"), 22, false, QStringLiteral("2026-12-05"), 6,
                                     QStringLiteral("TH-22"), QStringLiteral("东方建材"), QStringLiteral("F-22"),
                                     QStringLiteral("甲供退货")};

@@ -5,6 +5,7 @@
 #include "shell/LoginBook.h"
 #include "shell/MasterSetup.h"
 #include "support/Fixtures.h"
+#include "support/LedgerRows.h"
 
 #include "common/FileLock.h"
 
@@ -198,7 +199,7 @@ TEST_F(AccountSetBookTest, OpeningReadsTitleAndMonthEnd)
     EXPECT_EQ(session->signOn.AccountSetName, QStringLiteral("A"));
 
     session->DbConnection.exec(QStringLiteral("DELETE FROM YHZL"));
-    session->DbConnection.exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-11-30')"));
+    LedgerRows(session->DbConnection).close(QStringLiteral("2026-11-30"));
     opened = book().open(2026001, QStringLiteral("A"), &error);
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->caption, QStringLiteral("Morvane - [ Kestrin ]"));

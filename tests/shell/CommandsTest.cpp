@@ -8,6 +8,7 @@
 #include "shell/FrmXzms.h"
 #include "shell/frmAbout.h"
 #include "MainWindowFixture.h"
+#include "support/LedgerRows.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -142,34 +143,48 @@ TEST_F(CommandsTest, SelectorsAndCaptionsAndOneWindowEach)
 
 TEST_F(CommandsTest, MonthEndChecksTheDatesFirst)
 {
+    enum Movement { Receipt, Issue, Count, Close, SupplierReturn, UnitReturn, Adjustment };
+    struct Dated {
+        Movement what;
+        const char* date;
+    };
     struct Case {
         const char* label;
-        const char* setup;
+        std::vector<Dated> setup;
         bool closes;
     };
     const Case cases[] = {
-        {"empty set", "", true},
+        {"empty set", {}, true},
         {"everything before today",
-         "INSERT INTO RKD (CZRQ) VALUES ('2026-12-13'); INSERT INTO LLD (CZRQ) VALUES ('2026-11-01');"
-         "INSERT INTO PYK (RQ) VALUES ('2026-12-01'); INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-11-13')",
+         {{Receipt, "2026-12-13"}, {Issue, "2026-11-01"}, {Count, "2026-12-01"}, {Close, "2026-11-13"}},
          true},
-        {"receipt today", "INSERT INTO RKD (CZRQ) VALUES ('2026-12-14')", false},
-        {"issue later", "INSERT INTO LLD (CZRQ) VALUES ('2026-12-20')", false},
-        {"stock count today", "INSERT INTO PYK (RQ) VALUES ('2026-12-14')", false},
-        {"closed today", "INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-12-14')", false},
-        {"return to a supplier today", "INSERT INTO THD (CZRQ) VALUES ('2026-12-14')", false},
-        {"return from a unit later", "INSERT INTO TKD (CZRQ) VALUES ('2026-12-15')", false},
-        {"value adjustment today", "INSERT INTO CLSJCL (CZRQ) VALUES ('2026-12-14')", false},
+        {"receipt today", {{Receipt, "2026-12-14"}}, false},
+        {"issue later", {{Issue, "2026-12-20"}}, false},
+        {"stock count today", {{Count, "2026-12-14"}}, false},
+        {"closed today", {{Close, "2026-12-14"}}, false},
+        {"return to a supplier today", {{SupplierReturn, "2026-12-14"}}, false},
+        {"return from a unit later", {{UnitReturn, "2026-12-15"}}, false},
+        {"value adjustment today", {{Adjustment, "2026-12-14"}}, false},
         {"returns and adjustments before today",
-         "INSERT INTO THD (CZRQ) VALUES ('2026-12-13'); INSERT INTO TKD (CZRQ) VALUES ('2026-12-01');"
-         "INSERT INTO CLSJCL (CZRQ) VALUES ('2026-11-30')",
+         {{SupplierReturn, "2026-12-13"}, {UnitReturn, "2026-12-01"}, {Adjustment, "2026-11-30"}},
          true},
     };
+    LedgerRows rows(session->DbConnection);
     for (const Case& c : cases) {
         for (const char* t : {"RKD", "LLD", "PYK", "YJSJB", "THD", "TKD", "CLSJCL", "CZRZ"})
             session->DbConnection.exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
-        for (const QString& statement : QString::fromUtf8(c.setup).split(QLatin1Char(';'), Qt::SkipEmptyParts))
-            session->DbConnection.exec(statement);
+        for (const Dated& d : c.setup) {
+            const QString date = QString::fromLatin1(d.date);
+            switch (d.what) {
+            case Receipt: rows.receipt({.date = date}); break;
+            case Issue: rows.issue({.date = date}); break;
+            case SupplierReturn: rows.supplierReturn({.date = date}); break;
+            case UnitReturn: rows.unitReturn({.date = date}); break;
+            case Close: rows.close(date); break;
+            case Count: session->DbConnection.exec(QStringLiteral("INSERT INTO PYK (RQ) VALUES (?)"), {date}); break;
+            case Adjustment: session->DbConnection.exec(QStringLiteral("INSERT INTO CLSJCL (CZRQ) VALUES (?)"), {date}); break;
+            }
+        }
         closes = 0;
         messages->clear();
         main->action(QStringLiteral("YJCL"))->trigger();

@@ -1,6 +1,7 @@
 #pragma once
 #include "common/Database.h"
 #include "shell/CommandTable.h"
+#include "support/LedgerRows.h"
 #include "support/MainWindowFixture.h"
 
 #include <QAction>
@@ -20,8 +21,7 @@ protected:
                 s.registerWindow(d.window, [](Shell&) { return new QWidget; });
         s.setMonthEndClose([this](QWidget*) {
             ++closes;
-            session->DbConnection.exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, ?)"),
-                                       {QStringLiteral("2026-12-14")});
+            LedgerRows(session->DbConnection).close(QStringLiteral("2026-12-14"));
         });
     }
     void setRights(const QSet<QString>& on)

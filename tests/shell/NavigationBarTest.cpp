@@ -151,7 +151,7 @@ TEST_F(NavigationBarTest, OpeningBalancesNeedTheReceiptsRightAndCountTheClosesOn
     setRights({QStringLiteral("RKYW")});
     bar = openBar();
     // A close made elsewhere (another copy of the program) is seen at the next click.
-    session->DbConnection.exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-11-30')"));
+    LedgerRows(session->DbConnection).close(QStringLiteral("2026-11-30"));
     messages->clear();
     const size_t lines = logRows().size();
     QTest::mouseClick(button(bar, "FlatBttn1_4"), Qt::LeftButton);
@@ -180,7 +180,7 @@ TEST_F(NavigationBarTest, OpeningBalancesNeedTheReceiptsRightAndCountTheClosesOn
 TEST_F(NavigationBarTest, MonthEndButtonUsesTheSameGuard)
 {
     FrmDHT* bar = openBar();
-    session->DbConnection.exec(QStringLiteral("INSERT INTO RKD (CZRQ) VALUES ('2026-12-14')"));
+    LedgerRows(session->DbConnection).receipt({.date = "2026-12-14"});
     QTest::mouseClick(button(bar, "FlatBttn1_16"), Qt::LeftButton);
     EXPECT_EQ(closes, 0);
     EXPECT_EQ(messages->last(), QStringLiteral("月结时间应大于做出入库时间"));

@@ -11,6 +11,7 @@
 #include "shell/FrmZtzj.h"
 #include "shell/MDIFrmMain.h"
 #include "shell/Shell.h"
+#include "support/LedgerRows.h"
 #include "support/MainWindowFixture.h"
 
 #include <QAction>
@@ -442,7 +443,7 @@ TEST_F(ShellWindowsTest, OpeningBalancesEntryFollowsTheMonthEnd)
     MDIFrmMain* main = signedOnMainWindow();
     EXPECT_TRUE(main->action(QStringLiteral("a"))->isEnabled());
 
-    session->DbConnection.exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, '2026-11-30')"));
+    LedgerRows(session->DbConnection).close(QStringLiteral("2026-11-30"));
     dialogs->expect(QStringLiteral("FrmZtxx"), [](QDialog& d) {
         d.findChild<QTableWidget*>(QStringLiteral("MFG"))->setCurrentCell(0, 1);
         click(d, QStringLiteral("Command1_2"));

@@ -14,6 +14,22 @@ double priceOf(const std::optional<double>& price, double qty, double amount)
 QVariant orNull(const std::optional<qint64>& value) { return value ? QVariant(*value) : QVariant(); }
 int flag(bool set) { return set ? 1 : 0; }
 
+// Inserts the row, with its ID first when the test gives one; answers the row's ID.
+qint64 insertRow(Database& db, const QString& table, const QString& columns, QVariantList values,
+                 const std::optional<qint64>& id)
+{
+    QString names = columns;
+    if (id) {
+        names.prepend(QStringLiteral("ID, "));
+        values.prepend(*id);
+    }
+    QStringList marks;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        marks << QStringLiteral("?");
+    return db.insert(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names, marks.join(QStringLiteral(", "))),
+                     values);
+}
+
 } // namespace
 
 void LedgerRows::material(const MaterialRow& r)
@@ -23,10 +39,11 @@ void LedgerRows::material(const MaterialRow& r)
              {r.code, r.parent, r.name, r.spec, r.unit, flag(r.leaf), flag(r.planned), r.plannedPrice});
 }
 
-qint64 LedgerRows::opening(const QString& material, double qty, double amount, std::optional<double> price)
+qint64 LedgerRows::opening(const QString& material, double qty, double amount, std::optional<double> price,
+                          std::optional<qint64> id)
 {
-    return db_.insert(QStringLiteral("INSERT INTO ZWCSH (CLBH, KCDJ, KCSL, KCJE) VALUES (?, ?, ?, ?)"),
-                      {material, priceOf(price, qty, amount), qty, amount});
+    return insertRow(db_, QStringLiteral("ZWCSH"), QStringLiteral("CLBH, KCDJ, KCSL, KCJE"),
+                     {material, priceOf(price, qty, amount), qty, amount}, id);
 }
 
 void LedgerRows::stock(const QString& material, double qty, double amount)
@@ -37,38 +54,45 @@ void LedgerRows::stock(const QString& material, double qty, double amount)
 
 qint64 LedgerRows::receipt(const ReceiptRow& r)
 {
-    return db_.insert(QStringLiteral("INSERT INTO RKD (XTBH, YSDJH, GYSBH, CZRQ, ZL, CLBH, SJDJ, SJSL, SJJE, YFJE, "
-                                     "CZZM, JZBZ, CZBZ, THBZ, ZJBZ, CKID, CKBH) "
-                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                      {orNull(r.systemNumber), r.voucherNumber, r.supplier, r.date, r.kind, r.material,
-                       priceOf(r.price, r.qty, r.amount), r.qty, r.amount, r.paid, r.remark, flag(r.posted),
-                       flag(r.reversed), flag(r.returned), flag(r.settled), orNull(r.pairedIssue),
-                       orNull(r.pairedIssueNumber)});
+    return insertRow(db_, QStringLiteral("RKD"),
+                     QStringLiteral("XTBH, YSDJH, GYSBH, CZRQ, ZL, CLBH, SJDJ, SJSL, SJJE, YFJE, CZZM, JZBZ, CZBZ, THBZ, "
+                                    "ZJBZ, CKID, CKBH, FPBH, ZPH"),
+                     {orNull(r.systemNumber), r.voucherNumber, r.supplier, r.date, r.kind, r.material,
+                      priceOf(r.price, r.qty, r.amount), r.qty, r.amount, r.paid, r.remark, flag(r.posted),
+                      flag(r.reversed), flag(r.returned), flag(r.settled), orNull(r.pairedIssue),
+                      orNull(r.pairedIssueNumber), r.invoice, r.cheque},
+                     r.id);
 }
 
 qint64 LedgerRows::supplierReturn(const SupplierReturnRow& r)
 {
-    return db_.insert(QStringLiteral("INSERT INTO THD (XTBH, YSBH, THDJH, GYSBH, CZRQ, ZL, CLBH, THDJ, THSL, THJE, "
-                                     "RKID, JZBZ) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                      {r.systemNumber, r.receiptNumber, r.voucherNumber, r.supplier, r.date, r.kind, r.material,
-                       priceOf(r.price, r.qty, r.amount), r.qty, r.amount, orNull(r.receiptLine), flag(r.posted)});
+    return insertRow(db_, QStringLiteral("THD"),
+                     QStringLiteral("XTBH, YSBH, THDJH, GYSBH, CZRQ, ZL, CLBH, THDJ, THSL, THJE, RKID, JZBZ, FPBH"),
+                     {r.systemNumber, r.receiptNumber, r.voucherNumber, r.supplier, r.date, r.kind, r.material,
+                      priceOf(r.price, r.qty, r.amount), r.qty, r.amount, orNull(r.receiptLine), flag(r.posted),
+                      r.invoice},
+                     r.id);
 }
 
 qint64 LedgerRows::issue(const IssueRow& r)
 {
-    return db_.insert(QStringLiteral("INSERT INTO LLD (XTBH, YSDJH, LLDWBH, CZRQ, ZL, CLBH, SJDJ, SJSL, SJJE, BZ, "
-                                     "JZBZ, CZBZ, THBZ, ZJZC) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                      {r.systemNumber, r.voucherNumber, r.unit, r.date, r.kind, r.material,
-                       priceOf(r.price, r.qty, r.amount), r.qty, r.amount, r.remark, flag(r.posted), flag(r.reversed),
-                       flag(r.returned), flag(r.direct)});
+    return insertRow(db_, QStringLiteral("LLD"),
+                     QStringLiteral("XTBH, YSDJH, LLDWBH, CZRQ, ZL, CLBH, SJDJ, SJSL, SJJE, BZ, JZBZ, CZBZ, THBZ, ZJZC, "
+                                    "SGBW, DH, HSBZ"),
+                     {r.systemNumber, r.voucherNumber, r.unit, r.date, r.kind, r.material,
+                      priceOf(r.price, r.qty, r.amount), r.qty, r.amount, r.remark, flag(r.posted), flag(r.reversed),
+                      flag(r.returned), flag(r.direct), r.part, r.building, flag(r.converted)},
+                     r.id);
 }
 
 qint64 LedgerRows::unitReturn(const UnitReturnRow& r)
 {
-    return db_.insert(QStringLiteral("INSERT INTO TKD (XTBH, YSBH, THDJH, LLDWBH, CZRQ, ZL, CLBH, THDJ, THSL, THJE, "
-                                     "LLID, JZBZ) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                      {r.systemNumber, r.issueNumber, r.voucherNumber, r.unit, r.date, r.kind, r.material,
-                       priceOf(r.price, r.qty, r.amount), r.qty, r.amount, orNull(r.issueLine), flag(r.posted)});
+    return insertRow(db_, QStringLiteral("TKD"),
+                     QStringLiteral("XTBH, YSBH, THDJH, LLDWBH, CZRQ, ZL, CLBH, THDJ, THSL, THJE, LLID, JZBZ, CZBZ"),
+                     {r.systemNumber, r.issueNumber, r.voucherNumber, r.unit, r.date, r.kind, r.material,
+                      priceOf(r.price, r.qty, r.amount), r.qty, r.amount, orNull(r.issueLine), flag(r.posted),
+                      flag(r.reversed)},
+                     r.id);
 }
 
 qint64 LedgerRows::take(const TakeRow& r)
@@ -79,9 +103,9 @@ qint64 LedgerRows::take(const TakeRow& r)
                        r.value ? QVariant(*r.value) : QVariant(), r.left ? QVariant(*r.left) : QVariant()});
 }
 
-qint64 LedgerRows::close(const QString& date)
+qint64 LedgerRows::close(const QString& date, std::optional<qint64> given)
 {
-    const qint64 id = db_.scalar(QStringLiteral("SELECT COALESCE(MAX(YJID), 0) + 1 FROM YJSJB")).toLongLong();
+    const qint64 id = given ? *given : db_.scalar(QStringLiteral("SELECT COALESCE(MAX(YJID), 0) + 1 FROM YJSJB")).toLongLong();
     db_.exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (?, ?)"), {id, date});
     return id;
 }
