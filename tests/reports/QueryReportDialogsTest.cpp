@@ -78,8 +78,7 @@ TEST_F(QueryReportDialogsTest, MenuEntriesAndLinksOpenTheDialogsUnderTheirKinds)
         QWidget* w = openThrough(QString::fromLatin1(c.entry), QString::fromLatin1(c.window));
         ASSERT_NE(w, nullptr) << c.entry;
         EXPECT_EQ(w->windowTitle(), QString::fromUtf8(c.caption)) << c.entry;
-        if (c.kind)
-            EXPECT_EQ(kindOf(w), c.kind) << c.entry;
+        EXPECT_EQ(kindOf(w), c.kind) << c.entry;
     }
     EXPECT_EQ(main->windows().createdCount(QStringLiteral("FrmRKCXBB")), 1);
 
@@ -94,8 +93,7 @@ TEST_F(QueryReportDialogsTest, MenuEntriesAndLinksOpenTheDialogsUnderTheirKinds)
         ASSERT_NE(bar, nullptr);
         bar->Label4_Click(link);
         EXPECT_TRUE(main->windows().isOpen(QString::fromLatin1(window))) << link;
-        if (kind)
-            EXPECT_EQ(kindOf(main->windows().find(QString::fromLatin1(window))), kind) << link;
+        EXPECT_EQ(kindOf(main->windows().find(QString::fromLatin1(window))), kind) << link;
     }
 }
 
@@ -126,6 +124,13 @@ TEST_F(QueryReportDialogsTest, QueryDialogChecksTheDatesAndBuildsTheKindsReport)
     EXPECT_EQ(table("RKCX_TEMP", {"SJSL"}), (QStringList{"0|全部材料 总计|2", "1|建材|2"}));
     EXPECT_EQ(requests.back().start, QDate(2026, 12, 1));
     EXPECT_EQ(requests.back().end, QDate(2026, 12, 14));
+
+    // Another query dialog opened for its own kind leaves this one's kind as it was opened.
+    ASSERT_NE(openThrough<FrmRkgysbb>(QStringLiteral("GYSGHQK"), QStringLiteral("FrmRkgysbb")), nullptr);
+    EXPECT_EQ(w->queryReportKind(), 101);
+    press(w->Command1[0]);
+    ASSERT_EQ(exported.size(), 3);
+    EXPECT_EQ(exported.last(), QStringLiteral("CLcKCXBB/6/10/1"));
 }
 
 TEST_F(QueryReportDialogsTest, TransferDialogBuildsReceiptsOrIssues)
