@@ -41,23 +41,12 @@ public:
     QString QtyFormat = QStringLiteral("0.00");
     QStringList VoucherCaptions;
 
-    int IssueKind = 1;
-    int QueryReportKind = 0;
-    int QuarterReportKind = 0;
-    int CrossSetQueryKind = 0;
-    // The voucher kind of the window that last opened a voucher list or search; the list
-    // routes a chosen row to the entry window of this kind.
-    QString VoucherKind;
-
     // Selectors by which a window that opens a picker says who asked; the picker writes the
     // chosen row into that caller.
     MaterialCaller MaterialPickCaller = MaterialCaller::None;
     StockCaller StockPickCaller = StockCaller::None;
     UnitSelector UnitPickSelector = UnitSelector::None;
     SupplierSelector SupplierPickSelector = SupplierSelector::None;
-    // Which rental window the rental voucher list loads a chosen voucher into: 1 the rental
-    // voucher window, 2 the return window; unset (0) until one of them opens the list.
-    int RentalPickMode = 0;
 
     SignOnRecord signOn;
 

@@ -198,7 +198,8 @@ void FrmZtjxcmx::Command1_Click(int index)
 
 // ---------------------------------------------------------------------------------------------
 
-FXRKHZ::FXRKHZ(Shell& shell) : CrossSetWindow(shell, QStringLiteral("FXRKHZ"), QStringLiteral("材料出入库查询报表"))
+FXRKHZ::FXRKHZ(Shell& shell, int queryKind)
+    : CrossSetWindow(shell, QStringLiteral("FXRKHZ"), QStringLiteral("材料出入库查询报表")), kind_(queryKind)
 {
     Frame1 = make<QGroupBox>(QStringLiteral("Frame1"));
     Frame2 = make<QGroupBox>(QStringLiteral("Frame2"));
@@ -232,6 +233,12 @@ FXRKHZ::FXRKHZ(Shell& shell) : CrossSetWindow(shell, QStringLiteral("FXRKHZ"), Q
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
 }
 
+void FXRKHZ::reopened(const WindowArgs& args)
+{
+    if (args.kind)
+        kind_ = args.kind;
+}
+
 void FXRKHZ::Command1_Click(int index)
 {
     if (index == 1) {
@@ -244,7 +251,7 @@ void FXRKHZ::Command1_Click(int index)
         DTP2->setDate(today());
         return;
     }
-    const int queryKind = shell_.session().CrossSetQueryKind;
+    const int queryKind = kind_;
     if (queryKind != 1 && queryKind != 2)
         return;
     const InOutKind kind = queryKind == 1 ? InOutKind::Receipts : InOutKind::Issues;

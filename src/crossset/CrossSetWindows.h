@@ -92,19 +92,24 @@ public:
     QPushButton* Command1[2];
 };
 
-// Receipt or issue totals over the ticked sets; CrossSetQueryKind, read when it builds, says
-// which.
+// Receipt or issue totals over the ticked sets; opened with its kind (1 receipts, 2 issues), and
+// shown again for the other it totals that.
 class FXRKHZ : public CrossSetWindow {
     Q_OBJECT
 public:
-    explicit FXRKHZ(Shell& shell);
+    FXRKHZ(Shell& shell, int queryKind);
     void Command1_Click(int index);
+    void reopened(const WindowArgs& args) override;
+    int queryKind() const { return kind_; }
 
     QGroupBox *Frame1, *Frame2, *Frame3;
     QLabel* Label1[2];
     QDateEdit *DTP1, *DTP2;
     QRadioButton* Option1[3];
     QPushButton* Command1[2];
+
+private:
+    int kind_;
 };
 
 // Receipt-issue-balance detail over the ticked sets, optionally of one category.

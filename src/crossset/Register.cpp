@@ -10,7 +10,7 @@ void registerCrossSet(Shell& shell)
     shell.registerWindow(QStringLiteral("FrmZtGysqk"), [](Shell& s) { return new FrmZtGysqk(s); });
     shell.registerWindow(QStringLiteral("FrmZtKcpd"), [](Shell& s) { return new FrmZtKcpd(s); });
     shell.registerWindow(QStringLiteral("FrmZtjxcmx"), [](Shell& s) { return new FrmZtjxcmx(s); });
-    shell.registerWindow(QStringLiteral("FXRKHZ"), [](Shell& s) { return new FXRKHZ(s); });
+    shell.registerWindow(QStringLiteral("FXRKHZ"), [](Shell& s, const WindowArgs& a) { return new FXRKHZ(s, a.kind); });
     shell.registerWindow(QStringLiteral("FXJXCZ"), [](Shell& s) { return new FXJXCZ(s); });
 }
 

@@ -334,7 +334,6 @@ void FrmZjzc::load()
     CBD->setChecked(false);
     proposedReceipt_.clear();
     proposedIssue_.clear();
-    shell_.session().VoucherKind.clear();
 }
 
 void FrmZjzc::Command1_Click(int index) { runCommand(index); }

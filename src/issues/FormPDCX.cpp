@@ -63,7 +63,7 @@ void FormPDCX::chosen(int row, const QString& /*voucherKind*/)
 
 void FormPDCX::openConditions()
 {
-    if (auto* conditions = qobject_cast<FrmLLpdcx*>(shell_.openWindow(QStringLiteral("FrmLLpdcx"))))
+    if (auto* conditions = qobject_cast<FrmLLpdcx*>(shell_.openWindow(QStringLiteral("FrmLLpdcx"), WindowArgs::ofKind(issueKind_))))
         conditions->setIssueKind(issueKind_);
 }
 

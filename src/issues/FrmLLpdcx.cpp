@@ -11,7 +11,8 @@
 
 namespace morvane {
 
-FrmLLpdcx::FrmLLpdcx(Shell& shell) : VoucherSearchWindow(shell, VoucherSearchKind::issueVouchers())
+FrmLLpdcx::FrmLLpdcx(Shell& shell, int issueKind)
+    : VoucherSearchWindow(shell, VoucherSearchKind::issueVouchers()), issueKind_(issueKind == 0 || issueKind == 1 ? 1 : 2)
 {
     Frame2 = dateFrame();
     for (int i = 0; i < 4; ++i)
@@ -30,7 +31,7 @@ void FrmLLpdcx::fillLists(const Outcome<QDate>& start)
 {
     if (!start.done())
         report(QStringLiteral("月结日期无法读取："), start.message);
-    setIssueKind(shell().session().IssueKind == 1 ? 1 : 2);
+    setIssueKind(issueKind_);
 }
 
 void FrmLLpdcx::setIssueKind(int issueKind)

@@ -15,7 +15,8 @@ class Shell;
 class FrmLLpdcx : public VoucherSearchWindow {
     Q_OBJECT
 public:
-    explicit FrmLLpdcx(Shell& shell);
+    // Opened with the issue kind of the list it searches for (1 requisitions, 2 transfers).
+    FrmLLpdcx(Shell& shell, int issueKind);
 
     int issueKind() const { return issueKind_; }
     // The kind searched; the choice lists are filled for it.
@@ -30,7 +31,7 @@ protected:
     void fillLists(const Outcome<QDate>& start) override;
 
 private:
-    int issueKind_ = 1;
+    int issueKind_;
 };
 
 } // namespace morvane

@@ -259,8 +259,7 @@ void FormLLDTX::connectControls()
     connect(Command5, &QPushButton::clicked, this, [this] { deleteLine(); });
     connect(Command6, &QPushButton::clicked, this, [this] {
         // Each kind posts in a window of its own.
-        shell_.session().IssueKind = kind_.code;
-        shell_.openWindow(issuePostingWindow(kind_.code));
+        shell_.openWindow(issuePostingWindow(kind_.code), WindowArgs::ofKind(kind_.code));
     });
     connect(Command10, &QPushButton::clicked, this, [this] { listVouchers(); });
     connect(Command7, &QPushButton::clicked, this, [this] {

@@ -26,7 +26,7 @@ void registerIssues(Shell& shell)
     }
     // Reached from no menu: the issue windows' 查询 opens the list, the list its conditions.
     shell.registerWindow(QStringLiteral("FormPDCX"), [](Shell& s) { return new FormPDCX(s); });
-    shell.registerWindow(QStringLiteral("FrmLLpdcx"), [](Shell& s) { return new FrmLLpdcx(s); });
+    shell.registerWindow(QStringLiteral("FrmLLpdcx"), [](Shell& s, const WindowArgs& a) { return new FrmLLpdcx(s, a.kind); });
 }
 
 } // namespace morvane

@@ -26,6 +26,7 @@ public:
 protected:
     void chosen(int row, const QString& voucherKind) override;
     void conditionsOpened(QWidget* conditions) override;
+    WindowArgs conditionArgs() const override { return WindowArgs::ofKind(kind_); }
 
 private:
     void useKind(int issueKind);
@@ -49,6 +50,7 @@ public:
 protected:
     void chosen(int row, const QString& voucherKind) override;
     void conditionsOpened(QWidget* conditions) override;
+    WindowArgs conditionArgs() const override { return WindowArgs::ofKind(kind_); }
 
 private:
     int kind_ = 0;

@@ -17,8 +17,8 @@ void registerUnitReturns(Shell& shell)
     // Reached from no menu: the return windows open the lists, the lists their conditions.
     shell.registerWindow(QStringLiteral("FrmCkdcx"), [](Shell& s) { return new FrmCkdcx(s); });
     shell.registerWindow(QStringLiteral("FrmCktkcx"), [](Shell& s) { return new FrmCktkcx(s); });
-    shell.registerWindow(QStringLiteral("FLLCKCX"), [](Shell& s) { return new FLLCKCX(s); });
-    shell.registerWindow(QStringLiteral("Fllthcx"), [](Shell& s) { return new Fllthcx(s); });
+    shell.registerWindow(QStringLiteral("FLLCKCX"), [](Shell& s, const WindowArgs& a) { return new FLLCKCX(s, a.kind); });
+    shell.registerWindow(QStringLiteral("Fllthcx"), [](Shell& s, const WindowArgs& a) { return new Fllthcx(s, a.kind); });
 }
 
 } // namespace morvane

@@ -13,9 +13,9 @@
 
 namespace morvane {
 
-UnitReturnSearch::UnitReturnSearch(Shell& shell, bool issues)
+UnitReturnSearch::UnitReturnSearch(Shell& shell, bool issues, int issueKind)
     : VoucherSearchWindow(shell, issues ? VoucherSearchKind::postedIssues() : VoucherSearchKind::unitReturns()),
-      issues_(issues), kind_(shell.session().IssueKind)
+      issues_(issues), kind_(issueKind ? issueKind : 1)
 {
     Frame2 = dateFrame();
     for (int i = 0; i < 4; ++i)

@@ -27,8 +27,9 @@ public:
     QLineEdit* TextBox1;     // the unit's name
 
 protected:
-    // issues: posted issue vouchers (FLLCKCX); otherwise returns (Fllthcx).
-    UnitReturnSearch(Shell& shell, bool issues);
+    // issues: posted issue vouchers (FLLCKCX); otherwise returns (Fllthcx). Opened with the
+    // issue kind of the list it searches for.
+    UnitReturnSearch(Shell& shell, bool issues, int issueKind);
     void fillLists(const Outcome<QDate>& start) override;
 
 private:
@@ -41,13 +42,13 @@ private:
 class FLLCKCX : public UnitReturnSearch {
     Q_OBJECT
 public:
-    explicit FLLCKCX(Shell& shell) : UnitReturnSearch(shell, true) {}
+    FLLCKCX(Shell& shell, int issueKind) : UnitReturnSearch(shell, true, issueKind) {}
 };
 
 class Fllthcx : public UnitReturnSearch {
     Q_OBJECT
 public:
-    explicit Fllthcx(Shell& shell) : UnitReturnSearch(shell, false) {}
+    Fllthcx(Shell& shell, int issueKind) : UnitReturnSearch(shell, false, issueKind) {}
 };
 
 } // namespace morvane

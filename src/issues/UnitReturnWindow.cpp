@@ -387,8 +387,7 @@ void FormLLTHDTX::remove()
 void FormLLTHDTX::post()
 {
     // Each kind posts its returns in a window of its own.
-    shell_.session().IssueKind = kind_.issueKind;
-    if (QWidget* posting = shell_.openWindow(unitReturnPostingWindow(kind_.issueKind)))
+    if (QWidget* posting = shell_.openWindow(unitReturnPostingWindow(kind_.issueKind), WindowArgs::ofKind(kind_.issueKind)))
         posting->setWindowTitle(kind_.postingCaption);
 }
 

@@ -37,9 +37,10 @@ void fill(FlexGrid* grid, const std::vector<RentalListRow>& rows)
 
 } // namespace
 
-Fzl::Fzl(Shell& shell)
+Fzl::Fzl(Shell& shell, int pickMode)
     : VoucherList(shell, QStringLiteral("Fzl"), QStringLiteral("单据查询"), QStringLiteral("Fchax"),
-                  listColumns(QStringLiteral("租用日期"), QStringLiteral("租赁单据编号")), 7035, 5385)
+                  listColumns(QStringLiteral("租用日期"), QStringLiteral("租赁单据编号")), 7035, 5385),
+      pickMode_(pickMode)
 {
     const auto rows = RentalBook(shell.session()).vouchers();
     if (!rows.done()) {
@@ -57,9 +58,16 @@ RentalListRow Fzl::rowAt(int row) const
             MFG->rowKey(row).toLongLong()};
 }
 
+void Fzl::reopened(const WindowArgs& args)
+{
+    VoucherList::reopened(args);
+    if (args.kind)
+        pickMode_ = args.kind;
+}
+
 void Fzl::chosen(int row, const QString& /*voucherKind*/)
 {
-    switch (shell_.session().RentalPickMode) {
+    switch (pickMode_) {
     case 1:
         if (!Forzl::loadVoucher(shell_, rowAt(row)))
             stayOpen();
@@ -95,7 +103,9 @@ void ForHZCX::chosen(int row, const QString& /*voucherKind*/)
         stayOpen();
 }
 
-Fchax::Fchax(Shell& shell) : WorkWindow(QStringLiteral("Fchax"), QStringLiteral("条件查询"), QStringLiteral("条件查询")), shell_(shell)
+Fchax::Fchax(Shell& shell, int pickMode)
+    : WorkWindow(QStringLiteral("Fchax"), QStringLiteral("条件查询"), QStringLiteral("条件查询")), shell_(shell),
+      pickMode_(pickMode)
 {
     Frame1 = make<QFrame>(QStringLiteral("Frame1"));
     Frame1->setFrameShape(QFrame::Box);
@@ -171,6 +181,12 @@ RentalCondition Fchax::condition() const
             ComboBox1[2]->currentText(), TextBox1[2]->text()};
 }
 
+void Fchax::reopened(const WindowArgs& args)
+{
+    if (args.kind)
+        pickMode_ = args.kind;
+}
+
 void Fchax::runQuery()
 {
     const auto found = RentalBook(shell_.session()).findVouchers(condition());
@@ -179,7 +195,7 @@ void Fchax::runQuery()
         return;
     }
     // The list opens again (and lists everything) when it was closed, then shows what was found.
-    auto* list = qobject_cast<Fzl*>(shell_.openWindow(QStringLiteral("Fzl")));
+    auto* list = qobject_cast<Fzl*>(shell_.openWindow(QStringLiteral("Fzl"), WindowArgs::ofKind(pickMode_)));
     if (list)
         list->setRows(found.detail);
     closeWindow();

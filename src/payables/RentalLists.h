@@ -14,18 +14,26 @@ namespace morvane {
 
 class Shell;
 
-// The rental voucher list: one row per voucher; a choice loads it into the rental window or
-// the return window, as RentalPickMode says. 查询 opens the conditions (Fchax) and closes.
+// The rental voucher list: one row per voucher; a choice loads it into the rental window (pick
+// mode 1) or the return window (2), whichever opened the list last; any other mode loads
+// nothing. 查询 opens the conditions (Fchax), which open the list again for the same window,
+// and closes.
 class Fzl : public VoucherList {
     Q_OBJECT
 public:
-    explicit Fzl(Shell& shell);
+    Fzl(Shell& shell, int pickMode);
 
     void setRows(const std::vector<RentalListRow>& rows);
     RentalListRow rowAt(int row) const;
+    int pickMode() const { return pickMode_; }
+    void reopened(const WindowArgs& args) override;
 
 protected:
     void chosen(int row, const QString& voucherKind) override;
+    WindowArgs conditionArgs() const override { return WindowArgs::ofKind(pickMode_); }
+
+private:
+    int pickMode_;
 };
 
 // The list of stored returns of rented tools: a choice loads one into the return window.
@@ -45,7 +53,9 @@ protected:
 class Fchax : public WorkWindow {
     Q_OBJECT
 public:
-    explicit Fchax(Shell& shell);
+    // Opened by the list with its pick mode, which the list it fills again keeps.
+    Fchax(Shell& shell, int pickMode);
+    void reopened(const WindowArgs& args) override;
 
     RentalCondition condition() const;
     void runQuery();
@@ -59,6 +69,7 @@ private:
     void fillLists();
 
     Shell& shell_;
+    int pickMode_;
 };
 
 } // namespace morvane

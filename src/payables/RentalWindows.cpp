@@ -325,8 +325,7 @@ void Forzl::query()
 {
     editing_->close();
     step(VoucherStep::List);
-    shell_.session().RentalPickMode = 1;
-    shell_.openWindow(QStringLiteral("Fzl"));
+    shell_.openWindow(QStringLiteral("Fzl"), WindowArgs::ofKind(1));
 }
 
 Forzl* Forzl::loadVoucher(Shell& shell, const RentalListRow& row)
@@ -473,9 +472,8 @@ void Forhz::chooseRental()
         TextBox1[6]->setText(QString::number(next.detail));
     else
         report(QStringLiteral("还租单据号无法读取："), next.message);
-    shell_.session().RentalPickMode = 2;
     step(VoucherStep::Start);
-    shell_.openWindow(QStringLiteral("Fzl"));
+    shell_.openWindow(QStringLiteral("Fzl"), WindowArgs::ofKind(2));
     DTPicker1->setDate(shell_.session().clock.today());
 }
 

@@ -15,7 +15,8 @@ bool closed(const QMdiSubWindow* sub) { return sub && sub->isHidden(); }
 
 WindowRegistry::WindowRegistry(QMdiArea* area, QObject* parent) : QObject(parent), area_(area) {}
 
-QWidget* WindowRegistry::open(const QString& name, const Factory& factory, const QString& caption)
+QWidget* WindowRegistry::open(const QString& name, const Factory& factory, const QString& caption,
+                               const WindowArgs& args)
 {
     QPointer<QMdiSubWindow> sub = windows_.value(name);
     if (closed(sub))
@@ -35,7 +36,7 @@ QWidget* WindowRegistry::open(const QString& name, const Factory& factory, const
     if (!caption.isEmpty())
         sub->widget()->setWindowTitle(caption);
     if (auto* work = qobject_cast<WorkWindow*>(sub->widget()); work && reopened)
-        work->reopened();
+        work->reopened(args);
     sub->show();
     sub->widget()->show();
     area_->setActiveSubWindow(sub);

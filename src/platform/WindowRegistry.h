@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/WindowArgs.h"
+
 #include <QHash>
 #include <QObject>
 #include <QMdiSubWindow>
@@ -21,8 +23,11 @@ public:
 
     using Factory = std::function<QWidget*()>;
 
-    // Opens the window registered under name; an empty caption keeps the window's own.
-    QWidget* open(const QString& name, const Factory& factory, const QString& caption = {});
+    // Opens the window registered under name; an empty caption keeps the window's own. A window
+    // already open is told the arguments of this opening (WorkWindow::reopened); the factory
+    // of a new one has them already.
+    QWidget* open(const QString& name, const Factory& factory, const QString& caption = {},
+                  const WindowArgs& args = {});
     QWidget* find(const QString& name) const;
     bool isOpen(const QString& name) const { return find(name) != nullptr; }
     QStringList openNames() const;

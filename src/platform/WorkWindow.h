@@ -1,5 +1,6 @@
 #pragma once
 #include "common/Outcome.h"
+#include "platform/WindowArgs.h"
 
 #include <QLabel>
 #include <QSize>
@@ -59,9 +60,10 @@ public:
         return outcome.done();
     }
 
-    // Called when the window, already open, is shown again from a menu or link: a window that
-    // serves several reports reads again which one it serves.
-    virtual void reopened() {}
+    // Called when the window, already open, is shown again from a menu, a link or another
+    // window, with the arguments of that opening: a window that serves several kinds takes the
+    // one it is now opened for.
+    virtual void reopened(const WindowArgs& /*args*/) {}
 
     template <class W, class... Args>
     W* make(const QString& name, Args&&... args)

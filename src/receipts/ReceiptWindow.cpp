@@ -384,7 +384,6 @@ void ReceiptVoucherWindow::load()
     Command3->setEnabled(shell_.hasWindow(QStringLiteral("FrmRkdz")));
     Command1[1]->setEnabled(shell_.hasSlipPrinting());
     shell_.session().SupplierPickSelector = SupplierSelector::None;
-    shell_.session().VoucherKind.clear();
 }
 
 void ReceiptVoucherWindow::Command1_Click(int index) { runCommand(index); }

@@ -54,8 +54,8 @@ QString FrmRKCXBB::captionFor(int queryReportKind)
     }
 }
 
-FrmRKCXBB::FrmRKCXBB(Shell& shell)
-    : ReportDialog(shell, QStringLiteral("FrmRKCXBB"), captionFor(shell.session().QueryReportKind))
+FrmRKCXBB::FrmRKCXBB(Shell& shell, int queryReportKind)
+    : ReportDialog(shell, QStringLiteral("FrmRKCXBB"), captionFor(queryReportKind)), kind_(queryReportKind)
 {
     const QDate today = shell.session().clock.today();
     Frame1 = make<QGroupBox>(QStringLiteral("Frame1"));
@@ -83,7 +83,12 @@ FrmRKCXBB::FrmRKCXBB(Shell& shell)
     connect(Command1[1], &QPushButton::clicked, this, [this] { Command1_Click(1); });
 }
 
-void FrmRKCXBB::reopened() { setWindowTitle(captionFor(shell_.session().QueryReportKind)); }
+void FrmRKCXBB::reopened(const WindowArgs& args)
+{
+    if (args.kind)
+        kind_ = args.kind;
+    setWindowTitle(captionFor(kind_));
+}
 
 void FrmRKCXBB::Command1_Click(int index)
 {
@@ -99,7 +104,7 @@ void FrmRKCXBB::Command1_Click(int index)
     const ReportPeriod period = ReportPeriod::of(start, end);
     const MaterialLevel level = chosenLevel(Option1);
     const CostingMethod mode = shell_.session().CostingMode;
-    switch (shell_.session().QueryReportKind) {
+    switch (kind_) {
     case 101:
         buildThenExport(issueQueryBuilder(mode, period, level), request(QStringLiteral("CLcKCXBB"), 6, 10, start, end));
         return;
@@ -177,8 +182,8 @@ QString FrmRkgysbb::captionFor(int queryReportKind)
     }
 }
 
-FrmRkgysbb::FrmRkgysbb(Shell& shell)
-    : ReportDialog(shell, QStringLiteral("FrmRkgysbb"), captionFor(shell.session().QueryReportKind))
+FrmRkgysbb::FrmRkgysbb(Shell& shell, int queryReportKind)
+    : ReportDialog(shell, QStringLiteral("FrmRkgysbb"), captionFor(queryReportKind)), kind_(queryReportKind)
 {
     const QDate today = shell.session().clock.today();
     Frame1 = make<QGroupBox>(QStringLiteral("Frame1"));
@@ -211,7 +216,7 @@ FrmRkgysbb::FrmRkgysbb(Shell& shell)
 
 void FrmRkgysbb::listParties()
 {
-    listedKind_ = shell_.session().QueryReportKind;
+    listedKind_ = kind_;
     Database& db = shell_.session().DbConnection;
     Outcome<std::vector<PartyChoice>> parties;
     if (listedKind_ == 103)
@@ -224,10 +229,12 @@ void FrmRkgysbb::listParties()
 
 // Shown again for the other report, the window lists that report's parties; for the same one it
 // keeps its ticks.
-void FrmRkgysbb::reopened()
+void FrmRkgysbb::reopened(const WindowArgs& args)
 {
-    setWindowTitle(captionFor(shell_.session().QueryReportKind));
-    if (shell_.session().QueryReportKind != listedKind_)
+    if (args.kind)
+        kind_ = args.kind;
+    setWindowTitle(captionFor(kind_));
+    if (kind_ != listedKind_)
         listParties();
 }
 
@@ -253,7 +260,7 @@ void FrmRkgysbb::Command1_Click(int index)
     captions << QString();
     const ReportPeriod period = ReportPeriod::of(start, end);
     const MaterialLevel level = chosenLevel(Option1);
-    switch (shell_.session().QueryReportKind) {
+    switch (kind_) {
     case 103:
         buildThenExport(supplierMatrixBuilder(period, places_.codes, level),
                         request(QStringLiteral("GYSGH"), 16, 12, start, end, captions));

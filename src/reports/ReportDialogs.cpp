@@ -206,8 +206,8 @@ QString FxJDCL::captionFor(int quarterReportKind)
     }
 }
 
-FxJDCL::FxJDCL(Shell& shell)
-    : ReportDialog(shell, QStringLiteral("FxJDCL"), captionFor(shell.session().QuarterReportKind))
+FxJDCL::FxJDCL(Shell& shell, int quarterReportKind)
+    : ReportDialog(shell, QStringLiteral("FxJDCL"), captionFor(quarterReportKind)), kind_(quarterReportKind)
 {
     Frame1 = make<QGroupBox>(QStringLiteral("Frame1"));
     Label1[0] = makeNamed<QLabel>(Frame1, QStringLiteral("Label1_0"), QStringLiteral("起始季度日期："));
@@ -235,6 +235,12 @@ FxJDCL::FxJDCL(Shell& shell)
     connect(Command1[1], &QPushButton::clicked, this, [this] { Command1_Click(1); });
 }
 
+void FxJDCL::reopened(const WindowArgs& args)
+{
+    if (args.kind)
+        kind_ = args.kind;
+}
+
 void FxJDCL::Command1_Click(int index)
 {
     if (index == 0) {
@@ -252,7 +258,7 @@ void FxJDCL::Command1_Click(int index)
         return;
     }
     const ReportPeriod period = quarterPeriod(start, end);
-    switch (shell_.session().QuarterReportKind) {
+    switch (kind_) {
     case 1:
         buildThenExport(jxcSummaryBuilder(shell_.session().CostingMode, period, UnitPlaces{}),
                         request(QStringLiteral("clzcz"), 5, 19, start, end, {}));

@@ -78,18 +78,24 @@ private:
     UnitPlaces places_;
 };
 
-// The two quarterly hand-in sheets, chosen by QuarterReportKind, between two month-end closes.
+// The two quarterly hand-in sheets between two month-end closes; opened with the sheet it
+// builds (1 funds sheet, 2 purchase statistics), and shown again for the other it builds that.
 class FxJDCL : public ReportDialog {
     Q_OBJECT
 public:
-    explicit FxJDCL(Shell& shell);
+    FxJDCL(Shell& shell, int quarterReportKind);
     void Command1_Click(int index);
+    void reopened(const WindowArgs& args) override;
     static QString captionFor(int quarterReportKind);
+    int quarterReportKind() const { return kind_; }
 
     QGroupBox* Frame1;
     QLabel* Label1[2];
     QComboBox* DTPicker1[3] = {}; // places 1 (start) and 2 (end)
     QPushButton* Command1[2];
+
+private:
+    int kind_;
 };
 
 // Stock list at the level chosen.

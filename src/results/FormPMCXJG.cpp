@@ -76,13 +76,11 @@ void FormPMCXJG::drillDown(int row)
     if (!found.detail)
         return; // the line is gone since the query ran
     const DrillTarget& target = *found.detail;
-    if (target.issueKind != 0)
-        session.IssueKind = target.issueKind;
     const MDIFrmMain* main = shell_.mainWindow();
     const bool mayChange = main && main->hasRight(rightToChange(target.voucherKind));
     // A target that refuses to open has told the user why; a kind whose window is not part of
     // the program opens nothing.
-    shell_.openVoucherForBrowse(target.voucherKind, target.systemNumber, mayChange);
+    shell_.openVoucherForBrowse(target.voucherKind, target.systemNumber, mayChange, WindowArgs::ofKind(target.issueKind));
 }
 
 void FormPMCXJG::exportRows()

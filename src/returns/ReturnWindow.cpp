@@ -288,7 +288,6 @@ void ReturnVoucherWindow::Form_Load()
     // Posting and slips belong to other parts of the program; they open once those are there.
     Command2->setEnabled(shell_.hasWindow(kPostingWindow));
     Command1[1]->setEnabled(shell_.hasSlipPrinting());
-    shell_.session().VoucherKind.clear();
 }
 
 void ReturnVoucherWindow::Command1_Click(int index) { runCommand(index); }
@@ -361,8 +360,7 @@ void ReturnVoucherWindow::startFromReceipt(const QString& returnKind, const Vouc
 void ReturnVoucherWindow::listReturns()
 {
     step(VoucherStep::List);
-    shell_.session().VoucherKind = kind_.kind;
-    FrmDjcxth* list = FrmDjcxth::showList(shell_);
+    FrmDjcxth* list = FrmDjcxth::showList(shell_, kind_.kind);
     if (!list)
         return;
     list->clearRows();

@@ -6,8 +6,8 @@
 
 namespace morvane {
 
-FrmDjcxjg::FrmDjcxjg(Shell& shell)
-    : VoucherList(shell, QStringLiteral("FrmDjcxjg"), captionFor(shell.session().VoucherKind), QStringLiteral("FrmDjcx"),
+FrmDjcxjg::FrmDjcxjg(Shell& shell, const QString& voucherKind)
+    : VoucherList(shell, QStringLiteral("FrmDjcxjg"), captionFor(voucherKind), QStringLiteral("FrmDjcx"),
                   {{QString(), 0},
                    {QStringLiteral("系统编号"), 1100},
                    {QStringLiteral("记账标志"), 1100},
@@ -17,19 +17,18 @@ FrmDjcxjg::FrmDjcxjg(Shell& shell)
                    {QStringLiteral("发票号"), 1100},
                    {QStringLiteral("支票号"), 1100},
                    {QStringLiteral("账类"), 1100}},
-                  9270, 6165)
+                  9270, 6165, voucherKind)
 {
 }
 
-FrmDjcxjg* FrmDjcxjg::showList(Shell& shell)
+FrmDjcxjg* FrmDjcxjg::showList(Shell& shell, const QString& voucherKind)
 {
-    return qobject_cast<FrmDjcxjg*>(shell.openWindow(QStringLiteral("FrmDjcxjg")));
+    return qobject_cast<FrmDjcxjg*>(shell.openWindow(QStringLiteral("FrmDjcxjg"), WindowArgs::ofVoucherKind(voucherKind)));
 }
 
 FrmDjcxjg* FrmDjcxjg::showEmpty(Shell& shell, const QString& kind)
 {
-    shell.session().VoucherKind = kind;
-    FrmDjcxjg* list = showList(shell);
+    FrmDjcxjg* list = showList(shell, kind);
     if (list)
         list->clearRows();
     return list;

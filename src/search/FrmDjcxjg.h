@@ -24,15 +24,16 @@ public:
 };
 
 // The receipt vouchers a search found. Choosing a row hands the voucher to the entry window of
-// the kind in Session::VoucherKind: a receipt kind shows it, a return kind starts a return from it.
+// the kind the list was opened with: a receipt kind shows it, a return kind starts a return from it.
 class FrmDjcxjg : public VoucherList {
     Q_OBJECT
 public:
-    explicit FrmDjcxjg(Shell& shell);
+    FrmDjcxjg(Shell& shell, const QString& voucherKind);
 
-    // Opens the list (created, with its caption from Session::VoucherKind, when not open) or
-    // brings it to the front as it stands; null without a main window.
-    static FrmDjcxjg* showList(Shell& shell);
+    // Opens the list for a voucher kind (created, with its caption from that kind, when not open)
+    // or brings it to the front as it stands, now serving the kind given; null without a main
+    // window.
+    static FrmDjcxjg* showList(Shell& shell, const QString& voucherKind = {});
     // The caption for a kind: a return kind lists the receipts it pairs with.
     static QString captionFor(const QString& voucherKind);
 

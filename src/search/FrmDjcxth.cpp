@@ -6,8 +6,8 @@
 
 namespace morvane {
 
-FrmDjcxth::FrmDjcxth(Shell& shell)
-    : VoucherList(shell, QStringLiteral("FrmDjcxth"), shell.session().VoucherKind + QStringLiteral("单据"),
+FrmDjcxth::FrmDjcxth(Shell& shell, const QString& voucherKind)
+    : VoucherList(shell, QStringLiteral("FrmDjcxth"), voucherKind + QStringLiteral("单据"),
                   QStringLiteral("FrmThdcx"),
                   {{QString(), 0},
                    {QStringLiteral("系统编号"), 0},
@@ -18,14 +18,14 @@ FrmDjcxth::FrmDjcxth(Shell& shell)
                    {QStringLiteral("供应商名称"), 1100},
                    {QStringLiteral("发票号"), 1100},
                    {QStringLiteral("账类"), 1100}},
-                  9225, 6210)
+                  9225, 6210, voucherKind)
 {
     setClosesOnSearch(false);
 }
 
-FrmDjcxth* FrmDjcxth::showList(Shell& shell)
+FrmDjcxth* FrmDjcxth::showList(Shell& shell, const QString& voucherKind)
 {
-    return qobject_cast<FrmDjcxth*>(shell.openWindow(QStringLiteral("FrmDjcxth")));
+    return qobject_cast<FrmDjcxth*>(shell.openWindow(QStringLiteral("FrmDjcxth"), WindowArgs::ofVoucherKind(voucherKind)));
 }
 
 void FrmDjcxth::addRow(const ReturnListRow& row)

@@ -18,15 +18,16 @@ struct ReturnListRow {
 };
 
 // The return vouchers a search found. Choosing a row shows that return in the return window of
-// the kind in Session::VoucherKind.
+// the kind the list was opened with.
 class FrmDjcxth : public VoucherList {
     Q_OBJECT
 public:
-    explicit FrmDjcxth(Shell& shell);
+    FrmDjcxth(Shell& shell, const QString& voucherKind);
 
-    // Opens the list (created, with its caption from Session::VoucherKind, when not open) or
-    // brings it to the front as it stands; null without a main window.
-    static FrmDjcxth* showList(Shell& shell);
+    // Opens the list for a voucher kind (created, with its caption from that kind, when not open)
+    // or brings it to the front as it stands, now serving the kind given; null without a main
+    // window.
+    static FrmDjcxth* showList(Shell& shell, const QString& voucherKind = {});
 
     void addRow(const ReturnListRow& row);
     ReturnListRow rowAt(int row) const;

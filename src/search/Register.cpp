@@ -10,11 +10,11 @@ namespace morvane {
 void registerSearch(Shell& shell)
 {
     // Reached from no menu: the entry windows' query commands open the list through showList.
-    shell.registerWindow(QStringLiteral("FrmDjcxjg"), [](Shell& s) { return new FrmDjcxjg(s); });
-    shell.registerWindow(QStringLiteral("FrmDjcxth"), [](Shell& s) { return new FrmDjcxth(s); });
+    shell.registerWindow(QStringLiteral("FrmDjcxjg"), [](Shell& s, const WindowArgs& a) { return new FrmDjcxjg(s, a.voucherKind); });
+    shell.registerWindow(QStringLiteral("FrmDjcxth"), [](Shell& s, const WindowArgs& a) { return new FrmDjcxth(s, a.voucherKind); });
     // The condition windows, opened by the lists' 查询.
-    shell.registerWindow(QStringLiteral("FrmDjcx"), [](Shell& s) { return new FrmDjcx(s); });
-    shell.registerWindow(QStringLiteral("FrmThdcx"), [](Shell& s) { return new FrmThdcx(s); });
+    shell.registerWindow(QStringLiteral("FrmDjcx"), [](Shell& s, const WindowArgs& a) { return new FrmDjcx(s, a.voucherKind); });
+    shell.registerWindow(QStringLiteral("FrmThdcx"), [](Shell& s, const WindowArgs& a) { return new FrmThdcx(s, a.voucherKind); });
 }
 
 } // namespace morvane

@@ -11,8 +11,9 @@
 namespace morvane {
 
 VoucherList::VoucherList(Shell& shell, const QString& name, const QString& caption, const QString& conditionWindow,
-                         const std::vector<GridColumn>& columns, int widthTwips, int heightTwips)
-    : WorkWindow(name, caption), shell_(shell), conditionWindow_(conditionWindow)
+                         const std::vector<GridColumn>& columns, int widthTwips, int heightTwips,
+                         const QString& voucherKind)
+    : WorkWindow(name, caption), shell_(shell), conditionWindow_(conditionWindow), voucherKind_(voucherKind)
 {
     MFG = make<FlexGrid>(QStringLiteral("MFG"));
     // The list keeps the order its opener wrote; a header click chooses nothing and sorts nothing.
@@ -41,8 +42,14 @@ void VoucherList::openConditions()
 {
     if (closesOnSearch_)
         closeWindow();
-    if (QWidget* conditions = shell_.openWindow(conditionWindow_))
+    if (QWidget* conditions = shell_.openWindow(conditionWindow_, conditionArgs()))
         conditionsOpened(conditions);
+}
+
+void VoucherList::reopened(const WindowArgs& args)
+{
+    if (!args.voucherKind.isEmpty())
+        voucherKind_ = args.voucherKind;
 }
 
 void VoucherList::clearRows() { MFG->clearRows(); }
@@ -53,9 +60,9 @@ void VoucherList::choose()
         return;
     // Until the user moves, the first voucher is the current one.
     const int row = MFG->currentRow() >= 0 ? MFG->currentRow() : 0;
-    // The kind of the window that last filled the list, not the kind column of the row.
+    // The kind of the window that last opened the list, not the kind column of the row.
     staysOpen_ = false;
-    chosen(row, shell_.session().VoucherKind);
+    chosen(row, voucherKind_);
     if (!staysOpen_)
         closeWindow();
 }

@@ -21,6 +21,10 @@ public:
     void clearRows(); // header row only
     // What a double-click and 确定 do.
     void choose();
+    // The voucher kind the list was last opened with; a choice goes to that kind's window.
+    const QString& voucherKind() const { return voucherKind_; }
+    // Shown again for a voucher kind, the list routes its choices to that kind.
+    void reopened(const WindowArgs& args) override;
 
     FlexGrid* MFG;
     QPushButton* Command1[2]; // 确定, 退出
@@ -28,8 +32,9 @@ public:
 
 protected:
     VoucherList(Shell& shell, const QString& name, const QString& caption, const QString& conditionWindow,
-                const std::vector<GridColumn>& columns, int widthTwips, int heightTwips);
-    // Acts on the chosen row under the kind of the window that last filled the list.
+                const std::vector<GridColumn>& columns, int widthTwips, int heightTwips,
+                const QString& voucherKind = {});
+    // Acts on the chosen row under the kind of the window that last opened the list.
     virtual void chosen(int row, const QString& voucherKind) = 0;
     // Called from chosen(): the choice came to nothing and the list stays open.
     void stayOpen() { staysOpen_ = true; }
@@ -41,11 +46,14 @@ protected:
     // 查询 has just opened the condition window; a list that lists for an opener of its own
     // hands the condition window what it needs.
     virtual void conditionsOpened(QWidget* /*conditions*/) {}
+    // What 查询 opens the condition window with: the list's voucher kind.
+    virtual WindowArgs conditionArgs() const { return WindowArgs::ofVoucherKind(voucherKind_); }
 
     Shell& shell_;
 
 private:
     QString conditionWindow_;
+    QString voucherKind_;
     bool closesOnSearch_ = true;
     bool staysOpen_ = false;
 };

@@ -249,8 +249,8 @@ void VoucherSearchWindow::Command1_Click(int index)
 
 void VoucherSearchWindow::Command2_Click() { Pickers::showMaterialPicker(shell_, kind_.materialCaller); }
 
-SupplierVoucherSearch::SupplierVoucherSearch(Shell& shell, const VoucherSearchKind& kind)
-    : VoucherSearchWindow(shell, kind)
+SupplierVoucherSearch::SupplierVoucherSearch(Shell& shell, const VoucherSearchKind& kind, const QString& voucherKind)
+    : VoucherSearchWindow(shell, kind), voucherKind_(voucherKind)
 {
     Frame2 = dateFrame();
     TextBox1 = box<QLineEdit>(QStringLiteral("TextBox1"));
@@ -260,10 +260,17 @@ SupplierVoucherSearch::SupplierVoucherSearch(Shell& shell, const VoucherSearchKi
     load();
 }
 
+void SupplierVoucherSearch::reopened(const WindowArgs& args)
+{
+    // The lists stay those filled at the opening; the search follows the new kind.
+    if (!args.voucherKind.isEmpty())
+        voucherKind_ = args.voucherKind;
+}
+
 void SupplierVoucherSearch::fillLists(const Outcome<QDate>& start)
 {
     // The lists follow the kind of the window that opened the result list.
-    const QString voucherKind = shell().session().VoucherKind;
+    const QString& voucherKind = voucherKind_;
     QString failure = start.done() ? QString() : start.message;
     if (receipts()) {
         const auto suppliers = book().receiptSuppliers(voucherKind);
@@ -321,7 +328,7 @@ void SupplierVoucherSearch::supplierChanged()
 VoucherConditions SupplierVoucherSearch::conditions() const
 {
     VoucherConditions c;
-    c.kind = shell().session().VoucherKind;
+    c.kind = voucherKind_;
     if (receipts())
         c.supplierCode = TextBox1->text();
     else if (!TextBox1->text().isEmpty()) // a code that names no supplier sets no condition
@@ -351,7 +358,7 @@ void SupplierVoucherSearch::searchReceipts(const VoucherConditions& conditions)
     const auto found = book().searchReceipts(conditions);
     if (!told(found, kSearchFailure))
         return;
-    FrmDjcxjg* list = FrmDjcxjg::showList(shell());
+    FrmDjcxjg* list = FrmDjcxjg::showList(shell(), voucherKind_);
     if (!list)
         return;
     // The receipt list closed itself to open this window, so the rows come under its header; an
@@ -367,7 +374,7 @@ void SupplierVoucherSearch::searchReturns(const VoucherConditions& conditions)
     const auto found = book().searchReturns(conditions);
     if (!told(found, kSearchFailure))
         return;
-    FrmDjcxth* list = FrmDjcxth::showList(shell());
+    FrmDjcxth* list = FrmDjcxth::showList(shell(), voucherKind_);
     if (!list)
         return;
     // The return list stayed open beside this window: the search replaces its rows.

@@ -76,18 +76,21 @@ private:
 };
 
 // The receipt and return searches: supplier, voucher, invoice and cheque numbers of the
-// vouchers of Session::VoucherKind.
+// vouchers of the kind it is opened with, the kind of the list that opened it.
 class SupplierVoucherSearch : public VoucherSearchWindow {
     Q_OBJECT
 public:
     void search() override;
+    // Shown again from a list of another kind, it searches that kind.
+    void reopened(const WindowArgs& args) override;
+    const QString& voucherKind() const { return voucherKind_; }
 
     QGroupBox* Frame2;       // 查询日期
     QLineEdit* TextBox1;     // receipts: supplier code; returns: supplier name
     QComboBox* ComboBox1[4]; // 0 supplier (name or code), 1 invoice, 2 voucher number, 3 cheque
 
 protected:
-    SupplierVoucherSearch(Shell& shell, const VoucherSearchKind& kind);
+    SupplierVoucherSearch(Shell& shell, const VoucherSearchKind& kind, const QString& voucherKind);
     void fillLists(const Outcome<QDate>& start) override;
 
 private:
@@ -96,20 +99,28 @@ private:
     VoucherConditions conditions() const;
     void searchReceipts(const VoucherConditions& conditions);
     void searchReturns(const VoucherConditions& conditions);
+
+    QString voucherKind_;
 };
 
 // The receipt search, opened by the receipt list's 查询.
 class FrmDjcx : public SupplierVoucherSearch {
     Q_OBJECT
 public:
-    explicit FrmDjcx(Shell& shell) : SupplierVoucherSearch(shell, VoucherSearchKind::receipts()) {}
+    FrmDjcx(Shell& shell, const QString& voucherKind)
+        : SupplierVoucherSearch(shell, VoucherSearchKind::receipts(), voucherKind)
+    {
+    }
 };
 
 // The return search, opened by the return list's 查询.
 class FrmThdcx : public SupplierVoucherSearch {
     Q_OBJECT
 public:
-    explicit FrmThdcx(Shell& shell) : SupplierVoucherSearch(shell, VoucherSearchKind::returns()) {}
+    FrmThdcx(Shell& shell, const QString& voucherKind)
+        : SupplierVoucherSearch(shell, VoucherSearchKind::returns(), voucherKind)
+    {
+    }
 };
 
 } // namespace morvane

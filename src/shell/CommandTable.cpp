@@ -7,10 +7,8 @@ namespace morvane {
 namespace {
 
 using K = CommandKind;
-using S = Selector;
-
-CommandDef win(const char* name, const char* caption, const char* window, const char* log = "",
-               Selector selector = S::None, int value = 0, const char* windowCaption = "")
+CommandDef win(const char* name, const char* caption, const char* window, const char* log = "", int kind = 0,
+               const char* windowCaption = "")
 {
     CommandDef d;
     d.name = QString::fromUtf8(name);
@@ -18,8 +16,7 @@ CommandDef win(const char* name, const char* caption, const char* window, const 
     d.kind = K::Window;
     d.window = QString::fromUtf8(window);
     d.logText = QString::fromUtf8(log);
-    d.selector = selector;
-    d.selectorValue = value;
+    d.windowKind = kind;
     d.windowCaption = QString::fromUtf8(windowCaption);
     return d;
 }
@@ -58,10 +55,10 @@ std::vector<CommandDef> buildCommands()
         win("ZGTHD", "暂估退货单", "FrmZgthd", "暂估入库退货单填写"),
         win("JGTHD", "甲方供给退货单", "FrmJgthd", "甲方供给退货单填写"),
         // 出库业务
-        win("LLDTX", "领料单填写", "FormLLDTX", "领料出库单填写", S::IssueKind, 1),
-        win("LLDTH", "领料单退货", "FormLLTHDTX", "领料出库退货单填写", S::IssueKind, 1, "领料出库退货单填写"),
-        win("DBCKDTX", "调拨单填写", "FormDBCKDTX", "调拨出库单填写", S::IssueKind, 2),
-        win("DBCKDTH", "调拨单退货", "FormDBTHDTX", "调拨出库退货单填写", S::IssueKind, 2, "调拨出库退货单填写"),
+        win("LLDTX", "领料单填写", "FormLLDTX", "领料出库单填写", 1),
+        win("LLDTH", "领料单退货", "FormLLTHDTX", "领料出库退货单填写", 1, "领料出库退货单填写"),
+        win("DBCKDTX", "调拨单填写", "FormDBCKDTX", "调拨出库单填写", 2),
+        win("DBCKDTH", "调拨单退货", "FormDBTHDTX", "调拨出库退货单填写", 2, "调拨出库退货单填写"),
         // 直进直出 is a top-level command
         win("ZJZC", "直进直出", "FrmZjzc", "直进直出单填写"),
         // 周转料具
@@ -70,14 +67,14 @@ std::vector<CommandDef> buildCommands()
         // 账务处理
         win("RKDZ", "入  库  登  帐", "FrmRkdz", "入库单登账"),
         win("THDQBDZ", "退  货  登  账", "FrmThdz", "入库退货单登账"),
-        win("LLDDZ", "领 料 单 登 账", "FormLLDDZ", "领料出库单登账", S::IssueKind, 1),
-        win("LLTHDJZ", "领料退货单登账", "FormLLTHDDZ", "领料出库退货单记帐", S::IssueKind, 1, "领料出库退货单记帐"),
-        win("DBDDZ", "调 拨 单 登 账", "FormDBDDZ", "调拨出库单登账", S::IssueKind, 2),
-        win("DBTHDDZ", "调拨退库单登账", "FormDBTHDDZ", "调拨出库退货单登帐", S::IssueKind, 2, "调拨出库退货单记帐"),
+        win("LLDDZ", "领 料 单 登 账", "FormLLDDZ", "领料出库单登账", 1),
+        win("LLTHDJZ", "领料退货单登账", "FormLLTHDDZ", "领料出库退货单记帐", 1, "领料出库退货单记帐"),
+        win("DBDDZ", "调 拨 单 登 账", "FormDBDDZ", "调拨出库单登账", 2),
+        win("DBTHDDZ", "调拨退库单登账", "FormDBTHDDZ", "调拨出库退货单登帐", 2, "调拨出库退货单记帐"),
         win("ZJZCDZ", "直进直出登帐", "FrmZjzcdz"),
         win("RKCZ", "入  库  冲  帐", "FrmRkcz", "入库单冲帐"),
-        win("LLDCZ", "领 料 单 冲 帐", "FormLLDCZ", "领料出库单冲帐", S::IssueKind, 1, "领料出库单冲帐窗体"),
-        win("DDBDCZ", "调 拨 单 冲 帐", "FormDBDCZ", "调拨出库单冲帐", S::IssueKind, 2, "调拨出库单冲帐窗体"),
+        win("LLDCZ", "领 料 单 冲 帐", "FormLLDCZ", "领料出库单冲帐", 1, "领料出库单冲帐窗体"),
+        win("DDBDCZ", "调 拨 单 冲 帐", "FormDBDCZ", "调拨出库单冲帐", 2, "调拨出库单冲帐窗体"),
         win("ZJZCC", "直进直出冲帐", "Fzjzccz"),
         win("GYSFK", "供应商付款", "FrmGYSQK", "供应商付款"),
         win("CLSJCL", "数据处理", "FDZ"),
@@ -94,10 +91,10 @@ std::vector<CommandDef> buildCommands()
         win("JXCHZ", "收支存汇总报表", "FrmJxchz"),
         win("LDZCQDB", "流动资产清点表", "FrmBBkcqd"),
         win("GYSQK", "供应商欠款报表", "FrmRq"),
-        win("RKCZBB", "材料入库查询报表", "FrmRKCXBB", "", S::QueryReportKind, 102),
-        win("CLCKCXBB", "材料出库查询报表", "FrmRKCXBB", "", S::QueryReportKind, 101),
-        win("GYSGHQK", "供应商供货情况", "FrmRkgysbb", "", S::QueryReportKind, 103),
-        win("LLDWLLQK", "领料单位领料情况", "FrmRkgysbb", "", S::QueryReportKind, 104),
+        win("RKCZBB", "材料入库查询报表", "FrmRKCXBB", "", 102),
+        win("CLCKCXBB", "材料出库查询报表", "FrmRKCXBB", "", 101),
+        win("GYSGHQK", "供应商供货情况", "FrmRkgysbb", "", 103),
+        win("LLDWLLQK", "领料单位领料情况", "FrmRkgysbb", "", 104),
         win("CLDBBB", "材料调拨报表", "FrmBBdbb"),
         special("CLXHJHDBB", "材料消耗与计划数比较报表", K::NoCommand),
         win("zlb", "租赁报表", "Fzlbb"),
@@ -109,12 +106,12 @@ std::vector<CommandDef> buildCommands()
         win("ZTJXCHZ", "收支存汇总表", "FrmZtjxcmx"),
         win("ZTLDZCQD", "流动资产清点表", "FrmZtKcpd"),
         win("ZTGYSQK", "供应商欠款表", "FrmZtGysqk"),
-        win("ZTCLRKCX", "材料入库查询报表", "FXRKHZ", "", S::CrossSetQueryKind, 1, "材料入库汇总表"),
-        win("ZTCLCKCX", "材料出库查询报表", "FXRKHZ", "", S::CrossSetQueryKind, 2, "材料出库汇总表"),
+        win("ZTCLRKCX", "材料入库查询报表", "FXRKHZ", "", 1, "材料入库汇总表"),
+        win("ZTCLCKCX", "材料出库查询报表", "FXRKHZ", "", 2, "材料出库汇总表"),
         // 上缴报表 (hidden)
-        win("CLSZC", "材料收、支、存平衡表", "FxJDCL", "", S::QuarterReportKind, 1, "材料收 支 存资金平衡表"),
+        win("CLSZC", "材料收、支、存平衡表", "FxJDCL", "", 1, "材料收 支 存资金平衡表"),
         win("WZQCTJB", "物资盘点清查统计表", "PD"),
-        win("jdb", "季度材料采购情况统计表", "FxJDCL", "", S::QuarterReportKind, 2, "季度材料统计表"),
+        win("jdb", "季度材料采购情况统计表", "FxJDCL", "", 2, "季度材料统计表"),
         win("YFWZXHBB", "月份物资消耗统计表", "FrmXHTJ"),
         // 系统管理
         win("SJBF", "数据备份", "FXBF"),
@@ -130,7 +127,7 @@ std::vector<CommandDef> buildCommands()
     };
     for (CommandDef& d : c)
         if (d.name == QStringLiteral("ZTCLRKCX") || d.name == QStringLiteral("ZTCLCKCX"))
-            d.selectorAfterShow = true;
+            d.captionAfterShow = true;
     return c;
 }
 

@@ -7,11 +7,8 @@
 
 namespace morvane {
 
-// Which program-wide selector a command sets before its window reads it.
-enum class Selector { None, IssueKind, QueryReportKind, QuarterReportKind, CrossSetQueryKind };
-
 enum class CommandKind {
-    Window,     // log line, selector, caption, then the window
+    Window,     // log line, then the window opened with its kind and caption
     MonthEnd,   // log line, date guard, then the close
     NavToggle,  // navigation bar on or off
     Exit,
@@ -28,10 +25,9 @@ struct CommandDef {
     CommandKind kind = CommandKind::Window;
     QString window;        // object name of the target window
     QString logText;       // empty: no operation-log line
-    Selector selector = Selector::None;
-    int selectorValue = 0;
+    int windowKind = 0;    // the kind the window is opened with (WindowArgs::kind); 0 none
     QString windowCaption; // replaces the window's own caption
-    bool selectorAfterShow = false; // the cross-set queries show first, then set kind and caption
+    bool captionAfterShow = false; // the cross-set queries take their caption once shown
 };
 
 // One entry of the menu tree: a top-level menu, a submenu, a command or a separator.

@@ -400,26 +400,16 @@ void MDIFrmMain::openWindow(const CommandDef& def)
             return;
         }
     }
-    auto applySelector = [&] {
-        switch (def.selector) {
-        case Selector::IssueKind: session.IssueKind = def.selectorValue; break;
-        case Selector::QueryReportKind: session.QueryReportKind = def.selectorValue; break;
-        case Selector::QuarterReportKind: session.QuarterReportKind = def.selectorValue; break;
-        case Selector::CrossSetQueryKind: session.CrossSetQueryKind = def.selectorValue; break;
-        case Selector::None: break;
-        }
-    };
     const QString window = def.window;
-    auto factory = [this, window] { return shell_.createWindow(window); };
-    if (def.selectorAfterShow) {
-        registry_->open(window, factory);
-        applySelector();
+    const WindowArgs args = WindowArgs::ofKind(def.windowKind);
+    auto factory = [this, window, args] { return shell_.createWindow(window, args); };
+    if (def.captionAfterShow) {
+        registry_->open(window, factory, {}, args);
         if (QWidget* w = registry_->find(window); w && !def.windowCaption.isEmpty())
             w->setWindowTitle(def.windowCaption);
         return;
     }
-    applySelector();
-    registry_->open(window, factory, def.windowCaption);
+    registry_->open(window, factory, def.windowCaption, args);
 }
 
 void MDIFrmMain::logOff()

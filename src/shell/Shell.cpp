@@ -34,19 +34,27 @@ Shell::~Shell()
     delete main_;
 }
 
-void Shell::registerWindow(const QString& name, WindowFactory factory) { factories_.insert(name, std::move(factory)); }
-
-QWidget* Shell::createWindow(const QString& name)
+void Shell::registerWindow(const QString& name, WindowFactory factory)
 {
-    auto it = factories_.constFind(name);
-    return it == factories_.constEnd() ? nullptr : it.value()(*this);
+    factories_.insert(name, [factory = std::move(factory)](Shell& s, const WindowArgs&) { return factory(s); });
 }
 
-QWidget* Shell::openWindow(const QString& name)
+void Shell::registerWindow(const QString& name, WindowFactoryWithArgs factory)
+{
+    factories_.insert(name, std::move(factory));
+}
+
+QWidget* Shell::createWindow(const QString& name, const WindowArgs& args)
+{
+    auto it = factories_.constFind(name);
+    return it == factories_.constEnd() ? nullptr : it.value()(*this, args);
+}
+
+QWidget* Shell::openWindow(const QString& name, const WindowArgs& args, const QString& caption)
 {
     if (!main_)
         return nullptr;
-    return main_->windows().open(name, [this, name] { return createWindow(name); });
+    return main_->windows().open(name, [this, name, args] { return createWindow(name, args); }, caption, args);
 }
 
 void Shell::registerVoucherWindow(const QString& kind, const QString& windowName)
@@ -54,12 +62,12 @@ void Shell::registerVoucherWindow(const QString& kind, const QString& windowName
     voucherWindows_.insert(kind, windowName);
 }
 
-bool Shell::openVoucherForBrowse(const QString& kind, qint64 systemNumber, bool mayChange)
+bool Shell::openVoucherForBrowse(const QString& kind, qint64 systemNumber, bool mayChange, const WindowArgs& args)
 {
     const auto it = voucherWindows_.constFind(kind);
     if (it == voucherWindows_.constEnd())
         return false;
-    auto* entry = dynamic_cast<VoucherEntryWindow*>(openWindow(it.value()));
+    auto* entry = dynamic_cast<VoucherEntryWindow*>(openWindow(it.value(), args));
     if (!entry)
         return false;
     entry->loadForBrowse(systemNumber, kind, mayChange);

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/ReportRequest.h"
+#include "platform/WindowArgs.h"
 
 #include <QHash>
 #include <QObject>
@@ -29,8 +30,10 @@ struct SlipOrder {
     QStringList signatures;
 };
 
-// Makes a work window for a command; subsystems register theirs when the program starts.
+// Makes a work window for a command; subsystems register theirs when the program starts. A
+// window that serves several kinds takes the arguments of its opening.
 using WindowFactory = std::function<QWidget*(Shell&)>;
+using WindowFactoryWithArgs = std::function<QWidget*(Shell&, const WindowArgs&)>;
 
 // Carries the program from start-up through the choice of an account set and the login to
 // the main window, and back again at log-off and change of set.
@@ -43,21 +46,25 @@ public:
     Session& session() { return session_; }
 
     void registerWindow(const QString& name, WindowFactory factory);
+    void registerWindow(const QString& name, WindowFactoryWithArgs factory);
     bool hasWindow(const QString& name) const { return factories_.contains(name); }
-    QWidget* createWindow(const QString& name);
+    QWidget* createWindow(const QString& name, const WindowArgs& args = {});
     // The names of every registered work window.
     QStringList windowNames() const { return factories_.keys(); }
     // Opens (or brings to the front) a registered work window in the main window; null when
-    // there is no main window or the window refused to open.
-    QWidget* openWindow(const QString& name);
+    // there is no main window or the window refused to open. The arguments go to the factory
+    // of a new window, or to WorkWindow::reopened of one already open; an empty caption keeps
+    // the window's own.
+    QWidget* openWindow(const QString& name, const WindowArgs& args = {}, const QString& caption = {});
 
     // The entry window that shows a stored voucher of a kind ("采购入库" -> "FrmCgrkd").
     void registerVoucherWindow(const QString& kind, const QString& windowName);
     bool hasVoucherWindow(const QString& kind) const { return voucherWindows_.contains(kind); }
     QString voucherWindowName(const QString& kind) const { return voucherWindows_.value(kind); }
-    // Opens the kind's entry window (anew when it was closed) and shows the voucher in browse
-    // mode; false when the kind has no entry window or it could not be opened.
-    bool openVoucherForBrowse(const QString& kind, qint64 systemNumber, bool mayChange);
+    // Opens the kind's entry window (anew when it was closed, with the arguments given) and shows
+    // the voucher in browse mode; false when the kind has no entry window or it could not be
+    // opened.
+    bool openVoucherForBrowse(const QString& kind, qint64 systemNumber, bool mayChange, const WindowArgs& args = {});
 
     // Shows the start-up screen; after its second the chooser takes over.
     void start();
@@ -99,7 +106,7 @@ public:
 
 private:
     Session& session_;
-    QHash<QString, WindowFactory> factories_;
+    QHash<QString, WindowFactoryWithArgs> factories_;
     QHash<QString, QString> voucherWindows_;
     MonthEndClose monthEndClose_;
     ReportExport reportExport_;

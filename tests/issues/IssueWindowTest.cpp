@@ -219,7 +219,6 @@ TEST_F(IssueWindowTest, TheTransferWindowKeepsItsKindBesideTheRequisitionWindow)
     FormLLDTX* requisition = open("LLDTX", "FormLLDTX");
     ASSERT_NE(requisition, nullptr);
     ASSERT_NE(requisition, transfer);
-    EXPECT_EQ(session->IssueKind, 1);
     EXPECT_EQ(transfer->windowTitle(), QStringLiteral("调拨出库单"));
     EXPECT_EQ(transfer->Label4[0]->text(), QStringLiteral("调拨单位"));
     EXPECT_EQ(transfer->Label1->text(), QStringLiteral("材料调拨出库凭单填制"));

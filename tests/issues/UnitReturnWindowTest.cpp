@@ -172,7 +172,8 @@ TEST_F(UnitReturnWindowTest, TheConditionWindowsSearchForTheKindOfTheirList)
     click(w->Command5);
     auto* issues = find<FrmCkdcx>("FrmCkdcx");
     ASSERT_NE(issues, nullptr);
-    session->IssueKind = 1; // another window's kind does not reach this one's lists
+    // The requisition return window opened meanwhile: its kind does not reach this one's lists.
+    ASSERT_NE(openThrough<FormLLTHDTX>(QStringLiteral("LLDTH"), QStringLiteral("FormLLTHDTX")), nullptr);
     click(issues->Command2);
     settle();
     auto* conditions = find<UnitReturnSearch>("FLLCKCX");

@@ -193,10 +193,10 @@ TEST_F(RentalWindowTest, AVoucherChosenInTheListIsChangedInPlaceAndKeptWhileItHa
     auto* w = openThrough<Forzl>(QStringLiteral("ZLYW"), QStringLiteral("Forzl"));
     ASSERT_NE(w, nullptr);
     click(w->Command1[5]); // 查询
-    EXPECT_EQ(session->RentalPickMode, 1);
     EXPECT_EQ(w->EntryMode(), 2);
     auto* list = window<Fzl>("Fzl");
     ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->pickMode(), 1); // opened by the rental window, for it
     ASSERT_EQ(list->MFG->rowCount(), 1);
     EXPECT_EQ(list->MFG->text(0, 2), QStringLiteral("东方租赁"));
     pickListed(list, number);
@@ -299,7 +299,8 @@ TEST_F(RentalWindowTest, ReturnsAreTypedWithinWhatIsStillOutAndReopenedChangedFr
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM CZRZ WHERE CZXX = '还租业务处理'")), 1);
     click(w->Command1[0]); // 租赁选择
     EXPECT_EQ(w->TextBox1[6]->text(), QStringLiteral("1"));
-    EXPECT_EQ(session->RentalPickMode, 2);
+    ASSERT_NE(window<Fzl>("Fzl"), nullptr);
+    EXPECT_EQ(window<Fzl>("Fzl")->pickMode(), 2); // opened by the return window, for it
     pickListed(window<Fzl>("Fzl"), 1);
     settle();
     EXPECT_EQ(window<Fzl>("Fzl"), nullptr);

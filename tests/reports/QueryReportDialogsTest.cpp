@@ -44,6 +44,16 @@ protected:
     }
     qint64 rowsOf(const QString& table) { return db().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toLongLong(); }
 
+    // The kind a query dialog serves, as its opening gave it; 0 for any other window.
+    static int kindOf(QWidget* w)
+    {
+        if (auto* query = qobject_cast<FrmRKCXBB*>(w))
+            return query->queryReportKind();
+        if (auto* matrix = qobject_cast<FrmRkgysbb*>(w))
+            return matrix->queryReportKind();
+        return 0;
+    }
+
     QStringList exported;
     std::vector<ReportRequest> requests;
 };
@@ -68,8 +78,7 @@ TEST_F(QueryReportDialogsTest, MenuEntriesAndLinksOpenTheDialogsUnderTheirKinds)
         QWidget* w = openThrough(QString::fromLatin1(c.entry), QString::fromLatin1(c.window));
         ASSERT_NE(w, nullptr) << c.entry;
         EXPECT_EQ(w->windowTitle(), QString::fromUtf8(c.caption)) << c.entry;
-        if (c.kind)
-            EXPECT_EQ(session->QueryReportKind, c.kind) << c.entry;
+        EXPECT_EQ(kindOf(w), c.kind) << c.entry;
     }
     EXPECT_EQ(main->windows().createdCount(QStringLiteral("FrmRKCXBB")), 1);
 
@@ -80,13 +89,11 @@ TEST_F(QueryReportDialogsTest, MenuEntriesAndLinksOpenTheDialogsUnderTheirKinds)
                                                        {17, "FrmBBdbb", 0}};
     for (const auto& [link, window, kind] : links) {
         main->windows().closeAll();
-        session->QueryReportKind = 0;
         auto* bar = openThrough<FrmDHT>(QStringLiteral("DHT"), QStringLiteral("FrmDHT"));
         ASSERT_NE(bar, nullptr);
         bar->Label4_Click(link);
         EXPECT_TRUE(main->windows().isOpen(QString::fromLatin1(window))) << link;
-        if (kind)
-            EXPECT_EQ(session->QueryReportKind, kind) << link;
+        EXPECT_EQ(kindOf(main->windows().find(QString::fromLatin1(window))), kind) << link;
     }
 }
 
@@ -117,6 +124,13 @@ TEST_F(QueryReportDialogsTest, QueryDialogChecksTheDatesAndBuildsTheKindsReport)
     EXPECT_EQ(table("RKCX_TEMP", {"SJSL"}), (QStringList{"0|全部材料 总计|2", "1|建材|2"}));
     EXPECT_EQ(requests.back().start, QDate(2026, 12, 1));
     EXPECT_EQ(requests.back().end, QDate(2026, 12, 14));
+
+    // Another query dialog opened for its own kind leaves this one's kind as it was opened.
+    ASSERT_NE(openThrough<FrmRkgysbb>(QStringLiteral("GYSGHQK"), QStringLiteral("FrmRkgysbb")), nullptr);
+    EXPECT_EQ(w->queryReportKind(), 101);
+    press(w->Command1[0]);
+    ASSERT_EQ(exported.size(), 3);
+    EXPECT_EQ(exported.last(), QStringLiteral("CLcKCXBB/6/10/1"));
 }
 
 TEST_F(QueryReportDialogsTest, TransferDialogBuildsReceiptsOrIssues)

@@ -66,7 +66,8 @@ TEST_F(ReportDialogsTest, MenuEntriesAndLinksOpenTheDialogs)
     }
     // One quarter window serves both sheets: shown again from the other entry, it says which.
     ASSERT_TRUE(trigger(QStringLiteral("CLSZC")));
-    EXPECT_EQ(session->QuarterReportKind, 1);
+    ASSERT_NE(qobject_cast<FxJDCL*>(main->windows().find(QStringLiteral("FxJDCL"))), nullptr);
+    EXPECT_EQ(qobject_cast<FxJDCL*>(main->windows().find(QStringLiteral("FxJDCL")))->quarterReportKind(), 1);
     EXPECT_EQ(main->windows().find(QStringLiteral("FxJDCL"))->windowTitle(), QStringLiteral("材料收 支 存资金平衡表"));
     EXPECT_FALSE(main->action(QStringLiteral("SJBB"))->isVisible());
 

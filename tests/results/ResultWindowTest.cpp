@@ -45,14 +45,20 @@ std::ostream& operator<<(std::ostream& out, const Load& l)
                << (l.mayChange ? " may change" : " browse only");
 }
 
-// An entry window that only notes which voucher it was asked to show.
+// An entry window that only notes which voucher it was asked to show, and the issue kind it
+// was last opened with.
 class StandIn : public WorkWindow, public VoucherEntryWindow {
 public:
-    StandIn(const QString& name, std::vector<Load>& loads) : WorkWindow(name, name), loads_(loads) {}
+    StandIn(const QString& name, std::vector<Load>& loads, int issueKind)
+        : WorkWindow(name, name), openedKind(issueKind), loads_(loads)
+    {
+    }
+    void reopened(const WindowArgs& args) override { openedKind = args.kind; }
     void loadForBrowse(qint64 systemNumber, const QString& kind, bool mayChange) override
     {
         loads_.push_back({objectName(), systemNumber, kind, mayChange});
     }
+    int openedKind;
 
 private:
     std::vector<Load>& loads_;
@@ -93,12 +99,12 @@ protected:
         : SignedOnMainWindowTest({registerResults, [this](Shell& s) {
                                       for (const auto& [kind, name] : EntryWindows) {
                                           const QString window = QString::fromLatin1(name);
-                                          s.registerWindow(window, [this, window](Shell&) -> QWidget* {
+                                          s.registerWindow(window, [this, window](Shell&, const WindowArgs& args) -> QWidget* {
                                               if (refuse.contains(window)) {
                                                   Msg::show(nullptr, QStringLiteral("请选做月结处理！！！"), MsgIcon::Exclamation);
                                                   return nullptr;
                                               }
-                                              return new StandIn(window, loads);
+                                              return new StandIn(window, loads, args.kind);
                                           });
                                           s.registerVoucherWindow(QString::fromUtf8(kind), window);
                                       }
@@ -293,12 +299,14 @@ TEST_F(ResultWindowTest, ADoubleClickOpensTheRowsVoucherInItsEntryWindow)
     workFrame(w)->resize(900, 700);
     for (size_t i = 0; i < std::size(cases); ++i) {
         loads.clear();
-        session->IssueKind = 9;
         // Either part of the grid opens it.
         doubleClick(w, int(i), i % 2 ? ResultModel::MaterialName : ResultModel::Party);
         ASSERT_EQ(loads.size(), 1u) << cases[i].kind << " line " << cases[i].line;
         EXPECT_EQ(loads.front(), cases[i].load);
-        EXPECT_EQ(session->IssueKind, cases[i].issueKind ? cases[i].issueKind : 9) << cases[i].kind;
+        // An issue or unit return opens its window with its issue kind, any other voucher with none.
+        auto* target = dynamic_cast<StandIn*>(main->windows().find(cases[i].load.window));
+        ASSERT_NE(target, nullptr) << cases[i].kind;
+        EXPECT_EQ(target->openedKind, cases[i].issueKind) << cases[i].kind;
     }
     EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(QLatin1Char('|')).toStdString();
 }
@@ -444,7 +452,6 @@ TEST_F(ResultIntoEntryWindowsTest, ATransferIssueOpensInTheTransferWindowWithIts
     FormPMCXJG* w = results();
     ASSERT_NE(w, nullptr);
     w->drillDown(1);
-    EXPECT_EQ(session->IssueKind, 2);
     auto* issue = qobject_cast<FormLLDTX*>(main->windows().find(QStringLiteral("FormDBCKDTX")));
     ASSERT_NE(issue, nullptr);
     EXPECT_EQ(issue->windowTitle(), QStringLiteral("调拨出库单"));

@@ -84,9 +84,9 @@ TEST_F(ReturnWindowTest, APurchaseReturnMadeFromAReceiptListedReopenedModifiedAn
     QTest::mouseClick(w->Command1[6], Qt::LeftButton); // 入库选择
     EXPECT_EQ(w->Label5->text(), QStringLiteral("凭证新增"));
     EXPECT_EQ(w->TextBox1[0]->text(), QStringLiteral("2026-12-14 - 1001"));
-    EXPECT_EQ(session->VoucherKind, QStringLiteral("采购退货"));
     auto* receipts = list<FrmDjcxjg>("FrmDjcxjg");
     ASSERT_NE(receipts, nullptr);
+    EXPECT_EQ(receipts->voucherKind(), QStringLiteral("采购退货"));
     EXPECT_EQ(receipts->windowTitle(), QStringLiteral("采购入库单据"));
     ASSERT_EQ(receipts->MFG->rowCount(), 1);
     receipts->MFG->setCurrentCell(0, 1);

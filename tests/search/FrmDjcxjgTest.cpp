@@ -85,11 +85,10 @@ protected:
     {
     }
 
-    // Opens the list as a window of the kind does: kind first, then the list, emptied and filled.
+    // Opens the list as a window of the kind does: the list for the kind, emptied and filled.
     FrmDjcxjg* fill(const QString& kind, const std::vector<VoucherListRow>& rows)
     {
-        session->VoucherKind = kind;
-        FrmDjcxjg* list = FrmDjcxjg::showList(*shell);
+        FrmDjcxjg* list = FrmDjcxjg::showList(*shell, kind);
         if (!list) {
             ADD_FAILURE() << "the list did not open";
             return nullptr;
@@ -195,11 +194,12 @@ TEST_F(FrmDjcxjgTest, AnEmptyListChoosesNothingAndStaysOpen)
     EXPECT_EQ(list->windowTitle(), QStringLiteral("采购入库单据"));
 }
 
-TEST_F(FrmDjcxjgTest, TheKindAtTheMomentOfChoosingDecidesWhereTheVoucherGoes)
+TEST_F(FrmDjcxjgTest, TheKindOfTheLastOpeningDecidesWhereTheVoucherGoes)
 {
-    // Filled as purchase receipts; the kind changed since (another window, the row's own kind aside).
+    // Filled as purchase receipts; shown again since for another kind (another window opened it,
+    // the row's own kind aside) without being filled again.
     struct Case {
-        const char* kindWhenChosen;
+        const char* kindWhenShownAgain;
         std::vector<Load> loaded;
     };
     const Case cases[] = {
@@ -207,16 +207,17 @@ TEST_F(FrmDjcxjgTest, TheKindAtTheMomentOfChoosingDecidesWhereTheVoucherGoes)
         {"采购退货", {{"FakeCgthd", 7, "采购退货", true}}}, // a new return from the receipt
         {"暂估入库", {}}, // a receipt kind whose entry window is not there
         {"调拨退货", {}},
-        {"", {}},
+        {"", {{"FakeCgrkd", 7, "采购入库", true}}}, // shown again without a kind, it keeps its own
     };
     for (const Case& c : cases) {
         loads.clear();
         FrmDjcxjg* list = fill(QStringLiteral("采购入库"), {voucher(7, false)});
         ASSERT_NE(list, nullptr);
-        session->VoucherKind = QString::fromUtf8(c.kindWhenChosen);
+        ASSERT_EQ(FrmDjcxjg::showList(*shell, QString::fromUtf8(c.kindWhenShownAgain)), list);
+        EXPECT_EQ(list->windowTitle(), QStringLiteral("采购入库单据")); // the caption of its first opening
         QTest::mouseClick(button(list, "Command1_0"), Qt::LeftButton);
-        EXPECT_EQ(loads, c.loaded) << c.kindWhenChosen;
-        EXPECT_FALSE(listOpen()) << c.kindWhenChosen;
+        EXPECT_EQ(loads, c.loaded) << c.kindWhenShownAgain;
+        EXPECT_FALSE(listOpen()) << c.kindWhenShownAgain;
     }
 }
 
@@ -238,8 +239,7 @@ TEST_F(FrmDjcxjgTest, ExitClosesWithoutLoadingAndQueryGoesBackToTheConditions)
 
 TEST_F(FrmDjcxjgTest, TheReturnListShowsAChosenReturnInTheReturnWindowOfItsKind)
 {
-    session->VoucherKind = QStringLiteral("采购退货");
-    FrmDjcxth* list = FrmDjcxth::showList(*shell);
+    FrmDjcxth* list = FrmDjcxth::showList(*shell, QStringLiteral("采购退货"));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->windowTitle(), QStringLiteral("采购退货单据"));
     EXPECT_TRUE(list->MFG->isColumnHidden(1)); // the system number is the row's key only

@@ -105,8 +105,7 @@ TEST_F(VoucherSearchWindowTest, ReceiptSearchRefillsTheReceiptList)
                                   .cheque = QStringLiteral("ZP-%1").arg(xtbh)});
 
     // A purchase return's receipt choice opened the list; its 查询 leads here.
-    session->VoucherKind = QStringLiteral("采购退货");
-    FrmDjcxjg* list = FrmDjcxjg::showList(*shell);
+    FrmDjcxjg* list = FrmDjcxjg::showList(*shell, QStringLiteral("采购退货"));
     ASSERT_NE(list, nullptr);
     list->clearRows();
     list->addRow({QStringLiteral("G1"), 1, true, QStringLiteral("2026-12-01"), QStringLiteral("RK-1"),
@@ -152,8 +151,8 @@ TEST_F(VoucherSearchWindowTest, ReceiptSearchRefillsTheReceiptList)
     EXPECT_FALSE(isOpen("FrmDjcxjg"));
     w->DTPicker1->setDate(QDate(2026, 11, 30));
 
-    // An entry window fills the list again meanwhile: the rows found come below its rows.
-    list = FrmDjcxjg::showList(*shell);
+    // The return window fills the list again meanwhile: the rows found come below its rows.
+    list = FrmDjcxjg::showList(*shell, QStringLiteral("采购退货"));
     list->clearRows();
     list->addRow({QStringLiteral("G1"), 1, true, QStringLiteral("2026-12-01"), QStringLiteral("RK-1"),
                   QStringLiteral("东方建材"), QStringLiteral("FP-1"), QStringLiteral("ZP-1"), QStringLiteral("采购入库")});
@@ -168,7 +167,8 @@ TEST_F(VoucherSearchWindowTest, ReceiptSearchRefillsTheReceiptList)
               QStringList({QStringLiteral("G2"), QStringLiteral("2"), QStringLiteral("未记账"), QStringLiteral("2026-12-02"),
                            QStringLiteral("RK-2"), QStringLiteral("西山钢铁"), QStringLiteral("FP-2"), QStringLiteral("ZP-2"),
                            QStringLiteral("采购入库")}));
-    EXPECT_EQ(session->VoucherKind, QStringLiteral("采购退货"));
+    EXPECT_EQ(list->voucherKind(), QStringLiteral("采购退货")); // the search's kind, as the list's opener gave it
+    EXPECT_EQ(w->voucherKind(), QStringLiteral("采购退货"));
     EXPECT_EQ(messages->shown().size(), 1u);
 }
 
@@ -187,8 +187,7 @@ TEST_F(VoucherSearchWindowTest, ReturnSearchReplacesTheReturnListRows)
                                     QStringLiteral("TH-22"), QStringLiteral("东方建材"), QStringLiteral("F-22"),
                                     QStringLiteral("甲供退货")};
 
-    session->VoucherKind = QStringLiteral("甲供退货");
-    FrmDjcxth* list = FrmDjcxth::showList(*shell);
+    FrmDjcxth* list = FrmDjcxth::showList(*shell, QStringLiteral("甲供退货"));
     ASSERT_NE(list, nullptr);
     list->clearRows();
     list->addRow(shownBefore);

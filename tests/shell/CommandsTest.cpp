@@ -104,19 +104,20 @@ TEST_F(CommandsTest, AFailedLogLineKeepsTheFunctionClosed)
     EXPECT_EQ(closes, 0);
 }
 
-TEST_F(CommandsTest, SelectorsAndCaptionsAndOneWindowEach)
+TEST_F(CommandsTest, KindsAndCaptionsAndOneWindowEach)
 {
+    // An entry opens its window with the kind it stands for; shown again, the window is told.
     main->action(QStringLiteral("DDBDCZ"))->trigger();
-    EXPECT_EQ(session->IssueKind, 2);
+    EXPECT_EQ(openedKind(QStringLiteral("FormDBDCZ")), 2);
     EXPECT_EQ(main->windows().find(QStringLiteral("FormDBDCZ"))->windowTitle(), QStringLiteral("调拨出库单冲帐窗体"));
 
     // Each issue kind has its own window, opened once however often its entry is chosen.
     main->action(QStringLiteral("DBCKDTX"))->trigger();
     QWidget* transferWindow = main->windows().find(QStringLiteral("FormDBCKDTX"));
     ASSERT_NE(transferWindow, nullptr);
-    EXPECT_EQ(session->IssueKind, 2);
+    EXPECT_EQ(openedKind(QStringLiteral("FormDBCKDTX")), 2);
     main->action(QStringLiteral("LLDTX"))->trigger();
-    EXPECT_EQ(session->IssueKind, 1);
+    EXPECT_EQ(openedKind(QStringLiteral("FormLLDTX")), 1);
     QWidget* issueWindow = main->windows().find(QStringLiteral("FormLLDTX"));
     ASSERT_NE(issueWindow, nullptr);
     EXPECT_NE(issueWindow, transferWindow);
@@ -127,17 +128,23 @@ TEST_F(CommandsTest, SelectorsAndCaptionsAndOneWindowEach)
 
     main->action(QStringLiteral("LLTHDJZ"))->trigger();
     EXPECT_EQ(main->windows().find(QStringLiteral("FormLLTHDDZ"))->windowTitle(), QStringLiteral("领料出库退货单记帐"));
+    // An entry of no kind opens its window with none.
+    main->action(QStringLiteral("CLDBBB"))->trigger();
+    EXPECT_EQ(openedKind(QStringLiteral("FrmBBdbb")), 0);
     main->action(QStringLiteral("CLCKCXBB"))->trigger();
-    EXPECT_EQ(session->QueryReportKind, 101);
+    EXPECT_EQ(openedKind(QStringLiteral("FrmRKCXBB")), 101);
+    main->action(QStringLiteral("RKCZBB"))->trigger();
+    EXPECT_EQ(openedKind(QStringLiteral("FrmRKCXBB")), 102);
+    EXPECT_EQ(main->windows().createdCount(QStringLiteral("FrmRKCXBB")), 1);
     main->action(QStringLiteral("GYSGHQK"))->trigger();
-    EXPECT_EQ(session->QueryReportKind, 103);
+    EXPECT_EQ(openedKind(QStringLiteral("FrmRkgysbb")), 103);
     main->action(QStringLiteral("jdb"))->trigger();
-    EXPECT_EQ(session->QuarterReportKind, 2);
+    EXPECT_EQ(openedKind(QStringLiteral("FxJDCL")), 2);
     main->action(QStringLiteral("ZTCLCKCX"))->trigger();
-    EXPECT_EQ(session->CrossSetQueryKind, 2);
+    EXPECT_EQ(openedKind(QStringLiteral("FXRKHZ")), 2);
     EXPECT_EQ(main->windows().find(QStringLiteral("FXRKHZ"))->windowTitle(), QStringLiteral("材料出库汇总表"));
     main->action(QStringLiteral("ZTCLRKCX"))->trigger();
-    EXPECT_EQ(session->CrossSetQueryKind, 1);
+    EXPECT_EQ(openedKind(QStringLiteral("FXRKHZ")), 1);
     EXPECT_EQ(main->windows().find(QStringLiteral("FXRKHZ"))->windowTitle(), QStringLiteral("材料入库汇总表"));
 }
 

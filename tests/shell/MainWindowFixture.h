@@ -1,6 +1,9 @@
 #pragma once
 #include "common/Database.h"
+#include "platform/WindowRegistry.h"
+#include "platform/WorkWindow.h"
 #include "shell/CommandTable.h"
+#include "shell/MDIFrmMain.h"
 #include "support/LedgerRows.h"
 #include "support/MainWindowFixture.h"
 
@@ -8,6 +11,14 @@
 #include <QSet>
 
 namespace morvane::test {
+
+// Stands in for a work window and keeps the arguments it was last opened with.
+class StandInWindow : public WorkWindow {
+public:
+    explicit StandInWindow(const WindowArgs& args) : WorkWindow(QString(), QString()), opened(args) {}
+    void reopened(const WindowArgs& args) override { opened = args; }
+    WindowArgs opened;
+};
 
 // A signed-on administrator in front of the main window, with a stand-in for every work
 // window so that only rights and rules decide what is enabled.
@@ -18,7 +29,7 @@ protected:
     {
         for (const CommandDef& d : CommandTable::commands())
             if (d.kind == CommandKind::Window && !s.hasWindow(d.window))
-                s.registerWindow(d.window, [](Shell&) { return new QWidget; });
+                s.registerWindow(d.window, [](Shell&, const WindowArgs& a) { return new StandInWindow(a); });
         s.setMonthEndClose([this](QWidget*) {
             ++closes;
             LedgerRows(session->DbConnection).close(QStringLiteral("2026-12-14"));
@@ -48,6 +59,13 @@ protected:
     std::vector<Row> logRows()
     {
         return session->DbConnection.rows(QStringLiteral("SELECT CZY, RQ, CZXX, TIME FROM CZRZ ORDER BY ID"));
+    }
+
+    // The kind the open stand-in was last opened with; -1 when it is not open.
+    int openedKind(const QString& window)
+    {
+        auto* w = dynamic_cast<StandInWindow*>(main->windows().find(window));
+        return w ? w->opened.kind : -1;
     }
 
     int closes = 0;

@@ -221,12 +221,9 @@ TEST_F(NavigationBarTest, ReportLinksSetTheReportKindOrExport)
                           {8, "FrmJxcmx", 0},     {9, "FrmJxchz", 0}};
     for (const Case& c : cases) {
         main->windows().closeAll();
-        session->QueryReportKind = 0;
         bar->Label4_Click(c.link);
         EXPECT_TRUE(main->windows().isOpen(QString::fromLatin1(c.window))) << c.link;
-        if (c.kind) {
-            EXPECT_EQ(session->QueryReportKind, c.kind) << c.link;
-        }
+        EXPECT_EQ(openedKind(QString::fromLatin1(c.window)), c.kind) << c.link;
     }
 
     // The list exports wait for the workbook export; then they pass their report.
