@@ -130,11 +130,11 @@ FormTJCXCT::FormTJCXCT(Shell& shell, ResultSink results)
 
     pickSupplier_ = std::make_unique<LineEditPartyBoxes>(Text4, Text1);
     pickUnit_ = std::make_unique<LineEditPartyBoxes>(Text5, Text2);
-    pickMaterial_ = std::make_unique<LineEditMaterialBoxes>(Text6, Text3, Text8);
+    // Emptying the name box empties code and specification, so a pick writes the name first.
+    pickMaterial_ = std::make_unique<LineEditMaterialBoxes>(Text6, Text3, Text8, LineEditMaterialBoxes::Order::NameFirst);
     Pickers& pickers = Pickers::of(shell_);
     pickers.attachUnitBoxes(UnitSelector::AccountQuerySupplier, this, pickSupplier_.get());
     pickers.attachUnitBoxes(UnitSelector::AccountQueryUnit, this, pickUnit_.get());
-    pickers.attachMaterialBoxes(MaterialCaller::AccountQuery, this, pickMaterial_.get());
 
     connect(Combo1, qOverload<int>(&QComboBox::activated), this, [this] { Combo1_Click(); });
     // Emptying a name drops its code; editing it to another text keeps the code.
@@ -157,7 +157,11 @@ FormTJCXCT::FormTJCXCT(Shell& shell, ResultSink results)
     connect(Command4, &QToolButton::clicked, this,
             [this] { Pickers::showUnitPicker(shell_, UnitSelector::AccountQueryUnit); });
     connect(Command5, &QToolButton::clicked, this,
-            [this] { Pickers::showMaterialPicker(shell_, MaterialCaller::AccountQuery); });
+            [this] {
+                Pickers::showMaterialPicker(
+                    shell_, this, [this](const PickedMaterial& m) { return pickMaterial_->take(m); },
+                    Pickers::AfterPick::Closes);
+            });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { closeWindow(); });
     load();

@@ -8,74 +8,6 @@ namespace morvane {
 
 namespace {
 
-using C = MaterialCaller;
-
-using F = FloatingControl;
-using L = StockLookup;
-namespace M = MaterialColumn;
-
-// Receipt windows and the direct in-out voucher: code to unit into 3-6, the planned-price
-// flag into hidden column 2, the planned price into 8.
-const std::vector<ColumnCopy> kReceiptLine = {{3, M::Code}, {4, M::Name}, {5, M::Spec}, {6, M::Unit},
-                                              {2, M::PricedAtPlan}, {8, M::PlannedPrice}};
-const std::vector<ColumnCopy> kFirstFour = {{1, M::Code}, {2, M::Name}, {3, M::Spec}, {4, M::Unit}};
-
-MaterialRoute gridRoute(MaterialCaller code, const char* window, std::vector<ColumnCopy> copies, int emptyTest,
-                        std::vector<FloatingControl> hides, StockLookup lookup = L::None)
-{
-    MaterialRoute r;
-    r.callerCode = code;
-    r.window = QString::fromLatin1(window);
-    r.intoGrid = true;
-    r.copies = std::move(copies);
-    r.emptyTestColumn = emptyTest;
-    r.hides = std::move(hides);
-    r.lookup = lookup;
-    return r;
-}
-
-MaterialRoute boxesRoute(MaterialCaller code, const char* window, bool closes, bool nameFirst = false)
-{
-    MaterialRoute r;
-    r.callerCode = code;
-    r.window = QString::fromLatin1(window);
-    r.intoGrid = false;
-    r.closesPicker = closes;
-    r.nameFirst = nameFirst;
-    return r;
-}
-
-std::vector<MaterialRoute> buildMaterialRoutes()
-{
-    std::vector<MaterialRoute> routes;
-    routes.push_back(gridRoute(C::OpeningBalances, "FrmZwcsh",
-                               {{2, M::Code}, {3, M::Name}, {4, M::Spec}, {5, M::Unit}, {6, M::PlannedPrice},
-                                {9, M::PricedAtPlan}},
-                               2, {}));
-    for (auto [code, window] : {std::pair{C::PurchaseReceipt, "FrmCgrkd"}, {C::TransferReceipt, "FrmDbrkd"},
-                                 {C::ClientSuppliedReceipt, "FrmJgrkd"}, {C::ProvisionalReceipt, "FrmZgrkd"}})
-        routes.push_back(gridRoute(code, window, kReceiptLine, 3, {F::Editor, F::PickButton}));
-    routes.push_back(gridRoute(C::DirectInOut, "FrmZjzc", kReceiptLine, 3, {F::Editor, F::PickButton}, L::RefuseStockUnderFifo));
-    MaterialRoute rental = gridRoute(C::Rental, "Forzl", {{3, M::Code}, {4, M::Name}, {5, M::Spec}, {6, M::Unit}}, -1,
-                                     {F::PickButton});
-    rental.lowersPickButton = true;
-    routes.push_back(rental);
-    routes.push_back(gridRoute(C::Plan, "FJHTXD", kFirstFour, 1, {F::PickButton, F::Editor}));
-    MaterialRoute adjustment = gridRoute(C::ValueAdjustment, "FDZ", kFirstFour, 1, {F::PickButton, F::Editor}, L::StockAmount);
-    adjustment.stockAmountColumn = 5;
-    routes.push_back(adjustment);
-    routes.push_back(boxesRoute(C::ReceiptSearch, "FrmDjcx", true));
-    routes.push_back(boxesRoute(C::ReturnSearch, "FrmThdcx", true));
-    routes.push_back(boxesRoute(C::DirectInOutSearch, "FrmZjzccx", true));
-    routes.push_back(boxesRoute(C::IssueVoucherSearch, "FrmLLpdcx", true));
-    routes.push_back(boxesRoute(C::UnitReturnSearch, "Fllthcx", false));
-    routes.push_back(boxesRoute(C::IssueQuery, "FLLCKCX", true));
-    // The account query empties its code and grade whenever its name box is emptied,
-    // so the name goes in first.
-    routes.push_back(boxesRoute(C::AccountQuery, "FormTJCXCT", true, true));
-    return routes;
-}
-
 template <class Selector>
 PartyRoute partyRoute(Selector selector, const char* window, PartyTable listed, bool codeFirst = false,
                       bool toFront = false)
@@ -94,25 +26,9 @@ const Route* findRoute(const std::vector<Route>& routes, Key Route::*key, Key va
 
 QString cell(const QStringList& row, int column) { return row.value(column); }
 
-void hide(GridLineTarget& line, const std::vector<FloatingControl>& controls)
-{
-    for (FloatingControl c : controls) {
-        if (c == F::Editor)
-            line.hideFloatingEditor();
-        else
-            line.hidePickButton();
-    }
-}
-
 } // namespace
 
 namespace PickRoutes {
-
-const std::vector<MaterialRoute>& material()
-{
-    static const std::vector<MaterialRoute> routes = buildMaterialRoutes();
-    return routes;
-}
 
 const std::vector<StockRoute>& stock()
 {
@@ -143,7 +59,6 @@ const std::vector<PartyRoute>& supplier()
     return routes;
 }
 
-const MaterialRoute* materialFor(MaterialCaller caller) { return findRoute(material(), &MaterialRoute::callerCode, caller); }
 const StockRoute* stockFor(StockCaller caller) { return findRoute(stock(), &StockRoute::callerCode, caller); }
 const PartyRoute* unitFor(UnitSelector selector)
 {
@@ -160,67 +75,6 @@ PartyTable unitPickerTable(UnitSelector selector)
 }
 
 } // namespace PickRoutes
-
-PickOutcome pickMaterialInto(const MaterialRoute& route, const QStringList& pickerRow, PickTarget* target,
-                             const StockReader& stock, const PickContext& context)
-{
-    PickOutcome out;
-    out.closePicker = route.closesPicker;
-    const QString code = cell(pickerRow, M::Code);
-
-    if (!route.intoGrid) {
-        auto* boxes = dynamic_cast<MaterialBoxesTarget*>(target);
-        if (!boxes)
-            return out;
-        if (route.nameFirst) {
-            boxes->setMaterialName(cell(pickerRow, M::Name));
-            boxes->setMaterialCode(code);
-        } else {
-            boxes->setMaterialCode(code);
-            boxes->setMaterialName(cell(pickerRow, M::Name));
-        }
-        boxes->setMaterialSpec(cell(pickerRow, M::Spec));
-        out.wrote = true;
-        return out;
-    }
-
-    auto* line = dynamic_cast<GridLineTarget*>(target);
-    if (!line)
-        return out;
-    const int r = line->currentLine();
-    if (r < 0 || r >= line->lineCount())
-        return out; // no line to write into
-
-    if (route.lookup == L::RefuseStockUnderFifo && context.costingMode == CostingFifo) {
-        const std::optional<StockRow> s = stock(code);
-        if (s && s->quantity > 0) {
-            out.refusal = QStringLiteral("本材料在库存中还有以前入库剩余,不允许做先进先出！！！");
-            return out;
-        }
-    }
-    if (route.lookup == L::StockAmount) {
-        const std::optional<StockRow> s = stock(code);
-        if (!s) {
-            out.refusal = QStringLiteral("本材料没有做过出入库");
-            hide(*line, route.hides);
-            return out;
-        }
-        line->setCellText(r, route.stockAmountColumn, formatTo(s->amount, context.moneyFormat));
-    }
-
-    const bool empty = route.emptyTestColumn < 0 || line->cellText(r, route.emptyTestColumn).isEmpty();
-    for (const ColumnCopy& c : route.copies)
-        line->setCellText(r, c.target, cell(pickerRow, c.picker));
-    if (empty) {
-        line->appendLine();
-        line->setCurrentLine(r + 1);
-    }
-    if (route.lowersPickButton)
-        line->lowerPickButton();
-    hide(*line, route.hides);
-    out.wrote = true;
-    return out;
-}
 
 PickOutcome pickStockInto(const StockRoute* route, const QStringList& pickerRow, const std::optional<StockRow>& stock,
                           PickTarget* target, const PickContext& context)

@@ -1,11 +1,32 @@
 #pragma once
+#include "ledger/MaterialLine.h"
+
 #include <QString>
+#include <functional>
 
 namespace morvane {
 
-// What a picker writes into. A caller window implements the kinds of target it has and
-// attaches each one to the pickers under its caller code (see Pickers); the picker then writes
-// the chosen row straight into it and the caller reads nothing back.
+// What a material picker hands back to the window that opened it: the material as the
+// catalogue holds it, with the figures the picker shows beside it. The caller places it.
+struct PickedMaterial {
+    MaterialLine line;             // code, name, specification, unit, planned pricing and price
+    bool hasPlannedPrice = false;  // false: the catalogue holds no planned price (shown empty)
+    QString conversionUnit;        // HSDW
+    QString conversionFactor;      // HSXS as the picker shows it
+    double shownStockQty = 0;      // the stock as the picker shows it, rounded to its format
+    double shownStockAmount = 0;
+};
+
+// The caller's answer to a pick: a refusal for the picker to tell, or nothing.
+struct PickReply {
+    QString refusal;      // empty when the pick was taken or passed over
+    QString refusalTitle; // empty: the program's title
+};
+
+using MaterialHandOver = std::function<PickReply(const PickedMaterial&)>;
+using PartyHandOver = std::function<void(const QString& code, const QString& name)>;
+
+// What a caller's grid and boxes offer to the placing helpers below (PickTarget.h).
 class PickTarget {
 public:
     virtual ~PickTarget() = default;

@@ -2,6 +2,7 @@
 
 #include "common/Session.h"
 #include "platform/WindowRegistry.h"
+#include "registers/FrmClcx.h"
 #include "registers/PickRoutes.h"
 #include "registers/PickTarget.h"
 #include "shell/MDIFrmMain.h"
@@ -25,24 +26,6 @@ Pickers& Pickers::of(Shell& shell)
 void Pickers::attach(PickList list, int code, QWidget* owner, PickTarget* target)
 {
     entries_.insert(keyOf(list, code), Entry{owner, target});
-}
-
-bool Pickers::attachMaterialLine(MaterialCaller callerCode, QWidget* owner, GridLineTarget* target)
-{
-    const MaterialRoute* route = PickRoutes::materialFor(callerCode);
-    if (!route || !route->intoGrid || !owner || !target)
-        return false;
-    attach(PickList::Material, static_cast<int>(callerCode), owner, target);
-    return true;
-}
-
-bool Pickers::attachMaterialBoxes(MaterialCaller callerCode, QWidget* owner, MaterialBoxesTarget* target)
-{
-    const MaterialRoute* route = PickRoutes::materialFor(callerCode);
-    if (!route || route->intoGrid || !owner || !target)
-        return false;
-    attach(PickList::Material, static_cast<int>(callerCode), owner, target);
-    return true;
 }
 
 bool Pickers::attachStockLine(StockCaller callerCode, QWidget* owner, GridLineTarget* target)
@@ -90,10 +73,12 @@ QWidget* openPicker(Shell& shell, const QString& window)
 }
 } // namespace
 
-QWidget* Pickers::showMaterialPicker(Shell& shell, MaterialCaller callerCode)
+QWidget* Pickers::showMaterialPicker(Shell& shell, QWidget* caller, MaterialHandOver handOver, AfterPick after)
 {
-    shell.session().MaterialPickCaller = callerCode;
-    return openPicker(shell, PickerWindow::Material);
+    auto* picker = qobject_cast<FrmClcx*>(openPicker(shell, PickerWindow::Material));
+    if (picker)
+        picker->openFor(caller, std::move(handOver), after == AfterPick::Closes);
+    return picker;
 }
 
 QWidget* Pickers::showStockPicker(Shell& shell, StockCaller callerCode)

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/PickCallers.h"
+#include "registers/PickTargets.h"
 #include "registers/SearchHistory.h"
 
 #include <QHash>
@@ -32,10 +33,8 @@ inline const QString Supplier = QStringLiteral("FrmGysxz");
 // the picker looks up, at the moment of each pick, the target of the selector's current value.
 // The search histories of the pick lists live here too, so they outlast the windows.
 //
-// A caller window plugs in once, when it is built:
-//     Pickers::of(shell).attachMaterialLine(MaterialCaller::PurchaseReceipt, this, &lineTarget_);
-// and its pick button sets the selector and shows the list:
-//     Pickers::showMaterialPicker(shell, MaterialCaller::PurchaseReceipt);
+// A caller's pick button opens the material list with itself and what it does with a pick:
+//     Pickers::showMaterialPicker(shell, this, [this](const PickedMaterial& m) { return place(m); });
 class Pickers : public QObject {
     Q_OBJECT
 public:
@@ -44,8 +43,6 @@ public:
 
     // Each attach is refused (false) for a code that has no route of that kind. The target
     // belongs to the owner window: once that window is gone, picks for the code write nothing.
-    bool attachMaterialLine(MaterialCaller caller, QWidget* owner, GridLineTarget* target);
-    bool attachMaterialBoxes(MaterialCaller caller, QWidget* owner, MaterialBoxesTarget* target);
     bool attachStockLine(StockCaller caller, QWidget* owner, GridLineTarget* target);
     bool attachUnitBoxes(UnitSelector selector, QWidget* owner, PartyBoxesTarget* target);
     bool attachSupplierBoxes(SupplierSelector selector, QWidget* owner, PartyBoxesTarget* target);
@@ -63,7 +60,11 @@ public:
 
     // What a caller's pick button does: sets the selector, then shows the list modeless (or
     // brings it to the front as it stands). Null without a main window.
-    static QWidget* showMaterialPicker(Shell& shell, MaterialCaller caller);
+    // The material picker opened by `caller`: each pick is handed to `handOver` while the caller
+    // is open, and then the picker closes or stays as `after` says (also when the caller has gone).
+    enum class AfterPick { StaysOpen, Closes };
+    static QWidget* showMaterialPicker(Shell& shell, QWidget* caller, MaterialHandOver handOver,
+                                       AfterPick after = AfterPick::StaysOpen);
     static QWidget* showStockPicker(Shell& shell, StockCaller caller);
     static QWidget* showUnitPicker(Shell& shell, UnitSelector selector);
     static QWidget* showSupplierPicker(Shell& shell, SupplierSelector selector);

@@ -2,6 +2,7 @@
 #include "registers/PickTarget.h"
 #include "registers/Pickers.h"
 
+#include <QLineEdit>
 #include <QSet>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -54,14 +55,6 @@ private:
     std::vector<QStringList> lines_;
 };
 
-class FakeBoxes : public MaterialBoxesTarget {
-public:
-    void setMaterialCode(const QString& t) override { writes << QStringLiteral("code=") + t; }
-    void setMaterialName(const QString& t) override { writes << QStringLiteral("name=") + t; }
-    void setMaterialSpec(const QString& t) override { writes << QStringLiteral("grade=") + t; }
-    QStringList writes;
-};
-
 class FakeParty : public PartyBoxesTarget {
 public:
     void setPartyCode(const QString& t) override { writes << QStringLiteral("code=") + t; }
@@ -69,215 +62,114 @@ public:
     QStringList writes;
 };
 
-// A row of the material picker: empty key column, code, name, grade, unit, planned price,
-// flag, stock price, stock quantity.
-const QStringList kPicked = {"", "2001", "螺纹钢", "Φ12", "吨", "3500.00", "True", "3400.00", "8.00"};
-
-struct Stock {
-    std::map<QString, StockRow> rows;
-    int lookups = 0;
-    StockReader reader()
-    {
-        return [this](const QString& code) -> std::optional<StockRow> {
-            ++lookups;
-            const auto it = rows.find(code);
-            return it == rows.end() ? std::nullopt : std::optional<StockRow>(it->second);
-        };
-    }
-};
-
-PickOutcome pick(int code, PickTarget* target, Stock& stock, CostingMethod costingMode = CostingMovingAverage)
-{
-    const MaterialRoute* route = PickRoutes::materialFor(MaterialCaller(code));
-    EXPECT_NE(route, nullptr) << code;
-    return route ? pickMaterialInto(*route, kPicked, target, stock.reader(), {costingMode, "0.00", "0.00"}) : PickOutcome{};
-}
-
 } // namespace
 
-TEST(PickRoutes, EveryMaterialCallerHasItsRoute)
+namespace {
+// A material as the picker hands it over.
+PickedMaterial picked(bool planned = true)
 {
-    std::map<int, QString> expected = {
-        {1, "FrmZwcsh"},  {2, "FrmCgrkd"},   {3, "FrmDjcx"},   {4, "FrmDbrkd"},  {5, "FrmJgrkd"},  {6, "FrmZgrkd"},
-        {7, "FrmZjzc"},   {8, "FrmZjzccx"},  {9, "FormTJCXCT"}, {10, "FrmThdcx"}, {11, "Forzl"},    {13, "FrmLLpdcx"},
-        {14, "FJHTXD"},   {15, "FDZ"},       {100, "Fllthcx"}, {101, "FLLCKCX"},
-    };
-    std::map<int, QString> actual;
-    for (const MaterialRoute& r : PickRoutes::material())
-        actual[static_cast<int>(r.callerCode)] = r.window;
-    EXPECT_EQ(actual, expected);
-    for (int unknown : {0, 12, 16, 99, 102, -1})
-        EXPECT_EQ(PickRoutes::materialFor(MaterialCaller(unknown)), nullptr) << unknown;
+    PickedMaterial m;
+    m.line.code = QStringLiteral("2001");
+    m.line.name = QStringLiteral("螺纹钢");
+    m.line.specification = QStringLiteral("Φ12");
+    m.line.unit = QStringLiteral("吨");
+    m.line.plannedPricing = planned;
+    m.line.plannedPrice = 3500;
+    m.hasPlannedPrice = planned;
+    return m;
 }
 
-TEST(PickRoutes, AGridPickOntoAnEmptyLineFillsItAndMovesOn)
+// A receipt line: code to unit into 3-6, the flag into 2, the planned price into 8.
+const std::vector<MaterialCell> kReceiptCells = {
+    {3, MaterialField::Code}, {4, MaterialField::Name},         {5, MaterialField::Spec},
+    {6, MaterialField::Unit}, {2, MaterialField::PricedAtPlan}, {8, MaterialField::PlannedPrice}};
+} // namespace
+
+TEST(MaterialPlacing, APickOntoAnEmptyLineFillsItInOrderAndMovesOn)
 {
-    struct Case {
-        int code;
-        std::map<int, QString> cells; // target column -> text
-        QStringList after;            // appends, moves and hides, in order
-    };
-    const std::map<int, QString> receipt = {{3, "2001"}, {4, "螺纹钢"}, {5, "Φ12"}, {6, "吨"}, {2, "True"}, {8, "3500.00"}};
-    const QStringList receiptAfter = {"append", "current 1", "hide Text2", "hide Command2"};
-    const Case cases[] = {
-        {1, {{2, "2001"}, {3, "螺纹钢"}, {4, "Φ12"}, {5, "吨"}, {6, "3500.00"}, {9, "True"}}, {"append", "current 1"}},
-        {2, receipt, receiptAfter},
-        {4, receipt, receiptAfter},
-        {5, receipt, receiptAfter},
-        {6, receipt, receiptAfter},
-        {7, receipt, receiptAfter},
-        {11, {{3, "2001"}, {4, "螺纹钢"}, {5, "Φ12"}, {6, "吨"}}, {"append", "current 1", "lower Command2", "hide Command2"}},
-        {14, {{1, "2001"}, {2, "螺纹钢"}, {3, "Φ12"}, {4, "吨"}}, {"append", "current 1", "hide Command2", "hide Text2"}},
-    };
-    for (const Case& c : cases) {
-        FakeGrid grid;
-        Stock stock;
-        grid.line(0)[12] = QStringLiteral("备注");
-        const PickOutcome out = pick(c.code, &grid, stock);
-        EXPECT_TRUE(out.wrote) << c.code;
-        EXPECT_FALSE(out.closePicker) << c.code;
-        EXPECT_TRUE(out.refusal.isEmpty()) << c.code;
-        for (int col = 0; col < 16; ++col) {
-            const auto it = c.cells.find(col);
-            const QString want = it != c.cells.end() ? it->second : (col == 12 ? QStringLiteral("备注") : QString());
-            EXPECT_EQ(grid.line(0).at(col), want) << "code " << c.code << " column " << col;
-        }
-        EXPECT_EQ(grid.lineCount(), 2) << c.code;
-        EXPECT_EQ(grid.current, 1) << c.code;
-        EXPECT_EQ(grid.afterWrites(), c.after) << c.code;
-        EXPECT_EQ(stock.lookups, 0) << c.code; // moving average: no look-up
-    }
+    FakeGrid grid;
+    grid.line(0)[12] = QStringLiteral("备注");
+    ASSERT_TRUE(placeOnCurrentLine(grid, picked(), kReceiptCells, 3, QStringLiteral("0.00")));
+    EXPECT_EQ(grid.events, (QStringList{"cell 3", "cell 4", "cell 5", "cell 6", "cell 2", "cell 8", "append", "current 1"}));
+    const QStringList want = {"", "", "True", "2001", "螺纹钢", "Φ12", "吨", "", "3500.00", "", "", "", "备注", "", "", ""};
+    EXPECT_EQ(grid.line(0), want);
+    EXPECT_EQ(grid.lineCount(), 2);
+    EXPECT_EQ(grid.current, 1);
 }
 
-TEST(PickRoutes, AFilledLineIsOverwrittenInPlace)
+TEST(MaterialPlacing, AFilledLineIsOverwrittenInPlaceUnlessEveryPickAddsALine)
 {
     // The code cell holds a blank: the line counts as filled.
-    for (int code : {1, 2, 4, 5, 6, 7, 14}) {
-        const int codeColumn = PickRoutes::materialFor(MaterialCaller(code))->emptyTestColumn;
-        FakeGrid grid(3);
-        grid.current = 1;
-        grid.line(1)[codeColumn] = QStringLiteral(" ");
-        grid.line(1)[10] = QStringLiteral("5.00");
-        Stock stock;
-        EXPECT_TRUE(pick(code, &grid, stock).wrote);
-        EXPECT_EQ(grid.line(1)[codeColumn], QStringLiteral("2001")) << code;
-        EXPECT_EQ(grid.line(1)[10], QStringLiteral("5.00")) << code << ": other columns are kept";
-        EXPECT_EQ(grid.lineCount(), 3) << code;
-        EXPECT_EQ(grid.current, 1) << code;
-        EXPECT_FALSE(grid.events.contains(QStringLiteral("append"))) << code;
-    }
-    // The rental voucher appends and moves on after every pick.
+    FakeGrid grid(3);
+    grid.current = 1;
+    grid.line(1)[3] = QStringLiteral(" ");
+    grid.line(1)[10] = QStringLiteral("5.00");
+    ASSERT_TRUE(placeOnCurrentLine(grid, picked(), kReceiptCells, 3, QStringLiteral("0.00")));
+    EXPECT_EQ(grid.line(1)[3], QStringLiteral("2001"));
+    EXPECT_EQ(grid.line(1)[10], QStringLiteral("5.00")) << "other columns are kept";
+    EXPECT_EQ(grid.lineCount(), 3);
+    EXPECT_EQ(grid.current, 1);
+    EXPECT_FALSE(grid.events.contains(QStringLiteral("append")));
+
+    // Without an empty test (the rental voucher) every pick adds a line and moves on.
     FakeGrid rental(2);
     rental.line(0)[3] = QStringLiteral("1001");
-    Stock stock;
-    pick(11, &rental, stock);
+    placeOnCurrentLine(rental, picked(), {{3, MaterialField::Code}}, -1, QStringLiteral("0.00"));
     EXPECT_EQ(rental.line(0)[3], QStringLiteral("2001"));
     EXPECT_EQ(rental.lineCount(), 3);
     EXPECT_EQ(rental.current, 1);
+
+    // An empty line above filled ones adds its new line at the end.
+    FakeGrid above(3);
+    above.line(1)[3] = QStringLiteral("1001");
+    above.line(2)[3] = QStringLiteral("1002");
+    placeOnCurrentLine(above, picked(), kReceiptCells, 3, QStringLiteral("0.00"));
+    EXPECT_EQ(above.line(0)[3], QStringLiteral("2001"));
+    EXPECT_EQ(above.lineCount(), 4);
+    EXPECT_TRUE(above.line(3)[3].isEmpty());
+    EXPECT_EQ(above.current, 1);
 }
 
-TEST(PickRoutes, AnEmptyLineAboveFilledOnesAppendsAtTheEnd)
+TEST(MaterialPlacing, WithoutACurrentLineNothingIsWritten)
 {
-    FakeGrid grid(3);
-    grid.line(1)[3] = QStringLiteral("1001");
-    grid.line(2)[3] = QStringLiteral("1002");
-    Stock stock;
-    pick(2, &grid, stock);
-    EXPECT_EQ(grid.line(0)[3], QStringLiteral("2001"));
-    EXPECT_EQ(grid.lineCount(), 4);
-    EXPECT_TRUE(grid.line(3)[3].isEmpty());
-    EXPECT_EQ(grid.current, 1); // the next line, filled as it is
-}
-
-TEST(PickRoutes, ConditionBoxesReceiveCodeNameAndSpecification)
-{
-    struct Case {
-        int code;
-        QStringList writes;
-        bool closes;
-    };
-    const QStringList codeFirst = {"code=2001", "name=螺纹钢", "grade=Φ12"};
-    const Case cases[] = {
-        {3, codeFirst, true},   {10, codeFirst, true}, {8, codeFirst, true},   {13, codeFirst, true},
-        {100, codeFirst, false}, {101, codeFirst, true},
-        {9, {"name=螺纹钢", "code=2001", "grade=Φ12"}, true},
-    };
-    for (const Case& c : cases) {
-        FakeBoxes boxes;
-        Stock stock;
-        const PickOutcome out = pick(c.code, &boxes, stock);
-        EXPECT_TRUE(out.wrote) << c.code;
-        EXPECT_EQ(boxes.writes, c.writes) << c.code;
-        EXPECT_EQ(out.closePicker, c.closes) << c.code;
-    }
-}
-
-TEST(PickRoutes, WithoutAnOpenCallerNothingIsWrittenAndThePickerKeepsItsWay)
-{
-    for (const MaterialRoute& route : PickRoutes::material()) {
-        Stock stock;
-        stock.rows["2001"] = {5, 100};
-        const PickOutcome out = pickMaterialInto(route, kPicked, nullptr, stock.reader(), {CostingFifo, "0.00", "0.00"});
-        EXPECT_FALSE(out.wrote) << route.callerCode;
-        EXPECT_TRUE(out.refusal.isEmpty()) << route.callerCode;
-        EXPECT_EQ(out.closePicker, route.closesPicker) << route.callerCode;
-        EXPECT_EQ(stock.lookups, 0) << route.callerCode;
-    }
-    // A grid without a current line takes nothing either.
-    FakeGrid grid;
-    grid.current = -1;
-    Stock stock;
-    EXPECT_FALSE(pick(2, &grid, stock).wrote);
-    EXPECT_TRUE(grid.events.isEmpty());
-    // A target of the wrong kind is not written through.
-    FakeBoxes boxes;
-    EXPECT_FALSE(pick(2, &boxes, stock).wrote);
-    EXPECT_TRUE(boxes.writes.isEmpty());
-}
-
-TEST(PickRoutes, DirectInOutRefusesAMaterialStillInStockUnderFirstInFirstOut)
-{
-    struct Case {
-        std::optional<double> qty;
-        bool refused;
-    };
-    const Case cases[] = {{std::nullopt, false}, {0.0, false}, {-3.0, false}, {0.001, true}, {12.0, true}};
-    for (const Case& c : cases) {
+    for (int current : {-1, 1, 5}) {
         FakeGrid grid;
-        Stock stock;
-        if (c.qty)
-            stock.rows["2001"] = {*c.qty, 100};
-        const PickOutcome out = pick(7, &grid, stock, CostingFifo);
-        EXPECT_EQ(out.wrote, !c.refused) << c.qty.value_or(-99);
-        EXPECT_EQ(out.refusal.isEmpty(), !c.refused) << c.qty.value_or(-99);
-        EXPECT_FALSE(out.closePicker);
-        if (c.refused) {
-            EXPECT_EQ(out.refusal, QStringLiteral("本材料在库存中还有以前入库剩余,不允许做先进先出！！！"));
-            EXPECT_TRUE(grid.events.isEmpty()) << "nothing written or hidden";
-        } else {
-            EXPECT_EQ(grid.line(0)[3], QStringLiteral("2001"));
-        }
-        EXPECT_EQ(stock.lookups, 1);
+        grid.current = current;
+        EXPECT_FALSE(hasCurrentLine(grid)) << current;
+        EXPECT_FALSE(placeOnCurrentLine(grid, picked(), kReceiptCells, 3, QStringLiteral("0.00"))) << current;
+        EXPECT_TRUE(grid.events.isEmpty()) << current;
     }
 }
 
-TEST(PickRoutes, ValueAdjustmentTakesTheStockAmountOrRefusesAMaterialWithoutStock)
+TEST(MaterialPlacing, FieldsReadAsTheGridsKeepThem)
 {
-    FakeGrid grid;
-    Stock stock;
-    const PickOutcome refused = pick(15, &grid, stock);
-    EXPECT_EQ(refused.refusal, QStringLiteral("本材料没有做过出入库"));
-    EXPECT_FALSE(refused.wrote);
-    EXPECT_FALSE(refused.closePicker);
-    EXPECT_EQ(grid.events, (QStringList{"hide Command2", "hide Text2"}));
+    const PickedMaterial planned = picked(true);
+    EXPECT_EQ(materialFieldText(planned, MaterialField::PricedAtPlan, "0.00"), QStringLiteral("True"));
+    EXPECT_EQ(materialFieldText(planned, MaterialField::PlannedPrice, "0.000"), QStringLiteral("3500.000"));
+    PickedMaterial big = planned;
+    big.line.plannedPrice = 3456780;
+    EXPECT_EQ(materialFieldText(big, MaterialField::PlannedPrice, "0.00"), QStringLiteral("3456780.00"));
+    // No planned price in the catalogue: the cell stays empty, not a zero.
+    const PickedMaterial actual = picked(false);
+    EXPECT_EQ(materialFieldText(actual, MaterialField::PricedAtPlan, "0.00"), QStringLiteral("False"));
+    EXPECT_TRUE(materialFieldText(actual, MaterialField::PlannedPrice, "0.00").isEmpty());
+}
 
-    FakeGrid filled;
-    stock.rows["2001"] = {3, 12.5};
-    EXPECT_TRUE(pick(15, &filled, stock).wrote);
-    EXPECT_EQ(filled.line(0)[5], QStringLiteral("12.50"));
-    EXPECT_EQ(filled.line(0).mid(1, 4), (QStringList{"2001", "螺纹钢", "Φ12", "吨"}));
-    EXPECT_EQ(filled.lineCount(), 2);
-    EXPECT_EQ(filled.afterWrites(), (QStringList{"append", "current 1", "hide Command2", "hide Text2"}));
+TEST(MaterialPlacing, ConditionBoxesTakeCodeNameAndSpecificationInTheirOrder)
+{
+    for (auto order : {LineEditMaterialBoxes::Order::CodeFirst, LineEditMaterialBoxes::Order::NameFirst}) {
+        QLineEdit code, name, spec;
+        QStringList writes;
+        QObject::connect(&code, &QLineEdit::textChanged, [&](const QString& t) { writes << "code=" + t; });
+        QObject::connect(&name, &QLineEdit::textChanged, [&](const QString& t) { writes << "name=" + t; });
+        QObject::connect(&spec, &QLineEdit::textChanged, [&](const QString& t) { writes << "grade=" + t; });
+        LineEditMaterialBoxes boxes(&code, &name, &spec, order);
+        EXPECT_TRUE(boxes.take(picked()).refusal.isEmpty());
+        const QStringList want = order == LineEditMaterialBoxes::Order::CodeFirst
+                                     ? QStringList{"code=2001", "name=螺纹钢", "grade=Φ12"}
+                                     : QStringList{"name=螺纹钢", "code=2001", "grade=Φ12"};
+        EXPECT_EQ(writes, want);
+    }
 }
 
 TEST(PickRoutes, StockedMaterialPickFillsTheIssueLine)
@@ -391,13 +283,7 @@ TEST(Pickers, TargetsAttachByKindAndGoWithTheirWindow)
     Pickers pickers;
     auto* window = new QWidget;
     FakeGrid grid;
-    FakeBoxes boxes;
     FakeParty party;
-    EXPECT_TRUE(pickers.attachMaterialLine(MaterialCaller::PurchaseReceipt, window, &grid));
-    EXPECT_FALSE(pickers.attachMaterialLine(MaterialCaller::ReceiptSearch, window, &grid)) << "code 3 takes condition boxes";
-    EXPECT_FALSE(pickers.attachMaterialBoxes(MaterialCaller::PurchaseReceipt, window, &boxes)) << "code 2 takes a grid line";
-    EXPECT_FALSE(pickers.attachMaterialLine(MaterialCaller(12), window, &grid)) << "no such caller";
-    EXPECT_TRUE(pickers.attachMaterialBoxes(MaterialCaller::AccountQuery, window, &boxes));
     EXPECT_TRUE(pickers.attachStockLine(StockCaller::IssueEntry, window, &grid));
     EXPECT_FALSE(pickers.attachStockLine(StockCaller::MaterialQuery, window, &grid));
     EXPECT_TRUE(pickers.attachUnitBoxes(UnitSelector::AccountQueryUnit, window, &party));
@@ -405,16 +291,15 @@ TEST(Pickers, TargetsAttachByKindAndGoWithTheirWindow)
     EXPECT_TRUE(pickers.attachSupplierBoxes(SupplierSelector::ProvisionalReceipt, window, &party));
     EXPECT_FALSE(pickers.attachSupplierBoxes(SupplierSelector(5), window, &party));
 
-    EXPECT_EQ(pickers.target(MaterialCaller::PurchaseReceipt), &grid);
-    EXPECT_EQ(pickers.target(MaterialCaller::AccountQuery), &boxes);
+    EXPECT_EQ(pickers.target(StockCaller::IssueEntry), &grid);
     EXPECT_EQ(pickers.target(UnitSelector::AccountQueryUnit), &party);
     EXPECT_EQ(pickers.target(SupplierSelector::ClientSuppliedReceipt), nullptr);
     EXPECT_EQ(pickers.owner(StockCaller::IssueEntry), window);
-    pickers.detach(MaterialCaller::AccountQuery);
-    EXPECT_EQ(pickers.target(MaterialCaller::AccountQuery), nullptr);
+    pickers.detach(UnitSelector::AccountQueryUnit);
+    EXPECT_EQ(pickers.target(UnitSelector::AccountQueryUnit), nullptr);
+    pickers.attachUnitBoxes(UnitSelector::AccountQueryUnit, window, &party);
 
     delete window;
-    EXPECT_EQ(pickers.target(MaterialCaller::PurchaseReceipt), nullptr);
     EXPECT_EQ(pickers.target(UnitSelector::AccountQueryUnit), nullptr);
     EXPECT_EQ(pickers.target(StockCaller::IssueEntry), nullptr);
 }
