@@ -24,17 +24,9 @@ const Route* findRoute(const std::vector<Route>& routes, Key Route::*key, Key va
     return nullptr;
 }
 
-QString cell(const QStringList& row, int column) { return row.value(column); }
-
 } // namespace
 
 namespace PickRoutes {
-
-const std::vector<StockRoute>& stock()
-{
-    static const std::vector<StockRoute> routes = {{StockCaller::IssueEntry, QStringLiteral("FormLLDTX")}};
-    return routes;
-}
 
 const std::vector<PartyRoute>& unit()
 {
@@ -59,7 +51,6 @@ const std::vector<PartyRoute>& supplier()
     return routes;
 }
 
-const StockRoute* stockFor(StockCaller caller) { return findRoute(stock(), &StockRoute::callerCode, caller); }
 const PartyRoute* unitFor(UnitSelector selector)
 {
     return findRoute(unit(), &PartyRoute::selector, static_cast<int>(selector));
@@ -75,43 +66,6 @@ PartyTable unitPickerTable(UnitSelector selector)
 }
 
 } // namespace PickRoutes
-
-PickOutcome pickStockInto(const StockRoute* route, const QStringList& pickerRow, const std::optional<StockRow>& stock,
-                          PickTarget* target, const PickContext& context)
-{
-    PickOutcome out;
-    namespace S = StockColumn;
-    const double shownQty = jetVal(cell(pickerRow, S::StockQty));
-    if (shownQty <= 0) {
-        out.refusal = QStringLiteral("材料的库存数量小于或等于零！不能出库");
-        out.refusalTitle = QStringLiteral("提示窗口");
-        return out;
-    }
-    auto* line = route ? dynamic_cast<GridLineTarget*>(target) : nullptr;
-    if (!line)
-        return out;
-    const int r = line->currentLine();
-    if (r < 0 || r >= line->lineCount())
-        return out;
-
-    const double qty = stock ? stock->quantity : shownQty;
-    const double amount = stock ? stock->amount : jetVal(cell(pickerRow, S::StockAmount));
-    const bool empty = line->cellText(r, 1).isEmpty();
-    line->setCellText(r, 1, cell(pickerRow, S::Code));
-    line->setCellText(r, 2, cell(pickerRow, S::Name));
-    line->setCellText(r, 3, cell(pickerRow, S::Spec));
-    line->setCellText(r, 4, cell(pickerRow, S::Unit));
-    line->setCellText(r, 7, formatTo(qty, context.qtyFormat));
-    line->setCellText(r, 8, formatTo(amount, context.moneyFormat));
-    if (context.costingMode == CostingMovingAverage && qty != 0)
-        line->setCellText(r, 6, formatTo(amount / qty, context.moneyFormat));
-    if (empty) {
-        line->appendLine();
-        line->setCurrentLine(r + 1);
-    }
-    out.wrote = true;
-    return out;
-}
 
 PickOutcome pickPartyInto(const PartyRoute* route, const QString& code, const QString& name, PickTarget* target)
 {

@@ -16,23 +16,6 @@ class MaterialBoxesTarget;
 class PartyBoxesTarget;
 class PickTarget;
 
-// Columns of the stocked-material picker's grid.
-namespace StockColumn {
-inline constexpr int Code = 0;
-inline constexpr int Name = 1;
-inline constexpr int Spec = 2;
-inline constexpr int Unit = 3;
-inline constexpr int PlannedPrice = 4;
-inline constexpr int StockQty = 5;
-inline constexpr int StockAmount = 6;
-} // namespace StockColumn
-
-// One caller code of the stocked-material picker.
-struct StockRoute {
-    StockCaller callerCode = StockCaller::None;
-    QString window;
-};
-
 // Where a unit or supplier pick goes for one selector value.
 struct PartyRoute {
     int selector = 0; // a UnitSelector or a SupplierSelector
@@ -43,11 +26,9 @@ struct PartyRoute {
 };
 
 namespace PickRoutes {
-const std::vector<StockRoute>& stock();
 const std::vector<PartyRoute>& unit();
 const std::vector<PartyRoute>& supplier();
 
-const StockRoute* stockFor(StockCaller caller);
 const PartyRoute* unitFor(UnitSelector selector);
 const PartyRoute* supplierFor(SupplierSelector selector);
 // The unit picker lists suppliers for the supplier condition of the account query.
@@ -67,12 +48,6 @@ struct PickOutcome {
     QString refusal;      // a message to show; empty when none
     QString refusalTitle; // empty: the program's title
 };
-
-// Writes a row of the stocked-material picker into an issue line. A shown stock quantity of
-// 0 or less is refused whoever asked; the price is the stock's own average, so it does not
-// carry the rounding of the shown texts.
-PickOutcome pickStockInto(const StockRoute* route, const QStringList& pickerRow, const std::optional<StockRow>& stock,
-                          PickTarget* target, const PickContext& context);
 
 // Writes a unit's or a supplier's code and name into the caller's boxes; the picker closes
 // after every pick from a listed row.

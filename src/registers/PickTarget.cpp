@@ -119,7 +119,7 @@ bool hasCurrentLine(const GridLineTarget& line)
 }
 
 bool placeOnCurrentLine(GridLineTarget& line, const PickedMaterial& picked, const std::vector<MaterialCell>& cells,
-                        int emptyTestColumn, const QString& moneyFormat)
+                        int emptyTestColumn, const QString& moneyFormat, const std::function<void(int line)>& alsoWrite)
 {
     if (!hasCurrentLine(line))
         return false;
@@ -127,6 +127,8 @@ bool placeOnCurrentLine(GridLineTarget& line, const PickedMaterial& picked, cons
     const bool empty = emptyTestColumn < 0 || line.cellText(r, emptyTestColumn).isEmpty();
     for (const MaterialCell& c : cells)
         line.setCellText(r, c.column, materialFieldText(picked, c.field, moneyFormat));
+    if (alsoWrite)
+        alsoWrite(r);
     if (empty) {
         line.appendLine();
         line.setCurrentLine(r + 1);

@@ -3,6 +3,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <vector>
 
 class QLineEdit;
@@ -91,8 +92,10 @@ bool hasCurrentLine(const GridLineTarget& line);
 // Writes the cells, in their order, into the current line. When that line was empty (its
 // emptyTestColumn empty; -1 counts every line as empty) a line is added below and becomes
 // current. False, writing nothing, when no line is current.
+// `alsoWrite`, when given, writes the caller's further cells of the line before a line is added.
 bool placeOnCurrentLine(GridLineTarget& line, const PickedMaterial& picked, const std::vector<MaterialCell>& cells,
-                        int emptyTestColumn, const QString& moneyFormat);
+                        int emptyTestColumn, const QString& moneyFormat,
+                        const std::function<void(int line)>& alsoWrite = {});
 
 class LineEditPartyBoxes : public PartyBoxesTarget {
 public:

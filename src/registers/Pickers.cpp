@@ -2,6 +2,7 @@
 
 #include "common/Session.h"
 #include "platform/WindowRegistry.h"
+#include "registers/FormCLXZCT.h"
 #include "registers/FrmClcx.h"
 #include "registers/PickRoutes.h"
 #include "registers/PickTarget.h"
@@ -26,14 +27,6 @@ Pickers& Pickers::of(Shell& shell)
 void Pickers::attach(PickList list, int code, QWidget* owner, PickTarget* target)
 {
     entries_.insert(keyOf(list, code), Entry{owner, target});
-}
-
-bool Pickers::attachStockLine(StockCaller callerCode, QWidget* owner, GridLineTarget* target)
-{
-    if (!PickRoutes::stockFor(callerCode) || !owner || !target)
-        return false;
-    attach(PickList::StockedMaterial, static_cast<int>(callerCode), owner, target);
-    return true;
 }
 
 bool Pickers::attachUnitBoxes(UnitSelector selector, QWidget* owner, PartyBoxesTarget* target)
@@ -81,10 +74,12 @@ QWidget* Pickers::showMaterialPicker(Shell& shell, QWidget* caller, MaterialHand
     return picker;
 }
 
-QWidget* Pickers::showStockPicker(Shell& shell, StockCaller callerCode)
+QWidget* Pickers::showStockPicker(Shell& shell, QWidget* caller, MaterialHandOver handOver)
 {
-    shell.session().StockPickCaller = callerCode;
-    return openPicker(shell, PickerWindow::StockedMaterial);
+    auto* picker = qobject_cast<FormCLXZCT*>(openPicker(shell, PickerWindow::StockedMaterial));
+    if (picker)
+        picker->openFor(caller, std::move(handOver));
+    return picker;
 }
 
 QWidget* Pickers::showUnitPicker(Shell& shell, UnitSelector selector)

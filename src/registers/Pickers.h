@@ -43,7 +43,6 @@ public:
 
     // Each attach is refused (false) for a code that has no route of that kind. The target
     // belongs to the owner window: once that window is gone, picks for the code write nothing.
-    bool attachStockLine(StockCaller caller, QWidget* owner, GridLineTarget* target);
     bool attachUnitBoxes(UnitSelector selector, QWidget* owner, PartyBoxesTarget* target);
     bool attachSupplierBoxes(SupplierSelector selector, QWidget* owner, PartyBoxesTarget* target);
     template <class Caller>
@@ -65,7 +64,8 @@ public:
     enum class AfterPick { StaysOpen, Closes };
     static QWidget* showMaterialPicker(Shell& shell, QWidget* caller, MaterialHandOver handOver,
                                        AfterPick after = AfterPick::StaysOpen);
-    static QWidget* showStockPicker(Shell& shell, StockCaller caller);
+    // The stocked-material picker opened by `caller`; it stays open after a pick.
+    static QWidget* showStockPicker(Shell& shell, QWidget* caller, MaterialHandOver handOver);
     static QWidget* showUnitPicker(Shell& shell, UnitSelector selector);
     static QWidget* showSupplierPicker(Shell& shell, SupplierSelector selector);
     // Closes a pick list, for the callers whose closing closes it.

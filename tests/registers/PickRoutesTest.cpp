@@ -172,67 +172,6 @@ TEST(MaterialPlacing, ConditionBoxesTakeCodeNameAndSpecificationInTheirOrder)
     }
 }
 
-TEST(PickRoutes, StockedMaterialPickFillsTheIssueLine)
-{
-    const StockRoute* route = PickRoutes::stockFor(StockCaller::IssueEntry);
-    ASSERT_NE(route, nullptr);
-    EXPECT_EQ(route->window, QStringLiteral("FormLLDTX"));
-    EXPECT_EQ(PickRoutes::stockFor(StockCaller::MaterialQuery), nullptr);
-    // Code, name, grade, unit, planned price, stock quantity, stock amount.
-    const QStringList row = {"2001", "螺纹钢", "Φ12", "吨", "3500.00", "3.00", "100.00"};
-
-    FakeGrid moving;
-    moving.line(0)[9] = QStringLiteral("1.00");
-    PickOutcome out = pickStockInto(route, row, StockRow{3, 100}, &moving, {CostingMovingAverage, "0.00", "0.00"});
-    EXPECT_TRUE(out.wrote);
-    EXPECT_EQ(moving.line(0).mid(1, 4), (QStringList{"2001", "螺纹钢", "Φ12", "吨"}));
-    EXPECT_EQ(moving.line(0)[6], QStringLiteral("33.33"));
-    EXPECT_EQ(moving.line(0)[7], QStringLiteral("3.00"));
-    EXPECT_EQ(moving.line(0)[8], QStringLiteral("100.00"));
-    EXPECT_EQ(moving.line(0)[9], QStringLiteral("1.00"));
-    EXPECT_EQ(moving.lineCount(), 2);
-    EXPECT_EQ(moving.current, 1);
-
-    // First-in first-out leaves the price alone; a filled line stays where it is.
-    FakeGrid fifo;
-    fifo.line(0)[1] = QStringLiteral("1001");
-    fifo.line(0)[6] = QStringLiteral("7.00");
-    pickStockInto(route, row, StockRow{3, 100}, &fifo, {CostingFifo, "0.00", "0.00"});
-    EXPECT_EQ(fifo.line(0)[1], QStringLiteral("2001"));
-    EXPECT_EQ(fifo.line(0)[6], QStringLiteral("7.00"));
-    EXPECT_EQ(fifo.lineCount(), 1);
-    EXPECT_EQ(fifo.current, 0);
-
-    // The price comes from the stock itself, not from the rounded quantity shown.
-    FakeGrid rounded;
-    pickStockInto(route, {"2001", "螺纹钢", "Φ12", "吨", "", "2", "100.00"}, StockRow{2.4, 100}, &rounded,
-                  {CostingMovingAverage, "0.00", "0"});
-    EXPECT_EQ(rounded.line(0)[6], QStringLiteral("41.67"));
-    EXPECT_EQ(rounded.line(0)[7], QStringLiteral("2"));
-}
-
-TEST(PickRoutes, StockedMaterialAtOrBelowZeroIsRefusedWhoeverAsked)
-{
-    for (const char* shown : {"0.00", "-1.00", "", "0"}) {
-        for (const StockRoute* route : {PickRoutes::stockFor(StockCaller::IssueEntry), PickRoutes::stockFor(StockCaller::MaterialQuery)}) {
-            FakeGrid grid;
-            const PickOutcome out =
-                pickStockInto(route, {"2001", "螺纹钢", "Φ12", "吨", "", QString::fromLatin1(shown), "5.00"},
-                              StockRow{0.004, 5}, &grid, {CostingMovingAverage, "0.00", "0.00"});
-            EXPECT_EQ(out.refusal, QStringLiteral("材料的库存数量小于或等于零！不能出库")) << shown;
-            EXPECT_EQ(out.refusalTitle, QStringLiteral("提示窗口"));
-            EXPECT_TRUE(grid.events.isEmpty()) << shown;
-        }
-    }
-    // Stock above zero for a caller without a route writes nothing and says nothing.
-    FakeGrid grid;
-    const PickOutcome out = pickStockInto(PickRoutes::stockFor(StockCaller::MaterialQuery), {"2001", "", "", "", "", "3.00", "9.00"},
-                                          StockRow{3, 9}, &grid, {CostingMovingAverage, "0.00", "0.00"});
-    EXPECT_FALSE(out.wrote);
-    EXPECT_TRUE(out.refusal.isEmpty());
-    EXPECT_TRUE(grid.events.isEmpty());
-}
-
 TEST(PickRoutes, UnitAndSupplierPicksWriteCodeAndNameInTheirOrder)
 {
     struct Case {
@@ -282,24 +221,19 @@ TEST(Pickers, TargetsAttachByKindAndGoWithTheirWindow)
 {
     Pickers pickers;
     auto* window = new QWidget;
-    FakeGrid grid;
     FakeParty party;
-    EXPECT_TRUE(pickers.attachStockLine(StockCaller::IssueEntry, window, &grid));
-    EXPECT_FALSE(pickers.attachStockLine(StockCaller::MaterialQuery, window, &grid));
     EXPECT_TRUE(pickers.attachUnitBoxes(UnitSelector::AccountQueryUnit, window, &party));
     EXPECT_FALSE(pickers.attachUnitBoxes(UnitSelector(4), window, &party));
     EXPECT_TRUE(pickers.attachSupplierBoxes(SupplierSelector::ProvisionalReceipt, window, &party));
     EXPECT_FALSE(pickers.attachSupplierBoxes(SupplierSelector(5), window, &party));
 
-    EXPECT_EQ(pickers.target(StockCaller::IssueEntry), &grid);
     EXPECT_EQ(pickers.target(UnitSelector::AccountQueryUnit), &party);
     EXPECT_EQ(pickers.target(SupplierSelector::ClientSuppliedReceipt), nullptr);
-    EXPECT_EQ(pickers.owner(StockCaller::IssueEntry), window);
+    EXPECT_EQ(pickers.owner(UnitSelector::AccountQueryUnit), window);
     pickers.detach(UnitSelector::AccountQueryUnit);
     EXPECT_EQ(pickers.target(UnitSelector::AccountQueryUnit), nullptr);
     pickers.attachUnitBoxes(UnitSelector::AccountQueryUnit, window, &party);
 
     delete window;
     EXPECT_EQ(pickers.target(UnitSelector::AccountQueryUnit), nullptr);
-    EXPECT_EQ(pickers.target(StockCaller::IssueEntry), nullptr);
 }
