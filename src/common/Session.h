@@ -1,7 +1,6 @@
 #pragma once
 #include "common/CostingMethod.h"
 #include "common/DataPaths.h"
-#include "common/PickCallers.h"
 #include "common/Database.h"
 
 #include <QStringList>
@@ -49,12 +48,6 @@ public:
     // routes a chosen row to the entry window of this kind.
     QString VoucherKind;
 
-    // Selectors by which a window that opens a picker says who asked; the picker writes the
-    // chosen row into that caller.
-    MaterialCaller MaterialPickCaller = MaterialCaller::None;
-    StockCaller StockPickCaller = StockCaller::None;
-    UnitSelector UnitPickSelector = UnitSelector::None;
-    SupplierSelector SupplierPickSelector = SupplierSelector::None;
     // Which rental window the rental voucher list loads a chosen voucher into: 1 the rental
     // voucher window, 2 the return window; unset (0) until one of them opens the list.
     int RentalPickMode = 0;

@@ -163,8 +163,6 @@ FrmZjzc::FrmZjzc(Shell& shell)
     setLines(grid_, *editing_, MFG, [this] { grid_.startNew(); });
     setMonthEndGate([this] { return monthEndGateOpen(shell_.session(), this); });
     pickLine_ = std::make_unique<ControllerLineTarget>(grid_, *editing_, MFG, Text2, Command2);
-    Pickers::of(shell_).attachSupplierBoxes(SupplierSelector::DirectInOut, this, pickSupplier_.get());
-    Pickers::of(shell_).attachUnitBoxes(UnitSelector::DirectInOut, this, pickUnit_.get());
     load();
 }
 
@@ -289,8 +287,18 @@ void FrmZjzc::connectControls()
     connect(Command2, &QToolButton::clicked, this, [this] {
         Pickers::showMaterialPicker(shell_, this, [this](const PickedMaterial& m) { return placeMaterial(*pickLine_, m, shell_.session()); });
     });
-    connect(Command3, &QToolButton::clicked, this, [this] { Pickers::showSupplierPicker(shell_, SupplierSelector::DirectInOut); });
-    connect(Command4, &QToolButton::clicked, this, [this] { Pickers::showUnitPicker(shell_, UnitSelector::DirectInOut); });
+    connect(Command3, &QToolButton::clicked, this, [this] {
+        Pickers::showSupplierPicker(shell_, this, [this](const QString& code, const QString& name) {
+            pickSupplier_->setPartyName(name);
+            pickSupplier_->setPartyCode(code);
+        });
+    });
+    connect(Command4, &QToolButton::clicked, this, [this] {
+        Pickers::showUnitPicker(shell_, this, PartyTable::Units, [this](const QString& code, const QString& name) {
+            pickUnit_->setPartyName(name);
+            pickUnit_->setPartyCode(code);
+        });
+    });
     connect(Command5, &QPushButton::clicked, this, [this] {
         if (allowed(QStringLiteral("ZJZCDZ")))
             shell_.openWindow(QStringLiteral("FrmZjzcdz"));

@@ -294,8 +294,11 @@ void FormLLDTX::connectControls()
         });
     });
     connect(Command3, &QToolButton::clicked, this, [this] {
-        Pickers::of(shell_).attachUnitBoxes(UnitSelector::IssueEntry, this, pickUnit_.get());
-        Pickers::showUnitPicker(shell_, UnitSelector::IssueEntry);
+        Pickers::showUnitPicker(shell_, this, PartyTable::Units, [this](const QString& code, const QString& name) {
+            pickUnit_->setPartyCode(code);
+            pickUnit_->setPartyName(name);
+            Pickers::bringToFront(this);
+        });
     });
     connect(Text2, &CellEditor::edited, this, [this](int row, int, const QString&) {
         if (grid_.priced(row))
@@ -314,7 +317,7 @@ void FormLLDTX::closeEvent(QCloseEvent* event)
 
 void FormLLDTX::load()
 {
-    shell_.session().UnitPickSelector = UnitSelector::None;
+    Pickers::releasePicker(shell_, PickerWindow::Unit);
     DTP1->setDate(shell_.session().clock.today());
     const auto lists = IssueBook(shell_.session()).entryLists(kind_.code);
     for (QComboBox* box : {Combo1, Combo2, Combo3}) {

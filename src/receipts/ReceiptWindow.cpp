@@ -134,7 +134,7 @@ const ReceiptWindowKind& ReceiptWindowKind::clientSupplied()
     return k;
 }
 
-// The supplier picker writes the chosen supplier into the two header boxes.
+// A supplier from the picker goes into the two header boxes.
 class ReceiptVoucherWindow::PickSupplier : public PartyBoxesTarget {
 public:
     explicit PickSupplier(ReceiptVoucherWindow& w) : w_(w) {}
@@ -167,7 +167,6 @@ ReceiptVoucherWindow::ReceiptVoucherWindow(Shell& shell, const ReceiptWindowKind
     setMonthEndGate([this] { return monthEndGateOpen(shell_.session(), this); });
     // A material from the picker goes into the current line.
     pickLine_ = std::make_unique<ControllerLineTarget>(grid_, *editing_, MFG, Text2, Command2);
-    Pickers::of(shell_).attachSupplierBoxes(kind_.supplierSelector, this, pickSupplier_.get());
     load();
 }
 
@@ -309,7 +308,12 @@ void ReceiptVoucherWindow::connectControls()
             return placeMaterial(*pickLine_, m, shell_.session().MoneyFormat);
         });
     });
-    connect(Command4, &QToolButton::clicked, this, [this] { Pickers::showSupplierPicker(shell_, kind_.supplierSelector); });
+    connect(Command4, &QToolButton::clicked, this, [this] {
+        Pickers::showSupplierPicker(shell_, this, [this](const QString& code, const QString& name) {
+            pickSupplier_->setPartyName(name);
+            pickSupplier_->setPartyCode(code);
+        });
+    });
     connect(Command3, &QPushButton::clicked, this, [this] {
         // The posting window lists the unposted vouchers of the entry it is opened at.
         if (auto* posting = dynamic_cast<KindListWindow*>(shell_.openWindow(QStringLiteral("FrmRkdz"))))
@@ -400,7 +404,7 @@ void ReceiptVoucherWindow::load()
     // Posting and slips belong to other parts of the program; they open once those are there.
     Command3->setEnabled(shell_.hasWindow(QStringLiteral("FrmRkdz")));
     Command1[1]->setEnabled(shell_.hasSlipPrinting());
-    shell_.session().SupplierPickSelector = SupplierSelector::None;
+    Pickers::releasePicker(shell_, PickerWindow::Supplier);
     shell_.session().VoucherKind.clear();
 }
 

@@ -144,6 +144,12 @@ void LineEditPartyBoxes::setPartyCode(const QString& text)
         code_->setText(text);
 }
 
+void LineEditPartyBoxes::take(const QString& code, const QString& name)
+{
+    setPartyName(name);
+    setPartyCode(code);
+}
+
 void LineEditPartyBoxes::setPartyName(const QString& text)
 {
     if (name_)

@@ -97,11 +97,13 @@ bool placeOnCurrentLine(GridLineTarget& line, const PickedMaterial& picked, cons
                         int emptyTestColumn, const QString& moneyFormat,
                         const std::function<void(int line)>& alsoWrite = {});
 
+// The code and name boxes of a party condition: a pick writes the name, then the code.
 class LineEditPartyBoxes : public PartyBoxesTarget {
 public:
     LineEditPartyBoxes(QLineEdit* code, QLineEdit* name);
     void setPartyCode(const QString& text) override;
     void setPartyName(const QString& text) override;
+    void take(const QString& code, const QString& name);
 
 private:
     QPointer<QLineEdit> code_, name_;

@@ -26,16 +26,11 @@ struct PickReply {
 using MaterialHandOver = std::function<PickReply(const PickedMaterial&)>;
 using PartyHandOver = std::function<void(const QString& code, const QString& name)>;
 
-// What a caller's grid and boxes offer to the placing helpers below (PickTarget.h).
-class PickTarget {
+// A line of a voucher, plan or adjustment grid, as the placing helpers of PickTarget.h see it.
+// Lines are counted from 0 below the heading; columns are the grid's own, hidden ones included.
+class GridLineTarget {
 public:
-    virtual ~PickTarget() = default;
-};
-
-// A line of a voucher, plan or adjustment grid. Lines are counted from 0 below the heading;
-// columns are the grid's own, hidden ones included.
-class GridLineTarget : public PickTarget {
-public:
+    virtual ~GridLineTarget() = default;
     virtual int currentLine() const = 0; // -1 when no line is current
     virtual int lineCount() const = 0;
     virtual QString cellText(int line, int column) const = 0;
@@ -49,17 +44,10 @@ public:
     virtual void lowerPickButton() {}
 };
 
-// The material condition boxes of a search or query window.
-class MaterialBoxesTarget : public PickTarget {
-public:
-    virtual void setMaterialCode(const QString& text) = 0;
-    virtual void setMaterialName(const QString& text) = 0;
-    virtual void setMaterialSpec(const QString& text) = 0;
-};
-
 // The code and name boxes of a supplier or a consuming unit.
-class PartyBoxesTarget : public PickTarget {
+class PartyBoxesTarget {
 public:
+    virtual ~PartyBoxesTarget() = default;
     virtual void setPartyCode(const QString& text) = 0;
     virtual void setPartyName(const QString& text) = 0;
 };

@@ -1,6 +1,4 @@
-#include "registers/PickRoutes.h"
 #include "registers/PickTarget.h"
-#include "registers/Pickers.h"
 
 #include <QLineEdit>
 #include <QSet>
@@ -53,13 +51,6 @@ public:
 
 private:
     std::vector<QStringList> lines_;
-};
-
-class FakeParty : public PartyBoxesTarget {
-public:
-    void setPartyCode(const QString& t) override { writes << QStringLiteral("code=") + t; }
-    void setPartyName(const QString& t) override { writes << QStringLiteral("name=") + t; }
-    QStringList writes;
 };
 
 } // namespace
@@ -170,70 +161,12 @@ TEST(MaterialPlacing, ConditionBoxesTakeCodeNameAndSpecificationInTheirOrder)
                                      : QStringList{"name=螺纹钢", "code=2001", "grade=Φ12"};
         EXPECT_EQ(writes, want);
     }
-}
-
-TEST(PickRoutes, UnitAndSupplierPicksWriteCodeAndNameInTheirOrder)
-{
-    struct Case {
-        const PartyRoute* route;
-        QString window;
-        QStringList writes;
-    };
-    const QStringList nameFirst = {"name=甲", "code=1001"};
-    const Case cases[] = {
-        {PickRoutes::unitFor(UnitSelector::IssueEntry), "FormLLDTX", {"code=1001", "name=甲"}},
-        {PickRoutes::unitFor(UnitSelector::AccountQuerySupplier), "FormTJCXCT", nameFirst},
-        {PickRoutes::unitFor(UnitSelector::AccountQueryUnit), "FormTJCXCT", nameFirst},
-        {PickRoutes::unitFor(UnitSelector::DirectInOut), "FrmZjzc", nameFirst},
-        {PickRoutes::supplierFor(SupplierSelector::PurchaseReceipt), "FrmCgrkd", nameFirst},
-        {PickRoutes::supplierFor(SupplierSelector::TransferReceipt), "FrmDbrkd", nameFirst},
-        {PickRoutes::supplierFor(SupplierSelector::ClientSuppliedReceipt), "FrmJgrkd", nameFirst},
-        {PickRoutes::supplierFor(SupplierSelector::ProvisionalReceipt), "FrmZgrkd", nameFirst},
-        {PickRoutes::supplierFor(SupplierSelector::DirectInOut), "FrmZjzc", nameFirst},
-    };
-    for (const Case& c : cases) {
-        ASSERT_NE(c.route, nullptr) << c.window.toStdString();
-        EXPECT_EQ(c.route->window, c.window);
-        FakeParty boxes;
-        const PickOutcome out = pickPartyInto(c.route, QStringLiteral("1001"), QStringLiteral("甲"), &boxes);
-        EXPECT_TRUE(out.wrote);
-        EXPECT_TRUE(out.closePicker);
-        EXPECT_EQ(boxes.writes, c.writes) << c.window.toStdString();
-    }
-    EXPECT_TRUE(PickRoutes::unitFor(UnitSelector::IssueEntry)->bringsToFront);
-    EXPECT_EQ(PickRoutes::unitPickerTable(UnitSelector::AccountQuerySupplier), PartyTable::Suppliers);
-    for (int s : {0, 1, 3, 10, 7})
-        EXPECT_EQ(PickRoutes::unitPickerTable(UnitSelector(s)), PartyTable::Units) << s;
-    // Selector 0 (set by the callers when they load) and strangers write nothing; the
-    // picker closes all the same.
-    for (int s : {0, 4, 5, 11}) {
-        FakeParty boxes;
-        const PickOutcome out = pickPartyInto(PickRoutes::unitFor(UnitSelector(s)), "1001", "甲", &boxes);
-        EXPECT_FALSE(out.wrote);
-        EXPECT_TRUE(out.closePicker);
-        EXPECT_TRUE(boxes.writes.isEmpty());
-    }
-    EXPECT_EQ(PickRoutes::supplierFor(SupplierSelector::None), nullptr);
-    EXPECT_EQ(PickRoutes::supplierFor(SupplierSelector(5)), nullptr);
-}
-
-TEST(Pickers, TargetsAttachByKindAndGoWithTheirWindow)
-{
-    Pickers pickers;
-    auto* window = new QWidget;
-    FakeParty party;
-    EXPECT_TRUE(pickers.attachUnitBoxes(UnitSelector::AccountQueryUnit, window, &party));
-    EXPECT_FALSE(pickers.attachUnitBoxes(UnitSelector(4), window, &party));
-    EXPECT_TRUE(pickers.attachSupplierBoxes(SupplierSelector::ProvisionalReceipt, window, &party));
-    EXPECT_FALSE(pickers.attachSupplierBoxes(SupplierSelector(5), window, &party));
-
-    EXPECT_EQ(pickers.target(UnitSelector::AccountQueryUnit), &party);
-    EXPECT_EQ(pickers.target(SupplierSelector::ClientSuppliedReceipt), nullptr);
-    EXPECT_EQ(pickers.owner(UnitSelector::AccountQueryUnit), window);
-    pickers.detach(UnitSelector::AccountQueryUnit);
-    EXPECT_EQ(pickers.target(UnitSelector::AccountQueryUnit), nullptr);
-    pickers.attachUnitBoxes(UnitSelector::AccountQueryUnit, window, &party);
-
-    delete window;
-    EXPECT_EQ(pickers.target(UnitSelector::AccountQueryUnit), nullptr);
+    // Party condition boxes take the name first: emptying a name empties its code.
+    QLineEdit code, name;
+    QStringList writes;
+    QObject::connect(&code, &QLineEdit::textChanged, [&](const QString& t) { writes << "code=" + t; });
+    QObject::connect(&name, &QLineEdit::textChanged, [&](const QString& t) { writes << "name=" + t; });
+    LineEditPartyBoxes party(&code, &name);
+    party.take(QStringLiteral("1001"), QStringLiteral("甲"));
+    EXPECT_EQ(writes, (QStringList{"name=甲", "code=1001"}));
 }
