@@ -115,7 +115,7 @@ void FormCLXZ::pickMaterial()
 {
     if (!shell_.hasWindow(kStockPicker))
         return;
-    shell_.session().StockPickCaller = StockCaller::MaterialQuery;
+    // Opened by name the list belongs to no caller: its picks go nowhere.
     if (MDIFrmMain* main = shell_.mainWindow())
         main->windows().open(kStockPicker, [this] { return shell_.createWindow(kStockPicker); });
 }

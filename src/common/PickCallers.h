@@ -4,9 +4,9 @@
 
 namespace morvane {
 
-// Who opened a pick list. A caller sets its value in the session before it shows the list;
-// the list routes the pick by it. The numbers are the callers' codes of old, kept so that
-// routes, tests and the windows to come speak of the same callers.
+// The callers' codes of old for the material and supplier pick lists. The lists no longer read
+// them (a caller opens a list with itself and its hand-over, see registers/Pickers.h); the
+// window kinds of receipts and searches still name their caller by them.
 enum class MaterialCaller {
     None = 0,
     OpeningBalances = 1,       // FrmZwcsh
@@ -27,20 +27,6 @@ enum class MaterialCaller {
     IssueQuery = 101,          // FLLCKCX
 };
 
-enum class StockCaller {
-    None = 0,
-    IssueEntry = 1,    // FormLLDTX
-    MaterialQuery = 2, // FormCLXZ
-};
-
-enum class UnitSelector {
-    None = 0,
-    IssueEntry = 1,          // FormLLDTX
-    AccountQuerySupplier = 2, // FormTJCXCT, its supplier condition
-    AccountQueryUnit = 3,    // FormTJCXCT, its unit condition
-    DirectInOut = 10,        // FrmZjzc
-};
-
 enum class SupplierSelector {
     None = 0,
     PurchaseReceipt = 1,       // FrmCgrkd
@@ -52,8 +38,7 @@ enum class SupplierSelector {
 
 // Written as their numbers in logs and test messages.
 template <class Caller>
-    requires std::is_same_v<Caller, MaterialCaller> || std::is_same_v<Caller, StockCaller> ||
-             std::is_same_v<Caller, UnitSelector> || std::is_same_v<Caller, SupplierSelector>
+    requires std::is_same_v<Caller, MaterialCaller> || std::is_same_v<Caller, SupplierSelector>
 std::ostream& operator<<(std::ostream& out, Caller caller)
 {
     return out << static_cast<int>(caller);

@@ -1,7 +1,6 @@
 #pragma once
 #include "common/CostingMethod.h"
 #include "common/DataPaths.h"
-#include "common/PickCallers.h"
 #include "common/Database.h"
 
 #include <QStringList>
@@ -40,13 +39,6 @@ public:
     QString MoneyFormat = QStringLiteral("0.00");
     QString QtyFormat = QStringLiteral("0.00");
     QStringList VoucherCaptions;
-
-    // Selectors by which a window that opens a picker says who asked; the picker writes the
-    // chosen row into that caller.
-    MaterialCaller MaterialPickCaller = MaterialCaller::None;
-    StockCaller StockPickCaller = StockCaller::None;
-    UnitSelector UnitPickSelector = UnitSelector::None;
-    SupplierSelector SupplierPickSelector = SupplierSelector::None;
 
     SignOnRecord signOn;
 

@@ -13,6 +13,7 @@
 #include "platform/MessageBox.h"
 #include "platform/SlipPrinter.h"
 #include "platform/Twips.h"
+#include "registers/PickListBook.h"
 #include "registers/PickTarget.h"
 #include "registers/PickTargets.h"
 #include "registers/Pickers.h"
@@ -54,6 +55,27 @@ private:
 };
 
 namespace {
+
+// A picked material goes into the current line: code to unit into 3-6, the planned-price flag
+// into hidden column 2, the planned price into 8. Under first-in first-out a material that
+// still has stock is refused.
+PickReply placeMaterial(GridLineTarget& line, const PickedMaterial& picked, Session& session)
+{
+    if (!hasCurrentLine(line))
+        return {};
+    if (session.CostingMode == CostingFifo) {
+        const std::optional<StockRow> stock = PickListBook(session.DbConnection).stockOf(picked.line.code);
+        if (stock && stock->quantity > 0)
+            return {QStringLiteral("本材料在库存中还有以前入库剩余,不允许做先进先出！！！"), {}};
+    }
+    static const std::vector<MaterialCell> cells = {
+        {3, MaterialField::Code}, {4, MaterialField::Name},         {5, MaterialField::Spec},
+        {6, MaterialField::Unit}, {2, MaterialField::PricedAtPlan}, {8, MaterialField::PlannedPrice}};
+    placeOnCurrentLine(line, picked, cells, 3, session.MoneyFormat);
+    line.hideFloatingEditor();
+    line.hidePickButton();
+    return {};
+}
 
 // A figure as the database holds it, in its plain decimal form, never rounded.
 QString plain(const QVariant& v) { return v.isNull() ? QString() : plainText(v.toDouble()); }
@@ -140,9 +162,6 @@ FrmZjzc::FrmZjzc(Shell& shell)
     setLines(grid_, *editing_, MFG, [this] { grid_.startNew(); });
     setMonthEndGate([this] { return monthEndGateOpen(shell_.session(), this); });
     pickLine_ = std::make_unique<ControllerLineTarget>(grid_, *editing_, MFG, Text2, Command2);
-    Pickers::of(shell_).attachMaterialLine(MaterialCaller::DirectInOut, this, pickLine_.get());
-    Pickers::of(shell_).attachSupplierBoxes(SupplierSelector::DirectInOut, this, pickSupplier_.get());
-    Pickers::of(shell_).attachUnitBoxes(UnitSelector::DirectInOut, this, pickUnit_.get());
     load();
 }
 
@@ -264,9 +283,21 @@ void FrmZjzc::connectControls()
                  {Command1[5], [this] { save(); }},
                  {Command1[6], [this] { startNew(); }},
                  {Command1[7], [this] { listVouchers(); }}});
-    connect(Command2, &QToolButton::clicked, this, [this] { Pickers::showMaterialPicker(shell_, MaterialCaller::DirectInOut); });
-    connect(Command3, &QToolButton::clicked, this, [this] { Pickers::showSupplierPicker(shell_, SupplierSelector::DirectInOut); });
-    connect(Command4, &QToolButton::clicked, this, [this] { Pickers::showUnitPicker(shell_, UnitSelector::DirectInOut); });
+    connect(Command2, &QToolButton::clicked, this, [this] {
+        Pickers::showMaterialPicker(shell_, this, [this](const PickedMaterial& m) { return placeMaterial(*pickLine_, m, shell_.session()); });
+    });
+    connect(Command3, &QToolButton::clicked, this, [this] {
+        Pickers::showSupplierPicker(shell_, this, [this](const QString& code, const QString& name) {
+            pickSupplier_->setPartyName(name);
+            pickSupplier_->setPartyCode(code);
+        });
+    });
+    connect(Command4, &QToolButton::clicked, this, [this] {
+        Pickers::showUnitPicker(shell_, this, PartyTable::Units, [this](const QString& code, const QString& name) {
+            pickUnit_->setPartyName(name);
+            pickUnit_->setPartyCode(code);
+        });
+    });
     connect(Command5, &QPushButton::clicked, this, [this] {
         if (allowed(QStringLiteral("ZJZCDZ")))
             shell_.openWindow(QStringLiteral("FrmZjzcdz"));

@@ -3,6 +3,7 @@
 #include "platform/FormParts.h"
 
 #include "common/Clock.h"
+#include "common/NumberFormat.h"
 #include "common/Session.h"
 #include "inventory/ValueAdjustmentBook.h"
 #include "platform/Buttons.h"
@@ -10,6 +11,7 @@
 #include "platform/GridAdapter.h"
 #include "platform/MessageBox.h"
 #include "platform/Twips.h"
+#include "registers/PickListBook.h"
 #include "registers/PickTarget.h"
 #include "registers/Pickers.h"
 #include "shell/Shell.h"
@@ -32,6 +34,27 @@ namespace morvane {
 using G = ValueAdjustmentGrid;
 
 namespace {
+
+// A picked material goes into the current line, code to unit into 1-4, with its stock amount
+// in 5; a material that never moved in or out is refused.
+PickReply placeMaterial(GridLineTarget& line, const PickedMaterial& picked, Session& session)
+{
+    if (!hasCurrentLine(line))
+        return {};
+    const std::optional<StockRow> stock = PickListBook(session.DbConnection).stockOf(picked.line.code);
+    if (!stock) {
+        line.hidePickButton();
+        line.hideFloatingEditor();
+        return {QStringLiteral("本材料没有做过出入库"), {}};
+    }
+    line.setCellText(line.currentLine(), 5, formatTo(stock->amount, session.MoneyFormat));
+    static const std::vector<MaterialCell> cells = {
+        {1, MaterialField::Code}, {2, MaterialField::Name}, {3, MaterialField::Spec}, {4, MaterialField::Unit}};
+    placeOnCurrentLine(line, picked, cells, 1, session.MoneyFormat);
+    line.hidePickButton();
+    line.hideFloatingEditor();
+    return {};
+}
 const QString kBrowse = QStringLiteral("凭证浏览");
 const QString kNew = QStringLiteral("凭证增加");
 const QString kModify = QStringLiteral("凭证修改");
@@ -67,7 +90,11 @@ FDZ::FDZ(Shell& shell)
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     connect(DTP, &QDateEdit::dateChanged, this, [this] { fillList(); });
     connect(Command2, &QToolButton::clicked, this,
-            [this] { Pickers::showMaterialPicker(shell_, MaterialCaller::ValueAdjustment); });
+            [this] {
+                Pickers::showMaterialPicker(shell_, this, [this](const PickedMaterial& m) {
+                    return placeMaterial(*pickLine_, m, shell_.session());
+                });
+            });
     connect(MFG, &QTableWidget::cellClicked, this, [this](int row, int column) {
         if (row < 0)
             return;
@@ -77,9 +104,8 @@ FDZ::FDZ(Shell& shell)
     });
     dismissEditorsOnScroll(G::Name);
 
-    // The material picker writes into the current line, with the material's stock value.
+    // A material from the picker goes into the current line, with the material's stock value.
     pickLine_ = std::make_unique<ControllerLineTarget>(grid_, *editing_, MFG, Text2, Command2);
-    Pickers::of(shell_).attachMaterialLine(MaterialCaller::ValueAdjustment, this, pickLine_.get());
     load();
 }
 

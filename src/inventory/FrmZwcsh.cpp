@@ -62,7 +62,6 @@ FrmZwcsh::FrmZwcsh(Shell& shell)
     makeControls();
     layOut();
     connectControls();
-    Pickers::of(shell_).attachMaterialLine(MaterialCaller::OpeningBalances, this, pickLine_.get());
     load();
 }
 
@@ -132,7 +131,16 @@ void FrmZwcsh::connectControls()
         grid_.sortBy(column);
         editing_->showRows();
     });
-    connect(Command2, &QToolButton::clicked, this, [this] { Pickers::showMaterialPicker(shell_, MaterialCaller::OpeningBalances); });
+    connect(Command2, &QToolButton::clicked, this, [this] {
+        Pickers::showMaterialPicker(shell_, this, [this](const PickedMaterial& m) {
+            // Code to planned price into 2-6, the planned-price flag into 9.
+            static const std::vector<MaterialCell> cells = {
+                {2, MaterialField::Code}, {3, MaterialField::Name},         {4, MaterialField::Spec},
+                {5, MaterialField::Unit}, {6, MaterialField::PlannedPrice}, {9, MaterialField::PricedAtPlan}};
+            placeOnCurrentLine(*pickLine_, m, cells, 2, shell_.session().MoneyFormat);
+            return PickReply{};
+        });
+    });
 }
 
 FrmZwcsh::~FrmZwcsh() = default;

@@ -35,6 +35,23 @@ namespace morvane {
 using G = IssueGrid;
 
 namespace {
+
+// A stocked material goes into the current line: code to unit into 1-4, the stock as the list
+// shows it into 7 and 8, and under moving average its average price into 6.
+PickReply placeStockedMaterial(GridLineTarget& line, const PickedMaterial& picked, const Session& session)
+{
+    static const std::vector<MaterialCell> cells = {
+        {1, MaterialField::Code}, {2, MaterialField::Name}, {3, MaterialField::Spec}, {4, MaterialField::Unit}};
+    const double qty = picked.shownStockQty;
+    const double amount = picked.shownStockAmount;
+    placeOnCurrentLine(line, picked, cells, 1, session.MoneyFormat, [&](int r) {
+        line.setCellText(r, 7, formatTo(qty, session.QtyFormat));
+        line.setCellText(r, 8, formatTo(amount, session.MoneyFormat));
+        if (session.CostingMode == CostingMovingAverage && qty != 0)
+            line.setCellText(r, 6, formatTo(amount / qty, session.MoneyFormat));
+    });
+    return {};
+}
 IssueWindowKind makeKind(int code, const char* kind, const char* window, const char* caption, const char* unit,
                          const char* heading)
 {
@@ -269,15 +286,18 @@ void FormLLDTX::connectControls()
     });
     connect(Command12, &QPushButton::clicked, this, [this] { restore(); });
     connect(Command4, &QPushButton::clicked, this, [this] { closeWindow(); });
-    // Both issue windows answer to the pickers under one caller code: a pick button claims the
-    // picks for its own window before it shows the list.
+    // A pick button claims the list's picks for its own window as it shows the list.
     connect(Command2, &QToolButton::clicked, this, [this] {
-        Pickers::of(shell_).attachStockLine(StockCaller::IssueEntry, this, pickLine_.get());
-        Pickers::showStockPicker(shell_, StockCaller::IssueEntry);
+        Pickers::showStockPicker(shell_, this, [this](const PickedMaterial& m) {
+            return placeStockedMaterial(*pickLine_, m, shell_.session());
+        });
     });
     connect(Command3, &QToolButton::clicked, this, [this] {
-        Pickers::of(shell_).attachUnitBoxes(UnitSelector::IssueEntry, this, pickUnit_.get());
-        Pickers::showUnitPicker(shell_, UnitSelector::IssueEntry);
+        Pickers::showUnitPicker(shell_, this, PartyTable::Units, [this](const QString& code, const QString& name) {
+            pickUnit_->setPartyCode(code);
+            pickUnit_->setPartyName(name);
+            Pickers::bringToFront(this);
+        });
     });
     connect(Text2, &CellEditor::edited, this, [this](int row, int, const QString&) {
         if (grid_.priced(row))
@@ -296,7 +316,7 @@ void FormLLDTX::closeEvent(QCloseEvent* event)
 
 void FormLLDTX::load()
 {
-    shell_.session().UnitPickSelector = UnitSelector::None;
+    Pickers::releasePicker(shell_, PickerWindow::Unit);
     DTP1->setDate(shell_.session().clock.today());
     const auto lists = IssueBook(shell_.session()).entryLists(kind_.code);
     for (QComboBox* box : {Combo1, Combo2, Combo3}) {

@@ -172,7 +172,6 @@ void Forzl::makeControls()
     Command2->setText(QStringLiteral("…"));
     editing_ = new GridAdapter(grid_, MFG, Text2, Command2);
     pickLine_ = std::make_unique<ControllerLineTarget>(grid_, *editing_, MFG, Text2, Command2);
-    Pickers::of(shell_).attachMaterialLine(MaterialCaller::Rental, this, pickLine_.get());
 
     makeButtonColumn(this, Command1, "增   加(&A)", 9720, 680);
     setFixedSize(twips(11160), twips(6600));
@@ -189,7 +188,18 @@ void Forzl::connectControls()
     connect(Command1[5], &QPushButton::clicked, this, &Forzl::query);
     connect(Command1[7], &QPushButton::clicked, this, &Forzl::closeWindow);
     connect(Command2, &QToolButton::clicked, this, [this] {
-        Pickers::showMaterialPicker(shell_, MaterialCaller::Rental);
+        Pickers::showMaterialPicker(shell_, this, [this](const PickedMaterial& m) {
+            // Code to unit into 3-6; every pick adds a line, and the pick button follows it down.
+            static const std::vector<MaterialCell> cells = {{3, MaterialField::Code},
+                                                            {4, MaterialField::Name},
+                                                            {5, MaterialField::Spec},
+                                                            {6, MaterialField::Unit}};
+            if (placeOnCurrentLine(*pickLine_, m, cells, -1, shell_.session().MoneyFormat)) {
+                pickLine_->lowerPickButton();
+                pickLine_->hidePickButton();
+            }
+            return PickReply{};
+        });
         Command2->hide();
         Text2->hide();
     });

@@ -128,13 +128,11 @@ FormTJCXCT::FormTJCXCT(Shell& shell, ResultSink results)
     Command5->raise();
     placeInTwips(0, 0, 6435, 4290);
 
+    // Emptying a name box empties its code, so each pick writes the name first.
     pickSupplier_ = std::make_unique<LineEditPartyBoxes>(Text4, Text1);
     pickUnit_ = std::make_unique<LineEditPartyBoxes>(Text5, Text2);
-    pickMaterial_ = std::make_unique<LineEditMaterialBoxes>(Text6, Text3, Text8);
-    Pickers& pickers = Pickers::of(shell_);
-    pickers.attachUnitBoxes(UnitSelector::AccountQuerySupplier, this, pickSupplier_.get());
-    pickers.attachUnitBoxes(UnitSelector::AccountQueryUnit, this, pickUnit_.get());
-    pickers.attachMaterialBoxes(MaterialCaller::AccountQuery, this, pickMaterial_.get());
+    // Emptying the name box empties code and specification, so a pick writes the name first.
+    pickMaterial_ = std::make_unique<LineEditMaterialBoxes>(Text6, Text3, Text8, LineEditMaterialBoxes::Order::NameFirst);
 
     connect(Combo1, qOverload<int>(&QComboBox::activated), this, [this] { Combo1_Click(); });
     // Emptying a name drops its code; editing it to another text keeps the code.
@@ -153,11 +151,21 @@ FormTJCXCT::FormTJCXCT(Shell& shell, ResultSink results)
         }
     });
     connect(Command3, &QToolButton::clicked, this,
-            [this] { Pickers::showUnitPicker(shell_, UnitSelector::AccountQuerySupplier); });
+            [this] {
+                Pickers::showUnitPicker(shell_, this, PartyTable::Suppliers,
+                                        [this](const QString& code, const QString& name) { pickSupplier_->take(code, name); });
+            });
     connect(Command4, &QToolButton::clicked, this,
-            [this] { Pickers::showUnitPicker(shell_, UnitSelector::AccountQueryUnit); });
+            [this] {
+                Pickers::showUnitPicker(shell_, this, PartyTable::Units,
+                                        [this](const QString& code, const QString& name) { pickUnit_->take(code, name); });
+            });
     connect(Command5, &QToolButton::clicked, this,
-            [this] { Pickers::showMaterialPicker(shell_, MaterialCaller::AccountQuery); });
+            [this] {
+                Pickers::showMaterialPicker(
+                    shell_, this, [this](const PickedMaterial& m) { return pickMaterial_->take(m); },
+                    Pickers::AfterPick::Closes);
+            });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { closeWindow(); });
     load();
@@ -170,7 +178,7 @@ void FormTJCXCT::load()
     const QDate today = shell_.session().clock.today();
     DTP1->setDate(today.addDays(-10));
     DTP2->setDate(today);
-    shell_.session().UnitPickSelector = UnitSelector::None;
+    Pickers::releasePicker(shell_, PickerWindow::Unit);
     AccountQueryBook book(shell_.session());
     // The lists of parts and building numbers are read once per opening; one that cannot be
     // read stays empty.

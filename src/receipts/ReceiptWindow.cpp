@@ -34,6 +34,20 @@ using G = ReceiptGrid;
 
 namespace {
 
+// A picked material goes into the current line: code to unit into 3-6, the planned-price flag
+// into hidden column 2, the planned price into 8.
+PickReply placeMaterial(GridLineTarget& line, const PickedMaterial& picked, const QString& moneyFormat)
+{
+    static const std::vector<MaterialCell> cells = {
+        {3, MaterialField::Code}, {4, MaterialField::Name},         {5, MaterialField::Spec},
+        {6, MaterialField::Unit}, {2, MaterialField::PricedAtPlan}, {8, MaterialField::PlannedPrice}};
+    if (placeOnCurrentLine(line, picked, cells, 3, moneyFormat)) {
+        line.hideFloatingEditor();
+        line.hidePickButton();
+    }
+    return {};
+}
+
 ReceiptWindowKind makeKind(QString kind, QString window, QString caption, QString title, QSize outer,
                            MaterialCaller material, SupplierSelector supplier, int postingEntry, QString topic)
 {
@@ -120,7 +134,7 @@ const ReceiptWindowKind& ReceiptWindowKind::clientSupplied()
     return k;
 }
 
-// The supplier picker writes the chosen supplier into the two header boxes.
+// A supplier from the picker goes into the two header boxes.
 class ReceiptVoucherWindow::PickSupplier : public PartyBoxesTarget {
 public:
     explicit PickSupplier(ReceiptVoucherWindow& w) : w_(w) {}
@@ -151,10 +165,8 @@ ReceiptVoucherWindow::ReceiptVoucherWindow(Shell& shell, const ReceiptWindowKind
     setControls({.header = Frame3, .add = Command1[6], .save = Command1[5], .modify = Command1[4], .remove = Command1[3]});
     setLines(grid_, *editing_, MFG, [this] { grid_.startNew(); });
     setMonthEndGate([this] { return monthEndGateOpen(shell_.session(), this); });
-    // The material picker writes a chosen material into the current line.
+    // A material from the picker goes into the current line.
     pickLine_ = std::make_unique<ControllerLineTarget>(grid_, *editing_, MFG, Text2, Command2);
-    Pickers::of(shell_).attachMaterialLine(kind_.materialCaller, this, pickLine_.get());
-    Pickers::of(shell_).attachSupplierBoxes(kind_.supplierSelector, this, pickSupplier_.get());
     load();
 }
 
@@ -291,8 +303,17 @@ void ReceiptVoucherWindow::connectControls()
                  {Command1[6], [this] { startNew(); }},
                  {Command1[7], [this] { listVouchers(); }},
                  {Command1[8], [this] { settle(); }}});
-    connect(Command2, &QToolButton::clicked, this, [this] { Pickers::showMaterialPicker(shell_, kind_.materialCaller); });
-    connect(Command4, &QToolButton::clicked, this, [this] { Pickers::showSupplierPicker(shell_, kind_.supplierSelector); });
+    connect(Command2, &QToolButton::clicked, this, [this] {
+        Pickers::showMaterialPicker(shell_, this, [this](const PickedMaterial& m) {
+            return placeMaterial(*pickLine_, m, shell_.session().MoneyFormat);
+        });
+    });
+    connect(Command4, &QToolButton::clicked, this, [this] {
+        Pickers::showSupplierPicker(shell_, this, [this](const QString& code, const QString& name) {
+            pickSupplier_->setPartyName(name);
+            pickSupplier_->setPartyCode(code);
+        });
+    });
     connect(Command3, &QPushButton::clicked, this, [this] {
         // The posting window lists the unposted vouchers of the entry it is opened at.
         if (auto* posting = dynamic_cast<KindListWindow*>(shell_.openWindow(QStringLiteral("FrmRkdz"))))
@@ -383,7 +404,7 @@ void ReceiptVoucherWindow::load()
     // Posting and slips belong to other parts of the program; they open once those are there.
     Command3->setEnabled(shell_.hasWindow(QStringLiteral("FrmRkdz")));
     Command1[1]->setEnabled(shell_.hasSlipPrinting());
-    shell_.session().SupplierPickSelector = SupplierSelector::None;
+    Pickers::releasePicker(shell_, PickerWindow::Supplier);
 }
 
 void ReceiptVoucherWindow::Command1_Click(int index) { runCommand(index); }

@@ -1,11 +1,11 @@
 #include "registers/FormCLXZCT.h"
 
+#include "common/JetFunctions.h"
 #include "common/NumberFormat.h"
 #include "common/Session.h"
 #include "platform/Buttons.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
-#include "registers/PickRoutes.h"
 #include "registers/Pickers.h"
 
 #include <QComboBox>
@@ -97,7 +97,9 @@ void FormCLXZCT::list(const std::vector<MaterialListing>& rows)
     const QString& money = session_.MoneyFormat;
     MFG1->setUpdatesEnabled(false);
     MFG1->clearRows();
+    listed_.clear();
     for (const MaterialListing& m : rows) {
+        listed_.insert(m.code, m);
         const bool inStock = !m.stockQty.isNull();
         const QString planned = m.plannedPrice.isNull() ? QString() : formatTo(m.plannedPrice.toDouble(), money);
         MFG1->addRow({m.code.trimmed(), m.name.trimmed(), m.grade.trimmed(), m.unit.trimmed(), planned,
@@ -117,21 +119,49 @@ void FormCLXZCT::MFG1_Click(int column)
         MFG1->sortRows(column, SortMode::GenericAscending);
 }
 
+void FormCLXZCT::openFor(QWidget* caller, MaterialHandOver handOver)
+{
+    caller_ = caller;
+    handOver_ = std::move(handOver);
+}
+
+void FormCLXZCT::reopened(const WindowArgs&)
+{
+    // Whoever opens the list last owns its picks; a caller claims them again after opening.
+    caller_ = nullptr;
+    handOver_ = nullptr;
+}
+
 void FormCLXZCT::pickRow(int row)
 {
-    QStringList cells;
-    for (int c = 0; c < MFG1->columnCount(); ++c)
-        cells << MFG1->text(row, c);
-    // The issue line takes the stock as the picker shows it: quantity, amount and their
-    // average, all from the rounded texts of the row.
-    const StockCaller caller = session_.StockPickCaller;
-    const PickOutcome outcome =
-        pickStockInto(PickRoutes::stockFor(caller), cells, std::nullopt,
-                      Pickers::of(shell_).target(caller),
-                      PickContext{session_.CostingMode, session_.MoneyFormat, session_.QtyFormat});
-    if (!outcome.refusal.isEmpty())
-        Msg::show(this, outcome.refusal, MsgIcon::None, MsgButtons::Ok,
-                  outcome.refusalTitle.isEmpty() ? Msg::programTitle() : outcome.refusalTitle);
+    auto refuse = [this](const QString& text, const QString& title) {
+        Msg::show(this, text, MsgIcon::None, MsgButtons::Ok, title.isEmpty() ? Msg::programTitle() : title);
+    };
+    // Nothing at or below zero leaves the stock, whoever asked.
+    const double shownQty = jetVal(MFG1->text(row, 5));
+    if (shownQty <= 0) {
+        refuse(QStringLiteral("材料的库存数量小于或等于零！不能出库"), QStringLiteral("提示窗口"));
+        return;
+    }
+    if (!caller_ || !handOver_)
+        return;
+    const MaterialListing m = listed_.value(MFG1->rowKey(row).toString());
+    PickedMaterial picked;
+    picked.line.code = MFG1->text(row, 0);
+    picked.line.name = MFG1->text(row, 1);
+    picked.line.specification = MFG1->text(row, 2);
+    picked.line.unit = MFG1->text(row, 3);
+    picked.line.plannedPricing = m.pricedAtPlan;
+    picked.hasPlannedPrice = !m.plannedPrice.isNull();
+    picked.line.plannedPrice = m.plannedPrice.toDouble();
+    picked.conversionUnit = MFG1->text(row, 7);
+    picked.conversionFactor = MFG1->text(row, 8);
+    // The issue line takes the stock as the list shows it, rounded to the shown formats.
+    picked.shownStockQty = shownQty;
+    picked.shownStockAmount = jetVal(MFG1->text(row, 6));
+    const PickReply reply = handOver_(picked);
+    if (!reply.refusal.isEmpty())
+        refuse(reply.refusal, reply.refusalTitle);
 }
 
 } // namespace morvane

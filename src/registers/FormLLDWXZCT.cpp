@@ -3,7 +3,6 @@
 #include "common/Session.h"
 #include "platform/Buttons.h"
 #include "platform/FlexGrid.h"
-#include "registers/PickRoutes.h"
 #include "registers/Pickers.h"
 
 #include <QComboBox>
@@ -33,7 +32,8 @@ SearchPicker::Config unitPicker()
 }
 } // namespace
 
-FormLLDWXZCT::FormLLDWXZCT(Shell& shell, QWidget* parent) : SearchPicker(shell, unitPicker(), parent)
+FormLLDWXZCT::FormLLDWXZCT(Shell& shell, PartyTable listed, QWidget* parent)
+    : SearchPicker(shell, unitPicker(), parent), listed_(listed)
 {
     Combo1 = modeBox_;
     Combo2 = textBox_;
@@ -61,8 +61,6 @@ FormLLDWXZCT::FormLLDWXZCT(Shell& shell, QWidget* parent) : SearchPicker(shell, 
 
     Form_Load();
 }
-
-PartyTable FormLLDWXZCT::listedTable() const { return PickRoutes::unitPickerTable(session_.UnitPickSelector); }
 
 void FormLLDWXZCT::Form_Load()
 {
@@ -106,15 +104,17 @@ void FormLLDWXZCT::nothingChosen()
         MFG1->sortRows(column, static_cast<SortMode>(column));
 }
 
+void FormLLDWXZCT::openFor(QWidget* caller, PartyTable listed, PartyHandOver handOver)
+{
+    caller_ = caller;
+    listed_ = listed;
+    handOver_ = std::move(handOver);
+}
+
 void FormLLDWXZCT::pickRow(int row)
 {
-    const UnitSelector selector = session_.UnitPickSelector;
-    const PartyRoute* route = PickRoutes::unitFor(selector);
-    Pickers& pickers = Pickers::of(shell_);
-    const PickOutcome outcome =
-        pickPartyInto(route, MFG1->text(row, 0), MFG1->text(row, 1), pickers.target(selector));
-    if (outcome.wrote && route->bringsToFront)
-        Pickers::bringToFront(pickers.owner(selector));
+    if (caller_ && handOver_)
+        handOver_(MFG1->text(row, 0), MFG1->text(row, 1));
     closeWindow();
 }
 

@@ -1,17 +1,20 @@
 #pragma once
+#include "registers/PickTargets.h"
 #include "registers/SearchPicker.h"
+
+#include <QPointer>
 
 class QGroupBox;
 
 namespace morvane {
 
 // The unit picker (单位选择): the consuming units, or the suppliers for the supplier condition
-// of the account query (UnitPickSelector 2). A pick writes code and name into the window that
-// set the selector and closes the picker.
+// of the account query, as the window that opens it asks. A pick hands code and name to that
+// window and closes the picker.
 class FormLLDWXZCT : public SearchPicker {
     Q_OBJECT
 public:
-    explicit FormLLDWXZCT(Shell& shell, QWidget* parent = nullptr);
+    explicit FormLLDWXZCT(Shell& shell, PartyTable listed = PartyTable::Units, QWidget* parent = nullptr);
 
     void Form_Load();
     void Combo1_Click() { modeChanged(); }
@@ -19,6 +22,12 @@ public:
     void Command2_Click() { closeWindow(); } // 退出
     void Command3_Click() { pickChosen(); }  // 确认
     void MFG1_DblClick() { pickChosen(); }
+
+    // The caller, the parties its searches list (the list shown stays until the next search),
+    // and what it does with a pick.
+    void openFor(QWidget* caller, PartyTable listed, PartyHandOver handOver);
+    QWidget* caller() const { return caller_; }
+    PartyTable listedTable() const { return listed_; }
 
     QGroupBox* Frame1;
     QComboBox* Combo1;
@@ -34,8 +43,11 @@ private:
     QStringList choicesFor(MaterialMatch match) override;
     void pickRow(int row) override;
     void nothingChosen() override;
-    PartyTable listedTable() const;
     void list(const std::vector<PartyListing>& rows);
+
+    PartyTable listed_;
+    QPointer<QWidget> caller_;
+    PartyHandOver handOver_;
 };
 
 } // namespace morvane

@@ -6,7 +6,6 @@
 #include "platform/Buttons.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
-#include "registers/PickRoutes.h"
 #include "registers/Pickers.h"
 
 #include <QComboBox>
@@ -96,7 +95,9 @@ void FrmClcx::list(const std::vector<MaterialListing>& rows, bool opening)
     const QString& money = session_.MoneyFormat;
     MFG->setUpdatesEnabled(false);
     MFG->clearRows();
+    listed_.clear();
     for (const MaterialListing& m : rows) {
+        listed_.insert(m.code, m);
         QString price, qty;
         if (!m.stockQty.isNull()) {
             const double q = m.stockQty.toDouble();
@@ -128,30 +129,40 @@ void FrmClcx::MFG_Click(int column)
         MFG->sortRows(column, SortMode::GenericAscending);
 }
 
+void FrmClcx::openFor(QWidget* caller, MaterialHandOver handOver, bool closesAfterPick)
+{
+    caller_ = caller;
+    handOver_ = std::move(handOver);
+    closesAfterPick_ = closesAfterPick;
+    opened_ = true;
+}
+
 void FrmClcx::pickRow(int row)
 {
-    const MaterialCaller caller = session_.MaterialPickCaller;
-    const MaterialRoute* route = PickRoutes::materialFor(caller);
-    if (!route)
-        return;
-    QStringList cells;
-    for (int c = 0; c < MFG->columnCount(); ++c)
-        cells << MFG->text(row, c);
-
-    PickOutcome outcome;
-    try {
-        PickListBook book(session_.DbConnection);
-        outcome = pickMaterialInto(*route, cells, Pickers::of(shell_).target(caller),
-                                   [&book](const QString& code) { return book.stockOf(code); },
-                                   PickContext{session_.CostingMode, session_.MoneyFormat, session_.QtyFormat});
-    } catch (const DbError& e) {
-        report(QStringLiteral("库存无法读取，材料没有填入："), e);
-        return;
+    if (!opened_)
+        return; // opened by no caller: a pick goes nowhere
+    PickReply reply;
+    if (caller_ && handOver_) {
+        const MaterialListing m = listed_.value(MFG->rowKey(row).toString());
+        PickedMaterial picked;
+        picked.line.code = MFG->text(row, 1);
+        picked.line.name = MFG->text(row, 2);
+        picked.line.specification = MFG->text(row, 3);
+        picked.line.unit = MFG->text(row, 4);
+        picked.line.plannedPricing = m.pricedAtPlan;
+        picked.hasPlannedPrice = !m.plannedPrice.isNull();
+        picked.line.plannedPrice = m.plannedPrice.toDouble();
+        try {
+            reply = handOver_(picked);
+        } catch (const DbError& e) {
+            report(QStringLiteral("库存无法读取，材料没有填入："), e);
+            return;
+        }
     }
-    if (!outcome.refusal.isEmpty())
-        Msg::show(this, outcome.refusal, MsgIcon::None, MsgButtons::Ok,
-                  outcome.refusalTitle.isEmpty() ? Msg::programTitle() : outcome.refusalTitle);
-    if (outcome.closePicker)
+    if (!reply.refusal.isEmpty())
+        Msg::show(this, reply.refusal, MsgIcon::None, MsgButtons::Ok,
+                  reply.refusalTitle.isEmpty() ? Msg::programTitle() : reply.refusalTitle);
+    if (closesAfterPick_)
         closeWindow();
 }
 

@@ -1,13 +1,17 @@
 #pragma once
+#include "registers/PickTargets.h"
 #include "registers/SearchPicker.h"
+
+#include <QHash>
+#include <QPointer>
 
 class QLabel;
 
 namespace morvane {
 
 // The material picker (材料查询): the leaf materials with their planned price and stock,
-// narrowed by the beginning of the code or of the name. A double-click or 确定 writes the
-// chosen material into the window that set MaterialPickCaller.
+// narrowed by the beginning of the code or of the name. A double-click or 确定 hands the
+// chosen material to the window that opened the list last, which places it.
 class FrmClcx : public SearchPicker {
     Q_OBJECT
 public:
@@ -17,6 +21,10 @@ public:
     void Command1_Click(int index);
     void MFG_DblClick() { pickChosen(); }
     void MFG_Click(int column); // a click on the caption row
+
+    // The window whose picks this is, what it does with one, and whether a pick closes the list.
+    void openFor(QWidget* caller, MaterialHandOver handOver, bool closesAfterPick);
+    QWidget* caller() const { return caller_; }
 
     QLabel* Label1;
     QComboBox* Combo1[2]; // search mode, search text with the recent searches
@@ -29,6 +37,12 @@ private:
     SearchHistory* history() override;
     void pickRow(int row) override;
     void list(const std::vector<MaterialListing>& rows, bool opening);
+
+    QPointer<QWidget> caller_;
+    MaterialHandOver handOver_;
+    bool closesAfterPick_ = false;
+    bool opened_ = false;                       // some caller opened the list
+    QHash<QString, MaterialListing> listed_;   // by code
 };
 
 } // namespace morvane

@@ -4,7 +4,6 @@
 #include "platform/Buttons.h"
 #include "platform/FlexGrid.h"
 #include "platform/Pictures.h"
-#include "registers/PickRoutes.h"
 #include "registers/Pickers.h"
 
 #include <QComboBox>
@@ -113,11 +112,16 @@ void FrmGysxz::Command1_Click(int index)
         Command1[index]->click();
 }
 
+void FrmGysxz::openFor(QWidget* caller, PartyHandOver handOver)
+{
+    caller_ = caller;
+    handOver_ = std::move(handOver);
+}
+
 void FrmGysxz::pickRow(int row)
 {
-    const SupplierSelector selector = session_.SupplierPickSelector;
-    pickPartyInto(PickRoutes::supplierFor(selector), MFG->text(row, 1), MFG->text(row, 2),
-                  Pickers::of(shell_).target(selector));
+    if (caller_ && handOver_)
+        handOver_(MFG->text(row, 1), MFG->text(row, 2));
     closeWindow();
 }
 

@@ -1,5 +1,8 @@
 #pragma once
+#include "registers/PickTargets.h"
 #include "registers/SearchPicker.h"
+
+#include <QPointer>
 
 class QFrame;
 class QLabel;
@@ -7,8 +10,8 @@ class QLabel;
 namespace morvane {
 
 // The supplier picker (供应商选择) of the receipt and direct in-out windows: suppliers narrowed
-// by the beginning of the code or of the name, with the recent searches. A pick writes name
-// and code into the window that set SupplierPickSelector and closes the picker.
+// by the beginning of the code or of the name, with the recent searches. A pick hands code and
+// name to the window that opened the list and closes the picker.
 class FrmGysxz : public SearchPicker {
     Q_OBJECT
 public:
@@ -17,6 +20,9 @@ public:
     void Form_Load();
     void Command1_Click(int index);
     void MFG_DblClick() { pickChosen(); }
+
+    void openFor(QWidget* caller, PartyHandOver handOver);
+    QWidget* caller() const { return caller_; }
 
     QFrame* Frame1;
     QFrame* Frame2;
@@ -32,6 +38,9 @@ private:
     SearchHistory* history() override;
     void pickRow(int row) override;
     void list(const std::vector<PartyListing>& rows);
+
+    QPointer<QWidget> caller_;
+    PartyHandOver handOver_;
 };
 
 } // namespace morvane

@@ -1,5 +1,7 @@
 #include "registers/PickTarget.h"
 
+#include "common/NumberFormat.h"
+
 #include "platform/CellEditor.h"
 #include "platform/GridAdapter.h"
 #include "platform/GridController.h"
@@ -68,27 +70,70 @@ void TableLineTarget::lowerPickButton()
     button_->move(button_->x(), button_->y() + grid_->rowHeight(row));
 }
 
-LineEditMaterialBoxes::LineEditMaterialBoxes(QLineEdit* code, QLineEdit* name, QLineEdit* grade)
-    : code_(code), name_(name), spec_(grade)
+LineEditMaterialBoxes::LineEditMaterialBoxes(QLineEdit* code, QLineEdit* name, QLineEdit* grade, Order order)
+    : code_(code), name_(name), spec_(grade), order_(order)
 {
 }
 
-void LineEditMaterialBoxes::setMaterialCode(const QString& text)
+PickReply LineEditMaterialBoxes::take(const PickedMaterial& picked)
 {
-    if (code_)
-        code_->setText(text);
+    auto put = [](QLineEdit* box, const QString& text) {
+        if (box)
+            box->setText(text);
+    };
+    if (order_ == Order::NameFirst) {
+        put(name_, picked.line.name);
+        put(code_, picked.line.code);
+    } else {
+        put(code_, picked.line.code);
+        put(name_, picked.line.name);
+    }
+    put(spec_, picked.line.specification);
+    return {};
 }
 
-void LineEditMaterialBoxes::setMaterialName(const QString& text)
+QString materialFieldText(const PickedMaterial& picked, MaterialField field, const QString& moneyFormat)
 {
-    if (name_)
-        name_->setText(text);
+    switch (field) {
+    case MaterialField::Code:
+        return picked.line.code;
+    case MaterialField::Name:
+        return picked.line.name;
+    case MaterialField::Spec:
+        return picked.line.specification;
+    case MaterialField::Unit:
+        return picked.line.unit;
+    case MaterialField::PlannedPrice:
+        return picked.hasPlannedPrice ? formatTo(picked.line.plannedPrice, moneyFormat) : QString();
+    case MaterialField::PricedAtPlan:
+        // The grids keep the flag as the catalogue's boolean text.
+        return picked.line.plannedPricing ? QStringLiteral("True") : QStringLiteral("False");
+    }
+    return {};
 }
 
-void LineEditMaterialBoxes::setMaterialSpec(const QString& text)
+bool hasCurrentLine(const GridLineTarget& line)
 {
-    if (spec_)
-        spec_->setText(text);
+    const int r = line.currentLine();
+    return r >= 0 && r < line.lineCount();
+}
+
+bool placeOnCurrentLine(GridLineTarget& line, const PickedMaterial& picked, const std::vector<MaterialCell>& cells,
+                        int emptyTestColumn, const QString& moneyFormat, const std::function<void(int line)>& alsoWrite)
+{
+    if (!hasCurrentLine(line))
+        return false;
+    const int r = line.currentLine();
+    const bool empty = emptyTestColumn < 0 || line.cellText(r, emptyTestColumn).isEmpty();
+    for (const MaterialCell& c : cells)
+        line.setCellText(r, c.column, materialFieldText(picked, c.field, moneyFormat));
+    if (alsoWrite)
+        alsoWrite(r);
+    if (empty) {
+        line.appendLine();
+        line.setCurrentLine(r + 1);
+    }
+    return true;
 }
 
 LineEditPartyBoxes::LineEditPartyBoxes(QLineEdit* code, QLineEdit* name) : code_(code), name_(name) {}
@@ -97,6 +142,12 @@ void LineEditPartyBoxes::setPartyCode(const QString& text)
 {
     if (code_)
         code_->setText(text);
+}
+
+void LineEditPartyBoxes::take(const QString& code, const QString& name)
+{
+    setPartyName(name);
+    setPartyCode(code);
 }
 
 void LineEditPartyBoxes::setPartyName(const QString& text)

@@ -3,6 +3,8 @@
 
 #include <QPointer>
 #include <QString>
+#include <functional>
+#include <vector>
 
 class QLineEdit;
 class QTableWidget;
@@ -62,22 +64,46 @@ private:
     QPointer<QWidget> button_;
 };
 
-class LineEditMaterialBoxes : public MaterialBoxesTarget {
+// The material condition boxes of a search or query window: a pick fills code, name and
+// specification. A window that empties code and specification with its name box takes the
+// name first.
+class LineEditMaterialBoxes {
 public:
-    LineEditMaterialBoxes(QLineEdit* code, QLineEdit* name, QLineEdit* grade);
-    void setMaterialCode(const QString& text) override;
-    void setMaterialName(const QString& text) override;
-    void setMaterialSpec(const QString& text) override;
+    enum class Order { CodeFirst, NameFirst };
+    LineEditMaterialBoxes(QLineEdit* code, QLineEdit* name, QLineEdit* grade, Order order = Order::CodeFirst);
+    PickReply take(const PickedMaterial& picked);
 
 private:
     QPointer<QLineEdit> code_, name_, spec_;
+    Order order_;
 };
 
+// A field of a picked material as a grid cell takes it.
+enum class MaterialField { Code, Name, Spec, Unit, PlannedPrice, PricedAtPlan };
+struct MaterialCell {
+    int column; // of the caller's grid
+    MaterialField field;
+};
+QString materialFieldText(const PickedMaterial& picked, MaterialField field, const QString& moneyFormat);
+
+// True when the grid has a current line for a pick to go into.
+bool hasCurrentLine(const GridLineTarget& line);
+
+// Writes the cells, in their order, into the current line. When that line was empty (its
+// emptyTestColumn empty; -1 counts every line as empty) a line is added below and becomes
+// current. False, writing nothing, when no line is current.
+// `alsoWrite`, when given, writes the caller's further cells of the line before a line is added.
+bool placeOnCurrentLine(GridLineTarget& line, const PickedMaterial& picked, const std::vector<MaterialCell>& cells,
+                        int emptyTestColumn, const QString& moneyFormat,
+                        const std::function<void(int line)>& alsoWrite = {});
+
+// The code and name boxes of a party condition: a pick writes the name, then the code.
 class LineEditPartyBoxes : public PartyBoxesTarget {
 public:
     LineEditPartyBoxes(QLineEdit* code, QLineEdit* name);
     void setPartyCode(const QString& text) override;
     void setPartyName(const QString& text) override;
+    void take(const QString& code, const QString& name);
 
 private:
     QPointer<QLineEdit> code_, name_;

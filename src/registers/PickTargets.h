@@ -1,20 +1,36 @@
 #pragma once
+#include "ledger/MaterialLine.h"
+
 #include <QString>
+#include <functional>
 
 namespace morvane {
 
-// What a picker writes into. A caller window implements the kinds of target it has and
-// attaches each one to the pickers under its caller code (see Pickers); the picker then writes
-// the chosen row straight into it and the caller reads nothing back.
-class PickTarget {
-public:
-    virtual ~PickTarget() = default;
+// What a material picker hands back to the window that opened it: the material as the
+// catalogue holds it, with the figures the picker shows beside it. The caller places it.
+struct PickedMaterial {
+    MaterialLine line;             // code, name, specification, unit, planned pricing and price
+    bool hasPlannedPrice = false;  // false: the catalogue holds no planned price (shown empty)
+    QString conversionUnit;        // HSDW
+    QString conversionFactor;      // HSXS as the picker shows it
+    double shownStockQty = 0;      // the stock as the picker shows it, rounded to its format
+    double shownStockAmount = 0;
 };
 
-// A line of a voucher, plan or adjustment grid. Lines are counted from 0 below the heading;
-// columns are the grid's own, hidden ones included.
-class GridLineTarget : public PickTarget {
+// The caller's answer to a pick: a refusal for the picker to tell, or nothing.
+struct PickReply {
+    QString refusal;      // empty when the pick was taken or passed over
+    QString refusalTitle; // empty: the program's title
+};
+
+using MaterialHandOver = std::function<PickReply(const PickedMaterial&)>;
+using PartyHandOver = std::function<void(const QString& code, const QString& name)>;
+
+// A line of a voucher, plan or adjustment grid, as the placing helpers of PickTarget.h see it.
+// Lines are counted from 0 below the heading; columns are the grid's own, hidden ones included.
+class GridLineTarget {
 public:
+    virtual ~GridLineTarget() = default;
     virtual int currentLine() const = 0; // -1 when no line is current
     virtual int lineCount() const = 0;
     virtual QString cellText(int line, int column) const = 0;
@@ -28,17 +44,10 @@ public:
     virtual void lowerPickButton() {}
 };
 
-// The material condition boxes of a search or query window.
-class MaterialBoxesTarget : public PickTarget {
-public:
-    virtual void setMaterialCode(const QString& text) = 0;
-    virtual void setMaterialName(const QString& text) = 0;
-    virtual void setMaterialSpec(const QString& text) = 0;
-};
-
 // The code and name boxes of a supplier or a consuming unit.
-class PartyBoxesTarget : public PickTarget {
+class PartyBoxesTarget {
 public:
+    virtual ~PartyBoxesTarget() = default;
     virtual void setPartyCode(const QString& text) = 0;
     virtual void setPartyName(const QString& text) = 0;
 };

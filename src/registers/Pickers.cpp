@@ -1,9 +1,10 @@
 #include "registers/Pickers.h"
 
-#include "common/Session.h"
 #include "platform/WindowRegistry.h"
-#include "registers/PickRoutes.h"
-#include "registers/PickTarget.h"
+#include "registers/FormCLXZCT.h"
+#include "registers/FormLLDWXZCT.h"
+#include "registers/FrmClcx.h"
+#include "registers/FrmGysxz.h"
 #include "shell/MDIFrmMain.h"
 #include "shell/Shell.h"
 
@@ -22,67 +23,6 @@ Pickers& Pickers::of(Shell& shell)
     return *new Pickers(&shell);
 }
 
-void Pickers::attach(PickList list, int code, QWidget* owner, PickTarget* target)
-{
-    entries_.insert(keyOf(list, code), Entry{owner, target});
-}
-
-bool Pickers::attachMaterialLine(MaterialCaller callerCode, QWidget* owner, GridLineTarget* target)
-{
-    const MaterialRoute* route = PickRoutes::materialFor(callerCode);
-    if (!route || !route->intoGrid || !owner || !target)
-        return false;
-    attach(PickList::Material, static_cast<int>(callerCode), owner, target);
-    return true;
-}
-
-bool Pickers::attachMaterialBoxes(MaterialCaller callerCode, QWidget* owner, MaterialBoxesTarget* target)
-{
-    const MaterialRoute* route = PickRoutes::materialFor(callerCode);
-    if (!route || route->intoGrid || !owner || !target)
-        return false;
-    attach(PickList::Material, static_cast<int>(callerCode), owner, target);
-    return true;
-}
-
-bool Pickers::attachStockLine(StockCaller callerCode, QWidget* owner, GridLineTarget* target)
-{
-    if (!PickRoutes::stockFor(callerCode) || !owner || !target)
-        return false;
-    attach(PickList::StockedMaterial, static_cast<int>(callerCode), owner, target);
-    return true;
-}
-
-bool Pickers::attachUnitBoxes(UnitSelector selector, QWidget* owner, PartyBoxesTarget* target)
-{
-    if (!PickRoutes::unitFor(selector) || !owner || !target)
-        return false;
-    attach(PickList::Unit, static_cast<int>(selector), owner, target);
-    return true;
-}
-
-bool Pickers::attachSupplierBoxes(SupplierSelector selector, QWidget* owner, PartyBoxesTarget* target)
-{
-    if (!PickRoutes::supplierFor(selector) || !owner || !target)
-        return false;
-    attach(PickList::Supplier, static_cast<int>(selector), owner, target);
-    return true;
-}
-
-PickTarget* Pickers::target(PickList list, int code) const
-{
-    const auto it = entries_.constFind(keyOf(list, code));
-    if (it == entries_.constEnd() || !it->owner)
-        return nullptr;
-    return it->target;
-}
-
-QWidget* Pickers::owner(PickList list, int code) const
-{
-    const auto it = entries_.constFind(keyOf(list, code));
-    return it == entries_.constEnd() ? nullptr : it->owner.data();
-}
-
 namespace {
 QWidget* openPicker(Shell& shell, const QString& window)
 {
@@ -90,28 +30,51 @@ QWidget* openPicker(Shell& shell, const QString& window)
 }
 } // namespace
 
-QWidget* Pickers::showMaterialPicker(Shell& shell, MaterialCaller callerCode)
+QWidget* Pickers::showMaterialPicker(Shell& shell, QWidget* caller, MaterialHandOver handOver, AfterPick after)
 {
-    shell.session().MaterialPickCaller = callerCode;
-    return openPicker(shell, PickerWindow::Material);
+    auto* picker = qobject_cast<FrmClcx*>(openPicker(shell, PickerWindow::Material));
+    if (picker)
+        picker->openFor(caller, std::move(handOver), after == AfterPick::Closes);
+    return picker;
 }
 
-QWidget* Pickers::showStockPicker(Shell& shell, StockCaller callerCode)
+QWidget* Pickers::showStockPicker(Shell& shell, QWidget* caller, MaterialHandOver handOver)
 {
-    shell.session().StockPickCaller = callerCode;
-    return openPicker(shell, PickerWindow::StockedMaterial);
+    auto* picker = qobject_cast<FormCLXZCT*>(openPicker(shell, PickerWindow::StockedMaterial));
+    if (picker)
+        picker->openFor(caller, std::move(handOver));
+    return picker;
 }
 
-QWidget* Pickers::showUnitPicker(Shell& shell, UnitSelector selector)
+QWidget* Pickers::showUnitPicker(Shell& shell, QWidget* caller, PartyTable listed, PartyHandOver handOver)
 {
-    shell.session().UnitPickSelector = selector;
-    return openPicker(shell, PickerWindow::Unit);
+    MDIFrmMain* main = shell.mainWindow();
+    if (!main || !shell.hasWindow(PickerWindow::Unit))
+        return nullptr;
+    // Made afresh, the list starts with the parties the caller asks for.
+    auto* picker = qobject_cast<FormLLDWXZCT*>(
+        main->windows().open(PickerWindow::Unit, [&shell, listed] { return new FormLLDWXZCT(shell, listed); }));
+    if (picker)
+        picker->openFor(caller, listed, std::move(handOver));
+    return picker;
 }
 
-QWidget* Pickers::showSupplierPicker(Shell& shell, SupplierSelector selector)
+QWidget* Pickers::showSupplierPicker(Shell& shell, QWidget* caller, PartyHandOver handOver)
 {
-    shell.session().SupplierPickSelector = selector;
-    return openPicker(shell, PickerWindow::Supplier);
+    auto* picker = qobject_cast<FrmGysxz*>(openPicker(shell, PickerWindow::Supplier));
+    if (picker)
+        picker->openFor(caller, std::move(handOver));
+    return picker;
+}
+
+void Pickers::releasePicker(Shell& shell, const QString& window)
+{
+    MDIFrmMain* main = shell.mainWindow();
+    QWidget* open = main ? main->windows().find(window) : nullptr;
+    if (auto* unit = qobject_cast<FormLLDWXZCT*>(open))
+        unit->openFor(nullptr, PartyTable::Units, {});
+    else if (auto* supplier = qobject_cast<FrmGysxz*>(open))
+        supplier->openFor(nullptr, {});
 }
 
 void Pickers::closePicker(Shell& shell, const QString& window)

@@ -15,8 +15,8 @@ class Session;
 class Shell;
 
 // What the pick lists share: a search-mode box and a search-text box over a list grid, a
-// search that lists what the book finds, and a pick that writes the chosen row into the caller.
-// Each picker supplies its columns, its book's query, its layout and the route of a pick.
+// search that lists what the book finds, and a pick that hands the chosen row to the caller.
+// Each picker supplies its columns, its book's query, its layout and its hand-over.
 class SearchPicker : public WorkWindow {
     Q_OBJECT
 public:
@@ -54,7 +54,7 @@ protected:
     virtual QStringList choicesFor(MaterialMatch match) { return {}; }
     // The recent searches of a WithHistory picker.
     virtual SearchHistory* history() { return nullptr; }
-    // Writes the chosen row into the caller.
+    // Hands the chosen row to the caller.
     virtual void pickRow(int row) = 0;
     // A confirmation with no row chosen.
     virtual void nothingChosen() {}

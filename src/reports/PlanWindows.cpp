@@ -69,7 +69,20 @@ FJHTXD::FJHTXD(Shell& shell)
     for (int i = 0; i < 8; ++i)
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     connect(DTP, &QDateEdit::dateChanged, this, &FJHTXD::dateChanged);
-    connect(Command2, &QToolButton::clicked, this, [this] { Pickers::showMaterialPicker(shell_, MaterialCaller::Plan); });
+    connect(Command2, &QToolButton::clicked, this, [this] {
+        Pickers::showMaterialPicker(shell_, this, [this](const PickedMaterial& m) {
+            // Code to unit into 1-4.
+            static const std::vector<MaterialCell> cells = {{1, MaterialField::Code},
+                                                            {2, MaterialField::Name},
+                                                            {3, MaterialField::Spec},
+                                                            {4, MaterialField::Unit}};
+            if (placeOnCurrentLine(*pickLine_, m, cells, 1, shell_.session().MoneyFormat)) {
+                pickLine_->hidePickButton();
+                pickLine_->hideFloatingEditor();
+            }
+            return PickReply{};
+        });
+    });
     connect(MFG, &QTableWidget::cellClicked, this, [this](int row, int column) {
         if (row < 0)
             return;
@@ -80,7 +93,6 @@ FJHTXD::FJHTXD(Shell& shell)
     dismissEditorsOnScroll(G::Name);
 
     pickLine_ = std::make_unique<ControllerLineTarget>(grid_, *editing_, MFG, Text2, Command2);
-    Pickers::of(shell_).attachMaterialLine(MaterialCaller::Plan, this, pickLine_.get());
     load();
 }
 

@@ -92,7 +92,6 @@ VoucherSearchWindow::VoucherSearchWindow(Shell& shell, const VoucherSearchKind& 
     connect(TextBox2[0], &QLineEdit::returnPressed, this, &VoucherSearchWindow::lookUpMaterial);
 
     pickMaterial_ = std::make_unique<LineEditMaterialBoxes>(TextBox2[0], TextBox2[1], TextBox2[2]);
-    Pickers::of(shell_).attachMaterialBoxes(kind_.materialCaller, this, pickMaterial_.get());
 }
 
 VoucherSearchWindow::~VoucherSearchWindow() = default;
@@ -247,7 +246,14 @@ void VoucherSearchWindow::Command1_Click(int index)
     }
 }
 
-void VoucherSearchWindow::Command2_Click() { Pickers::showMaterialPicker(shell_, kind_.materialCaller); }
+void VoucherSearchWindow::Command2_Click()
+{
+    // A pick closes the list, except for the unit return condition, which keeps it open.
+    Pickers::showMaterialPicker(
+        shell_, this, [this](const PickedMaterial& m) { return pickMaterial_->take(m); },
+        kind_.materialCaller == MaterialCaller::UnitReturnSearch ? Pickers::AfterPick::StaysOpen
+                                                                 : Pickers::AfterPick::Closes);
+}
 
 SupplierVoucherSearch::SupplierVoucherSearch(Shell& shell, const VoucherSearchKind& kind, const QString& voucherKind)
     : VoucherSearchWindow(shell, kind), voucherKind_(voucherKind)

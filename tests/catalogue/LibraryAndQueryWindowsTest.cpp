@@ -135,12 +135,11 @@ TEST_F(CatalogueWindowTest, QueryWindowsCollectConditionsAndShowAnEmptyResult)
     settle();
     EXPECT_TRUE(main->windows().openNames().isEmpty());
 
-    // With the stocked-material list present the pick button opens it as caller 2.
+    // With the stocked-material list present the pick button opens it.
     shell->registerWindow(QStringLiteral("FormCLXZCT"), [](Shell&) { return new QWidget; });
     conditions = qobject_cast<FormCLXZ*>(open(QStringLiteral("FormCLXZ")));
     ASSERT_TRUE(button(conditions, "Command2")->isEnabled());
     QTest::mouseClick(button(conditions, "Command2"), Qt::LeftButton);
-    EXPECT_EQ(session->StockPickCaller, StockCaller::MaterialQuery);
     EXPECT_TRUE(main->windows().isOpen(QStringLiteral("FormCLXZCT")));
 }
 

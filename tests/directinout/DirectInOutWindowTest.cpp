@@ -236,6 +236,35 @@ INSTANTIATE_TEST_SUITE_P(BothCostingMethods, DirectInOutCycleTest, ::testing::Va
                              return info.param == CostingFifo ? std::string("FirstInFirstOut") : std::string("MovingAverage");
                          });
 
+// Under first-in first-out a material still in stock cannot enter a direct in-out line; one
+// without stock (no stock row, or none left) can.
+TEST_F(DirectInOutWindowTest, FirstInFirstOutRefusesAPickedMaterialStillInStock)
+{
+    useSet(CostingFifo);
+    rebuildShell();
+    catalogue();
+    closeOn(QStringLiteral("2026-11-30"));
+    stock(QStringLiteral("A1"), 0.001, 1);
+    stock(QStringLiteral("C3"), 0, 0);
+    auto* w = openThrough<FrmZjzc>(QStringLiteral("ZJZC"), QStringLiteral("FrmZjzc"));
+    ASSERT_NE(w, nullptr);
+    press(w->Command1[6]);
+    w->MFG->setCurrentCell(0, G::Code);
+    ASSERT_TRUE(w->Command2->isVisible());
+    press(w->Command2);
+    messages->clear();
+    pick<FrmClcx>("FrmClcx", QStringLiteral("A1"));
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("本材料在库存中还有以前入库剩余,不允许做先进先出！！！")});
+    EXPECT_TRUE(w->grid().cell(0, G::Code).isEmpty());
+    EXPECT_TRUE(w->Command2->isVisible()) << "a refusal leaves the pick button";
+    pick<FrmClcx>("FrmClcx", QStringLiteral("C3"));
+    EXPECT_EQ(w->grid().cell(0, G::Code), QStringLiteral("C3"));
+    EXPECT_EQ(w->MFG->rowCount(), 2);
+    pick<FrmClcx>("FrmClcx", QStringLiteral("T1"));
+    EXPECT_EQ(w->grid().cell(1, G::Code), QStringLiteral("T1"));
+    EXPECT_EQ(messages->texts().size(), 1);
+}
+
 TEST_F(DirectInOutWindowTest, TheSearchFillsTheListAndTheEntryWindowOpensAndPrintsAVoucherFromIt)
 {
     // Slip printing is part of the program.

@@ -211,6 +211,59 @@ TEST_F(IssueWindowTest, ARequisitionEnteredListedReopenedAndModified)
     EXPECT_FALSE(w->Frame2->isEnabled());
 }
 
+// The stocked-material list hands the material with its stock as it shows it; the window fills
+// the current line, moves on from an empty one and replaces the material of a filled one.
+TEST_F(IssueWindowTest, APickedMaterialBringsItsStockAsTheListShowsIt)
+{
+    // Under the pattern "0" a stock of 2.6 worth 10 shows as 3 and 10.00: the line takes those,
+    // and its moving-average price is 10.00 / 3, not the stored average 3.85.
+    session->QtyFormat = QStringLiteral("0");
+    db().exec(QStringLiteral("INSERT INTO CLJBXXB (CLBH, SJBH, CLMC, CLGG, JZDW, SFMJ, JJFS, JHDJ) VALUES "
+                             "('M3', 'M', '石子', '5-25', '方', 1, 0, 0)"));
+    stock(QStringLiteral("M3"), 2.6, 10);
+    close();
+    FormLLDTX* w = open("LLDTX", "FormLLDTX");
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->Command9, Qt::LeftButton); // 增加
+    pickMaterial(w, 0, "M3");
+    EXPECT_EQ(cell(w, 0, G::Code), QStringLiteral("M3"));
+    EXPECT_EQ(cell(w, 0, G::Name), QStringLiteral("石子"));
+    EXPECT_EQ(cell(w, 0, G::StockQty), QStringLiteral("3"));
+    EXPECT_EQ(cell(w, 0, G::StockAmount), QStringLiteral("10.00"));
+    EXPECT_EQ(cell(w, 0, G::Price), QStringLiteral("3.33"));
+    EXPECT_EQ(w->MFGM->rowCount(), 2);
+    pickMaterial(w, 1, "M2");
+    EXPECT_EQ(cell(w, 1, G::Price), QStringLiteral("12.50"));
+    ASSERT_EQ(w->MFGM->rowCount(), 3);
+
+    typeCell(w, 0, G::Remark, QStringLiteral("kept"));
+    pickMaterial(w, 0, "M1");
+    EXPECT_EQ(cell(w, 0, G::Code), QStringLiteral("M1"));
+    EXPECT_EQ(cell(w, 0, G::Price), QStringLiteral("2500.00"));
+    EXPECT_EQ(cell(w, 0, G::Remark), QStringLiteral("kept"));
+    EXPECT_EQ(w->MFGM->rowCount(), 3);
+    EXPECT_EQ(w->MFGM->currentRow(), 0);
+}
+
+TEST_F(IssueWindowTest, UnderFirstInFirstOutAPickedMaterialLeavesThePriceAlone)
+{
+    useSet(CostingFifo);
+    rebuildShell();
+    db().exec(QStringLiteral("INSERT INTO CLJBXXB (CLBH, SJBH, CLMC, CLGG, JZDW, SFMJ, JJFS, JHDJ) VALUES "
+                             "('M2', 'M', '水泥', 'P42.5', '吨', 1, 0, 0)"));
+    stock(QStringLiteral("M2"), 4, 50);
+    close();
+    FormLLDTX* w = open("LLDTX", "FormLLDTX");
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->Command9, Qt::LeftButton); // 增加
+    pickMaterial(w, 0, "M2");
+    EXPECT_EQ(cell(w, 0, G::Code), QStringLiteral("M2"));
+    EXPECT_EQ(cell(w, 0, G::StockQty), QStringLiteral("4.00"));
+    EXPECT_EQ(cell(w, 0, G::StockAmount), QStringLiteral("50.00"));
+    EXPECT_TRUE(cell(w, 0, G::Price).isEmpty());
+    EXPECT_EQ(w->MFGM->rowCount(), 2);
+}
+
 TEST_F(IssueWindowTest, TheTransferWindowKeepsItsKindBesideTheRequisitionWindow)
 {
     close();

@@ -125,7 +125,7 @@ TEST_F(RentalWindowTest, ARentalVoucherIsEnteredWithPickedMaterialsAndItsNumberT
     const int buttonTop = w->Command2->y();
     click(w->Command2);
     ASSERT_NE(window<FrmClcx>("FrmClcx"), nullptr);
-    EXPECT_EQ(session->MaterialPickCaller, MaterialCaller::Rental);
+    EXPECT_EQ(window<FrmClcx>("FrmClcx")->caller(), w);
     pick(QStringLiteral("M1"));
     EXPECT_GT(w->Command2->y(), buttonTop); // lowered by a row
     pick(QStringLiteral("M2"));

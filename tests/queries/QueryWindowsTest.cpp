@@ -172,7 +172,10 @@ TEST_F(QueryWindowsTest, PickedConditionsNarrowTheRun)
     ASSERT_NE(w, nullptr);
     chooseKind(w, AccountKind::PurchaseReceipt);
     w->Command3->click();
-    EXPECT_EQ(session->UnitPickSelector, UnitSelector::AccountQuerySupplier);
+    auto* partyList = qobject_cast<FormLLDWXZCT*>(main->windows().find(QStringLiteral("FormLLDWXZCT")));
+    ASSERT_NE(partyList, nullptr);
+    EXPECT_EQ(partyList->caller(), w);
+    EXPECT_EQ(partyList->listedTable(), PartyTable::Suppliers);
     pickParty("G2");
     EXPECT_EQ(w->Text1->text(), QStringLiteral("乙公司"));
     EXPECT_EQ(w->Text4->text(), QStringLiteral("G2"));

@@ -26,6 +26,20 @@ struct GridCaller {
         target = std::make_unique<TableLineTarget>(grid, text2, command2);
         window->show();
     }
+    // Places a pick as the receipt windows do.
+    MaterialHandOver handOver(const QString& moneyFormat)
+    {
+        return [this, moneyFormat](const PickedMaterial& m) {
+            static const std::vector<MaterialCell> cells = {
+                {3, MaterialField::Code}, {4, MaterialField::Name},         {5, MaterialField::Spec},
+                {6, MaterialField::Unit}, {2, MaterialField::PricedAtPlan}, {8, MaterialField::PlannedPrice}};
+            if (placeOnCurrentLine(*target, m, cells, 3, moneyFormat)) {
+                target->hideFloatingEditor();
+                target->hidePickButton();
+            }
+            return PickReply{};
+        };
+    }
     QString cell(int r, int c) const { return grid->item(r, c) ? grid->item(r, c)->text() : QString(); }
     std::unique_ptr<QWidget> window;
     QTableWidget* grid;
@@ -189,9 +203,9 @@ TEST_F(MaterialPickerTest, HeaderClickSortsOnlyWhileNoRowIsChosen)
 TEST_F(MaterialPickerTest, APickFillsTheCallersLineAndThePickerStaysOpen)
 {
     GridCaller caller;
-    ASSERT_TRUE(Pickers::of(*shell).attachMaterialLine(MaterialCaller::PurchaseReceipt, caller.window.get(), caller.target.get()));
-    session->MaterialPickCaller = MaterialCaller::PurchaseReceipt;
     auto p = openPicker();
+    p->openFor(caller.window.get(), caller.handOver(session->MoneyFormat), false);
+    EXPECT_EQ(p->caller(), caller.window.get());
 
     // Nothing is chosen yet: 确定 picks nothing.
     p->Command1_Click(0);
@@ -217,88 +231,105 @@ TEST_F(MaterialPickerTest, APickFillsTheCallersLineAndThePickerStaysOpen)
     EXPECT_TRUE(messages->shown().empty());
 }
 
+TEST_F(MaterialPickerTest, TheHandOverCarriesTheCataloguesFiguresNotTheShownTexts)
+{
+    material(QStringLiteral("4001"), QStringLiteral("无价料"), {}, QStringLiteral("个"), QVariant(), false);
+    std::vector<PickedMaterial> got;
+    QWidget caller;
+    auto p = openPicker();
+    p->openFor(&caller, [&got](const PickedMaterial& m) { got.push_back(m); return PickReply{}; }, false);
+    doubleClickRow(*flexGrid(p, "MFG"), 3); // 2001: planned price 25.456, shown as 25.46
+    typeSearch(*p, QStringLiteral("4001"));
+    doubleClickRow(*flexGrid(p, "MFG"), 0);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].line.code, QStringLiteral("2001"));
+    EXPECT_EQ(got[0].line.name, QStringLiteral("水泥"));
+    EXPECT_EQ(got[0].line.specification, QStringLiteral("P.O42.5"));
+    EXPECT_EQ(got[0].line.unit, QStringLiteral("袋"));
+    EXPECT_FALSE(got[0].line.plannedPricing);
+    EXPECT_TRUE(got[0].hasPlannedPrice);
+    EXPECT_DOUBLE_EQ(got[0].line.plannedPrice, 25.456);
+    EXPECT_EQ(got[1].line.code, QStringLiteral("4001"));
+    EXPECT_FALSE(got[1].hasPlannedPrice);
+}
+
 TEST_F(MaterialPickerTest, ConditionWindowsGetTheirBoxesAndMostCloseThePicker)
 {
-    struct Case {
-        int code;
-        bool stays;
-    };
-    for (const Case c : {Case{3, false}, Case{9, false}, Case{100, true}, Case{101, false}}) {
+    for (const bool closes : {true, false}) {
         BoxesCaller caller;
-        ASSERT_TRUE(Pickers::of(*shell).attachMaterialBoxes(MaterialCaller(c.code), caller.window.get(), caller.target.get()));
-        session->MaterialPickCaller = MaterialCaller(c.code);
         auto p = openPicker();
+        p->openFor(caller.window.get(), [&caller](const PickedMaterial& m) { return caller.target->take(m); }, closes);
         doubleClickRow(*flexGrid(p, "MFG"), 3);
-        EXPECT_EQ(caller.box[0]->text(), QStringLiteral("2001")) << c.code;
-        EXPECT_EQ(caller.box[1]->text(), QStringLiteral("水泥")) << c.code;
-        EXPECT_EQ(caller.box[2]->text(), QStringLiteral("P.O42.5")) << c.code;
-        EXPECT_EQ(p->isVisible(), c.stays) << c.code;
+        EXPECT_EQ(caller.box[0]->text(), QStringLiteral("2001")) << closes;
+        EXPECT_EQ(caller.box[1]->text(), QStringLiteral("水泥")) << closes;
+        EXPECT_EQ(caller.box[2]->text(), QStringLiteral("P.O42.5")) << closes;
+        EXPECT_EQ(p->isVisible(), !closes);
     }
 }
 
-TEST_F(MaterialPickerTest, APickForAClosedOrUnknownCallerWritesNothing)
+TEST_F(MaterialPickerTest, APickForAClosedCallerOrNoCallerWritesNothing)
 {
-    auto boxes = std::make_unique<BoxesCaller>();
-    Pickers::of(*shell).attachMaterialBoxes(MaterialCaller::ReceiptSearch, boxes->window.get(), boxes->target.get());
-    auto grid = std::make_unique<GridCaller>();
-    Pickers::of(*shell).attachMaterialLine(MaterialCaller::Plan, grid->window.get(), grid->target.get());
-    grid.reset(); // the plan window was closed
-    session->MaterialPickCaller = MaterialCaller::Plan;
+    int handed = 0;
+    auto count = [&handed](const PickedMaterial&) { ++handed; return PickReply{}; };
+    // Opened from no caller: a pick goes nowhere and the list stays.
     auto p = openPicker();
+    doubleClickRow(*flexGrid(p, "MFG"), 0);
+    EXPECT_TRUE(p->isVisible());
+
+    auto grid = std::make_unique<GridCaller>();
+    p->openFor(grid->window.get(), count, false);
+    grid.reset(); // the plan window was closed
     doubleClickRow(*flexGrid(p, "MFG"), 0);
     EXPECT_TRUE(p->isVisible()) << "grid callers keep the picker open";
 
-    session->MaterialPickCaller = MaterialCaller(12); // no such caller
+    // A condition window that has closed still closes the list with the pick.
+    auto boxes = std::make_unique<BoxesCaller>();
+    p->openFor(boxes->window.get(), count, true);
+    boxes.reset();
     p->Command1_Click(0);
-    EXPECT_TRUE(p->isVisible());
-    EXPECT_TRUE(boxes->box[0]->text().isEmpty());
+    EXPECT_FALSE(p->isVisible());
+    EXPECT_EQ(handed, 0);
     EXPECT_TRUE(messages->shown().empty());
 }
 
-TEST_F(MaterialPickerTest, DirectInOutAndValueAdjustmentTellWhyTheyRefuse)
+TEST_F(MaterialPickerTest, TheCallersRefusalIsToldAndAFailedLookUpReported)
 {
-    useSet(CostingFifo);
-    material(QStringLiteral("1001"), QStringLiteral("螺纹钢"));
-    material(QStringLiteral("1002"), QStringLiteral("圆钢"));
-    stock(QStringLiteral("1001"), 0.001, 1);
-    GridCaller direct, adjustment;
-    Pickers::of(*shell).attachMaterialLine(MaterialCaller::DirectInOut, direct.window.get(), direct.target.get());
-    Pickers::of(*shell).attachMaterialLine(MaterialCaller::ValueAdjustment, adjustment.window.get(), adjustment.target.get());
+    QWidget caller;
     auto p = openPicker();
-
-    session->MaterialPickCaller = MaterialCaller::DirectInOut;
+    p->openFor(&caller, [](const PickedMaterial& m) {
+        if (m.line.code == QStringLiteral("1001"))
+            return PickReply{QStringLiteral("本材料没有做过出入库"), {}};
+        if (m.line.code == QStringLiteral("1002"))
+            return PickReply{QStringLiteral("不能出库"), QStringLiteral("提示窗口")};
+        throw DbError(QStringLiteral("disk I/O error"), QStringLiteral("SELECT 1"));
+    }, false);
     doubleClickRow(*flexGrid(p, "MFG"), 0);
-    EXPECT_EQ(messages->last(), QStringLiteral("本材料在库存中还有以前入库剩余,不允许做先进先出！！！"));
-    EXPECT_TRUE(direct.cell(0, 3).isEmpty());
-    EXPECT_TRUE(direct.command2->isVisible());
-    doubleClickRow(*flexGrid(p, "MFG"), 1);
-    EXPECT_EQ(direct.cell(0, 3), QStringLiteral("1002"));
-
-    session->MaterialPickCaller = MaterialCaller::ValueAdjustment;
-    doubleClickRow(*flexGrid(p, "MFG"), 1);
     EXPECT_EQ(messages->last(), QStringLiteral("本材料没有做过出入库"));
     EXPECT_EQ(messages->shown().back().title, Msg::programTitle());
-    EXPECT_TRUE(adjustment.cell(0, 1).isEmpty());
-    EXPECT_FALSE(adjustment.command2->isVisible());
-    doubleClickRow(*flexGrid(p, "MFG"), 0);
-    EXPECT_EQ(adjustment.cell(0, 1), QStringLiteral("1001"));
-    EXPECT_EQ(adjustment.cell(0, 5), QStringLiteral("1.00"));
+    doubleClickRow(*flexGrid(p, "MFG"), 1);
+    EXPECT_EQ(messages->last(), QStringLiteral("不能出库"));
+    EXPECT_EQ(messages->shown().back().title, QStringLiteral("提示窗口"));
+    doubleClickRow(*flexGrid(p, "MFG"), 2);
+    EXPECT_TRUE(messages->last().startsWith(QStringLiteral("库存无法读取，材料没有填入："))) << messages->last().toStdString();
     EXPECT_TRUE(p->isVisible());
 }
 
 TEST_F(MaterialPickerTest, CallersOpenThePickerInTheMainWindowAndAConditionPickClosesIt)
 {
     BoxesCaller caller;
-    Pickers::of(*shell).attachMaterialBoxes(MaterialCaller::DirectInOutSearch, caller.window.get(), caller.target.get());
-    session->MaterialPickCaller = MaterialCaller::None;
-    auto* p = qobject_cast<FrmClcx*>(Pickers::showMaterialPicker(*shell, MaterialCaller::DirectInOutSearch));
+    auto open = [&] {
+        return qobject_cast<FrmClcx*>(Pickers::showMaterialPicker(
+            *shell, caller.window.get(), [&caller](const PickedMaterial& m) { return caller.target->take(m); },
+            Pickers::AfterPick::Closes));
+    };
+    auto* p = open();
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(session->MaterialPickCaller, MaterialCaller::DirectInOutSearch);
+    EXPECT_EQ(p->caller(), caller.window.get());
     EXPECT_TRUE(main->windows().isOpen(PickerWindow::Material));
     // Shown again, the list stays as it stands.
     combo(p, "Combo1_1")->setEditText(QStringLiteral("3"));
     p->Command1_Click(2);
-    EXPECT_EQ(Pickers::showMaterialPicker(*shell, MaterialCaller::DirectInOutSearch), p);
+    EXPECT_EQ(open(), p);
     EXPECT_EQ(flexGrid(p, "MFG")->rowCount(), 1);
 
     doubleClickRow(*flexGrid(p, "MFG"), 0);
@@ -307,7 +338,7 @@ TEST_F(MaterialPickerTest, CallersOpenThePickerInTheMainWindowAndAConditionPickC
     EXPECT_FALSE(main->windows().isOpen(PickerWindow::Material));
 
     // Opened again it lists everything afresh.
-    auto* again = qobject_cast<FrmClcx*>(Pickers::showMaterialPicker(*shell, MaterialCaller::DirectInOutSearch));
+    auto* again = open();
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(flexGrid(again, "MFG")->rowCount(), 6);
     Pickers::closePicker(*shell, PickerWindow::Material);

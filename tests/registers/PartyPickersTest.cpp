@@ -25,6 +25,10 @@ struct PartyCaller {
     QLineEdit* code;
     QLineEdit* name;
     std::unique_ptr<LineEditPartyBoxes> target;
+    PartyHandOver handOver()
+    {
+        return [this](const QString& c, const QString& n) { target->take(c, n); };
+    }
 };
 } // namespace
 
@@ -45,10 +49,9 @@ protected:
         supplier(QStringLiteral("1010"), QStringLiteral("宏远"));
         supplier(QStringLiteral(" 105"), QStringLiteral("空格编号"));
     }
-    std::unique_ptr<FormLLDWXZCT> unitPicker(int selector)
+    std::unique_ptr<FormLLDWXZCT> unitPicker(PartyTable listed)
     {
-        session->UnitPickSelector = UnitSelector(selector);
-        auto p = std::make_unique<FormLLDWXZCT>(*shell);
+        auto p = std::make_unique<FormLLDWXZCT>(*shell, listed);
         p->show();
         return p;
     }
@@ -72,9 +75,9 @@ protected:
     }
 };
 
-TEST_F(PartyPickersTest, UnitPickerListsUnitsOrSuppliersByItsSelector)
+TEST_F(PartyPickersTest, UnitPickerListsUnitsOrSuppliersAsItsCallerAsks)
 {
-    auto units = unitPicker(1);
+    auto units = unitPicker(PartyTable::Units);
     EXPECT_EQ(units->windowTitle(), QStringLiteral("单位选择"));
     EXPECT_EQ(gridColumn(*flexGrid(units, "MFG1"), 0), (QStringList{"1001", "1010", "998"}));
     EXPECT_EQ(flexGrid(units, "MFG1")->text(2, 1), QStringLiteral("钢筋班"));
@@ -84,20 +87,22 @@ TEST_F(PartyPickersTest, UnitPickerListsUnitsOrSuppliersByItsSelector)
     EXPECT_EQ(combo(units, "Combo1")->currentText(), QStringLiteral("无条件进行查询"));
     EXPECT_FALSE(combo(units, "Combo2")->isEnabled());
 
-    auto suppliers = unitPicker(2);
+    auto suppliers = unitPicker(PartyTable::Suppliers);
     EXPECT_EQ(flexGrid(suppliers, "MFG1")->horizontalHeaderItem(0)->text(), QStringLiteral("单位编号"));
     EXPECT_EQ(gridColumn(*flexGrid(suppliers, "MFG1"), 0), (QStringList{"105", "1001", "1002", "1010"}));
     EXPECT_EQ(flexGrid(suppliers, "MFG1")->text(1, 3), QStringLiteral("王五"));
     EXPECT_EQ(flexGrid(suppliers, "MFG1")->text(1, 4), QStringLiteral("0571-88"));
-    // The selector is read again at every search.
-    session->UnitPickSelector = UnitSelector::AccountQueryUnit;
+    // A caller opening the list asks for its parties: the list shown stays until the next search.
+    PartyCaller caller;
+    suppliers->openFor(caller.window.get(), PartyTable::Units, caller.handOver());
+    EXPECT_EQ(gridColumn(*flexGrid(suppliers, "MFG1"), 0), (QStringList{"105", "1001", "1002", "1010"}));
     searchUnits(*suppliers, 0, {});
     EXPECT_EQ(gridColumn(*flexGrid(suppliers, "MFG1"), 0), (QStringList{"1001", "1010", "998"}));
 }
 
 TEST_F(PartyPickersTest, UnitPickerSearchesTrimmedTextFromTheBeginning)
 {
-    auto p = unitPicker(1);
+    auto p = unitPicker(PartyTable::Units);
     combo(p, "Combo1")->setCurrentIndex(1);
     EXPECT_TRUE(combo(p, "Combo2")->isEnabled());
     EXPECT_EQ(comboItems(*combo(p, "Combo2")), (QStringList{"1001", "1010", "998"}));
@@ -115,64 +120,79 @@ TEST_F(PartyPickersTest, UnitPickerSearchesTrimmedTextFromTheBeginning)
     EXPECT_FALSE(combo(p, "Combo2")->isEnabled());
 }
 
-TEST_F(PartyPickersTest, UnitPickWritesTheCallerAndCloses)
+TEST_F(PartyPickersTest, UnitPickHandsCodeAndNameToTheCallerAndCloses)
 {
     struct Case {
-        int selector;
+        PartyTable listed;
         int row;
         QString code, name;
     };
-    const Case cases[] = {{3, 2, "998", "钢筋班"}, {2, 1, "1001", "宏达建材"}, {10, 0, "1001", "木工班"}};
+    const Case cases[] = {{PartyTable::Units, 2, "998", "钢筋班"}, {PartyTable::Suppliers, 1, "1001", "宏达建材"}};
     for (const Case& c : cases) {
         PartyCaller caller;
-        ASSERT_TRUE(Pickers::of(*shell).attachUnitBoxes(UnitSelector(c.selector), caller.window.get(), caller.target.get()));
-        auto p = unitPicker(c.selector);
+        auto p = unitPicker(c.listed);
+        p->openFor(caller.window.get(), c.listed, caller.handOver());
         doubleClickRow(*flexGrid(p, "MFG1"), c.row);
-        EXPECT_EQ(caller.code->text(), c.code) << c.selector;
-        EXPECT_EQ(caller.name->text(), c.name) << c.selector;
-        EXPECT_FALSE(p->isVisible()) << c.selector;
+        EXPECT_EQ(caller.code->text(), c.code) << c.row;
+        EXPECT_EQ(caller.name->text(), c.name) << c.row;
+        EXPECT_FALSE(p->isVisible()) << c.row;
     }
-    // Selector 0, set by the callers when they load, writes nothing and closes all the same.
-    PartyCaller caller;
-    Pickers::of(*shell).attachUnitBoxes(UnitSelector::AccountQueryUnit, caller.window.get(), caller.target.get());
-    auto p = unitPicker(0);
-    doubleClickRow(*flexGrid(p, "MFG1"), 0);
-    EXPECT_TRUE(caller.code->text().isEmpty());
-    EXPECT_FALSE(p->isVisible());
+    // Released by a caller that loads, or opened by none, it hands nothing and closes all the same.
+    for (const bool released : {true, false}) {
+        PartyCaller caller;
+        auto p = unitPicker(PartyTable::Units);
+        if (released) {
+            p->openFor(caller.window.get(), PartyTable::Suppliers, caller.handOver());
+            p->openFor(nullptr, PartyTable::Units, {});
+        }
+        doubleClickRow(*flexGrid(p, "MFG1"), 0);
+        EXPECT_TRUE(caller.code->text().isEmpty());
+        EXPECT_FALSE(p->isVisible());
+    }
 }
 
 TEST_F(PartyPickersTest, UnitPickWithoutAChosenRowStaysOpen)
 {
     PartyCaller caller;
-    Pickers::of(*shell).attachUnitBoxes(UnitSelector::AccountQueryUnit, caller.window.get(), caller.target.get());
-    auto p = unitPicker(3);
+    auto p = unitPicker(PartyTable::Units);
+    p->openFor(caller.window.get(), PartyTable::Units, caller.handOver());
     p->Command3_Click();
     EXPECT_TRUE(p->isVisible());
     EXPECT_TRUE(caller.code->text().isEmpty());
     EXPECT_EQ(gridColumn(*flexGrid(p, "MFG1"), 0), (QStringList{"1001", "1010", "998"}));
 }
 
-TEST_F(PartyPickersTest, TheIssueWindowGetsCodeThenNameAndComesToTheFront)
+TEST_F(PartyPickersTest, ACallerOpensTheListForItsPartiesAndCanComeToTheFront)
 {
     // Two work windows in the main window; the issue window is behind.
     auto* issue = new QWidget;
     auto* code = new QLineEdit(issue);
     auto* name = new QLineEdit(issue);
-    LineEditPartyBoxes boxes(code, name);
-    QStringList order;
-    QObject::connect(code, &QLineEdit::textChanged, [&] { order << QStringLiteral("code"); });
-    QObject::connect(name, &QLineEdit::textChanged, [&] { order << QStringLiteral("name"); });
     main->windows().open(QStringLiteral("FormLLDTX"), [issue] { return issue; });
     main->windows().open(QStringLiteral("Other"), [] { return new QWidget; });
-    Pickers::of(*shell).attachUnitBoxes(UnitSelector::IssueEntry, issue, &boxes);
 
-    auto* p = qobject_cast<FormLLDWXZCT*>(Pickers::showUnitPicker(*shell, UnitSelector::IssueEntry));
+    // Made afresh for the supplier condition, the list starts with the suppliers.
+    auto* p = qobject_cast<FormLLDWXZCT*>(
+        Pickers::showUnitPicker(*shell, issue, PartyTable::Suppliers, [](const QString&, const QString&) {}));
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(session->UnitPickSelector, UnitSelector::IssueEntry);
+    EXPECT_EQ(gridColumn(*flexGrid(p, "MFG1"), 0), (QStringList{"105", "1001", "1002", "1010"}));
+    // Opened again for units it keeps its list until the next search, and a load releases it.
+    EXPECT_EQ(Pickers::showUnitPicker(*shell, issue, PartyTable::Units, {}), p);
+    EXPECT_EQ(p->listedTable(), PartyTable::Units);
+    EXPECT_EQ(flexGrid(p, "MFG1")->rowCount(), 4);
+    Pickers::releasePicker(*shell, PickerWindow::Unit);
+    EXPECT_EQ(p->caller(), nullptr);
+
+    Pickers::showUnitPicker(*shell, issue, PartyTable::Units, [&](const QString& c, const QString& n) {
+        code->setText(c);
+        name->setText(n);
+        Pickers::bringToFront(issue);
+    });
+    EXPECT_EQ(p->caller(), issue);
+    searchUnits(*p, 0, {});
     doubleClickRow(*flexGrid(p, "MFG1"), 1);
     EXPECT_EQ(code->text(), QStringLiteral("1010"));
     EXPECT_EQ(name->text(), QStringLiteral("钢木混合班"));
-    EXPECT_EQ(order, (QStringList{"code", "name"}));
     EXPECT_EQ(main->mdiArea()->activeSubWindow(), main->windows().frame(QStringLiteral("FormLLDTX")));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(main->windows().isOpen(PickerWindow::Unit));
@@ -218,34 +238,37 @@ TEST_F(PartyPickersTest, SupplierSearchHistoryKeepsRepeatsAndOutlivesThePicker)
     EXPECT_EQ(comboItems(*combo(again, "Combo1_1")), (QStringList{"E", "D", "A", "C", "B"}));
 }
 
-TEST_F(PartyPickersTest, SupplierPickWritesNameThenCodeAndCloses)
+TEST_F(PartyPickersTest, SupplierPickHandsCodeAndNameToItsCallerAndCloses)
 {
     PartyCaller transfer;
-    ASSERT_TRUE(Pickers::of(*shell).attachSupplierBoxes(SupplierSelector::TransferReceipt, transfer.window.get(), transfer.target.get()));
-    QStringList order;
-    QObject::connect(transfer.code, &QLineEdit::textChanged, [&] { order << QStringLiteral("code"); });
-    QObject::connect(transfer.name, &QLineEdit::textChanged, [&] { order << QStringLiteral("name"); });
-    session->SupplierPickSelector = SupplierSelector::TransferReceipt;
-    auto p = supplierPicker();
+    auto* p = qobject_cast<FrmGysxz*>(Pickers::showSupplierPicker(*shell, transfer.window.get(), transfer.handOver()));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->caller(), transfer.window.get());
     p->Command1_Click(1); // nothing chosen yet
     EXPECT_TRUE(p->isVisible());
     EXPECT_TRUE(transfer.code->text().isEmpty());
     doubleClickRow(*flexGrid(p, "MFG"), 2);
     EXPECT_EQ(transfer.name->text(), QStringLiteral("远大钢铁"));
     EXPECT_EQ(transfer.code->text(), QStringLiteral("1002"));
-    EXPECT_EQ(order, (QStringList{"name", "code"}));
-    EXPECT_FALSE(p->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(main->windows().isOpen(PickerWindow::Supplier));
 
-    session->SupplierPickSelector = SupplierSelector::None;
-    auto second = supplierPicker();
+    // Released by a receipt window that loads: nothing is handed over, the picker closes.
+    auto* second = qobject_cast<FrmGysxz*>(Pickers::showSupplierPicker(*shell, transfer.window.get(), transfer.handOver()));
+    ASSERT_NE(second, nullptr);
+    Pickers::releasePicker(*shell, PickerWindow::Supplier);
     doubleClickRow(*flexGrid(second, "MFG"), 1);
     EXPECT_EQ(transfer.code->text(), QStringLiteral("1002"));
-    EXPECT_FALSE(second->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(main->windows().isOpen(PickerWindow::Supplier));
 
     // The receipt window was closed meanwhile: nothing is written, the picker closes.
-    transfer.window.reset();
-    session->SupplierPickSelector = SupplierSelector::TransferReceipt;
     auto third = supplierPicker();
+    {
+        PartyCaller gone;
+        third->openFor(gone.window.get(), transfer.handOver());
+    }
     doubleClickRow(*flexGrid(third, "MFG"), 1);
+    EXPECT_EQ(transfer.code->text(), QStringLiteral("1002"));
     EXPECT_FALSE(third->isVisible());
 }

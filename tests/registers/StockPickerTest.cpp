@@ -6,24 +6,23 @@
 
 #include <QHeaderView>
 #include <QPushButton>
+#include <QWidget>
 
 using namespace morvane;
 using namespace morvane::test;
 
 namespace {
-// The issue entry window's lines grid: 13 columns, one empty line current.
+// A caller that keeps what the picker hands it.
 struct IssueCaller {
-    IssueCaller()
+    MaterialHandOver handOver()
     {
-        window = std::make_unique<QWidget>();
-        grid = new QTableWidget(1, 13, window.get());
-        grid->setCurrentCell(0, 1);
-        target = std::make_unique<TableLineTarget>(grid, nullptr, nullptr);
+        return [this](const PickedMaterial& m) {
+            got.push_back(m);
+            return PickReply{};
+        };
     }
-    QString cell(int r, int c) const { return grid->item(r, c) ? grid->item(r, c)->text() : QString(); }
-    std::unique_ptr<QWidget> window;
-    QTableWidget* grid;
-    std::unique_ptr<TableLineTarget> target;
+    QWidget window;
+    std::vector<PickedMaterial> got;
 };
 } // namespace
 
@@ -125,9 +124,8 @@ TEST_F(StockPickerTest, EnterInTheSearchBoxOnlyMovesToTheSearchButton)
 TEST_F(StockPickerTest, StockAtOrBelowZeroIsRefused)
 {
     IssueCaller caller;
-    Pickers::of(*shell).attachStockLine(StockCaller::IssueEntry, caller.window.get(), caller.target.get());
-    session->StockPickCaller = StockCaller::IssueEntry;
     auto p = openPicker();
+    p->openFor(&caller.window, caller.handOver());
     search(*p, 0, {});
     // 1002 has no quantity, 1204 no stock row, 2001 negative stock, 3001 0.004 shows as 0.00.
     for (int row : {1, 3, 4, 5}) {
@@ -136,83 +134,67 @@ TEST_F(StockPickerTest, StockAtOrBelowZeroIsRefused)
         ASSERT_EQ(messages->shown().size(), 1u) << row;
         EXPECT_EQ(messages->last(), QStringLiteral("材料的库存数量小于或等于零！不能出库"));
         EXPECT_EQ(messages->shown().back().title, QStringLiteral("提示窗口"));
-        EXPECT_TRUE(caller.cell(0, 1).isEmpty()) << row;
     }
-    // The material query window's value gets the same refusal and otherwise nothing.
-    session->StockPickCaller = StockCaller::MaterialQuery;
+    EXPECT_TRUE(caller.got.empty());
+    // Opened by name alone (the material query) it gets the same refusal and otherwise hands
+    // nothing to anyone, not even to an earlier caller.
+    p->reopened({});
+    EXPECT_EQ(p->caller(), nullptr);
     messages->clear();
     doubleClickRow(*flexGrid(p, "MFG1"), 4);
     EXPECT_EQ(messages->texts(), QStringList{"材料的库存数量小于或等于零！不能出库"});
     doubleClickRow(*flexGrid(p, "MFG1"), 0);
     EXPECT_EQ(messages->shown().size(), 1u);
-    EXPECT_TRUE(caller.cell(0, 1).isEmpty());
+    EXPECT_TRUE(caller.got.empty());
 }
 
-TEST_F(StockPickerTest, PicksFillConsecutiveIssueLinesAndThePickerStays)
+TEST_F(StockPickerTest, APickHandsTheMaterialWithItsStockAsShownAndThePickerStays)
 {
-    material(QStringLiteral("4001"), QStringLiteral("石子"));
-    stock(QStringLiteral("4001"), 10, 250);
-    IssueCaller caller;
-    Pickers::of(*shell).attachStockLine(StockCaller::IssueEntry, caller.window.get(), caller.target.get());
-    session->StockPickCaller = StockCaller::IssueEntry;
-    auto p = openPicker();
-    // A double-click before any row is chosen picks nothing: the list opens with none chosen.
-    p->Command3_Click();
-    EXPECT_TRUE(caller.cell(0, 1).isEmpty());
-
-    for (int row : {0, 3, 0})
-        doubleClickRow(*flexGrid(p, "MFG1"), row);
-    EXPECT_EQ(gridColumn(*caller.grid, 1), (QStringList{"1001", "4001", "1001", ""}));
-    EXPECT_EQ(caller.grid->currentRow(), 3);
-    EXPECT_EQ(caller.cell(0, 2), QStringLiteral("螺纹钢"));
-    EXPECT_EQ(caller.cell(0, 6), QStringLiteral("33.33"));
-    EXPECT_EQ(caller.cell(0, 7), QStringLiteral("3.00"));
-    EXPECT_EQ(caller.cell(0, 8), QStringLiteral("100.00"));
-    EXPECT_EQ(caller.cell(1, 6), QStringLiteral("25.00"));
-    EXPECT_TRUE(p->isVisible());
-    EXPECT_TRUE(messages->shown().empty());
-
-    // Picked onto a filled line the material is replaced, the issue quantity kept.
-    caller.grid->setCurrentCell(1, 1);
-    caller.grid->setItem(1, 9, new QTableWidgetItem(QStringLiteral("2.00")));
-    doubleClickRow(*flexGrid(p, "MFG1"), 0);
-    EXPECT_EQ(caller.cell(1, 1), QStringLiteral("1001"));
-    EXPECT_EQ(caller.cell(1, 9), QStringLiteral("2.00"));
-    EXPECT_EQ(caller.grid->rowCount(), 4);
-    EXPECT_EQ(caller.grid->currentRow(), 1);
-}
-
-TEST_F(StockPickerTest, ThePriceIsTheAverageOfTheShownTexts)
-{
-    // Under the pattern "0" a stock of 2.6 worth 10 shows as 3 and 10.00: the issue line gets
-    // 10.00 / 3, not the stored average 3.85.
+    // Under the pattern "0" a stock of 2.6 worth 10 shows as 3 and 10.00: the hand-over carries
+    // the shown figures, not the stored ones.
     session->QtyFormat = QStringLiteral("0");
     material(QStringLiteral("4001"), QStringLiteral("石子"));
     stock(QStringLiteral("4001"), 2.6, 10);
     IssueCaller caller;
-    Pickers::of(*shell).attachStockLine(StockCaller::IssueEntry, caller.window.get(), caller.target.get());
-    session->StockPickCaller = StockCaller::IssueEntry;
     auto p = openPicker();
+    p->openFor(&caller.window, caller.handOver());
+    EXPECT_EQ(p->caller(), &caller.window);
+    // 确认 before any row is chosen picks nothing: the list opens with none chosen.
+    p->Command3_Click();
+    EXPECT_TRUE(caller.got.empty());
+
+    doubleClickRow(*flexGrid(p, "MFG1"), 0);
     search(*p, 1, QStringLiteral("4001"));
     doubleClickRow(*flexGrid(p, "MFG1"), 0);
-    EXPECT_EQ(caller.cell(0, 1), QStringLiteral("4001"));
-    EXPECT_EQ(caller.cell(0, 7), QStringLiteral("3"));
-    EXPECT_EQ(caller.cell(0, 8), QStringLiteral("10.00"));
-    EXPECT_EQ(caller.cell(0, 6), QStringLiteral("3.33"));
-}
+    ASSERT_EQ(caller.got.size(), 2u);
+    const PickedMaterial& rebar = caller.got[0];
+    EXPECT_EQ(rebar.line.code, QStringLiteral("1001"));
+    EXPECT_EQ(rebar.line.name, QStringLiteral("螺纹钢")); // trimmed as listed
+    EXPECT_EQ(rebar.line.specification, QStringLiteral("Φ12"));
+    EXPECT_EQ(rebar.line.unit, QStringLiteral("吨"));
+    EXPECT_TRUE(rebar.hasPlannedPrice);
+    EXPECT_DOUBLE_EQ(rebar.line.plannedPrice, 3500);
+    EXPECT_EQ(rebar.conversionUnit, QStringLiteral("千克"));
+    EXPECT_EQ(rebar.conversionFactor, QStringLiteral("1000"));
+    EXPECT_DOUBLE_EQ(rebar.shownStockQty, 3);
+    EXPECT_DOUBLE_EQ(rebar.shownStockAmount, 100);
+    EXPECT_EQ(caller.got[1].line.code, QStringLiteral("4001"));
+    EXPECT_DOUBLE_EQ(caller.got[1].shownStockQty, 3);
+    EXPECT_DOUBLE_EQ(caller.got[1].shownStockAmount, 10);
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_TRUE(messages->shown().empty());
 
-TEST_F(StockPickerTest, FirstInFirstOutLeavesThePriceAlone)
-{
-    useSet(CostingFifo);
-    fill();
-    IssueCaller caller;
-    Pickers::of(*shell).attachStockLine(StockCaller::IssueEntry, caller.window.get(), caller.target.get());
-    session->StockPickCaller = StockCaller::IssueEntry;
-    auto p = openPicker();
+    // The caller's refusal is told under its title; a closed caller gets nothing.
+    p->openFor(&caller.window, [](const PickedMaterial&) { return PickReply{QStringLiteral("不行"), QStringLiteral("提示窗口")}; });
     doubleClickRow(*flexGrid(p, "MFG1"), 0);
-    EXPECT_EQ(caller.cell(0, 1), QStringLiteral("1001"));
-    EXPECT_EQ(caller.cell(0, 7), QStringLiteral("3.00"));
-    EXPECT_TRUE(caller.cell(0, 6).isEmpty());
+    EXPECT_EQ(messages->texts(), QStringList{"不行"});
+    EXPECT_EQ(messages->shown().back().title, QStringLiteral("提示窗口"));
+    {
+        IssueCaller gone;
+        p->openFor(&gone.window, caller.handOver());
+    }
+    doubleClickRow(*flexGrid(p, "MFG1"), 0);
+    EXPECT_EQ(caller.got.size(), 2u);
 }
 
 TEST_F(StockPickerTest, HeaderClickSortsWhileNoRowIsChosen)

@@ -99,7 +99,8 @@ TEST_P(ConditionWindowsTest, TheMaterialIsTypedOrPickedIntoItsThreeBoxes)
     EXPECT_TRUE(messages->shown().empty());
 
     QTest::mouseClick(w->Command2, Qt::LeftButton);
-    EXPECT_EQ(session->MaterialPickCaller, GetParam().caller);
+    ASSERT_NE(qobject_cast<FrmClcx*>(main->windows().find(QStringLiteral("FrmClcx"))), nullptr);
+    EXPECT_EQ(qobject_cast<FrmClcx*>(main->windows().find(QStringLiteral("FrmClcx")))->caller(), w);
     pick(QStringLiteral("M1"));
     EXPECT_EQ(material(w), QStringList({QStringLiteral("M1"), QStringLiteral("螺纹钢"), QStringLiteral("Φ12")}));
     settle();

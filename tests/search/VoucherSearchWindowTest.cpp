@@ -134,7 +134,8 @@ TEST_F(VoucherSearchWindowTest, ReceiptSearchRefillsTheReceiptList)
 
     // The material through the picker, which closes after the pick.
     QTest::mouseClick(w->Command2, Qt::LeftButton);
-    EXPECT_EQ(session->MaterialPickCaller, MaterialCaller::ReceiptSearch);
+    ASSERT_NE(qobject_cast<FrmClcx*>(main->windows().find(QStringLiteral("FrmClcx"))), nullptr);
+    EXPECT_EQ(qobject_cast<FrmClcx*>(main->windows().find(QStringLiteral("FrmClcx")))->caller(), w);
     pick(QStringLiteral("M2"));
     EXPECT_EQ(w->TextBox2[0]->text(), QStringLiteral("M2"));
     EXPECT_EQ(w->TextBox2[1]->text(), QStringLiteral("角钢"));
@@ -218,7 +219,8 @@ TEST_F(VoucherSearchWindowTest, ReturnSearchReplacesTheReturnListRows)
     QTest::keyClick(w->TextBox2[0], Qt::Key_Return);
     EXPECT_EQ(w->TextBox2[1]->text(), QStringLiteral("螺纹钢"));
     QTest::mouseClick(w->Command2, Qt::LeftButton);
-    EXPECT_EQ(session->MaterialPickCaller, MaterialCaller::ReturnSearch);
+    ASSERT_NE(qobject_cast<FrmClcx*>(main->windows().find(QStringLiteral("FrmClcx"))), nullptr);
+    EXPECT_EQ(qobject_cast<FrmClcx*>(main->windows().find(QStringLiteral("FrmClcx")))->caller(), w);
     pick(QStringLiteral("M2"));
     EXPECT_EQ(w->TextBox2[0]->text(), QStringLiteral("M2"));
     EXPECT_EQ(w->TextBox2[2]->text(), QStringLiteral("L50"));
