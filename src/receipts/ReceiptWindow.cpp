@@ -49,7 +49,7 @@ PickReply placeMaterial(GridLineTarget& line, const PickedMaterial& picked, cons
 }
 
 ReceiptWindowKind makeKind(QString kind, QString window, QString caption, QString title, QSize outer,
-                           MaterialCaller material, SupplierSelector supplier, int postingEntry, QString topic)
+                           int postingEntry, QString topic)
 {
     ReceiptWindowKind k;
     k.kind = std::move(kind);
@@ -61,8 +61,6 @@ ReceiptWindowKind makeKind(QString kind, QString window, QString caption, QStrin
     k.postCaption = QStringLiteral("记 账(&J)");
     k.helpTopic = std::move(topic);
     k.outerTwips = outer;
-    k.materialCaller = material;
-    k.supplierSelector = supplier;
     k.postingEntry = postingEntry;
     k.priceCaption = QStringLiteral(" 实际单价");
     k.transferHeader = false;
@@ -86,8 +84,7 @@ const ReceiptWindowKind& ReceiptWindowKind::purchase()
 {
     static const ReceiptWindowKind k = [] {
         ReceiptWindowKind k = makeKind(QStringLiteral("采购入库"), QStringLiteral("FrmCgrkd"), QStringLiteral("采购入库单凭单填制"),
-                                       QStringLiteral("材料采购入库凭单填制"), QSize(11880, 6450), MaterialCaller::PurchaseReceipt,
-                                       SupplierSelector::PurchaseReceipt, 0, QStringLiteral("采购人库"));
+                                       QStringLiteral("材料采购入库凭单填制"), QSize(11880, 6450), 0, QStringLiteral("采购人库"));
         k.postCaption = QStringLiteral("记  账(&J)");
         k.queryShuts = QueryShuts::Nothing;
         return k;
@@ -99,8 +96,7 @@ const ReceiptWindowKind& ReceiptWindowKind::transfer()
 {
     static const ReceiptWindowKind k = [] {
         ReceiptWindowKind k = makeKind(QStringLiteral("调拨入库"), QStringLiteral("FrmDbrkd"), QStringLiteral("调拨入库单凭单填制"),
-                                       QStringLiteral("材料调拨入库凭单填制"), QSize(11880, 6465), MaterialCaller::TransferReceipt,
-                                       SupplierSelector::TransferReceipt, 1, QStringLiteral("调拨入库"));
+                                       QStringLiteral("材料调拨入库凭单填制"), QSize(11880, 6465), 1, QStringLiteral("调拨入库"));
         k.codeCaption = QStringLiteral("调拨单位编号：");
         k.nameCaption = QStringLiteral("调拨单位名称：");
         k.transferHeader = true;
@@ -116,8 +112,7 @@ const ReceiptWindowKind& ReceiptWindowKind::provisional()
 {
     static const ReceiptWindowKind k = [] {
         ReceiptWindowKind k = makeKind(QStringLiteral("暂估入库"), QStringLiteral("FrmZgrkd"), QStringLiteral("材料暂估入库凭单填制"),
-                                       QStringLiteral("材料暂估入库凭单填制"), QSize(11760, 6660), MaterialCaller::ProvisionalReceipt,
-                                       SupplierSelector::ProvisionalReceipt, 2, QStringLiteral("暂估入库"));
+                                       QStringLiteral("材料暂估入库凭单填制"), QSize(11760, 6660), 2, QStringLiteral("暂估入库"));
         k.priceCaption = QStringLiteral(" 暂估单价");
         k.settles = true;
         return k;
@@ -129,7 +124,7 @@ const ReceiptWindowKind& ReceiptWindowKind::clientSupplied()
 {
     static const ReceiptWindowKind k = makeKind(
         QStringLiteral("甲方供给"), QStringLiteral("FrmJgrkd"), QStringLiteral("甲方供给入库凭单填制"), QStringLiteral("甲方供给入库凭单填制"),
-        QSize(11880, 6435), MaterialCaller::ClientSuppliedReceipt, SupplierSelector::ClientSuppliedReceipt, 3,
+        QSize(11880, 6435), 3,
         QStringLiteral("甲方供给入库"));
     return k;
 }

@@ -1,5 +1,4 @@
 #pragma once
-#include "common/PickCallers.h"
 #include "platform/VoucherEntry.h"
 #include "platform/VoucherWindow.h"
 #include "receipts/ReceiptGrid.h"
@@ -32,8 +31,6 @@ struct ReceiptWindowKind {
     QString postCaption; // Command3
     QString helpTopic;
     QSize outerTwips;
-    MaterialCaller materialCaller;
-    SupplierSelector supplierSelector;
     int postingEntry;          // the entry the posting window opens at
     QString priceCaption;      // the header of the price column
     bool transferHeader;       // header frame open at load; date, cheque and unit pick opened by the commands

@@ -1,5 +1,4 @@
 #pragma once
-#include "common/PickCallers.h"
 
 #include <QString>
 #include <vector>
@@ -54,7 +53,7 @@ struct VoucherSearchKind {
     // Label1(materialLabel) to (materialLabel + 2) caption the material's code, name and specification.
     int materialLabel;
     ConditionBox::Control materialNames; // how the name and specification boxes refuse typing
-    MaterialCaller materialCaller;
+    bool pickerStaysOpen;                // the material list stays open after a pick
     bool quietLookUp;                    // a failed material look-up passes without a message
     const TwipPlacement* placement;      // null: the boxes in a grid, the dates beside them
     int widthTwips, heightTwips;

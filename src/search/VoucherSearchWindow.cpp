@@ -251,8 +251,7 @@ void VoucherSearchWindow::Command2_Click()
     // A pick closes the list, except for the unit return condition, which keeps it open.
     Pickers::showMaterialPicker(
         shell_, this, [this](const PickedMaterial& m) { return pickMaterial_->take(m); },
-        kind_.materialCaller == MaterialCaller::UnitReturnSearch ? Pickers::AfterPick::StaysOpen
-                                                                 : Pickers::AfterPick::Closes);
+        kind_.pickerStaysOpen ? Pickers::AfterPick::StaysOpen : Pickers::AfterPick::Closes);
 }
 
 SupplierVoucherSearch::SupplierVoucherSearch(Shell& shell, const VoucherSearchKind& kind, const QString& voucherKind)

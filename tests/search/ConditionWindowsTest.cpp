@@ -22,16 +22,15 @@ using namespace morvane::test;
 namespace {
 struct ConditionWindowCase {
     const char* window;
-    MaterialCaller caller;
     bool pickerCloses;
 };
 
 void PrintTo(const ConditionWindowCase& c, std::ostream* os) { *os << c.window; }
 
 const ConditionWindowCase kConditionWindows[] = {
-    {"FrmDjcx", MaterialCaller::ReceiptSearch, true},      {"FrmThdcx", MaterialCaller::ReturnSearch, true},
-    {"FrmZjzccx", MaterialCaller::DirectInOutSearch, true}, {"FrmLLpdcx", MaterialCaller::IssueVoucherSearch, true},
-    {"FLLCKCX", MaterialCaller::IssueQuery, true},          {"Fllthcx", MaterialCaller::UnitReturnSearch, false},
+    {"FrmDjcx", true},      {"FrmThdcx", true},
+    {"FrmZjzccx", true}, {"FrmLLpdcx", true},
+    {"FLLCKCX", true},          {"Fllthcx", false},
 };
 } // namespace
 
