@@ -168,9 +168,7 @@ void FormLLDTX::makeControls()
     Combo1->setInsertPolicy(QComboBox::NoInsert);
     place(Combo1, 1020, 120, 2100, 300);
     caption("Label2_1", "凭单日期", 3300, 180);
-    DTP1 = makeNamed<QDateEdit>(Frame2, QStringLiteral("DTP1"));
-    DTP1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    DTP1->setCalendarPopup(true);
+    DTP1 = makeDateBox(Frame2, QStringLiteral("DTP1"));
     place(DTP1, 4200, 120, 1500, 300);
     caption("Label2_2", "凭证编号", 5880, 180);
     Text6 = makeNamed<QLineEdit>(Frame2, QStringLiteral("Text6"));

@@ -92,11 +92,8 @@ void FormLLTHDTX::makeControls()
                                                     {3, "出库单号："},     {5, "耗料单位编号："}, {6, "耗料单位名称："}};
     for (const auto& [i, text] : captions)
         Label1[i] = make<QLabel>(QStringLiteral("Label1_%1").arg(i), QString::fromUtf8(text));
-    for (QDateEdit** picker : {&DTP1, &DTP2}) {
-        *picker = make<QDateEdit>(picker == &DTP1 ? QStringLiteral("DTP1") : QStringLiteral("DTP2"));
-        (*picker)->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        (*picker)->setCalendarPopup(true);
-    }
+    DTP1 = makeDateBox(this, QStringLiteral("DTP1"));
+    DTP2 = makeDateBox(this, QStringLiteral("DTP2"));
     for (int i = 0; i < 4; ++i)
         Text2[i] = make<QLineEdit>(QStringLiteral("Text2_%1").arg(i));
     // The issue voucher, the unit and its name come only from the lists.

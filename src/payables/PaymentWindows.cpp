@@ -1,8 +1,10 @@
 #include "payables/PaymentWindows.h"
 
+#include "common/DateText.h"
 #include "common/Clock.h"
 #include "common/NumberFormat.h"
 #include "common/Session.h"
+#include "platform/FormParts.h"
 #include "platform/Buttons.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
@@ -28,15 +30,6 @@ namespace morvane {
 namespace {
 
 const QString kPaymentTopic = QStringLiteral("供应商付款");
-
-QDateEdit* makeDate(WorkWindow* window, const QString& name, const QDate& date)
-{
-    auto* picker = window->make<QDateEdit>(name);
-    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    picker->setCalendarPopup(true);
-    picker->setDate(date);
-    return picker;
-}
 
 // The supplier register as a choice-only list: the name shown, the code kept with it. With a
 // blank first entry the choice can be taken back.
@@ -111,7 +104,7 @@ QPushButton* button(QWidget* parent, const char* caption, const QString& name)
 
 FrmGYSQK::FrmGYSQK(Shell& shell) : WorkWindow(QStringLiteral("FrmGYSQK"), QStringLiteral("供应商还款"), kPaymentTopic), shell_(shell)
 {
-    DTPicker1 = makeDate(this, QStringLiteral("DTPicker1"), shell.session().clock.today());
+    DTPicker1 = makeDateBox(this, QStringLiteral("DTPicker1"), shell.session().clock.today());
     for (int i = 0; i < 6; ++i)
         Text1[i] = (i == 1 || i == 3 || i == 5) ? figureBox(this, QStringLiteral("Text1_%1").arg(i))
                                                 : make<QLineEdit>(QStringLiteral("Text1_%1").arg(i));
@@ -295,8 +288,8 @@ void FrmGysqkcxjg::deleteRow()
 FrmGysqkcx::FrmGysqkcx(Shell& shell) : WorkWindow(QStringLiteral("FrmGysqkcx"), QStringLiteral("条件查询"), kPaymentTopic), shell_(shell)
 {
     const QDate today = shell.session().clock.today();
-    DTPicker1[0] = makeDate(this, QStringLiteral("DTPicker1_0"), QDate(today.year(), today.month(), 1));
-    DTPicker1[1] = makeDate(this, QStringLiteral("DTPicker1_1"), today);
+    DTPicker1[0] = makeDateBox(this, QStringLiteral("DTPicker1_0"), firstOfMonth(today));
+    DTPicker1[1] = makeDateBox(this, QStringLiteral("DTPicker1_1"), today);
     for (int i = 0; i < 2; ++i)
         Text1[i] = make<QLineEdit>(QStringLiteral("Text1_%1").arg(i));
     ComboBox1 = make<QComboBox>(QStringLiteral("ComboBox1"));
@@ -346,7 +339,7 @@ void FrmGysqkcx::runQuery()
 
 Fzlhk::Fzlhk(Shell& shell) : WorkWindow(QStringLiteral("Fzlhk"), QStringLiteral("租赁还款")), shell_(shell)
 {
-    DTPicker1 = makeDate(this, QStringLiteral("DTPicker1"), shell.session().clock.today());
+    DTPicker1 = makeDateBox(this, QStringLiteral("DTPicker1"), shell.session().clock.today());
     ComboBox1 = make<QComboBox>(QStringLiteral("ComboBox1"));
     for (int i = 0; i < 5; ++i)
         Text1[i] = i < 3 ? figureBox(this, QStringLiteral("Text1_%1").arg(i)) : make<QLineEdit>(QStringLiteral("Text1_%1").arg(i));
@@ -458,8 +451,8 @@ void Fzlhk::pay()
 
 Fzlbb::Fzlbb(Shell& shell) : WorkWindow(QStringLiteral("Fzlbb"), QStringLiteral("租赁报表")), shell_(shell)
 {
-    DTP1[0] = makeDate(this, QStringLiteral("DTP1_0"), QDate(2002, 11, 8));
-    DTP1[1] = makeDate(this, QStringLiteral("DTP1_1"), shell.session().clock.today());
+    DTP1[0] = makeDateBox(this, QStringLiteral("DTP1_0"), QDate(2002, 11, 8));
+    DTP1[1] = makeDateBox(this, QStringLiteral("DTP1_1"), shell.session().clock.today());
     Command1[0] = button(this, "确 定(&Q)", QStringLiteral("Command1_0"));
     Command1[1] = button(this, "退 出(&X)", QStringLiteral("Command1_1"));
     Command1[0]->setEnabled(shell.hasReportExport());
@@ -546,8 +539,8 @@ void Fzlhkcx::deleteRow()
 Fhkcxcx::Fhkcxcx(Shell& shell) : WorkWindow(QStringLiteral("Fhkcxcx"), QStringLiteral("还款查询")), shell_(shell)
 {
     const QDate opening(2002, 9, 20);
-    DTPicker1[0] = makeDate(this, QStringLiteral("DTPicker1_0"), opening);
-    DTPicker1[1] = makeDate(this, QStringLiteral("DTPicker1_1"), opening);
+    DTPicker1[0] = makeDateBox(this, QStringLiteral("DTPicker1_0"), opening);
+    DTPicker1[1] = makeDateBox(this, QStringLiteral("DTPicker1_1"), opening);
     ComboBox1 = make<QComboBox>(QStringLiteral("ComboBox1"));
     fillSuppliers(this, shell.session(), ComboBox1, true);
     Text1[0] = nullptr;

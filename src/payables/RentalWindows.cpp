@@ -30,14 +30,6 @@ const QString kPrompt = QStringLiteral("提示");
 const QString kSaveFailed = QStringLiteral("保存失败：");
 const QString kDeleteFailed = QStringLiteral("删除失败：");
 
-QDateEdit* makeDate(QWidget* parent, const QString& name)
-{
-    auto* d = makeNamed<QDateEdit>(parent, name);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-    return d;
-}
-
 QTableWidget* makeGrid(QWidget* parent, const QStringList& headers, int widthTwips)
 {
     auto* grid = makeNamed<QTableWidget>(parent, QStringLiteral("MFG"), 0, int(headers.size()));
@@ -132,7 +124,7 @@ void Forzl::makeControls()
         l = nullptr;
     for (const auto& [i, text] : labels)
         Label2[i] = make<QLabel>(QStringLiteral("Label2_%1").arg(i), QString::fromUtf8(text));
-    DTP = makeDate(this, QStringLiteral("DTP"));
+    DTP = makeDateBox(this, QStringLiteral("DTP"));
     for (int i = 0; i < 3; ++i) {
         TextBox1[i] = make<QLineEdit>(QStringLiteral("TextBox1_%1").arg(i));
         // Codes and the number are the window's to fill, never typed.
@@ -395,7 +387,7 @@ void Forhz::makeControls()
         // Filled by the lists and the numbering, never typed.
         TextBox1[i]->setEnabled(false);
     }
-    DTPicker1 = makeDate(this, QStringLiteral("DTPicker1"));
+    DTPicker1 = makeDateBox(this, QStringLiteral("DTPicker1"));
     Label3 = make<QLabel>(QStringLiteral("Label3"));
     Label3->hide();
     // Three columns of three rows: days, unit code, unit name; number, lessor code, lessor

@@ -140,9 +140,7 @@ void ReturnVoucherWindow::makeControls()
         Label2[i] = make<QLabel>(QStringLiteral("Label2_%1").arg(i),
                                  i == 4 ? kind_.codeCaption : i == 5 ? kind_.nameCaption : QString::fromUtf8(captions[i]));
     Label3 = make<QLabel>(QStringLiteral("Label3"));
-    DTPicker1 = make<QDateEdit>(QStringLiteral("DTPicker1"));
-    DTPicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    DTPicker1->setCalendarPopup(true);
+    DTPicker1 = makeDateBox(this, QStringLiteral("DTPicker1"));
     ComboBox1 = make<QComboBox>(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(true);
     for (int i = 0; i < 6; ++i)

@@ -4,6 +4,7 @@
 #include "common/Database.h"
 #include "common/DateText.h"
 #include "common/Session.h"
+#include "platform/FormParts.h"
 #include "platform/Buttons.h"
 #include "platform/Dialogs.h"
 #include "platform/MessageBox.h"
@@ -79,9 +80,7 @@ FrmZtzj::FrmZtzj(Session& session, QWidget* parent) : QDialog(parent), session_(
     SSTab1->addTab(tab1, QStringLiteral("操作员设置"));
 
     auto* tab2 = new QWidget;
-    DTP = makeNamed<QDateEdit>(tab2, QStringLiteral("DTP"));
-    DTP->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    DTP->setCalendarPopup(true);
+    DTP = makeDateBox(tab2, QStringLiteral("DTP"));
     auto* form2 = new QFormLayout(tab2);
     form2->addRow(QStringLiteral("创建日期："), DTP);
     SSTab1->addTab(tab2, QStringLiteral("创建日期"));
