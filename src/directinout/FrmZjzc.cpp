@@ -69,8 +69,8 @@ PickReply placeMaterial(GridLineTarget& line, const PickedMaterial& picked, Sess
             return {QStringLiteral("本材料在库存中还有以前入库剩余,不允许做先进先出！！！"), {}};
     }
     static const std::vector<MaterialCell> cells = {
-        {3, MaterialField::Code}, {4, MaterialField::Name},         {5, MaterialField::Spec},
-        {6, MaterialField::Unit}, {2, MaterialField::PricedAtPlan}, {8, MaterialField::PlannedPrice}};
+        {3, PickedField::Code}, {4, PickedField::Name},         {5, PickedField::Spec},
+        {6, PickedField::Unit}, {2, PickedField::PricedAtPlan}, {8, PickedField::PlannedPrice}};
     placeOnCurrentLine(line, picked, cells, 3, session.MoneyFormat);
     line.hideFloatingEditor();
     line.hidePickButton();

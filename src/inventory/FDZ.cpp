@@ -49,7 +49,7 @@ PickReply placeMaterial(GridLineTarget& line, const PickedMaterial& picked, Sess
     }
     line.setCellText(line.currentLine(), 5, formatTo(stock->amount, session.MoneyFormat));
     static const std::vector<MaterialCell> cells = {
-        {1, MaterialField::Code}, {2, MaterialField::Name}, {3, MaterialField::Spec}, {4, MaterialField::Unit}};
+        {1, PickedField::Code}, {2, PickedField::Name}, {3, PickedField::Spec}, {4, PickedField::Unit}};
     placeOnCurrentLine(line, picked, cells, 1, session.MoneyFormat);
     line.hidePickButton();
     line.hideFloatingEditor();

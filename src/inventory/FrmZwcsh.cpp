@@ -135,8 +135,8 @@ void FrmZwcsh::connectControls()
         Pickers::showMaterialPicker(shell_, this, [this](const PickedMaterial& m) {
             // Code to planned price into 2-6, the planned-price flag into 9.
             static const std::vector<MaterialCell> cells = {
-                {2, MaterialField::Code}, {3, MaterialField::Name},         {4, MaterialField::Spec},
-                {5, MaterialField::Unit}, {6, MaterialField::PlannedPrice}, {9, MaterialField::PricedAtPlan}};
+                {2, PickedField::Code}, {3, PickedField::Name},         {4, PickedField::Spec},
+                {5, PickedField::Unit}, {6, PickedField::PlannedPrice}, {9, PickedField::PricedAtPlan}};
             placeOnCurrentLine(*pickLine_, m, cells, 2, shell_.session().MoneyFormat);
             return PickReply{};
         });

@@ -41,7 +41,7 @@ namespace {
 PickReply placeStockedMaterial(GridLineTarget& line, const PickedMaterial& picked, const Session& session)
 {
     static const std::vector<MaterialCell> cells = {
-        {1, MaterialField::Code}, {2, MaterialField::Name}, {3, MaterialField::Spec}, {4, MaterialField::Unit}};
+        {1, PickedField::Code}, {2, PickedField::Name}, {3, PickedField::Spec}, {4, PickedField::Unit}};
     const double qty = picked.shownStockQty;
     const double amount = picked.shownStockAmount;
     placeOnCurrentLine(line, picked, cells, 1, session.MoneyFormat, [&](int r) {

@@ -182,10 +182,10 @@ void Forzl::connectControls()
     connect(Command2, &QToolButton::clicked, this, [this] {
         Pickers::showMaterialPicker(shell_, this, [this](const PickedMaterial& m) {
             // Code to unit into 3-6; every pick adds a line, and the pick button follows it down.
-            static const std::vector<MaterialCell> cells = {{3, MaterialField::Code},
-                                                            {4, MaterialField::Name},
-                                                            {5, MaterialField::Spec},
-                                                            {6, MaterialField::Unit}};
+            static const std::vector<MaterialCell> cells = {{3, PickedField::Code},
+                                                            {4, PickedField::Name},
+                                                            {5, PickedField::Spec},
+                                                            {6, PickedField::Unit}};
             if (placeOnCurrentLine(*pickLine_, m, cells, -1, shell_.session().MoneyFormat)) {
                 pickLine_->lowerPickButton();
                 pickLine_->hidePickButton();

@@ -92,20 +92,20 @@ PickReply LineEditMaterialBoxes::take(const PickedMaterial& picked)
     return {};
 }
 
-QString materialFieldText(const PickedMaterial& picked, MaterialField field, const QString& moneyFormat)
+QString materialFieldText(const PickedMaterial& picked, PickedField field, const QString& moneyFormat)
 {
     switch (field) {
-    case MaterialField::Code:
+    case PickedField::Code:
         return picked.line.code;
-    case MaterialField::Name:
+    case PickedField::Name:
         return picked.line.name;
-    case MaterialField::Spec:
+    case PickedField::Spec:
         return picked.line.specification;
-    case MaterialField::Unit:
+    case PickedField::Unit:
         return picked.line.unit;
-    case MaterialField::PlannedPrice:
+    case PickedField::PlannedPrice:
         return picked.hasPlannedPrice ? formatTo(picked.line.plannedPrice, moneyFormat) : QString();
-    case MaterialField::PricedAtPlan:
+    case PickedField::PricedAtPlan:
         // The grids keep the flag as the catalogue's boolean text.
         return picked.line.plannedPricing ? QStringLiteral("True") : QStringLiteral("False");
     }

@@ -79,12 +79,12 @@ private:
 };
 
 // A field of a picked material as a grid cell takes it.
-enum class MaterialField { Code, Name, Spec, Unit, PlannedPrice, PricedAtPlan };
+enum class PickedField { Code, Name, Spec, Unit, PlannedPrice, PricedAtPlan };
 struct MaterialCell {
     int column; // of the caller's grid
-    MaterialField field;
+    PickedField field;
 };
-QString materialFieldText(const PickedMaterial& picked, MaterialField field, const QString& moneyFormat);
+QString materialFieldText(const PickedMaterial& picked, PickedField field, const QString& moneyFormat);
 
 // True when the grid has a current line for a pick to go into.
 bool hasCurrentLine(const GridLineTarget& line);

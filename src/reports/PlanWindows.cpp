@@ -72,10 +72,10 @@ FJHTXD::FJHTXD(Shell& shell)
     connect(Command2, &QToolButton::clicked, this, [this] {
         Pickers::showMaterialPicker(shell_, this, [this](const PickedMaterial& m) {
             // Code to unit into 1-4.
-            static const std::vector<MaterialCell> cells = {{1, MaterialField::Code},
-                                                            {2, MaterialField::Name},
-                                                            {3, MaterialField::Spec},
-                                                            {4, MaterialField::Unit}};
+            static const std::vector<MaterialCell> cells = {{1, PickedField::Code},
+                                                            {2, PickedField::Name},
+                                                            {3, PickedField::Spec},
+                                                            {4, PickedField::Unit}};
             if (placeOnCurrentLine(*pickLine_, m, cells, 1, shell_.session().MoneyFormat)) {
                 pickLine_->hidePickButton();
                 pickLine_->hideFloatingEditor();

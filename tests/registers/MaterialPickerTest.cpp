@@ -31,8 +31,8 @@ struct GridCaller {
     {
         return [this, moneyFormat](const PickedMaterial& m) {
             static const std::vector<MaterialCell> cells = {
-                {3, MaterialField::Code}, {4, MaterialField::Name},         {5, MaterialField::Spec},
-                {6, MaterialField::Unit}, {2, MaterialField::PricedAtPlan}, {8, MaterialField::PlannedPrice}};
+                {3, PickedField::Code}, {4, PickedField::Name},         {5, PickedField::Spec},
+                {6, PickedField::Unit}, {2, PickedField::PricedAtPlan}, {8, PickedField::PlannedPrice}};
             if (placeOnCurrentLine(*target, m, cells, 3, moneyFormat)) {
                 target->hideFloatingEditor();
                 target->hidePickButton();

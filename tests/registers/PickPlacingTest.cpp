@@ -72,8 +72,8 @@ PickedMaterial picked(bool planned = true)
 
 // A receipt line: code to unit into 3-6, the flag into 2, the planned price into 8.
 const std::vector<MaterialCell> kReceiptCells = {
-    {3, MaterialField::Code}, {4, MaterialField::Name},         {5, MaterialField::Spec},
-    {6, MaterialField::Unit}, {2, MaterialField::PricedAtPlan}, {8, MaterialField::PlannedPrice}};
+    {3, PickedField::Code}, {4, PickedField::Name},         {5, PickedField::Spec},
+    {6, PickedField::Unit}, {2, PickedField::PricedAtPlan}, {8, PickedField::PlannedPrice}};
 } // namespace
 
 TEST(MaterialPlacing, APickOntoAnEmptyLineFillsItInOrderAndMovesOn)
@@ -105,7 +105,7 @@ TEST(MaterialPlacing, AFilledLineIsOverwrittenInPlaceUnlessEveryPickAddsALine)
     // Without an empty test (the rental voucher) every pick adds a line and moves on.
     FakeGrid rental(2);
     rental.line(0)[3] = QStringLiteral("1001");
-    placeOnCurrentLine(rental, picked(), {{3, MaterialField::Code}}, -1, QStringLiteral("0.00"));
+    placeOnCurrentLine(rental, picked(), {{3, PickedField::Code}}, -1, QStringLiteral("0.00"));
     EXPECT_EQ(rental.line(0)[3], QStringLiteral("2001"));
     EXPECT_EQ(rental.lineCount(), 3);
     EXPECT_EQ(rental.current, 1);
@@ -135,15 +135,15 @@ TEST(MaterialPlacing, WithoutACurrentLineNothingIsWritten)
 TEST(MaterialPlacing, FieldsReadAsTheGridsKeepThem)
 {
     const PickedMaterial planned = picked(true);
-    EXPECT_EQ(materialFieldText(planned, MaterialField::PricedAtPlan, "0.00"), QStringLiteral("True"));
-    EXPECT_EQ(materialFieldText(planned, MaterialField::PlannedPrice, "0.000"), QStringLiteral("3500.000"));
+    EXPECT_EQ(materialFieldText(planned, PickedField::PricedAtPlan, "0.00"), QStringLiteral("True"));
+    EXPECT_EQ(materialFieldText(planned, PickedField::PlannedPrice, "0.000"), QStringLiteral("3500.000"));
     PickedMaterial big = planned;
     big.line.plannedPrice = 3456780;
-    EXPECT_EQ(materialFieldText(big, MaterialField::PlannedPrice, "0.00"), QStringLiteral("3456780.00"));
+    EXPECT_EQ(materialFieldText(big, PickedField::PlannedPrice, "0.00"), QStringLiteral("3456780.00"));
     // No planned price in the catalogue: the cell stays empty, not a zero.
     const PickedMaterial actual = picked(false);
-    EXPECT_EQ(materialFieldText(actual, MaterialField::PricedAtPlan, "0.00"), QStringLiteral("False"));
-    EXPECT_TRUE(materialFieldText(actual, MaterialField::PlannedPrice, "0.00").isEmpty());
+    EXPECT_EQ(materialFieldText(actual, PickedField::PricedAtPlan, "0.00"), QStringLiteral("False"));
+    EXPECT_TRUE(materialFieldText(actual, PickedField::PlannedPrice, "0.00").isEmpty());
 }
 
 TEST(MaterialPlacing, ConditionBoxesTakeCodeNameAndSpecificationInTheirOrder)
