@@ -157,7 +157,8 @@ TEST_F(VoucherSearchWindowTest, ReceiptSearchRefillsTheReceiptList)
     list->clearRows();
     list->addRow({QStringLiteral("G1"), 1, true, QStringLiteral("2026-12-01"), QStringLiteral("RK-1"),
                   QStringLiteral("东方建材"), QStringLiteral("FP-1"), QStringLiteral("ZP-1"), QStringLiteral("采购入库")});
-    QTest::mouseClick(w->Command1[0], Qt::LeftButton);
+    EXPECT_EQ(w->voucherKind(), QStringLiteral("采购退货"));
+    QTest::mouseClick(w->Command1[0], Qt::LeftButton); // the search closes its window: w is gone after this
     EXPECT_FALSE(isOpen("FrmDjcx"));
     list = window<FrmDjcxjg>("FrmDjcxjg");
     ASSERT_NE(list, nullptr);
@@ -169,7 +170,6 @@ TEST_F(VoucherSearchWindowTest, ReceiptSearchRefillsTheReceiptList)
                            QStringLiteral("RK-2"), QStringLiteral("西山钢铁"), QStringLiteral("FP-2"), QStringLiteral("ZP-2"),
                            QStringLiteral("采购入库")}));
     EXPECT_EQ(list->voucherKind(), QStringLiteral("采购退货")); // the search's kind, as the list's opener gave it
-    EXPECT_EQ(w->voucherKind(), QStringLiteral("采购退货"));
     EXPECT_EQ(messages->shown().size(), 1u);
 }
 
