@@ -1,5 +1,7 @@
 #include "registers/FormCLXZCT.h"
 
+#include "registers/PickTarget.h"
+
 #include "common/JetFunctions.h"
 #include "common/NumberFormat.h"
 #include "common/Session.h"
@@ -145,15 +147,7 @@ void FormCLXZCT::pickRow(int row)
     }
     if (!caller_ || !handOver_)
         return;
-    const MaterialListing m = listed_.value(MFG1->rowKey(row).toString());
-    PickedMaterial picked;
-    picked.line.code = MFG1->text(row, 0);
-    picked.line.name = MFG1->text(row, 1);
-    picked.line.specification = MFG1->text(row, 2);
-    picked.line.unit = MFG1->text(row, 3);
-    picked.line.plannedPricing = m.pricedAtPlan;
-    picked.hasPlannedPrice = !m.plannedPrice.isNull();
-    picked.line.plannedPrice = m.plannedPrice.toDouble();
+    PickedMaterial picked = pickedFromRow(*MFG1, row, 0, listed_.value(MFG1->rowKey(row).toString()));
     picked.conversionUnit = MFG1->text(row, 7);
     picked.conversionFactor = MFG1->text(row, 8);
     // The issue line takes the stock as the list shows it, rounded to the shown formats.

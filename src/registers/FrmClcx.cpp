@@ -1,5 +1,7 @@
 #include "registers/FrmClcx.h"
 
+#include "registers/PickTarget.h"
+
 #include "common/Database.h"
 #include "common/NumberFormat.h"
 #include "common/Session.h"
@@ -143,15 +145,7 @@ void FrmClcx::pickRow(int row)
         return; // opened by no caller: a pick goes nowhere
     PickReply reply;
     if (caller_ && handOver_) {
-        const MaterialListing m = listed_.value(MFG->rowKey(row).toString());
-        PickedMaterial picked;
-        picked.line.code = MFG->text(row, 1);
-        picked.line.name = MFG->text(row, 2);
-        picked.line.specification = MFG->text(row, 3);
-        picked.line.unit = MFG->text(row, 4);
-        picked.line.plannedPricing = m.pricedAtPlan;
-        picked.hasPlannedPrice = !m.plannedPrice.isNull();
-        picked.line.plannedPrice = m.plannedPrice.toDouble();
+        const PickedMaterial picked = pickedFromRow(*MFG, row, 1, listed_.value(MFG->rowKey(row).toString()));
         try {
             reply = handOver_(picked);
         } catch (const DbError& e) {

@@ -3,6 +3,8 @@
 #include "common/NumberFormat.h"
 
 #include "platform/CellEditor.h"
+#include "platform/FlexGrid.h"
+#include "registers/PickListBook.h"
 #include "platform/GridAdapter.h"
 #include "platform/GridController.h"
 
@@ -10,6 +12,19 @@
 #include <QTableWidget>
 
 namespace morvane {
+
+PickedMaterial pickedFromRow(const FlexGrid& grid, int row, int firstColumn, const MaterialListing& listing)
+{
+    PickedMaterial picked;
+    picked.line.code = grid.text(row, firstColumn);
+    picked.line.name = grid.text(row, firstColumn + 1);
+    picked.line.specification = grid.text(row, firstColumn + 2);
+    picked.line.unit = grid.text(row, firstColumn + 3);
+    picked.line.plannedPricing = listing.pricedAtPlan;
+    picked.hasPlannedPrice = !listing.plannedPrice.isNull();
+    picked.line.plannedPrice = listing.plannedPrice.toDouble();
+    return picked;
+}
 
 TableLineTarget::TableLineTarget(QTableWidget* grid, QWidget* floatingEditor, QWidget* pickButton)
     : grid_(grid), editor_(floatingEditor), button_(pickButton)

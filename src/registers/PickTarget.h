@@ -13,8 +13,14 @@ class QWidget;
 namespace morvane {
 
 class CellEditor;
+class FlexGrid;
 class GridAdapter;
 class GridController;
+struct MaterialListing;
+
+// The material a picker's row lists: code, name, specification and unit from the four cells
+// from `firstColumn` on, its pricing from what the list read for it.
+PickedMaterial pickedFromRow(const FlexGrid& grid, int row, int firstColumn, const MaterialListing& listing);
 
 // Ready-made targets over the usual controls, for windows whose grid is a QTableWidget and
 // whose boxes are line edits.
