@@ -25,24 +25,19 @@ StockBook::Entry& StockBook::entry(const QString& material)
 
 StockBook::Level StockBook::level(const QString& material) { return entry(material).level; }
 
-void StockBook::move(const QString& material, double qty, double amount)
+double StockBook::move(const QString& material, double qty, double amount)
 {
     Entry& e = entry(material);
-    e.level.qty = session_.roundQty(e.level.qty + qty);
-    e.level.amount = session_.roundMoney(e.level.amount + amount);
+    const double left = session_.roundQty(e.level.qty + qty);
+    const bool emptied = left == 0 && session_.roundQty(qty) != 0;
+    const double moved = emptied ? -e.level.amount : session_.roundMoney(amount);
+    e.level.qty = left;
+    e.level.amount = emptied ? 0 : session_.roundMoney(e.level.amount + moved);
     e.changed = true;
+    return moved;
 }
 
-double StockBook::issue(const QString& material, double qty, double amount)
-{
-    Entry& e = entry(material);
-    const double left = session_.roundQty(e.level.qty - qty);
-    const double taken = left == 0 ? e.level.amount : session_.roundMoney(amount);
-    e.level.qty = left;
-    e.level.amount = left == 0 ? 0 : session_.roundMoney(e.level.amount - taken);
-    e.changed = true;
-    return taken;
-}
+double StockBook::issue(const QString& material, double qty, double amount) { return -move(material, -qty, -amount); }
 
 void StockBook::flush()
 {

@@ -24,11 +24,13 @@ public:
     // The material's stock as the moves so far leave it; read once, then kept.
     Level level(const QString& material);
 
-    // Adds (or with negative figures takes away) quantity and value; a material without a row
-    // gets one.
-    void move(const QString& material, double qty, double amount);
-    // Takes an issue out of stock and answers the value it took: the amount given, but all that
-    // is left when the issue takes the whole quantity, so no value stays behind at zero stock.
+    // Adds (or with negative figures takes away) quantity and value, and answers the value it
+    // moved: the amount rounded through the money pattern, but when the move changes the quantity
+    // and leaves none, minus all the value there was, so no value stays behind at zero stock. The
+    // line that moved keeps the answer as its amount. A move of value alone (quantity 0) moves
+    // exactly that value. A material without a row gets one.
+    double move(const QString& material, double qty, double amount);
+    // Takes an issue out of stock and answers the value it took (move with the signs turned).
     double issue(const QString& material, double qty, double amount);
 
     // Writes every changed row; throws DbError when a statement fails.
