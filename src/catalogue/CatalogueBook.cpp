@@ -69,14 +69,17 @@ MaterialNumbers readMaterialNumbers(const MaterialInput& input)
     MaterialNumbers out;
     const struct {
         const QString& text;
+        bool untouched;
         MaterialField field;
         double& value;
     } fields[] = {
-        {input.factor, MaterialField::Factor, out.factor},
-        {input.plannedPrice, MaterialField::PlannedPrice, out.plannedPrice},
-        {input.plannedQuantity, MaterialField::PlannedQuantity, out.plannedQuantity},
+        {input.factor, input.untouched.factor, MaterialField::Factor, out.factor},
+        {input.plannedPrice, input.untouched.plannedPrice, MaterialField::PlannedPrice, out.plannedPrice},
+        {input.plannedQuantity, input.untouched.plannedQuantity, MaterialField::PlannedQuantity, out.plannedQuantity},
     };
     for (const auto& f : fields) {
+        if (f.untouched)
+            continue;
         const TypedNumber n = parseTypedNumber(f.text, materialNumberRule(f.field));
         if (!n.ok) {
             out.message = n.message;
@@ -300,11 +303,16 @@ CatalogueOutcome CatalogueBook::modifyMaterial(const MaterialInput& input)
         const auto current = row(input.code);
         if (!current || !current->SFMJ)
             return CatalogueOutcome::refused(QStringLiteral("该材料不存在或已被删除！"));
+        // A number the user left alone keeps its stored value: the text shown was rounded.
+        const MaterialInput::Untouched& kept = input.untouched;
+        const QVariant factor = kept.factor ? current->HSXS : QVariant(n.factor);
+        const QVariant price = kept.plannedPrice ? current->JHDJ : QVariant(session_.roundMoney(n.plannedPrice));
+        const QVariant qty = kept.plannedQuantity ? current->JHSL : QVariant(session_.roundQty(n.plannedQuantity));
         // Code and category stay as they are once the material exists.
         db.exec(QStringLiteral("UPDATE CLJBXXB SET CLMC = ?, CLGG = ?, JZDW = ?, HSDW = ?, HSXS = ?, JHDJ = ?, JHSL = ?, "
                                "JJFS = ? WHERE CLBH = ?"),
-                {input.name, input.grade, input.unit, input.conversionUnit, n.factor, session_.roundMoney(n.plannedPrice),
-                 session_.roundQty(n.plannedQuantity), input.plannedPricing ? 1 : 0, input.code});
+                {input.name, input.grade, input.unit, input.conversionUnit, factor, price, qty,
+                 input.plannedPricing ? 1 : 0, input.code});
         tx.commit();
         return CatalogueOutcome::success();
     } catch (const DbError& e) {

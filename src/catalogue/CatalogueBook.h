@@ -67,6 +67,11 @@ struct MaterialInput {
     QString plannedPrice;
     QString plannedQuantity;
     bool plannedPricing = false;
+    // Number fields of a stored material that the user left as they were shown: a modification
+    // stores their values as they stand, unread and unrounded, since the shown text is rounded.
+    struct Untouched {
+        bool factor = false, plannedPrice = false, plannedQuantity = false;
+    } untouched;
 };
 
 enum class MaterialField { None, Code, Name, Specification, Unit, PlannedPrice, Factor, PlannedQuantity };
@@ -82,6 +87,7 @@ MaterialFieldCheck CheckMaterialFields(const MaterialInput& input);
 
 // The three numbers of a material read through the one parser of typed numbers: the conversion
 // factor above zero, planned price and quantity not negative, each of them allowed empty (then 0).
+// An untouched field is not read (its value stays 0): its stored value is kept.
 struct MaterialNumbers {
     double factor = 0;
     double plannedPrice = 0;

@@ -192,6 +192,7 @@ void FrmCLADD::showForBrowse(const CatalogueRow& row, const QString& parentName)
     // The planned quantity is shown with the amount pattern, as the catalogue always showed it.
     Text1[7]->setText(numberText(row.JHSL, session.MoneyFormat));
     Option1[row.JJFS ? 0 : 1]->setChecked(true);
+    shownNumbers_ = {Text1[6]->text(), MaskEdBox1[0]->text(), Text1[7]->text()};
 
     for (QLineEdit* e : Text1) {
         e->deselect();
@@ -240,6 +241,10 @@ MaterialInput FrmCLADD::input() const
     in.plannedQuantity = Text1[7]->text();
     in.plannedPrice = MaskEdBox1[0]->text();
     in.plannedPricing = Option1[0]->isChecked();
+    // A shown number left as it was is not read back: the shown text is rounded, the stored value is not.
+    if (state_ == State::Modify)
+        in.untouched = {in.factor == shownNumbers_[0], in.plannedPrice == shownNumbers_[1],
+                        in.plannedQuantity == shownNumbers_[2]};
     return in;
 }
 

@@ -71,6 +71,8 @@ private:
     QPointer<FrmClsz> catalogue_;
     State state_ = State::Add;
     bool warning_ = false;
+    // The number texts shown for the stored material: factor, planned price, planned quantity.
+    std::array<QString, 3> shownNumbers_;
 };
 
 } // namespace morvane

@@ -423,3 +423,34 @@ TEST_F(CatalogueBookTest, GridRowsOfANodeAreItsOwnRowAndItsChildren)
     EXPECT_EQ(book().parentName(QStringLiteral("0")), QStringLiteral("全部材料"));
     EXPECT_EQ(book().parentName(QStringLiteral("1001")), QStringLiteral("钢筋"));
 }
+
+TEST_F(CatalogueBookTest, AModificationKeepsTheStoredValueOfEveryNumberLeftUntouched)
+{
+    smallCatalogue();
+    session->DbConnection.exec(
+        QStringLiteral("UPDATE CLJBXXB SET HSXS = 1.23456, JHDJ = NULL, JHSL = 12.345 WHERE CLBH = '1001001'"));
+    // The texts as the dialog shows them, rounded; only the name was changed.
+    MaterialInput in = material("1001001", "1001", QStringLiteral("盘圆"));
+    in.factor = QStringLiteral("1.2346");
+    in.plannedPrice = QString();
+    in.plannedQuantity = QStringLiteral("12.35");
+    in.untouched = {true, true, true};
+    ASSERT_TRUE(book().modifyMaterial(in).done());
+    auto row = book().row(in.code);
+    EXPECT_EQ(row->CLMC, QStringLiteral("盘圆"));
+    EXPECT_EQ(row->HSXS.toDouble(), 1.23456);
+    EXPECT_TRUE(row->JHDJ.isNull());
+    EXPECT_EQ(row->JHSL.toDouble(), 12.345);
+
+    // A touched field is read; an untouched one is not, whatever its text.
+    in.untouched = {false, true, false};
+    in.factor = QStringLiteral("1.2346");
+    in.plannedPrice = QStringLiteral("not read");
+    ASSERT_TRUE(book().modifyMaterial(in).done());
+    row = book().row(in.code);
+    EXPECT_EQ(row->HSXS.toDouble(), 1.2346);
+    EXPECT_TRUE(row->JHDJ.isNull());
+    EXPECT_EQ(row->JHSL.toDouble(), session->roundQty(12.35));
+    in.untouched = {};
+    EXPECT_EQ(book().modifyMaterial(in).status, CatalogueOutcome::Status::Refused);
+}

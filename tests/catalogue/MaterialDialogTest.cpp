@@ -298,3 +298,46 @@ TEST_F(MaterialDialogTest, AModificationWithANumberThatDoesNotReadChangesNothing
     EXPECT_EQ(row->CLMC, QStringLiteral("圆钢"));
     EXPECT_DOUBLE_EQ(row->JHDJ.toDouble(), 4100.0);
 }
+
+TEST_F(MaterialDialogTest, AModificationStoresTheNumbersTheUserLeftAloneExactlyAsTheyWere)
+{
+    smallCatalogue();
+    // Stored with more places than the dialog shows.
+    session->DbConnection.exec(
+        QStringLiteral("UPDATE CLJBXXB SET HSXS = 1.23456, JHSL = 12.345, JHDJ = 4100.125 WHERE CLBH = '1001001'"));
+    FrmClsz* w = openCatalogue();
+    auto modifyShown = [&] {
+        clickNode(w, nodeKey(QStringLiteral("1001")));
+        activateRow(w, "1001001");
+        FrmCLADD* d = materialDialog();
+        if (d)
+            click(*d, "Command1_1");
+        return d;
+    };
+
+    // Only the name changes: the factor, the planned price and quantity stay as stored.
+    FrmCLADD* d = modifyShown();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(edit(d, "Text1_6")->text(), QStringLiteral("1.2346"));
+    EXPECT_EQ(edit(d, "Text1_7")->text(), QStringLiteral("12.35"));
+    type(d, "Text1_2", QStringLiteral("盘圆"));
+    click(*d, "Command1_0");
+    EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(u'|').toStdString();
+    auto row = CatalogueBook(*session).row(QStringLiteral("1001001"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->CLMC, QStringLiteral("盘圆"));
+    EXPECT_EQ(row->HSXS.toDouble(), 1.23456);
+    EXPECT_EQ(row->JHSL.toDouble(), 12.345);
+    EXPECT_EQ(row->JHDJ.toDouble(), 4100.125);
+
+    // What the user types goes through the parser and the patterns as before.
+    d = modifyShown();
+    ASSERT_NE(d, nullptr);
+    type(d, "Text1_6", QStringLiteral("2.5"));
+    type(d, "Text1_7", QStringLiteral("7.125"));
+    click(*d, "Command1_0");
+    row = CatalogueBook(*session).row(QStringLiteral("1001001"));
+    EXPECT_EQ(row->HSXS.toDouble(), 2.5);
+    EXPECT_EQ(row->JHSL.toDouble(), session->roundQty(7.125));
+    EXPECT_EQ(row->JHDJ.toDouble(), 4100.125); // still untouched
+}
