@@ -6,8 +6,10 @@
 #include "common/PeriodLock.h"
 #include "common/Session.h"
 #include "common/VoucherNumbering.h"
+#include "common/NumberFormat.h"
 #include "ledger/VoucherTables.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace morvane {
@@ -45,6 +47,16 @@ QString ReceiptBook::unknownKindMessage(const QString& kind)
 QString ReceiptBook::lineGoneMessage(int row)
 {
     return QStringLiteral("第%1行已不在该单据中，请重新打开单据！").arg(row);
+}
+
+QString ReceiptBook::returnedLineRemovedMessage(int storedRow, const QString& material)
+{
+    return QStringLiteral("原单据第%1行材料%2已做过退货，不能删除！").arg(storedRow).arg(material);
+}
+
+QString ReceiptBook::returnedLineCutMessage(int row, const QString& material, const QString& returnedQty)
+{
+    return QStringLiteral("第%1行材料%2已退货%3，数量不能小于已退货数量！").arg(row).arg(material, returnedQty);
 }
 
 struct ReceiptBook::Figures {
@@ -237,6 +249,51 @@ QString ReceiptBook::postedCheck(qint64 systemNumber, const QString& kind)
     return posted != 0 ? postedMessage() : QString();
 }
 
+QString ReceiptBook::returnedLinesCheck(qint64 systemNumber, const ReceiptVoucherInput& voucher,
+                                        const std::vector<Figures>& figures)
+{
+    Database& db = session_.DbConnection;
+    // The stored lines in the order the voucher shows them, each with what returns took of it.
+    struct Returned {
+        int storedRow;
+        QString material;
+        double qty;
+    };
+    QHash<qint64, Returned> returned;
+    std::vector<qint64> order;
+    int storedRow = 0;
+    for (const Row& r : db.rows(QStringLiteral("SELECT R.ID, R.CLBH, (SELECT COUNT(*) FROM THD T WHERE T.RKID = R.ID), "
+                                               "(SELECT COALESCE(SUM(T.THSL), 0) FROM THD T WHERE T.RKID = R.ID) "
+                                               "FROM RKD R WHERE R.XTBH = ? AND R.ZL = ? ORDER BY R.ID"),
+                                {systemNumber, voucher.header.kind})) {
+        ++storedRow;
+        if (r.at(2).toLongLong() == 0)
+            continue;
+        const qint64 id = r.at(0).toLongLong();
+        returned.insert(id, {storedRow, r.at(1).toString(), r.at(3).toDouble()});
+        order.push_back(id);
+    }
+    if (returned.isEmpty())
+        return {};
+
+    QString result;
+    QSet<qint64> kept;
+    for (const Figures& f : figures) {
+        const ReceiptLineInput& line = voucher.lines[f.row - 1];
+        const auto it = returned.constFind(line.id);
+        if (line.id <= 0 || it == returned.constEnd())
+            continue;
+        kept.insert(line.id);
+        // Compared as stored: both through the quantity pattern.
+        if (f.qty < session_.roundQty(it->qty))
+            result += returnedLineCutMessage(f.row, line.materialCode, formatTo(it->qty, session_.QtyFormat));
+    }
+    for (qint64 id : order)
+        if (!kept.contains(id))
+            result += returnedLineRemovedMessage(returned.value(id).storedRow, returned.value(id).material);
+    return result;
+}
+
 ReceiptOutcome ReceiptBook::saveModified(qint64 systemNumber, const ReceiptVoucherInput& voucher)
 {
     return guarded<ReceiptSaved>([&] {
@@ -252,6 +309,9 @@ ReceiptOutcome ReceiptBook::saveModified(qint64 systemNumber, const ReceiptVouch
         // Removing every line is deleting the voucher, which has its own command.
         if (figures.empty())
             return ReceiptOutcome::refused(emptyVoucherMessage());
+        // A return keeps pointing at its receipt line and lowers the stock by what it took.
+        if (const QString returns = returnedLinesCheck(systemNumber, voucher, figures); !returns.isEmpty())
+            return ReceiptOutcome::refused(returns);
 
         const ReceiptHeaderInput& h = voucher.header;
         const QString date = dateText(parseDate(h.dateText));

@@ -123,6 +123,9 @@ public:
     static QString unknownKindMessage(const QString& kind);
     static QString emptyVoucherMessage() { return QStringLiteral("单据中没有任何材料，不能保存！"); }
     static QString lineGoneMessage(int row);
+    // A stored line that returns to the supplier point at: it stays, and keeps what they took.
+    static QString returnedLineRemovedMessage(int storedRow, const QString& material);
+    static QString returnedLineCutMessage(int row, const QString& material, const QString& returnedQty);
 
     // How the number cells read: signed (negative figures count as filled), an empty cell as 0.
     static NumberField priceField() { return {QStringLiteral("实际单价"), NumberField::Sign::Any, 1e11, false}; }
@@ -141,7 +144,8 @@ public:
     // Stores a new voucher under a system number taken inside the save.
     ReceiptOutcome saveNew(const ReceiptVoucherInput& voucher);
     // Writes back a loaded voucher: stored lines updated, lines without an ID added, stored
-    // lines no longer in the voucher deleted.
+    // lines no longer in the voucher deleted. A line a return points at is neither deleted nor
+    // given less quantity than was returned of it.
     ReceiptOutcome saveModified(qint64 systemNumber, const ReceiptVoucherInput& voucher);
     // Deletes every line of a voucher of the kind.
     ReceiptOutcome remove(qint64 systemNumber, const QString& kind);
@@ -160,6 +164,9 @@ private:
     // Runs the check on an open transaction and fills the figures to store.
     QString checkInto(const ReceiptVoucherInput& voucher, bool newVoucher, std::vector<Figures>* out);
     QString postedCheck(qint64 systemNumber, const QString& kind);
+    // What returns to the supplier hold of the stored lines: a returned line is neither removed
+    // nor cut below what was returned. Every problem, joined.
+    QString returnedLinesCheck(qint64 systemNumber, const ReceiptVoucherInput& voucher, const std::vector<Figures>& figures);
 
     Session& session_;
 };

@@ -405,3 +405,58 @@ TEST_F(ReceiptBookTest, ALoadedLineCarriesItsStoredFiguresAndCountsANullFlagAsNo
     EXPECT_TRUE(posted.detail.posted);
     EXPECT_TRUE(posted.detail.lines.at(0).settled);
 }
+
+TEST_F(ReceiptBookTest, ALineAReturnPointsAtIsNeitherRemovedNorCutBelowWhatWasReturned)
+{
+    // Received M1 10 and M2 5 (not posted, as after a rollback of its posting); a saved return
+    // took 3 of M2 and another 0.5, so 3.5 of line 2 went back to the supplier.
+    LedgerRows rows(db());
+    const qint64 m1 = rows.receipt({.material = QStringLiteral("M1"), .qty = 10, .amount = 100, .supplier = QStringLiteral("G01"),
+                                    .returned = true});
+    const qint64 m2 = rows.receipt({.material = QStringLiteral("M2"), .qty = 5, .amount = 50, .supplier = QStringLiteral("G01"),
+                                    .returned = true});
+    rows.supplierReturn({.material = QStringLiteral("M2"), .qty = 3, .amount = 30, .systemNumber = 1, .receiptLine = m2,
+                         .receiptNumber = QStringLiteral("1")});
+    rows.supplierReturn({.material = QStringLiteral("M2"), .qty = 0.5, .amount = 5, .systemNumber = 2, .receiptLine = m2,
+                         .receiptNumber = QStringLiteral("1")});
+    auto stored = [&] { return db().rows(QStringLiteral("SELECT ID, CLBH, SJDJ, SJSL, SJJE, CZRQ FROM RKD ORDER BY ID")); };
+    const auto before = stored();
+
+    struct Case {
+        const char* what;
+        std::vector<ReceiptLineInput> lines;
+        QString refusal; // empty: saved
+    };
+    const Case refused[] = {
+        {"the returned line removed", {line("M1", "10", "10", "100", {}, {}, m1)},
+         ReceiptBook::returnedLineRemovedMessage(2, QStringLiteral("M2"))},
+        {"the returned line cut below what went back",
+         {line("M1", "10", "10", "100", {}, {}, m1), line("M2", "10", "3.49", "34.9", {}, {}, m2)},
+         ReceiptBook::returnedLineCutMessage(2, QStringLiteral("M2"), QStringLiteral("3.50"))},
+        {"moved up a row and cut, with the other line removed", {line("M2", "10", "2", "20", {}, {}, m2)},
+         ReceiptBook::returnedLineCutMessage(1, QStringLiteral("M2"), QStringLiteral("3.50"))},
+        {"cut in the conversion unit: 10.47 of 3 to the unit is 3.49",
+         {line("M1", "10", "10", "100", {}, {}, m1), line("M2", "10", "10.47", "34.9", {}, QStringLiteral("根"), m2)},
+         ReceiptBook::returnedLineCutMessage(2, QStringLiteral("M2"), QStringLiteral("3.50"))},
+        {"removed, with a new line in its place",
+         {line("M1", "10", "10", "100", {}, {}, m1), line("M2", "10", "5", "50")},
+         ReceiptBook::returnedLineRemovedMessage(2, QStringLiteral("M2"))},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        const ReceiptOutcome o = book().saveModified(1, voucher(kPurchase, QStringLiteral("2026-12-03"), c.lines));
+        EXPECT_TRUE(o.wasRefused());
+        EXPECT_EQ(o.message, c.refusal);
+        EXPECT_EQ(stored(), before);
+    }
+    EXPECT_EQ(ReceiptBook::returnedLineRemovedMessage(2, QStringLiteral("M2")),
+              QStringLiteral("原单据第2行材料M2已做过退货，不能删除！"));
+
+    // Exactly what was returned may stay; a line no return points at may still go.
+    const ReceiptOutcome kept = book().saveModified(
+        1, voucher(kPurchase, QStringLiteral("2026-12-03"), {line("M2", "10", "3.5", "35", {}, {}, m2)}));
+    ASSERT_TRUE(kept.done()) << kept.message.toStdString();
+    EXPECT_EQ(count(QStringLiteral("ID = %1").arg(m1)), 0);
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT SJSL FROM RKD WHERE ID = ?"), {m2}).toDouble(), 3.5);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM THD WHERE RKID = ?"), {m2}).toLongLong(), 2);
+}
