@@ -33,6 +33,14 @@ const ReturnKind* returnKind(const QString& text)
     return nullptr;
 }
 
+const ReturnKind* returnKindForReceipt(const QString& receiptKind)
+{
+    for (const ReturnKind& k : returnKinds())
+        if (k.receiptKind == receiptKind)
+            return &k;
+    return nullptr;
+}
+
 QString ReturnBook::drawnNotice(const QStringList& codes)
 {
     QString text;
@@ -44,6 +52,11 @@ QString ReturnBook::drawnNotice(const QStringList& codes)
 QString ReturnBook::lineGoneMessage(int row)
 {
     return QStringLiteral("第%1行已不在该单据中，请重新打开单据！").arg(row);
+}
+
+QString ReturnBook::otherKindMessage(int row, const QString& receiptKind, const QString& returnKind)
+{
+    return QStringLiteral("第%1行是“%2”的入库单材料，不能做“%3”！").arg(row).arg(receiptKind, returnKind);
 }
 
 QString ReturnBook::unknownKindMessage(const QString& kind)
@@ -139,15 +152,15 @@ QString ReturnBook::checkInto(const ReturnVoucherInput& voucher, bool newVoucher
     QSqlQuery receiptLine = db.prepare(
         newVoucher ? QStringLiteral("SELECT R.ID, R.CLBH, R.SJDJ, R.SJSL, "
                                     "(SELECT COALESCE(SUM(T.THSL), 0) FROM THD T WHERE T.RKID = R.ID), "
-                                    "EXISTS (SELECT 1 FROM XJXCSJB X WHERE X.RKID = R.ID) "
+                                    "EXISTS (SELECT 1 FROM XJXCSJB X WHERE X.RKID = R.ID), R.ZL "
                                     "FROM RKD R WHERE R.ID = ? AND R.XTBH = ? AND ") +
                          ledger::notReversed(QStringLiteral("R"))
                    : QStringLiteral("SELECT T.RKID, T.CLBH, T.THDJ, R.SJSL, "
                                     "(SELECT COALESCE(SUM(O.THSL), 0) FROM THD O WHERE O.RKID = T.RKID AND O.XTBH <> T.XTBH), "
-                                    "0 FROM THD T INNER JOIN RKD R ON R.ID = T.RKID WHERE T.ID = ? AND T.XTBH = ?"));
+                                    "0, NULL FROM THD T INNER JOIN RKD R ON R.ID = T.RKID WHERE T.ID = ? AND T.XTBH = ?"));
     const QVariant owner = newVoucher ? QVariant(voucher.header.receiptNumber.trimmed().toLongLong()) : QVariant(systemNumber);
 
-    QString unreadable, gone;
+    QString unreadable, gone, otherKind;
     QStringList drawn;
     bool over = false;
     int incomplete = 0, incompleteOrUnread = 0;
@@ -177,7 +190,14 @@ QString ReturnBook::checkInto(const ReturnVoucherInput& voucher, bool newVoucher
         const double received = receiptLine.value(3).toDouble();
         const double others = receiptLine.value(4).toDouble();
         const bool drawnOn = receiptLine.value(5).toLongLong() != 0;
+        const QString receiptKind = receiptLine.value(6).toString();
         receiptLine.finish();
+        // A stored return keeps the lines it was made with; a new one takes only its pair's.
+        if (newVoucher && receiptKind != kind->receiptKind) {
+            otherKind += otherKindMessage(row, receiptKind, kind->text);
+            ++incompleteOrUnread;
+            continue;
+        }
         if (drawnOn) {
             // An issue drew on the line since the receipt was loaded.
             drawn << code;
@@ -210,7 +230,7 @@ QString ReturnBook::checkInto(const ReturnVoucherInput& voucher, bool newVoucher
         incompleteText = incompleteMessage().repeated(incomplete);
     }
     QString result = !newVoucher && kind->modifiedQuantityFirst ? quantityText + dateText : dateText + quantityText;
-    result += incompleteText + unreadable + gone;
+    result += incompleteText + unreadable + gone + otherKind;
     if (!drawn.isEmpty())
         result += drawnNotice(drawn);
     return result;

@@ -27,6 +27,8 @@ struct ReturnKind {
 const std::vector<ReturnKind>& returnKinds();
 // The kind whose text is `text`; nullptr for a text that is no return kind.
 const ReturnKind* returnKind(const QString& text);
+// The return kind made against receipts of `receiptKind` (RKD.ZL); nullptr when there is none.
+const ReturnKind* returnKindForReceipt(const QString& receiptKind);
 
 // A return's header as the window holds it.
 struct ReturnHeaderInput {
@@ -119,6 +121,8 @@ public:
     // The notice for the lines left out: each material code followed by ",", then the message.
     static QString drawnNotice(const QStringList& codes);
     static QString lineGoneMessage(int row);
+    // A receipt line of a kind the return's kind is not made against.
+    static QString otherKindMessage(int row, const QString& receiptKind, const QString& returnKind);
     static QString unknownKindMessage(const QString& kind);
     static QString missingMessage() { return QStringLiteral("该票据不存在！"); }
 
@@ -136,7 +140,8 @@ public:
     // have drawn cost layers from are left out and named.
     Outcome<ReturnableLines> returnableLines(qint64 receiptNumber);
 
-    // The checks every save runs first: every problem found, joined in the order found.
+    // The checks every save runs first: every problem found, joined in the order found. A new
+    // return takes only lines of receipts of its own kind's pair.
     Outcome<> checkNew(const ReturnVoucherInput& voucher);
     Outcome<> checkModified(qint64 systemNumber, const ReturnVoucherInput& voucher);
 

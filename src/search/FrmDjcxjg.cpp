@@ -1,6 +1,7 @@
 #include "search/FrmDjcxjg.h"
 
 #include "common/Session.h"
+#include "returns/ReturnBook.h"
 #include "search/VoucherKinds.h"
 #include "shell/Shell.h"
 
@@ -68,10 +69,14 @@ void FrmDjcxjg::chosen(int row, const QString& kind)
     const VoucherListRow line = rowAt(row);
     if (isReceiptKind(kind)) {
         shell_.openVoucherForBrowse(kind, line.systemNumber, !line.posted);
-    } else if (isReturnKind(kind) && shell_.hasVoucherWindow(kind)) {
-        // The return window of the kind takes the receipt's returnable lines; it opens anew when closed.
-        if (auto* target = dynamic_cast<ReturnFromReceiptWindow*>(shell_.openWindow(shell_.voucherWindowName(kind))))
-            target->startFromReceipt(kind, line);
+    } else if (isReturnKind(kind)) {
+        // A receipt goes to the return window its own kind pairs with, whichever return window
+        // opened the list last; that window takes its returnable lines and opens anew when closed.
+        const ReturnKind* own = returnKindForReceipt(line.kind);
+        if (!own || !shell_.hasVoucherWindow(own->text))
+            return;
+        if (auto* target = dynamic_cast<ReturnFromReceiptWindow*>(shell_.openWindow(shell_.voucherWindowName(own->text))))
+            target->startFromReceipt(own->text, line);
     }
 }
 

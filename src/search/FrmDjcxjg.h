@@ -24,7 +24,8 @@ public:
 };
 
 // The receipt vouchers a search found. Choosing a row hands the voucher to the entry window of
-// the kind the list was opened with: a receipt kind shows it, a return kind starts a return from it.
+// the kind the list was opened with: a receipt kind shows it; under a return kind the receipt
+// starts a return in the return window of the kind its own receipt kind pairs with.
 class FrmDjcxjg : public VoucherList {
     Q_OBJECT
 public:

@@ -18,9 +18,9 @@ ReturnLineInput line(qint64 id, const QString& qty, const QString& amount, const
 }
 
 ReturnVoucherInput voucher(const QString& kind, std::vector<ReturnLineInput> lines,
-                           const QString& date = QStringLiteral("2026-12-14"))
+                           const QString& date = QStringLiteral("2026-12-14"), const QString& receipt = QStringLiteral("5"))
 {
-    return {{kind, QStringLiteral("2026-12-14 - 1001"), QStringLiteral("FP-9"), QStringLiteral("G01"), QStringLiteral("5"), date},
+    return {{kind, QStringLiteral("2026-12-14 - 1001"), QStringLiteral("FP-9"), QStringLiteral("G01"), receipt, date},
             std::move(lines)};
 }
 } // namespace
@@ -133,6 +133,11 @@ TEST_F(ReturnBookTest, ReturnableLinesLeaveOutReversedAndDrawnLinesAndSumEarlier
 TEST_F(ReturnBookTest, ChecksTellEveryProblemInOrderAndTakeTheBoundFromTheBooks)
 {
     storedReturn(1, 11, 6); // 4 of line 11 are left to return
+    // A client-supplied receipt 6 and a transfer receipt 7 for the returns of their kinds.
+    receiptLine(21, 6, QStringLiteral("M1"), 3.5, 10, QStringLiteral("甲方供给"));
+    receiptLine(22, 6, QStringLiteral("M2"), 300, 4, QStringLiteral("甲方供给"));
+    receiptLine(23, 6, QStringLiteral("M3"), 2, 6, QStringLiteral("甲方供给"));
+    receiptLine(31, 7, QStringLiteral("M3"), 2, 6, QStringLiteral("调拨入库"));
     const QString date = ReturnBook::dateMessage(), qty = ReturnBook::quantityMessage(),
                   none = ReturnBook::incompleteMessage();
     struct Case {
@@ -150,8 +155,11 @@ TEST_F(ReturnBookTest, ChecksTellEveryProblemInOrderAndTakeTheBoundFromTheBooks)
         {"a purchase return needs one complete line", voucher(kPurchase, {line(11, "1", "3.50"), line(13, "", "")}), {}},
         {"no line at all", voucher(kPurchase, {}), none},
         {"a client-supplied return needs every line complete",
-         voucher(kClient, {line(11, "1", "3.50"), line(12, "", "0.00"), line(13, "0", "0")}), none + none},
-        {"a transfer return needs one complete line", voucher(kTransfer, {line(13, "", "")}), none},
+         voucher(kClient, {line(21, "1", "3.50"), line(22, "", "0.00"), line(23, "0", "0")}, QStringLiteral("2026-12-14"),
+                 QStringLiteral("6")),
+         none + none},
+        {"a transfer return needs one complete line",
+         voucher(kTransfer, {line(31, "", "")}, QStringLiteral("2026-12-14"), QStringLiteral("7")), none},
         {"numbers read through the one parser", voucher(kPurchase, {line(11, "1.5.2", "3")}),
          none + parseTypedNumber(QStringLiteral("1.5.2"), ReturnBook::qtyField(), 1).message},
         {"a line of another receipt", voucher(kPurchase, {line(99, "1", "1")}), none + ReturnBook::lineGoneMessage(1)},
@@ -288,4 +296,54 @@ TEST_F(ReturnBookTest, TheMonthsReturnsAreListedAndOneLoadsWithWhatWasReturnedSo
     EXPECT_DOUBLE_EQ(l.returnedSoFar, 8); // every return of the receipt line, this one's included
     EXPECT_EQ(l.receiptDate, QStringLiteral("2026-12-02"));
     EXPECT_TRUE(book().load(99).wasRefused());
+}
+
+TEST_F(ReturnBookTest, ANewReturnTakesOnlyLinesOfReceiptsOfTheKindItPairsWith)
+{
+    // Each return kind pairs with one receipt kind, and each receipt kind with one return kind.
+    for (const ReceiptKind& r : receiptKinds()) {
+        const ReturnKind* k = returnKindForReceipt(r.text);
+        ASSERT_NE(k, nullptr) << r.text.toStdString();
+        EXPECT_EQ(k->receiptKind, r.text);
+        EXPECT_EQ(returnKind(k->text), k);
+    }
+    EXPECT_EQ(returnKindForReceipt(QStringLiteral("领料冲帐")), nullptr);
+
+    // The purchase receipt 5 and a transfer receipt 7 (line 31).
+    receiptLine(31, 7, QStringLiteral("M3"), 2, 6, QStringLiteral("调拨入库"));
+    const QString purchaseAsTransfer =
+        ReturnBook::otherKindMessage(1, QStringLiteral("采购入库"), QStringLiteral("调拨退货"));
+    EXPECT_EQ(purchaseAsTransfer, QStringLiteral("第1行是“采购入库”的入库单材料，不能做“调拨退货”！"));
+    struct Case {
+        const char* what;
+        ReturnVoucherInput voucher;
+        QString refusal; // empty: saved
+    };
+    const Case cases[] = {
+        {"purchase lines as a transfer return", voucher(kTransfer, {line(11, "1", "3.50"), line(13, "1", "2.00", QStringLiteral("M3"))}),
+         ReturnBook::incompleteMessage() + purchaseAsTransfer +
+             ReturnBook::otherKindMessage(2, QStringLiteral("采购入库"), kTransfer)},
+        {"purchase lines as a client-supplied return", voucher(kClient, {line(11, "1", "3.50")}),
+         ReturnBook::otherKindMessage(1, QStringLiteral("采购入库"), kClient)},
+        {"a transfer line as a purchase return",
+         voucher(kPurchase, {line(31, "1", "2.00", QStringLiteral("M3"))}, QStringLiteral("2026-12-14"), QStringLiteral("7")),
+         ReturnBook::incompleteMessage() + ReturnBook::otherKindMessage(1, QStringLiteral("调拨入库"), kPurchase)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ReturnOutcome o = book().saveNew(c.voucher);
+        EXPECT_TRUE(o.wasRefused());
+        EXPECT_EQ(o.message, c.refusal);
+        EXPECT_EQ(count(QStringLiteral("THD")), 0);
+        EXPECT_EQ(marked(), 0);
+    }
+
+    // Each with its own kind is saved.
+    ASSERT_TRUE(book().saveNew(voucher(kPurchase, {line(11, "1", "3.50")})).done());
+    ASSERT_TRUE(book()
+                    .saveNew(voucher(kTransfer, {line(31, "1", "2.00", QStringLiteral("M3"))}, QStringLiteral("2026-12-14"),
+                                     QStringLiteral("7")))
+                    .done());
+    EXPECT_EQ(count(QStringLiteral("THD"), QStringLiteral("ZL = '采购退货' AND RKID = 11")), 1);
+    EXPECT_EQ(count(QStringLiteral("THD"), QStringLiteral("ZL = '调拨退货' AND RKID = 31")), 1);
 }

@@ -215,3 +215,46 @@ TEST_F(ReturnWindowTest, TheFourKindsOpenFromTheirEntriesAndAPostedReturnStaysSh
     EXPECT_EQ(transfer->Label5->text(), QStringLiteral("凭证修改"));
     EXPECT_EQ(transfer->Label3->text(), QStringLiteral("10"));
 }
+
+TEST_F(ReturnWindowTest, AReceiptListLeftOpenHandsAReceiptToTheReturnWindowOfItsOwnKind)
+{
+    ReturnVoucherWindow* purchase = open("CGTHD", "FrmCgthd");
+    ASSERT_NE(purchase, nullptr);
+    QTest::mouseClick(purchase->Command1[6], Qt::LeftButton); // 入库选择: the purchase receipts
+    ReturnVoucherWindow* transfer = open("DBTHD", "FrmDbthd");
+    ASSERT_NE(transfer, nullptr);
+    const QString transferNumber = transfer->Label3->text();
+    // The list, left open, is shown again for the transfer returns (as their search shows it)
+    // without being filled again.
+    FrmDjcxjg* receipts = FrmDjcxjg::showList(*shell, QStringLiteral("调拨退货"));
+    ASSERT_NE(receipts, nullptr);
+    EXPECT_EQ(receipts->voucherKind(), QStringLiteral("调拨退货"));
+    ASSERT_EQ(receipts->MFG->rowCount(), 1);
+    const VoucherListRow receipt = receipts->rowAt(0);
+    EXPECT_EQ(receipt.kind, QStringLiteral("采购入库"));
+    receipts->MFG->setCurrentCell(0, 1);
+    receipts->choose();
+    settle();
+
+    // The purchase receipt went to the purchase return window; the transfer window is untouched.
+    EXPECT_EQ(purchase->TextBox1[4]->text(), QStringLiteral("5"));
+    ASSERT_EQ(purchase->MFG->rowCount(), 2);
+    EXPECT_EQ(transfer->MFG->rowCount(), 0);
+    EXPECT_EQ(transfer->TextBox1[4]->text(), QString());
+    EXPECT_EQ(transfer->Label3->text(), transferNumber);
+    typeCell(purchase, 0, G::Qty, QStringLiteral("1"));
+    QTest::mouseClick(purchase->Command1[5], Qt::LeftButton);
+    EXPECT_EQ(db().rows(QStringLiteral("SELECT ZL, RKID, THSL FROM THD")),
+              (std::vector<Row>{{QStringLiteral("采购退货"), 11, 1.0}}));
+
+    // Handed to the transfer window all the same, the purchase lines are refused when saved.
+    transfer->startFromReceipt(QStringLiteral("调拨退货"), receipt);
+    ASSERT_EQ(transfer->MFG->rowCount(), 2);
+    typeCell(transfer, 0, G::Qty, QStringLiteral("1"));
+    QTest::mouseClick(transfer->Command1[5], Qt::LeftButton);
+    EXPECT_TRUE(messages->last().contains(
+        ReturnBook::otherKindMessage(1, QStringLiteral("采购入库"), QStringLiteral("调拨退货"))))
+        << messages->last().toStdString();
+    EXPECT_EQ(count(QStringLiteral("THD")), 1);
+    EXPECT_EQ(count(QStringLiteral("THD"), QStringLiteral("ZL = '调拨退货'")), 0);
+}

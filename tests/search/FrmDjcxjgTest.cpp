@@ -74,13 +74,14 @@ class FrmDjcxjgTest : public SignedOnMainWindowTest {
 protected:
     FrmDjcxjgTest()
         : SignedOnMainWindowTest({registerSearch, [this](Shell& s) {
-                                      for (const char* name : {"FakeCgrkd", "FakeDbrkd", "FakeCgthd"}) {
+                                      for (const char* name : {"FakeCgrkd", "FakeDbrkd", "FakeCgthd", "FakeDbthd"}) {
                                           const QString window = QString::fromLatin1(name);
                                           s.registerWindow(window, [this, window](Shell&) { return new FakeEntry(window, loads); });
                                       }
                                       s.registerVoucherWindow(QStringLiteral("采购入库"), QStringLiteral("FakeCgrkd"));
                                       s.registerVoucherWindow(QStringLiteral("调拨入库"), QStringLiteral("FakeDbrkd"));
                                       s.registerVoucherWindow(QStringLiteral("采购退货"), QStringLiteral("FakeCgthd"));
+                                      s.registerVoucherWindow(QStringLiteral("调拨退货"), QStringLiteral("FakeDbthd"));
                                   }})
     {
     }
@@ -206,7 +207,8 @@ TEST_F(FrmDjcxjgTest, TheKindOfTheLastOpeningDecidesWhereTheVoucherGoes)
         {"调拨入库", {{"FakeDbrkd", 7, "调拨入库", true}}},
         {"采购退货", {{"FakeCgthd", 7, "采购退货", true}}}, // a new return from the receipt
         {"暂估入库", {}}, // a receipt kind whose entry window is not there
-        {"调拨退货", {}},
+        // A return goes to the window of the kind the receipt pairs with, not the one last opened.
+        {"调拨退货", {{"FakeCgthd", 7, "采购退货", true}}},
         {"", {{"FakeCgrkd", 7, "采购入库", true}}}, // shown again without a kind, it keeps its own
     };
     for (const Case& c : cases) {
@@ -218,6 +220,30 @@ TEST_F(FrmDjcxjgTest, TheKindOfTheLastOpeningDecidesWhereTheVoucherGoes)
         QTest::mouseClick(button(list, "Command1_0"), Qt::LeftButton);
         EXPECT_EQ(loads, c.loaded) << c.kindWhenShownAgain;
         EXPECT_FALSE(listOpen()) << c.kindWhenShownAgain;
+    }
+}
+
+TEST_F(FrmDjcxjgTest, UnderAReturnKindEachReceiptStartsAReturnOfTheKindItsOwnKindPairsWith)
+{
+    struct Case {
+        const char* lastOpenedFor;
+        const char* rowKind;
+        std::vector<Load> loaded;
+    };
+    const Case cases[] = {
+        {"采购退货", "调拨入库", {{"FakeDbthd", 7, "调拨退货", true}}},
+        {"调拨退货", "调拨入库", {{"FakeDbthd", 7, "调拨退货", true}}},
+        {"调拨退货", "采购入库", {{"FakeCgthd", 7, "采购退货", true}}},
+        {"调拨退货", "甲方供给", {}}, // its return window is not there
+        {"采购退货", "", {}},         // a row of no receipt kind goes nowhere
+    };
+    for (const Case& c : cases) {
+        loads.clear();
+        FrmDjcxjg* list = fill(QString::fromUtf8(c.lastOpenedFor), {voucher(7, true, QString::fromUtf8(c.rowKind))});
+        ASSERT_NE(list, nullptr);
+        QTest::mouseClick(button(list, "Command1_0"), Qt::LeftButton);
+        EXPECT_EQ(loads, c.loaded) << c.lastOpenedFor << " / " << c.rowKind;
+        EXPECT_FALSE(listOpen());
     }
 }
 
