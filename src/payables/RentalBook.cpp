@@ -6,6 +6,7 @@
 #include "common/VoucherNumbering.h"
 
 #include <QHash>
+#include <QMap>
 #include <QSet>
 #include <cmath>
 
@@ -75,6 +76,78 @@ RentalReturnSheet returnSheet(const std::vector<Row>& rows, const QHash<qint64, 
         sheet.lines.push_back(line);
     }
     return sheet;
+}
+
+// A rental line as a return is checked against it.
+struct RentedLine {
+    QString code;
+    double qty = 0, rate = 0;
+    QDate date;
+    QString lessor, unit; // trimmed
+};
+
+// A line of a return: its grid row, the rental line it gives back, the quantity and amount.
+struct ReturnFigures {
+    int row = 0;
+    qint64 line = 0;
+    double qty = 0, amount = 0;
+};
+
+// The one rule every return meets against its rental voucher's lines, as they stand or as a
+// change of the voucher would leave them: `others` holds what the other returns took of each
+// line. Empty when the return passes, else the first refusal.
+QString returnRefusal(Session& session, const QHash<qint64, RentedLine>& rental, const QHash<qint64, double>& others,
+                      const QDate& date, const QString& lessor, const QString& unit, const std::vector<ReturnFigures>& lines)
+{
+    QHash<qint64, double> thisReturn;
+    for (const ReturnFigures& f : lines) {
+        const auto line = rental.constFind(f.line);
+        if (line == rental.constEnd())
+            return RentalBook::noRentalMessage();
+        if (line->lessor != lessor.trimmed() || line->unit != unit.trimmed())
+            return RentalBook::partiesMessage();
+        if (date < line->date)
+            return RentalBook::returnBeforeRentalMessage();
+        thisReturn[f.line] += f.qty;
+        // Compared as stored: both sides through the quantity pattern.
+        if (session.roundQty(others.value(f.line) + thisReturn.value(f.line)) > session.roundQty(line->qty))
+            return RentalBook::overReturnMessage(f.row);
+    }
+    return {};
+}
+
+// The stored returns against a voucher's lines, each checked by the return rule against the
+// lines as a change would leave them; the first refusal, naming its return.
+QString storedReturnsRefusal(Session& session, qint64 voucher, const QHash<qint64, RentedLine>& after)
+{
+    struct Stored {
+        QDate date;
+        QString lessor, unit;
+        std::vector<ReturnFigures> lines;
+    };
+    QMap<qint64, Stored> returns; // by return number
+    QHash<qint64, double> takenOfLine;
+    for (const Row& r : session.DbConnection.rows(
+             QStringLiteral("SELECT DJBH, ZLID, HZSL, HZJE, HZRQ, GYSBH, LLDWBH FROM ZLHZ WHERE ZLID IN (%1) "
+                            "ORDER BY DJBH, ID")
+                 .arg(kLinesOfRental),
+             {voucher})) {
+        Stored& back = returns[r.at(0).toLongLong()];
+        if (back.lines.empty())
+            back = {dateFromColumn(r.at(4)), trimmed(r.at(5)), trimmed(r.at(6)), {}};
+        const ReturnFigures f{int(back.lines.size()) + 1, r.at(1).toLongLong(), r.at(2).toDouble(), r.at(3).toDouble()};
+        back.lines.push_back(f);
+        takenOfLine[f.line] += f.qty;
+    }
+    for (auto it = returns.constBegin(); it != returns.constEnd(); ++it) {
+        QHash<qint64, double> others = takenOfLine;
+        for (const ReturnFigures& f : it->lines)
+            others[f.line] -= f.qty;
+        const QString refusal = returnRefusal(session, after, others, it->date, it->lessor, it->unit, it->lines);
+        if (!refusal.isEmpty())
+            return RentalBook::changeRefusedByReturnMessage(it.key(), refusal);
+    }
+    return {};
 }
 
 Outcome<std::vector<RentalParty>> parties(Database& db, const QString& table)
@@ -150,14 +223,18 @@ RentalOutcome RentalBook::writeVoucher(qint64 number, const RentalInput& input, 
 
         struct Stored {
             QString code;
+            QDate date;
+            QString lessor, unit;
         };
         QHash<qint64, Stored> stored;
         QHash<qint64, Taken> taken;
         if (replacing) {
-            for (const Row& r : db.rows(QStringLiteral("SELECT ID, CLBH FROM ZLBIAO WHERE DJBH = ?"), {number}))
-                stored.insert(r.at(0).toLongLong(), {trimmed(r.at(1))});
+            for (const Row& r : db.rows(QStringLiteral("SELECT ID, CLBH, ZLRQ, GYSBH, LLDWBH FROM ZLBIAO WHERE DJBH = ?"), {number}))
+                stored.insert(r.at(0).toLongLong(), {trimmed(r.at(1)), dateFromColumn(r.at(2)), trimmed(r.at(3)), trimmed(r.at(4))});
             taken = takenByLine(db, kLinesOfRental, {number});
         }
+        const QString lessor = input.lessorCode.trimmed();
+        const QString unit = input.unitCode.trimmed();
 
         QSet<qint64> kept;
         for (const Figures& f : lines) {
@@ -173,6 +250,18 @@ RentalOutcome RentalBook::writeVoucher(qint64 number, const RentalInput& input, 
         for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
             if (!kept.contains(it.key()) && taken.contains(it.key()))
                 return RentalOutcome::refused(voucherReturnedMessage());
+        // A new date, lessor or unit must leave every stored return one that could be made anew.
+        bool headerChanged = false;
+        for (const Stored& s : stored)
+            headerChanged = headerChanged || s.date != date || s.lessor != lessor || s.unit != unit;
+        if (headerChanged && !taken.isEmpty()) {
+            QHash<qint64, RentedLine> after;
+            for (const Figures& f : lines)
+                if (kept.contains(f.id))
+                    after.insert(f.id, {f.code, f.qty, f.rate, date, lessor, unit});
+            if (const QString refusal = storedReturnsRefusal(session_, number, after); !refusal.isEmpty())
+                return RentalOutcome::refused(refusal);
+        }
 
         QSqlQuery remove = db.prepare(QStringLiteral("DELETE FROM ZLBIAO WHERE ID = ? AND DJBH = ?"));
         for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
@@ -188,11 +277,9 @@ RentalOutcome RentalBook::writeVoucher(qint64 number, const RentalInput& input, 
             // One day's rent: the rounded quantity times the rounded rate, kept unrounded.
             const double oneDay = f.qty * f.rate;
             if (kept.contains(f.id))
-                Database::run(update, {f.code, input.lessorCode.trimmed(), input.unitCode.trimmed(), day, f.qty, f.rate,
-                                       f.deposit, oneDay, f.id, number});
+                Database::run(update, {f.code, lessor, unit, day, f.qty, f.rate, f.deposit, oneDay, f.id, number});
             else
-                Database::run(insert, {f.code, saved.number, input.lessorCode.trimmed(), input.unitCode.trimmed(), day,
-                                       f.qty, f.rate, f.deposit, oneDay});
+                Database::run(insert, {f.code, saved.number, lessor, unit, day, f.qty, f.rate, f.deposit, oneDay});
             ++saved.lines;
         }
         tx.commit();
@@ -278,12 +365,7 @@ RentalOutcome RentalBook::writeReturn(qint64 number, const RentalReturnInput& in
     if (!date.isValid())
         return RentalOutcome::failed(QStringLiteral("还租日期无效：%1").arg(input.dateText));
 
-    struct Figures {
-        int row;
-        qint64 line;
-        double qty, amount;
-    };
-    std::vector<Figures> lines;
+    std::vector<ReturnFigures> lines;
     for (std::size_t i = 0; i < input.lines.size(); ++i) {
         const int row = int(i) + 1;
         const TypedNumber qty = parseTypedNumber(input.lines[i].qtyText, returnQtyField(), row);
@@ -302,15 +384,11 @@ RentalOutcome RentalBook::writeReturn(qint64 number, const RentalReturnInput& in
         RentalSaved saved;
         saved.number = replacing ? number : nextNumber(db, kReturnTable, kNumber);
 
-        struct RentalLineRow {
-            QString code;
-            double qty, rate;
-            QDate date;
-        };
-        QHash<qint64, RentalLineRow> rental;
-        for (const Row& r : db.rows(QStringLiteral("SELECT ID, CLBH, ZLSL, DJ, ZLRQ FROM ZLBIAO WHERE DJBH = ?"),
+        QHash<qint64, RentedLine> rental;
+        for (const Row& r : db.rows(QStringLiteral("SELECT ID, CLBH, ZLSL, DJ, ZLRQ, GYSBH, LLDWBH FROM ZLBIAO WHERE DJBH = ?"),
                                     {input.rentalNumber}))
-            rental.insert(r.at(0).toLongLong(), {trimmed(r.at(1)), r.at(2).toDouble(), r.at(3).toDouble(), dateFromColumn(r.at(4))});
+            rental.insert(r.at(0).toLongLong(), {trimmed(r.at(1)), r.at(2).toDouble(), r.at(3).toDouble(),
+                                                 dateFromColumn(r.at(4)), trimmed(r.at(5)), trimmed(r.at(6))});
         if (rental.isEmpty())
             return RentalOutcome::refused(noRentalMessage());
         // What every other return voucher took back of each line.
@@ -321,26 +399,17 @@ RentalOutcome RentalBook::writeReturn(qint64 number, const RentalReturnInput& in
                                     {input.rentalNumber, saved.number}))
             others.insert(r.at(0).toLongLong(), r.at(1).toDouble());
 
-        QHash<qint64, double> thisReturn;
-        for (const Figures& f : lines) {
-            const auto line = rental.constFind(f.line);
-            if (line == rental.constEnd())
-                return RentalOutcome::refused(noRentalMessage());
-            if (date < line->date)
-                return RentalOutcome::refused(returnBeforeRentalMessage());
-            thisReturn[f.line] += f.qty;
-            // Compared as stored: both sides through the quantity pattern.
-            if (session_.roundQty(others.value(f.line) + thisReturn.value(f.line)) > session_.roundQty(line->qty))
-                return RentalOutcome::refused(overReturnMessage(f.row));
-        }
+        if (const QString refusal = returnRefusal(session_, rental, others, date, input.lessorCode, input.unitCode, lines);
+            !refusal.isEmpty())
+            return RentalOutcome::refused(refusal);
 
         if (replacing)
             db.exec(QStringLiteral("DELETE FROM ZLHZ WHERE DJBH = ?"), {number});
         QSqlQuery insert = db.prepare(QStringLiteral("INSERT INTO ZLHZ (CLBH, DJBH, ZLDJBH, GYSBH, LLDWBH, HZRQ, HZSL, DJ, "
                                                      "ZLID, HZJE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         const QString day = dateText(date);
-        for (const Figures& f : lines) {
-            const RentalLineRow& line = rental[f.line];
+        for (const ReturnFigures& f : lines) {
+            const RentedLine& line = rental[f.line];
             Database::run(insert, {line.code, saved.number, input.rentalNumber, input.lessorCode.trimmed(),
                                    input.unitCode.trimmed(), day, f.qty, line.rate, f.line, f.amount});
             ++saved.lines;

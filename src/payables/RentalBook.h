@@ -118,6 +118,12 @@ public:
     static QString returnBeforeRentalMessage() { return QStringLiteral("还租日期不能早于租用日期！"); }
     static QString overReturnMessage(int row) { return QStringLiteral("第%1行归还数量超过剩余数量！").arg(row); }
     static QString noRentalMessage() { return QStringLiteral("请先选择租赁单据！"); }
+    static QString partiesMessage() { return QStringLiteral("还租的供应商和领料单位应与租赁单相同！"); }
+    // A change of a rental voucher that one of its stored returns would not pass as a new return.
+    static QString changeRefusedByReturnMessage(qint64 returnNumber, const QString& refusal)
+    {
+        return QStringLiteral("已有还租单%1：%2").arg(returnNumber).arg(refusal);
+    }
 
     static NumberField qtyField() { return {QStringLiteral("租赁数量"), NumberField::Sign::NotNegative, 1e11, false}; }
     static NumberField rateField() { return {QStringLiteral("租赁单价"), NumberField::Sign::NotNegative, 1e11, false}; }
@@ -134,7 +140,9 @@ public:
     Outcome<qint64> proposeReturnNumber();
 
     // Rental vouchers. A save writes the lines that name a material; a replacement keeps the
-    // IDs of the stored lines it still holds, so the returns keep pointing at them.
+    // IDs of the stored lines it still holds, so the returns keep pointing at them. A replacement
+    // that changes the date, lessor or unit of a voucher with returns is refused unless each of
+    // them would pass as a new return against the voucher as changed.
     RentalOutcome saveVoucher(const RentalInput& input);
     RentalOutcome replaceVoucher(qint64 number, const RentalInput& input);
     RentalOutcome removeVoucher(qint64 number);
@@ -148,7 +156,9 @@ public:
     // Refused when the voucher has no line to show.
     Outcome<RentalReturnSheet> linesForReturn(qint64 number, const QDate& today);
 
-    // Returns of rented tools. Every line of the grid is stored, those returning nothing too.
+    // Returns of rented tools. Every line of the grid is stored, those returning nothing too. A
+    // return names lines of its rental voucher, has the voucher's lessor and unit, is dated no
+    // earlier than the rental and gives back no more than the other returns left out.
     RentalOutcome saveReturn(const RentalReturnInput& input);
     RentalOutcome replaceReturn(qint64 number, const RentalReturnInput& input);
     RentalOutcome removeReturn(qint64 number);

@@ -445,3 +445,61 @@ TEST(RentalReturnGridTyping, AQuantityAboveWhatIsStillOutEmptiesTheCell)
     grid.load({line}, true);
     EXPECT_EQ(grid.cell(0, RentalReturnGrid::Returned), QStringLiteral("0.00"));
 }
+
+TEST_F(RentalBookTest, AVoucherWithReturnsTakesANewDateLessorOrUnitOnlyWhereItsReturnsCouldBeMadeAnew)
+{
+    // Rented on 12-10; return 1 on 12-14 and return 2 on 12-12 gave back 3 and 2 of line 1.
+    const qint64 rental = save(rentalOf({rentalLine("M1", "10", "1"), rentalLine("M2", "5", "2")}));
+    const auto ids = lineIds(rental);
+    const qint64 late = saveReturn(returnOf(rental, {{ids[0], QStringLiteral("3"), {}}, {ids[1], {}, {}}}, "2026-12-14"));
+    const qint64 early = saveReturn(returnOf(rental, {{ids[0], QStringLiteral("2"), {}}}, "2026-12-12"));
+    auto voucherRows = [&] { return db().rows(QStringLiteral("SELECT * FROM ZLBIAO ORDER BY ID")); };
+    const auto before = voucherRows();
+    auto moved = [&](const char* date, const char* lessor = "01", const char* unit = "U1") {
+        return rentalOf({rentalLine("M1", "10", "1", "0", ids[0]), rentalLine("M2", "5", "2", "0", ids[1])}, date, lessor, unit);
+    };
+
+    struct Refusal {
+        const char* what;
+        RentalInput input;
+        QString message;
+    };
+    const Refusal refusals[] = {
+        {"moved after both returns: the first by number is named", moved("2026-12-16"),
+         RentalBook::changeRefusedByReturnMessage(late, RentalBook::returnBeforeRentalMessage())},
+        {"moved after the earlier return only", moved("2026-12-13"),
+         RentalBook::changeRefusedByReturnMessage(early, RentalBook::returnBeforeRentalMessage())},
+        {"another lessor", moved("2026-12-10", "1"), RentalBook::changeRefusedByReturnMessage(late, RentalBook::partiesMessage())},
+        {"another unit", moved("2026-12-10", "01", "U2"),
+         RentalBook::changeRefusedByReturnMessage(late, RentalBook::partiesMessage())},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.what);
+        const RentalOutcome o = book().replaceVoucher(rental, r.input);
+        EXPECT_TRUE(o.wasRefused());
+        EXPECT_EQ(o.message, r.message);
+        EXPECT_EQ(voucherRows(), before);
+    }
+    EXPECT_EQ(RentalBook::changeRefusedByReturnMessage(2, RentalBook::returnBeforeRentalMessage()),
+              QStringLiteral("已有还租单2：还租日期不能早于租用日期！"));
+
+    // A new return is held to the same rule.
+    EXPECT_EQ(book().saveReturn(returnOf(rental, {{ids[0], QStringLiteral("1"), {}}}, "2026-12-14", "1")).message,
+              RentalBook::partiesMessage());
+    EXPECT_EQ(book().saveReturn(returnOf(rental, {{ids[0], QStringLiteral("1"), {}}}, "2026-12-14", "01", "U2")).message,
+              RentalBook::partiesMessage());
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ZLHZ")), 3);
+
+    // Up to the day of the earliest return, or earlier, the date may move.
+    ASSERT_TRUE(book().replaceVoucher(rental, moved("2026-12-12")).done());
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ZLBIAO WHERE ZLRQ = '2026-12-12'")), 2);
+    ASSERT_TRUE(book().replaceVoucher(rental, moved("2026-12-01")).done());
+    // Without returns the voucher moves and changes hands freely.
+    const qint64 free = save(rentalOf({rentalLine("M3", "1", "1")}));
+    EXPECT_TRUE(book().replaceVoucher(free, rentalOf({rentalLine("M3", "1", "1", "0", lineIds(free).front())}, "2026-12-20", "1", "U2"))
+                    .done());
+    // With its returns gone, so does the first.
+    ASSERT_TRUE(book().removeReturn(late).done());
+    ASSERT_TRUE(book().removeReturn(early).done());
+    EXPECT_TRUE(book().replaceVoucher(rental, moved("2026-12-16", "1", "U2")).done());
+}
