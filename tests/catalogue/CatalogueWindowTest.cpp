@@ -437,9 +437,9 @@ TEST_F(CatalogueWindowTest, DoubleClickShowsAMaterialThenModifyAndDelete)
     EXPECT_TRUE(w->isEnabled());
     const auto row = CatalogueBook(*session).row(QStringLiteral("1001001"));
     EXPECT_EQ(row->CLMC, QStringLiteral("盘圆"));
-    // The figures are saved as the dialog showed them.
-    EXPECT_DOUBLE_EQ(row->JHSL.toDouble(), 12.35);
-    EXPECT_DOUBLE_EQ(row->HSXS.toDouble(), 1.2346);
+    // The figures the user did not touch keep their stored values, not the rounded ones shown.
+    EXPECT_DOUBLE_EQ(row->JHSL.toDouble(), 12.345);
+    EXPECT_DOUBLE_EQ(row->HSXS.toDouble(), 1.23456);
     EXPECT_NE(w->node(nodeKey(QStringLiteral("1001001"))), nullptr);
     EXPECT_EQ(w->node(nodeKey(QStringLiteral("1001001")))->text(0), QStringLiteral("盘圆 φ8"));
 

@@ -323,6 +323,7 @@ TEST_F(MaterialDialogTest, AModificationStoresTheNumbersTheUserLeftAloneExactlyA
     type(d, "Text1_2", QStringLiteral("盘圆"));
     click(*d, "Command1_0");
     EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(u'|').toStdString();
+    settle();
     auto row = CatalogueBook(*session).row(QStringLiteral("1001001"));
     ASSERT_TRUE(row);
     EXPECT_EQ(row->CLMC, QStringLiteral("盘圆"));
@@ -336,6 +337,8 @@ TEST_F(MaterialDialogTest, AModificationStoresTheNumbersTheUserLeftAloneExactlyA
     type(d, "Text1_6", QStringLiteral("2.5"));
     type(d, "Text1_7", QStringLiteral("7.125"));
     click(*d, "Command1_0");
+    EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(u'|').toStdString();
+    settle();
     row = CatalogueBook(*session).row(QStringLiteral("1001001"));
     EXPECT_EQ(row->HSXS.toDouble(), 2.5);
     EXPECT_EQ(row->JHSL.toDouble(), session->roundQty(7.125));

@@ -248,7 +248,7 @@ TEST_F(ReturnBookTest, ModifyingRewritesFiguresAndHeaderTextsButNeverAPostedOrCl
 TEST_F(ReturnBookTest, DeletingRemovesTheVoucherAndUnmarksReceiptLinesNoReturnPointsAt)
 {
     ASSERT_TRUE(book().saveNew(voucher(kPurchase, {line(11, "1", "3.5"), line(13, "1", "2")})).done());
-    ASSERT_TRUE(book().saveNew(voucher(kTransfer, {line(11, "1", "3.5")})).done());
+    ASSERT_TRUE(book().saveNew(voucher(kPurchase, {line(11, "1", "3.5")})).done());
     EXPECT_EQ(marked(), 2);
 
     const Outcome<ReturnState> nothing = book().state(42);
