@@ -3,10 +3,10 @@
 #include "common/Clock.h"
 #include "common/Database.h"
 #include "common/DateText.h"
+#include "common/NumberFormat.h"
 #include "common/PeriodLock.h"
 #include "common/Session.h"
 #include "common/VoucherNumbering.h"
-#include "common/NumberFormat.h"
 #include "ledger/VoucherTables.h"
 
 #include <QHash>
