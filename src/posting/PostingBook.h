@@ -78,7 +78,8 @@ public:
     Outcome<std::vector<UnpostedLine>> returnLines(qint64 systemNumber);
     // Takes the unposted lines of the vouchers out of stock. Refused as a whole when a material
     // would go below zero: over the vouchers' lines, or with everyUnposted over every unposted
-    // return line of every kind.
+    // return line of every kind. A line keeps as its amount the value it took: all that was left
+    // when it empties the stock.
     PostingOutcome postReturns(const std::vector<qint64>& systemNumbers, bool everyUnposted);
     // Deletes one unposted return line; receipt lines no return line points to lose THBZ.
     Outcome<> deleteReturnLine(qint64 id);
@@ -97,8 +98,8 @@ public:
 
     Outcome<std::vector<UnpostedVoucher>> unpostedUnitReturns(const QString& issueKind);
     Outcome<std::vector<UnpostedLine>> unitReturnLines(qint64 systemNumber);
-    // Brings the returns back into stock; under first-in first-out each line becomes a posted
-    // cost layer dated today.
+    // Brings the returns back into stock, each line keeping the value it brought; under first-in
+    // first-out each line becomes a posted cost layer dated today.
     PostingOutcome postUnitReturns(const std::vector<qint64>& systemNumbers);
     // Deletes one unposted unit-return line; issue lines no return points to lose THBZ.
     Outcome<> deleteUnitReturnLine(qint64 id);
