@@ -22,9 +22,14 @@ struct MaterialLine {
     double paid = 0; // receipts only
     QString remark;
 
-    // The value the books carry for this line: planned price times quantity, or the amount.
-    double value() const { return ledger::valueOf(plannedPricing, plannedPrice, qty, amount); }
-    double valuedPrice() const { return ledger::priceOf(plannedPricing, plannedPrice, price); }
+    // The value the books carry for this line under the set's costing method: planned price
+    // times quantity (moving average, a planned-price material), or the amount.
+    double value(CostingMethod method) const { return ledger::valueOf(method, plannedPricing, plannedPrice, qty, amount); }
+    double valuedPrice(CostingMethod method) const { return ledger::priceOf(method, plannedPricing, plannedPrice, price); }
+    bool valuedAtPlan(CostingMethod method) const { return ledger::valuedAtPlan(method, plannedPricing); }
+    // Without a method: the planned figures a flagged material shows, as moving average values it.
+    double value() const { return value(CostingMovingAverage); }
+    double valuedPrice() const { return valuedPrice(CostingMovingAverage); }
 };
 
 // The columns a MaterialLine is read from, in reading order, for a line of `table` under

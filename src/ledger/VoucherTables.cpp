@@ -45,14 +45,27 @@ QString notPlanned(const QString& material) { return flagClear(material, "JJFS")
 
 QString flagOf(const QString& test) { return QStringLiteral("CASE WHEN %1 THEN 1 ELSE 0 END").arg(test); }
 
-QString valueOf(const QString& qty, const QString& amount, const QString& material)
+QString valuedAtPlan(CostingMethod method, const QString& material)
 {
-    return QStringLiteral("CASE WHEN %1 THEN %2 * %3.JHDJ ELSE %4 END").arg(isPlanned(material), qty, material, amount);
+    // A constant false keeps the CASE below valid SQL under first-in first-out.
+    return method == CostingMovingAverage ? isPlanned(material) : QStringLiteral("0 <> 0");
 }
 
-QString priceOf(const QString& price, const QString& material)
+QString valueOf(CostingMethod method, const QString& qty, const QString& amount, const QString& material)
 {
-    return QStringLiteral("CASE WHEN %1 THEN %2.JHDJ ELSE %3 END").arg(isPlanned(material), material, price);
+    return QStringLiteral("CASE WHEN %1 THEN %2 * %3.JHDJ ELSE %4 END").arg(valuedAtPlan(method, material), qty, material, amount);
 }
+
+QString priceOf(CostingMethod method, const QString& price, const QString& material)
+{
+    return QStringLiteral("CASE WHEN %1 THEN %2.JHDJ ELSE %3 END").arg(valuedAtPlan(method, material), material, price);
+}
+
+QString valueOf(const QString& qty, const QString& amount, const QString& material)
+{
+    return valueOf(CostingMovingAverage, qty, amount, material);
+}
+
+QString priceOf(const QString& price, const QString& material) { return priceOf(CostingMovingAverage, price, material); }
 
 } // namespace morvane::ledger

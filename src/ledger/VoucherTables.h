@@ -1,4 +1,6 @@
 #pragma once
+#include "common/CostingMethod.h"
+
 #include <QString>
 
 // The vocabulary of the books: the voucher tables, the flags every book tests and the valuation
@@ -51,22 +53,44 @@ QString flagOf(const QString& test);
 inline constexpr int Yes = 1;
 inline constexpr int No = 0;
 
-// The valuation of a line: a material flagged for planned pricing (CLJBXXB.JJFS) is valued at
-// its planned price JHDJ, any other at the line's own figures. `material` is the alias of the
-// catalogue row joined to the line.
+// The valuation of a line. Planned pricing is a rule of moving average: there a material
+// flagged for it (CLJBXXB.JJFS) is carried in stock at its planned price JHDJ. Under first-in
+// first-out the cost layers value every material at the figures its lines carry, so a planned
+// price is only shown. `material` is the alias of the catalogue row joined to the line.
 QString isPlanned(const QString& material = QStringLiteral("C"));
 // Valued at the line's own figures (JJFS clear or NULL).
 QString notPlanned(const QString& material = QStringLiteral("C"));
-// The line's value: quantity times planned price, or the line's amount.
+// Whether the set's costing method values the material at its planned price: isPlanned under
+// moving average, never under first-in first-out.
+QString valuedAtPlan(CostingMethod method, const QString& material = QStringLiteral("C"));
+// The line's value under the method: quantity times planned price, or the line's amount.
+QString valueOf(CostingMethod method, const QString& qty, const QString& amount,
+                const QString& material = QStringLiteral("C"));
+// The line's price under the method: the planned price, or the line's price.
+QString priceOf(CostingMethod method, const QString& price, const QString& material = QStringLiteral("C"));
+// Without a method: the planned figures a flagged material shows whatever the method, as the
+// moving-average valuation gives them.
 QString valueOf(const QString& qty, const QString& amount, const QString& material = QStringLiteral("C"));
-// The line's price: the planned price, or the line's price.
 QString priceOf(const QString& price, const QString& material = QStringLiteral("C"));
 
-// The same rule in C++ for figures already read.
+// The same rule in C++ for figures already read. The product is not rounded: a move through
+// StockBook rounds it once, through the money pattern.
+inline bool valuedAtPlan(CostingMethod method, bool planned) { return planned && method == CostingMovingAverage; }
+inline double valueOf(CostingMethod method, bool planned, double plannedPrice, double qty, double amount)
+{
+    return valuedAtPlan(method, planned) ? qty * plannedPrice : amount;
+}
+inline double priceOf(CostingMethod method, bool planned, double plannedPrice, double price)
+{
+    return valuedAtPlan(method, planned) ? plannedPrice : price;
+}
 inline double valueOf(bool planned, double plannedPrice, double qty, double amount)
 {
-    return planned ? qty * plannedPrice : amount;
+    return valueOf(CostingMovingAverage, planned, plannedPrice, qty, amount);
 }
-inline double priceOf(bool planned, double plannedPrice, double price) { return planned ? plannedPrice : price; }
+inline double priceOf(bool planned, double plannedPrice, double price)
+{
+    return priceOf(CostingMovingAverage, planned, plannedPrice, price);
+}
 
 } // namespace morvane::ledger

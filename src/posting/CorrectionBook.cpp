@@ -8,6 +8,7 @@
 #include "common/VoucherNumbering.h"
 #include "ledger/StockBook.h"
 #include "ledger/VoucherTables.h"
+#include "posting/PostingBook.h"
 #include "posting/VoucherLines.h"
 
 #include <functional>
@@ -144,20 +145,25 @@ CorrectionOutcome CorrectionBook::reverseReceiptLine(qint64 lineId, const QDate&
 
         const Row& h = rows.front();
         const MaterialLine l = readMaterialLine(h, 7);
+        StockBook stock(session_);
+        // What the line brought in may since have been issued: stock never goes below zero.
+        if (session_.roundQty(stock.level(l.code).qty - l.qty) < 0)
+            return CorrectionOutcome::refused(PostingBook::negativeStockMessage());
         const qint64 xtbh = h.at(0).toLongLong();
         const QString marker = QString::number(xtbh) + QStringLiteral("冲帐");
         const qint64 counter = counterVoucher(QStringLiteral("RKD"), counterNumber, marker);
 
         db.exec(QStringLiteral("UPDATE RKD SET CZBZ = ? WHERE ID = ?"), {ledger::Yes, lineId});
-        StockBook stock(session_);
-        // A planned-price material leaves at its planned price, as it came in.
-        stock.move(l.code, -l.qty, -l.value());
+        // Under moving average a planned-price material leaves at its planned price, as it came
+        // in; the reversal that empties the stock takes all its value, which the counter line keeps.
+        const double taken = stock.issue(l.code, l.qty, l.value(session_.CostingMode));
         stock.flush();
+        const double counterAmount = l.valuedAtPlan(session_.CostingMode) ? session_.roundMoney(l.amount) : taken;
         // The counter line repeats the price and certificate as stored, an empty one included.
         db.exec(QStringLiteral("INSERT INTO RKD (XTBH, YSDJH, GYSBH, CZRQ, FPBH, ZPH, ZL, CLBH, SJDJ, SJSL, SJJE, YFJE, "
                                "CZZM, JZBZ, CZBZ) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {counter, marker, h.at(1), dateText(date), h.at(2), h.at(3), h.at(4), l.code, h.at(5), -l.qty,
-                 -session_.roundMoney(l.amount), -session_.roundMoney(l.paid), h.at(6), ledger::Yes, ledger::Yes});
+                 -counterAmount, -session_.roundMoney(l.paid), h.at(6), ledger::Yes, ledger::Yes});
         tx.commit();
         return CorrectionOutcome::success({}, {counter});
     });
@@ -224,22 +230,27 @@ CorrectionOutcome CorrectionBook::settleProvisionalLine(qint64 lineId, const Set
                 {n + 2, QString::number(n) + QStringLiteral("追加"), in.supplierCode, today_, in.invoiceNo, in.chequeNo,
                  material, session_.roundMoney(price), session_.roundQty(qty), session_.roundMoney(amount),
                  session_.roundMoney(paid), in.remark, ledger::Yes, ledger::Yes});
-        const double oldQty = l.qty;
-        const double oldAmount = l.amount;
+        const double oldQty = session_.roundQty(l.qty);
+        const double oldAmount = session_.roundMoney(l.amount);
+        const double newQty = session_.roundQty(qty);
+        const double newAmount = session_.roundMoney(amount);
+
+        // Stock moves by the difference; under moving average a planned-price material by its
+        // planned amounts. When the difference empties the stock it takes all the value left,
+        // and the counter line keeps the part of that the settled line does not carry.
+        StockBook stock(session_);
+        const CostingMethod method = session_.CostingMode;
+        const double moved = stock.move(material, newQty - oldQty,
+                                        ledger::valueOf(method, l.plannedPricing, l.plannedPrice, newQty - oldQty, newAmount - oldAmount));
+        stock.flush();
+        const double counterAmount = l.valuedAtPlan(method) ? -oldAmount : moved - newAmount;
         // The counter line repeats the price and certificate as stored, an empty one included.
         db.exec(QStringLiteral("INSERT INTO RKD (XTBH, YSDJH, GYSBH, CZRQ, FPBH, ZPH, ZL, CLBH, SJDJ, SJSL, SJJE, YFJE, "
                                "CZZM, JZBZ, ZJBZ, CZBZ) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {n + 1, QString::number(n) + QStringLiteral("冲帐"), h.at(0), today_, h.at(1), h.at(2), h.at(3), material,
-                 h.at(4), -session_.roundQty(oldQty), -session_.roundMoney(oldAmount), -session_.roundMoney(l.paid),
+                 h.at(4), -oldQty, session_.roundMoney(counterAmount), -session_.roundMoney(l.paid),
                  h.at(5), ledger::Yes, ledger::Yes, ledger::Yes});
         db.exec(QStringLiteral("UPDATE RKD SET ZJBZ = ?, CZBZ = ? WHERE ID = ?"), {ledger::Yes, ledger::Yes, lineId});
-
-        // Stock moves by the difference; a planned-price material by its planned amounts.
-        const double newQty = session_.roundQty(qty);
-        StockBook stock(session_);
-        stock.move(material, newQty - oldQty,
-                   ledger::valueOf(l.plannedPricing, l.plannedPrice, newQty - oldQty, session_.roundMoney(amount) - oldAmount));
-        stock.flush();
         tx.commit();
         return CorrectionOutcome::success({}, {n + 1});
     });
@@ -311,10 +322,9 @@ CorrectionOutcome CorrectionBook::reverseIssueLine(qint64 lineId, const QDate& d
         const QString date_ = dateText(date);
         StockBook stock(session_);
 
-        // A planned-price material comes back at its planned price.
+        // The reversal gives back exactly what the line took, whatever the material's pricing.
         double qty = l.qty;
-        double value = l.value();
-        QVariant price = h.at(3); // as stored, an empty price included
+        double value = l.amount;
         struct Group {
             double price, qty, value;
         };
@@ -336,18 +346,25 @@ CorrectionOutcome CorrectionBook::reverseIssueLine(qint64 lineId, const QDate& d
                 qty += t.at(1).toDouble();
                 value += t.at(2).toDouble();
             }
-            price = QVariant();
         }
 
         const qint64 counter = counterVoucher(QStringLiteral("LLD"), counterNumber, marker);
         db.exec(QStringLiteral("UPDATE LLD SET CZBZ = ? WHERE ID = ?"), {ledger::Yes, lineId});
-        stock.move(material, qty, value);
+        const double back = stock.move(material, qty, value);
         stock.flush();
+        // The counter line keeps what came back. Under moving average it repeats the line's price
+        // as stored, an empty one included, but a planned-price material's is the amount that came
+        // back over the quantity; under first-in first-out it has none.
+        const double counterQty = session_.roundQty(qty);
+        QVariant price;
+        if (!session_.fifo())
+            price = !l.plannedPricing ? h.at(3)
+                    : counterQty != 0 ? QVariant(session_.roundMoney(back / counterQty))
+                                      : QVariant();
         const qint64 counterLine = db.insert(
             QStringLiteral("INSERT INTO LLD (XTBH, YSDJH, SJSL, SJJE, SJDJ, CLBH, CZRQ, JZBZ, ZL, LLDWBH, CZBZ) "
                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {counter, marker, -session_.roundQty(qty), -session_.roundMoney(value), price, material, date_, ledger::Yes,
-             h.at(1), h.at(2), ledger::Yes});
+            {counter, marker, -counterQty, -back, price, material, date_, ledger::Yes, h.at(1), h.at(2), ledger::Yes});
         if (session_.fifo()) {
             const QString kind = h.at(1).toString() == QStringLiteral("1") ? QStringLiteral("领料冲帐") : QStringLiteral("调拨冲帐");
             for (const Group& g : layers)

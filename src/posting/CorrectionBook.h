@@ -69,8 +69,10 @@ public:
     Outcome<> checkReversalDate(const QDate& date, bool closeRequired);
     Outcome<> checkSystemDate();
 
-    // Reverses one posted receipt line on a date after the last close. counterNumber 0 takes a
-    // new counter voucher; otherwise the lines join that one, as long as it is this voucher's.
+    // Reverses one posted receipt line on a date after the last close; refused when the stock
+    // left would go below zero. The counter line keeps the value that left: all there was when
+    // the reversal empties the stock. counterNumber 0 takes a new counter voucher; otherwise the
+    // lines join that one, as long as it is this voucher's.
     CorrectionOutcome reverseReceiptLine(qint64 lineId, const QDate& date, qint64 counterNumber = 0);
 
     // Settles one posted provisional-price line at the corrected figures, dated today.
@@ -82,7 +84,8 @@ public:
     // The voucher's lines neither reversed nor returned, a line kept in the conversion unit
     // naming that unit.
     Outcome<std::vector<CorrectableLine>> reversibleIssueLines(qint64 systemNumber);
-    // Reverses one posted issue line: stock and, under first-in first-out, its cost layers given back.
+    // Reverses one posted issue line: what the line took comes back into stock (under first-in
+    // first-out its takes, into cost layers), whatever the material's pricing.
     CorrectionOutcome reverseIssueLine(qint64 lineId, const QDate& date, qint64 counterNumber = 0);
 
 private:

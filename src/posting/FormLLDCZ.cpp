@@ -119,11 +119,11 @@ void FormLLDCZ::MFGT_Click()
     }
     const Session& s = shell_.session();
     lines_ = lines.detail;
-    // A planned-price material shows its planned price and value.
+    // Under moving average a planned-price material shows its planned price and value.
     for (const CorrectableLine& l : lines_) {
         const MaterialLine& m = l.material;
-        MFGM->addRow({QString::number(l.id), m.code, m.name, m.specification, m.unit, formatTo(m.value(), s.MoneyFormat),
-                      formatTo(m.qty, s.QtyFormat), formatTo(m.valuedPrice(), s.MoneyFormat)},
+        MFGM->addRow({QString::number(l.id), m.code, m.name, m.specification, m.unit, formatTo(m.value(s.CostingMode), s.MoneyFormat),
+                      formatTo(m.qty, s.QtyFormat), formatTo(m.valuedPrice(s.CostingMode), s.MoneyFormat)},
                      l.id);
     }
 }
@@ -147,7 +147,7 @@ void FormLLDCZ::Command2_Click()
     const QVariant lineId = MFGM->rowKey(row);
     const auto line = std::find_if(lines_.begin(), lines_.end(),
                                    [&](const CorrectableLine& l) { return QVariant(l.id) == lineId; });
-    if (line != lines_.end() && (line->material.value() < 0 || line->material.qty < 0)) {
+    if (line != lines_.end() && (line->material.amount < 0 || line->material.qty < 0)) {
         showReversalRefusal(this, CorrectionBook::issueDoneMessage());
         Command2->setEnabled(false);
         return;

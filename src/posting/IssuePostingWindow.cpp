@@ -215,10 +215,15 @@ void IssuePostingWindow::post(const std::vector<qint64>& vouchers)
     if (!told(outcome, kind_.what + QStringLiteral("未记帐：")))
         return;
     QSet<qint64> refused;
+    const QSet<qint64> layersShort(outcome.detail.layersShort.begin(), outcome.detail.layersShort.end());
     for (qint64 xtbh : outcome.detail.refused) {
         refused.insert(xtbh);
-        Msg::show(this, PostingBook::issueStockMessage(), MsgIcon::None, MsgButtons::Ok, QStringLiteral("提示窗口"));
+        if (!layersShort.contains(xtbh))
+            Msg::show(this, PostingBook::issueStockMessage(), MsgIcon::None, MsgButtons::Ok, QStringLiteral("提示窗口"));
     }
+    // The vouchers the cost layers could not cover, named in one message.
+    if (!outcome.detail.layersMessage.isEmpty())
+        Msg::show(this, outcome.detail.layersMessage, MsgIcon::None, MsgButtons::Ok, QStringLiteral("提示窗口"));
     // A refused voucher is still unposted and stays listed; the others leave the list.
     bool left = false;
     for (qint64 xtbh : vouchers)

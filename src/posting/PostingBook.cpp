@@ -94,10 +94,24 @@ QString unpostedLines(const VoucherTable& table, const QString& alias, const QSt
 
 // The material figures of the unposted lines of one voucher, valued by the catalogue as it
 // stands; a line whose material left the catalogue keeps its own figures.
-QString unpostedMaterialLines(const VoucherTable& table, const QString& alias, const QString& more = {})
+QString unpostedMaterialLines(const VoucherTable& table, const QString& alias, const QString& more = {},
+                              const QString& extras = {})
 {
-    return unpostedLines(table, alias, materialLineColumns(table, alias),
-                         QStringLiteral("LEFT JOIN CLJBXXB C ON C.CLBH = %1.CLBH").arg(alias), more);
+    QString columns = materialLineColumns(table, alias);
+    if (!extras.isEmpty())
+        columns += QStringLiteral(", ") + extras;
+    return unpostedLines(table, alias, columns, QStringLiteral("LEFT JOIN CLJBXXB C ON C.CLBH = %1.CLBH").arg(alias), more);
+}
+
+// Stores on each line the value its move through StockBook answered, where that is not the
+// amount the line held, so every line carries what it moved.
+void storeAmounts(Database& db, const VoucherTable& table, const std::vector<std::pair<qint64, double>>& amounts)
+{
+    if (amounts.empty())
+        return;
+    QSqlQuery update = db.prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE ID = ?").arg(QLatin1String(table.name), QLatin1String(table.amount)));
+    for (const auto& [id, amount] : amounts)
+        Database::run(update, {amount, id});
 }
 
 // The material line a statement of unpostedMaterialLines stands on.
@@ -121,9 +135,14 @@ QSqlQuery markPosted(Database& db, const VoucherTable& table, const QString& mor
 bool goesNegative(Session& session, double stock, double sum) { return session.roundQty(stock - sum) < 0; }
 } // namespace
 
-QString PostingBook::layersShortMessage(const QString& material, const QString& name)
+QString PostingBook::layersShortMessage(const QString& material, const QString& name, const QString& voucher)
 {
-    return QStringLiteral("材料“%1 %2”的库存批次不足以出库，本次登账全部取消！").arg(material, name);
+    return QStringLiteral("材料“%1 %2”的库存批次不足以出库，单据“%3”未登账！").arg(material, name, voucher);
+}
+
+QString PostingBook::returnedLineMessage(int lineNumber, const QString& material, const QString& name)
+{
+    return QStringLiteral("第%1行材料“%2 %3”已有退货单，不能删除！").arg(lineNumber).arg(material, name);
 }
 
 QStringList PostingBook::receiptKinds()
@@ -160,16 +179,19 @@ PostingOutcome PostingBook::postReceipts(const std::vector<qint64>& systemNumber
         PostingResult result;
         // A direct in-out receipt never enters stock: its issue line takes it out again at once.
         const QString ordinary = QStringLiteral(" AND ") + ledger::notDirectPairReceipt(QStringLiteral("R"));
-        QSqlQuery lines = db.prepare(unpostedMaterialLines(ledger::Receipts, QStringLiteral("R"), ordinary));
+        QSqlQuery lines = db.prepare(unpostedMaterialLines(ledger::Receipts, QStringLiteral("R"), ordinary, QStringLiteral("R.ID")));
         QSqlQuery flag = markPosted(db, ledger::Receipts,
                                     QStringLiteral(" AND ") + ledger::notDirectPairReceipt(QStringLiteral("RKD")));
+        std::vector<std::pair<qint64, double>> amounts; // lines whose stored amount is not what stock moved
         for (qint64 xtbh : distinct(systemNumbers)) {
             Database::run(lines, {xtbh});
             int n = 0;
             while (lines.next()) {
-                // A planned-price material moves at its planned price.
+                // Under moving average a planned-price material moves at its planned price.
                 const MaterialLine l = currentMaterialLine(lines);
-                stock.move(l.code, l.qty, l.value());
+                const double moved = stock.move(l.code, l.qty, l.value(session_.CostingMode));
+                if (!l.valuedAtPlan(session_.CostingMode) && moved != l.amount)
+                    amounts.push_back({lines.value(MaterialLineColumnCount).toLongLong(), moved});
                 ++n;
             }
             lines.finish();
@@ -179,13 +201,15 @@ PostingOutcome PostingBook::postReceipts(const std::vector<qint64>& systemNumber
             ++result.vouchersPosted;
             result.linesPosted += n;
         }
+        storeAmounts(db, ledger::Receipts, amounts);
         stock.flush();
         tx.commit();
         return PostingOutcome::success({}, result);
     });
 }
 
-Outcome<> PostingBook::deleteLine(const QString& table, qint64 id, const QString& repair, const QVariantList& repairValues)
+Outcome<> PostingBook::deleteLine(const QString& table, qint64 id, const QString& repair, const QVariantList& repairValues,
+                                  const std::function<QString()>& refusal)
 {
     return guarded<>([&] {
         Database& db = session_.DbConnection;
@@ -195,6 +219,9 @@ Outcome<> PostingBook::deleteLine(const QString& table, qint64 id, const QString
             return Outcome<>::refused(QStringLiteral("该记录已不存在，请重新选择！"));
         if (rows.front().at(0).toLongLong() != 0)
             return Outcome<>::refused(postedLineMessage());
+        if (refusal)
+            if (const QString why = refusal(); !why.isEmpty())
+                return Outcome<>::refused(why);
         db.exec(QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(table), {id});
         db.exec(repair, repairValues);
         tx.commit();
@@ -207,12 +234,25 @@ Outcome<> PostingBook::deleteReceiptLine(qint64 id)
     // A reversed line whose counter line is gone counts as not reversed again; a settled
     // provisional line keeps its flag, its counter line being numbered otherwise.
     const QString rkd = QStringLiteral("RKD");
+    // A line a saved return points at stays: the return would lower stock against nothing.
+    auto returned = [&]() -> QString {
+        Database& db = session_.DbConnection;
+        if (db.scalar(QStringLiteral("SELECT count(*) FROM THD WHERE RKID = ?"), {id}).toLongLong() == 0)
+            return {};
+        // The line's place among its voucher's lines, as the posting window lists them.
+        const auto rows = db.rows(QStringLiteral("SELECT R.CLBH, C.CLMC, (SELECT count(*) FROM RKD X INNER JOIN CLJBXXB Y "
+                                                 "ON X.CLBH = Y.CLBH WHERE X.XTBH = R.XTBH AND X.ID <= R.ID) "
+                                                 "FROM RKD R LEFT JOIN CLJBXXB C ON C.CLBH = R.CLBH WHERE R.ID = ?"),
+                                  {id});
+        const Row& r = rows.front();
+        return returnedLineMessage(r.at(2).toInt(), r.at(0).toString().trimmed(), r.at(1).toString().trimmed());
+    };
     return deleteLine(rkd, id,
                       QStringLiteral("UPDATE RKD SET CZBZ = ? WHERE %1 AND SJSL > 0 AND %2 "
                                      "AND NOT EXISTS (SELECT 1 FROM RKD C WHERE C.CLBH = RKD.CLBH "
                                      "AND C.YSDJH = CAST(RKD.XTBH AS TEXT) || '冲帐')")
                           .arg(ledger::reversed(rkd), ledger::notSettled(rkd)),
-                      {ledger::No});
+                      {ledger::No}, returned);
 }
 
 // --- returns to suppliers -------------------------------------------------------------------
@@ -245,19 +285,16 @@ PostingOutcome PostingBook::postReturns(const std::vector<qint64>& systemNumbers
         StockBook stock(session_);
 
         struct Line {
-            qint64 xtbh;
-            QString material;
-            double qty, amount;
+            qint64 xtbh, id;
+            MaterialLine line;
         };
         std::vector<Line> toPost;
-        QSqlQuery lines = db.prepare(unpostedMaterialLines(ledger::SupplierReturns, QStringLiteral("T")));
+        QSqlQuery lines = db.prepare(unpostedMaterialLines(ledger::SupplierReturns, QStringLiteral("T"), {}, QStringLiteral("T.ID")));
         const std::vector<qint64> vouchers = distinct(systemNumbers);
         for (qint64 xtbh : vouchers) {
             Database::run(lines, {xtbh});
-            while (lines.next()) {
-                const MaterialLine l = currentMaterialLine(lines);
-                toPost.push_back({xtbh, l.code, l.qty, l.value()});
-            }
+            while (lines.next())
+                toPost.push_back({xtbh, lines.value(MaterialLineColumnCount).toLongLong(), currentMaterialLine(lines)});
             lines.finish();
         }
 
@@ -269,7 +306,7 @@ PostingOutcome PostingBook::postReturns(const std::vector<qint64>& systemNumbers
                 taken[r.at(0).toString()] = r.at(1).toDouble();
         } else {
             for (const Line& l : toPost)
-                taken[l.material] += l.qty;
+                taken[l.line.code] += l.line.qty;
         }
         for (auto it = taken.cbegin(); it != taken.cend(); ++it)
             if (goesNegative(session_, stock.level(it.key()).qty, it.value()))
@@ -277,11 +314,16 @@ PostingOutcome PostingBook::postReturns(const std::vector<qint64>& systemNumbers
 
         PostingResult result;
         QSet<qint64> posted;
+        std::vector<std::pair<qint64, double>> amounts;
         for (const Line& l : toPost) {
-            stock.move(l.material, -l.qty, -l.amount);
+            // The return that empties the stock takes all its value; the line keeps what it took.
+            const double taken = stock.issue(l.line.code, l.line.qty, l.line.value(session_.CostingMode));
+            if (!l.line.valuedAtPlan(session_.CostingMode) && taken != l.line.amount)
+                amounts.push_back({l.id, taken});
             posted.insert(l.xtbh);
             ++result.linesPosted;
         }
+        storeAmounts(db, ledger::SupplierReturns, amounts);
         QSqlQuery flag = markPosted(db, ledger::SupplierReturns);
         for (qint64 xtbh : vouchers)
             if (posted.contains(xtbh)) {
@@ -338,8 +380,8 @@ PostingOutcome PostingBook::postIssues(const std::vector<qint64>& systemNumbers)
 
         // A direct in-out issue never leaves stock: its receipt line never entered it.
         const QString ordinary = QStringLiteral(" AND ") + ledger::notDirectIssue(QStringLiteral("L"));
-        QSqlQuery read = db.prepare(
-            unpostedLines(ledger::Issues, QStringLiteral("L"), QStringLiteral("L.ID, L.CLBH, L.SJSL, L.SJJE"), {}, ordinary));
+        QSqlQuery read = db.prepare(unpostedLines(ledger::Issues, QStringLiteral("L"),
+                                                  QStringLiteral("L.ID, L.CLBH, L.SJSL, L.SJJE, L.YSDJH"), {}, ordinary));
         QSqlQuery flag = markPosted(db, ledger::Issues, QStringLiteral(" AND ") + ledger::notDirectIssue(QStringLiteral("LLD")));
         QSqlQuery amount = db.prepare(QStringLiteral("UPDATE LLD SET SJJE = ? WHERE ID = ?"));
         struct Line {
@@ -347,12 +389,16 @@ PostingOutcome PostingBook::postIssues(const std::vector<qint64>& systemNumbers)
             QString material;
             double qty, amount;
         };
+        QStringList layersShort;
         for (qint64 xtbh : distinct(systemNumbers)) {
             std::vector<Line> lines;
+            QString voucherNumber;
             Database::run(read, {xtbh});
-            while (read.next())
+            while (read.next()) {
                 lines.push_back({read.value(0).toLongLong(), read.value(1).toString().trimmed(), read.value(2).toDouble(),
                                  read.value(3).toDouble()});
+                voucherNumber = read.value(4).toString().trimmed();
+            }
             read.finish();
             if (lines.empty())
                 continue;
@@ -369,7 +415,11 @@ PostingOutcome PostingBook::postIssues(const std::vector<qint64>& systemNumbers)
                 continue;
             }
 
-            Database::run(flag, {ledger::Yes, xtbh});
+            // Each voucher is posted whole or not at all: a line its layers cannot cover takes
+            // back the takes its earlier lines wrote, and the others of the command go on.
+            Transaction voucher(db);
+            std::vector<double> values;
+            QString shortOf;
             for (const Line& l : lines) {
                 double value = l.amount;
                 if (layers) {
@@ -379,18 +429,35 @@ PostingOutcome PostingBook::postIssues(const std::vector<qint64>& systemNumbers)
                     if (a.shortfall) {
                         const QString name =
                             db.scalar(QStringLiteral("SELECT CLMC FROM CLJBXXB WHERE CLBH = ?"), {l.material}).toString();
-                        return PostingOutcome::refused(layersShortMessage(l.material, name));
+                        shortOf = layersShortMessage(l.material, name.trimmed(), voucherNumber);
+                        break;
                     }
                     value = a.amount;
                 }
+                values.push_back(value);
+            }
+            if (!shortOf.isEmpty()) {
+                // The allocator still holds the takes just undone: it reads the layers afresh.
+                layers.reset();
+                layers.emplace(session_);
+                result.refused.push_back(xtbh);
+                result.layersShort.push_back(xtbh);
+                layersShort << shortOf;
+                continue;
+            }
+            Database::run(flag, {ledger::Yes, xtbh});
+            for (size_t i = 0; i < lines.size(); ++i) {
+                const Line& l = lines[i];
                 // The issue that empties the stock takes all of its value with it.
-                const double taken = stock.issue(l.material, l.qty, value);
-                if (taken != value)
+                const double taken = stock.issue(l.material, l.qty, values[i]);
+                if (taken != l.amount)
                     Database::run(amount, {taken, l.id});
             }
+            voucher.commit();
             ++result.vouchersPosted;
             result.linesPosted += int(lines.size());
         }
+        result.layersMessage = layersShort.join(u'\n');
         stock.flush();
         tx.commit();
         return PostingOutcome::success({}, result);
@@ -438,7 +505,8 @@ PostingOutcome PostingBook::postUnitReturns(const std::vector<qint64>& systemNum
         StockBook stock(session_);
         PostingResult result;
         QSqlQuery read = db.prepare(
-            unpostedLines(ledger::UnitReturns, QStringLiteral("T"), QStringLiteral("T.CLBH, T.THDJ, T.THSL, T.THJE"), {}));
+            unpostedLines(ledger::UnitReturns, QStringLiteral("T"), QStringLiteral("T.CLBH, T.THDJ, T.THSL, T.THJE, T.ID"), {}));
+        std::vector<std::pair<qint64, double>> amounts;
         QSqlQuery flag = markPosted(db, ledger::UnitReturns);
         // Under first-in first-out what comes back is a cost layer of its own, taken after the older ones.
         std::optional<QSqlQuery> layer;
@@ -451,8 +519,10 @@ PostingOutcome PostingBook::postUnitReturns(const std::vector<qint64>& systemNum
             while (read.next()) {
                 const QString material = read.value(0).toString();
                 const double qty = read.value(2).toDouble();
-                const double value = read.value(3).toDouble();
-                stock.move(material, qty, value);
+                // What comes back enters stock at the amount the line keeps.
+                const double value = stock.move(material, qty, read.value(3).toDouble());
+                if (value != read.value(3).toDouble())
+                    amounts.push_back({read.value(4).toLongLong(), value});
                 if (layer)
                     Database::run(*layer, {read.value(1), qty, value, material, today, ledger::Yes});
                 ++n;
@@ -464,6 +534,7 @@ PostingOutcome PostingBook::postUnitReturns(const std::vector<qint64>& systemNum
             ++result.vouchersPosted;
             result.linesPosted += n;
         }
+        storeAmounts(db, ledger::UnitReturns, amounts);
         stock.flush();
         tx.commit();
         return PostingOutcome::success({}, result);

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace morvane {
@@ -34,8 +35,12 @@ struct UnpostedLine {
 struct PostingResult {
     int vouchersPosted = 0;
     int linesPosted = 0;
-    // Issues refused for want of stock; the others of the command are posted.
+    // Issues left unposted, for want of stock or of cost layers; the others of the command are posted.
     std::vector<qint64> refused;
+    // Those of `refused` whose cost layers could not cover a line, and one line of message for
+    // each naming the voucher and the material.
+    std::vector<qint64> layersShort;
+    QString layersMessage;
 };
 using PostingOutcome = Outcome<PostingResult>;
 
@@ -49,8 +54,11 @@ public:
 
     static QString negativeStockMessage() { return QStringLiteral("库存不允许出负！"); }
     static QString issueStockMessage() { return QStringLiteral("警告！\r\n出库数量已经超过库存数量,请做出入库！"); }
-    static QString layersShortMessage(const QString& material, const QString& name);
+    // A voucher left unposted because the cost layers cannot cover a line of the material.
+    static QString layersShortMessage(const QString& material, const QString& name, const QString& voucher);
     static QString postedLineMessage() { return QStringLiteral("该记录已经记账，不能删除！"); }
+    // A receipt line a saved return points at; the number is its place in the voucher's lines.
+    static QString returnedLineMessage(int lineNumber, const QString& material, const QString& name);
 
     // The kinds in the order of the posting windows' lists.
     static QStringList receiptKinds();
@@ -59,10 +67,10 @@ public:
     // Receipts of a kind not yet posted (direct in-out receipts never), and a voucher's lines.
     Outcome<std::vector<UnpostedVoucher>> unpostedReceipts(const QString& kind);
     Outcome<std::vector<UnpostedLine>> receiptLines(qint64 systemNumber);
-    // Posts the unposted lines of the vouchers into stock; a planned-price material moves at
-    // its planned price.
+    // Posts the unposted lines of the vouchers into stock; under moving average a planned-price
+    // material moves at its planned price.
     PostingOutcome postReceipts(const std::vector<qint64>& systemNumbers);
-    // Deletes one unposted receipt line; then reversed lines whose counter line is gone count
+    // Deletes one unposted receipt line, unless a saved return points at it; then reversed lines whose counter line is gone count
     // as not reversed again (settled provisional lines keep their flag).
     Outcome<> deleteReceiptLine(qint64 id);
 
@@ -70,7 +78,8 @@ public:
     Outcome<std::vector<UnpostedLine>> returnLines(qint64 systemNumber);
     // Takes the unposted lines of the vouchers out of stock. Refused as a whole when a material
     // would go below zero: over the vouchers' lines, or with everyUnposted over every unposted
-    // return line of every kind.
+    // return line of every kind. A line keeps as its amount the value it took: all that was left
+    // when it empties the stock.
     PostingOutcome postReturns(const std::vector<qint64>& systemNumbers, bool everyUnposted);
     // Deletes one unposted return line; receipt lines no return line points to lose THBZ.
     Outcome<> deleteReturnLine(qint64 id);
@@ -78,10 +87,10 @@ public:
     // Issues of an issue kind ("1" requisitions, "2" transfer issues), direct in-out never.
     Outcome<std::vector<UnpostedVoucher>> unpostedIssues(const QString& issueKind);
     Outcome<std::vector<UnpostedLine>> issueLines(qint64 systemNumber);
-    // Posts the vouchers one after the other. A voucher that would take a material below zero
-    // is left unposted and named in `refused`; the others are posted. Under first-in first-out
-    // each line draws its cost layers; when they cannot cover a line the whole command is
-    // refused and nothing is written.
+    // Posts the vouchers one after the other, each whole or not at all. A voucher that would take
+    // a material below zero is left unposted and named in `refused`; the others are posted. Under
+    // first-in first-out each line draws its cost layers; a voucher they cannot cover is left
+    // unposted the same way, named in `layersShort` and `layersMessage` as well.
     PostingOutcome postIssues(const std::vector<qint64>& systemNumbers);
     // Deletes one unposted issue line; reversed lines whose counter line is gone count as not
     // reversed again.
@@ -89,14 +98,16 @@ public:
 
     Outcome<std::vector<UnpostedVoucher>> unpostedUnitReturns(const QString& issueKind);
     Outcome<std::vector<UnpostedLine>> unitReturnLines(qint64 systemNumber);
-    // Brings the returns back into stock; under first-in first-out each line becomes a posted
-    // cost layer dated today.
+    // Brings the returns back into stock, each line keeping the value it brought; under first-in
+    // first-out each line becomes a posted cost layer dated today.
     PostingOutcome postUnitReturns(const std::vector<qint64>& systemNumbers);
     // Deletes one unposted unit-return line; issue lines no return points to lose THBZ.
     Outcome<> deleteUnitReturnLine(qint64 id);
 
 private:
-    Outcome<> deleteLine(const QString& table, qint64 id, const QString& repair, const QVariantList& repairValues);
+    // `refusal`, when given, answers why the unposted line must stay (empty: it may go).
+    Outcome<> deleteLine(const QString& table, qint64 id, const QString& repair, const QVariantList& repairValues,
+                         const std::function<QString()>& refusal = {});
 
     Session& session_;
 };

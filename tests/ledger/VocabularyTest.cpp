@@ -68,24 +68,36 @@ TEST_F(VocabularyTest, ValuationAgreesInSqlAndInCpp)
     db().exec(QStringLiteral("INSERT INTO LLD (CLBH, SJDJ, SJSL, SJJE, BZ) VALUES ('P', 13, 3, 39, '领'), ('N', 2, 1, 2, '')"));
     db().exec(QStringLiteral("INSERT INTO TKD (CLBH, THDJ, THSL, THJE) VALUES ('P', 13, 1, 13), ('A', 3.3, 2, 6.6)"));
 
+    // Planned pricing values a line under moving average only; without a method the planned
+    // figures are moving average's.
     int seen = 0;
-    for (const ledger::VoucherTable& t : {ledger::Receipts, ledger::SupplierReturns, ledger::Issues, ledger::UnitReturns}) {
-        const QString sql = QStringLiteral("SELECT %1, %2, %3 FROM %4 L JOIN CLJBXXB C ON C.CLBH = L.CLBH ORDER BY L.ID")
-                                .arg(materialLineColumns(t, QStringLiteral("L")),
-                                     ledger::valueOf(ledger::column(QStringLiteral("L"), t.qty),
-                                                     ledger::column(QStringLiteral("L"), t.amount)),
-                                     ledger::priceOf(ledger::column(QStringLiteral("L"), t.price)),
-                                     QLatin1String(t.name));
-        for (const Row& row : db().rows(sql)) {
-            const MaterialLine line = readMaterialLine(row);
-            SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(t.name), line.code).toStdString());
-            EXPECT_DOUBLE_EQ(line.value(), row.at(MaterialLineColumnCount).toDouble());
-            EXPECT_DOUBLE_EQ(line.valuedPrice(), row.at(MaterialLineColumnCount + 1).toDouble());
-            EXPECT_EQ(line.plannedPricing, line.code == QStringLiteral("P"));
-            ++seen;
+    for (CostingMethod method : {CostingMovingAverage, CostingFifo}) {
+        for (const ledger::VoucherTable& t : {ledger::Receipts, ledger::SupplierReturns, ledger::Issues, ledger::UnitReturns}) {
+            const QString qty = ledger::column(QStringLiteral("L"), t.qty);
+            const QString amount = ledger::column(QStringLiteral("L"), t.amount);
+            const QString price = ledger::column(QStringLiteral("L"), t.price);
+            const QString sql = QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 L JOIN CLJBXXB C ON C.CLBH = L.CLBH ORDER BY L.ID")
+                                    .arg(materialLineColumns(t, QStringLiteral("L")), ledger::valueOf(method, qty, amount),
+                                         ledger::priceOf(method, price), ledger::valueOf(qty, amount), ledger::priceOf(price),
+                                         QLatin1String(t.name));
+            for (const Row& row : db().rows(sql)) {
+                const MaterialLine line = readMaterialLine(row);
+                SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(QLatin1String(t.name), line.code).arg(int(method)).toStdString());
+                const bool atPlan = method == CostingMovingAverage && line.code == QStringLiteral("P");
+                EXPECT_EQ(line.valuedAtPlan(method), atPlan);
+                EXPECT_DOUBLE_EQ(line.value(method), atPlan ? line.qty * 12.5 : line.amount);
+                EXPECT_DOUBLE_EQ(line.value(method), row.at(MaterialLineColumnCount).toDouble());
+                EXPECT_DOUBLE_EQ(line.valuedPrice(method), atPlan ? 12.5 : line.price);
+                EXPECT_DOUBLE_EQ(line.valuedPrice(method), row.at(MaterialLineColumnCount + 1).toDouble());
+                EXPECT_DOUBLE_EQ(line.value(), row.at(MaterialLineColumnCount + 2).toDouble());
+                EXPECT_DOUBLE_EQ(line.value(), line.value(CostingMovingAverage));
+                EXPECT_DOUBLE_EQ(line.valuedPrice(), row.at(MaterialLineColumnCount + 3).toDouble());
+                EXPECT_EQ(line.plannedPricing, line.code == QStringLiteral("P"));
+                ++seen;
+            }
         }
     }
-    EXPECT_EQ(seen, 9);
+    EXPECT_EQ(seen, 18);
 
     // A planned receipt line is valued at 4 × 12.5, its own amount 52 aside; its remark and
     // payment come along, and a table without them reads nothing.

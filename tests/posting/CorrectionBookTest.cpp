@@ -208,3 +208,81 @@ TEST_F(CorrectionBookTest, TheDateChecksMadeBeforeTheQuestion)
     rows().close(QStringLiteral("2026-12-14")); // closed today
     EXPECT_EQ(answer(book().checkSystemDate()), CorrectionBook::systemDateMessage());
 }
+
+TEST_F(CorrectionBookTest, AReceiptReversalNeverTakesStockBelowZero)
+{
+    // Moving average keeps no layers: what was issued since is seen in the stock alone.
+    const qint64 line = postedReceipt(57, kA, 5, 43.01);
+    stock(kA, 1, 43.01); // 4 issued since
+    const qint64 before = count(QStringLiteral("RKD"));
+    const CorrectionOutcome out = book().reverseReceiptLine(line, kReversal);
+    EXPECT_TRUE(out.wasRefused());
+    EXPECT_EQ(out.message, PostingBook::negativeStockMessage());
+    EXPECT_EQ(kc(kA), std::make_pair(1.0, 43.01));
+    EXPECT_EQ(count(QStringLiteral("RKD")), before);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT CZBZ FROM RKD WHERE ID = ?"), {line}).toInt(), 0);
+}
+
+TEST_F(CorrectionBookTest, AReversalThatEmptiesTheStockTakesAllItsValueAndItsCounterLineKeepsIt)
+{
+    // Received 5 for 50, then the stock's value adjusted by 11.45.
+    const qint64 line = postedReceipt(57, kA, 5, 10);
+    stock(kA, 5, 61.45);
+    ASSERT_TRUE(book().reverseReceiptLine(line, kReversal).done());
+    EXPECT_EQ(kc(kA), std::make_pair(0.0, 0.0));
+    const Row c = counter(QStringLiteral("YSDJH = '57冲帐'"));
+    EXPECT_DOUBLE_EQ(c.at(5).toDouble(), -61.45);
+    EXPECT_DOUBLE_EQ(c.at(3).toDouble(), 10); // the price as stored
+
+}
+
+TEST_F(CorrectionBookTest, ASettlementThatEmptiesTheStockLeavesNoValueAndItsLinesAddUpToTheMove)
+{
+    // 10 received at 5 provisionally, 5 issued since for 26: stock 5 worth 24. Settled at 5 for
+    // 30, the stock empties: all 24 leaves, and as the settled line brings 30 in, the counter
+    // line takes 54 out.
+    const qint64 line = postedReceipt(5, kA, 10, 5, 0, QStringLiteral("暂估入库"));
+    stock(kA, 5, 24);
+    SettlementInput in{QStringLiteral("6"), QStringLiteral("5"), QStringLiteral("30"), QStringLiteral("0"), {},
+                       QString(), QStringLiteral("G01"), QString(), QString()};
+    ASSERT_TRUE(book().settleProvisionalLine(line, in).done());
+    EXPECT_EQ(kc(kA), std::make_pair(0.0, 0.0));
+    const Row c = counter(QStringLiteral("YSDJH LIKE '%冲帐'"));
+    const Row settled = counter(QStringLiteral("YSDJH LIKE '%追加'"));
+    EXPECT_DOUBLE_EQ(c.at(4).toDouble(), -10);
+    EXPECT_DOUBLE_EQ(c.at(5).toDouble(), -54);
+    EXPECT_DOUBLE_EQ(settled.at(5).toDouble(), 30); // the supplier's amount stays as typed
+    EXPECT_DOUBLE_EQ(c.at(5).toDouble() + settled.at(5).toDouble(), -24);
+}
+
+TEST_F(CorrectionBookTest, AnIssueReversalGivesBackWhatTheLineTookWhateverTheMaterialsPricing)
+{
+    // Moving average: 4 issued for 46 at the planned 11.50; the planned price has since become
+    // 12. The reversal gives back the 46 the line took, at 11.50 a unit, not 4 at 12.
+    stock(kP, 6, 69);
+    const qint64 out = rows().issue({.material = kP, .qty = 4, .amount = 46, .price = 11.5, .date = "2026-12-08",
+                                     .systemNumber = 3, .posted = true});
+    db().exec(QStringLiteral("UPDATE CLJBXXB SET JHDJ = 12 WHERE CLBH = ?"), {kP});
+    ASSERT_TRUE(book().reverseIssueLine(out, kReversal).done());
+    EXPECT_EQ(kc(kP), std::make_pair(10.0, 115.0));
+    auto counterLine = [&] {
+        return db().rows(QStringLiteral("SELECT SJSL, SJJE, SJDJ FROM LLD WHERE YSDJH = '3冲帐'")).front();
+    };
+    EXPECT_DOUBLE_EQ(counterLine().at(1).toDouble(), -46);
+    EXPECT_DOUBLE_EQ(counterLine().at(2).toDouble(), 11.5);
+
+    // First in, first out: 3 received at 14.71 (planned 11.50) enter stock at 44.13, the issue
+    // takes 44.13, and its reversal brings back 44.13: nothing is created or lost.
+    useSet(CostingFifo);
+    materials();
+    rows().close(QStringLiteral("2026-11-30"));
+    rows().receipt({.material = kP, .qty = 3, .amount = 44.13, .price = 14.71, .date = "2026-12-02", .systemNumber = 1});
+    ASSERT_TRUE(PostingBook(*session).postReceipts({1}).done());
+    const qint64 fifoOut = rows().issue({.material = kP, .qty = 3, .date = "2026-12-08", .systemNumber = 3});
+    ASSERT_TRUE(PostingBook(*session).postIssues({3}).done());
+    EXPECT_EQ(kc(kP), std::make_pair(0.0, 0.0));
+    ASSERT_TRUE(book().reverseIssueLine(fifoOut, kReversal).done());
+    EXPECT_EQ(kc(kP), std::make_pair(3.0, 44.13));
+    EXPECT_DOUBLE_EQ(counterLine().at(1).toDouble(), -44.13);
+    EXPECT_TRUE(counterLine().at(2).isNull()); // no price under first in, first out
+}

@@ -123,17 +123,45 @@ TEST_F(PostingBookTest, FirstInFirstOutIssuesLowerStockByTheLayersTheyTake)
     EXPECT_DOUBLE_EQ(lineAmount(second), 4 * 10 + 4 * 12);
     EXPECT_EQ(kc(kA), std::make_pair(6.0, 72.0));
 
-    // Stock without layers behind it: the whole command goes back, the good voucher with it.
-    stock(kA, 100, 1000);
-    issue(3, kA, 1);
-    issue(4, kA, 50);
-    const qint64 takesBefore = count(QStringLiteral("XJXCSJB"));
-    const PostingOutcome shortfall = book().postIssues({3, 4});
-    EXPECT_TRUE(shortfall.wasRefused());
-    EXPECT_TRUE(shortfall.message.contains(kA));
-    EXPECT_EQ(kc(kA), std::make_pair(100.0, 1000.0));
-    EXPECT_EQ(count(QStringLiteral("XJXCSJB")), takesBefore);
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM LLD WHERE XTBH IN (3, 4) AND JZBZ <> 0")).toInt(), 0);
+}
+
+TEST_F(PostingBookTest, FirstInFirstOutPostingLeavesOnlyTheVoucherItsLayersCannotCover)
+{
+    useSet(CostingFifo);
+    material(kA, QStringLiteral("螺纹钢"));
+    material(QStringLiteral("B1"), QStringLiteral("圆钢"));
+    receipt(kA, 10, 120, true, "2026-12-02", 5);                 // 10 at 12
+    receipt(QStringLiteral("B1"), 4, 20, true, "2026-12-02", 6); // 4 at 5
+    // Stock says 100, the layers hold 10: KC alone would let every voucher through.
+    stock(kA, 100, 1200);
+    stock(QStringLiteral("B1"), 4, 20);
+    issue(1, kA, 3);
+    // The short voucher's first line is covered and takes from a layer before its second fails.
+    const qint64 shortFirst = rows().issue({.material = QStringLiteral("B1"), .qty = 2, .systemNumber = 2, .voucherNumber = "LL-2"});
+    rows().issue({.material = kA, .qty = 50, .systemNumber = 2, .voucherNumber = "LL-2"});
+    issue(3, kA, 2);
+
+    const PostingOutcome out = book().postIssues({1, 2, 3});
+    ASSERT_TRUE(out.done()) << out.message.toStdString();
+    EXPECT_EQ(out.detail.vouchersPosted, 2);
+    EXPECT_EQ(out.detail.refused, std::vector<qint64>{2});
+    EXPECT_EQ(out.detail.layersShort, std::vector<qint64>{2});
+    EXPECT_EQ(out.detail.layersMessage, PostingBook::layersShortMessage(kA, QStringLiteral("螺纹钢"), QStringLiteral("LL-2")));
+    // Vouchers 1 and 3 took 5 at 12; voucher 2 wrote nothing, not even its covered line's takes.
+    EXPECT_EQ(kc(kA), std::make_pair(95.0, 1140.0));
+    EXPECT_EQ(kc(QStringLiteral("B1")), std::make_pair(4.0, 20.0));
+    EXPECT_TRUE(takes(shortFirst).isEmpty());
+    EXPECT_DOUBLE_EQ(lineAmount(shortFirst), 0);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM LLD WHERE XTBH = 2 AND JZBZ <> 0")).toInt(), 0);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT sum(SJJE) FROM LLD WHERE XTBH IN (1, 3)")).toDouble(), 60);
+
+    // Posted again once the layers are there, it draws them as if nothing had happened.
+    receipt(kA, 50, 500, true, "2026-12-03", 7);
+    const PostingOutcome again = book().postIssues({2});
+    ASSERT_TRUE(again.done());
+    EXPECT_TRUE(again.detail.refused.empty());
+    EXPECT_EQ(takes(shortFirst), QStringList{QStringLiteral("R2:2/2=10")});
+    EXPECT_EQ(kc(QStringLiteral("B1")), std::make_pair(2.0, 10.0));
 }
 
 TEST_F(PostingBookTest, UnitReturnsComeBackIntoStockAndUnderFifoAsNewLayers)
@@ -309,4 +337,67 @@ TEST_F(PostingBookTest, EachLineListReadsItsTablesFigures)
     EXPECT_EQ(unitReturns[0].material.name, QStringLiteral("水泥"));
     EXPECT_EQ(unitReturns[0].material.unit, QStringLiteral("吨"));
     EXPECT_DOUBLE_EQ(unitReturns[0].material.price, 10.0 / 3);
+}
+
+TEST_F(PostingBookTest, EveryPostedLineStoresTheValueItMovedSoStockIsTheSumOfItsLines)
+{
+    // A return to the supplier that empties the stock takes all the value left, and keeps it.
+    stock(kA, 5, 45);
+    const qint64 back = returnLine(1, kA, 5, 50);
+    ASSERT_TRUE(book().postReturns({1}, false).done());
+    EXPECT_EQ(kc(kA), std::make_pair(0.0, 0.0));
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT THJE FROM THD WHERE ID = ?"), {back}).toDouble(), 45);
+
+    // A return that leaves stock keeps its amount; an amount with more decimals than the money
+    // pattern is rounded once, and the line keeps what stock moved.
+    stock(kA, 10, 100);
+    const qint64 part = returnLine(2, kA, 3, 31.116);
+    const qint64 fromUnit = unitReturn(3, kA, 1, 9.994);
+    ASSERT_TRUE(book().postReturns({2}, true).done());
+    ASSERT_TRUE(book().postUnitReturns({3}).done());
+    EXPECT_EQ(kc(kA), std::make_pair(8.0, 78.87));
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT THJE FROM THD WHERE ID = ?"), {part}).toDouble(), 31.12);
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT THJE FROM TKD WHERE ID = ?"), {fromUnit}).toDouble(), 9.99);
+}
+
+TEST_F(PostingBookTest, APlannedPriceMaterialIsValuedAtPlanOnlyUnderMovingAverage)
+{
+    // Moving average: 5.25 at the planned 11.50 is 60.375, rounded once to 60.38 in stock.
+    receiptLine(1, kP, 5.25, 70);
+    ASSERT_TRUE(book().postReceipts({1}).done());
+    EXPECT_EQ(kc(kP), std::make_pair(5.25, 60.38));
+
+    // First in, first out: the receipt enters stock at the amount its layer carries, 3 at 14.71,
+    // and the issue takes that same amount out, its line keeping the sum of its takes.
+    useSet(CostingFifo);
+    material(kP, QStringLiteral("水泥"), true, 11.5);
+    const qint64 in = rows().receipt({.material = kP, .qty = 3, .amount = 44.13, .price = 14.71, .systemNumber = 1});
+    ASSERT_TRUE(book().postReceipts({1}).done());
+    EXPECT_EQ(kc(kP), std::make_pair(3.0, 44.13));
+    const qint64 out = issue(2, kP, 3);
+    ASSERT_TRUE(book().postIssues({2}).done());
+    EXPECT_EQ(kc(kP), std::make_pair(0.0, 0.0));
+    EXPECT_DOUBLE_EQ(lineAmount(out), 44.13);
+    EXPECT_EQ(takes(out), QStringList{QStringLiteral("R%1:3/0=44.13").arg(in)});
+    // The planned price stays on the lines the window shows.
+    const auto shown = book().receiptLines(1).detail;
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_DOUBLE_EQ(shown[0].material.plannedPrice, 11.5);
+}
+
+TEST_F(PostingBookTest, AReceiptLineASavedReturnPointsAtCannotBeDeleted)
+{
+    receiptLine(1, kA, 2, 20);
+    const qint64 returnedLine = receiptLine(1, kP, 4, 46);
+    const qint64 back = rows().supplierReturn({.material = kP, .qty = 1, .amount = 11.5, .receiptLine = returnedLine});
+    const Outcome<> refused = book().deleteReceiptLine(returnedLine);
+    EXPECT_TRUE(refused.wasRefused());
+    EXPECT_EQ(refused.message, PostingBook::returnedLineMessage(2, kP, QStringLiteral("水泥")));
+    EXPECT_EQ(refused.message, QStringLiteral("第2行材料“P1 水泥”已有退货单，不能删除！"));
+    EXPECT_EQ(count(QStringLiteral("RKD")), 2);
+
+    // Once the return is gone the line may go too.
+    ASSERT_TRUE(book().deleteReturnLine(back).done());
+    ASSERT_TRUE(book().deleteReceiptLine(returnedLine).done());
+    EXPECT_EQ(count(QStringLiteral("RKD")), 1);
 }

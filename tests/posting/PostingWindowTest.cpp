@@ -270,3 +270,50 @@ TEST_F(PostingWindowTest, TransferKindsUnderFirstInFirstOut)
     EXPECT_EQ(w->MFGT->rowCount(), 0);
     EXPECT_EQ(w->MFGM->rowCount(), 0);
 }
+
+TEST_F(PostingWindowTest, PostingAllUnderFirstInFirstOutKeepsListedOnlyTheVoucherItsLayersCannotCover)
+{
+    useSet(CostingFifo);
+    rebuildShell();
+    material(kA, QStringLiteral("螺纹钢"));
+    db().exec(QStringLiteral("INSERT INTO LLDW (BH, MC) VALUES ('U01', '一工区')"));
+    receipt(kA, 4, 10, true, "2026-12-02", 5); // the layers hold 4, the stock says 10
+    stock(kA, 10, 25);
+    issue(1, 1, 0);
+    issue(2, 6, 0);
+    issue(3, 2, 0);
+
+    auto* w = openThrough<FormLLDDZ>(QStringLiteral("LLDDZ"), QStringLiteral("FormLLDDZ"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->MFGT->rowCount(), 3);
+    messages->clear();
+    messages->answerNext(MsgAnswer::Yes);
+    press(w->Command4); // 全部
+    ASSERT_EQ(messages->shown().size(), 2u) << messages->texts().join('|').toStdString();
+    EXPECT_EQ(shownLast().text, PostingBook::layersShortMessage(kA, QStringLiteral("螺纹钢"), QStringLiteral("L-2")));
+    EXPECT_EQ(shownLast().buttons, MsgButtons::Ok);
+    ASSERT_EQ(w->MFGT->rowCount(), 1);
+    EXPECT_EQ(w->MFGT->rowKey(0).toLongLong(), 2);
+    EXPECT_EQ(rows(QStringLiteral("LLD"), QStringLiteral("JZBZ <> 0")), 2);
+    EXPECT_EQ(kc(kA), std::make_pair(7.0, 17.5));
+}
+
+TEST_F(PostingWindowTest, TheReceiptPostingWindowKeepsALineASavedReturnPointsAt)
+{
+    receiptLine(1, kA, 10, 25);
+    const qint64 returned = receiptLine(1, kA, 4, 10);
+    returnLine(7, returned, 1, 2.5);
+
+    auto* w = openThrough<FrmRkdz>(QStringLiteral("RKDZ"), QStringLiteral("FrmRkdz"));
+    ASSERT_NE(w, nullptr);
+    w->Combo1->setCurrentIndex(0);
+    emit w->Combo1->activated(0);
+    click(w->MFGT, 0, 2);
+    ASSERT_EQ(w->MFGM->rowCount(), 2);
+    click(w->MFGM, 1, 3);
+    messages->answerNext(MsgAnswer::Yes);
+    press(w->Command1[1]);
+    EXPECT_EQ(shownLast().text, QStringLiteral("第2行材料“A1 螺纹钢”已有退货单，不能删除！"));
+    EXPECT_EQ(rows(QStringLiteral("RKD"), QStringLiteral("XTBH = 1")), 2);
+    EXPECT_EQ(w->MFGM->rowCount(), 2);
+}
