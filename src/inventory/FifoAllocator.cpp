@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/Session.h"
+#include "inventory/Quantities.h"
 #include "ledger/VoucherTables.h"
 
 #include <QSqlRecord>
@@ -132,7 +133,7 @@ void FifoAllocator::loadLayers(const QString& material, MaterialState& s)
     // A layer that is used up and is not the newest take's is left out.
     auto add = [&](qint64 id, bool opening, double quantity, double value, const QVariant& taken) {
         Layer l{id, opening, quantity, value, 0, !taken.isNull()};
-        l.remaining = session_.roundQty(quantity - taken.toDouble());
+        l.remaining = exactSum(quantity, -taken.toDouble());
         const bool current = (opening ? currentOpening : currentReceipt) == id;
         if (l.drawn && !(l.remaining > kEpsilon) && !current)
             return;
@@ -144,7 +145,7 @@ void FifoAllocator::loadLayers(const QString& material, MaterialState& s)
         for (const Row& r : read(2, QString::fromLatin1(kOpeningLayers), {material, openingsFrom}))
             add(r.at(0).toLongLong(), true, r.at(1).toDouble(), r.at(2).toDouble(), r.at(3));
     for (const Row& r : read(3, receiptLayers(), {material, receiptsFrom}))
-        add(r.at(0).toLongLong(), false, r.at(1).toDouble() - session_.roundQty(r.at(3).toDouble()),
+        add(r.at(0).toLongLong(), false, exactSum(r.at(1).toDouble(), -r.at(3).toDouble()),
             r.at(2).toDouble() - r.at(4).toDouble(), r.at(5));
 
     // The newest take names a row that is no layer: a reversed receipt line steps the walk off
@@ -178,8 +179,8 @@ FifoTake FifoAllocator::take(const Layer& layer, double before, double quantity)
 {
     FifoTake t;
     (layer.opening ? t.openingId : t.receiptId) = layer.id;
-    t.quantity = session_.roundQty(quantity);
-    t.remaining = session_.roundQty(before - quantity);
+    t.quantity = exactSum(quantity, 0);
+    t.remaining = exactSum(before, -quantity);
     if (isZero(layer.quantity)) {
         t.amount = 0; // a layer without quantity has no unit price
         return t;
@@ -187,19 +188,21 @@ FifoTake FifoAllocator::take(const Layer& layer, double before, double quantity)
     // Values are cumulative within a layer, and the take that empties it carries what is left,
     // so a layer's takes always add up to its value.
     const double unit = layer.value / layer.quantity;
-    const double takenBefore = layer.quantity - before;
+    const double takenBefore = exactSum(layer.quantity, -before);
     const double valueBefore = session_.roundMoney(unit * takenBefore);
     if (isZero(t.remaining) && t.quantity > 0)
         t.amount = session_.roundMoney(layer.value - valueBefore);
     else
-        t.amount = session_.roundMoney(session_.roundMoney(unit * (takenBefore + t.quantity)) - valueBefore);
+        t.amount = session_.roundMoney(session_.roundMoney(unit * exactSum(takenBefore, t.quantity)) - valueBefore);
     return t;
 }
 
 FifoAllocation FifoAllocator::allocate(qint64 lineId, const QString& material, double quantity)
 {
     FifoAllocation result;
-    result.requested = session_.roundQty(quantity);
+    // The quantity as the line holds it: a take never rounds it to the quantity pattern, so the
+    // takes add up to the line and a layer is never taken below nothing.
+    result.requested = exactSum(quantity, 0);
     MaterialState* found = state(material);
     if (!found) {
         result.error = damaged_;
@@ -234,15 +237,15 @@ FifoAllocation FifoAllocator::allocate(qint64 lineId, const QString& material, d
             continue; // used up
         const double held = std::max(layer.remaining, 0.0);
         if (covers(held, wanted)) {
-            takeFrom(i, held, wanted);
+            takeFrom(i, held, std::min(wanted, held)); // within the tolerance, never more than it holds
             covered = true;
         } else {
             takeFrom(i, held, held);
-            wanted = session_.roundQty(wanted - held);
+            wanted = exactSum(wanted, -held);
         }
     }
     for (const FifoTake& t : result.takes) {
-        result.allocated = session_.roundQty(result.allocated + t.quantity);
+        result.allocated = exactSum(result.allocated, t.quantity);
         result.amount = session_.roundMoney(result.amount + t.amount);
     }
     if (!covered) {
@@ -282,6 +285,17 @@ FifoAllocation FifoAllocator::allocate(qint64 lineId, const QString& material, d
     while (s.front < s.layers.size() && s.layers[s.front].drawn && !(s.layers[s.front].remaining > kEpsilon))
         ++s.front;
     return result;
+}
+
+double FifoAllocator::held(const QString& material)
+{
+    const MaterialState* s = state(material);
+    double sum = 0;
+    if (s)
+        for (const Layer& layer : s->layers)
+            if (layer.remaining > 0)
+                sum = exactSum(sum, layer.remaining);
+    return sum;
 }
 
 FifoAllocation AllocateIssueFifo(Session& session, qint64 lineId, const QString& material, double quantity)

@@ -44,8 +44,12 @@ public:
     explicit FifoAllocator(Session& session);
     ~FifoAllocator();
 
-    // Allocates one LLD line of the material; throws DbError when a statement fails.
+    // Allocates one LLD line of the material; throws DbError when a statement fails. The line's
+    // quantity is taken as it is, not rounded to the quantity pattern: the takes add up to it.
     FifoAllocation allocate(qint64 lineId, const QString& material, double quantity);
+    // What the material's layers still hold, unrounded, as the lines that made them add up;
+    // 0 when it has no layer or its layer data is damaged (allocate then tells which).
+    double held(const QString& material);
 
 private:
     struct Layer {

@@ -111,6 +111,22 @@ std::optional<QString> MonthEndBook::unpostedMessage()
     return std::nullopt;
 }
 
+void MonthEndBook::holdWhatStockHolds(qint64 closeId)
+{
+    // KC holds every posted line and count row, whatever its date: the close marks them as its
+    // own, and keeps the value adjustments as they stand, so a rollback to it undoes only what
+    // came after.
+    Database& db = session_.DbConnection;
+    for (const char* table : {"RKD", "LLD", "THD", "TKD"}) {
+        const QString name = QLatin1String(table);
+        db.exec(QStringLiteral("UPDATE %1 SET YJID = ? WHERE YJID IS NULL AND %2").arg(name, ledger::posted(name)), {closeId});
+    }
+    db.exec(QStringLiteral("UPDATE PYK SET YJID = ? WHERE YJID IS NULL"), {closeId});
+    db.exec(QStringLiteral("DELETE FROM YJCLSJCL WHERE YJID = ?"), {closeId});
+    db.exec(QStringLiteral("INSERT INTO YJCLSJCL (YJID, CLBH, JE) SELECT ?, CLBH, SUM(JE) FROM CLSJCL GROUP BY CLBH"),
+            {closeId});
+}
+
 MonthEndResult MonthEndBook::close()
 {
     Database& db = session_.DbConnection;
@@ -151,6 +167,7 @@ MonthEndResult MonthEndBook::close()
         db.exec(QStringLiteral("INSERT INTO YJKCB (YJID, CLBH, JCSL, JCJE) SELECT ?, CLBH, SUM(KCSL), SUM(KCJE) FROM KC "
                                "GROUP BY CLBH"),
                 {id});
+        holdWhatStockHolds(id);
         tx.commit();
         return MonthEndResult::success({}, {id});
     } catch (const DbError& e) {

@@ -26,7 +26,9 @@ struct MonthEndClose {
 using MonthEndResult = Outcome<MonthEndClose>;
 
 // The month-end close: the close record (YJSJB), the stock snapshot (YJKCB) and, by first-in
-// first-out, the stock by material and price (XJXCYJKCB), dated today and written together.
+// first-out, the stock by material and price (XJXCYJKCB), dated today and written together with
+// the marks of what the snapshot holds: every posted line and count row gets the close's number
+// (YJID), and the value adjustments are kept as they stand (YJCLSJCL).
 class MonthEndBook {
 public:
     explicit MonthEndBook(Session& session) : session_(session) {}
@@ -45,6 +47,9 @@ public:
     MonthEndResult close();
 
 private:
+    // Marks the posted lines and count rows no close holds yet as held by this one, and keeps
+    // the value adjustments by material as they stand.
+    void holdWhatStockHolds(qint64 closeId);
     // The refusal of a close dated today, given the last close; Ready when none applies.
     MonthEndCheckResult dateRule(QDate* lastClose);
 

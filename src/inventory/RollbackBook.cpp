@@ -14,7 +14,7 @@ namespace {
 // registers and the operators stay.
 const char* const kClearedTables[] = {"KC",   "YJKCB",  "YJSJB",    "RKD",     "LLD",  "THD",
                                       "TKD",  "PYK",    "HZCL",     "ZWCSH",   "ZLHZ", "ZLBIAO",
-                                      "XJXCYJKCB", "XJXCSJB", "CZRZ", "CLJH", "FQFSAVE"};
+                                      "XJXCYJKCB", "XJXCSJB", "CZRZ", "CLJH", "FQFSAVE", "YJCLSJCL"};
 } // namespace
 
 Outcome<std::vector<AccountingPeriod>> RollbackBook::periods()
@@ -43,33 +43,42 @@ Outcome<> RollbackBook::rollBack()
         Database& db = session_.DbConnection;
         Transaction tx(db);
         // The last close is read here, not taken from the window, so a close made meanwhile counts.
-        const auto last = db.rows(QStringLiteral("SELECT YJID, YJSJ FROM YJSJB ORDER BY YJID DESC LIMIT 1"));
+        const auto last = db.rows(QStringLiteral("SELECT YJID FROM YJSJB ORDER BY YJID DESC LIMIT 1"));
         if (last.empty())
             return Outcome<>::refused(noCloseMessage());
         const qint64 closeId = last.front().at(0).toLongLong();
-        const QString closed = dateText(dateFromColumn(last.front().at(1)));
 
+        // What the close holds carries its mark (YJID); only what no close holds was posted or
+        // counted after it, whatever its date.
+        if (session_.fifo()) {
+            // The takes of the issue lines that are undone, then the lines no voucher owns: the
+            // layers that posting returns from units or reversing issues made, and a count's gain
+            // and loss lines, which go with their count rows.
+            db.exec(QStringLiteral("DELETE FROM XJXCSJB WHERE CKID IN (SELECT ID FROM LLD WHERE YJID IS NULL)"));
+            db.exec(QStringLiteral("DELETE FROM RKD WHERE YJID IS NULL AND XTBH IS NULL"));
+            db.exec(QStringLiteral("DELETE FROM LLD WHERE YJID IS NULL AND XTBH IS NULL"));
+        }
         for (const char* table : {"RKD", "LLD", "THD", "TKD"}) {
             const QString name = QLatin1String(table);
-            db.exec(QStringLiteral("UPDATE %1 SET JZBZ = ? WHERE CZRQ >= ? AND %2").arg(name, ledger::posted(name)),
-                    {ledger::No, closed});
+            db.exec(QStringLiteral("UPDATE %1 SET JZBZ = ? WHERE YJID IS NULL AND %2").arg(name, ledger::posted(name)),
+                    {ledger::No});
         }
-        if (session_.fifo()) {
-            // The takes of the issues that are unposted again, and the layers that posting the
-            // returns from units made, would otherwise be counted twice when they are posted again.
-            db.exec(QStringLiteral("DELETE FROM XJXCSJB WHERE CKID IN (SELECT ID FROM LLD WHERE CZRQ >= ?)"), {closed});
-            db.exec(QStringLiteral("DELETE FROM RKD WHERE XTBH IS NULL AND CZRQ >= ?"), {closed});
-        }
-        db.exec(QStringLiteral("DELETE FROM PYK WHERE RQ >= ?"), {closed});
+        db.exec(QStringLiteral("DELETE FROM PYK WHERE YJID IS NULL"));
         db.exec(QStringLiteral("DELETE FROM CLJH"));
         db.exec(QStringLiteral("DELETE FROM KC"));
         db.exec(QStringLiteral("INSERT INTO KC (CLBH, KCSL, KCJE) SELECT CLBH, JCSL, JCJE FROM YJKCB WHERE YJID = ?"),
                 {closeId});
 
-        // Value adjustments are not postings: they stay and count in the rebuilt stock.
+        // Value adjustments are not postings: they stay, and the rebuilt stock takes how they
+        // changed since the close (saved, modified or deleted after it), each material once.
         StockBook stock(session_);
-        for (const Row& r : db.rows(QStringLiteral("SELECT CLBH, JE FROM CLSJCL WHERE CZRQ > ? ORDER BY ID"), {closed}))
-            stock.move(r.at(0).toString(), 0, r.at(1).toDouble());
+        for (const Row& r : db.rows(QStringLiteral("SELECT CLBH, SUM(JE) FROM (SELECT CLBH, JE FROM CLSJCL UNION ALL "
+                                                   "SELECT CLBH, -JE FROM YJCLSJCL WHERE YJID = ?) GROUP BY CLBH ORDER BY CLBH"),
+                                    {closeId})) {
+            const double change = session_.roundMoney(r.at(1).toDouble());
+            if (change != 0)
+                stock.move(r.at(0).toString(), 0, change);
+        }
         stock.flush();
         tx.commit();
         return Outcome<>::success();

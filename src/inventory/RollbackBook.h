@@ -35,9 +35,10 @@ public:
     // The closes in number order, then the open period; nothing before the first close.
     Outcome<std::vector<AccountingPeriod>> periods();
 
-    // Returns the accounts to the last close: the lines dated from the close date on become
-    // unposted, stock is rebuilt from the close's snapshot and the value adjustments dated after
-    // the close are applied to it again. Running it twice changes nothing more.
+    // Returns the accounts to the last close: the lines the close does not hold (posted after
+    // it) become unposted, the count rows it does not hold are deleted, stock is rebuilt from the
+    // close's snapshot and takes how the value adjustments changed since the close. Running it
+    // twice changes nothing more.
     Outcome<> rollBack();
 
     // Empties the movement tables once the operator's password matches. No password (the prompt

@@ -6,10 +6,13 @@
 #include "common/NumberFormat.h"
 #include "common/Session.h"
 #include "inventory/FifoAllocator.h"
+#include "inventory/Quantities.h"
+#include "ledger/StockBook.h"
 #include "common/Clock.h"
 #include "common/PeriodLock.h"
 #include "ledger/VoucherTables.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
@@ -90,13 +93,11 @@ constexpr double kEpsilon = 1e-12;
 bool isZero(double v) { return std::fabs(v) < kEpsilon; }
 double negated(double v) { return v == 0 ? 0.0 : -v; }
 
-// The count less the book quantity. Both carry at most fifteen significant digits; what lies
-// beyond them is the noise of binary fractions (13 - 12.4 is 0.5999999999999996).
-double difference(double counted, double book)
+// Moves KC through the stock book and answers the value moved. A row that moves nothing leaves
+// KC as stored: the stock book would round a quantity stored beyond the pattern.
+double moveStock(StockBook& stock, const QString& code, double qty, double amount)
 {
-    const double magnitude = std::max({std::fabs(counted), std::fabs(book), 1.0});
-    const int decimals = std::clamp(MaxSignificantDigits - int(std::ceil(std::log10(magnitude))), 0, MaxSignificantDigits);
-    return roundDecimals(counted - book, decimals);
+    return qty == 0 && amount == 0 ? 0.0 : stock.move(code, qty, amount);
 }
 
 } // namespace
@@ -104,7 +105,13 @@ double difference(double counted, double book)
 struct StockCountBook::Counted {
     const CountLine* line = nullptr;
     double counted = 0;
-    double difference = 0; // the count as typed less the book quantity as stored
+    // The count less the stock it replaces, as exact as both: by first-in first-out the stock
+    // the layers hold, otherwise KC as stored. The count row and its receipt or issue line
+    // carry it.
+    double difference = 0;
+    // The count less KC's quantity as stored (KC holds it to the quantity pattern): what KC's
+    // quantity moves by, so KC lands on the count.
+    double stockMove = 0;
     double price = 0;      // a first-in first-out surplus: the typed price, rounded
     double bookQty = 0;    // KC as stored
     double bookValue = 0;  // KC, or quantity times the planned price for a material so valued
@@ -119,16 +126,19 @@ struct StockCountBook::Statements {
                                           "ON C.CLBH = K.CLBH WHERE K.CLBH = ?")
                                .arg(ledger::isPlanned()))),
           countRow(db.prepare(QStringLiteral("INSERT INTO PYK (CLBH, RQ, PDDJ, PDSL, PDJE) VALUES (?, ?, ?, ?, ?)"))),
-          // The stock moves by the count row and by nothing else.
-          moveStock(db.prepare(QStringLiteral("UPDATE KC SET KCSL = COALESCE(KCSL, 0) + ?, KCJE = COALESCE(KCJE, 0) + ? "
-                                              "WHERE CLBH = ?"))),
           receipt(db.prepare(QStringLiteral("INSERT INTO RKD (CLBH, CZRQ, SJDJ, SJSL, SJJE, JZBZ, GYSBH) "
                                             "VALUES (?, ?, ?, ?, ?, ?, ' ')"))),
-          issueLine(db.prepare(QStringLiteral("INSERT INTO LLD (CLBH, SJSL, CZRQ, ZL, JZBZ) VALUES (?, ?, ?, '1', ?)")))
+          issueLine(db.prepare(QStringLiteral("INSERT INTO LLD (CLBH, SJSL, CZRQ, ZL, JZBZ) VALUES (?, ?, ?, '1', ?)"))),
+          lineAmount(db.prepare(QStringLiteral("UPDATE LLD SET SJJE = ? WHERE ID = ?"))),
+          // A line's takes by the price of the layer they came from, the price of the last take last.
+          takesByPrice(db.prepare(QStringLiteral(
+              "SELECT COALESCE(R.SJDJ, Z.KCDJ), SUM(X.CKSL), SUM(X.CKJE) FROM XJXCSJB X "
+              "LEFT JOIN RKD R ON R.ID = X.RKID LEFT JOIN ZWCSH Z ON Z.ID = X.CSHID "
+              "WHERE X.CKID = ? AND X.CKSL <> 0 GROUP BY COALESCE(R.SJDJ, Z.KCDJ) ORDER BY MAX(X.ID)")))
     {
     }
     QString today;
-    QSqlQuery stock, countRow, moveStock, receipt, issueLine;
+    QSqlQuery stock, countRow, receipt, issueLine, lineAmount, takesByPrice;
 };
 
 TypedNumber StockCountBook::readCount(const CountLine& line)
@@ -144,15 +154,24 @@ TypedNumber StockCountBook::readPrice(const CountLine& line)
 }
 
 std::optional<QString> StockCountBook::check(const std::vector<CountLine>& lines, Statements& st,
-                                             std::vector<Counted>& rows)
+                                             std::vector<Counted>& rows, FifoAllocator& layers)
 {
     Session& s = session_;
     const bool fifo = s.CostingMode == CostingFifo;
     if (!PeriodLock(s.DbConnection).isAfterLastClose(s.clock.today()))
         return dateMessage();
+    // Each material once: two rows of one material would both be booked against the same stock.
+    QHash<QString, int> rowOf;
+    int position = 0;
     for (const CountLine& line : lines) {
+        ++position;
         if (line.countedText.trimmed().isEmpty())
             continue;
+        const int row = line.row > 0 ? line.row : position;
+        const QString code = line.code.trimmed();
+        if (const auto seen = rowOf.constFind(code); seen != rowOf.constEnd())
+            return duplicateMessage(seen.value(), row, code, line.name.trimmed());
+        rowOf.insert(code, row);
         Counted c;
         c.line = &line;
         const TypedNumber counted = readCount(line);
@@ -174,7 +193,17 @@ std::optional<QString> StockCountBook::check(const std::vector<CountLine>& lines
         // or changed meanwhile.
         if (formatTo(c.bookQty, s.QtyFormat) != formatTo(jetVal(line.bookQtyShown), s.QtyFormat))
             return QStringLiteral("%1 %2的库存已经变化，请重新读取库存后再盘点！").arg(line.name, line.grade);
-        c.difference = difference(c.counted, c.bookQty);
+        // The layers hold the stock unrounded, KC to the quantity pattern. Where the two agree the
+        // count replaces what the layers hold, so a count of nothing takes them all and no layer
+        // is taken below nothing.
+        double book = c.bookQty;
+        if (fifo) {
+            const double held = layers.held(line.code);
+            if (s.roundQty(held) == s.roundQty(c.bookQty))
+                book = held;
+        }
+        c.difference = exactSum(c.counted, -book);
+        c.stockMove = exactSum(c.counted, -c.bookQty);
         if (fifo && c.difference > 0) {
             const TypedNumber price = readPrice(line);
             if (!price.ok)
@@ -189,7 +218,7 @@ std::optional<QString> StockCountBook::check(const std::vector<CountLine>& lines
     return std::nullopt;
 }
 
-void StockCountBook::bookAverage(const Counted& c, Statements& st)
+void StockCountBook::bookAverage(const Counted& c, Statements& st, StockBook& stock)
 {
     Session& s = session_;
     // Counted to nothing, the stock keeps no value; otherwise the difference is valued at the
@@ -199,19 +228,19 @@ void StockCountBook::bookAverage(const Counted& c, Statements& st)
         amount = negated(s.roundMoney(c.storedValue));
     else if (!isZero(c.bookQty))
         amount = s.roundMoney(s.roundMoney(c.bookValue) / c.bookQty * c.difference);
-    Database::run(st.countRow, {c.line->code, st.today, QVariant(), c.difference, amount});
-    Database::run(st.moveStock, {c.difference, amount, c.line->code});
+    const double moved = moveStock(stock, c.line->code, c.stockMove, amount);
+    Database::run(st.countRow, {c.line->code, st.today, QVariant(), c.difference, moved});
 }
 
-void StockCountBook::bookSurplus(const Counted& c, Statements& st)
+void StockCountBook::bookSurplus(const Counted& c, Statements& st, StockBook& stock)
 {
-    const double amount = session_.roundMoney(c.price * c.difference);
-    Database::run(st.receipt, {c.line->code, st.today, c.price, c.difference, amount, ledger::Yes});
-    Database::run(st.countRow, {c.line->code, st.today, c.price, c.difference, amount});
-    Database::run(st.moveStock, {c.difference, amount, c.line->code});
+    const double moved = moveStock(stock, c.line->code, c.stockMove, session_.roundMoney(c.price * c.difference));
+    Database::run(st.receipt, {c.line->code, st.today, c.price, c.difference, moved, ledger::Yes});
+    Database::run(st.countRow, {c.line->code, st.today, c.price, c.difference, moved});
 }
 
-std::optional<QString> StockCountBook::bookShortage(const Counted& c, Statements& st, FifoAllocator& allocator)
+std::optional<QString> StockCountBook::bookShortage(const Counted& c, Statements& st, FifoAllocator& allocator,
+                                                    StockBook& stock)
 {
     Session& s = session_;
     const QString& code = c.line->code;
@@ -226,10 +255,30 @@ std::optional<QString> StockCountBook::bookShortage(const Counted& c, Statements
             .arg(c.line->name, c.line->grade, formatTo(a.requested, s.QtyFormat));
     if (a.takes.empty())
         return std::nullopt; // no layer ever: only the line remains, as nothing was taken
-    // The shortage is what the layers gave, at the value they gave it.
-    const double price = isZero(a.allocated) ? 0.0 : s.roundMoney(a.amount / a.allocated);
-    Database::run(st.countRow, {code, st.today, price, negated(a.allocated), negated(a.amount)});
-    Database::run(st.moveStock, {negated(a.allocated), negated(a.amount), code});
+
+    // The shortage leaves stock at the value its takes carried; a shortage that empties the stock
+    // takes all of its value, an adjustment's included, and the line keeps what it took.
+    const double moved = negated(moveStock(stock, code, c.stockMove, negated(a.amount)));
+    if (moved != a.amount)
+        Database::run(st.lineAmount, {moved, lineId});
+
+    // One count row per layer price, as the close splits stock by price; the last carries what
+    // the move took beyond the takes.
+    struct ByPrice {
+        QVariant price;
+        double qty, amount;
+    };
+    std::vector<ByPrice> byPrice;
+    Database::run(st.takesByPrice, {lineId});
+    while (st.takesByPrice.next())
+        byPrice.push_back({st.takesByPrice.value(0), exactSum(st.takesByPrice.value(1).toDouble(), 0),
+                           s.roundMoney(st.takesByPrice.value(2).toDouble())});
+    st.takesByPrice.finish();
+    if (byPrice.empty())
+        byPrice.push_back({0.0, 0, 0}); // takes of nothing: a row of nothing
+    byPrice.back().amount = s.roundMoney(byPrice.back().amount + moved - a.amount);
+    for (const ByPrice& p : byPrice)
+        Database::run(st.countRow, {code, st.today, p.price, negated(p.qty), negated(p.amount)});
     return std::nullopt;
 }
 
@@ -244,18 +293,20 @@ CountOutcome StockCountBook::book(const std::vector<CountLine>& lines)
         Statements st(db, dateText(s.clock.today()));
         // Every row is checked before anything is booked.
         std::vector<Counted> rows;
-        if (const auto refusal = check(lines, st, rows))
-            return CountOutcome::refused(*refusal);
         FifoAllocator allocator(s);
+        if (const auto refusal = check(lines, st, rows, allocator))
+            return CountOutcome::refused(*refusal);
+        StockBook stock(s);
         for (const Counted& c : rows) {
             if (!fifo)
-                bookAverage(c, st);
+                bookAverage(c, st, stock);
             else if (c.difference > 0)
-                bookSurplus(c, st);
-            else if (const auto refusal = bookShortage(c, st, allocator))
+                bookSurplus(c, st, stock);
+            else if (const auto refusal = bookShortage(c, st, allocator, stock))
                 return CountOutcome::refused(*refusal);
             ++booked;
         }
+        stock.flush();
         tx.commit();
     } catch (const DbError& e) {
         return CountOutcome::failed(QStringLiteral("盘点保存失败，未做任何修改：%1").arg(e.message()));

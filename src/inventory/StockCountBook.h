@@ -12,6 +12,7 @@ namespace morvane {
 
 class FifoAllocator;
 class Session;
+class StockBook;
 
 // One counted row of the stock-count grid: the material, the book quantity as the grid shows
 // it, and the counted quantity and (first-in first-out surplus) unit price as typed.
@@ -45,16 +46,22 @@ struct StockQuery {
 using CountOutcome = Outcome<int>;
 
 // Books a stock count: the difference of each counted row, the count as typed less the stock
-// as stored, goes to PYK, and KC moves by exactly that row; by first-in first-out a surplus
-// becomes a posted receipt layer and a shortage a posted requisition line costed from the
-// layers (KC then moves by what the layers gave). Every row is checked first, then all are booked
-// in one transaction, so a refusal books nothing.
+// it replaces (by first-in first-out what the layers hold, else KC as stored), goes to PYK,
+// and KC moves to the count through the stock book, each row storing the value it moved; by
+// first-in first-out a surplus becomes a posted receipt layer and a shortage a posted
+// requisition line costed from the layers, with one count row per layer price it took. Every
+// row is checked first (a material named on two rows is refused), then all are booked in one
+// transaction, so a refusal books nothing.
 class StockCountBook {
 public:
     explicit StockCountBook(Session& session) : session_(session) {}
 
     static QString dateMessage() { return QStringLiteral("系统日期至少大于月结日期！！！\r\n请修改系统日期！！！"); }
     static QString priceMessage() { return QStringLiteral("请输入盘存单价"); }
+    static QString duplicateMessage(int firstRow, int secondRow, const QString& code, const QString& name)
+    {
+        return QStringLiteral("第%1行与第%2行是同一材料“%3 %4”，请合并后再登记！").arg(firstRow).arg(secondRow).arg(code, name);
+    }
 
     // Every material with a stock row, by code; a material valued at its planned price shows
     // its quantity times that price.
@@ -78,11 +85,12 @@ private:
     struct Statements;
 
     // Checks every counted row against the stock as it stands; the first refusal, if any.
-    std::optional<QString> check(const std::vector<CountLine>& lines, Statements& st, std::vector<Counted>& rows);
-    // One booking per case; each moves KC by exactly the count row it writes.
-    void bookAverage(const Counted& c, Statements& st);
-    void bookSurplus(const Counted& c, Statements& st);
-    std::optional<QString> bookShortage(const Counted& c, Statements& st, FifoAllocator& allocator);
+    std::optional<QString> check(const std::vector<CountLine>& lines, Statements& st, std::vector<Counted>& rows,
+                                 FifoAllocator& layers);
+    // One booking per case; each moves KC through the stock book and stores what it moved.
+    void bookAverage(const Counted& c, Statements& st, StockBook& stock);
+    void bookSurplus(const Counted& c, Statements& st, StockBook& stock);
+    std::optional<QString> bookShortage(const Counted& c, Statements& st, FifoAllocator& allocator, StockBook& stock);
 
     Session& session_;
 };

@@ -190,3 +190,26 @@ TEST_F(FifoAllocatorTest, LayersPassedOverByADirectPairAreStillTaken)
     EXPECT_EQ(takes(lastLine), (QStringList{QStringLiteral("R%1:0/0=0").arg(pass), QStringLiteral("R%1:3/0=6").arg(r1),
                                             QStringLiteral("R%1:3/2=9").arg(r2)}));
 }
+
+TEST_F(FifoAllocatorTest, TakesSplitTheLineExactlyUnderAnyQuantityPattern)
+{
+    // Under "0.00" a line of 0.124 takes 0.124, and a layer of 10.125 is taken whole, to
+    // nothing and never below it.
+    ASSERT_EQ(session->QtyFormat, QStringLiteral("0.00"));
+    material(QStringLiteral("1009"));
+    const qint64 small = receipt(QStringLiteral("1009"), 10, 50);
+    FifoAllocation a = issue(QStringLiteral("1009"), 0.124);
+    EXPECT_DOUBLE_EQ(a.allocated, 0.124);
+    EXPECT_EQ(takes(lastLine), QStringList{QStringLiteral("R%1:0.124/9.876=0.62").arg(small)});
+
+    material(QStringLiteral("1010"));
+    const qint64 odd = receipt(QStringLiteral("1010"), 10.125, 20.25);
+    const qint64 next = receipt(QStringLiteral("1010"), 1, 3);
+    a = issue(QStringLiteral("1010"), 10.13);
+    ASSERT_FALSE(a.shortfall);
+    EXPECT_EQ(takes(lastLine), (QStringList{QStringLiteral("R%1:10.125/0=20.25").arg(odd),
+                                            QStringLiteral("R%1:0.005/0.995=0.02").arg(next)}));
+    a = issue(QStringLiteral("1010"), 0.995);
+    ASSERT_FALSE(a.shortfall);
+    EXPECT_EQ(takes(lastLine), QStringList{QStringLiteral("R%1:0.995/0=2.98").arg(next)});
+}

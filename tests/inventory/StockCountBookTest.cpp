@@ -1,5 +1,6 @@
 #include "InventoryFixture.h"
 #include "inventory/FifoAllocator.h"
+#include "inventory/MonthEndBook.h"
 #include "inventory/StockCountBook.h"
 
 #include <map>
@@ -147,7 +148,9 @@ TEST_F(StockCountBookTest, FirstInFirstOutSurplusIsANewLayerAndALossIsTakenFromT
     ASSERT_EQ(rounded.size(), 1u);
     EXPECT_EQ((std::pair{rounded[0][0].toDouble(), rounded[0][1].toDouble()}), std::make_pair(2.35, 7.05));
     EXPECT_EQ(kc(QStringLiteral("1003")), std::make_pair(3.0, 7.05));
-    EXPECT_EQ(pyk(), (QStringList{"1001 2026-12-14 2.5 3 7.5", "1002 2026-12-14 3.67 -3 -11", "1003 2026-12-14 2.35 3 7.05"}));
+    // The loss is booked per layer price, as the close splits stock by price.
+    EXPECT_EQ(pyk(), (QStringList{"1001 2026-12-14 2.5 3 7.5", "1002 2026-12-14 3.5 -2 -7", "1002 2026-12-14 4 -1 -4",
+                                  "1003 2026-12-14 2.35 3 7.05"}));
 }
 
 TEST_F(StockCountBookTest, AShortageTakesAReceiptPostedLateWithALowerNumber)
@@ -220,6 +223,119 @@ TEST_F(StockCountBookTest, SavingTwiceOrOnTheCloseDayBooksOnce)
     EXPECT_FALSE(o.done());
     EXPECT_EQ(o.message, StockCountBook::dateMessage());
     EXPECT_EQ(count(QStringLiteral("PYK")), 1);
+}
+
+// The quantity a count books is the one typed, under every pattern: the takes split it exactly,
+// no layer is taken below nothing, and KC lands on the count.
+TEST_F(StockCountBookTest, FirstInFirstOutBooksTheTypedDifferenceUnrounded)
+{
+    useSet(CostingFifo);
+    ASSERT_EQ(session->QtyFormat, QStringLiteral("0.00"));
+    material(QStringLiteral("1001"));
+    const qint64 layer = receipt(QStringLiteral("1001"), 10, 50);
+    stock(QStringLiteral("1001"), 10, 50);
+    ASSERT_TRUE(book({counted("1001", "10.00", "9.876")}).done());
+    const qint64 line = db().scalar(QStringLiteral("SELECT ID FROM LLD WHERE CLBH = '1001'")).toLongLong();
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT SJSL FROM LLD WHERE ID = ?"), {line}).toDouble(), 0.124);
+    EXPECT_EQ(takes(line), QStringList{QStringLiteral("R%1:0.124/9.876=0.62").arg(layer)});
+    EXPECT_EQ(pyk(), QStringList{"1001 2026-12-14 5 -0.124 -0.62"});
+    EXPECT_EQ(kc(QStringLiteral("1001")), std::make_pair(9.88, 49.38)); // KC holds the quantity to its pattern
+
+    // A gain of 10.125 is a layer of 10.125 (KC shows 10.13); counting nothing then takes
+    // exactly that layer, which ends at nothing, and leaves nothing of quantity or value.
+    material(QStringLiteral("1002"));
+    stock(QStringLiteral("1002"), 0, 0);
+    ASSERT_TRUE(book({counted("1002", "0.00", "10.125", "2")}).done());
+    EXPECT_EQ(kc(QStringLiteral("1002")), std::make_pair(10.13, 20.25));
+    const CountOutcome o = book({counted("1002", "10.13", "0")});
+    ASSERT_TRUE(o.done()) << o.message.toStdString();
+    const qint64 gained = db().scalar(QStringLiteral("SELECT ID FROM RKD WHERE CLBH = '1002'")).toLongLong();
+    const qint64 lost = db().scalar(QStringLiteral("SELECT ID FROM LLD WHERE CLBH = '1002'")).toLongLong();
+    EXPECT_EQ(takes(lost), QStringList{QStringLiteral("R%1:10.125/0=20.25").arg(gained)});
+    EXPECT_EQ(kc(QStringLiteral("1002")), std::make_pair(0.0, 0.0));
+    const auto sums = db().rows(QStringLiteral("SELECT SUM(PDSL), SUM(PDJE) FROM PYK WHERE CLBH = '1002'"));
+    EXPECT_DOUBLE_EQ(sums[0][0].toDouble(), 0);
+    EXPECT_DOUBLE_EQ(sums[0][1].toDouble(), 0);
+}
+
+// A count to nothing takes all the stock's value, a value adjustment's included, and every
+// row stores what it moved; a loss over two layer prices is one count row per price, so the
+// close splits the stock by price as the layers hold it.
+TEST_F(StockCountBookTest, FirstInFirstOutLossesArePerLayerPriceAndEmptyingTakesAllTheValue)
+{
+    useSet(CostingFifo);
+    material(QStringLiteral("1001"));
+    receipt(QStringLiteral("1001"), 10, 50);
+    stock(QStringLiteral("1001"), 10, 50);
+    db().exec(QStringLiteral("INSERT INTO CLSJCL (CLBH, CZRQ, JE) VALUES ('1001', '2026-12-14', 15.99)"));
+    stock(QStringLiteral("1001"), 10, 65.99);
+
+    material(QStringLiteral("1002"));
+    opening(QStringLiteral("1002"), 2, 7);
+    receipt(QStringLiteral("1002"), 5, 20);
+    stock(QStringLiteral("1002"), 7, 27);
+
+    material(QStringLiteral("1003"));
+    opening(QStringLiteral("1003"), 2, 7);
+    receipt(QStringLiteral("1003"), 5, 20);
+    db().exec(QStringLiteral("INSERT INTO CLSJCL (CLBH, CZRQ, JE) VALUES ('1003', '2026-12-14', 1.01)"));
+    stock(QStringLiteral("1003"), 7, 28.01);
+
+    const CountOutcome o = book({counted("1001", "10.00", "0", {}, 1), counted("1002", "7.00", "4", {}, 2),
+                                 counted("1003", "7.00", "0", {}, 3)});
+    ASSERT_TRUE(o.done()) << o.message.toStdString();
+    EXPECT_EQ(pyk(), (QStringList{"1001 2026-12-14 5 -10 -65.99", "1002 2026-12-14 3.5 -2 -7", "1002 2026-12-14 4 -1 -4",
+                                  "1003 2026-12-14 3.5 -2 -7", "1003 2026-12-14 4 -5 -21.01"}));
+    for (const QString& code : {QStringLiteral("1001"), QStringLiteral("1003")})
+        EXPECT_EQ(kc(code), std::make_pair(0.0, 0.0)) << code.toStdString();
+    EXPECT_EQ(kc(QStringLiteral("1002")), std::make_pair(4.0, 16.0));
+    // The loss line keeps the value the count took out of stock.
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT SJJE FROM LLD WHERE CLBH = '1001'")).toDouble(), 65.99);
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT SJJE FROM LLD WHERE CLBH = '1003'")).toDouble(), 28.01);
+
+    // The close after it: 1002 holds nothing at 3.5 and 4 at 4, as its layers do.
+    clock.set(QDate(2026, 12, 15), kNow);
+    const MonthEndResult closed = MonthEndBook(*session).close();
+    ASSERT_TRUE(closed.done()) << closed.message.toStdString();
+    QStringList split;
+    for (const Row& r : db().rows(QStringLiteral("SELECT JCDJ, JCSL, JCJE FROM XJXCYJKCB WHERE YJID = ? AND CLBH = '1002' "
+                                                 "ORDER BY JCDJ"),
+                                  {closed.detail.closeId}))
+        split << QStringLiteral("%1:%2/%3").arg(r[0].toDouble()).arg(r[1].toDouble()).arg(r[2].toDouble());
+    EXPECT_EQ(split, (QStringList{"3.5:0/0", "4:4/16"}));
+}
+
+TEST_F(StockCountBookTest, MovingAverageCountToNothingAfterAnAdjustmentLeavesNoValue)
+{
+    material(QStringLiteral("1001"));
+    stock(QStringLiteral("1001"), 10, 50);
+    db().exec(QStringLiteral("INSERT INTO CLSJCL (CLBH, CZRQ, JE) VALUES ('1001', '2026-12-14', 15.99)"));
+    stock(QStringLiteral("1001"), 10, 65.99);
+    ASSERT_TRUE(book({counted("1001", "10.00", "0")}).done());
+    EXPECT_EQ(pyk(), QStringList{"1001 2026-12-14 - -10 -65.99"});
+    EXPECT_EQ(kc(QStringLiteral("1001")), std::make_pair(0.0, 0.0));
+}
+
+TEST_F(StockCountBookTest, AMaterialOnTwoRowsIsRefusedNamingTheRows)
+{
+    for (CostingMethod mode : {CostingMovingAverage, CostingFifo}) {
+        useSet(mode);
+        material(QStringLiteral("1001"));
+        material(QStringLiteral("1002"));
+        opening(QStringLiteral("1001"), 10, 50);
+        opening(QStringLiteral("1002"), 4, 8);
+        stock(QStringLiteral("1001"), 10, 50);
+        stock(QStringLiteral("1002"), 4, 8);
+        // A row without a count books nothing, so it does not count as naming the material.
+        const CountOutcome o = book({counted("1001", "10.00", "", {}, 1), counted("1001", "10.00", "8", {}, 2),
+                                     counted("1002", "4.00", "3", {}, 3), counted("1001", "10.00", "7", {}, 5)});
+        EXPECT_FALSE(o.done()) << mode;
+        EXPECT_EQ(o.message, QStringLiteral("第2行与第5行是同一材料“1001 螺纹钢”，请合并后再登记！")) << mode;
+        for (const char* table : {"PYK", "LLD", "XJXCSJB"})
+            EXPECT_EQ(count(QLatin1String(table)), 0) << mode << " " << table;
+        EXPECT_EQ(kc(QStringLiteral("1001")), std::make_pair(10.0, 50.0)) << mode;
+        EXPECT_EQ(kc(QStringLiteral("1002")), std::make_pair(4.0, 8.0)) << mode;
+    }
 }
 
 TEST_F(StockCountBookTest, ListAndQueries)
