@@ -28,7 +28,8 @@ StockBook::Level StockBook::level(const QString& material) { return entry(materi
 double StockBook::move(const QString& material, double qty, double amount)
 {
     Entry& e = entry(material);
-    const double left = session_.roundQty(e.level.qty + qty);
+    // A move of value alone leaves the quantity as stored, however many places it has.
+    const double left = qty == 0 ? e.level.qty : session_.roundQty(e.level.qty + qty);
     const bool emptied = left == 0 && session_.roundQty(qty) != 0;
     const double moved = emptied ? -e.level.amount : session_.roundMoney(amount);
     e.level.qty = left;
