@@ -34,7 +34,7 @@ std::vector<StockListRow> StockCountBook::list()
 {
     return stockRows(session_.DbConnection.rows(QStringLiteral(
         "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, K.KCSL, %1 FROM KC K JOIN CLJBXXB C ON K.CLBH = C.CLBH ORDER BY C.CLBH")
-        .arg(ledger::valueOf(QStringLiteral("K.KCSL"), QStringLiteral("K.KCJE")))));
+        .arg(ledger::valueOf(session_.CostingMode, QStringLiteral("K.KCSL"), QStringLiteral("K.KCJE")))));
 }
 
 bool StockCountBook::validOperator(const QString& op)

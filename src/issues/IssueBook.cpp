@@ -213,7 +213,7 @@ Outcome<IssueVoucher> IssueBook::load(qint64 systemNumber, int kind)
                                            "WHERE L.XTBH = ? AND L.ZL = ? AND %3 "
                                            "ORDER BY %4, L.ID")
                                 .arg(materialLineColumns(ledger::Issues, kLine),
-                                     ledger::valueOf(QStringLiteral("K.KCSL"), QStringLiteral("K.KCJE")),
+                                     ledger::valueOf(session_.CostingMode, QStringLiteral("K.KCSL"), QStringLiteral("K.KCJE")),
                                      ledger::notDirectIssue(kLine), ledger::flagOf(ledger::isPlanned())),
                             {systemNumber, kindCode});
         }
