@@ -208,6 +208,8 @@ TEST_F(CrossSetReportsTest, FifoDetailOpensWithTheSummarysOpeningOverTwoSets)
         receipt(db, B, QStringLiteral("2026-11-02"), 5, 62); // planned at 10: 50 in the books
         const qint64 out = issue(db, A, QStringLiteral("2026-11-03"), 3, 48);
         take(db, out, A, 0, layer, 3);
+        db.exec(QStringLiteral("INSERT INTO PYK (CLBH, RQ, PDDJ, PDSL, PDJE) VALUES (?, '2026-11-06', 16, -1, -16)"), {A});
+        adjustment(db, A, QStringLiteral("2026-11-07"), 4); // joins the lowest price of the opening
     });
     books(second, [&](Database& db) {
         const qint64 in = receipt(db, A, QStringLiteral("2026-11-01"), 4, 48);
@@ -225,8 +227,8 @@ TEST_F(CrossSetReportsTest, FifoDetailOpensWithTheSummarysOpeningOverTwoSets)
     const QStringList summary = master(QStringLiteral("SELECT ZT, SYSL, SYJE FROM JXCHZ_TEMP WHERE CLBH = '1001' "
                                                       "ORDER BY ZT"),
                                        1);
-    // 15 + 5 + 5 - 3 and 240 + 120 + 50 - 48; 4 + 2 - 1 - 1 and 48 + 20 - 10 - 12.
-    EXPECT_EQ(summary, (QStringList{QStringLiteral("1|22|362"), QStringLiteral("2|4|46")}));
+    // 15 + 5 + 5 - 3 - 1 and 240 + 120 + 50 - 48 - 16 + 4; 4 + 2 - 1 - 1 and 48 + 20 - 10 - 12.
+    EXPECT_EQ(summary, (QStringList{QStringLiteral("1|21|350"), QStringLiteral("2|4|46")}));
     ASSERT_TRUE(CrossSetRun::run(*session, {entry(first, 1), entry(second, 2)}, BalanceDetailReport::target(),
                                  [p](VisitedSet& v) { return BalanceDetailReport::rows(*v.db, p, v.method, {}, {}); })
                     .done());
@@ -238,7 +240,7 @@ TEST_F(CrossSetReportsTest, FifoDetailOpensWithTheSummarysOpeningOverTwoSets)
     EXPECT_EQ(master(QStringLiteral("SELECT CLBH, DJ, SYSL, SYJE FROM CRZ_TEMP WHERE ZT = 1 AND CLBH IN ('1001001', "
                                     "'1001002') ORDER BY CLBH, DJ"),
                      1),
-              (QStringList{QStringLiteral("1001001|16|12|192"), QStringLiteral("1001001|24|5|120"),
+              (QStringList{QStringLiteral("1001001|16|11|180"), QStringLiteral("1001001|24|5|120"),
                            QStringLiteral("1001002|10|5|50")}));
 }
 
