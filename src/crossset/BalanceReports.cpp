@@ -178,9 +178,11 @@ namespace {
 QString categoryFilter(const QString& alias, const QString& level1, const QString& level2)
 {
     if (!level2.isEmpty())
-        return QStringLiteral(" AND ") + underCategory(alias + QStringLiteral(".CLBH"), CategoryLevel::Second, QStringLiteral(":l2"));
+        return QStringLiteral(" AND ") +
+               underCategory(alias + QStringLiteral(".CLBH"), CategoryLevel::Second, QStringLiteral(":l2"));
     if (!level1.isEmpty())
-        return QStringLiteral(" AND ") + underCategory(alias + QStringLiteral(".CLBH"), CategoryLevel::Top, QStringLiteral(":l1"));
+        return QStringLiteral(" AND ") +
+               underCategory(alias + QStringLiteral(".CLBH"), CategoryLevel::Top, QStringLiteral(":l1"));
     return {};
 }
 
@@ -251,25 +253,25 @@ std::vector<Row> detailFifo(Database& set, const ReportPeriod& period, const QSt
     const QString takePrice = ledger::priceOf(reportsql::layerPrice());
     const QString takeAmount = QStringLiteral("CASE WHEN %1 THEN X.CKSL * C.JHDJ ELSE %2 END")
                                    .arg(ledger::isPlanned(), reportsql::takeValue(reportsql::layerPrice()));
-    const QString openingLines = QStringLiteral(
-        "%1 WHERE %2 AND R.CZRQ < :sd"
-        " UNION ALL SELECT L.CLBH, %3, -X.CKSL, -(%4) FROM %5 JOIN CLJBXXB C ON C.CLBH = L.CLBH"
-        " WHERE %6 AND L.CZRQ < :sd AND (LR.ID IS NOT NULL OR LZ.ID IS NOT NULL)"
-        " UNION ALL SELECT H.CLBH, %7, -H.THSL, -(%8) FROM THD H JOIN CLJBXXB C ON C.CLBH = H.CLBH"
-        " WHERE %9 AND H.CZRQ < :sd")
-                                     .arg(pricedReceipts, postedR, takePrice, takeAmount,
-                                          reportsql::issueTakesWithLayers(), postedL,
-                                          ledger::priceOf(QStringLiteral("H.THDJ")),
-                                          ledger::valueOf(QStringLiteral("H.THSL"), QStringLiteral("H.THJE")), postedH) +
-                                 QStringLiteral(
-                                     " UNION ALL SELECT T.CLBH, %1, T.THSL, %2 FROM TKD T JOIN CLJBXXB C ON C.CLBH = T.CLBH"
-                                     " WHERE %3 AND T.CZRQ < :sd"
-                                     " UNION ALL SELECT Z.CLBH, %4, Z.KCSL, %5 FROM ZWCSH Z JOIN CLJBXXB C ON C.CLBH = Z.CLBH"
-                                     " UNION ALL SELECT P.CLBH, P.PDDJ, P.PDSL, P.PDJE FROM PYK P WHERE P.RQ < :sd")
-                                     .arg(ledger::priceOf(QStringLiteral("T.THDJ")),
-                                          ledger::valueOf(QStringLiteral("T.THSL"), QStringLiteral("T.THJE")), postedT,
-                                          ledger::priceOf(QStringLiteral("Z.KCDJ")),
-                                          ledger::valueOf(QStringLiteral("Z.KCSL"), QStringLiteral("Z.KCJE")));
+    const QStringList openingMembers{
+        QStringLiteral("%1 WHERE %2 AND R.CZRQ < :sd").arg(pricedReceipts, postedR),
+        QStringLiteral("SELECT L.CLBH, %1, -X.CKSL, -(%2) FROM %3 JOIN CLJBXXB C ON C.CLBH = L.CLBH "
+                       "WHERE %4 AND L.CZRQ < :sd AND (LR.ID IS NOT NULL OR LZ.ID IS NOT NULL)")
+            .arg(takePrice, takeAmount, reportsql::issueTakesWithLayers(), postedL),
+        QStringLiteral("SELECT H.CLBH, %1, -H.THSL, -(%2) FROM THD H JOIN CLJBXXB C ON C.CLBH = H.CLBH "
+                       "WHERE %3 AND H.CZRQ < :sd")
+            .arg(ledger::priceOf(QStringLiteral("H.THDJ")),
+                 ledger::valueOf(QStringLiteral("H.THSL"), QStringLiteral("H.THJE")), postedH),
+        QStringLiteral("SELECT T.CLBH, %1, T.THSL, %2 FROM TKD T JOIN CLJBXXB C ON C.CLBH = T.CLBH "
+                       "WHERE %3 AND T.CZRQ < :sd")
+            .arg(ledger::priceOf(QStringLiteral("T.THDJ")),
+                 ledger::valueOf(QStringLiteral("T.THSL"), QStringLiteral("T.THJE")), postedT),
+        QStringLiteral("SELECT Z.CLBH, %1, Z.KCSL, %2 FROM ZWCSH Z JOIN CLJBXXB C ON C.CLBH = Z.CLBH")
+            .arg(ledger::priceOf(QStringLiteral("Z.KCDJ")),
+                 ledger::valueOf(QStringLiteral("Z.KCSL"), QStringLiteral("Z.KCJE"))),
+        QStringLiteral("SELECT P.CLBH, P.PDDJ, P.PDSL, P.PDJE FROM PYK P WHERE P.RQ < :sd"),
+    };
+    const QString openingLines = openingMembers.join(QStringLiteral(" UNION ALL "));
     const QString opening =
         QStringLiteral("SELECT K, PX, Q, A FROM (%1) O UNION ALL SELECT S.CLBH, LP.LOW, 0, S.JE FROM CLSJCL S "
                        "LEFT JOIN (SELECT K, MIN(PX) AS LOW FROM (%1) O GROUP BY K) LP ON LP.K = S.CLBH "

@@ -84,7 +84,8 @@ const QString kIssueLinesFifo =
     fifoIssueRows(QStringLiteral("INNER JOIN RKD ON RKD.ID = X.RKID"), QStringLiteral("RKD.SJDJ"),
                   QStringLiteral("LLD.SJDJ, RKD.SJDJ")) +
     QStringLiteral(" UNION ALL ") +
-    fifoIssueRows(QStringLiteral("INNER JOIN ZWCSH Z ON Z.ID = X.CSHID"), QStringLiteral("Z.KCDJ"), QStringLiteral("Z.KCDJ")) +
+    fifoIssueRows(QStringLiteral("INNER JOIN ZWCSH Z ON Z.ID = X.CSHID"), QStringLiteral("Z.KCDJ"),
+                  QStringLiteral("Z.KCDJ")) +
     QStringLiteral(" ORDER BY 1, 9");
 
 const QString kSupplierReturnCategories = categoriesStatement(ledger::SupplierReturns.name);

@@ -423,7 +423,8 @@ void buildJxcDetailAvg(Database& db, const ReportPeriod& period, const UnitPlace
                         "AS AVGP, SUM(N) AS N FROM (SELECT (%5) AS P, CLBH, SUM(SJDJ) AS S, COUNT(SJDJ) AS C, "
                         "COUNT(*) AS N FROM RKD GROUP BY (%5), CLBH) R GROUP BY CLBH) D ON D.CLBH = X.CLBH")
              .arg(kBalanceColumns.join(QStringLiteral(", ")),
-                  QStringLiteral("X.") + kBalanceColumns.join(QStringLiteral(", X.")), averageBalances(detailScope(level1, level2)),
+                  QStringLiteral("X.") + kBalanceColumns.join(QStringLiteral(", X.")),
+                  averageBalances(detailScope(level1, level2)),
                   ledger::priceOf(QStringLiteral("D.AVGP"), QStringLiteral("X")), ledger::posted(QStringLiteral("RKD"))),
          balanceValues(period, units, detailCategory(level1, level2)));
     finishDetail(db, false, level1, level2);

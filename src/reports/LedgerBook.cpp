@@ -27,11 +27,13 @@ QString scopeCondition(const LedgerScope& scope, QVariantList* values)
     }
     if (!scope.sub.isEmpty()) {
         values->push_back(scope.sub);
-        return QStringLiteral(" AND ") + underCategory(QStringLiteral("M.CLBH"), CategoryLevel::Second, QStringLiteral("?"));
+        return QStringLiteral(" AND ") +
+               underCategory(QStringLiteral("M.CLBH"), CategoryLevel::Second, QStringLiteral("?"));
     }
     if (!scope.top.isEmpty()) {
         values->push_back(scope.top);
-        return QStringLiteral(" AND ") + underCategory(QStringLiteral("M.CLBH"), CategoryLevel::Top, QStringLiteral("?"));
+        return QStringLiteral(" AND ") +
+               underCategory(QStringLiteral("M.CLBH"), CategoryLevel::Top, QStringLiteral("?"));
     }
     return {};
 }
