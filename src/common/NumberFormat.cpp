@@ -12,19 +12,35 @@ namespace {
 const std::array<QString, 5> kPatterns = {QStringLiteral("0"), QStringLiteral("0.0"), QStringLiteral("0.00"),
                                           QStringLiteral("0.000"), QStringLiteral("0.0000")};
 
-// Rounds the shortest decimal text of value, so that 2.675 (stored as 2.67499999...) rounds
-// the way the user reads it.
+// The decimal a double stands for: its value to fifteen significant digits, all a double holds
+// of a decimal figure. 2.675 (stored as 2.67499999...) and 20.97 / 6 (3.4949999999999997) read
+// 2.675 and 3.495, so a half rounds up the way the user reads it.
+void decimalParts(double magnitude, std::string& intPart, std::string& fracPart)
+{
+    char buffer[64];
+    auto res = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 14);
+    const std::string text(buffer, res.ptr);
+    const auto e = text.find('e');
+    std::string digits = text.substr(0, 1) + text.substr(2, e - 2);
+    const int exponent = std::atoi(text.c_str() + e + 1);
+    const int integerDigits = exponent + 1;
+    if (integerDigits <= 0) {
+        intPart = "0";
+        fracPart = std::string(static_cast<size_t>(-integerDigits), '0') + digits;
+    } else if (integerDigits >= static_cast<int>(digits.size())) {
+        intPart = digits + std::string(static_cast<size_t>(integerDigits) - digits.size(), '0');
+        fracPart.clear();
+    } else {
+        intPart = digits.substr(0, static_cast<size_t>(integerDigits));
+        fracPart = digits.substr(static_cast<size_t>(integerDigits));
+    }
+}
+
 std::string roundedText(double value, int decimals)
 {
-    char buffer[400];
-    auto res = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed);
-    std::string digits(buffer, res.ptr);
-    std::string intPart = digits;
+    std::string intPart;
     std::string fracPart;
-    if (auto dot = digits.find('.'); dot != std::string::npos) {
-        intPart = digits.substr(0, dot);
-        fracPart = digits.substr(dot + 1);
-    }
+    decimalParts(std::fabs(value), intPart, fracPart);
     bool roundUp = fracPart.size() > static_cast<size_t>(decimals) && fracPart[decimals] >= '5';
     fracPart.resize(decimals, '0');
     std::string all = intPart + fracPart;

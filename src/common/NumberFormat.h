@@ -9,7 +9,8 @@ QString normalizePattern(const QString& pattern);
 bool isValidPattern(const QString& pattern);
 int patternDecimals(const QString& pattern);
 
-// Half away from zero on the decimal value as written (2.675 -> 2.68, -2.5 -> -3).
+// Half away from zero on the decimal value the double stands for, read to fifteen significant
+// digits (2.675 -> 2.68, 20.97 / 6 -> 3.50, -2.5 -> -3).
 double roundDecimals(double value, int decimals);
 double roundTo(double value, const QString& pattern);
 

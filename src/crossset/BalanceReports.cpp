@@ -1,3 +1,4 @@
+#include "common/CategoryScope.h"
 #include "common/Database.h"
 #include "crossset/CrossSetReports.h"
 #include "crossset/CrossSetRows.h"
@@ -172,14 +173,16 @@ CrossSetTarget BalanceDetailReport::target()
 
 namespace {
 
-// Only the materials under the chosen category: a top-level one through their parent, a
-// second-level one directly.
+// Only the materials under the chosen category: a top-level one two levels down, a second-level
+// one directly.
 QString categoryFilter(const QString& alias, const QString& level1, const QString& level2)
 {
     if (!level2.isEmpty())
-        return QStringLiteral(" AND %1.SJBH = :l2").arg(alias);
+        return QStringLiteral(" AND ") +
+               underCategory(alias + QStringLiteral(".CLBH"), CategoryLevel::Second, QStringLiteral(":l2"));
     if (!level1.isEmpty())
-        return QStringLiteral(" AND EXISTS (SELECT 1 FROM CLJBXXB F WHERE F.CLBH = %1.SJBH AND F.SJBH = :l1)").arg(alias);
+        return QStringLiteral(" AND ") +
+               underCategory(alias + QStringLiteral(".CLBH"), CategoryLevel::Top, QStringLiteral(":l1"));
     return {};
 }
 
@@ -243,21 +246,37 @@ std::vector<Row> detailFifo(Database& set, const ReportPeriod& period, const QSt
     const QString pricedReceipts =
         QStringLiteral("SELECT R.CLBH AS K, %1 AS PX, R.SJSL AS Q, %2 AS A FROM RKD R JOIN CLJBXXB C ON C.CLBH = R.CLBH")
             .arg(ledger::priceOf(QStringLiteral("R.SJDJ")), ledger::valueOf(QStringLiteral("R.SJSL"), QStringLiteral("R.SJJE")));
-    // Opening by price: a planned-price material's receipts at its planned price, and its takes
-    // from a receipt layer under the issue line's own price; every other line at its own price.
-    const QString opening = QStringLiteral(
-        "%2 WHERE %3 AND R.CZRQ < :sd"
-        " UNION ALL SELECT L.CLBH, CASE WHEN %7 THEN L.SJDJ ELSE LR.SJDJ END, -X.CKSL,"
-        " -%8 FROM %1 JOIN RKD LR ON LR.ID = X.RKID JOIN CLJBXXB C ON C.CLBH = L.CLBH"
-        " WHERE %5 AND L.CZRQ < :sd"
-        " UNION ALL SELECT H.CLBH, H.THDJ, -H.THSL, -H.THJE FROM THD H JOIN RKD HR ON HR.ID = H.RKID"
-        " WHERE %4 AND H.CZRQ < :sd"
-        " UNION ALL SELECT T.CLBH, T.THDJ, T.THSL, T.THJE FROM TKD T WHERE %6 AND T.CZRQ < :sd"
-        " UNION ALL SELECT Z.CLBH, Z.KCDJ, Z.KCSL, Z.KCJE FROM ZWCSH Z"
-        " UNION ALL SELECT L.CLBH, LZ.KCDJ, -X.CKSL, -%9 FROM %1"
-        " JOIN ZWCSH LZ ON LZ.ID = X.CSHID WHERE %5 AND L.CZRQ < :sd")
-                                .arg(takes, pricedReceipts, postedR, postedH, postedL, postedT, ledger::isPlanned(),
-                                     receiptTake, openingTake);
+    // Opening by price, valued as the summary values its opening so that the two agree: every
+    // posted line before the start, the opening layers and stock-count rows; a planned-price
+    // material's lines at its planned price, each issue under the price of the layer it took from.
+    // Value adjustments before the start join the lowest price the material's opening carries.
+    const QString takePrice = ledger::priceOf(reportsql::layerPrice());
+    const QString takeAmount = QStringLiteral("CASE WHEN %1 THEN X.CKSL * C.JHDJ ELSE %2 END")
+                                   .arg(ledger::isPlanned(), reportsql::takeValue(reportsql::layerPrice()));
+    const QStringList openingMembers{
+        QStringLiteral("%1 WHERE %2 AND R.CZRQ < :sd").arg(pricedReceipts, postedR),
+        QStringLiteral("SELECT L.CLBH, %1, -X.CKSL, -(%2) FROM %3 JOIN CLJBXXB C ON C.CLBH = L.CLBH "
+                       "WHERE %4 AND L.CZRQ < :sd AND (LR.ID IS NOT NULL OR LZ.ID IS NOT NULL)")
+            .arg(takePrice, takeAmount, reportsql::issueTakesWithLayers(), postedL),
+        QStringLiteral("SELECT H.CLBH, %1, -H.THSL, -(%2) FROM THD H JOIN CLJBXXB C ON C.CLBH = H.CLBH "
+                       "WHERE %3 AND H.CZRQ < :sd")
+            .arg(ledger::priceOf(QStringLiteral("H.THDJ")),
+                 ledger::valueOf(QStringLiteral("H.THSL"), QStringLiteral("H.THJE")), postedH),
+        QStringLiteral("SELECT T.CLBH, %1, T.THSL, %2 FROM TKD T JOIN CLJBXXB C ON C.CLBH = T.CLBH "
+                       "WHERE %3 AND T.CZRQ < :sd")
+            .arg(ledger::priceOf(QStringLiteral("T.THDJ")),
+                 ledger::valueOf(QStringLiteral("T.THSL"), QStringLiteral("T.THJE")), postedT),
+        QStringLiteral("SELECT Z.CLBH, %1, Z.KCSL, %2 FROM ZWCSH Z JOIN CLJBXXB C ON C.CLBH = Z.CLBH")
+            .arg(ledger::priceOf(QStringLiteral("Z.KCDJ")),
+                 ledger::valueOf(QStringLiteral("Z.KCSL"), QStringLiteral("Z.KCJE"))),
+        QStringLiteral("SELECT P.CLBH, P.PDDJ, P.PDSL, P.PDJE FROM PYK P WHERE P.RQ < :sd"),
+    };
+    const QString openingLines = openingMembers.join(QStringLiteral(" UNION ALL "));
+    const QString opening =
+        QStringLiteral("SELECT K, PX, Q, A FROM (%1) O UNION ALL SELECT S.CLBH, LP.LOW, 0, S.JE FROM CLSJCL S "
+                       "LEFT JOIN (SELECT K, MIN(PX) AS LOW FROM (%1) O GROUP BY K) LP ON LP.K = S.CLBH "
+                       "WHERE S.CZRQ < :sd")
+            .arg(openingLines);
     const QString received = QStringLiteral(
         "%1 WHERE %2 AND R.CZRQ BETWEEN :sd AND :ed"
         " UNION ALL SELECT H.CLBH, H.THDJ, -H.THSL, -H.THJE FROM THD H WHERE %3 AND H.CZRQ BETWEEN :sd AND :ed")
@@ -269,17 +288,17 @@ std::vector<Row> detailFifo(Database& set, const ReportPeriod& period, const QSt
         " JOIN ZWCSH LZ ON LZ.ID = X.CSHID WHERE %2 AND L.CZRQ BETWEEN :sd AND :ed"
         " UNION ALL SELECT T.CLBH, T.THDJ, -T.THSL, -T.THJE FROM TKD T WHERE %3 AND T.CZRQ BETWEEN :sd AND :ed")
                                .arg(takes, postedL, postedT, receiptTake, openingTake);
-    // Only the prices of a receipt line or of a month-end first-in first-out stock are reported.
+    // Every material and price that any of the three carries gets its row.
     const QString sql =
         QStringLiteral("SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, PL.PX, OP.Q, OP.A, RC.Q, RC.A, IU.Q, IU.A "
-                       "FROM (SELECT CLBH, SJDJ AS PX FROM RKD UNION SELECT CLBH, JCDJ FROM XJXCYJKCB) PL "
-                       "JOIN CLJBXXB C ON C.CLBH = PL.CLBH "
+                       "FROM (SELECT K, PX FROM (%1) UNION SELECT K, PX FROM (%2) UNION SELECT K, PX FROM (%3)) PL "
+                       "JOIN CLJBXXB C ON C.CLBH = PL.K "
                        "LEFT JOIN (SELECT K, PX, SUM(Q) AS Q, SUM(A) AS A FROM (%1) U GROUP BY K, PX) OP "
-                       " ON OP.K = PL.CLBH AND OP.PX = PL.PX "
+                       " ON OP.K = PL.K AND OP.PX IS PL.PX "
                        "LEFT JOIN (SELECT K, PX, SUM(Q) AS Q, SUM(A) AS A FROM (%2) U GROUP BY K, PX) RC "
-                       " ON RC.K = PL.CLBH AND RC.PX = PL.PX "
+                       " ON RC.K = PL.K AND RC.PX IS PL.PX "
                        "LEFT JOIN (SELECT K, PX, SUM(Q) AS Q, SUM(A) AS A FROM (%3) U GROUP BY K, PX) IU "
-                       " ON IU.K = PL.CLBH AND IU.PX = PL.PX "
+                       " ON IU.K = PL.K AND IU.PX IS PL.PX "
                        "WHERE 1 = 1%4 ORDER BY C.CLBH, PL.PX")
             .arg(opening, received, issued, categoryFilter(QStringLiteral("C"), level1, level2));
     QVariantMap values = periodValues(period);

@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "common/Session.h"
 #include "crossset/CrossSetReports.h"
+#include "output/ReportKinds.h"
 #include "platform/Buttons.h"
 #include "platform/MessageBox.h"
 #include "platform/ReportDialogParts.h"
@@ -19,6 +20,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace morvane {
 
@@ -262,8 +265,15 @@ void FXRKHZ::Command1_Click(int index)
     request.level = Option1[0]->isChecked()   ? ReportRequest::Level::FirstLevel
                     : Option1[1]->isChecked() ? ReportRequest::Level::SecondLevel
                                               : ReportRequest::Level::All;
+    // The export merges each set's rows by that set's own costing method, recorded as it is read.
+    auto methods = std::make_shared<std::vector<CostingMethod>>(tickedSets().size(), CostingMovingAverage);
     runThenExport(InOutTotalsReport::target(),
-                  [period, kind](VisitedSet& v) { return InOutTotalsReport::rows(*v.db, period, kind, v.method); },
+                  [period, kind, methods](VisitedSet& v) {
+                      if (v.tickedOrdinal >= 1 && size_t(v.tickedOrdinal) <= methods->size())
+                          (*methods)[size_t(v.tickedOrdinal) - 1] = v.method;
+                      ReportKinds::recordCrossSetMethods(*methods);
+                      return InOutTotalsReport::rows(*v.db, period, kind, v.method);
+                  },
                   request);
 }
 

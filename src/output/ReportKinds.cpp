@@ -1,5 +1,7 @@
 #include "output/ReportKinds.h"
 
+#include <QStringList>
+
 #include <cstring>
 #include <iterator>
 
@@ -146,26 +148,51 @@ const char kPlans[] =
     "HAVING COUNT(*) > 0"
     ") AS Q ORDER BY Q.CLBH";
 
-// Kinds 20 and 21: the rows of KCPD_TEMP, a material found in more than one set summed per price
-// under ZT 1 (under first-in first-out a material is one code, name, specification, unit and
-// price), the rest per price and set; then the level the dialog chose.
+std::vector<CostingMethod>& crossSetMethods()
+{
+    static std::vector<CostingMethod> methods;
+    return methods;
+}
+
+// The test "this row's set costs first in, first out" on a row of KCPD_TEMP under K: the
+// positions recorded by the last run; without a record, every set follows the open set.
+QString fifoSet(CostingMethod costing)
+{
+    const std::vector<CostingMethod>& methods = crossSetMethods();
+    const QString otherwise = costing == CostingFifo ? QStringLiteral("1 = 1") : QStringLiteral("1 = 0");
+    if (methods.empty())
+        return otherwise;
+    QStringList fifoPositions{QStringLiteral("NULL")};
+    for (size_t i = 0; i < methods.size(); ++i)
+        if (methods[i] == CostingFifo)
+            fifoPositions << QString::number(i + 1);
+    return QStringLiteral("(K.ZT IN (%1) OR ((K.ZT IS NULL OR K.ZT < 1 OR K.ZT > %2) AND %3))")
+        .arg(fifoPositions.join(u','), QString::number(methods.size()), otherwise);
+}
+
+// Kinds 20 and 21: the rows of KCPD_TEMP, a material found more than once summed per price under
+// ZT 1, the rest per price and set; then the level the dialog chose. Each row follows the rule of
+// its own set: a row of a first-in first-out set is merged when its code, name, specification,
+// unit and price occur more than once, a row of a moving-average set when its code, name,
+// specification and unit do.
 QueryStatement crossSetMovements(const ReportRequest& request, CostingMethod costing, bool totalsNamed)
 {
-    const bool fifo = costing == CostingFifo;
-    const QString duplicate =
-        fifo ? QStringLiteral("SELECT Tmp.CLBH FROM KCPD_TEMP AS Tmp GROUP BY Tmp.CLBH, Tmp.CLMC, Tmp.CLGG, Tmp.JZDW, "
-                              "Tmp.KCDJ HAVING COUNT(*) > 1 AND Tmp.CLMC = K.CLMC AND Tmp.CLGG = K.CLGG "
-                              "AND Tmp.JZDW = K.JZDW AND Tmp.KCDJ = K.KCDJ")
-             : QStringLiteral("SELECT Tmp.CLBH FROM KCPD_TEMP AS Tmp GROUP BY Tmp.CLBH, Tmp.CLMC, Tmp.CLGG, Tmp.JZDW "
-                              "HAVING COUNT(*) > 1 AND Tmp.CLMC = K.CLMC AND Tmp.CLGG = K.CLGG AND Tmp.JZDW = K.JZDW");
-    const QString partA = QStringLiteral("SELECT K.CLBH, K.CLMC, K.CLGG, K.JZDW, K.KCDJ, SUM(K.KCSL) AS KCSL, "
-                                         "SUM(K.KCJE) AS KCJE, 1 AS ZT FROM KCPD_TEMP AS K "
-                                         "GROUP BY K.CLBH, K.CLMC, K.CLGG, K.JZDW, K.KCDJ HAVING K.CLBH IN (") +
-                          duplicate + u')';
-    const QString partB = QStringLiteral("SELECT K.CLBH, K.CLMC, K.CLGG, K.JZDW, K.KCDJ, SUM(K.KCSL) AS KCSL, "
-                                         "SUM(K.KCJE) AS KCJE, K.ZT FROM KCPD_TEMP AS K "
-                                         "GROUP BY K.CLBH, K.CLMC, K.CLGG, K.JZDW, K.KCDJ, K.ZT HAVING K.CLBH NOT IN (") +
-                          duplicate + u')';
+    auto count = [](const QString& extra) {
+        return QStringLiteral("(SELECT COUNT(*) FROM KCPD_TEMP AS Tmp WHERE Tmp.CLBH = K.CLBH AND Tmp.CLMC = K.CLMC "
+                              "AND Tmp.CLGG = K.CLGG AND Tmp.JZDW = K.JZDW%1)")
+            .arg(extra);
+    };
+    const QString marked = QStringLiteral("(SELECT K.CLBH, K.CLMC, K.CLGG, K.JZDW, K.KCDJ, K.KCSL, K.KCJE, K.ZT, "
+                                          "CASE WHEN %1 THEN %2 ELSE %3 END > 1 AS DUP FROM KCPD_TEMP AS K)")
+                               .arg(fifoSet(costing), count(QStringLiteral(" AND Tmp.KCDJ = K.KCDJ")), count({}));
+    const QString partA = QStringLiteral("SELECT M.CLBH, M.CLMC, M.CLGG, M.JZDW, M.KCDJ, SUM(M.KCSL) AS KCSL, "
+                                         "SUM(M.KCJE) AS KCJE, 1 AS ZT FROM %1 AS M WHERE M.DUP "
+                                         "GROUP BY M.CLBH, M.CLMC, M.CLGG, M.JZDW, M.KCDJ")
+                              .arg(marked);
+    const QString partB = QStringLiteral("SELECT M.CLBH, M.CLMC, M.CLGG, M.JZDW, M.KCDJ, SUM(M.KCSL) AS KCSL, "
+                                         "SUM(M.KCJE) AS KCJE, M.ZT FROM %1 AS M WHERE NOT M.DUP "
+                                         "GROUP BY M.CLBH, M.CLMC, M.CLGG, M.JZDW, M.KCDJ, M.ZT")
+                              .arg(marked);
     const QString inner = QStringLiteral("SELECT A.CLBH, A.CLMC, A.CLGG, A.JZDW, A.KCDJ, A.KCSL, A.KCJE, A.ZT FROM (") +
                           partA +
                           QStringLiteral(") AS A UNION ALL SELECT B.CLBH, B.CLMC, B.CLGG, B.JZDW, B.KCDJ, B.KCSL, "
@@ -294,6 +321,8 @@ const ReportLayout* layout(const char* key)
     }
     return nullptr;
 }
+
+void recordCrossSetMethods(std::vector<CostingMethod> byPosition) { crossSetMethods() = std::move(byPosition); }
 
 QueryStatement statement(const ReportKind& kind, const ReportRequest& request, CostingMethod costing)
 {

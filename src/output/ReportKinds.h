@@ -4,6 +4,7 @@
 #include "common/ReportRequest.h"
 
 #include <QString>
+#include <vector>
 
 namespace morvane {
 
@@ -39,6 +40,11 @@ namespace ReportKinds {
 // The kind of that number; null for a kind the export does not know.
 const ReportKind* find(int kind);
 const ReportLayout* layout(const char* key);
+
+// The costing method of each set the last cross-set receipt or issue run read, by its position
+// ZT (from 1). Kinds 20 and 21 merge each set's rows by that set's own rule; a position without
+// a record follows the open set's method.
+void recordCrossSetMethods(std::vector<CostingMethod> byPosition);
 
 // The statement the kind runs for this request.
 QueryStatement statement(const ReportKind& kind, const ReportRequest& request, CostingMethod costing);

@@ -63,26 +63,30 @@ const QString kIssueLinesAverage = QStringLiteral(
 
 // First in, first out: each issue line at the cost layers its posting drew, one row per
 // receipt price and one per opening price; an unposted line drew nothing and is left out.
-// Opening draws sum quantity times price over every draw, so two equal draws both count.
-const QString kIssueLinesFifo = QStringLiteral(
-    "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, LLD.YSDJH, LLDW.MC, LLD.CZRQ, LLD.BZ, RKD.SJDJ, "
-    "SUM(X.CKSL), SUM(X.CKSL * RKD.SJDJ), P.CLMC "
-    "FROM ((((LLD INNER JOIN CLJBXXB C ON LLD.CLBH = C.CLBH) INNER JOIN LLDW ON LLD.LLDWBH = LLDW.BH) "
-    "INNER JOIN XJXCSJB X ON X.CKID = LLD.ID) INNER JOIN RKD ON RKD.ID = X.RKID) "
-    "INNER JOIN CLJBXXB P ON C.SJBH = P.CLBH "
-    "WHERE LLD.XTBH = ? AND C.SJBH = ? "
-    "GROUP BY C.CLBH, C.CLMC, C.CLGG, C.JZDW, LLD.YSDJH, LLDW.MC, LLD.CZRQ, LLD.BZ, LLD.SJDJ, RKD.SJDJ, P.CLMC "
-    "HAVING SUM(X.CKSL) <> 0 "
-    "UNION ALL "
-    "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, LLD.YSDJH, LLDW.MC, LLD.CZRQ, LLD.BZ, Z.KCDJ, "
-    "SUM(X.CKSL), SUM(X.CKSL * Z.KCDJ), P.CLMC "
-    "FROM ((((LLD INNER JOIN CLJBXXB C ON LLD.CLBH = C.CLBH) INNER JOIN LLDW ON LLD.LLDWBH = LLDW.BH) "
-    "INNER JOIN XJXCSJB X ON X.CKID = LLD.ID) INNER JOIN ZWCSH Z ON Z.ID = X.CSHID) "
-    "INNER JOIN CLJBXXB P ON C.SJBH = P.CLBH "
-    "WHERE LLD.XTBH = ? AND C.SJBH = ? "
-    "GROUP BY C.CLBH, C.CLMC, C.CLGG, C.JZDW, LLD.YSDJH, LLDW.MC, LLD.CZRQ, LLD.BZ, Z.KCDJ, P.CLMC "
-    "HAVING SUM(X.CKSL) <> 0 "
-    "ORDER BY 1, 9");
+// A row shows the values the takes stored (what the books hold, to the cent), its price that
+// value over its quantity; a take stored without a value counts quantity times layer price.
+QString fifoIssueRows(const QString& layerJoin, const QString& layerPrice, const QString& groupedBy)
+{
+    const QString value = QStringLiteral("SUM(COALESCE(X.CKJE, X.CKSL * %1))").arg(layerPrice);
+    return QStringLiteral(
+               "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, LLD.YSDJH, LLDW.MC, LLD.CZRQ, LLD.BZ, %1 / SUM(X.CKSL), "
+               "SUM(X.CKSL), %1, P.CLMC "
+               "FROM ((((LLD INNER JOIN CLJBXXB C ON LLD.CLBH = C.CLBH) INNER JOIN LLDW ON LLD.LLDWBH = LLDW.BH) "
+               "INNER JOIN XJXCSJB X ON X.CKID = LLD.ID) %2) "
+               "INNER JOIN CLJBXXB P ON C.SJBH = P.CLBH "
+               "WHERE LLD.XTBH = ? AND C.SJBH = ? "
+               "GROUP BY C.CLBH, C.CLMC, C.CLGG, C.JZDW, LLD.YSDJH, LLDW.MC, LLD.CZRQ, LLD.BZ, %3, P.CLMC "
+               "HAVING SUM(X.CKSL) <> 0")
+        .arg(value, layerJoin, groupedBy);
+}
+
+const QString kIssueLinesFifo =
+    fifoIssueRows(QStringLiteral("INNER JOIN RKD ON RKD.ID = X.RKID"), QStringLiteral("RKD.SJDJ"),
+                  QStringLiteral("LLD.SJDJ, RKD.SJDJ")) +
+    QStringLiteral(" UNION ALL ") +
+    fifoIssueRows(QStringLiteral("INNER JOIN ZWCSH Z ON Z.ID = X.CSHID"), QStringLiteral("Z.KCDJ"),
+                  QStringLiteral("Z.KCDJ")) +
+    QStringLiteral(" ORDER BY 1, 9");
 
 const QString kSupplierReturnCategories = categoriesStatement(ledger::SupplierReturns.name);
 

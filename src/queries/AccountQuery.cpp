@@ -1,5 +1,6 @@
 #include "queries/AccountQuery.h"
 
+#include "common/CategoryScope.h"
 #include "common/DateText.h"
 #include "common/TypedNumber.h"
 
@@ -129,7 +130,8 @@ std::vector<Condition> conditionsFor(const MaterialScope& scope, const QDate& fr
     const QueryField field = scope.kind == S::One      ? F::Material
                              : scope.kind == S::Level1 ? F::Level1Category
                                                        : F::Level2Category;
-    return {{field, Comparison::Equals, scope.code, {}}, {F::Dates, Comparison::Between, from, to}};
+    const Comparison comparison = scope.kind == S::One ? Comparison::Equals : Comparison::UnderCategory;
+    return {{field, comparison, scope.code, {}}, {F::Dates, Comparison::Between, from, to}};
 }
 
 Outcome<QueryTerms> buildTerms(const std::vector<FieldColumn>& columns, const std::vector<Condition>& conditions)
@@ -154,6 +156,13 @@ Outcome<QueryTerms> buildTerms(const std::vector<FieldColumn>& columns, const st
         case Comparison::Between:
             terms.sql += QStringLiteral(" AND %1 BETWEEN ? AND ?").arg(column->column);
             terms.values << boundValue(c.value) << boundValue(c.upper);
+            break;
+        case Comparison::UnderCategory:
+            terms.sql += QStringLiteral(" AND ") +
+                         underCategory(column->column,
+                                       c.field == F::Level1Category ? CategoryLevel::Top : CategoryLevel::Second,
+                                       QStringLiteral("?"));
+            terms.values << boundValue(c.value);
             break;
         case Comparison::EqualsNumber:
             if (const auto n = wholeNumber(c.value)) {

@@ -54,6 +54,7 @@ enum class Comparison {
     EqualsIgnoringCase, // the same, letter case aside
     Between,            // value <= column <= upper
     EqualsNumber,       // the value read as a whole number; a value that is none matches nothing
+    UnderCategory,      // the material code lies under the category the value names (by the field's level)
 };
 
 struct Condition {

@@ -91,13 +91,11 @@ QVariant setPrices(ResultRow& row, bool planned, const QVariant& plannedPrice, c
     return actualAmount;
 }
 
-// The parent of a material's parent, for the materials two levels below a top category.
-const QString GrandParent = QStringLiteral("(SELECT P.SJBH FROM CLJBXXB P WHERE P.CLBH = CLJBXXB.SJBH)");
-
+// A category condition tests the material's code against the category tree.
 std::vector<FieldColumn> withCategories(std::vector<FieldColumn> columns)
 {
-    columns.push_back({F::Level1Category, GrandParent});
-    columns.push_back({F::Level2Category, QStringLiteral("CLJBXXB.SJBH")});
+    columns.push_back({F::Level1Category, QStringLiteral("CLJBXXB.CLBH")});
+    columns.push_back({F::Level2Category, QStringLiteral("CLJBXXB.CLBH")});
     return columns;
 }
 

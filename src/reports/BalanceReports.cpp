@@ -1,5 +1,6 @@
 #include "reports/BalanceReports.h"
 
+#include "common/CategoryScope.h"
 #include "common/Database.h"
 #include "common/DateText.h"
 #include "ledger/VoucherTables.h"
@@ -340,12 +341,12 @@ QString fifoMovements(bool withPrice)
 // text is meant.
 QVariant text(const QString& s) { return s.isNull() ? QVariant(QString::fromUtf8("")) : QVariant(s); }
 
-QVariantMap balanceValues(const ReportPeriod& period, const UnitPlaces& units, const QString& prefix = {})
+QVariantMap balanceValues(const ReportPeriod& period, const UnitPlaces& units, const QString& category = {})
 {
     return {{QStringLiteral("sd"), period.start}, {QStringLiteral("ed"), period.end},
             {QStringLiteral("u0"), text(units.codes[0])}, {QStringLiteral("u1"), text(units.codes[1])},
             {QStringLiteral("u2"), text(units.codes[2])}, {QStringLiteral("tr"), kTransferUnit},
-            {QStringLiteral("pre"), text(prefix)}};
+            {QStringLiteral("cat"), text(category)}};
 }
 
 // The labels of one builder's category rows for one choice of level: of the second-level rows,
@@ -373,12 +374,22 @@ const QString kDeleteEmptyBalance = QStringLiteral(
     "DELETE FROM %1 WHERE SYSL IS NULL AND RKSL IS NULL AND LLSL1 IS NULL AND LLSL2 IS NULL AND LLSL3 IS NULL "
     "AND LLSL IS NULL AND BYSL IS NULL");
 
-QString detailPrefix(const QString& level1, const QString& level2)
+// The materials of a detail: every leaf, or those under the chosen category, the second-level
+// one when both are given; its code is bound as :cat.
+QString detailScope(const QString& level1, const QString& level2)
+{
+    const QString leaves = QStringLiteral("C.SFMJ <> 0");
+    if (level1.isEmpty())
+        return leaves;
+    const CategoryLevel level = level2.isEmpty() ? CategoryLevel::Top : CategoryLevel::Second;
+    return leaves + QStringLiteral(" AND ") + underCategory(QStringLiteral("C.CLBH"), level, QStringLiteral(":cat"));
+}
+
+QString detailCategory(const QString& level1, const QString& level2)
 {
     return level1.isEmpty() ? QString() : (level2.isEmpty() ? level1 : level2);
 }
 
-const QString kLeafScope = QStringLiteral("C.SFMJ <> 0 AND substr(C.CLBH, 1, length(:pre)) = :pre");
 const QString kAnyScope = QStringLiteral("1 = 1");
 
 void finishDetail(Database& db, bool fifo, const QString& level1, const QString& level2)
@@ -412,9 +423,10 @@ void buildJxcDetailAvg(Database& db, const ReportPeriod& period, const UnitPlace
                         "AS AVGP, SUM(N) AS N FROM (SELECT (%5) AS P, CLBH, SUM(SJDJ) AS S, COUNT(SJDJ) AS C, "
                         "COUNT(*) AS N FROM RKD GROUP BY (%5), CLBH) R GROUP BY CLBH) D ON D.CLBH = X.CLBH")
              .arg(kBalanceColumns.join(QStringLiteral(", ")),
-                  QStringLiteral("X.") + kBalanceColumns.join(QStringLiteral(", X.")), averageBalances(kLeafScope),
+                  QStringLiteral("X.") + kBalanceColumns.join(QStringLiteral(", X.")),
+                  averageBalances(detailScope(level1, level2)),
                   ledger::priceOf(QStringLiteral("D.AVGP"), QStringLiteral("X")), ledger::posted(QStringLiteral("RKD"))),
-         balanceValues(period, units, detailPrefix(level1, level2)));
+         balanceValues(period, units, detailCategory(level1, level2)));
     finishDetail(db, false, level1, level2);
 }
 
@@ -427,8 +439,8 @@ void buildJxcDetailFifo(Database& db, const ReportPeriod& period, const UnitPlac
                         "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, M.PX, %2 FROM (%3) M JOIN CLJBXXB C ON C.CLBH = M.K "
                         "WHERE %4 GROUP BY C.CLBH, C.CLMC, C.CLGG, C.JZDW, M.PX")
              .arg(kFifoColumns.join(QStringLiteral(", ")), sumsOf(kFifoColumns, QStringLiteral("M.")), fifoMovements(true),
-                  kLeafScope),
-         balanceValues(period, units, detailPrefix(level1, level2)));
+                  detailScope(level1, level2)),
+         balanceValues(period, units, detailCategory(level1, level2)));
     finishDetail(db, true, level1, level2);
 }
 

@@ -1,5 +1,6 @@
 #include "reports/LedgerBook.h"
 
+#include "common/CategoryScope.h"
 #include "common/Database.h"
 #include "common/Session.h"
 #include "ledger/VoucherTables.h"
@@ -26,11 +27,13 @@ QString scopeCondition(const LedgerScope& scope, QVariantList* values)
     }
     if (!scope.sub.isEmpty()) {
         values->push_back(scope.sub);
-        return QStringLiteral(" AND M.SJBH = ?");
+        return QStringLiteral(" AND ") +
+               underCategory(QStringLiteral("M.CLBH"), CategoryLevel::Second, QStringLiteral("?"));
     }
     if (!scope.top.isEmpty()) {
         values->push_back(scope.top);
-        return QStringLiteral(" AND M.SJBH IN (SELECT P.CLBH FROM CLJBXXB AS P WHERE P.SJBH = ?)");
+        return QStringLiteral(" AND ") +
+               underCategory(QStringLiteral("M.CLBH"), CategoryLevel::Top, QStringLiteral("?"));
     }
     return {};
 }

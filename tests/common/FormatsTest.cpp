@@ -6,7 +6,7 @@
 
 using namespace morvane;
 
-TEST(NumberFormat, RoundsHalfAwayFromZeroOnTheWrittenDecimal)
+TEST(NumberFormat, RoundsDecimalHalvesAwayFromZero)
 {
     struct Case {
         double value;
@@ -18,6 +18,9 @@ TEST(NumberFormat, RoundsHalfAwayFromZeroOnTheWrittenDecimal)
         {-1.005, "0.00", "-1.01"}, {0.125, "0.0", "0.1"},    {0.15, "0.0", "0.2"},    {999.9995, "0.000", "1000.000"},
         {-0.004, "0.00", "0.00"},  {12345.6789, "0.0000", "12345.6789"},             {7, "0.000", "7.000"},
         {1e-7, "0.0000", "0.0000"}, {123456789.125, "0.00", "123456789.13"},
+        // Quotients and products whose binary result falls just below a decimal half.
+        {20.97 / 6, "0.00", "3.50"}, {-20.97 / 6, "0.00", "-3.50"}, {1.15 * 3, "0.0", "3.5"},
+        {2.3 * 1.5, "0.0", "3.5"},   {3.4949, "0.00", "3.49"},     {2.0 / 3.0, "0.0000", "0.6667"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(formatTo(c.value, QString::fromLatin1(c.pattern)), QString::fromLatin1(c.text))

@@ -150,7 +150,36 @@ TEST_F(CrossSetReportsTest, DetailPricesRowsByWhatIsLeftReceivedOrIssued)
                 }).empty());
 }
 
-TEST_F(CrossSetReportsTest, FifoDetailReportsOnlyListedPricesAndLeavesZeroQuantityAmountsOutOfTheClosing)
+// Top-level categories "1" and "10", second-level "1001" and "10010": a category holds what the
+// parent links put under it, under both methods.
+TEST_F(CrossSetReportsTest, DetailCategoriesFollowTheParentLinksNotTheCodeText)
+{
+    for (CostingMethod method : {CostingMovingAverage, CostingFifo}) {
+        const Set s = makeSet(method == CostingFifo ? QStringLiteral("先进") : QStringLiteral("移动"), method);
+        books(s, [&](Database& db) {
+            db.exec(QStringLiteral("INSERT INTO CLJBXXB (CLBH, SJBH, CLMC, CLGG, JZDW, SFMJ, JJFS, JHDJ) VALUES "
+                                   "('10', '0', '油料', NULL, NULL, 0, 0, 0), ('10010', '10', '柴油', NULL, NULL, 0, 0, 0), "
+                                   "('10010001', '10010', '0号柴油', 'Φ12', '升', 1, 0, 0)"));
+            receipt(db, A, QStringLiteral("2026-11-11"), 2, 20);
+            receipt(db, QStringLiteral("10010001"), QStringLiteral("2026-11-11"), 3, 18);
+        });
+        const auto materials = [&](const QString& level1, const QString& level2) {
+            QStringList out;
+            for (const Row& r : read(s, [&](Database& db) {
+                     return BalanceDetailReport::rows(db, period, method, level1, level2);
+                 }))
+                if (r[0].toString() == A || r[0].toString() == QStringLiteral("10010001"))
+                    out << r[0].toString();
+            return out;
+        };
+        EXPECT_EQ(materials(QStringLiteral("1"), {}), QStringList{A}) << method;
+        EXPECT_EQ(materials(QStringLiteral("10"), {}), QStringList{"10010001"}) << method;
+        EXPECT_EQ(materials(QStringLiteral("1"), QStringLiteral("1001")), QStringList{A}) << method;
+        EXPECT_EQ(materials(QStringLiteral("10"), QStringLiteral("10010")), QStringList{"10010001"}) << method;
+    }
+}
+
+TEST_F(CrossSetReportsTest, FifoDetailReportsEveryPriceItCarriesAndLeavesZeroQuantityAmountsOutOfTheClosing)
 {
     const Set s = makeSet(QStringLiteral("先进"), CostingFifo);
     books(s, [&](Database& db) {
@@ -161,8 +190,58 @@ TEST_F(CrossSetReportsTest, FifoDetailReportsOnlyListedPricesAndLeavesZeroQuanti
     const QStringList rows =
         lines(read(s, [&](Database& db) { return BalanceDetailReport::rows(db, period, CostingFifo, {}, {}); }), 4);
     EXPECT_EQ(rows, (QStringList{QStringLiteral("1001001|螺纹钢|Φ12|吨|10|0|5|10|100|0|0|10|100|0|0"),
+                                 QStringLiteral("2001|扣件|Φ12|吨|7|3|21|0|0|0|0|3|21|0|0"),
                                  QStringLiteral("1001|钢材 小计| | |0|0|5|10|100|0|0|10|100|0|0"),
+                                 QStringLiteral("2|其他 小计| | |0|3|21|0|0|0|0|3|21|0|0"),
                                  QStringLiteral("1|建材 合计| | |0|0|5|10|100|0|0|10|100|0|0")}));
+}
+
+// The detail and the summary of the same sets open with the same stock: the opening layers and
+// the planned-price materials (at their planned price) are in both.
+TEST_F(CrossSetReportsTest, FifoDetailOpensWithTheSummarysOpeningOverTwoSets)
+{
+    const Set first = makeSet(QStringLiteral("甲账套"), CostingFifo);
+    const Set second = makeSet(QStringLiteral("乙账套"), CostingFifo);
+    books(first, [&](Database& db) {
+        const qint64 layer = opening(db, A, 15, 240, 16); // a layer price no receipt carries
+        receipt(db, A, QStringLiteral("2026-11-01"), 5, 120);
+        receipt(db, B, QStringLiteral("2026-11-02"), 5, 62); // planned at 10: 50 in the books
+        const qint64 out = issue(db, A, QStringLiteral("2026-11-03"), 3, 48);
+        take(db, out, A, 0, layer, 3);
+        db.exec(QStringLiteral("INSERT INTO PYK (CLBH, RQ, PDDJ, PDSL, PDJE) VALUES (?, '2026-11-06', 16, -1, -16)"), {A});
+        adjustment(db, A, QStringLiteral("2026-11-07"), 4); // joins the lowest price of the opening
+    });
+    books(second, [&](Database& db) {
+        const qint64 in = receipt(db, A, QStringLiteral("2026-11-01"), 4, 48);
+        const qint64 planned = receipt(db, B, QStringLiteral("2026-11-02"), 2, 26);
+        const qint64 out = issue(db, B, QStringLiteral("2026-11-03"), 1, 10);
+        take(db, out, B, planned, 0, 1);
+        const qint64 used = issue(db, A, QStringLiteral("2026-11-04"), 1, 12);
+        take(db, used, A, in, 0, 1);
+        receipt(db, A, QStringLiteral("2026-11-12"), 1, 11); // in the period: no opening
+    });
+    const ReportPeriod p = period;
+    ASSERT_TRUE(CrossSetRun::run(*session, {entry(first, 1), entry(second, 2)}, BalanceSummaryReport::target(),
+                                 [p](VisitedSet& v) { return BalanceSummaryReport::rows(*v.db, p, v.method); })
+                    .done());
+    const QStringList summary = master(QStringLiteral("SELECT ZT, SYSL, SYJE FROM JXCHZ_TEMP WHERE CLBH = '1001' "
+                                                      "ORDER BY ZT"),
+                                       1);
+    // 15 + 5 + 5 - 3 - 1 and 240 + 120 + 50 - 48 - 16 + 4; 4 + 2 - 1 - 1 and 48 + 20 - 10 - 12.
+    EXPECT_EQ(summary, (QStringList{QStringLiteral("1|21|350"), QStringLiteral("2|4|46")}));
+    ASSERT_TRUE(CrossSetRun::run(*session, {entry(first, 1), entry(second, 2)}, BalanceDetailReport::target(),
+                                 [p](VisitedSet& v) { return BalanceDetailReport::rows(*v.db, p, v.method, {}, {}); })
+                    .done());
+    EXPECT_EQ(master(QStringLiteral("SELECT ZT, SUM(SYSL), SUM(SYJE) FROM CRZ_TEMP WHERE CLBH IN ('1001001', '1001002') "
+                                    "GROUP BY ZT ORDER BY ZT"),
+                     1),
+              summary);
+    // Per price: the opening layer and the planned price have rows of their own.
+    EXPECT_EQ(master(QStringLiteral("SELECT CLBH, DJ, SYSL, SYJE FROM CRZ_TEMP WHERE ZT = 1 AND CLBH IN ('1001001', "
+                                    "'1001002') ORDER BY CLBH, DJ"),
+                     1),
+              (QStringList{QStringLiteral("1001001|16|11|180"), QStringLiteral("1001001|24|5|120"),
+                           QStringLiteral("1001002|10|5|50")}));
 }
 
 } // namespace

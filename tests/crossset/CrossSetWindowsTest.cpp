@@ -1,5 +1,6 @@
 #include "crossset/CrossSetWindows.h"
 #include "crossset/Register.h"
+#include "output/ReportKinds.h"
 #include "reports/ReportFixture.h"
 #include "shell/AccountSetBook.h"
 #include "platform/Help.h"
@@ -147,6 +148,49 @@ TEST_F(CrossSetWindowsTest, TheIssueMenuItemBuildsIssueTotals)
              QStringLiteral("SELECT CLBH, CLMC, KCSL, ZT FROM KCPD_TEMP WHERE CLMC = '全部材料 总计' ORDER BY ZT")))
         grand << QStringLiteral("%1|%2|%3|%4").arg(r[0].toString(), r[1].toString(), figure(r[2]), r[3].toString());
     EXPECT_EQ(grand, (QStringList{QStringLiteral("0|全部材料 总计|2|1"), QStringLiteral("0|全部材料 总计|2|2")}));
+}
+
+// The open set costs by moving average, the second set first in, first out: the export merges
+// each set's rows by its own rule. 螺纹钢 is issued in both sets at 10; 圆钢 only in the second
+// set, from layers at two prices, whose rows keep that set's place; 角钢 only in the open set.
+TEST_F(CrossSetWindowsTest, TheIssueExportMergesEachSetsRowsByItsOwnMethod)
+{
+    ASSERT_EQ(session->CostingMode, CostingMovingAverage);
+    Database other(QStringLiteral("second-rows"));
+    ASSERT_TRUE(other.open(session->paths.setDatabase(second), Database::OpenMode::MustExist));
+    for (Database* db : {&session->DbConnection, &other}) {
+        db->exec(QStringLiteral("INSERT INTO CLJBXXB (CLBH, SJBH, CLMC, SFMJ) VALUES ('1001002', '1001', '圆钢', 1), "
+                                "('1001003', '1001', '角钢', 1)"));
+        db->exec(QStringLiteral("UPDATE CLJBXXB SET CLGG = 'Φ12', JZDW = '吨' WHERE SFMJ <> 0"));
+    }
+    const auto issue = [](Database& db, const QString& code, double qty, double amount) {
+        return LedgerRows(db).issue(
+            {.material = code, .qty = qty, .amount = amount, .date = "2026-12-05", .kind = "1", .unit = "U", .posted = true});
+    };
+    LedgerRows books(other);
+    const qint64 at5 = books.receipt({.material = "1001002", .qty = 1, .amount = 5, .date = "2026-12-03", .posted = true});
+    const qint64 at6 = books.receipt({.material = "1001002", .qty = 1, .amount = 6, .date = "2026-12-04", .posted = true});
+    const qint64 round = issue(other, "1001002", 2, 11);
+    books.take({.material = "1001002", .issueLine = round, .receiptLine = at5, .qty = 1, .value = 5});
+    books.take({.material = "1001002", .issueLine = round, .receiptLine = at6, .qty = 1, .value = 6});
+    const qint64 rebar = other.scalar(QStringLiteral("SELECT ID FROM RKD WHERE CLBH = '1001001'")).toLongLong();
+    books.take({.material = "1001001", .issueLine = issue(other, "1001001", 1, 10), .receiptLine = rebar, .qty = 1,
+                .value = 10});
+    issue(session->DbConnection, "1001001", 1, 10);
+    issue(session->DbConnection, "1001003", 1, 7);
+    QStringList materials;
+    shell->setReportExport([&](QWidget*, const ReportRequest& r) {
+        const QueryStatement q = ReportKinds::statement(*ReportKinds::find(r.kind), r, session->CostingMode);
+        for (const Row& row : session->RootConnection.rows(q.sql, q.values))
+            if (row[0].toString().size() == 7)
+                materials << QStringLiteral("%1@%2x%3").arg(row[0].toString(), figure(row[4]), figure(row[5]));
+    });
+    auto* w = openThrough<FXRKHZ>(QStringLiteral("ZTCLCKCX"), QStringLiteral("FXRKHZ"));
+    ASSERT_NE(w, nullptr);
+    tickAll(w->ListBox1);
+    press(w->Command1[0]);
+    // Under the first set: 螺纹钢 of both sets and 角钢; then the second set's 圆钢 at its two prices.
+    EXPECT_EQ(materials, (QStringList{"1001001@10x2", "1001003@7x1", "1001002@5x1", "1001002@6x1"}));
 }
 
 TEST_F(CrossSetWindowsTest, TheDetailResetsABadPeriodAndLeavingEmptiesTheGatheredTable)

@@ -182,6 +182,38 @@ TEST_F(SlipBookTest, FifoIssueLinesPrintAtTheLayersTheyDrew)
     EXPECT_EQ(book().siteAndBuilding(kBig, false).detail, QStringLiteral("基础/3#"));
 }
 
+// A take that empties its layer carries the cent the layer price lost: the slip shows the value
+// the books hold, not quantity times the rounded layer price.
+TEST_F(SlipBookTest, FifoIssueLinesShowTheValuesTheTakesStored)
+{
+    useSet(CostingFifo);
+    addMaterials();
+    const qint64 r = ledger().receipt({.material = "A01", .qty = 3, .amount = 19.99, .price = 6.66, .systemNumber = 1});
+    const qint64 z = ledger().opening("A02", 3, 10, 3.33);
+    const qint64 first = issueLine(7, QStringLiteral("A01"), 2);
+    ledger().take({.material = "A01", .issueLine = first, .receiptLine = r, .qty = 2, .value = 13.32});
+    const qint64 last = issueLine(8, QStringLiteral("A01"), 1);
+    ledger().take({.material = "A01", .issueLine = last, .receiptLine = r, .qty = 1, .value = 6.67});
+    const qint64 opened = issueLine(8, QStringLiteral("A02"), 3);
+    ledger().take({.material = "A02", .issueLine = opened, .openingRow = z, .qty = 3, .value = 10});
+    ASSERT_TRUE(book().fillVoucherSlip(8, QStringLiteral("领料出库"), 2).done());
+    const auto rows = book().rows(SlipTable::Issue);
+    ASSERT_TRUE(rows.done());
+    std::vector<SlipRow> lines;
+    for (const SlipRow& row : rows.detail)
+        if (!row.filler)
+            lines.push_back(row);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].code, QStringLiteral("A01"));
+    EXPECT_DOUBLE_EQ(lines[0].quantity.toDouble(), 1);
+    EXPECT_DOUBLE_EQ(lines[0].amount.toDouble(), 6.67);
+    EXPECT_DOUBLE_EQ(lines[0].price.toDouble(), 6.67);
+    EXPECT_EQ(lines[1].code, QStringLiteral("A02"));
+    EXPECT_DOUBLE_EQ(lines[1].amount.toDouble(), 10);
+    EXPECT_DOUBLE_EQ(lines[1].price.toDouble(), 10.0 / 3);
+    EXPECT_EQ(slipDocument(rows.detail, QStringLiteral("领料出库")).pages.at(0).total, QStringLiteral("16.67"));
+}
+
 TEST_F(SlipBookTest, ReturnsFillTheReceiptTableAlone)
 {
     db().exec(QStringLiteral("INSERT INTO DY1_TEMP (YS) VALUES (9)"));

@@ -19,6 +19,11 @@ protected:
                                  "('1001001', '1001', '螺纹钢', 'Φ12', '吨', 1), "
                                  "('1001002', '1001', '圆钢', 'Φ8', '吨', 1)"));
     }
+    void TearDown() override
+    {
+        ReportKinds::recordCrossSetMethods({});
+        AccountSetTest::TearDown();
+    }
     Database& db() { return session->DbConnection; }
 
     std::vector<Row> rows(int kind, const ReportRequest& request = {},
@@ -142,6 +147,33 @@ TEST_F(StatementsTest, CrossSetReceiptsByLevelAndCostingMode)
         ASSERT_EQ(r.size(), 1u) << mode;
         EXPECT_EQ(r[0].at(1).toString(), QStringLiteral("钢材"));
     }
+}
+
+// One run can read sets of both methods: each row is merged by its own set's rule, whatever
+// the open set's method.
+TEST_F(StatementsTest, CrossSetReceiptsMergeEachSetsRowsByThatSetsMethod)
+{
+    db().exec(QStringLiteral("INSERT INTO CLJBXXB (CLBH, SJBH, CLMC, CLGG, JZDW, SFMJ) VALUES "
+                             "('1001003', '1001', '角钢', 'L50', '吨', 1)"));
+    // Set 2 costs first in, first out, sets 1 and 3 by moving average. 圆钢 is only in set 2, at
+    // two prices; 角钢 is in set 3 at 7 and in set 2 at 8.
+    db().exec(QStringLiteral("INSERT INTO KCPD_TEMP (CLBH, CLMC, CLGG, JZDW, KCDJ, KCSL, KCJE, ZT) VALUES "
+                             "('1001002', '圆钢', 'Φ8', '吨', 4, 1, 4, 2), ('1001002', '圆钢', 'Φ8', '吨', 6, 1, 6, 2), "
+                             "('1001003', '角钢', 'L50', '吨', 7, 2, 14, 3), ('1001003', '角钢', 'L50', '吨', 8, 1, 8, 2)"));
+    ReportKinds::recordCrossSetMethods({CostingMovingAverage, CostingFifo, CostingMovingAverage});
+    ReportRequest all;
+    all.level = ReportRequest::Level::All;
+    // Under set 1: the moving-average row of 角钢, a material found twice. Under set 2 as they
+    // were: its own rows, each code and price found once.
+    for (CostingMethod open : {CostingMovingAverage, CostingFifo}) {
+        const auto r = rows(20, all, open);
+        EXPECT_EQ(column(r, 0), (QStringList{"1001003", "1001002", "1001002", "1001003"})) << open;
+        EXPECT_EQ(column(r, 4), (QStringList{"7", "4", "6", "8"})) << open;
+    }
+    // A set the run did not record follows the open set.
+    ReportKinds::recordCrossSetMethods({CostingMovingAverage, CostingFifo});
+    EXPECT_EQ(column(rows(21, all, CostingFifo), 4), (QStringList{"4", "6", "8", "7"}));
+    EXPECT_EQ(column(rows(21, all, CostingMovingAverage), 4), (QStringList{"7", "4", "6", "8"}));
 }
 
 TEST_F(StatementsTest, CrossSetDetailAndPlansRun)

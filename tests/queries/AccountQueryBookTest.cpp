@@ -389,6 +389,33 @@ TEST_F(AccountQueryBookTest, ScopesCoverTheirMaterialsAndAllMaterialsIgnoresTheD
     }
 }
 
+// Top-level categories "1" and "10", second-level "1001" and "10010": a scope holds what the
+// parent links put under it, whatever the codes begin with.
+TEST_F(AccountQueryBookTest, CategoryScopesFollowTheParentLinksNotTheCodeText)
+{
+    category("1", "0", "钢材");
+    category("10", "0", "油料");
+    category("1001", "1", "钢筋");
+    category("10010", "10", "柴油");
+    material("1001001", "1001", "螺纹钢");
+    material("10010001", "10010", "0号柴油");
+    receipt({"采购入库", "1001001", "2026-12-01", "A", "G1", 1, 1, 1, 0});
+    receipt({"采购入库", "10010001", "2026-12-01", "B", "G1", 1, 1, 1, 0});
+    using S = MaterialScope::Kind;
+    const std::pair<MaterialScope, QStringList> cases[] = {
+        {{S::Level1, "1"}, {"A"}},
+        {{S::Level1, "10"}, {"B"}},
+        {{S::Level2, "1001"}, {"A"}},
+        {{S::Level2, "10010"}, {"B"}},
+    };
+    AccountQueryBook book(*session);
+    for (const auto& [scope, expected] : cases) {
+        const auto out = book.runByMaterial(scope, QDate(2026, 12, 1), QDate(2026, 12, 31));
+        ASSERT_TRUE(out.done());
+        EXPECT_EQ(numbers(out.detail), expected) << scope.code.toStdString();
+    }
+}
+
 TEST_F(AccountQueryBookTest, AFailingStatementFailsTheRunWhole)
 {
     receipt({"采购入库", "0101001", "2026-12-01", "A", "G1", 1, 1, 1, 0});

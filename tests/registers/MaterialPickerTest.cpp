@@ -124,6 +124,23 @@ TEST_F(MaterialPickerTest, OpeningListsLeafMaterialsWithPlannedPriceAndStock)
     EXPECT_EQ(g.selectedRow(), -1);
 }
 
+// The stock price is the decimal quotient rounded half up, not its binary neighbour just below
+// the half (20.97 / 6 is stored as 3.4949999999999997).
+TEST_F(MaterialPickerTest, TheStockPriceRoundsADecimalHalfUp)
+{
+    session->MoneyFormat = QStringLiteral("0.00");
+    material(QStringLiteral("4001"), QStringLiteral("石子"));
+    material(QStringLiteral("4003"), QStringLiteral("卵石"));
+    stock(QStringLiteral("4001"), 6, 20.97);
+    stock(QStringLiteral("4003"), -6, -20.97);
+    auto p = openPicker();
+    typeSearch(*p, QStringLiteral("400"));
+    FlexGrid& g = *flexGrid(p, "MFG");
+    ASSERT_EQ(gridColumn(g, 1), (QStringList{"4001", "4003"}));
+    EXPECT_EQ(g.text(0, 7), QStringLiteral("3.50"));
+    EXPECT_EQ(g.text(1, 7), QStringLiteral("3.50")); // negative stock, same price
+}
+
 TEST_F(MaterialPickerTest, SearchMatchesTheBeginningOfCodeOrName)
 {
     auto p = openPicker();

@@ -90,6 +90,41 @@ TEST_F(BalanceReportsTest, DetailCategoryChoicesFollowTheirLabels)
     EXPECT_EQ(table("JXCMX_TEMP", {"BYSL"}), (QStringList{"1001|钢材 小计|11", "1001001|螺纹钢|8", "1001002|水泥|3"}));
 }
 
+// Codes are numbered without a separator, so "1" and "10" are both top-level categories and
+// "1001" and "10010" second-level ones: a category holds what its parent links put under it.
+TEST_F(BalanceReportsTest, DetailCategoryChoicesFollowTheParentLinksNotTheCodeText)
+{
+    db().exec(QStringLiteral("INSERT INTO CLJBXXB (CLBH, SJBH, CLMC, CLGG, JZDW, SFMJ) VALUES "
+                             "('1', '0', '钢材', '', '', 0), ('10', '0', '油料', '', '', 0), "
+                             "('1001', '1', '钢筋', '', '', 0), ('10010', '10', '柴油', '', '', 0), "
+                             "('1001001', '1001', '螺纹钢', 'Φ12', '吨', 1), ('10010001', '10010', '0号柴油', '', '升', 1)"));
+    opening(QStringLiteral("1001001"), 2, 20, 10);
+    opening(QStringLiteral("10010001"), 3, 18, 6);
+    receipt(QStringLiteral("10010001"), "2026-12-03", 1, 6);
+    struct Case {
+        const char* level1;
+        const char* level2;
+        QStringList materials;
+    };
+    const Case cases[] = {
+        {"1", "", {"1001001"}},
+        {"10", "", {"10010001"}},
+        {"1", "1001", {"1001001"}},
+        {"10", "10010", {"10010001"}},
+        {"", "", {"10010001", "1001001"}},
+    };
+    for (CostingMethod mode : {CostingMovingAverage, CostingFifo})
+        for (const Case& c : cases) {
+            jxcDetailBuilder(mode, kDecember, units("", "", ""), QString::fromLatin1(c.level1),
+                             QString::fromLatin1(c.level2))(db());
+            QStringList materials;
+            for (const Row& r : db().rows(QStringLiteral("SELECT DISTINCT CLBH FROM JXCMX_TEMP WHERE CLBH IN "
+                                                         "(SELECT CLBH FROM CLJBXXB WHERE SFMJ <> 0) ORDER BY CLBH")))
+                materials << r[0].toString();
+            EXPECT_EQ(materials, c.materials) << mode << " " << c.level1 << "/" << c.level2;
+        }
+}
+
 TEST_F(BalanceReportsTest, DetailUnderFifoPerLayerPrice)
 {
     fifoBook();

@@ -194,6 +194,27 @@ TEST_F(LedgerBookTest, ScopesChooseTheirMaterials)
     EXPECT_EQ(codes({{}, {}, B}), QStringList{B});
 }
 
+// Top-level categories "1" and "10", second-level "1001" and "10010": a scope holds what the
+// parent links put under it, whatever the codes begin with.
+TEST_F(LedgerBookTest, ScopesFollowTheParentLinksNotTheCodeText)
+{
+    db().exec(QStringLiteral("INSERT INTO CLJBXXB (CLBH, SJBH, CLMC, SFMJ) VALUES ('1', '0', '钢材', 0), "
+                             "('10', '0', '油料', 0), ('1001', '1', '钢筋', 0), ('10010', '10', '柴油', 0), "
+                             "('1001001', '1001', '螺纹钢', 1), ('10010001', '10010', '0号柴油', 1)"));
+    opening(QStringLiteral("1001001"), 1, 5, 5);
+    opening(QStringLiteral("10010001"), 1, 6, 6);
+    const auto codes = [&](const LedgerScope& s) {
+        QStringList out;
+        for (const LedgerMaterial& m : ledger(s))
+            out << m.code;
+        return out;
+    };
+    EXPECT_EQ(codes({QStringLiteral("1"), {}, {}}), QStringList{"1001001"});
+    EXPECT_EQ(codes({QStringLiteral("10"), {}, {}}), QStringList{"10010001"});
+    EXPECT_EQ(codes({{}, QStringLiteral("1001"), {}}), QStringList{"1001001"});
+    EXPECT_EQ(codes({{}, QStringLiteral("10010"), {}}), QStringList{"10010001"});
+}
+
 TEST_F(LedgerBookTest, EachLayerTakeIsALineOfItsOwn)
 {
     useSet(CostingFifo);
