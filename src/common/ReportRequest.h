@@ -1,9 +1,12 @@
 #pragma once
+#include "common/CostingMethod.h"
 #include "common/QueryStatement.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <memory>
+#include <vector>
 
 namespace morvane {
 
@@ -29,6 +32,10 @@ struct ReportRequest {
     QDate end;
 
     Level level = Level::All;  // kinds 20 and 21
+    // Kinds 20 and 21: the costing method of each ticked set by its position ZT (from 1), filled
+    // as the run visits the sets; each set's rows merge by its own method, a position without
+    // one by the open set's.
+    std::shared_ptr<std::vector<CostingMethod>> setMethods;
     QueryStatement query;      // kind 27: the statement whose rows the result grid shows
     QStringList captions;      // kinds 6, 7, 12 and 13: the column-group captions, in order
 

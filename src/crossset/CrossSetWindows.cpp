@@ -267,11 +267,11 @@ void FXRKHZ::Command1_Click(int index)
                                               : ReportRequest::Level::All;
     // The export merges each set's rows by that set's own costing method, recorded as it is read.
     auto methods = std::make_shared<std::vector<CostingMethod>>(tickedSets().size(), CostingMovingAverage);
+    request.setMethods = methods;
     runThenExport(InOutTotalsReport::target(),
                   [period, kind, methods](VisitedSet& v) {
                       if (v.tickedOrdinal >= 1 && size_t(v.tickedOrdinal) <= methods->size())
                           (*methods)[size_t(v.tickedOrdinal) - 1] = v.method;
-                      ReportKinds::recordCrossSetMethods(*methods);
                       return InOutTotalsReport::rows(*v.db, period, kind, v.method);
                   },
                   request);

@@ -786,8 +786,8 @@ Outcome<SlipRun> DirectInOutBook::receiptSlip(qint64 receiptXtbh)
                                 "%1, R.SJSL, %2, R.YFJE, P.CLMC "
                                 "FROM RKD R INNER JOIN CLJBXXB C ON R.CLBH = C.CLBH INNER JOIN GYS G ON R.GYSBH = G.BH "
                                 "INNER JOIN CLJBXXB P ON C.SJBH = P.CLBH WHERE R.XTBH = ? ORDER BY R.ID")
-                     .arg(ledger::priceOf(session_.CostingMode, QStringLiteral("R.SJDJ")),
-                          ledger::valueOf(session_.CostingMode, QStringLiteral("R.SJSL"), QStringLiteral("R.SJJE"))),
+                     .arg(ledger::priceOf(QStringLiteral("R.SJDJ")),
+                          ledger::valueOf(QStringLiteral("R.SJSL"), QStringLiteral("R.SJJE"))),
                  {receiptXtbh}))
             addSlipLine(lines, r, kReceiptKind);
         SlipRun run = paginate(groups, lines);

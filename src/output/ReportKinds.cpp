@@ -148,17 +148,12 @@ const char kPlans[] =
     "HAVING COUNT(*) > 0"
     ") AS Q ORDER BY Q.CLBH";
 
-std::vector<CostingMethod>& crossSetMethods()
-{
-    static std::vector<CostingMethod> methods;
-    return methods;
-}
-
 // The test "this row's set costs first in, first out" on a row of KCPD_TEMP under K: the
-// positions recorded by the last run; without a record, every set follows the open set.
-QString fifoSet(CostingMethod costing)
+// positions the run recorded; without a record, every set follows the open set.
+QString fifoSet(const ReportRequest& request, CostingMethod costing)
 {
-    const std::vector<CostingMethod>& methods = crossSetMethods();
+    static const std::vector<CostingMethod> none;
+    const std::vector<CostingMethod>& methods = request.setMethods ? *request.setMethods : none;
     const QString otherwise = costing == CostingFifo ? QStringLiteral("1 = 1") : QStringLiteral("1 = 0");
     if (methods.empty())
         return otherwise;
@@ -184,7 +179,7 @@ QueryStatement crossSetMovements(const ReportRequest& request, CostingMethod cos
     };
     const QString marked = QStringLiteral("(SELECT K.CLBH, K.CLMC, K.CLGG, K.JZDW, K.KCDJ, K.KCSL, K.KCJE, K.ZT, "
                                           "CASE WHEN %1 THEN %2 ELSE %3 END > 1 AS DUP FROM KCPD_TEMP AS K)")
-                               .arg(fifoSet(costing), count(QStringLiteral(" AND Tmp.KCDJ = K.KCDJ")), count({}));
+                               .arg(fifoSet(request, costing), count(QStringLiteral(" AND Tmp.KCDJ = K.KCDJ")), count({}));
     const QString partA = QStringLiteral("SELECT M.CLBH, M.CLMC, M.CLGG, M.JZDW, M.KCDJ, SUM(M.KCSL) AS KCSL, "
                                          "SUM(M.KCJE) AS KCJE, 1 AS ZT FROM %1 AS M WHERE M.DUP "
                                          "GROUP BY M.CLBH, M.CLMC, M.CLGG, M.JZDW, M.KCDJ")
@@ -322,7 +317,6 @@ const ReportLayout* layout(const char* key)
     return nullptr;
 }
 
-void recordCrossSetMethods(std::vector<CostingMethod> byPosition) { crossSetMethods() = std::move(byPosition); }
 
 QueryStatement statement(const ReportKind& kind, const ReportRequest& request, CostingMethod costing)
 {

@@ -41,11 +41,6 @@ namespace ReportKinds {
 const ReportKind* find(int kind);
 const ReportLayout* layout(const char* key);
 
-// The costing method of each set the last cross-set receipt or issue run read, by its position
-// ZT (from 1). Kinds 20 and 21 merge each set's rows by that set's own rule; a position without
-// a record follows the open set's method.
-void recordCrossSetMethods(std::vector<CostingMethod> byPosition);
-
 // The statement the kind runs for this request.
 QueryStatement statement(const ReportKind& kind, const ReportRequest& request, CostingMethod costing);
 

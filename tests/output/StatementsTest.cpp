@@ -19,11 +19,6 @@ protected:
                                  "('1001001', '1001', '螺纹钢', 'Φ12', '吨', 1), "
                                  "('1001002', '1001', '圆钢', 'Φ8', '吨', 1)"));
     }
-    void TearDown() override
-    {
-        ReportKinds::recordCrossSetMethods({});
-        AccountSetTest::TearDown();
-    }
     Database& db() { return session->DbConnection; }
 
     std::vector<Row> rows(int kind, const ReportRequest& request = {},
@@ -160,9 +155,10 @@ TEST_F(StatementsTest, CrossSetReceiptsMergeEachSetsRowsByThatSetsMethod)
     db().exec(QStringLiteral("INSERT INTO KCPD_TEMP (CLBH, CLMC, CLGG, JZDW, KCDJ, KCSL, KCJE, ZT) VALUES "
                              "('1001002', '圆钢', 'Φ8', '吨', 4, 1, 4, 2), ('1001002', '圆钢', 'Φ8', '吨', 6, 1, 6, 2), "
                              "('1001003', '角钢', 'L50', '吨', 7, 2, 14, 3), ('1001003', '角钢', 'L50', '吨', 8, 1, 8, 2)"));
-    ReportKinds::recordCrossSetMethods({CostingMovingAverage, CostingFifo, CostingMovingAverage});
     ReportRequest all;
     all.level = ReportRequest::Level::All;
+    all.setMethods = std::make_shared<std::vector<CostingMethod>>(
+        std::vector<CostingMethod>{CostingMovingAverage, CostingFifo, CostingMovingAverage});
     // Under set 1: the moving-average row of 角钢, a material found twice. Under set 2 as they
     // were: its own rows, each code and price found once.
     for (CostingMethod open : {CostingMovingAverage, CostingFifo}) {
@@ -171,7 +167,7 @@ TEST_F(StatementsTest, CrossSetReceiptsMergeEachSetsRowsByThatSetsMethod)
         EXPECT_EQ(column(r, 4), (QStringList{"7", "4", "6", "8"})) << open;
     }
     // A set the run did not record follows the open set.
-    ReportKinds::recordCrossSetMethods({CostingMovingAverage, CostingFifo});
+    all.setMethods = std::make_shared<std::vector<CostingMethod>>(std::vector<CostingMethod>{CostingMovingAverage, CostingFifo});
     EXPECT_EQ(column(rows(21, all, CostingFifo), 4), (QStringList{"4", "6", "8", "7"}));
     EXPECT_EQ(column(rows(21, all, CostingMovingAverage), 4), (QStringList{"7", "4", "6", "8"}));
 }
