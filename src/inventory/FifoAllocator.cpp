@@ -2,7 +2,7 @@
 
 #include "common/Database.h"
 #include "common/Session.h"
-#include "inventory/Quantities.h"
+#include "ledger/Quantities.h"
 #include "ledger/VoucherTables.h"
 
 #include <QSqlRecord>

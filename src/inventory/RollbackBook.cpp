@@ -40,6 +40,10 @@ Outcome<std::vector<AccountingPeriod>> RollbackBook::periods()
 Outcome<> RollbackBook::rollBack()
 {
     return guarded([&] {
+        // Cost layers cannot be unwound by clearing posted flags: the rollback serves moving
+        // average alone, as its window does.
+        if (session_.fifo())
+            return Outcome<>::refused(fifoMessage());
         Database& db = session_.DbConnection;
         Transaction tx(db);
         // The last close is read here, not taken from the window, so a close made meanwhile counts.
@@ -50,14 +54,6 @@ Outcome<> RollbackBook::rollBack()
 
         // What the close holds carries its mark (YJID); only what no close holds was posted or
         // counted after it, whatever its date.
-        if (session_.fifo()) {
-            // The takes of the issue lines that are undone, then the lines no voucher owns: the
-            // layers that posting returns from units or reversing issues made, and a count's gain
-            // and loss lines, which go with their count rows.
-            db.exec(QStringLiteral("DELETE FROM XJXCSJB WHERE CKID IN (SELECT ID FROM LLD WHERE YJID IS NULL)"));
-            db.exec(QStringLiteral("DELETE FROM RKD WHERE YJID IS NULL AND XTBH IS NULL"));
-            db.exec(QStringLiteral("DELETE FROM LLD WHERE YJID IS NULL AND XTBH IS NULL"));
-        }
         for (const char* table : {"RKD", "LLD", "THD", "TKD"}) {
             const QString name = QLatin1String(table);
             db.exec(QStringLiteral("UPDATE %1 SET JZBZ = ? WHERE YJID IS NULL AND %2").arg(name, ledger::posted(name)),

@@ -31,6 +31,7 @@ public:
         return QStringLiteral("所有账务已经销掉，请您重新启动系统开始新的业务！！！");
     }
     static QString noCloseMessage() { return QStringLiteral("没有月结记录，不能取消记账！"); }
+    static QString fifoMessage() { return QStringLiteral("先进先出核算的帐套不能取消记账！"); }
 
     // The closes in number order, then the open period; nothing before the first close.
     Outcome<std::vector<AccountingPeriod>> periods();

@@ -6,7 +6,7 @@
 #include "common/NumberFormat.h"
 #include "common/Session.h"
 #include "inventory/FifoAllocator.h"
-#include "inventory/Quantities.h"
+#include "ledger/Quantities.h"
 #include "ledger/StockBook.h"
 #include "common/Clock.h"
 #include "common/PeriodLock.h"

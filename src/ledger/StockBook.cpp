@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/Session.h"
+#include "ledger/Quantities.h"
 
 namespace morvane {
 
@@ -28,9 +29,10 @@ StockBook::Level StockBook::level(const QString& material) { return entry(materi
 double StockBook::move(const QString& material, double qty, double amount)
 {
     Entry& e = entry(material);
-    // A move of value alone leaves the quantity as stored, however many places it has.
-    const double left = qty == 0 ? e.level.qty : session_.roundQty(e.level.qty + qty);
-    const bool emptied = left == 0 && session_.roundQty(qty) != 0;
+    // Stock holds exactly what its lines move: a quantity is cleared of binary noise, never cut
+    // to the pattern it is shown in (a count of 9.876 books 0.124 and leaves 9.876).
+    const double left = exactSum(e.level.qty, qty);
+    const bool emptied = left == 0 && qty != 0;
     const double moved = emptied ? -e.level.amount : session_.roundMoney(amount);
     e.level.qty = left;
     e.level.amount = emptied ? 0 : session_.roundMoney(e.level.amount + moved);

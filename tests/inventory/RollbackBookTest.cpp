@@ -113,32 +113,16 @@ TEST_F(RollbackBookTest, WithoutACloseNothingIsTouched)
     EXPECT_EQ(state(), was);
 }
 
-TEST_F(RollbackBookTest, UnderFirstInFirstOutTheTakesAndLayersSinceTheCloseGo)
+TEST_F(RollbackBookTest, UnderFirstInFirstOutNothingIsRolledBack)
 {
     session->CostingMode = CostingFifo;
-    // An issue, a return layer and a count's loss line the close holds, and their like after it.
-    const qint64 old = issueLine(kA, 1, QStringLiteral("2026-11-21"), 5);
-    rows().take({.material = kA, .issueLine = old, .receiptLine = before, .qty = 1, .left = 9});
     rows().take({.material = kB, .issueLine = issued, .receiptLine = before, .qty = 2, .left = 0});
-    const qint64 heldLayer = receipt(kB, 1, 10, true, QStringLiteral("2026-11-11"), 0);
-    const qint64 heldLoss = rows().issue({.material = kA, .qty = 1, .date = "2026-11-15", .systemNumber = 0, .posted = true});
-    db().exec(QStringLiteral("UPDATE LLD SET XTBH = NULL WHERE ID = ?"), {heldLoss});
-    for (const auto& [table, id] : {std::pair{"LLD", old}, std::pair{"RKD", heldLayer}, std::pair{"LLD", heldLoss}})
-        db().exec(QStringLiteral("UPDATE %1 SET YJID = 2 WHERE ID = ?").arg(QLatin1String(table)), {id});
-    receipt(kB, 1, 10, true, QStringLiteral("2026-12-06"), 0);
-    const qint64 loss = rows().issue({.material = kA, .qty = 1, .date = "2026-12-07", .systemNumber = 0, .posted = true});
-    db().exec(QStringLiteral("UPDATE LLD SET XTBH = NULL WHERE ID = ?"), {loss});
-    rows().take({.material = kA, .issueLine = loss, .receiptLine = after, .qty = 1, .left = 3});
-
-    ASSERT_TRUE(book().rollBack().done());
-    EXPECT_TRUE(takes(issued).isEmpty());
-    EXPECT_TRUE(takes(loss).isEmpty());
-    EXPECT_EQ(takes(old).size(), 1);
-    QStringList unnumbered;
-    for (const char* table : {"RKD", "LLD"})
-        for (const Row& r : db().rows(QStringLiteral("SELECT ID FROM %1 WHERE XTBH IS NULL ORDER BY ID").arg(QLatin1String(table))))
-            unnumbered << QStringLiteral("%1:%2").arg(QLatin1String(table)).arg(r[0].toLongLong());
-    EXPECT_EQ(unnumbered, (QStringList{QStringLiteral("RKD:%1").arg(heldLayer), QStringLiteral("LLD:%1").arg(heldLoss)}));
+    const QStringList was = state();
+    const Outcome<> out = book().rollBack();
+    ASSERT_TRUE(out.wasRefused());
+    EXPECT_EQ(out.message, RollbackBook::fifoMessage());
+    EXPECT_EQ(state(), was);
+    EXPECT_EQ(takes(issued).size(), 1);
 }
 
 TEST_F(RollbackBookTest, PeriodsRunFromTheFirstCloseMonthToTheOpenPeriod)
@@ -233,8 +217,7 @@ protected:
 TEST_F(RollbackRoundTripTest, WhatTheCloseHoldsStaysAndPostingAgainRestoresTheBooks)
 {
     const QString a = QStringLiteral("A1");
-    for (CostingMethod mode : {CostingMovingAverage, CostingFifo}) {
-        SCOPED_TRACE(testing::Message() << "costing mode " << int(mode));
+    for (CostingMethod mode : {CostingMovingAverage}) {
         useSet(mode);
         material(a);
         opening(a, 11, 110);

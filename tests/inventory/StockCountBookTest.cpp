@@ -239,14 +239,14 @@ TEST_F(StockCountBookTest, FirstInFirstOutBooksTheTypedDifferenceUnrounded)
     EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT SJSL FROM LLD WHERE ID = ?"), {line}).toDouble(), 0.124);
     EXPECT_EQ(takes(line), QStringList{QStringLiteral("R%1:0.124/9.876=0.62").arg(layer)});
     EXPECT_EQ(pyk(), QStringList{"1001 2026-12-14 5 -0.124 -0.62"});
-    EXPECT_EQ(kc(QStringLiteral("1001")), std::make_pair(9.88, 49.38)); // KC holds the quantity to its pattern
+    EXPECT_EQ(kc(QStringLiteral("1001")), std::make_pair(9.876, 49.38)); // KC holds exactly what its lines moved
 
-    // A gain of 10.125 is a layer of 10.125 (KC shows 10.13); counting nothing then takes
+    // A gain of 10.125 is a layer of 10.125 (shown 10.13); counting nothing then takes
     // exactly that layer, which ends at nothing, and leaves nothing of quantity or value.
     material(QStringLiteral("1002"));
     stock(QStringLiteral("1002"), 0, 0);
     ASSERT_TRUE(book({counted("1002", "0.00", "10.125", "2")}).done());
-    EXPECT_EQ(kc(QStringLiteral("1002")), std::make_pair(10.13, 20.25));
+    EXPECT_EQ(kc(QStringLiteral("1002")), std::make_pair(10.125, 20.25));
     const CountOutcome o = book({counted("1002", "10.13", "0")});
     ASSERT_TRUE(o.done()) << o.message.toStdString();
     const qint64 gained = db().scalar(QStringLiteral("SELECT ID FROM RKD WHERE CLBH = '1002'")).toLongLong();
