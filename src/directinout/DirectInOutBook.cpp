@@ -210,7 +210,9 @@ QString DirectInOutBook::checkInto(const DirectVoucherInput& voucher, bool newVo
         const TypedNumber qty = parseTypedNumber(line.qtyText, qtyField(), row);
         const TypedNumber amount = parseTypedNumber(line.amountText, amountField(), row);
         const TypedNumber paid = parseTypedNumber(line.paidText, paidField(), row);
-        const bool planned = readsTrue(line.plannedFlag);
+        // Only moving average issues a planned-price material at its planned price; first in,
+        // first out issues the pair's own layer, at what it cost.
+        const bool planned = ledger::valuedAtPlan(session_.CostingMode, readsTrue(line.plannedFlag));
         // The planned figures are written by the program; they are read only where they are stored.
         const TypedNumber plannedPrice = parseTypedNumber(planned ? line.plannedPriceText : QString(), plannedPriceField(), row);
         const TypedNumber plannedAmount =

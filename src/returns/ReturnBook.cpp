@@ -6,6 +6,7 @@
 #include "common/PeriodLock.h"
 #include "common/Session.h"
 #include "common/VoucherNumbering.h"
+#include "ledger/Quantities.h"
 #include "ledger/VoucherTables.h"
 
 #include <QHash>
@@ -204,10 +205,13 @@ QString ReturnBook::checkInto(const ReturnVoucherInput& voucher, bool newVoucher
             continue;
         }
 
-        const double rounded = session_.roundQty(qty.value);
+        double rounded = session_.roundQty(qty.value);
         double& taken = inThisVoucher[receiptId];
+        const double left = exactSum(received, -exactSum(others, taken));
         if (session_.roundQty(others + taken + rounded) > session_.roundQty(received))
             over = true;
+        else if (rounded > left)
+            rounded = left; // the figure shown to the pattern returns what is left of the line, never more
         taken += rounded;
 
         if (line.materialCode.isEmpty() || qty.value == 0 || amount.value == 0) {
