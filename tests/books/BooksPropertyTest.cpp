@@ -22,6 +22,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <iostream>
 #include <random>
 #include <set>
 
@@ -105,7 +106,21 @@ struct Failure {
     int step = -1;
     QString law;
     QString text;
+    QString command; // the kind of command after which the law broke
+    QString signature() const { return law + QStringLiteral(" after ") + command; }
 };
+
+// The kind of a command from its description: its words up to the first that names a figure.
+QString commandKind(const QString& what)
+{
+    QStringList words;
+    for (const QString& w : what.split(u' ', Qt::SkipEmptyParts)) {
+        if (std::any_of(w.begin(), w.end(), [](QChar c) { return c.isDigit(); }))
+            break;
+        words << w;
+    }
+    return words.join(u' ');
+}
 
 // Thrown by a check; the sequence stops at the step that broke a law.
 struct Broken {
@@ -190,7 +205,7 @@ protected:
         clock.set(day, kNow);
         snapshot.reset();
         valueAlone.clear();
-        countsSinceClose = 0;
+        stockOnlySinceClose = 0;
         for (const Material& m : materials()) {
             LedgerRows(db()).material({.code = m.code, .name = m.name, .parent = QStringLiteral("1"),
                                        .planned = m.planned, .plannedPrice = m.plannedPrice});
@@ -206,7 +221,7 @@ protected:
                 run(steps[i]);
             } catch (const Broken& b) {
                 note(QStringLiteral("  !! %1: %2").arg(b.law, b.text));
-                return Failure{int(i), b.law, b.text};
+                return Failure{int(i), b.law, b.text, commandKind(currentCommand)};
             }
         }
         return std::nullopt;
@@ -259,6 +274,7 @@ protected:
     template <class Command>
     bool command(const QString& what, Command&& c, std::optional<QDate> date = std::nullopt, const QString& alone = {})
     {
+        currentCommand = what;
         const auto before = dump();
         const auto stockBefore = stockMap();
         const auto [done, message] = c();
@@ -460,7 +476,21 @@ protected:
         v.voucherNumber = QStringLiteral("L-%1").arg(stepNo);
         v.unitCode = QStringLiteral("D01");
         v.dateText = dateText(date);
-        v.lines.push_back({m.code, QString(), qtyText(qty), QString(), converted ? QString::number(m.factor) : QString(),
+        // As the window fills the line: under moving average the stock's average price (in the
+        // conversion unit when the line is kept in it) and the amount it gives; under first-in
+        // first-out neither, the layers price the line when it is posted.
+        QString price, amount;
+        if (!fifo) {
+            const auto stock = stockMap();
+            if (const auto k = stock.find(m.code); k != stock.end() && k->second.first != 0) {
+                double p = cents(k->second.second / k->second.first);
+                if (converted)
+                    p = cents(p / m.factor);
+                price = money(p);
+                amount = money(cents(p * qty));
+            }
+        }
+        v.lines.push_back({m.code, price, qtyText(qty), amount, converted ? QString::number(m.factor) : QString(),
                            QString()});
         qint64 xtbh = 0;
         if (command(QStringLiteral("issue (kind %1) %2 %3%4 on %5").arg(kind).arg(m.code, qtyText(qty),
@@ -623,7 +653,7 @@ protected:
                         {{m.code, m.name, QString(), shown, qtyText(counted), price, 1}});
                     return std::pair{o.done(), o.message};
                 });
-        ++countsSinceClose;
+        ++stockOnlySinceClose;
     }
 
     void adjust(const Step& s, const Material& m)
@@ -635,6 +665,7 @@ protected:
                 date, {{0, m.code, QString::number(amount), QStringLiteral("调整")}});
             return std::pair{o.done(), o.message};
         }, date, m.code);
+        ++stockOnlySinceClose;
     }
 
     void close(const Step& s)
@@ -649,7 +680,7 @@ protected:
             return;
         snapshot = state();
         snapshotValueAlone = valueAlone;
-        countsSinceClose = 0;
+        stockOnlySinceClose = 0;
         if (s.b % 3 != 0) {
             day = day.addDays(1);
             clock.set(day, kNow);
@@ -660,7 +691,7 @@ protected:
     {
         const BookState before = state();
         const auto valueAloneBefore = valueAlone;
-        const int counts = countsSinceClose;
+        const int counts = stockOnlySinceClose;
         const bool done = command(QStringLiteral("roll back to the last close"), [&] {
             const Outcome<> o = RollbackBook(*session).rollBack();
             return std::pair{o.done(), o.message};
@@ -668,15 +699,9 @@ protected:
         if (!done || !snapshot)
             return;
         valueAlone = snapshotValueAlone;
-        countsSinceClose = 0;
-        // The books as right after the close; adjustments saved since are kept and count again.
-        BookState expected = *snapshot;
-        const BookState now = state();
-        for (const auto& [id, adjustment] : now.adjustments)
-            if (!snapshot->adjustments.count(id))
-                expected.stock[adjustment.first].second += adjustment.second;
-        expected.adjustments = now.adjustments;
-        if (const QString d = difference(expected, now, true); !d.isEmpty())
+        stockOnlySinceClose = 0;
+        // Exactly the books as right after the close: what was posted or saved since is undone.
+        if (const QString d = difference(*snapshot, state(), true); !d.isEmpty())
             throw Broken{QStringLiteral("L5 rollback"), QStringLiteral("after the rollback the books differ from the close: ") + d};
 
         // Posting again what the rollback unposted gives the books as before it.
@@ -713,8 +738,9 @@ protected:
             });
         for (qint64 x : unitReturns)
             postUnitReturn(x);
-        // Counts made after the close are gone with the rollback and cannot be posted again:
-        // then only the voucher lines are compared, not stock, takes or layer rows.
+        // Counts and adjustments made after the close are gone with the rollback and cannot be
+        // posted again: then only the voucher lines are compared, not stock, takes or layer rows.
+        currentCommand = QStringLiteral("roll back and post again");
         if (const QString d = difference(before, state(), counts == 0); !d.isEmpty())
             throw Broken{QStringLiteral("L5 posting again"),
                          QStringLiteral("posting again what the rollback unposted does not give the books before it: ") + d};
@@ -815,6 +841,13 @@ protected:
                 out << QStringLiteral("takes: ") + d;
             if (const QString d = setDifference(want.counts, got.counts); !d.isEmpty())
                 out << QStringLiteral("count rows: ") + d;
+            std::multiset<QString> wa, ga;
+            for (const auto& [id, a] : want.adjustments)
+                wa.insert(QStringLiteral("%1 %2 %3").arg(id).arg(a.first, money(a.second)));
+            for (const auto& [id, a] : got.adjustments)
+                ga.insert(QStringLiteral("%1 %2 %3").arg(id).arg(a.first, money(a.second)));
+            if (const QString d = setDifference(wa, ga); !d.isEmpty())
+                out << QStringLiteral("adjustments: ") + d;
         }
         for (const auto& [table, keys] : want.posted) {
             std::multiset<QString> w, g;
@@ -890,7 +923,9 @@ protected:
             const auto k = stock.count(c) ? stock.at(c) : std::pair<double, double>{0, 0};
             const Sums& s = moved[c];
             if (std::fabs(k.first - s.qty) > kQtyTolerance || std::fabs(k.second - s.value) > kMoneyTolerance)
-                throw Broken{QStringLiteral("L1 stock is the sum of its movements"),
+                throw Broken{std::fabs(k.first - s.qty) > kQtyTolerance
+                                 ? QStringLiteral("L1 stock is the sum of its movements (quantity)")
+                                 : QStringLiteral("L1 stock is the sum of its movements (value)"),
                              QStringLiteral("after %1: %2 KC %3 / %4 (%5), movements give %6 / %7: %8")
                                  .arg(what, c, qtyText(k.first), money(k.second), QString::number(k.second, 'g', 17),
                                       qtyText(s.qty), money(s.value), s.parts.join(QStringLiteral(", ")))};
@@ -941,7 +976,10 @@ protected:
             l->second.qty -= r[2].toDouble();
             l->second.value -= r[3].toDouble();
         }
+        // A value adjustment moves stock value beside the layers; it is counted with them.
         std::map<QString, std::pair<double, double>> held;
+        for (const Row& r : db().rows(QStringLiteral("SELECT CLBH, JE FROM CLSJCL")))
+            held[r[0].toString()].second += r[1].toDouble();
         for (const auto& [key, l] : layers) {
             held[l.code].first += l.qty;
             held[l.code].second += l.value;
@@ -958,8 +996,10 @@ protected:
             const auto k = stock.count(c) ? stock.at(c) : std::pair<double, double>{0, 0};
             const auto h = held.count(c) ? held.at(c) : std::pair<double, double>{0, 0};
             if (std::fabs(k.first - h.first) > kQtyTolerance || std::fabs(k.second - h.second) > kMoneyTolerance)
-                throw Broken{QStringLiteral("L2 stock is what the layers hold"),
-                             QStringLiteral("after %1: %2 KC %3 / %4, layers hold %5 / %6")
+                throw Broken{std::fabs(k.first - h.first) > kQtyTolerance
+                                 ? QStringLiteral("L2 stock is what the layers hold (quantity)")
+                                 : QStringLiteral("L2 stock is what the layers hold (value)"),
+                             QStringLiteral("after %1: %2 KC %3 / %4, layers (with adjustments) hold %5 / %6")
                                  .arg(what, c, qtyText(k.first), money(k.second), qtyText(h.first), money(h.second))};
         }
         for (const Row& r : db().rows(QStringLiteral(
@@ -967,7 +1007,9 @@ protected:
                  "FROM LLD L LEFT JOIN XJXCSJB X ON X.CKID = L.ID WHERE COALESCE(L.JZBZ, 0) <> 0 GROUP BY L.ID")))
             if (std::fabs(r[2].toDouble() - r[4].toDouble()) > kQtyTolerance ||
                 std::fabs(r[3].toDouble() - r[5].toDouble()) > kMoneyTolerance)
-                throw Broken{QStringLiteral("L2 an issue line is its takes"),
+                throw Broken{std::fabs(r[2].toDouble() - r[4].toDouble()) > kQtyTolerance
+                                 ? QStringLiteral("L2 an issue line is its takes (quantity)")
+                                 : QStringLiteral("L2 an issue line is its takes (value)"),
                              QStringLiteral("after %1: issue line %2 (%3) %4 / %5, its %6 takes %7 / %8")
                                  .arg(what, r[0].toString(), r[1].toString(), qtyText(r[2].toDouble()), money(r[3].toDouble()),
                                       r[6].toString(), qtyText(r[4].toDouble()), money(r[5].toDouble()))};
@@ -977,7 +1019,7 @@ protected:
 
     static bool sameFault(const std::optional<Failure>& f, const Failure& original)
     {
-        return f && f->law == original.law;
+        return f && f->signature() == original.signature();
     }
 
     // The shortest sequence found that still breaks the same law: the prefix up to the failing
@@ -1011,7 +1053,9 @@ protected:
         for (int i = 0; ok && i < extra; ++i)
             seeds.push_back(1000 + unsigned(i));
         const int length = 60;
-        std::map<QString, int> brokenLaws;
+        std::map<QString, std::vector<unsigned>> broken; // by signature, the seeds
+        QElapsedTimer timer;
+        timer.start();
         for (unsigned seed : seeds) {
             const std::vector<Step> steps = generate(seed, length);
             const auto failure = play(method, steps, nullptr);
@@ -1019,25 +1063,38 @@ protected:
                 return;
             if (!failure)
                 continue;
-            ++brokenLaws[failure->law];
+            auto& seen = broken[failure->signature()];
+            seen.push_back(seed);
+            if (seen.size() > 1) { // shrunk and shown once per law and command kind
+                ADD_FAILURE() << "seed " << seed << ", step " << failure->step << ": " << failure->signature().toStdString()
+                              << " (as seed " << seen.front() << ")\n  " << failure->text.toStdString();
+                continue;
+            }
             const std::vector<Step> shortest = shrink(method, steps, *failure);
             QStringList log;
             const auto replay = play(method, shortest, &log);
             ADD_FAILURE() << "seed " << seed << (method == CostingFifo ? " (first-in first-out)" : " (moving average)")
-                          << ", step " << failure->step << ": " << failure->law.toStdString() << "\n  "
+                          << ", step " << failure->step << ": " << failure->signature().toStdString() << "\n  "
                           << failure->text.toStdString() << "\nshortest failing sequence (" << shortest.size()
                           << " steps" << (replay ? "" : ", did not fail again on replay") << "):\n  "
                           << log.join(QStringLiteral("\n  ")).toStdString();
         }
-        for (const auto& [law, n] : brokenLaws)
-            std::cout << "[books] " << n << " of " << seeds.size() << " sequences broke " << law.toStdString() << "\n";
+        std::cout << "[books] " << seeds.size() << " sequences of " << length << " steps in " << timer.elapsed() << " ms\n";
+        for (const auto& [signature, which] : broken) {
+            QStringList list;
+            for (unsigned seed : which)
+                list << QString::number(seed);
+            std::cout << "[books] " << which.size() << " broke " << signature.toStdString() << ": seeds "
+                      << list.join(u',').toStdString() << "\n";
+        }
     }
 
     bool fifo = false;
     QStringList* log_ = nullptr;
     QDate day;
     int stepNo = 0;
-    int countsSinceClose = 0;
+    QString currentCommand;
+    int stockOnlySinceClose = 0; // counts and adjustments since the last close
     std::optional<BookState> snapshot;
     std::map<QString, bool> valueAlone, snapshotValueAlone;
 };
