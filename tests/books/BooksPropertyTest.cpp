@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <optional>
 #include <iostream>
@@ -299,6 +300,10 @@ protected:
                 valueAlone[code] = false;
             else if (code == alone && std::fabs(figures.first) < kQtyTolerance)
                 valueAlone[code] = true;
+        }
+        if (beforeChecks) {
+            beforeChecks();
+            beforeChecks = nullptr;
         }
         checkLaws(what);
         return true;
@@ -665,7 +670,6 @@ protected:
                 date, {{0, m.code, QString::number(amount), QStringLiteral("调整")}});
             return std::pair{o.done(), o.message};
         }, date, m.code);
-        ++stockOnlySinceClose;
     }
 
     void close(const Step& s)
@@ -692,16 +696,38 @@ protected:
         const BookState before = state();
         const auto valueAloneBefore = valueAlone;
         const int counts = stockOnlySinceClose;
+        // After the rollback value stands alone at zero quantity where it did at the close, and
+        // where an adjustment saved since is applied again to a material that has no stock then.
+        if (snapshot)
+            beforeChecks = [this] {
+                valueAlone = snapshotValueAlone;
+                const auto stock = stockMap();
+                for (const Row& r : db().rows(QStringLiteral("SELECT ID, CLBH FROM CLSJCL")))
+                    if (!snapshot->adjustments.count(r[0].toLongLong())) {
+                        const auto k = stock.find(r[1].toString());
+                        if (k == stock.end() || std::fabs(k->second.first) < kQtyTolerance)
+                            valueAlone[r[1].toString()] = true;
+                    }
+            };
         const bool done = command(QStringLiteral("roll back to the last close"), [&] {
             const Outcome<> o = RollbackBook(*session).rollBack();
             return std::pair{o.done(), o.message};
         });
         if (!done || !snapshot)
             return;
-        valueAlone = snapshotValueAlone;
+        beforeChecks = nullptr;
         stockOnlySinceClose = 0;
-        // Exactly the books as right after the close: what was posted or saved since is undone.
-        if (const QString d = difference(*snapshot, state(), true); !d.isEmpty())
+        // The books as right after the close: what was posted since is unposted and the counts
+        // booked since are gone; adjustments saved since are kept and count again on top of the
+        // close's stock (an adjustment saved before the close is in that stock already).
+        BookState expected = *snapshot;
+        const BookState now = state();
+        for (const auto& [id, adjustment] : now.adjustments)
+            if (!snapshot->adjustments.count(id)) {
+                expected.stock[adjustment.first].second += adjustment.second;
+                expected.adjustments[id] = adjustment;
+            }
+        if (const QString d = difference(expected, now, true); !d.isEmpty())
             throw Broken{QStringLiteral("L5 rollback"), QStringLiteral("after the rollback the books differ from the close: ") + d};
 
         // Posting again what the rollback unposted gives the books as before it.
@@ -738,8 +764,8 @@ protected:
             });
         for (qint64 x : unitReturns)
             postUnitReturn(x);
-        // Counts and adjustments made after the close are gone with the rollback and cannot be
-        // posted again: then only the voucher lines are compared, not stock, takes or layer rows.
+        // Counts made after the close are gone with the rollback and cannot be posted again: then
+        // only the voucher lines are compared, not stock, takes or layer rows.
         currentCommand = QStringLiteral("roll back and post again");
         if (const QString d = difference(before, state(), counts == 0); !d.isEmpty())
             throw Broken{QStringLiteral("L5 posting again"),
@@ -1094,7 +1120,8 @@ protected:
     QDate day;
     int stepNo = 0;
     QString currentCommand;
-    int stockOnlySinceClose = 0; // counts and adjustments since the last close
+    std::function<void()> beforeChecks; // run once after the next command, before the laws are checked
+    int stockOnlySinceClose = 0; // counts since the last close
     std::optional<BookState> snapshot;
     std::map<QString, bool> valueAlone, snapshotValueAlone;
 };
