@@ -657,7 +657,8 @@ protected:
                     const CountOutcome o = StockCountBook(*session).book(
                         {{m.code, m.name, QString(), shown, qtyText(counted), price, 1}});
                     return std::pair{o.done(), o.message};
-                });
+                },
+                day);
         ++stockOnlySinceClose;
     }
 
