@@ -205,6 +205,7 @@ protected:
         day = QDate(2026, 1, 5);
         clock.set(day, kNow);
         snapshot.reset();
+        postings.clear();
         valueAlone.clear();
         stockOnlySinceClose = 0;
         for (const Material& m : materials()) {
@@ -353,12 +354,48 @@ protected:
         return xtbh;
     }
 
+    // What was posted, in order, each as the one command that posted it: a rollback posts again
+    // in this order what it unposted.
+    struct Posting {
+        char table; // R receipts (counter and settlement lines too), D direct in-out, T returns, L issues, K unit returns
+        std::vector<qint64> numbers;
+    };
+
+    bool post(const Posting& p, const QString& what)
+    {
+        const bool done = command(what, [&] {
+            switch (p.table) {
+            case 'D': {
+                const DirectOutcome o = DirectInOutBook(*session).post(p.numbers.front());
+                return std::pair{o.done(), o.message};
+            }
+            case 'T': {
+                const PostingOutcome o = PostingBook(*session).postReturns(p.numbers, false);
+                return std::pair{o.done() && o.detail.vouchersPosted > 0, o.message};
+            }
+            case 'L': {
+                const PostingOutcome o = PostingBook(*session).postIssues(p.numbers);
+                return std::pair{o.done() && o.detail.vouchersPosted > 0, o.message};
+            }
+            case 'K': {
+                const PostingOutcome o = PostingBook(*session).postUnitReturns(p.numbers);
+                return std::pair{o.done() && o.detail.vouchersPosted > 0, o.message};
+            }
+            default: {
+                const PostingOutcome o = PostingBook(*session).postReceipts(p.numbers);
+                return std::pair{o.done() && o.detail.vouchersPosted > 0, o.message};
+            }
+            }
+        });
+        return done;
+    }
+
     bool postReceipt(qint64 xtbh)
     {
-        return command(QStringLiteral("post receipt #%1").arg(xtbh), [&] {
-            const PostingOutcome o = PostingBook(*session).postReceipts({xtbh});
-            return std::pair{o.done() && o.detail.vouchersPosted > 0, o.message};
-        });
+        const bool done = post({'R', {xtbh}}, QStringLiteral("post receipt #%1").arg(xtbh));
+        if (done)
+            postings.push_back({'R', {xtbh}});
+        return done;
     }
 
     // Posts every voucher still waiting, as the posting windows would; an issue or return that
@@ -382,11 +419,10 @@ protected:
 
     void postReturn(qint64 xtbh)
     {
-        const bool posted = command(QStringLiteral("post return #%1").arg(xtbh), [&] {
-            const PostingOutcome o = PostingBook(*session).postReturns({xtbh}, false);
-            return std::pair{o.done() && o.detail.vouchersPosted > 0, o.message};
-        });
-        if (!posted)
+        const bool posted = post({'T', {xtbh}}, QStringLiteral("post return #%1").arg(xtbh));
+        if (posted)
+            postings.push_back({'T', {xtbh}});
+        else
             command(QStringLiteral("delete return #%1").arg(xtbh), [&] {
                 const ReturnOutcome o = ReturnBook(*session).remove(xtbh);
                 return std::pair{o.done(), o.message};
@@ -395,11 +431,10 @@ protected:
 
     void postIssue(qint64 xtbh)
     {
-        const bool posted = command(QStringLiteral("post issue #%1").arg(xtbh), [&] {
-            const PostingOutcome o = PostingBook(*session).postIssues({xtbh});
-            return std::pair{o.done() && o.detail.vouchersPosted > 0, o.message};
-        });
-        if (!posted)
+        const bool posted = post({'L', {xtbh}}, QStringLiteral("post issue #%1").arg(xtbh));
+        if (posted)
+            postings.push_back({'L', {xtbh}});
+        else
             for (const Row& r : db().rows(QStringLiteral("SELECT ID FROM LLD WHERE XTBH = ? AND COALESCE(ZJZC, 0) = 0"), {xtbh}))
                 command(QStringLiteral("delete issue line %1").arg(r[0].toLongLong()), [&] {
                     const Outcome<> o = PostingBook(*session).deleteIssueLine(r[0].toLongLong());
@@ -409,11 +444,10 @@ protected:
 
     void postDirect(qint64 receiptXtbh)
     {
-        const bool posted = command(QStringLiteral("post direct in-out #%1").arg(receiptXtbh), [&] {
-            const DirectOutcome o = DirectInOutBook(*session).post(receiptXtbh);
-            return std::pair{o.done(), o.message};
-        });
-        if (!posted)
+        const bool posted = post({'D', {receiptXtbh}}, QStringLiteral("post direct in-out #%1").arg(receiptXtbh));
+        if (posted)
+            postings.push_back({'D', {receiptXtbh}});
+        else
             for (const Row& r : db().rows(QStringLiteral("SELECT ID, CKID FROM RKD WHERE XTBH = ? AND CKID IS NOT NULL"), {receiptXtbh}))
                 command(QStringLiteral("delete direct pair %1").arg(r[0].toLongLong()), [&] {
                     const DirectOutcome o = DirectInOutBook(*session).deletePair(r[0].toLongLong(), r[1].toLongLong());
@@ -423,10 +457,8 @@ protected:
 
     void postUnitReturn(qint64 xtbh)
     {
-        command(QStringLiteral("post unit return #%1").arg(xtbh), [&] {
-            const PostingOutcome o = PostingBook(*session).postUnitReturns({xtbh});
-            return std::pair{o.done() && o.detail.vouchersPosted > 0, o.message};
-        });
+        if (post({'K', {xtbh}}, QStringLiteral("post unit return #%1").arg(xtbh)))
+            postings.push_back({'K', {xtbh}});
     }
 
     template <class T> static const T& choose(const std::vector<T>& from, int draw) { return from[size_t(draw) % from.size()]; }
@@ -595,6 +627,8 @@ protected:
         const QDate date = dated(s);
         command(QStringLiteral("reverse receipt line %1 on %2").arg(id).arg(dateText(date)), [&] {
             const CorrectionOutcome o = CorrectionBook(*session).reverseReceiptLine(id, date);
+            if (o.done())
+                postings.push_back({'R', {o.detail.counterNumber}});
             return std::pair{o.done(), o.message};
         }, date);
     }
@@ -610,6 +644,8 @@ protected:
         const QDate date = dated(s);
         command(QStringLiteral("reverse issue line %1 on %2").arg(id).arg(dateText(date)), [&] {
             const CorrectionOutcome o = CorrectionBook(*session).reverseIssueLine(id, date);
+            if (o.done())
+                postings.push_back({'L', {o.detail.counterNumber}});
             return std::pair{o.done(), o.message};
         }, date);
     }
@@ -632,6 +668,9 @@ protected:
         command(QStringLiteral("settle provisional line %1 at %2 @ %3 on %4").arg(id).arg(qtyText(qty), money(price), dateText(day)),
                 [&] {
                     const CorrectionOutcome o = CorrectionBook(*session).settleProvisionalLine(id, in);
+                    // The counter line and the settled line, booked together.
+                    if (o.done())
+                        postings.push_back({'R', {o.detail.counterNumber, o.detail.counterNumber + 1}});
                     return std::pair{o.done(), o.message};
                 },
                 day, r[2].toString());
@@ -731,46 +770,38 @@ protected:
         if (const QString d = difference(expected, now, true); !d.isEmpty())
             throw Broken{QStringLiteral("L5 rollback"), QStringLiteral("after the rollback the books differ from the close: ") + d};
 
-        // Posting again what the rollback unposted gives the books as before it.
-        std::set<qint64> receipts, directs, returns, issues, unitReturns;
-        auto unposted = [&](const char* table, const char* more) {
-            std::set<qint64> out;
-            for (const Row& r : db().rows(QStringLiteral("SELECT ID, XTBH FROM %1 WHERE COALESCE(JZBZ, 0) = 0 AND XTBH IS NOT NULL%2")
-                                              .arg(QLatin1String(table), QLatin1String(more))))
-                if (before.posted.at(QLatin1String(table)).count(r[0].toString()))
-                    out.insert(r[1].toLongLong());
-            return out;
+        // Posting again what the rollback unposted, in the order it was first posted, gives the
+        // books as before it. Counts made after the close are gone with the rollback and cannot be
+        // posted again, so an issue may rightly be refused without them: then the laws are still
+        // checked after every posting, but the books are not compared with those before.
+        auto unposted = [&](const char* table, const std::vector<qint64>& numbers, const char* more) {
+            for (qint64 x : numbers)
+                for (const Row& r : db().rows(QStringLiteral("SELECT ID FROM %1 WHERE COALESCE(JZBZ, 0) = 0 AND XTBH = ?%2")
+                                                  .arg(QLatin1String(table), QLatin1String(more)),
+                                              {x}))
+                    if (before.posted.at(QLatin1String(table)).count(r[0].toString()))
+                        return true;
+            return false;
         };
-        receipts = unposted("RKD", " AND (CKID IS NULL OR CKID = 0)");
-        directs = unposted("RKD", " AND CKID IS NOT NULL AND CKID <> 0");
-        returns = unposted("THD", "");
-        issues = unposted("LLD", " AND COALESCE(ZJZC, 0) = 0");
-        unitReturns = unposted("TKD", "");
-        for (qint64 x : receipts)
-            postReceipt(x);
-        for (qint64 x : directs)
-            command(QStringLiteral("post direct in-out #%1 again").arg(x), [&] {
-                const DirectOutcome o = DirectInOutBook(*session).post(x);
-                return std::pair{o.done(), o.message};
-            });
-        for (qint64 x : returns)
-            command(QStringLiteral("post return #%1 again").arg(x), [&] {
-                const PostingOutcome o = PostingBook(*session).postReturns({x}, false);
-                return std::pair{o.done() && o.detail.vouchersPosted > 0, o.message};
-            });
-        for (qint64 x : issues)
-            command(QStringLiteral("post issue #%1 again").arg(x), [&] {
-                const PostingOutcome o = PostingBook(*session).postIssues({x});
-                return std::pair{o.done() && o.detail.vouchersPosted > 0, o.message};
-            });
-        for (qint64 x : unitReturns)
-            postUnitReturn(x);
-        // Counts made after the close are gone with the rollback and cannot be posted again: then
-        // only the voucher lines are compared, not stock, takes or layer rows.
+        for (const Posting& p : postings) {
+            const bool again =
+                p.table == 'R'   ? unposted("RKD", p.numbers, " AND (CKID IS NULL OR CKID = 0)")
+                : p.table == 'D' ? unposted("RKD", p.numbers, " AND CKID IS NOT NULL AND CKID <> 0")
+                : p.table == 'T' ? unposted("THD", p.numbers, "")
+                : p.table == 'L' ? unposted("LLD", p.numbers, " AND COALESCE(ZJZC, 0) = 0")
+                                 : unposted("TKD", p.numbers, "");
+            if (!again)
+                continue;
+            QStringList numbers;
+            for (qint64 x : p.numbers)
+                numbers << QString::number(x);
+            post(p, QStringLiteral("post %1 #%2 again").arg(QChar::fromLatin1(p.table)).arg(numbers.join(u',')));
+        }
         currentCommand = QStringLiteral("roll back and post again");
-        if (const QString d = difference(before, state(), counts == 0); !d.isEmpty())
-            throw Broken{QStringLiteral("L5 posting again"),
-                         QStringLiteral("posting again what the rollback unposted does not give the books before it: ") + d};
+        if (counts == 0)
+            if (const QString d = difference(before, state(), true); !d.isEmpty())
+                throw Broken{QStringLiteral("L5 posting again"),
+                             QStringLiteral("posting again what the rollback unposted does not give the books before it: ") + d};
         valueAlone = valueAloneBefore;
     }
 
@@ -1124,6 +1155,7 @@ protected:
     std::function<void()> beforeChecks; // run once after the next command, before the laws are checked
     int stockOnlySinceClose = 0; // counts since the last close
     std::optional<BookState> snapshot;
+    std::vector<Posting> postings;
     std::map<QString, bool> valueAlone, snapshotValueAlone;
 };
 
