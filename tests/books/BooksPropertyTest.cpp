@@ -22,8 +22,8 @@
 #include <cmath>
 #include <functional>
 #include <map>
-#include <optional>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -237,7 +237,8 @@ protected:
 
     QDate dated(const Step& s) const { return day.addDays(s.dateShift); }
     const Material& materialOf(const Step& s) const { return materials()[size_t(s.material) % materials().size()]; }
-    double lastClose()
+    // The date of the last close as a day number, 0 before the first close.
+    qint64 lastClose()
     {
         const QVariant v = db().scalar(QStringLiteral("SELECT MAX(YJSJ) FROM YJSJB"));
         return v.isNull() ? 0 : parseDate(v.toString()).toJulianDay();
@@ -290,7 +291,7 @@ protected:
                                  QStringLiteral("%1 was refused (%2) but changed %3").arg(what, message, table)};
             return false;
         }
-        if (date && onOrBeforeClose(*date) && !what.startsWith(QStringLiteral("close")))
+        if (date && onOrBeforeClose(*date))
             throw Broken{QStringLiteral("L4 dated on or before the last close"),
                          QStringLiteral("%1 dated %2 was accepted on or before the last close").arg(what, dateText(*date))};
         const auto stockAfter = stockMap();
@@ -773,7 +774,12 @@ protected:
         // Posting again what the rollback unposted, in the order it was first posted, gives the
         // books as before it. Counts made after the close are gone with the rollback and cannot be
         // posted again, so an issue may rightly be refused without them: then the laws are still
-        // checked after every posting, but the books are not compared with those before.
+        // checked after every posting, but the books are not compared with those before. An
+        // adjustment saved after the close now stands before what is posted again, so a movement
+        // that empties the stock may carry it: then only the posted lines are compared.
+        bool adjustedSinceClose = false;
+        for (const auto& [id, adjustment] : before.adjustments)
+            adjustedSinceClose = adjustedSinceClose || !snapshot->adjustments.count(id);
         auto unposted = [&](const char* table, const std::vector<qint64>& numbers, const char* more) {
             for (qint64 x : numbers)
                 for (const Row& r : db().rows(QStringLiteral("SELECT ID FROM %1 WHERE COALESCE(JZBZ, 0) = 0 AND XTBH = ?%2")
@@ -799,7 +805,7 @@ protected:
         }
         currentCommand = QStringLiteral("roll back and post again");
         if (counts == 0)
-            if (const QString d = difference(before, state(), true); !d.isEmpty())
+            if (const QString d = difference(before, state(), !adjustedSinceClose); !d.isEmpty())
                 throw Broken{QStringLiteral("L5 posting again"),
                              QStringLiteral("posting again what the rollback unposted does not give the books before it: ") + d};
         valueAlone = valueAloneBefore;
@@ -1105,7 +1111,7 @@ protected:
 
     void runSeeds(CostingMethod method)
     {
-        std::vector<unsigned> seeds{11, 23, 37, 41, 53, 67, 79, 83};
+        std::vector<unsigned> seeds{11, 23, 37, 41, 53, 67, 79, 83, 97, 101, 113, 127, 131, 149, 157, 173};
         bool ok = false;
         const int extra = qEnvironmentVariableIntValue("MORVANE_BOOKS_SEEDS", &ok);
         for (int i = 0; ok && i < extra; ++i)
