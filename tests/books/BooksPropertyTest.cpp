@@ -256,7 +256,7 @@ protected:
             note(QStringLiteral("%1. today is %2").arg(stepNo).arg(dateText(day)));
             break;
         case Op::Receipt: receipt(s, m); break;
-        case Op::PostPending: postPending(); break;
+        case Op::PostPending: postPending(s.a % 2 == 0); break;
         case Op::SupplierReturn: supplierReturn(s); break;
         case Op::Issue: issue(s, m); break;
         case Op::Direct: direct(s, m); break;
@@ -401,19 +401,46 @@ protected:
 
     // Posts every voucher still waiting, as the posting windows would; an issue or return that
     // posting refuses is deleted, so a close is not held up by it for ever.
-    void postPending()
+    // `together`: the receipts waiting are posted in one command, and so are the issues, as the
+    // posting windows' "all" button does; an issue voucher that command leaves is deleted.
+    void postPending(bool together)
     {
-        for (const Row& r : db().rows(QStringLiteral("SELECT DISTINCT XTBH FROM RKD WHERE COALESCE(JZBZ, 0) = 0 AND "
-                                                     "(CKID IS NULL OR CKID = 0) AND XTBH IS NOT NULL ORDER BY XTBH")))
-            postReceipt(r[0].toLongLong());
+        auto numbers = [&](const QString& sql) {
+            std::vector<qint64> out;
+            for (const Row& r : db().rows(sql))
+                out.push_back(r[0].toLongLong());
+            return out;
+        };
+        const QString receipts = QStringLiteral("SELECT DISTINCT XTBH FROM RKD WHERE COALESCE(JZBZ, 0) = 0 AND "
+                                                "(CKID IS NULL OR CKID = 0) AND XTBH IS NOT NULL ORDER BY XTBH");
+        const QString issues = QStringLiteral("SELECT DISTINCT XTBH FROM LLD WHERE COALESCE(JZBZ, 0) = 0 AND "
+                                              "COALESCE(ZJZC, 0) = 0 AND XTBH IS NOT NULL ORDER BY XTBH");
+        if (together) {
+            if (const auto all = numbers(receipts); all.size() > 1 && post({'R', all}, QStringLiteral("post every receipt waiting")))
+                postings.push_back({'R', all});
+            if (const auto all = numbers(issues); all.size() > 1) {
+                std::vector<qint64> posted;
+                command(QStringLiteral("post every issue waiting"), [&] {
+                    const PostingOutcome o = PostingBook(*session).postIssues(all);
+                    if (o.done())
+                        for (qint64 x : all)
+                            if (std::find(o.detail.refused.begin(), o.detail.refused.end(), x) == o.detail.refused.end())
+                                posted.push_back(x);
+                    return std::pair{o.done() && o.detail.vouchersPosted > 0, o.message};
+                });
+                if (!posted.empty())
+                    postings.push_back({'L', posted});
+            }
+        }
+        for (qint64 x : numbers(receipts))
+            postReceipt(x);
         for (const Row& r : db().rows(QStringLiteral("SELECT DISTINCT XTBH FROM RKD WHERE COALESCE(JZBZ, 0) = 0 AND "
                                                      "CKID IS NOT NULL AND CKID <> 0 ORDER BY XTBH")))
             postDirect(r[0].toLongLong());
         for (const Row& r : db().rows(QStringLiteral("SELECT DISTINCT XTBH FROM THD WHERE COALESCE(JZBZ, 0) = 0 ORDER BY XTBH")))
             postReturn(r[0].toLongLong());
-        for (const Row& r : db().rows(QStringLiteral("SELECT DISTINCT XTBH FROM LLD WHERE COALESCE(JZBZ, 0) = 0 AND "
-                                                     "COALESCE(ZJZC, 0) = 0 AND XTBH IS NOT NULL ORDER BY XTBH")))
-            postIssue(r[0].toLongLong());
+        for (qint64 x : numbers(issues))
+            postIssue(x);
         for (const Row& r : db().rows(QStringLiteral("SELECT DISTINCT XTBH FROM TKD WHERE COALESCE(JZBZ, 0) = 0 ORDER BY XTBH")))
             postUnitReturn(r[0].toLongLong());
     }
@@ -539,7 +566,8 @@ protected:
                         xtbh = o.detail.systemNumber;
                         return std::pair{o.done(), o.message};
                     },
-                    date))
+                    date) &&
+            s.c % 5 != 4) // some issues wait for a later posting
             postIssue(xtbh);
     }
 
@@ -716,7 +744,7 @@ protected:
     void close(const Step& s)
     {
         if (s.a % 4 != 0) // now and then the close finds vouchers still waiting and refuses
-            postPending();
+            postPending(s.c % 2 == 0);
         const bool closed = command(QStringLiteral("close on %1").arg(dateText(day)), [&] {
             const MonthEndResult o = MonthEndBook(*session).close();
             return std::pair{o.done(), o.message};
