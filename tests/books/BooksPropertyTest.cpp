@@ -887,7 +887,9 @@ protected:
         for (const Row& r : db().rows(QStringLiteral(
                  "SELECT X.CLBH, CASE WHEN X.RKID IS NULL THEN 'O' || X.CSHID WHEN R.XTBH IS NULL THEN 'R~' || R.SJDJ "
                  "ELSE 'R' || X.RKID END, CASE WHEN L.XTBH IS NULL THEN 'L~' ELSE 'L' || X.CKID END, X.CKSL, X.CKJE "
-                 "FROM XJXCSJB X LEFT JOIN RKD R ON R.ID = X.RKID LEFT JOIN LLD L ON L.ID = X.CKID")))
+                 // A take of nothing (the walk stepping off an emptied layer) moves nothing.
+                 "FROM XJXCSJB X LEFT JOIN RKD R ON R.ID = X.RKID LEFT JOIN LLD L ON L.ID = X.CKID "
+                 "WHERE COALESCE(X.CKSL, 0) <> 0 OR COALESCE(X.CKJE, 0) <> 0")))
             s.takes.insert(QStringLiteral("%1 %2 %3 %4 = %5").arg(r[0].toString(), r[1].toString(), r[2].toString(),
                                                                    qtyText(r[3].toDouble()), money(r[4].toDouble())));
         for (const Row& r : db().rows(QStringLiteral("SELECT CLBH, PDSL, PDJE FROM PYK")))
