@@ -41,7 +41,9 @@ using namespace morvane::test;
 //       it unposted gives back the books as they stood before it.
 // A sequence is a list of step descriptors made from its seed; a failure is shrunk to the
 // shortest sequence that still breaks the same law and printed with what each step did.
-// MORVANE_BOOKS_SEEDS=N runs N more seeds per costing method.
+// MORVANE_BOOKS_SEEDS=N runs N more seeds per costing method (seeds 1000 on); MORVANE_BOOKS_SEED=N
+// runs seed N alone. A failure is shown once per law and kind of command, the other seeds that
+// broke it are named; every failure fails the test.
 
 namespace {
 
@@ -101,6 +103,7 @@ struct Step {
     int material = 0;
     int a = 0, b = 0, c = 0;
     int dateShift = 0; // days from today the command is dated; negative: back-dated
+    int index = 0;     // its place in the sequence the seed made
 };
 
 struct Failure {
@@ -163,6 +166,8 @@ std::vector<Step> generate(unsigned seed, int length)
         const int shift = d < 80 ? 0 : d < 90 ? -pick(1, 6) : d < 95 ? pick(1, 2) : -pick(10, 30);
         steps.push_back({op, pick(0, 3), pick(0, 99), pick(0, 99), pick(0, 99), shift});
     }
+    for (size_t i = 0; i < steps.size(); ++i)
+        steps[i].index = int(i);
     return steps;
 }
 
@@ -1146,6 +1151,9 @@ protected:
         const int extra = qEnvironmentVariableIntValue("MORVANE_BOOKS_SEEDS", &ok);
         for (int i = 0; ok && i < extra; ++i)
             seeds.push_back(1000 + unsigned(i));
+        // MORVANE_BOOKS_SEED=N runs that one seed alone, to replay a failure.
+        if (const int one = qEnvironmentVariableIntValue("MORVANE_BOOKS_SEED", &ok); ok)
+            seeds = {unsigned(one)};
         const int length = 60;
         std::map<QString, std::vector<unsigned>> broken; // by signature, the seeds
         QElapsedTimer timer;
@@ -1165,12 +1173,15 @@ protected:
                 continue;
             }
             const std::vector<Step> shortest = shrink(method, steps, *failure);
-            QStringList log;
+            QStringList log, kept;
             const auto replay = play(method, shortest, &log);
+            for (const Step& s : shortest)
+                kept << QString::number(s.index);
             ADD_FAILURE() << "seed " << seed << (method == CostingFifo ? " (first-in first-out)" : " (moving average)")
                           << ", step " << failure->step << ": " << failure->signature().toStdString() << "\n  "
                           << failure->text.toStdString() << "\nshortest failing sequence (" << shortest.size()
-                          << " steps" << (replay ? "" : ", did not fail again on replay") << "):\n  "
+                          << " steps" << (replay ? "" : ", did not fail again on replay") << "; the seed's steps "
+                          << kept.join(u',').toStdString() << "):\n  "
                           << log.join(QStringLiteral("\n  ")).toStdString();
         }
         std::cout << "[books] " << seeds.size() << " sequences of " << length << " steps in " << timer.elapsed() << " ms\n";
