@@ -984,6 +984,9 @@ protected:
         for (const Row& r : db().rows(QStringLiteral("SELECT CLBH, JJFS, JHDJ FROM CLJBXXB")))
             planned[r[0].toString()] = {flag(r[1]), r[2].toDouble()};
         const auto stock = stockMap();
+        // Under moving average a planned-price material's receipts and returns to the supplier
+        // move at their quantity times the planned price, rounded to the cent; under first-in
+        // first-out every line moves at the amount it stores, as its layer does.
         auto atPlanned = [&](const QString& code, double qty, double stored) {
             const auto p = planned.find(code);
             return !fifo && p != planned.end() && p->second.first ? cents(qty * p->second.second) : stored;
