@@ -724,15 +724,27 @@ protected:
             counted = std::max(0.0, held - 0.124 + (s.b % 3) * 0.25); // more decimals than the pattern keeps
         const QString shown = QString::number(held, 'f', 2);
         const QString price = money(kPrices[s.b % std::size(kPrices)]);
-        command(QStringLiteral("count %1 on %2: %3 counted (%4 held), surplus at %5")
-                    .arg(m.code, dateText(day), qtyText(counted), shown, price),
-                [&] {
-                    const CountOutcome o = StockCountBook(*session).book(
-                        {{m.code, m.name, QString(), shown, qtyText(counted), price, 1}});
-                    return std::pair{o.done(), o.message};
-                },
-                day);
+        // Now and then the material is listed twice in the count, as a grid allows.
+        std::vector<CountLine> lines{{m.code, m.name, QString(), shown, qtyText(counted), price, 1}};
+        if (s.b % 7 == 0)
+            lines.push_back({m.code, m.name, QString(), shown, qtyText(counted), price, 2});
+        const bool done = command(QStringLiteral("count %1 on %2: %3 counted (%4 held), surplus at %5%6")
+                                      .arg(m.code, dateText(day), qtyText(counted), shown, price,
+                                           lines.size() > 1 ? QStringLiteral(", listed twice") : QString()),
+                                  [&] {
+                                      const CountOutcome o = StockCountBook(*session).book(lines);
+                                      return std::pair{o.done(), o.message};
+                                  },
+                                  day);
+        if (!done)
+            return;
         ++stockOnlySinceClose;
+        // A count leaves the stock at what was counted.
+        const auto after = stockMap();
+        const double now = after.count(m.code) ? after.at(m.code).first : 0;
+        if (std::fabs(now - counted) > kQtyTolerance)
+            throw Broken{QStringLiteral("L1 a count leaves the stock counted"),
+                         QStringLiteral("after %1: %2 KC %3, counted %4").arg(currentCommand, m.code, qtyText(now), qtyText(counted))};
     }
 
     void adjust(const Step& s, const Material& m)
