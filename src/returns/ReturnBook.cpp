@@ -153,12 +153,14 @@ QString ReturnBook::checkInto(const ReturnVoucherInput& voucher, bool newVoucher
     QSqlQuery receiptLine = db.prepare(
         newVoucher ? QStringLiteral("SELECT R.ID, R.CLBH, R.SJDJ, R.SJSL, "
                                     "(SELECT COALESCE(SUM(T.THSL), 0) FROM THD T WHERE T.RKID = R.ID), "
-                                    "EXISTS (SELECT 1 FROM XJXCSJB X WHERE X.RKID = R.ID), R.ZL "
+                                    "EXISTS (SELECT 1 FROM XJXCSJB X WHERE X.RKID = R.ID), R.ZL, R.SJJE, "
+                                    "(SELECT COALESCE(SUM(T.THJE), 0) FROM THD T WHERE T.RKID = R.ID) "
                                     "FROM RKD R WHERE R.ID = ? AND R.XTBH = ? AND ") +
                          ledger::notReversed(QStringLiteral("R"))
                    : QStringLiteral("SELECT T.RKID, T.CLBH, T.THDJ, R.SJSL, "
                                     "(SELECT COALESCE(SUM(O.THSL), 0) FROM THD O WHERE O.RKID = T.RKID AND O.XTBH <> T.XTBH), "
-                                    "0, NULL FROM THD T INNER JOIN RKD R ON R.ID = T.RKID WHERE T.ID = ? AND T.XTBH = ?"));
+                                    "0, NULL, R.SJJE, (SELECT COALESCE(SUM(O.THJE), 0) FROM THD O WHERE O.RKID = T.RKID AND O.XTBH <> T.XTBH) "
+                                    "FROM THD T INNER JOIN RKD R ON R.ID = T.RKID WHERE T.ID = ? AND T.XTBH = ?"));
     const QVariant owner = newVoucher ? QVariant(voucher.header.receiptNumber.trimmed().toLongLong()) : QVariant(systemNumber);
 
     QString unreadable, gone, otherKind;
@@ -166,6 +168,7 @@ QString ReturnBook::checkInto(const ReturnVoucherInput& voucher, bool newVoucher
     bool over = false;
     int incomplete = 0, incompleteOrUnread = 0;
     QHash<qint64, double> inThisVoucher; // quantities of this voucher per receipt line, so far
+    QHash<qint64, double> valueInThisVoucher; // and their amounts
     for (std::size_t i = 0; i < voucher.lines.size(); ++i) {
         const ReturnLineInput& line = voucher.lines[i];
         const int row = static_cast<int>(i) + 1;
@@ -192,6 +195,8 @@ QString ReturnBook::checkInto(const ReturnVoucherInput& voucher, bool newVoucher
         const double others = receiptLine.value(4).toDouble();
         const bool drawnOn = receiptLine.value(5).toLongLong() != 0;
         const QString receiptKind = receiptLine.value(6).toString();
+        const double receivedValue = receiptLine.value(7).toDouble();
+        const double othersValue = receiptLine.value(8).toDouble();
         receiptLine.finish();
         // A stored return keeps the lines it was made with; a new one takes only its pair's.
         if (newVoucher && receiptKind != kind->receiptKind) {
@@ -212,7 +217,13 @@ QString ReturnBook::checkInto(const ReturnVoucherInput& voucher, bool newVoucher
             over = true;
         else if (rounded > left)
             rounded = left; // the figure shown to the pattern returns what is left of the line, never more
+        double& takenValue = valueInThisVoucher[receiptId];
+        // The return that takes the rest of a receipt line takes the rest of its value too, so
+        // nothing is left of the line at no quantity.
+        const bool rest = !over && rounded == left && rounded != 0;
+        const double value = rest ? session_.roundMoney(receivedValue - othersValue - takenValue) : session_.roundMoney(amount.value);
         taken += rounded;
+        takenValue += value;
 
         if (line.materialCode.isEmpty() || qty.value == 0 || amount.value == 0) {
             ++incomplete;
@@ -220,8 +231,7 @@ QString ReturnBook::checkInto(const ReturnVoucherInput& voucher, bool newVoucher
         }
         // A new return writes the lines with both figures; a stored one writes back every line.
         if (out && (!newVoucher || (filled(line.qtyText) && filled(line.amountText))))
-            out->push_back({line.id, receiptId, code, session_.roundMoney(price), rounded,
-                            session_.roundMoney(amount.value)});
+            out->push_back({line.id, receiptId, code, session_.roundMoney(price), rounded, value});
     }
 
     const QString dateText = dateRefused ? dateMessage() : QString();
