@@ -450,3 +450,21 @@ TEST_F(DirectInOutBookTest, UnderFirstInFirstOutTheIssueSlipListsTheTakesOfAPost
     EXPECT_EQ(after.detail.rows[0].code, QStringLiteral("A1"));
     EXPECT_EQ(after.detail.rows[0].systemNumber, QString::number(xtbh));
 }
+
+// First in, first out values a planned-price material by its layer like any other: the pair's
+// issue line keeps what its receipt cost, so it equals its one take; moving average issues it at
+// the planned figures the grid worked out.
+TEST_F(DirectInOutBookTest, UnderFirstInFirstOutAPlannedPricePairIsIssuedAtWhatItCost)
+{
+    useSet(CostingFifo);
+    catalogue();
+    DirectLineInput planned = line(QStringLiteral("P4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("30"));
+    planned.plannedFlag = QStringLiteral("True");
+    planned.plannedPriceText = QStringLiteral("4.00");
+    planned.plannedAmountText = QStringLiteral("24.00");
+    const qint64 xtbh = store(voucher({planned}));
+    EXPECT_EQ(pairOf(QStringLiteral("P4")), QStringLiteral("5|6|30|5|6|30|0"));
+    ASSERT_TRUE(book().post(xtbh).done());
+    EXPECT_EQ(rows(QStringLiteral("SELECT L.SJJE, SUM(X.CKJE) FROM LLD L INNER JOIN XJXCSJB X ON X.CKID = L.ID GROUP BY L.ID")),
+              QStringLiteral("30|30"));
+}

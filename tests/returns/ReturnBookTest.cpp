@@ -347,3 +347,23 @@ TEST_F(ReturnBookTest, ANewReturnTakesOnlyLinesOfReceiptsOfTheKindItPairsWith)
     EXPECT_EQ(count(QStringLiteral("THD"), QStringLiteral("ZL = '采购退货' AND RKID = 11")), 1);
     EXPECT_EQ(count(QStringLiteral("THD"), QStringLiteral("ZL = '调拨退货' AND RKID = 31")), 1);
 }
+
+// A receipt line of 0.625 shows as 0.63 under the pattern "0.00": returning the 0.63 shown takes
+// what is left of the line and the rest of its value, whatever amount was typed, so the line
+// keeps neither quantity nor value; a part of the line keeps its typed amount.
+TEST_F(ReturnBookTest, ReturningTheRestOfALineShownToThePatternTakesExactlyItsRest)
+{
+    session->QtyFormat = QStringLiteral("0.00");
+    receiptLine(14, 5, QStringLiteral("M3"), 11.5, 0.625); // 7.1875 stored
+    db().exec(QStringLiteral("UPDATE RKD SET SJJE = 7.19 WHERE ID = 14"));
+    ASSERT_TRUE(book().saveNew(voucher(kPurchase, {line(14, "0.3", "3.45", QStringLiteral("M3"))})).done());
+    const ReturnOutcome rest = book().saveNew(voucher(kPurchase, {line(14, "0.33", "3.80", QStringLiteral("M3"))}));
+    ASSERT_TRUE(rest.done()) << rest.message.toStdString();
+    const auto rows = db().rows(QStringLiteral("SELECT THSL, THJE FROM THD WHERE RKID = 14 ORDER BY ID"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], (Row{0.3, 3.45}));
+    EXPECT_DOUBLE_EQ(rows[1][0].toDouble(), 0.325);
+    EXPECT_DOUBLE_EQ(rows[1][1].toDouble(), 3.74);
+    // Nothing is left to return.
+    EXPECT_TRUE(book().saveNew(voucher(kPurchase, {line(14, "0.01", "0.10", QStringLiteral("M3"))})).wasRefused());
+}
