@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/Session.h"
+#include "ledger/MaterialLine.h"
 #include "ledger/Quantities.h"
 
 namespace morvane {
@@ -42,6 +43,19 @@ double StockBook::move(const QString& material, double qty, double amount)
 
 double StockBook::issue(const QString& material, double qty, double amount) { return -move(material, -qty, -amount); }
 
+double StockBook::moveAtPlan(const QString& material, double qty, double value, const QString& date)
+{
+    const double own = session_.roundMoney(value);
+    const double rest = session_.roundMoney(move(material, qty, own) - own);
+    if (rest != 0) {
+        if (!rest_)
+            rest_ = session_.DbConnection.prepare(
+                QStringLiteral("INSERT INTO PYK (CLBH, RQ, PDDJ, PDSL, PDJE) VALUES (?, ?, 0, 0, ?)"));
+        Database::run(*rest_, {material, date, rest});
+    }
+    return own;
+}
+
 void StockBook::flush()
 {
     Database& db = session_.DbConnection;
@@ -61,6 +75,18 @@ void StockBook::flush()
         }
         e.changed = false;
     }
+}
+
+double StockBook::settle(const MaterialLine& counter, const MaterialLine& settled, CostingMethod method, const QString& date)
+{
+    const double qty = counter.qty + settled.qty;
+    if (counter.valuedAtPlan(method)) {
+        // Each line is valued and rounded on its own, as it would be posted alone.
+        moveAtPlan(counter.code, qty, session_.roundMoney(counter.value(method)) + session_.roundMoney(settled.value(method)), date);
+        return session_.roundMoney(counter.amount);
+    }
+    const double moved = move(counter.code, qty, session_.roundMoney(counter.amount) + session_.roundMoney(settled.amount));
+    return session_.roundMoney(moved - session_.roundMoney(settled.amount));
 }
 
 } // namespace morvane

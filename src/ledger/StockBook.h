@@ -1,4 +1,6 @@
 #pragma once
+#include "common/CostingMethod.h"
+
 #include <QHash>
 #include <QSqlQuery>
 #include <QString>
@@ -7,6 +9,7 @@
 namespace morvane {
 
 class Session;
+struct MaterialLine;
 
 // The stock table KC: one row per material with its quantity and value. Every poster moves
 // stock through one StockBook inside its own transaction: each move's value lands rounded through
@@ -32,6 +35,17 @@ public:
     double move(const QString& material, double qty, double amount);
     // Takes an issue out of stock and answers the value it took (move with the signs turned).
     double issue(const QString& material, double qty, double amount);
+    // Moves a line of a material valued at quantity × planned price, whose amount cannot take
+    // what a move to zero carries: that rest is booked beside it as a count row of value alone
+    // (PYK), dated `date`, so no value stays at zero stock and every move stays on a row.
+    // Answers the line's own value, rounded.
+    double moveAtPlan(const QString& material, double qty, double value, const QString& date);
+    // Settles a provisional line: its counter line and the settled line move stock once, by their
+    // difference, so a settlement never passes through zero stock on its way. Answers the amount
+    // the counter line keeps: a line valued at its planned price keeps its own amount, any other
+    // what the move answered less the settled line's amount.
+    double settle(const MaterialLine& counter, const MaterialLine& settled, CostingMethod method,
+                  const QString& date);
 
     // Writes every changed row; throws DbError when a statement fails.
     void flush();
@@ -45,7 +59,7 @@ private:
 
     Session& session_;
     QHash<QString, Entry> entries_;
-    std::optional<QSqlQuery> read_, update_, insert_;
+    std::optional<QSqlQuery> read_, update_, insert_, rest_;
 };
 
 } // namespace morvane

@@ -156,9 +156,11 @@ CorrectionOutcome CorrectionBook::reverseReceiptLine(qint64 lineId, const QDate&
         db.exec(QStringLiteral("UPDATE RKD SET CZBZ = ? WHERE ID = ?"), {ledger::Yes, lineId});
         // Under moving average a planned-price material leaves at its planned price, as it came
         // in; the reversal that empties the stock takes all its value, which the counter line keeps.
-        const double taken = stock.issue(l.code, l.qty, l.value(session_.CostingMode));
+        const double counterAmount = l.valuedAtPlan(session_.CostingMode)
+                                         ? (stock.moveAtPlan(l.code, -l.qty, -l.value(session_.CostingMode), dateText(date)),
+                                            session_.roundMoney(l.amount))
+                                         : stock.issue(l.code, l.qty, l.value(session_.CostingMode));
         stock.flush();
-        const double counterAmount = l.valuedAtPlan(session_.CostingMode) ? session_.roundMoney(l.amount) : taken;
         // The counter line repeats the price and certificate as stored, an empty one included.
         db.exec(QStringLiteral("INSERT INTO RKD (XTBH, YSDJH, GYSBH, CZRQ, FPBH, ZPH, ZL, CLBH, SJDJ, SJSL, SJJE, YFJE, "
                                "CZZM, JZBZ, CZBZ) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -193,6 +195,9 @@ CorrectionOutcome CorrectionBook::settleProvisionalLine(qint64 lineId, const Set
             return CorrectionOutcome::refused(settledMessage());
         if (h.at(7).toLongLong() == 0)
             return CorrectionOutcome::refused(unpostedSettlementMessage());
+        // What was returned of the line went back against it: the line can no longer be replaced.
+        if (db.scalar(QStringLiteral("SELECT count(*) FROM THD WHERE RKID = ?"), {lineId}).toLongLong() > 0)
+            return CorrectionOutcome::refused(returnedSettlementMessage());
         // Under first-in first-out a layer already drawn on cannot be replaced by a fresh one.
         if (session_.fifo() &&
             db.scalar(QStringLiteral("SELECT count(*) FROM XJXCSJB WHERE RKID = ? AND CKSL > 0"), {lineId}).toLongLong() > 0)
@@ -235,15 +240,18 @@ CorrectionOutcome CorrectionBook::settleProvisionalLine(qint64 lineId, const Set
         const double newQty = session_.roundQty(qty);
         const double newAmount = session_.roundMoney(amount);
 
-        // Stock moves by the difference; under moving average a planned-price material by its
-        // planned amounts. When the difference empties the stock it takes all the value left,
-        // and the counter line keeps the part of that the settled line does not carry.
+        // Stock moves once, by the difference of the counter line and the settled line; when
+        // that empties the stock the counter line keeps the rest of the value.
         StockBook stock(session_);
-        const CostingMethod method = session_.CostingMode;
-        const double moved = stock.move(material, newQty - oldQty,
-                                        ledger::valueOf(method, l.plannedPricing, l.plannedPrice, newQty - oldQty, newAmount - oldAmount));
+        if (session_.roundQty(stock.level(material).qty + newQty - oldQty) < 0)
+            return CorrectionOutcome::refused(PostingBook::negativeStockMessage());
+        MaterialLine counterLine = l, settledLine = l;
+        counterLine.qty = -oldQty;
+        counterLine.amount = -oldAmount;
+        settledLine.qty = newQty;
+        settledLine.amount = newAmount;
+        const double counterAmount = stock.settle(counterLine, settledLine, session_.CostingMode, today_);
         stock.flush();
-        const double counterAmount = l.valuedAtPlan(method) ? -oldAmount : moved - newAmount;
         // The counter line repeats the price and certificate as stored, an empty one included.
         db.exec(QStringLiteral("INSERT INTO RKD (XTBH, YSDJH, GYSBH, CZRQ, FPBH, ZPH, ZL, CLBH, SJDJ, SJSL, SJJE, YFJE, "
                                "CZZM, JZBZ, ZJBZ, CZBZ) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),

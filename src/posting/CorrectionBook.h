@@ -50,6 +50,7 @@ public:
     static QString rangeMessage() { return QStringLiteral("起始日期不允许大于终止日期"); }
     static QString goneMessage() { return QStringLiteral("该帐目已不能冲帐，请重新选择！"); }
     static QString returnedMessage() { return QStringLiteral("该入库记录已经退货，不能冲帐！"); }
+    static QString returnedSettlementMessage() { return QStringLiteral("该入库记录已经退货，不能追加！"); }
     static QString drawnMessage() { return QStringLiteral("该入库记录已被出库领用，不能冲帐！"); }
     static QString issueDoneMessage() { return QStringLiteral("此单据已冲帐,或退货，请另选单据"); }
     static QString systemDateMessage() { return QStringLiteral("系统日期至少大于月结日期！请修改系统日期！"); }

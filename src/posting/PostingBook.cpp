@@ -179,19 +179,24 @@ PostingOutcome PostingBook::postReceipts(const std::vector<qint64>& systemNumber
         PostingResult result;
         // A direct in-out receipt never enters stock: its issue line takes it out again at once.
         const QString ordinary = QStringLiteral(" AND ") + ledger::notDirectPairReceipt(QStringLiteral("R"));
-        QSqlQuery lines = db.prepare(unpostedMaterialLines(ledger::Receipts, QStringLiteral("R"), ordinary, QStringLiteral("R.ID")));
+        QSqlQuery lines = db.prepare(unpostedMaterialLines(ledger::Receipts, QStringLiteral("R"), ordinary,
+                                                           QStringLiteral("R.ID, R.CZRQ, R.YSDJH, %1").arg(ledger::flagOf(ledger::settled(QStringLiteral("R"))))));
         QSqlQuery flag = markPosted(db, ledger::Receipts,
                                     QStringLiteral(" AND ") + ledger::notDirectPairReceipt(QStringLiteral("RKD")));
-        std::vector<std::pair<qint64, double>> amounts; // lines whose stored amount is not what stock moved
+        struct Line {
+            qint64 id;
+            MaterialLine line;
+            QString date, number;
+            bool settlement; // a settled line or its counter line
+        };
+        std::vector<Line> toPost;
         for (qint64 xtbh : distinct(systemNumbers)) {
             Database::run(lines, {xtbh});
             int n = 0;
             while (lines.next()) {
-                // Under moving average a planned-price material moves at its planned price.
-                const MaterialLine l = currentMaterialLine(lines);
-                const double moved = stock.move(l.code, l.qty, l.value(session_.CostingMode));
-                if (!l.valuedAtPlan(session_.CostingMode) && moved != l.amount)
-                    amounts.push_back({lines.value(MaterialLineColumnCount).toLongLong(), moved});
+                constexpr int at = MaterialLineColumnCount;
+                toPost.push_back({lines.value(at).toLongLong(), currentMaterialLine(lines), lines.value(at + 1).toString(),
+                                  lines.value(at + 2).toString().trimmed(), lines.value(at + 3).toLongLong() != 0});
                 ++n;
             }
             lines.finish();
@@ -200,6 +205,39 @@ PostingOutcome PostingBook::postReceipts(const std::vector<qint64>& systemNumber
             Database::run(flag, {ledger::Yes, xtbh});
             ++result.vouchersPosted;
             result.linesPosted += n;
+        }
+        // A settlement's counter line "<n>冲帐" posted with its settled line "<n>追加" moves
+        // stock with it as the settlement did, once by their difference.
+        QHash<QString, size_t> settledLines;
+        for (size_t i = 0; i < toPost.size(); ++i)
+            if (toPost[i].settlement && toPost[i].number.endsWith(QStringLiteral("追加")))
+                settledLines.insert(toPost[i].line.code + u'|' + toPost[i].number.chopped(2), i);
+        QSet<size_t> moved;
+        std::vector<std::pair<qint64, double>> amounts; // lines whose stored amount is not what stock moved
+        const CostingMethod method = session_.CostingMode;
+        for (size_t i = 0; i < toPost.size(); ++i) {
+            if (moved.contains(i))
+                continue;
+            const Line& p = toPost[i];
+            const MaterialLine& l = p.line;
+            if (p.settlement && p.number.endsWith(QStringLiteral("冲帐"))) {
+                const auto partner = settledLines.constFind(l.code + u'|' + p.number.chopped(2));
+                if (partner != settledLines.cend() && !moved.contains(*partner)) {
+                    const double kept = stock.settle(l, toPost[*partner].line, method, p.date);
+                    if (kept != l.amount)
+                        amounts.push_back({p.id, kept});
+                    moved.insert(*partner);
+                    continue;
+                }
+            }
+            // Under moving average a planned-price material moves at its planned price.
+            if (l.valuedAtPlan(method)) {
+                stock.moveAtPlan(l.code, l.qty, l.value(method), p.date);
+            } else {
+                const double answer = stock.move(l.code, l.qty, l.value(method));
+                if (answer != l.amount)
+                    amounts.push_back({p.id, answer});
+            }
         }
         storeAmounts(db, ledger::Receipts, amounts);
         stock.flush();
@@ -287,14 +325,16 @@ PostingOutcome PostingBook::postReturns(const std::vector<qint64>& systemNumbers
         struct Line {
             qint64 xtbh, id;
             MaterialLine line;
+            QString date;
         };
         std::vector<Line> toPost;
-        QSqlQuery lines = db.prepare(unpostedMaterialLines(ledger::SupplierReturns, QStringLiteral("T"), {}, QStringLiteral("T.ID")));
+        QSqlQuery lines = db.prepare(unpostedMaterialLines(ledger::SupplierReturns, QStringLiteral("T"), {}, QStringLiteral("T.ID, T.CZRQ")));
         const std::vector<qint64> vouchers = distinct(systemNumbers);
         for (qint64 xtbh : vouchers) {
             Database::run(lines, {xtbh});
             while (lines.next())
-                toPost.push_back({xtbh, lines.value(MaterialLineColumnCount).toLongLong(), currentMaterialLine(lines)});
+                toPost.push_back({xtbh, lines.value(MaterialLineColumnCount).toLongLong(), currentMaterialLine(lines),
+                                  lines.value(MaterialLineColumnCount + 1).toString()});
             lines.finish();
         }
 
@@ -317,9 +357,13 @@ PostingOutcome PostingBook::postReturns(const std::vector<qint64>& systemNumbers
         std::vector<std::pair<qint64, double>> amounts;
         for (const Line& l : toPost) {
             // The return that empties the stock takes all its value; the line keeps what it took.
-            const double taken = stock.issue(l.line.code, l.line.qty, l.line.value(session_.CostingMode));
-            if (!l.line.valuedAtPlan(session_.CostingMode) && taken != l.line.amount)
-                amounts.push_back({l.id, taken});
+            if (l.line.valuedAtPlan(session_.CostingMode)) {
+                stock.moveAtPlan(l.line.code, -l.line.qty, -l.line.value(session_.CostingMode), l.date);
+            } else {
+                const double taken = stock.issue(l.line.code, l.line.qty, l.line.value(session_.CostingMode));
+                if (taken != l.line.amount)
+                    amounts.push_back({l.id, taken});
+            }
             posted.insert(l.xtbh);
             ++result.linesPosted;
         }
