@@ -235,7 +235,7 @@ CorrectionOutcome CorrectionBook::settleProvisionalLine(qint64 lineId, const Set
                 {n + 2, QString::number(n) + QStringLiteral("追加"), in.supplierCode, today_, in.invoiceNo, in.chequeNo,
                  material, session_.roundMoney(price), session_.roundQty(qty), session_.roundMoney(amount),
                  session_.roundMoney(paid), in.remark, ledger::Yes, ledger::Yes});
-        const double oldQty = session_.roundQty(l.qty);
+        const double oldQty = l.qty; // as stored: the counter line takes back exactly what came in
         const double oldAmount = session_.roundMoney(l.amount);
         const double newQty = session_.roundQty(qty);
         const double newAmount = session_.roundMoney(amount);

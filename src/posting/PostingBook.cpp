@@ -207,11 +207,25 @@ PostingOutcome PostingBook::postReceipts(const std::vector<qint64>& systemNumber
             result.linesPosted += n;
         }
         // A settlement's counter line "<n>冲帐" posted with its settled line "<n>追加" moves
-        // stock with it as the settlement did, once by their difference.
-        QHash<QString, size_t> settledLines;
-        for (size_t i = 0; i < toPost.size(); ++i)
-            if (toPost[i].settlement && toPost[i].number.endsWith(QStringLiteral("追加")))
-                settledLines.insert(toPost[i].line.code + u'|' + toPost[i].number.chopped(2), i);
+        // stock with it as the settlement did, once by their difference, whichever comes first.
+        QHash<QString, size_t> counters, settledLines;
+        for (size_t i = 0; i < toPost.size(); ++i) {
+            const Line& p = toPost[i];
+            if (!p.settlement)
+                continue;
+            if (p.number.endsWith(QStringLiteral("冲帐")))
+                counters.insert(p.line.code + u'|' + p.number.chopped(2), i);
+            else if (p.number.endsWith(QStringLiteral("追加")))
+                settledLines.insert(p.line.code + u'|' + p.number.chopped(2), i);
+        }
+        QHash<size_t, size_t> counterOf; // either line of a pair -> its counter line, and the counter -> its settled line
+        for (auto it = counters.cbegin(); it != counters.cend(); ++it) {
+            const auto partner = settledLines.constFind(it.key());
+            if (partner == settledLines.cend())
+                continue;
+            counterOf.insert(*partner, it.value());
+            counterOf.insert(it.value(), *partner);
+        }
         QSet<size_t> moved;
         std::vector<std::pair<qint64, double>> amounts; // lines whose stored amount is not what stock moved
         const CostingMethod method = session_.CostingMode;
@@ -220,15 +234,15 @@ PostingOutcome PostingBook::postReceipts(const std::vector<qint64>& systemNumber
                 continue;
             const Line& p = toPost[i];
             const MaterialLine& l = p.line;
-            if (p.settlement && p.number.endsWith(QStringLiteral("冲帐"))) {
-                const auto partner = settledLines.constFind(l.code + u'|' + p.number.chopped(2));
-                if (partner != settledLines.cend() && !moved.contains(*partner)) {
-                    const double kept = stock.settle(l, toPost[*partner].line, method, p.date);
-                    if (kept != l.amount)
-                        amounts.push_back({p.id, kept});
-                    moved.insert(*partner);
-                    continue;
-                }
+            if (const auto other = counterOf.constFind(i); other != counterOf.cend()) {
+                const bool isCounter = p.number.endsWith(QStringLiteral("冲帐"));
+                const Line& counter = isCounter ? p : toPost[*other];
+                const Line& settled = isCounter ? toPost[*other] : p;
+                const double kept = stock.settle(counter.line, settled.line, method, counter.date);
+                if (kept != counter.line.amount)
+                    amounts.push_back({counter.id, kept});
+                moved.insert(*other);
+                continue;
             }
             // Under moving average a planned-price material moves at its planned price.
             if (l.valuedAtPlan(method)) {

@@ -286,3 +286,44 @@ TEST_F(CorrectionBookTest, AnIssueReversalGivesBackWhatTheLineTookWhateverTheMat
     EXPECT_DOUBLE_EQ(counterLine().at(1).toDouble(), -44.13);
     EXPECT_TRUE(counterLine().at(2).isNull()); // no price under first in, first out
 }
+
+// Under moving average a planned-price line keeps its planned value, each line rounded on its
+// own: settling 0.5 (5.75) at 0.25 moves 2.88 − 5.75, not 0.25 × 11.5 less. When such a line
+// empties the stock, the value left beyond its own (an adjustment here) is booked as a count
+// row of value alone, so no value stays at zero and every move stays on a row.
+TEST_F(CorrectionBookTest, PlannedLinesKeepTheirPlannedValueAndTheRestAtZeroIsACountRow)
+{
+    const qint64 line = postedReceipt(5, kP, 0.5, 14.71, 0, QStringLiteral("暂估入库"));
+    stock(kP, 0.5, 5.75);
+    SettlementInput in{QStringLiteral("14"), QStringLiteral("0.25"), QStringLiteral("3.50"), QStringLiteral("0"), {},
+                       QString(), QStringLiteral("G01"), QString(), QString()};
+    ASSERT_TRUE(book().settleProvisionalLine(line, in).done());
+    EXPECT_EQ(kc(kP), std::make_pair(0.25, 2.88));
+    EXPECT_EQ(count(QStringLiteral("PYK")), 0);
+
+    stock(kP, 0.25, 3.88); // adjusted by 1 since
+    const qint64 settled = db().scalar(QStringLiteral("SELECT ID FROM RKD WHERE YSDJH LIKE '%追加'")).toLongLong();
+    ASSERT_TRUE(book().reverseReceiptLine(settled, kReversal).done());
+    EXPECT_EQ(kc(kP), std::make_pair(0.0, 0.0));
+    EXPECT_DOUBLE_EQ(counter(QStringLiteral("CZBZ <> 0 AND SJSL = -0.25")).at(5).toDouble(), -3.5); // the actual amount
+    EXPECT_EQ(db().rows(QStringLiteral("SELECT CLBH, RQ, PDSL, PDJE FROM PYK")),
+              (std::vector<Row>{{kP, QStringLiteral("2026-12-12"), 0.0, -1.0}}));
+}
+
+TEST_F(CorrectionBookTest, ASettlementNeitherTakesStockBelowZeroNorReplacesAReturnedLine)
+{
+    const qint64 issuedSince = postedReceipt(5, kA, 10, 5, 0, QStringLiteral("暂估入库"));
+    stock(kA, 2, 10); // 8 issued since
+    SettlementInput in{QStringLiteral("6"), QStringLiteral("1"), QStringLiteral("6"), QStringLiteral("0"), {},
+                       QString(), QStringLiteral("G01"), QString(), QString()};
+    const qint64 before = count(QStringLiteral("RKD"));
+    EXPECT_EQ(book().settleProvisionalLine(issuedSince, in).message, PostingBook::negativeStockMessage());
+
+    const qint64 returned = postedReceipt(6, kA, 4, 5, 0, QStringLiteral("暂估入库"));
+    rows().supplierReturn({.material = kA, .qty = 1, .amount = 5, .price = 5, .date = "2026-12-06", .systemNumber = 1,
+                           .kind = "暂估退货", .receiptLine = returned, .posted = true});
+    stock(kA, 5, 25);
+    EXPECT_EQ(book().settleProvisionalLine(returned, in).message, CorrectionBook::returnedSettlementMessage());
+    EXPECT_EQ(count(QStringLiteral("RKD")), before + 1);
+    EXPECT_EQ(kc(kA), std::make_pair(5.0, 25.0));
+}

@@ -401,3 +401,28 @@ TEST_F(PostingBookTest, AReceiptLineASavedReturnPointsAtCannotBeDeleted)
     ASSERT_TRUE(book().deleteReceiptLine(returnedLine).done());
     EXPECT_EQ(count(QStringLiteral("RKD")), 1);
 }
+
+// A settlement's counter and settled lines posted again together (after a rollback) move stock
+// as the settlement did, once by their difference: the counter alone would have emptied the
+// stock on the way and taken the adjustment with it (KC 0.5 / 1.25 instead of 0.88).
+TEST_F(PostingBookTest, ASettlementsTwoLinesPostedTogetherMoveOnceByTheirDifference)
+{
+    const qint64 line = rows().receipt({.material = kA, .qty = 1.5, .amount = 22.07, .price = 14.71, .date = "2026-12-05",
+                                        .systemNumber = 1, .kind = "暂估入库", .supplier = "G01", .posted = true});
+    stock(kA, 1.5, 21.70); // adjusted by -0.37
+    const SettlementInput in{QStringLiteral("2.5"), QStringLiteral("0.5"), QStringLiteral("1.25"), QStringLiteral("0"), {},
+                             QString(), QStringLiteral("G01"), QString(), QString()};
+    ASSERT_TRUE(CorrectionBook(*session).settleProvisionalLine(line, in).done());
+    EXPECT_EQ(kc(kA), std::make_pair(0.5, 0.88));
+    const auto settled = db().rows(QStringLiteral("SELECT ID, XTBH, SJJE FROM RKD WHERE ID <> ? ORDER BY ID"), {line});
+    ASSERT_EQ(settled.size(), 2u);
+
+    for (const bool counterFirst : {false, true}) {
+        db().exec(QStringLiteral("UPDATE RKD SET JZBZ = 0 WHERE ID <> ?"), {line});
+        stock(kA, 1.5, 21.70);
+        const qint64 a = settled[0][1].toLongLong(), b = settled[1][1].toLongLong();
+        ASSERT_TRUE(book().postReceipts(counterFirst ? std::vector<qint64>{b, a} : std::vector<qint64>{a, b}).done());
+        EXPECT_EQ(kc(kA), std::make_pair(0.5, 0.88)) << counterFirst;
+        EXPECT_EQ(db().rows(QStringLiteral("SELECT ID, XTBH, SJJE FROM RKD WHERE ID <> ? ORDER BY ID"), {line}), settled);
+    }
+}
