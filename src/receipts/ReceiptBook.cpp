@@ -359,6 +359,12 @@ ReceiptOutcome ReceiptBook::remove(qint64 systemNumber, const QString& kind)
         // A movement on or before the last close stays as it is.
         if (!storedDatesAfterLastClose(db, ledger::Receipts, systemNumber, kind))
             return ReceiptOutcome::refused(dateMessage());
+        // Deleting the voucher removes every line: a line a return points at is refused as it
+        // would be when removed by a modification.
+        ReceiptVoucherInput none;
+        none.header.kind = kind;
+        if (const QString returns = returnedLinesCheck(systemNumber, none, {}); !returns.isEmpty())
+            return ReceiptOutcome::refused(returns);
         QSqlQuery q = db.exec(QStringLiteral("DELETE FROM RKD WHERE XTBH = ? AND ZL = ?"), {systemNumber, kind});
         const int deleted = q.numRowsAffected();
         tx.commit();

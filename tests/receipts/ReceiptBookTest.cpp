@@ -459,4 +459,10 @@ TEST_F(ReceiptBookTest, ALineAReturnPointsAtIsNeitherRemovedNorCutBelowWhatWasRe
     EXPECT_EQ(count(QStringLiteral("ID = %1").arg(m1)), 0);
     EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT SJSL FROM RKD WHERE ID = ?"), {m2}).toDouble(), 3.5);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM THD WHERE RKID = ?"), {m2}).toLongLong(), 2);
+
+    // Nor does deleting the whole voucher take the returned line with it.
+    const auto kept2 = stored();
+    const ReceiptOutcome removed = book().remove(1, kPurchase);
+    EXPECT_EQ(removed.message, ReceiptBook::returnedLineRemovedMessage(1, QStringLiteral("M2")));
+    EXPECT_EQ(stored(), kept2);
 }
