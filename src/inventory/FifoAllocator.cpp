@@ -304,4 +304,16 @@ FifoAllocation AllocateIssueFifo(Session& session, qint64 lineId, const QString&
     return allocator.allocate(lineId, material, quantity);
 }
 
+void CarryIntoLastTake(Session& session, qint64 lineId, double extra)
+{
+    if (extra == 0)
+        return;
+    Database& db = session.DbConnection;
+    const auto last = db.rows(QStringLiteral("SELECT ID, CKJE FROM XJXCSJB WHERE ID = (SELECT MAX(ID) FROM XJXCSJB WHERE CKID = ?)"),
+                              {lineId});
+    if (!last.empty())
+        db.exec(QStringLiteral("UPDATE XJXCSJB SET CKJE = ? WHERE ID = ?"),
+                {session.roundMoney(last.front().at(1).toDouble() + extra), last.front().at(0)});
+}
+
 } // namespace morvane

@@ -85,4 +85,8 @@ private:
 // Allocates one issue line on its own (the caller's transaction still decides).
 FifoAllocation AllocateIssueFifo(Session& session, qint64 lineId, const QString& material, double quantity);
 
+// An issue line that empties the stock takes all its value, a value adjustment's included, which
+// no layer holds: its last take carries that difference, so the line stays the sum of its takes.
+void CarryIntoLastTake(Session& session, qint64 lineId, double extra);
+
 } // namespace morvane

@@ -259,8 +259,10 @@ std::optional<QString> StockCountBook::bookShortage(const Counted& c, Statements
     // The shortage leaves stock at the value its takes carried; a shortage that empties the stock
     // takes all of its value, an adjustment's included, and the line keeps what it took.
     const double moved = negated(moveStock(stock, code, c.stockMove, negated(a.amount)));
-    if (moved != a.amount)
+    if (moved != a.amount) {
         Database::run(st.lineAmount, {moved, lineId});
+        CarryIntoLastTake(s, lineId, s.roundMoney(moved - a.amount));
+    }
 
     // One count row per layer price, as the close splits stock by price; the last carries what
     // the move took beyond the takes.

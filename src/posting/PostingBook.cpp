@@ -510,6 +510,8 @@ PostingOutcome PostingBook::postIssues(const std::vector<qint64>& systemNumbers)
                 const double taken = stock.issue(l.material, l.qty, values[i]);
                 if (taken != l.amount)
                     Database::run(amount, {taken, l.id});
+                if (layers)
+                    CarryIntoLastTake(session_, l.id, session_.roundMoney(taken - values[i]));
             }
             voucher.commit();
             ++result.vouchersPosted;

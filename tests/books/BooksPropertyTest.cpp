@@ -369,6 +369,12 @@ protected:
 
     bool post(const Posting& p, const QString& what)
     {
+        // A settlement's two lines posted together move value alone when their quantities match.
+        QString alone;
+        if (p.table == 'R')
+            for (qint64 x : p.numbers)
+                for (const Row& r : db().rows(QStringLiteral("SELECT CLBH FROM RKD WHERE XTBH = ? AND YSDJH LIKE '%追加'"), {x}))
+                    alone = r[0].toString();
         const bool done = command(what, [&] {
             switch (p.table) {
             case 'D': {
@@ -392,7 +398,7 @@ protected:
                 return std::pair{o.done() && o.detail.vouchersPosted > 0, o.message};
             }
             }
-        });
+        }, std::nullopt, alone);
         return done;
     }
 
@@ -853,7 +859,10 @@ protected:
             if (const QString d = difference(before, state(), !adjustedSinceClose); !d.isEmpty())
                 throw Broken{QStringLiteral("L5 posting again"),
                              QStringLiteral("posting again what the rollback unposted does not give the books before it: ") + d};
-        valueAlone = valueAloneBefore;
+        // Where the books are the same as before, so is what stands alone at zero; otherwise
+        // the commands posted again tracked it.
+        if (counts == 0 && !adjustedSinceClose)
+            valueAlone = valueAloneBefore;
     }
 
     // --- reading the books ------------------------------------------------------------------
