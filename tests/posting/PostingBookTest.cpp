@@ -426,3 +426,20 @@ TEST_F(PostingBookTest, ASettlementsTwoLinesPostedTogetherMoveOnceByTheirDiffere
         EXPECT_EQ(db().rows(QStringLiteral("SELECT ID, XTBH, SJJE FROM RKD WHERE ID <> ? ORDER BY ID"), {line}), settled);
     }
 }
+
+// First in, first out: an adjustment of 3.5 has no layer; the issue that empties the stock
+// takes it too, and its last take carries it, so the line is still the sum of its takes.
+TEST_F(PostingBookTest, FirstInFirstOutTheIssueThatEmptiesTheStockCarriesTheAdjustmentInItsLastTake)
+{
+    useSet(CostingFifo);
+    material(kA, QStringLiteral("螺纹钢"));
+    opening(kA, 1, 1);                           // 1 at 1
+    receipt(kA, 1, 1.5, true, "2026-12-02", 5); // 1 at 1.5
+    stock(kA, 2, 6);                             // 2.5 + 3.5 adjusted
+    const qint64 line = issue(1, kA, 2);
+    ASSERT_TRUE(book().postIssues({1}).done());
+    EXPECT_DOUBLE_EQ(lineAmount(line), 6);
+    EXPECT_EQ(db().rows(QStringLiteral("SELECT CKSL, CKJE FROM XJXCSJB WHERE CKID = ? ORDER BY ID"), {line}),
+              (std::vector<Row>{{1.0, 1.0}, {1.0, 5.0}}));
+    EXPECT_EQ(kc(kA), std::make_pair(0.0, 0.0));
+}
