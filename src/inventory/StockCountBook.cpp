@@ -264,8 +264,8 @@ std::optional<QString> StockCountBook::bookShortage(const Counted& c, Statements
         CarryIntoLastTake(s, lineId, s.roundMoney(moved - a.amount));
     }
 
-    // One count row per layer price, as the close splits stock by price; the last carries what
-    // the move took beyond the takes.
+    // One count row per layer price, as the close splits stock by price; the last take, and so
+    // the last row, carries what the move took beyond the layers.
     struct ByPrice {
         QVariant price;
         double qty, amount;
@@ -278,7 +278,6 @@ std::optional<QString> StockCountBook::bookShortage(const Counted& c, Statements
     st.takesByPrice.finish();
     if (byPrice.empty())
         byPrice.push_back({0.0, 0, 0}); // takes of nothing: a row of nothing
-    byPrice.back().amount = s.roundMoney(byPrice.back().amount + moved - a.amount);
     for (const ByPrice& p : byPrice)
         Database::run(st.countRow, {code, st.today, p.price, negated(p.qty), negated(p.amount)});
     return std::nullopt;
