@@ -2,6 +2,7 @@
 #include "common/CostingMethod.h"
 
 #include <QString>
+#include <QStringList>
 
 // The vocabulary of the books: the voucher tables, the flags every book tests and the valuation
 // of a line. Each rule is written here once; a book builds its statements from these pieces and
@@ -92,5 +93,14 @@ inline double priceOf(bool planned, double plannedPrice, double price)
 {
     return priceOf(CostingMovingAverage, planned, plannedPrice, price);
 }
+
+// The four receipt kinds (RKD.ZL) and the return kind (THD.ZL) made against each, in menu
+// order: purchase, transfer, provisional price, client-supplied.
+QStringList receiptKinds();
+QStringList returnKinds();
+// The return kind made against receipts of `receiptKind`, and the receipt kind a return kind is
+// made against; empty for a text that is no such kind.
+QString returnKindFor(const QString& receiptKind);
+QString receiptKindFor(const QString& returnKind);
 
 } // namespace morvane::ledger

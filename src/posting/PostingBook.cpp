@@ -145,15 +145,9 @@ QString PostingBook::returnedLineMessage(int lineNumber, const QString& material
     return QStringLiteral("第%1行材料“%2 %3”已有退货单，不能删除！").arg(lineNumber).arg(material, name);
 }
 
-QStringList PostingBook::receiptKinds()
-{
-    return {QStringLiteral("采购入库"), QStringLiteral("调拨入库"), QStringLiteral("暂估入库"), QStringLiteral("甲方供给")};
-}
+QStringList PostingBook::receiptKinds() { return ledger::receiptKinds(); }
 
-QStringList PostingBook::returnKinds()
-{
-    return {QStringLiteral("采购退货"), QStringLiteral("调拨退货"), QStringLiteral("暂估退货"), QStringLiteral("甲供退货")};
-}
+QStringList PostingBook::returnKinds() { return ledger::returnKinds(); }
 
 // --- receipts ---------------------------------------------------------------------------
 

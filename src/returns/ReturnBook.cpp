@@ -16,13 +16,19 @@ namespace morvane {
 
 const std::vector<ReturnKind>& returnKinds()
 {
-    static const std::vector<ReturnKind> kinds{
-        {QStringLiteral("采购退货"), QStringLiteral("采购入库"), true, true, false, false},
-        // A transfer return gets the purchase window's test for lines without figures.
-        {QStringLiteral("调拨退货"), QStringLiteral("调拨入库"), false, false, false, true},
-        {QStringLiteral("暂估退货"), QStringLiteral("暂估入库"), false, false, true, true},
-        {QStringLiteral("甲供退货"), QStringLiteral("甲方供给"), false, false, true, true},
-    };
+    static const std::vector<ReturnKind> kinds = [] {
+        std::vector<ReturnKind> k{
+            {QStringLiteral("采购退货"), {}, true, true, false, false},
+            // A transfer return gets the purchase window's test for lines without figures.
+            {QStringLiteral("调拨退货"), {}, false, false, false, true},
+            {QStringLiteral("暂估退货"), {}, false, false, true, true},
+            {QStringLiteral("甲供退货"), {}, false, false, true, true},
+        };
+        // Each kind takes the receipts of the kind the ledger pairs it with.
+        for (ReturnKind& r : k)
+            r.receiptKind = ledger::receiptKindFor(r.text);
+        return k;
+    }();
     return kinds;
 }
 
@@ -34,13 +40,7 @@ const ReturnKind* returnKind(const QString& text)
     return nullptr;
 }
 
-const ReturnKind* returnKindForReceipt(const QString& receiptKind)
-{
-    for (const ReturnKind& k : returnKinds())
-        if (k.receiptKind == receiptKind)
-            return &k;
-    return nullptr;
-}
+const ReturnKind* returnKindForReceipt(const QString& receiptKind) { return returnKind(ledger::returnKindFor(receiptKind)); }
 
 QString ReturnBook::drawnNotice(const QStringList& codes)
 {

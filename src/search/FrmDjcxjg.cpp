@@ -1,7 +1,6 @@
 #include "search/FrmDjcxjg.h"
 
 #include "common/Session.h"
-#include "returns/ReturnBook.h"
 #include "search/VoucherKinds.h"
 #include "shell/Shell.h"
 
@@ -72,11 +71,11 @@ void FrmDjcxjg::chosen(int row, const QString& kind)
     } else if (isReturnKind(kind)) {
         // A receipt goes to the return window its own kind pairs with, whichever return window
         // opened the list last; that window takes its returnable lines and opens anew when closed.
-        const ReturnKind* own = returnKindForReceipt(line.kind);
-        if (!own || !shell_.hasVoucherWindow(own->text))
+        const QString own = ledger::returnKindFor(line.kind);
+        if (own.isEmpty() || !shell_.hasVoucherWindow(own))
             return;
-        if (auto* target = dynamic_cast<ReturnFromReceiptWindow*>(shell_.openWindow(shell_.voucherWindowName(own->text))))
-            target->startFromReceipt(own->text, line);
+        if (auto* target = dynamic_cast<ReturnFromReceiptWindow*>(shell_.openWindow(shell_.voucherWindowName(own))))
+            target->startFromReceipt(own, line);
     }
 }
 

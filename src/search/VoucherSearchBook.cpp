@@ -5,22 +5,12 @@
 #include "common/PeriodLock.h"
 #include "ledger/VoucherTables.h"
 
-#include <utility>
-
 namespace morvane {
 
 QString receiptKindFor(const QString& voucherKind)
 {
-    static const std::pair<QString, QString> pairs[] = {
-        {QStringLiteral("采购退货"), QStringLiteral("采购入库")},
-        {QStringLiteral("调拨退货"), QStringLiteral("调拨入库")},
-        {QStringLiteral("甲供退货"), QStringLiteral("甲方供给")},
-        {QStringLiteral("暂估退货"), QStringLiteral("暂估入库")},
-    };
-    for (const auto& [returnKind, receiptKind] : pairs)
-        if (voucherKind == returnKind)
-            return receiptKind;
-    return voucherKind;
+    const QString receipt = ledger::receiptKindFor(voucherKind);
+    return receipt.isEmpty() ? voucherKind : receipt;
 }
 
 namespace {
