@@ -88,6 +88,10 @@ Outcome<> RollbackBook::clearAccounts(qint64 operatorNumber, const std::optional
             return Outcome<>::refused(QString());
         Database& db = session_.DbConnection;
         Transaction tx(db);
+        // The window opens only with the rollback right QXJZ; the book asks again for the operator
+        // named, a missing rights row refusing as the menu does.
+        if (db.scalar(QStringLiteral("SELECT COALESCE(QXJZ, 0) <> 0 FROM CZYQX WHERE BH = ?"), {operatorNumber}).toInt() != 1)
+            return Outcome<>::refused(noRightMessage());
         if (!verifyOperatorPassword(db, operatorNumber, *typedPassword))
             return Outcome<>::refused(wrongPasswordMessage());
         for (const char* table : kClearedTables)

@@ -53,6 +53,10 @@ IssueOutcome IssueBook::check(const IssueVoucherInput& voucher, bool newVoucher,
         const TypedNumber qty = parseTypedNumber(line.qtyText, qtyField(), i + 1);
         if (i < count - 1 && (line.materialCode.isEmpty() || !qty.ok || qty.value == 0))
             message += qty.ok || line.materialCode.isEmpty() ? incompleteMessage(i + 1) : qty.message;
+        // The entry line below is not required, but a quantity typed there that the grid would
+        // not take is refused rather than dropped.
+        else if (i == count - 1 && !line.materialCode.isEmpty() && !qty.ok)
+            message += qty.message;
         qtys.push_back(qty);
     }
     if (!message.isEmpty())

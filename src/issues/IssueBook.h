@@ -102,7 +102,8 @@ public:
     static QString postedMessage() { return QStringLiteral("该单据已经记账，不允许修改！"); }
 
     static NumberField priceField() { return {QStringLiteral("实际单价"), NumberField::Sign::Any, 1e11, false}; }
-    static NumberField qtyField() { return {QStringLiteral("出库数量"), NumberField::Sign::Any, 1e11, false}; }
+    // The grid takes no minus sign in a quantity; the book reads it by the same rule.
+    static NumberField qtyField() { return {QStringLiteral("出库数量"), NumberField::Sign::NotNegative, 1e11, false}; }
     static NumberField amountField() { return {QStringLiteral("出库金额"), NumberField::Sign::Any, 1e11, false}; }
 
     // The system number (one sequence over LLD) and the voucher number a new voucher starts with.

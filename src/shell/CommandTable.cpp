@@ -230,7 +230,7 @@ const QHash<QString, Right>& rightTable()
         set(Right::QXJZ, {"QXJZ", "KCPD"});
         set(Right::GYSHK, {"GYSFK"});
         set(Right::DZCL, {"DZCL", "RKDZ1", "THDZ1", "LLDZT1", "DBLLDZT1", "LLTHDZT1", "DBLLTHDZ1"});
-        set(Right::CZCL, {"CZCL", "RKCZ1", "LLCZ1", "DBLLCZ1"});
+        set(Right::CZCL, {"CZCL", "RKCZ1", "LLCZ1", "DBLLCZ1", "ZJZCC1"});
         set(Right::ZJZC, {"ZJZC", "ZJZC1"});
         return t;
     }();
@@ -293,6 +293,22 @@ std::vector<QString> ancestors(const QString& entryName)
         return out;
     }
     return {};
+}
+
+bool entryOpen(const QString& entryName, const std::optional<OperatorRights>& rights)
+{
+    const auto right = rightFor(entryName);
+    return !right || (rights && rights->has(*right));
+}
+
+bool commandOpen(const QString& name, const std::optional<OperatorRights>& rights)
+{
+    if (!entryOpen(name, rights))
+        return false;
+    for (const QString& menu : ancestors(name))
+        if (!entryOpen(menu, rights))
+            return false;
+    return true;
 }
 
 std::vector<QString> governedEntries()

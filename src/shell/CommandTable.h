@@ -59,8 +59,15 @@ const std::vector<PopupEntry>& popups();
 std::optional<Right> rightFor(const QString& entryName);
 // The menus above a menu-bar entry, nearest first.
 std::vector<QString> ancestors(const QString& entryName);
-// The 39 entries that the operator's flags govern.
+// The 40 entries that the operator's flags govern.
 std::vector<QString> governedEntries();
+// Whether an operator's flags open one entry: an entry no flag governs is open to all, and
+// without a readable rights row every governed entry is shut.
+bool entryOpen(const QString& entryName, const std::optional<OperatorRights>& rights);
+// Whether they open a menu-bar command: its entry and every menu above it.
+bool commandOpen(const QString& name, const std::optional<OperatorRights>& rights);
+// The refusal of a command the operator's flags do not open.
+inline QString noRightMessage() { return QStringLiteral("对不起,您没有被授予该项权限!"); }
 } // namespace CommandTable
 
 } // namespace morvane

@@ -212,11 +212,7 @@ void MDIFrmMain::setMonthEndExists(bool exists)
 
 bool MDIFrmMain::rightAllows(const QString& entryName) const
 {
-    const auto right = CommandTable::rightFor(entryName);
-    if (!right)
-        return true;
-    // No readable rights row: every governed entry stays shut.
-    return rights_ && rights_->has(*right);
+    return CommandTable::entryOpen(entryName, rights_);
 }
 
 bool MDIFrmMain::commandAvailable(const CommandDef& def) const
@@ -240,11 +236,8 @@ MDIFrmMain::Access MDIFrmMain::commandAccess(const QString& name) const
     const CommandDef* def = CommandTable::find(name);
     if (!def || !commandAvailable(*def))
         return Access::Unavailable;
-    if (!rightAllows(name))
+    if (!CommandTable::commandOpen(name, rights_))
         return Access::NoRight;
-    for (const QString& menu : CommandTable::ancestors(name))
-        if (!rightAllows(menu))
-            return Access::NoRight;
     // The menu's opening balances follow no permission, only the month-end lock.
     if (name == QStringLiteral("a") && monthEndExists_)
         return Access::OpeningBalancesLocked;
@@ -289,7 +282,7 @@ bool MDIFrmMain::refuse(Access access)
     case Access::Allowed: return false;
     case Access::Unavailable: return true;
     case Access::NoRight:
-        Msg::show(this, QStringLiteral("对不起,您没有被授予该项权限!"), MsgIcon::Exclamation);
+        Msg::show(this, CommandTable::noRightMessage(), MsgIcon::Exclamation);
         return true;
     case Access::OpeningBalancesLocked:
         Msg::show(this, QStringLiteral("已经做过业务不允许再做初始化！！！"), MsgIcon::Exclamation);

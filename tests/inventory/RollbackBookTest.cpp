@@ -150,6 +150,18 @@ TEST_F(RollbackBookTest, ClearingNeedsTheOperatorsPasswordExactly)
         EXPECT_EQ(state(), was);
     }
 
+    // The right that opens the window is asked again: without it, or without a rights row,
+    // the right password clears nothing.
+    db().exec(QStringLiteral("UPDATE CZYQX SET QXJZ = 0 WHERE BH = %1").arg(op));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const Outcome<> out = book().clearAccounts(op, set.adminPassword);
+        EXPECT_TRUE(out.wasRefused());
+        EXPECT_EQ(out.message, QStringLiteral("对不起,您没有被授予该项权限!"));
+        EXPECT_EQ(state(), was);
+        db().exec(QStringLiteral("DELETE FROM CZYQX WHERE BH = %1").arg(op));
+    }
+    db().exec(QStringLiteral("INSERT INTO CZYQX (BH, QXJZ) VALUES (%1, 1)").arg(op));
+
     ASSERT_TRUE(book().clearAccounts(op, set.adminPassword).done());
     for (const char* t : {"KC", "YJKCB", "YJSJB", "RKD", "LLD", "THD", "TKD", "PYK", "CLJH", "CZRZ", "ZWCSH", "XJXCSJB"})
         EXPECT_EQ(count(QLatin1String(t)), 0) << t;

@@ -70,6 +70,11 @@ TEST_F(IssueBookTest, RefusalsComeBeforeAnythingIsWritten)
         {voucher({line("M1", "1", "1", "1"), line("M2", "1", "", "1"), line("M3", "1", "2", "2"), line("", "", "0", ""),
                   line("", "", "", "")}),
          IssueSaved::Refusal::Lines, QStringLiteral("第2行请输入数据!第4行请输入数据!")},
+        // The grid takes no minus sign: a negative quantity is refused, on the entry line too,
+        // rather than dropped with a success for no line.
+        {voucher({line("M1", "1", "-5", "-5")}), IssueSaved::Refusal::Lines, QStringLiteral("第1行“出库数量”不能为负数！")},
+        {voucher({line("M1", "1", "1", "1"), line("M2", "1", "-5", "-5"), line("", "", "", "")}), IssueSaved::Refusal::Lines,
+         QStringLiteral("第2行“出库数量”不能为负数！")},
     };
     for (const Case& c : cases) {
         const IssueOutcome out = book().saveNew(c.input);
@@ -78,6 +83,9 @@ TEST_F(IssueBookTest, RefusalsComeBeforeAnythingIsWritten)
         EXPECT_EQ(out.message, c.message);
     }
     EXPECT_EQ(book().saveModified(0, voucher({})).detail.refusal, IssueSaved::Refusal::NoVoucher);
+    // A modification keeps its entry line, but not with a negative quantity.
+    EXPECT_EQ(book().saveModified(7, voucher({line("M1", "1", "-5", "-5")})).message,
+              QStringLiteral("第1行“出库数量”不能为负数！"));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM LLD")).toInt(), 0);
 }
 

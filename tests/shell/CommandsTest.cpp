@@ -30,7 +30,7 @@ class CommandsTest : public MainWindowTest {};
 TEST_F(CommandsTest, EachFlagAloneEnablesExactlyItsEntries)
 {
     const std::vector<QString> governed = CommandTable::governedEntries();
-    ASSERT_EQ(governed.size(), 39u);
+    ASSERT_EQ(governed.size(), 40u);
     for (int f = 0; f < RightCount; ++f) {
         const Right flag = static_cast<Right>(f);
         setRights({QString::fromLatin1(rightColumn(flag))});
@@ -41,7 +41,7 @@ TEST_F(CommandsTest, EachFlagAloneEnablesExactlyItsEntries)
     // Entries that no flag governs stay usable without any flag.
     setRights({});
     for (const char* free : {"XTSZ", "GCJH", "JHTX", "ZZLJ", "ZLYW", "ZQCL", "CLSJCL", "ZLHK", "XTGL", "SJBF",
-                             "RZLL", "about", "zhuxiao", "exit", "aboutsys", "ZJZCC1"})
+                             "RZLL", "about", "zhuxiao", "exit", "aboutsys"})
         EXPECT_TRUE(entryEnabled(QString::fromLatin1(free))) << free;
     EXPECT_FALSE(entryEnabled(QStringLiteral("CLXHJHDBB"))); // an entry without a command
     // The menu's opening balances follow no flag at all, only the month-end lock.
@@ -58,6 +58,35 @@ TEST_F(CommandsTest, AMissingRightsRowShutsEveryGovernedEntry)
     main->runCommand(QStringLiteral("CGRKD"));
     EXPECT_EQ(messages->last(), QStringLiteral("对不起,您没有被授予该项权限!"));
     EXPECT_FALSE(main->windows().isOpen(QStringLiteral("FrmCgrkd")));
+}
+
+TEST_F(CommandsTest, TheDirectInOutReversalPopupFollowsTheReversalRightLikeItsMenuTwin)
+{
+    const QString window = QStringLiteral("Fzjzccz");
+    // Every right but the reversal one: the popup entry is shut and, run anyway, refused as the
+    // menu entry is, without opening the window.
+    QSet<QString> allButReversal;
+    for (int f = 0; f < RightCount; ++f)
+        if (static_cast<Right>(f) != Right::CZCL)
+            allButReversal.insert(QString::fromLatin1(rightColumn(static_cast<Right>(f))));
+    setRights(allButReversal);
+    EXPECT_FALSE(entryEnabled(QStringLiteral("ZJZCC1")));
+    for (const QString& via : {QString(), QStringLiteral("ZJZCC1")}) {
+        messages->clear();
+        main->runCommand(QStringLiteral("ZJZCC"), via);
+        EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("对不起,您没有被授予该项权限!")}) << via.toStdString();
+        EXPECT_FALSE(main->windows().isOpen(window)) << via.toStdString();
+    }
+
+    // With the reversal right alone both open the window.
+    setRights({QStringLiteral("CZCL")});
+    ASSERT_TRUE(entryEnabled(QStringLiteral("ZJZCC1")));
+    main->popupAction(QStringLiteral("ZJZCC1"))->trigger();
+    EXPECT_TRUE(main->windows().isOpen(window));
+    main->windows().closeAll();
+    settle();
+    main->action(QStringLiteral("ZJZCC"))->trigger();
+    EXPECT_TRUE(main->windows().isOpen(window));
 }
 
 TEST_F(CommandsTest, LoggedCommandsWriteTheirLineThenOpenTheirWindow)
