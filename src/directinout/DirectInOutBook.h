@@ -170,7 +170,8 @@ public:
 
     // How the number cells read: signed, an empty cell as 0.
     static NumberField priceField() { return {QStringLiteral("实际单价"), NumberField::Sign::Any, 1e11, false}; }
-    static NumberField qtyField() { return {QStringLiteral("数量"), NumberField::Sign::Any, 1e11, false}; }
+    // The window's grid (the receipt grid's rules) takes no minus sign in a quantity.
+    static NumberField qtyField() { return {QStringLiteral("数量"), NumberField::Sign::NotNegative, 1e11, false}; }
     static NumberField amountField() { return {QStringLiteral("实际金额"), NumberField::Sign::Any, 1e11, false}; }
     static NumberField paidField() { return {QStringLiteral("已付金额"), NumberField::Sign::Any, 1e11, false}; }
     static NumberField plannedPriceField() { return {QStringLiteral("计划单价"), NumberField::Sign::Any, 1e11, false}; }

@@ -110,7 +110,8 @@ public:
     static QString lineGoneMessage(int row);
     static QString dateRangeMessage() { return QStringLiteral("终止日期不能大于起始日期！"); }
 
-    static NumberField qtyField() { return {QStringLiteral("退货数量"), NumberField::Sign::Any, 1e11, false}; }
+    // The grid takes no minus sign in a quantity; the book reads it by the same rule.
+    static NumberField qtyField() { return {QStringLiteral("退货数量"), NumberField::Sign::NotNegative, 1e11, false}; }
 
     // The system number a return would take now, and the number a new return starts with.
     Outcome<qint64> nextSystemNumber();

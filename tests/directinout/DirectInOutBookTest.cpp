@@ -137,7 +137,9 @@ TEST_F(DirectInOutBookTest, ValidationJoinsEveryFaultOfTheLinesThatAreSaved)
         {"all at once", voucher({line({}, {}, {}, {}), good(), line(QStringLiteral("A1"), QStringLiteral("0.00"), QStringLiteral("1"), QStringLiteral("1")), good()},
                                 QStringLiteral("2006-06-01"), {}, {}),
          false, QStringLiteral("请选择正确供应商！请选择正确耗料单位！第1行请输入数据!第3行请输入数据!")},
-        {"negative quantity passes", voucher({good(QStringLiteral("-2"))}, QStringLiteral("2006-06-01")), true, {}},
+        // The window's grid takes no minus sign: a negative quantity would write a negative pair.
+        {"negative quantity", voucher({good(QStringLiteral("-2"))}, QStringLiteral("2006-06-01")), true,
+         QStringLiteral("第1行“数量”不能为负数！")},
         // A new voucher's empty last line is the entry line; a changed voucher checks every line.
         {"entry line", voucher({good(), line({}, {}, {}, {})}, QStringLiteral("2006-06-01")), true, {}},
         {"empty last line when changing", voucher({good(), line({}, {}, {}, {})}, QStringLiteral("2006-06-01")), false,

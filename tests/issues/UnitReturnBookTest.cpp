@@ -148,6 +148,9 @@ TEST_F(UnitReturnBookTest, ANewReturnIsCheckedAgainstTheStoredFiguresBeforeAnyth
         {"nothing to return", returnOf({line(11, "M1", "10.00", ""), line(13, "M1", "0.00", "0")}),
          UnitReturnBook::nothingSavedMessage()},
         {"unreadable", returnOf({line(11, "M1", "10.00", "1.2.3")}), QString()},
+        // The grid takes no minus sign: a negative row is refused, not dropped beside a good one.
+        {"negative", returnOf({line(14, "M2", "300.00", "1"), line(11, "M1", "10.00", "-2")}),
+         QStringLiteral("第2行“退货数量”不能为负数！")},
         // 1.5 went back before: 3.5 remain.
         {"over what remains", returnOf({line(11, "M1", "10.00", "3.6")}), UnitReturnBook::overLimitMessage(1)},
         {"two rows of one line", returnOf({line(14, "M2", "300.00", "1"), line(11, "M1", "10.00", "2"),

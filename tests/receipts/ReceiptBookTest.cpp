@@ -104,7 +104,9 @@ TEST_F(ReceiptBookTest, CheckTellsEveryProblemInOrder)
          voucher(kTransfer, date, {line("M1", "2", "0.001", "6")}), true, {}},
         {"provisional receipts compare the amount unrounded",
          voucher(kProvisional, date, {line("M1", "2", "1", "0.001")}), true, {}},
-        {"negative figures count as filled", voucher(kPurchase, date, {line("M1", "-2", "-3", "6")}), true, {}},
+        {"a negative price counts as filled", voucher(kPurchase, date, {line("M1", "-2", "3", "6")}), true, {}},
+        {"a negative quantity is refused", voucher(kPurchase, date, {line("M1", "-2", "-3", "6")}), true,
+         QStringLiteral("第1行“数量”不能为负数！")},
         {"paid above the amount ends the check at that row",
          voucher(kPurchase, date, {line("", "2", "3", "6"), line("M1", "2", "3", "6", "6.01"), line("", "", "", "")}),
          true, ReceiptBook::incompleteMessage(1) + ReceiptBook::paidMessage()},
@@ -139,6 +141,25 @@ TEST_F(ReceiptBookTest, NumbersThatDoNotReadAreRefusedNamingRowAndField)
         voucher(kPurchase, QStringLiteral("2026-12-01"), {line("M1", "2", "3", "6"), line("M1", "1e3", "3", "6")}));
     EXPECT_TRUE(saved.wasRefused());
     EXPECT_TRUE(saved.message.contains(QStringLiteral("实际单价")));
+    EXPECT_EQ(count(), 0);
+}
+
+TEST_F(ReceiptBookTest, ANegativeQuantityTheGridWouldNotTakeIsRefusedNotWritten)
+{
+    // The grid takes no minus sign; a negative line would take stock out through a receipt.
+    const std::vector<ReceiptLineInput> lines = {line("M1", "2", "3", "6"), line("M2", "2", "-5", "-10")};
+    for (bool newVoucher : {true, false}) {
+        std::vector<ReceiptLineInput> typed = lines;
+        if (newVoucher)
+            typed.push_back(line("", "", "", "")); // the entry row below
+        const Outcome<> o = book().check(voucher(kPurchase, QStringLiteral("2026-12-01"), typed), newVoucher);
+        ASSERT_TRUE(o.wasRefused()) << newVoucher;
+        EXPECT_EQ(o.message, QStringLiteral("第2行“数量”不能为负数！")) << newVoucher;
+    }
+    const ReceiptOutcome saved = book().saveNew(
+        voucher(kPurchase, QStringLiteral("2026-12-01"), {line("M2", "2", "-5", "-10"), line("", "", "", "")}));
+    EXPECT_TRUE(saved.wasRefused());
+    EXPECT_EQ(saved.message, QStringLiteral("第1行“数量”不能为负数！"));
     EXPECT_EQ(count(), 0);
 }
 
