@@ -440,6 +440,8 @@ Outcome<> BackupBook::swapIn(qint64 setNumber)
     case FileLock::Status::Failed: return Outcome<>::failed(QStringLiteral("无法在文件夹 %1 中建立锁文件").arg(folder.path()));
     }
     std::error_code ec;
+    // An earlier restore's journal must never be taken for the one of the database kept now.
+    fs::remove(pathOf(previous + QStringLiteral("-journal")), ec);
     // The old database keeps a second name, so the copy replaces it in one rename.
     if (!keepAs(live, previous, ec))
         return Outcome<>::refused(fileErrorMessage(ec));
@@ -448,7 +450,6 @@ Outcome<> BackupBook::swapIn(qint64 setNumber)
     const bool hasJournal = QFileInfo::exists(journal);
     if (hasJournal) {
         std::error_code ignored;
-        fs::remove(pathOf(previous + QStringLiteral("-journal")), ignored);
         fs::rename(pathOf(journal), pathOf(previous + QStringLiteral("-journal")), ec);
         if (ec) {
             fs::remove(pathOf(previous), ignored);

@@ -314,6 +314,8 @@ TEST_F(BackupBookTest, ARestoreKilledAtAnyStepLeavesASetThatOpens)
         BackupBook book(*session);
         ASSERT_TRUE(book.stageRestore(set.number, backup).done());
         db().close();
+        // An earlier restore's journal, which must never go with the database kept now.
+        writeAll(previous + QStringLiteral("-journal"), "stale");
         book.failpoint = [&](BackupBook::RestoreStep step) {
             if (step == c.killedAt)
                 throw Killed{};
@@ -322,6 +324,7 @@ TEST_F(BackupBookTest, ARestoreKilledAtAnyStepLeavesASetThatOpens)
         // At every step the folder holds a whole database under its own name.
         EXPECT_EQ(BackupBook::checkDatabaseFile(setDb()), QString());
         EXPECT_TRUE(QFileInfo(previous).isFile());
+        EXPECT_FALSE(QFileInfo::exists(previous + QStringLiteral("-journal")));
         const auto opened = AccountSetBook(*session).open(set.number, set.name, &error);
         ASSERT_TRUE(opened) << error.toStdString();
         EXPECT_TRUE(opened->notice.isEmpty());
