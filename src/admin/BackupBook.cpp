@@ -341,13 +341,14 @@ Outcome<QString> BackupBook::backup(const QString& folderText)
     if (!enoughSpace(folder, size, ec))
         return Outcome<QString>::refused(fileErrorMessage(ec));
 
+    // Named for the set as the user opened it; its number inside the file goes with the copy.
     qint64 setNumber = session_.signOn.accountSetId();
-    try {
-        const QVariant known = session_.DbConnection.scalar(QStringLiteral("SELECT ZTBH FROM ZTBS LIMIT 1"));
-        if (known.isValid() && !known.isNull())
-            setNumber = known.toLongLong();
-    } catch (const DbError&) {
-        // the signed-on set's number then
+    if (setNumber <= 0) {
+        try {
+            setNumber = session_.DbConnection.scalar(QStringLiteral("SELECT ZTBH FROM ZTBS LIMIT 1")).toLongLong();
+        } catch (const DbError&) {
+            setNumber = 0;
+        }
     }
     const QString target = QDir(folder).filePath(backupFileName(setNumber, session_.clock.today()));
     const QString part = target + QStringLiteral(".part");
