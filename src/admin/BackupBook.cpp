@@ -24,8 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const QString kRestoring = QStringLiteral("sjcl.db.restoring");
-const QString kPrevious = QStringLiteral("sjcl.db.previous");
+const QString kRestoring = DataPaths::restoringFileName();
+const QString kPrevious = DataPaths::previousFileName();
 const QString kManifest = QStringLiteral("PS");
 constexpr qint64 kBlock = 4 << 20; // pieces are streamed, never held whole in memory
 
@@ -163,6 +163,25 @@ bool enoughSpace(const QString& folder, qint64 bytes, std::error_code& error)
     return true;
 }
 
+bool syncFile(const QString& file, std::error_code& error);
+
+// Gives file a second name kept (a hard link, or a synced copy where links fail), replacing
+// whatever had that name.
+bool keepAs(const QString& file, const QString& kept, std::error_code& error)
+{
+    std::error_code ignored;
+    fs::remove(pathOf(kept), ignored);
+    fs::create_hard_link(pathOf(file), pathOf(kept), error);
+    if (!error)
+        return true;
+    error.clear();
+    fs::copy_file(pathOf(file), pathOf(kept), fs::copy_options::overwrite_existing, error);
+    if (!error && syncFile(kept, error))
+        return true;
+    fs::remove(pathOf(kept), ignored);
+    return false;
+}
+
 bool syncFile(const QString& file, std::error_code& error)
 {
     Fd fd(file, O_RDONLY);
@@ -270,7 +289,24 @@ QString BackupBook::checkDatabaseFile(const QString& file)
     return why;
 }
 
-QString BackupBook::defaultFolder() const { return QDir(session_.paths.root()).filePath(QStringLiteral("BackUp")); }
+qint64 BackupBook::setNumberOfFile(const QString& file)
+{
+    sqlite3* db = nullptr;
+    const QByteArray name = file.toUtf8();
+    qint64 number = 0;
+    if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        // A file without the table, or with an empty one, was made before sets knew their number.
+        if (sqlite3_prepare_v2(db, "SELECT ZTBH FROM ZTBS LIMIT 1", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            number = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return number;
+}
+
+QString BackupBook::defaultFolder() const { return QDir(session_.paths.root()).filePath(DataPaths::backupFolderName()); }
 
 QString BackupBook::configuredFolder()
 {
@@ -284,7 +320,10 @@ QString BackupBook::configuredFolder()
     return defaultFolder();
 }
 
-QString BackupBook::backupFileName(const QDate& day) { return QStringLiteral("SJCL%1.db").arg(dateText(day)); }
+QString BackupBook::backupFileName(qint64 setNumber, const QDate& day)
+{
+    return QStringLiteral("SJCL%1-%2.db").arg(setNumber).arg(dateText(day));
+}
 
 Outcome<QString> BackupBook::backup(const QString& folderText)
 {
@@ -302,8 +341,21 @@ Outcome<QString> BackupBook::backup(const QString& folderText)
     if (!enoughSpace(folder, size, ec))
         return Outcome<QString>::refused(fileErrorMessage(ec));
 
-    const QString target = QDir(folder).filePath(backupFileName(session_.clock.today()));
+    // Named for the set as the user opened it; its number inside the file goes with the copy.
+    qint64 setNumber = session_.signOn.accountSetId();
+    if (setNumber <= 0) {
+        try {
+            setNumber = session_.DbConnection.scalar(QStringLiteral("SELECT ZTBH FROM ZTBS LIMIT 1")).toLongLong();
+        } catch (const DbError&) {
+            setNumber = 0;
+        }
+    }
+    const QString target = QDir(folder).filePath(backupFileName(setNumber, session_.clock.today()));
     const QString part = target + QStringLiteral(".part");
+    // What an earlier backup of this set killed half-way left behind.
+    const QDir out(folder);
+    for (const QString& stale : out.entryList({QStringLiteral("SJCL%1-*.db.part").arg(setNumber)}, QDir::Files | QDir::NoSymLinks))
+        fs::remove(pathOf(out.filePath(stale)), ec);
     fs::remove(pathOf(part), ec);
     try {
         session_.DbConnection.exec(QStringLiteral("VACUUM INTO ?"), {part});
@@ -354,6 +406,9 @@ Outcome<QString> BackupBook::stageRestore(qint64 setNumber, const QString& backu
         return Outcome<QString>::refused(QStringLiteral("请选择要还原的备份文件"));
     if (const QString why = checkDatabaseFile(backupFile); !why.isEmpty())
         return Outcome<QString>::refused(QStringLiteral("备份文件 %1 不能用于还原：%2").arg(backupFile, why));
+    // A backup that names its set is put back only into that set.
+    if (const qint64 owner = setNumberOfFile(backupFile); owner != 0 && owner != setNumber)
+        return Outcome<QString>::refused(otherSetMessage(owner, setNumber));
     const QString copy = QDir(session_.paths.setFolder(setNumber)).filePath(kRestoring);
     std::error_code ec;
     if (!enoughSpace(session_.paths.setFolder(setNumber), QFileInfo(backupFile).size(), ec))
@@ -386,23 +441,34 @@ Outcome<> BackupBook::swapIn(qint64 setNumber)
     case FileLock::Status::Failed: return Outcome<>::failed(QStringLiteral("无法在文件夹 %1 中建立锁文件").arg(folder.path()));
     }
     std::error_code ec;
-    fs::rename(pathOf(live), pathOf(previous), ec);
-    if (ec)
+    // An earlier restore's journal must never be taken for the one of the database kept now.
+    fs::remove(pathOf(previous + QStringLiteral("-journal")), ec);
+    // The old database keeps a second name, so the copy replaces it in one rename.
+    if (!keepAs(live, previous, ec))
         return Outcome<>::refused(fileErrorMessage(ec));
     // A journal left beside the old database belongs to it, never to the restored one.
     const QString journal = live + QStringLiteral("-journal");
-    if (QFileInfo::exists(journal)) {
+    const bool hasJournal = QFileInfo::exists(journal);
+    if (hasJournal) {
         std::error_code ignored;
-        fs::rename(pathOf(journal), pathOf(previous + QStringLiteral("-journal")), ignored);
+        fs::rename(pathOf(journal), pathOf(previous + QStringLiteral("-journal")), ec);
+        if (ec) {
+            fs::remove(pathOf(previous), ignored);
+            return Outcome<>::refused(fileErrorMessage(ec));
+        }
     }
+    reach(RestoreStep::PreviousKept);
     ec = swapFault ? swapFault() : std::error_code();
     if (!ec)
         fs::rename(pathOf(copy), pathOf(live), ec);
     if (ec) {
         std::error_code ignored;
-        fs::rename(pathOf(previous), pathOf(live), ignored);
+        if (hasJournal)
+            fs::rename(pathOf(previous + QStringLiteral("-journal")), pathOf(journal), ignored);
+        fs::remove(pathOf(previous), ignored);
         return Outcome<>::refused(fileErrorMessage(ec));
     }
+    reach(RestoreStep::SwappedIn);
     return Outcome<>::success(QStringLiteral("数据还原完毕！"));
 }
 
@@ -486,6 +552,10 @@ Outcome<QString> BackupBook::merge(const QString& piecesFolder, const QString& r
         return Out::refused(fileErrorMessage(ec));
     const QString target = QDir(restoreFolder).filePath(m->name);
     const QString temp = target + QStringLiteral(".merging");
+    // What an earlier merge killed half-way left behind.
+    const QDir into(restoreFolder);
+    for (const QString& stale : into.entryList({QStringLiteral("*.merging")}, QDir::Files | QDir::NoSymLinks))
+        fs::remove(pathOf(into.filePath(stale)), ec);
     auto discard = [&](const QString& message) {
         std::error_code ignored;
         fs::remove(pathOf(temp), ignored);

@@ -33,7 +33,11 @@ public:
     QString defaultFolder() const;
     // YHZL.DIR, or the default folder when it is unset, empty or a filesystem root.
     QString configuredFolder();
-    static QString backupFileName(const QDate& day); // "SJCL<yyyy-MM-dd>.db"
+    // "SJCL<set>-<yyyy-MM-dd>.db": one file a day for each set.
+    static QString backupFileName(qint64 setNumber, const QDate& day);
+    // The number of the set a database file belongs to; 0 when it does not say (a backup made
+    // before databases knew their set).
+    static qint64 setNumberOfFile(const QString& file);
 
     // A committed snapshot of the open set (never a copy of the file) written beside the day's
     // backup, checked, and only then put in its place. An empty folder text means the default
@@ -45,12 +49,21 @@ public:
     Outcome<> mayRestore(qint64 signedOnNumber);
     Outcome<> authorizeRestore(qint64 signedOnNumber, const QString& typedPassword);
     // Checks the backup and its copy "sjcl.db.restoring" in the set's folder; done carries the copy.
+    // A backup of another set is refused before anything is written.
     Outcome<QString> stageRestore(qint64 setNumber, const QString& backupFile);
     // With the set closed: takes the set's lock alone, keeps the database as "sjcl.db.previous"
-    // and puts the staged copy in its place; on any failure the old database returns.
+    // (a second name of the same file, or a copy) and renames the staged copy over it, so that
+    // at every moment the set's folder holds a whole database; on any failure the old one stays.
     Outcome<> swapIn(qint64 setNumber);
     // Test seam: a fault in place of the rename that puts the copy in place.
     std::function<std::error_code()> swapFault;
+    enum class RestoreStep {
+        PreviousKept, // the old database is kept as "sjcl.db.previous", the copy not yet in place
+        SwappedIn,    // the copy is in place
+    };
+    // Test seam: called at each RestoreStep; a hook that throws stands for the program being
+    // killed there.
+    std::function<void(RestoreStep)> failpoint;
 
     // The pieces "sjcl-<n>$db.<nnn>" and the manifest "PS" of file in folder.
     static Outcome<SplitResult> split(const QString& file, const QString& folder, qint64 pieceSize);
@@ -73,8 +86,17 @@ public:
     static QString inUseMessage() { return QStringLiteral("账套正在使用，不允许还原！！请先断开网络上所有连接！！"); }
     static QString noRightMessage() { return QStringLiteral("对不起,您没有被授予该项权限!"); }
     static QString wrongPasswordMessage() { return QStringLiteral("密码错误！，不允许还原！！！"); }
+    static QString otherSetMessage(qint64 fileSet, qint64 targetSet)
+    {
+        return QStringLiteral("该备份是账套%1的数据，不能还原到账套%2！").arg(fileSet).arg(targetSet);
+    }
 
 private:
+    void reach(RestoreStep step)
+    {
+        if (failpoint)
+            failpoint(step);
+    }
     Session& session_;
 };
 

@@ -301,6 +301,8 @@ void FXBF::restoreFromFile()
         Msg::show(main, error, MsgIcon::Critical);
         return;
     }
+    if (!opened->notice.isEmpty())
+        Msg::show(main, opened->notice, MsgIcon::Exclamation);
     shell.presentOpenedSet(*opened);
     shell.runLogin();
 }

@@ -20,6 +20,13 @@ public:
     QString setDatabase(qint64 setNumber) const;
 
     static QString databaseFileName() { return QStringLiteral("sjcl.db"); }
+    // Beside a set's database during a restore: the verified copy being put in place, and the
+    // database as it was before, kept by a link.
+    static QString restoringFileName() { return QStringLiteral("sjcl.db.restoring"); }
+    static QString previousFileName() { return QStringLiteral("sjcl.db.previous"); }
+    // In a set's folder while the set is being made; it goes once the set is registered.
+    static QString creatingMarkerName() { return QStringLiteral(".creating"); }
+    static QString backupFolderName() { return QStringLiteral("BackUp"); }
 
 private:
     QString root_;

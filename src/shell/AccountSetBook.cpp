@@ -39,6 +39,67 @@ bool isSetFolderOf(const QString& root, const QString& folder)
     return QFileInfo(info.absolutePath()).canonicalFilePath() == QFileInfo(root).canonicalFilePath();
 }
 
+bool writeMarker(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.flush();
+}
+
+// Removes the regular files of folder whose names match patterns (never through a link).
+void removeFiles(const QString& folder, const QStringList& patterns)
+{
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(patterns, QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+        QFile::remove(dir.filePath(name));
+}
+
+// Numbered set folders directly inside the data folder.
+QStringList numberedFolders(const QDir& dir)
+{
+    static const QRegularExpression numbered(QStringLiteral(R"(^[1-9]\d{0,17}$)"));
+    QStringList out;
+    for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name))
+        if (numbered.match(name).hasMatch())
+            out << name;
+    return out;
+}
+
+// Whether file is a sound database of this program, read without changing it.
+bool soundDatabase(const QString& file)
+{
+    Database check(QStringLiteral("restoring-check"));
+    if (!check.open(file, Database::OpenMode::ReadOnly))
+        return false;
+    try {
+        return check.scalar(QStringLiteral("PRAGMA application_id")).toLongLong() == ApplicationId &&
+               check.scalar(QStringLiteral("PRAGMA integrity_check")).toString() == QLatin1String("ok");
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+// A restore cut short by an earlier build could leave a set's folder without its database,
+// holding the database as it was and the verified copy that was to replace it. The database as
+// it was comes back first; the copy only when it is all there is. The message says which.
+QString bringBackDatabase(const QString& folder, const QString& setName)
+{
+    const QDir dir(folder);
+    const QString live = dir.filePath(DataPaths::databaseFileName());
+    const QString previous = dir.filePath(DataPaths::previousFileName());
+    const QString restoring = dir.filePath(DataPaths::restoringFileName());
+    auto into = [&](const QString& from) {
+        const QString journal = from + QStringLiteral("-journal");
+        if (QFileInfo(journal).isFile())
+            QFile::rename(journal, live + QStringLiteral("-journal"));
+        return QFile::rename(from, live);
+    };
+    if (QFileInfo(previous).isFile() && into(previous))
+        return QStringLiteral("账套“%1”的数据库文件缺失（上次数据还原被中断），已恢复为还原前的数据。").arg(setName);
+    if (QFileInfo(restoring).isFile() && soundDatabase(restoring) && into(restoring))
+        return QStringLiteral("账套“%1”的数据库文件缺失（上次数据还原被中断），已用校验过的备份副本完成还原。").arg(setName);
+    return {};
+}
+
 const QString kInUse = QStringLiteral("账套正在使用，不允许删除！！请先断开网络上所有连接！！");
 
 bool isRegistered(Database& root, qint64 number)
@@ -132,6 +193,12 @@ CreateOutcome AccountSetBook::create(const NewAccountSet& set)
         guard.commit();
     }
     QFile::setPermissions(staging, kOwnerFolder);
+    // Goes with the folder into place and is removed once the set is registered: a start after
+    // a cut in between knows the folder as an unfinished creation of this program.
+    if (!writeMarker(QDir(staging).filePath(DataPaths::creatingMarkerName()))) {
+        dropStaging();
+        return fail(QStringLiteral("无法写入文件夹 %1").arg(staging));
+    }
 
     const QString stagedDb = QDir(staging).filePath(DataPaths::databaseFileName());
     try {
@@ -150,6 +217,9 @@ CreateOutcome AccountSetBook::create(const NewAccountSet& set)
         if (!set.operatorName.isEmpty())
             copy.exec(QStringLiteral("UPDATE CZY SET CZY = ? WHERE BH = 1"), {set.operatorName});
         copy.exec(QStringLiteral("UPDATE CZY SET PASS = ? WHERE BH = 1"), {operatorPasswordHash});
+        // The set knows its own number, so that its backups can be told from another set's.
+        copy.exec(QStringLiteral("DELETE FROM ZTBS"));
+        copy.exec(QStringLiteral("INSERT INTO ZTBS (ZTBH) VALUES (?)"), {set.number});
         tx.commit();
     } catch (const DbError& e) {
         dropStaging();
@@ -190,6 +260,9 @@ CreateOutcome AccountSetBook::create(const NewAccountSet& set)
         dropStaging();
         return fail(e.message());
     }
+    reach(SetStep::Registered);
+    // Left behind, the next start removes it, as the set is registered.
+    QFile::remove(QDir(finalFolder).filePath(DataPaths::creatingMarkerName()));
     return CreateOutcome::success();
 }
 
@@ -295,17 +368,40 @@ void AccountSetBook::tidyDataFolder()
         }
         QDir(path).removeRecursively();
     }
+    for (const QString& name : numberedFolders(dir)) {
+        const QString folder = dir.filePath(name);
+        const QString marker = QDir(folder).filePath(DataPaths::creatingMarkerName());
+        const bool unfinished = QFileInfo(marker).isFile();
+        const bool staged = QFileInfo(QDir(folder).filePath(DataPaths::restoringFileName())).isFile();
+        if (!unfinished && !staged)
+            continue;
+        FileLock lock;
+        if (lock.acquire(FileLock::lockFileOf(folder), FileLock::Kind::Exclusive) != FileLock::Status::Locked)
+            continue; // open, being restored or being made by another copy
+        const bool registered = isRegistered(root, name.toLongLong());
+        if (unfinished && !registered) {
+            // A creation cut short before its row committed: only this program marks a folder so.
+            QDir(folder).removeRecursively();
+            continue;
+        }
+        if (unfinished)
+            QFile::remove(marker);
+        // A restore's copy left beside a database that is in place is of no further use; beside
+        // a missing one it is kept for the opening to bring back.
+        if (staged && QFileInfo(QDir(folder).filePath(DataPaths::databaseFileName())).isFile())
+            QFile::remove(QDir(folder).filePath(DataPaths::restoringFileName()));
+    }
+    // What a backup or a merge killed half-way left in the default backup folder.
+    const QString backups = dir.filePath(DataPaths::backupFolderName());
+    removeFiles(backups, {QStringLiteral("SJCL*.db.part"), QStringLiteral("*.merging")});
+    removeFiles(dir.path(), {QStringLiteral("SJCL*.db.part"), QStringLiteral("*.merging")});
     tx.commit();
 }
 
 std::vector<qint64> AccountSetBook::unregisteredSetFolders()
 {
-    static const QRegularExpression numbered(QStringLiteral(R"(^[1-9]\d{0,17}$)"));
     std::vector<qint64> out;
-    const QDir dir(session_.paths.root());
-    for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name)) {
-        if (!numbered.match(name).hasMatch())
-            continue;
+    for (const QString& name : numberedFolders(QDir(session_.paths.root()))) {
         const qint64 number = name.toLongLong();
         if (!isRegistered(session_.RootConnection, number))
             out.push_back(number);
@@ -339,6 +435,13 @@ std::optional<OpenedAccountSet> AccountSetBook::open(qint64 number, const QStrin
     };
     const QString folder = session_.paths.setFolder(number);
     const QString file = session_.paths.setDatabase(number);
+    QString notice;
+    if (!QFileInfo(file).isFile() && isSetFolderOf(session_.paths.root(), folder)) {
+        FileLock alone;
+        if (alone.acquire(FileLock::lockFileOf(folder), FileLock::Kind::Exclusive) == FileLock::Status::Busy)
+            return refuse(QStringLiteral("账套“%1”正在被删除或恢复，暂时不能打开。").arg(name));
+        notice = bringBackDatabase(folder, name);
+    }
     if (!QFileInfo(file).isFile())
         return cannotOpen(QStringLiteral("数据库文件不存在：%1").arg(file));
     // Held for as long as the set stays open, so that no copy of the program deletes or
@@ -363,6 +466,8 @@ std::optional<OpenedAccountSet> AccountSetBook::open(qint64 number, const QStrin
     OpenedAccountSet opened;
     try {
         Schema::upgrade(db);
+        // A set made before its databases knew their number learns it from its folder.
+        db.exec(QStringLiteral("INSERT INTO ZTBS (ZTBH) SELECT ? WHERE NOT EXISTS (SELECT 1 FROM ZTBS)"), {number});
         const auto company = db.rows(QStringLiteral("SELECT GSMC FROM YHZL LIMIT 1"));
         opened.caption = company.empty()
                              ? QStringLiteral("Morvane - [ Kestrin ]")
@@ -373,6 +478,7 @@ std::optional<OpenedAccountSet> AccountSetBook::open(qint64 number, const QStrin
     }
     db.holdLock(std::move(lock));
     opened.costingMode = *costingMode;
+    opened.notice = notice;
     session_.CostingMode = opened.costingMode;
     session_.signOn.AccountSetName = name;
     session_.signOn.AccountSetNumber = QString::number(number);

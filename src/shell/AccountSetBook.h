@@ -47,6 +47,9 @@ struct OpenedAccountSet {
     QString caption;       // main window title
     bool hasMonthEnd = false;
     CostingMethod costingMode = CostingMovingAverage;
+    // Set when the set's database was missing and was brought back from what a restore cut
+    // short left beside it: the message for the user.
+    QString notice;
 };
 
 // Failed: the register or the set's folder could not be changed; nothing was deleted.
@@ -60,6 +63,7 @@ using DeleteOutcome = Outcome<DeleteStatus>;
 enum class SetStep {
     Staged,         // the new set is complete in its staging folder
     MovedIntoPlace, // the new set's folder is in place, its register row not yet committed
+    Registered,     // the new set's register row is committed, its folder still marked as being made
     MovedAside,     // the deleted set's folder is moved aside, the removal of its row not yet committed
 };
 
@@ -88,7 +92,9 @@ public:
     std::optional<OpenedAccountSet> open(qint64 number, const QString& name, QString* error);
 
     // At start: removes staging folders nobody holds, puts back a set's folder whose deletion
-    // was cut short before its row went, and removes one whose row is gone.
+    // was cut short before its row went, and removes one whose row is gone; removes a numbered
+    // folder still marked as being made when no row names it, and the files a backup, a merge
+    // or a restore cut short left in the backup folder and in the sets' folders.
     void tidyDataFolder();
     // Numbered folders of the data folder that no register row names (a creation cut short,
     // a copy from elsewhere). Their numbers are never proposed.

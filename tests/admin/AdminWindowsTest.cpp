@@ -356,7 +356,7 @@ TEST_F(AdminWindowsTest, BackupSplitAndMergeThroughTheWindow)
     messages->answerNext(MsgAnswer::Yes);
     QTest::mouseClick(w->Command2, Qt::LeftButton);
     EXPECT_EQ(messages->texts(), (QStringList{BackupBook::backupQuestion(), BackupBook::backupDoneMessage()}));
-    const QString backup = QDir(BackupBook(*session).defaultFolder()).filePath(QStringLiteral("SJCL2026-12-14.db"));
+    const QString backup = QDir(BackupBook(*session).defaultFolder()).filePath(QStringLiteral("SJCL%1-2026-12-14.db").arg(set.number));
     EXPECT_TRUE(QFileInfo(backup).isFile());
     EXPECT_TRUE(w->Command2->isVisible());
 
@@ -382,7 +382,7 @@ TEST_F(AdminWindowsTest, BackupSplitAndMergeThroughTheWindow)
     EXPECT_EQ(w->Combo2->currentIndex(), 0);
     dialogs->expect(QStringLiteral("Fxxz"), chosen(pieces));
     QTest::mouseClick(w->Command5, Qt::LeftButton);
-    const QString merged = QDir(restore).filePath(QStringLiteral("SJCL2026-12-14.db"));
+    const QString merged = QDir(restore).filePath(QStringLiteral("SJCL%1-2026-12-14.db").arg(set.number));
     EXPECT_EQ(messages->last(), merged + QStringLiteral("合并完成!"));
     QFile a(merged), b(backup);
     ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));

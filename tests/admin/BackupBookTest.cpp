@@ -1,6 +1,7 @@
 #include "admin/BackupBook.h"
 #include "admin/OperatorBook.h"
 #include "common/FileLock.h"
+#include "shell/AccountSetBook.h"
 #include "support/Fixtures.h"
 
 #include <QDir>
@@ -21,6 +22,13 @@ QByteArray readAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+}
+
 void writeBytes(const QString& path, qint64 size)
 {
     QFile f(path);
@@ -30,6 +38,9 @@ void writeBytes(const QString& path, qint64 size)
         data[static_cast<int>(i)] = static_cast<char>((i * 7 + i / 251) & 0xff);
     f.write(data);
 }
+
+// Stands for the program being killed at a step: no clean-up of the book runs after it.
+struct Killed {};
 
 } // namespace
 
@@ -62,7 +73,7 @@ TEST_F(BackupBookTest, BackupIsAVerifiedCommittedSnapshot)
         const auto out = book.backup(QString());
         ASSERT_TRUE(out.done()) << out.message.toStdString();
         EXPECT_EQ(out.message, QStringLiteral("数据备份完毕！"));
-        EXPECT_EQ(out.detail, QDir(book.defaultFolder()).filePath(QStringLiteral("SJCL2026-12-14.db")));
+        EXPECT_EQ(out.detail, QDir(book.defaultFolder()).filePath(QStringLiteral("SJCL%1-2026-12-14.db").arg(set.number)));
         EXPECT_FALSE(QFileInfo::exists(out.detail + QStringLiteral(".part")));
         EXPECT_EQ(BackupBook::checkDatabaseFile(out.detail), QString());
 
@@ -189,7 +200,7 @@ TEST_F(BackupBookTest, SplitAndMergeRoundTripAndRefuseAChangedPiece)
     ASSERT_EQ(split.detail.count, 12);
 
     const QString restore = folder(QStringLiteral("restore"));
-    EXPECT_EQ(BackupBook::mergedTarget(pieces, restore), QDir(restore).filePath(QStringLiteral("SJCL2026-12-14.db")));
+    EXPECT_EQ(BackupBook::mergedTarget(pieces, restore), QDir(restore).filePath(QStringLiteral("SJCL%1-2026-12-14.db").arg(set.number)));
     const auto merged = BackupBook::merge(pieces, restore);
     ASSERT_TRUE(merged.done()) << merged.message.toStdString();
     EXPECT_EQ(readAll(merged.detail), readAll(backup));
@@ -210,4 +221,199 @@ TEST_F(BackupBookTest, SplitAndMergeRoundTripAndRefuseAChangedPiece)
     QFile::remove(QDir(pieces).filePath(QStringLiteral("sjcl-12$db.007")));
     EXPECT_TRUE(BackupBook::merge(pieces, restore).message.contains(QStringLiteral("sjcl-12$db.007")));
     EXPECT_TRUE(QDir(restore).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(BackupBookTest, BackupsBelongToTheirSetAndARestoreRefusesAnotherSetsFile)
+{
+    const TestSet first = set;
+    db().exec(QStringLiteral("INSERT INTO GYS (BH, MC) VALUES ('A1', '甲账套的供应商')"));
+    const auto a = BackupBook(*session).backup(QString());
+    ASSERT_TRUE(a.done()) << a.message.toStdString();
+
+    useSet(CostingMovingAverage);
+    const TestSet second = set;
+    ASSERT_NE(first.number, second.number);
+    db().exec(QStringLiteral("INSERT INTO GYS (BH, MC) VALUES ('B1', '乙账套的供应商')"));
+    const auto b = BackupBook(*session).backup(QString());
+    ASSERT_TRUE(b.done()) << b.message.toStdString();
+
+    // Two sets backed up on one day are two files, each naming its set.
+    EXPECT_NE(a.detail, b.detail);
+    EXPECT_EQ(QFileInfo(a.detail).fileName(), QStringLiteral("SJCL%1-2026-12-14.db").arg(first.number));
+    EXPECT_EQ(QFileInfo(b.detail).fileName(), QStringLiteral("SJCL%1-2026-12-14.db").arg(second.number));
+    EXPECT_EQ(BackupBook::setNumberOfFile(a.detail), first.number);
+    EXPECT_EQ(BackupBook::setNumberOfFile(b.detail), second.number);
+
+    // The same set's second backup of the day replaces its first, and only that.
+    db().exec(QStringLiteral("INSERT INTO GYS (BH, MC) VALUES ('B2', '乙账套的第二个供应商')"));
+    ASSERT_EQ(BackupBook(*session).backup(QString()).detail, b.detail);
+    {
+        Database copy(QStringLiteral("backup-read"));
+        ASSERT_TRUE(copy.open(b.detail, Database::OpenMode::MustExist));
+        EXPECT_EQ(copy.scalar(QStringLiteral("SELECT COUNT(*) FROM GYS WHERE BH LIKE 'B%'")).toLongLong(), 2);
+    }
+    {
+        Database copy(QStringLiteral("backup-read"));
+        ASSERT_TRUE(copy.open(a.detail, Database::OpenMode::MustExist));
+        EXPECT_EQ(copy.scalar(QStringLiteral("SELECT COUNT(*) FROM GYS WHERE BH = 'A1'")).toLongLong(), 1);
+    }
+
+    // The first set, open again, refuses the second set's file before anything is written.
+    db().close();
+    QString error;
+    ASSERT_TRUE(AccountSetBook(*session).open(first.number, first.name, &error)) << error.toStdString();
+    BackupBook book(*session);
+    const QString folder = session->paths.setFolder(first.number);
+    const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    const QByteArray live = readAll(session->paths.setDatabase(first.number));
+    const auto refused = book.stageRestore(first.number, b.detail);
+    EXPECT_TRUE(refused.wasRefused());
+    EXPECT_EQ(refused.message, QStringLiteral("该备份是账套%1的数据，不能还原到账套%2！").arg(second.number).arg(first.number));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), before);
+    EXPECT_EQ(readAll(session->paths.setDatabase(first.number)), live);
+
+    // A backup made before databases knew their set says nothing of it, and is taken as before.
+    const QString older = QDir(dataDir()).filePath(QStringLiteral("SJCL2026-12-01.db"));
+    ASSERT_TRUE(QFile::copy(a.detail, older));
+    {
+        Database copy(QStringLiteral("backup-old"));
+        ASSERT_TRUE(copy.open(older, Database::OpenMode::MustExist));
+        copy.exec(QStringLiteral("DROP TABLE ZTBS"));
+        copy.exec(QStringLiteral("PRAGMA user_version = 19"));
+    }
+    EXPECT_EQ(BackupBook::setNumberOfFile(older), 0);
+    EXPECT_TRUE(book.stageRestore(first.number, older).done());
+    EXPECT_TRUE(book.stageRestore(first.number, a.detail).done());
+}
+
+TEST_F(BackupBookTest, ARestoreKilledAtAnyStepLeavesASetThatOpens)
+{
+    const QString folder = session->paths.setFolder(set.number);
+    const QString previous = QDir(folder).filePath(QStringLiteral("sjcl.db.previous"));
+    const QString restoring = QDir(folder).filePath(QStringLiteral("sjcl.db.restoring"));
+    db().exec(QStringLiteral("INSERT INTO GYS (BH, MC) VALUES ('G1', '备份前')"));
+    const QString backup = BackupBook(*session).backup(QString()).detail;
+    db().exec(QStringLiteral("INSERT INTO GYS (BH, MC) VALUES ('G2', '备份后')"));
+    auto suppliers = [&] { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM GYS")).toLongLong(); };
+
+    struct Case {
+        const char* what;
+        BackupBook::RestoreStep killedAt;
+        qint64 suppliers; // after the next opening
+    };
+    const Case cases[] = {
+        {"killed with the old database kept aside", BackupBook::RestoreStep::PreviousKept, 2},
+        {"killed with the copy in place", BackupBook::RestoreStep::SwappedIn, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        if (!db().isOpen()) {
+            ASSERT_TRUE(AccountSetBook(*session).open(set.number, set.name, &error)) << error.toStdString();
+        }
+        BackupBook book(*session);
+        ASSERT_TRUE(book.stageRestore(set.number, backup).done());
+        db().close();
+        // An earlier restore's journal, which must never go with the database kept now.
+        writeAll(previous + QStringLiteral("-journal"), "stale");
+        book.failpoint = [&](BackupBook::RestoreStep step) {
+            if (step == c.killedAt)
+                throw Killed{};
+        };
+        EXPECT_THROW(book.swapIn(set.number), Killed);
+        // At every step the folder holds a whole database under its own name.
+        EXPECT_EQ(BackupBook::checkDatabaseFile(setDb()), QString());
+        EXPECT_TRUE(QFileInfo(previous).isFile());
+        EXPECT_FALSE(QFileInfo::exists(previous + QStringLiteral("-journal")));
+        const auto opened = AccountSetBook(*session).open(set.number, set.name, &error);
+        ASSERT_TRUE(opened) << error.toStdString();
+        EXPECT_TRUE(opened->notice.isEmpty());
+        EXPECT_EQ(suppliers(), c.suppliers);
+        // The next start clears the copy left beside a database that is in place.
+        db().close();
+        secondCopy();
+        EXPECT_FALSE(QFileInfo::exists(restoring));
+    }
+}
+
+TEST_F(BackupBookTest, ASetLeftWithoutItsDatabaseByARestoreCutShortIsBroughtBack)
+{
+    // What an earlier build's restore, killed between moving the database aside and moving the
+    // copy in, left: the folder without "sjcl.db".
+    const QString folder = session->paths.setFolder(set.number);
+    const QString previous = QDir(folder).filePath(QStringLiteral("sjcl.db.previous"));
+    const QString restoring = QDir(folder).filePath(QStringLiteral("sjcl.db.restoring"));
+    db().exec(QStringLiteral("INSERT INTO GYS (BH, MC) VALUES ('G1', '备份前')"));
+    const QString backup = BackupBook(*session).backup(QString()).detail;
+    db().exec(QStringLiteral("INSERT INTO GYS (BH, MC) VALUES ('G2', '备份后')"));
+    db().close();
+    const QByteArray live = readAll(setDb());
+
+    struct Case {
+        const char* what;
+        bool keepPrevious;
+        bool stageCopy;
+        bool damageCopy;
+        qint64 suppliers; // after the opening; 0: the set does not open
+        QString notice;
+    };
+    const Case cases[] = {
+        {"the old database and the copy: the old one returns", true, true, false, 2, QStringLiteral("已恢复为还原前的数据")},
+        {"only the verified copy: the restore is finished", false, true, false, 1, QStringLiteral("已用校验过的备份副本完成还原")},
+        {"only a damaged copy: nothing is brought back", false, true, true, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(setDb());
+        QFile::remove(previous);
+        QFile::remove(restoring);
+        if (c.keepPrevious)
+            writeAll(previous, live);
+        if (c.stageCopy) {
+            QByteArray copy = readAll(backup);
+            if (c.damageCopy)
+                copy.replace(4096, 4096, QByteArray(4096, '\x5a'));
+            writeAll(restoring, copy);
+        }
+        QString error;
+        const auto opened = AccountSetBook(*session).open(set.number, set.name, &error);
+        if (c.suppliers == 0) {
+            EXPECT_FALSE(opened);
+            EXPECT_TRUE(error.contains(QStringLiteral("数据库文件不存在"))) << error.toStdString();
+            EXPECT_TRUE(QFileInfo(restoring).isFile()); // left for the user, never deleted
+            writeAll(setDb(), live);
+            continue;
+        }
+        ASSERT_TRUE(opened) << error.toStdString();
+        EXPECT_TRUE(opened->notice.contains(c.notice)) << opened->notice.toStdString();
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM GYS")).toLongLong(), c.suppliers);
+        db().close();
+    }
+}
+
+TEST_F(BackupBookTest, TheNextBackupOrMergeRemovesWhatAKilledOneLeft)
+{
+    BackupBook book(*session);
+    const QString backups = book.defaultFolder();
+    QDir().mkpath(backups);
+    const QString part = QDir(backups).filePath(QStringLiteral("SJCL%1-2026-12-13.db.part").arg(set.number));
+    const QString otherSetsPart = QDir(backups).filePath(QStringLiteral("SJCL99-2026-12-14.db.part"));
+    writeAll(part, "half");
+    writeAll(otherSetsPart, "half");
+    const auto out = book.backup(QString());
+    ASSERT_TRUE(out.done()) << out.message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(part));
+    // Another set's may still be being written by another copy of the program.
+    EXPECT_TRUE(QFileInfo::exists(otherSetsPart));
+
+    const QString pieces = folder(QStringLiteral("pieces"));
+    const QString restore = folder(QStringLiteral("restore"));
+    ASSERT_TRUE(BackupBook::split(out.detail, pieces, 1 << 20).done());
+    const QString stale = QDir(restore).filePath(QStringLiteral("SJCL1-2026-01-01.db.merging"));
+    const QString kept = QDir(restore).filePath(QStringLiteral("SJCL1-2026-01-01.db"));
+    writeAll(stale, "half");
+    writeAll(kept, "whole");
+    ASSERT_TRUE(BackupBook::merge(pieces, restore).done());
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_TRUE(QFileInfo::exists(kept));
 }

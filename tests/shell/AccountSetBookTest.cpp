@@ -511,8 +511,8 @@ TEST_F(AccountSetBookTest, ACreationCutShortLeavesNoSetAndNoNumberReused)
     EXPECT_TRUE(hiddenFolders(dataDir()).isEmpty());
     EXPECT_TRUE(book().list().empty());
 
-    // Cut between the folder's move and the register's commit: the complete folder stays,
-    // unregistered; it is reported and its number is not proposed again.
+    // Cut between the folder's move and the register's commit: the folder is known as this
+    // program's unfinished creation, and the next start removes it and frees its number.
     cut.failpoint = [this](SetStep step) {
         if (step != SetStep::MovedIntoPlace)
             return;
@@ -521,16 +521,96 @@ TEST_F(AccountSetBookTest, ACreationCutShortLeavesNoSetAndNoNumberReused)
         throw Killed{};
     };
     EXPECT_THROW(cut.create(newSet(2026001, QStringLiteral("A"))), Killed);
+    EXPECT_TRUE(QFileInfo::exists(session->paths.setDatabase(2026001)));
+    // A numbered folder this program did not leave half-made: someone else's, never touched.
+    ASSERT_TRUE(QDir(dataDir()).mkpath(QStringLiteral("2026004/kept")));
     auto restarted = secondCopy();
     AccountSetBook after(*restarted);
     EXPECT_TRUE(after.list().empty());
-    EXPECT_TRUE(QFileInfo::exists(restarted->paths.setDatabase(2026001)));
-    EXPECT_EQ(after.unregisteredSetFolders(), std::vector<qint64>{2026001});
+    EXPECT_FALSE(QFileInfo::exists(restarted->paths.setFolder(2026001)));
+    EXPECT_TRUE(QFileInfo::exists(QDir(dataDir()).filePath(QStringLiteral("2026004/kept"))));
+    EXPECT_EQ(after.unregisteredSetFolders(), std::vector<qint64>{2026004});
     EXPECT_TRUE(AccountSetBook::unregisteredMessage({2026001, 2026004}).contains(QStringLiteral("2026001、2026004")));
-    EXPECT_EQ(after.proposeNumber().number, 2026002);
-    const CreateOutcome reuse = after.create(newSet(2026001, QStringLiteral("A")));
-    EXPECT_FALSE(reuse.done());
-    EXPECT_EQ(reuse.detail.field, NewSetField::Number);
+    EXPECT_EQ(after.proposeNumber().number, 2026001);
+    ASSERT_TRUE(after.create(newSet(2026001, QStringLiteral("A"))).done());
+    EXPECT_FALSE(QFileInfo::exists(QDir(restarted->paths.setFolder(2026001)).filePath(QStringLiteral(".creating"))));
+
+    // Cut after the register's commit, before the mark went: the set stays and loses its mark.
+    cut.failpoint = [](SetStep step) {
+        if (step == SetStep::Registered)
+            throw Killed{};
+    };
+    EXPECT_THROW(cut.create(newSet(2026002, QStringLiteral("B"))), Killed);
+    const QString marker = QDir(session->paths.setFolder(2026002)).filePath(QStringLiteral(".creating"));
+    EXPECT_TRUE(QFileInfo::exists(marker));
+    auto again = secondCopy();
+    EXPECT_FALSE(QFileInfo::exists(marker));
+    QString error;
+    ASSERT_TRUE(AccountSetBook(*again).open(2026002, QStringLiteral("B"), &error)) << error.toStdString();
+}
+
+TEST_F(AccountSetBookTest, ASetsDatabaseKnowsItsNumber)
+{
+    ASSERT_TRUE(book().create(newSet(2026001, QStringLiteral("A"))).done());
+    auto numberIn = [](const QString& file) {
+        Database db(QStringLiteral("read-number"));
+        EXPECT_TRUE(db.open(file, Database::OpenMode::MustExist));
+        const auto rows = db.rows(QStringLiteral("SELECT ZTBH FROM ZTBS"));
+        return rows.size() == 1 ? rows.front().at(0).toLongLong() : -qint64(rows.size());
+    };
+    EXPECT_EQ(numberIn(session->paths.setDatabase(2026001)), 2026001);
+    // The master names no set.
+    EXPECT_EQ(session->RootConnection.scalar(QStringLiteral("SELECT COUNT(*) FROM ZTBS")).toLongLong(), 0);
+
+    // A set made before learns its number from its folder when it is next opened.
+    {
+        Database db(QStringLiteral("older"));
+        ASSERT_TRUE(db.open(session->paths.setDatabase(2026001), Database::OpenMode::MustExist));
+        db.exec(QStringLiteral("DELETE FROM ZTBS"));
+    }
+    QString error;
+    ASSERT_TRUE(book().open(2026001, QStringLiteral("A"), &error)) << error.toStdString();
+    session->DbConnection.close();
+    EXPECT_EQ(numberIn(session->paths.setDatabase(2026001)), 2026001);
+}
+
+TEST_F(AccountSetBookTest, TheStartRemovesWhatAKilledBackupMergeOrRestoreLeft)
+{
+    ASSERT_TRUE(book().create(newSet(2026001, QStringLiteral("A"))).done());
+    const QDir data(dataDir());
+    ASSERT_TRUE(data.mkpath(QStringLiteral("BackUp")));
+    auto touch = [](const QString& path) {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    };
+    const QStringList leftovers{
+        QStringLiteral("BackUp/SJCL2026001-2026-12-14.db.part"),
+        QStringLiteral("BackUp/SJCL2026001-2026-12-14.db.merging"),
+        QStringLiteral("2026001/sjcl.db.restoring"),
+    };
+    const QStringList kept{
+        QStringLiteral("BackUp/SJCL2026001-2026-12-13.db"),
+        QStringLiteral("BackUp/notes.part"),
+        QStringLiteral("2026001/sjcl.db"),
+    };
+    for (const QString& name : leftovers)
+        touch(data.filePath(name));
+    for (const QString& name : kept)
+        if (!QFileInfo::exists(data.filePath(name)))
+            touch(data.filePath(name));
+    secondCopy();
+    for (const QString& name : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(data.filePath(name))) << name.toStdString();
+    for (const QString& name : kept)
+        EXPECT_TRUE(QFileInfo::exists(data.filePath(name))) << name.toStdString();
+
+    // A restore's copy beside a set that is open elsewhere stays: that copy may be staging it.
+    touch(data.filePath(QStringLiteral("2026001/sjcl.db.restoring")));
+    QString error;
+    ASSERT_TRUE(book().open(2026001, QStringLiteral("A"), &error)) << error.toStdString();
+    secondCopy();
+    EXPECT_TRUE(QFileInfo::exists(data.filePath(QStringLiteral("2026001/sjcl.db.restoring"))));
 }
 
 TEST_F(AccountSetBookTest, ADeletionCutShortIsUndoneOrFinishedAtTheNextStart)
