@@ -111,6 +111,9 @@ void FrmZtxx::OpenAccountSet()
         Msg::show(this, error, MsgIcon::Exclamation);
         return;
     }
+    // A set whose database a cut-short restore left aside was brought back: the user is told.
+    if (!opened->notice.isEmpty())
+        Msg::show(this, opened->notice, MsgIcon::Exclamation);
     shell_.presentOpenedSet(*opened);
     accept();
     // At start-up nobody waits for this window, so it hands over to the login itself.

@@ -384,6 +384,23 @@ TEST_F(ShellWindowsTest, ASetThatCannotBeOpenedKeepsTheChooser)
     EXPECT_TRUE(dialogs->opened().isEmpty());
 }
 
+// A restore cut short left the set's database aside: opening the set from the chooser brings it
+// back and says so before the login.
+TEST_F(ShellWindowsTest, ASetBroughtBackOnOpeningSaysSo)
+{
+    FrmZtxx* chooser = chooserWithOneSet();
+    const QString folder = session->paths.setFolder(2026001);
+    ASSERT_TRUE(QFile::rename(QDir(folder).filePath(DataPaths::databaseFileName()),
+                              QDir(folder).filePath(DataPaths::previousFileName())));
+    dialogs->expect(QStringLiteral("FrmXtdl"), loginStep(QStringLiteral("王会计"), QStringLiteral("adm")));
+    const qsizetype shown = messages->texts().size();
+    click(*chooser, QStringLiteral("Command1_2"));
+    ASSERT_GT(messages->texts().size(), shown);
+    EXPECT_EQ(messages->texts().at(shown), QStringLiteral("账套“A”的数据库文件缺失（上次数据还原被中断），已恢复为还原前的数据。"));
+    EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(DataPaths::databaseFileName())));
+    EXPECT_NE(shell->mainWindow(), nullptr);
+}
+
 TEST_F(ShellWindowsTest, MainWindowReadsFormatsAndCaptionsOnItsFirstLoad)
 {
     auto write = [this](const char* name, const QByteArray& text) {
