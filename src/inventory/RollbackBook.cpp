@@ -15,6 +15,12 @@ namespace {
 const char* const kClearedTables[] = {"KC",   "YJKCB",  "YJSJB",    "RKD",     "LLD",  "THD",
                                       "TKD",  "PYK",    "HZCL",     "ZWCSH",   "ZLHZ", "ZLBIAO",
                                       "XJXCYJKCB", "XJXCSJB", "CZRZ", "CLJH", "FQFSAVE", "YJCLSJCL"};
+// The window opens only with the rollback right QXJZ; both its commands ask again for the
+// operator, a missing rights row refusing as the menu does.
+bool mayRollBack(Database& db, qint64 operatorNumber)
+{
+    return db.scalar(QStringLiteral("SELECT COALESCE(QXJZ, 0) <> 0 FROM CZYQX WHERE BH = ?"), {operatorNumber}).toInt() == 1;
+}
 } // namespace
 
 Outcome<std::vector<AccountingPeriod>> RollbackBook::periods()
@@ -46,6 +52,8 @@ Outcome<> RollbackBook::rollBack()
             return Outcome<>::refused(fifoMessage());
         Database& db = session_.DbConnection;
         Transaction tx(db);
+        if (!mayRollBack(db, session_.signOn.operatorId()))
+            return Outcome<>::refused(noRightMessage());
         // The last close is read here, not taken from the window, so a close made meanwhile counts.
         const auto last = db.rows(QStringLiteral("SELECT YJID FROM YJSJB ORDER BY YJID DESC LIMIT 1"));
         if (last.empty())
@@ -88,9 +96,7 @@ Outcome<> RollbackBook::clearAccounts(qint64 operatorNumber, const std::optional
             return Outcome<>::refused(QString());
         Database& db = session_.DbConnection;
         Transaction tx(db);
-        // The window opens only with the rollback right QXJZ; the book asks again for the operator
-        // named, a missing rights row refusing as the menu does.
-        if (db.scalar(QStringLiteral("SELECT COALESCE(QXJZ, 0) <> 0 FROM CZYQX WHERE BH = ?"), {operatorNumber}).toInt() != 1)
+        if (!mayRollBack(db, operatorNumber))
             return Outcome<>::refused(noRightMessage());
         if (!verifyOperatorPassword(db, operatorNumber, *typedPassword))
             return Outcome<>::refused(wrongPasswordMessage());

@@ -104,6 +104,17 @@ TEST_F(RollbackBookTest, ASecondRollbackChangesNothing)
     EXPECT_EQ(state(), once);
 }
 
+// The rollback asks again for the right that opens its window.
+TEST_F(RollbackBookTest, WithoutTheRollbackRightNothingIsTouched)
+{
+    db().exec(QStringLiteral("UPDATE CZYQX SET QXJZ = 0 WHERE BH = ?"), {session->signOn.operatorId()});
+    const QStringList was = state();
+    const Outcome<> out = book().rollBack();
+    ASSERT_TRUE(out.wasRefused());
+    EXPECT_EQ(out.message, QStringLiteral("对不起,您没有被授予该项权限!"));
+    EXPECT_EQ(state(), was);
+}
+
 TEST_F(RollbackBookTest, WithoutACloseNothingIsTouched)
 {
     db().exec(QStringLiteral("DELETE FROM YJSJB"));
