@@ -1,4 +1,5 @@
 #pragma once
+#include "common/Passwords.h"
 #include "common/Outcome.h"
 
 #include <QDate>
@@ -84,7 +85,7 @@ public:
     static QString backupDoneMessage() { return QStringLiteral("数据备份完毕！"); }
     static QString failurePrefix() { return QStringLiteral("数据备份失败："); }
     static QString inUseMessage() { return QStringLiteral("账套正在使用，不允许还原！！请先断开网络上所有连接！！"); }
-    static QString noRightMessage() { return QStringLiteral("对不起,您没有被授予该项权限!"); }
+    static QString noRightMessage() { return morvane::noRightMessage(); }
     static QString wrongPasswordMessage() { return QStringLiteral("密码错误！，不允许还原！！！"); }
     static QString otherSetMessage(qint64 fileSet, qint64 targetSet)
     {

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/Passwords.h"
 #include "common/Outcome.h"
 #include "shell/LoginBook.h"
 
@@ -40,7 +41,7 @@ public:
     Outcome<> clear(qint64 signedOnNumber, const QString& typedPassword);
 
     static QString clearQuestion() { return QStringLiteral("操作日志一旦被清除，以前操作信息将丢失！"); }
-    static QString noRightMessage() { return QStringLiteral("对不起,您没有被授予该项权限!"); }
+    static QString noRightMessage() { return morvane::noRightMessage(); }
     static QString wrongPasswordMessage() { return QStringLiteral("密码错误！，不允许删除！！！"); }
     static QString datesReversedMessage() { return QStringLiteral("起始日期不允许大于终止日期"); }
 

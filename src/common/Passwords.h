@@ -20,6 +20,9 @@ QString hashOperatorPassword(const QString& password);
 bool matches(const QString& stored, const QString& typed);
 } // namespace Passwords
 
+// What an operator is told when a right they lack is asked for, by a menu or a book.
+inline QString noRightMessage() { return QStringLiteral("对不起,您没有被授予该项权限!"); }
+
 // The typed text, as typed, against operator bh's password in the open account set.
 bool verifyOperatorPassword(Database& db, qint64 operatorNumber, const QString& typed);
 // The typed text, as typed, against set bh's password in the master database's register.

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/Passwords.h"
 #include "common/Outcome.h"
 
 #include <QString>
@@ -26,7 +27,7 @@ public:
     static QString rollbackQuestion() { return QStringLiteral("账务将恢复到月初状态！您确定要进行吗？"); }
     static QString clearingWarning() { return QStringLiteral("账务一旦被清除，以前所有数据信息将丢失！"); }
     // The main window's refusal of an entry the operator has no right to.
-    static QString noRightMessage() { return QStringLiteral("对不起,您没有被授予该项权限!"); }
+    static QString noRightMessage() { return morvane::noRightMessage(); }
     static QString wrongPasswordMessage() { return QStringLiteral("密码错误！，不允许销账！！！"); }
     static QString clearedMessage()
     {

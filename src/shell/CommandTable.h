@@ -1,4 +1,5 @@
 #pragma once
+#include "common/Passwords.h"
 #include "shell/LoginBook.h"
 
 #include <QString>
@@ -67,7 +68,7 @@ bool entryOpen(const QString& entryName, const std::optional<OperatorRights>& ri
 // Whether they open a menu-bar command: its entry and every menu above it.
 bool commandOpen(const QString& name, const std::optional<OperatorRights>& rights);
 // The refusal of a command the operator's flags do not open.
-inline QString noRightMessage() { return QStringLiteral("对不起,您没有被授予该项权限!"); }
+inline QString noRightMessage() { return morvane::noRightMessage(); }
 } // namespace CommandTable
 
 } // namespace morvane
