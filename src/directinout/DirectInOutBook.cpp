@@ -1,5 +1,7 @@
 #include "directinout/DirectInOutBook.h"
 
+#include "common/OperatorRights.h"
+#include "common/Passwords.h"
 #include "common/Clock.h"
 #include "common/Database.h"
 #include "common/DateText.h"
@@ -292,6 +294,8 @@ void DirectInOutBook::writePair(const DirectHeaderInput& h, const QString& date,
 
 DirectOutcome DirectInOutBook::saveNew(const DirectVoucherInput& voucher)
 {
+    if (const std::optional<QString> no = refusalForRight(session_, Right::ZJZC))
+        return DirectOutcome::refused(*no);
     return guarded<DirectSaved>([&] {
         Database& db = session_.DbConnection;
         // Immediate: the check, the numbers and the rows see no other writer in between.
@@ -325,6 +329,8 @@ DirectOutcome DirectInOutBook::saveNew(const DirectVoucherInput& voucher)
 
 DirectOutcome DirectInOutBook::saveModified(qint64 receiptXtbh, const DirectVoucherInput& voucher)
 {
+    if (const std::optional<QString> no = refusalForRight(session_, Right::ZJZC))
+        return DirectOutcome::refused(*no);
     return guarded<DirectSaved>([&] {
         Database& db = session_.DbConnection;
         Transaction tx(db);
@@ -400,6 +406,9 @@ DirectOutcome DirectInOutBook::saveModified(qint64 receiptXtbh, const DirectVouc
 
 DirectOutcome DirectInOutBook::post(qint64 receiptXtbh)
 {
+    // The entry window posts its own voucher, the posting window any: either right will do.
+    if (refusalForRight(session_, Right::ZJZC) && refusalForRight(session_, Right::DZCL))
+        return DirectOutcome::refused(noRightMessage());
     return guarded<DirectSaved>([&] {
         Database& db = session_.DbConnection;
         Transaction tx(db);
@@ -492,6 +501,8 @@ void DirectInOutBook::repairReversedFlags(qint64 receiptXtbh, qint64 issueXtbh)
 
 DirectOutcome DirectInOutBook::deletePair(qint64 receiptId, qint64 issueId)
 {
+    if (const std::optional<QString> no = refusalForRight(session_, Right::ZJZC))
+        return DirectOutcome::refused(*no);
     return guarded<DirectSaved>([&] {
         Database& db = session_.DbConnection;
         Transaction tx(db);
@@ -551,6 +562,8 @@ Outcome<std::vector<DirectPair>> DirectInOutBook::reversiblePairs(qint64 receipt
 ReversalOutcome DirectInOutBook::reversePair(qint64 receiptId, qint64 issueId, const QDate& date,
                                              std::optional<CounterNumbers> held)
 {
+    if (const std::optional<QString> no = refusalForRight(session_, Right::CZCL))
+        return ReversalOutcome::refused(*no);
     return guarded<CounterNumbers>([&] {
         Database& db = session_.DbConnection;
         Transaction tx(db);

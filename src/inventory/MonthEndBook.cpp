@@ -1,5 +1,6 @@
 #include "inventory/MonthEndBook.h"
 
+#include "common/OperatorRights.h"
 #include "common/DateText.h"
 #include "common/Database.h"
 #include "common/Session.h"
@@ -129,6 +130,8 @@ void MonthEndBook::holdWhatStockHolds(qint64 closeId)
 
 MonthEndResult MonthEndBook::close()
 {
+    if (const std::optional<QString> no = refusalForRight(session_, Right::YJCL))
+        return MonthEndResult::refused(*no);
     Database& db = session_.DbConnection;
     const QString today = dateText(session_.clock.today());
     try {

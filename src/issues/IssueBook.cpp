@@ -1,5 +1,6 @@
 #include "issues/IssueBook.h"
 
+#include "common/OperatorRights.h"
 #include "common/Clock.h"
 #include "common/Database.h"
 #include "common/DateText.h"
@@ -100,6 +101,8 @@ IssueOutcome IssueBook::write(qint64 systemNumber, const IssueVoucherInput& v, c
 
 IssueOutcome IssueBook::saveNew(const IssueVoucherInput& voucher)
 {
+    if (const std::optional<QString> no = refusalForRight(session_, Right::CKYW))
+        return IssueOutcome::refused(*no);
     return guarded<IssueSaved>([&] {
         Database& db = session_.DbConnection;
         Transaction tx(db);
@@ -114,6 +117,8 @@ IssueOutcome IssueBook::saveNew(const IssueVoucherInput& voucher)
 
 IssueOutcome IssueBook::saveModified(qint64 systemNumber, const IssueVoucherInput& voucher)
 {
+    if (const std::optional<QString> no = refusalForRight(session_, Right::CKYW))
+        return IssueOutcome::refused(*no);
     return guarded<IssueSaved>([&] {
         if (systemNumber <= 0)
             return refuse(Refusal::NoVoucher, noVoucherMessage());

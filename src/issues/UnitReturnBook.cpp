@@ -1,5 +1,6 @@
 #include "issues/UnitReturnBook.h"
 
+#include "common/OperatorRights.h"
 #include "common/Clock.h"
 #include "common/Database.h"
 #include "common/DateText.h"
@@ -209,6 +210,8 @@ Outcome<std::vector<UnitReturnLine>> UnitReturnBook::returnableLines(qint64 issu
 
 UnitReturnOutcome UnitReturnBook::saveNew(const UnitReturnInput& input)
 {
+    if (const std::optional<QString> no = refusalForRight(session_, Right::CKYW))
+        return UnitReturnOutcome::refused(*no);
     return guarded<UnitReturnSaved>([&] {
         Database& db = session_.DbConnection;
         // Immediate: the limits, the system number and the rows see no other writer in between.
@@ -280,6 +283,8 @@ UnitReturnOutcome UnitReturnBook::saveNew(const UnitReturnInput& input)
 
 UnitReturnOutcome UnitReturnBook::saveModified(qint64 systemNumber, const UnitReturnInput& input)
 {
+    if (const std::optional<QString> no = refusalForRight(session_, Right::CKYW))
+        return UnitReturnOutcome::refused(*no);
     return guarded<UnitReturnSaved>([&] {
         Database& db = session_.DbConnection;
         Transaction tx(db);
@@ -355,6 +360,8 @@ UnitReturnOutcome UnitReturnBook::saveModified(qint64 systemNumber, const UnitRe
 
 UnitReturnOutcome UnitReturnBook::remove(qint64 systemNumber)
 {
+    if (const std::optional<QString> no = refusalForRight(session_, Right::CKYW))
+        return UnitReturnOutcome::refused(*no);
     return guarded<UnitReturnSaved>([&] {
         Database& db = session_.DbConnection;
         Transaction tx(db);

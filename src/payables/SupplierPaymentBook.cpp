@@ -1,5 +1,6 @@
 #include "payables/SupplierPaymentBook.h"
 
+#include "common/OperatorRights.h"
 #include "common/Database.h"
 #include "common/DateText.h"
 #include "common/Passwords.h"
@@ -67,6 +68,8 @@ Outcome<qint64> SupplierPaymentBook::writeOff(const PaymentInput& input) { retur
 
 Outcome<qint64> SupplierPaymentBook::record(PaymentTable table, const PaymentInput& input)
 {
+    if (const std::optional<QString> no = refusalForRight(session_, Right::GYSHK))
+        return Outcome<qint64>::refused(*no);
     const TypedNumber amount = parseTypedNumber(input.amountText, amountField());
     const double stored = amount.ok ? session_.roundMoney(amount.value) : 0;
     // No supplier chosen: no rest to pay against.
@@ -127,6 +130,8 @@ Outcome<std::vector<PaymentRow>> SupplierPaymentBook::list(PaymentTable table, c
 
 Outcome<> SupplierPaymentBook::remove(PaymentTable table, qint64 id, const QString& typedPassword)
 {
+    if (const std::optional<QString> no = refusalForRight(session_, Right::GYSHK))
+        return Outcome<>::refused(*no);
     return guarded<>([&] {
         Database& db = session_.DbConnection;
         if (!verifyOperatorPassword(db, session_.signOn.operatorId(), typedPassword))

@@ -1,5 +1,6 @@
 #include "posting/CorrectionBook.h"
 
+#include "common/OperatorRights.h"
 #include "common/Clock.h"
 #include "common/Database.h"
 #include "common/DateText.h"
@@ -123,6 +124,8 @@ LineList CorrectionBook::unreversedReceiptLines(qint64 systemNumber)
 
 CorrectionOutcome CorrectionBook::reverseReceiptLine(qint64 lineId, const QDate& date, qint64 counterNumber)
 {
+    if (const std::optional<QString> no = refusalForRight(session_, Right::CZCL))
+        return CorrectionOutcome::refused(*no);
     return guarded<CorrectionDone>([&] {
         Database& db = session_.DbConnection;
         Transaction tx(db);
@@ -175,6 +178,8 @@ CorrectionOutcome CorrectionBook::reverseReceiptLine(qint64 lineId, const QDate&
 
 CorrectionOutcome CorrectionBook::settleProvisionalLine(qint64 lineId, const SettlementInput& in)
 {
+    if (const std::optional<QString> no = refusalForRight(session_, Right::RKYW))
+        return CorrectionOutcome::refused(*no);
     return guarded<CorrectionDone>([&] {
         Database& db = session_.DbConnection;
         Transaction tx(db);
@@ -303,6 +308,8 @@ LineList CorrectionBook::reversibleIssueLines(qint64 systemNumber)
 
 CorrectionOutcome CorrectionBook::reverseIssueLine(qint64 lineId, const QDate& date, qint64 counterNumber)
 {
+    if (const std::optional<QString> no = refusalForRight(session_, Right::CZCL))
+        return CorrectionOutcome::refused(*no);
     return guarded<CorrectionDone>([&] {
         Database& db = session_.DbConnection;
         Transaction tx(db);

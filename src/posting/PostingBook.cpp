@@ -1,5 +1,6 @@
 #include "posting/PostingBook.h"
 
+#include "common/OperatorRights.h"
 #include "common/Clock.h"
 #include "common/Database.h"
 #include "common/DateText.h"
@@ -166,6 +167,8 @@ LineList PostingBook::receiptLines(qint64 systemNumber)
 
 PostingOutcome PostingBook::postReceipts(const std::vector<qint64>& systemNumbers)
 {
+    if (const std::optional<QString> no = refusalForRight(session_, Right::DZCL))
+        return PostingOutcome::refused(*no);
     return guarded<PostingResult>([&] {
         Database& db = session_.DbConnection;
         Transaction tx(db);
@@ -257,6 +260,8 @@ PostingOutcome PostingBook::postReceipts(const std::vector<qint64>& systemNumber
 Outcome<> PostingBook::deleteLine(const QString& table, qint64 id, const QString& repair, const QVariantList& repairValues,
                                   const std::function<QString()>& refusal)
 {
+    if (const std::optional<QString> no = refusalForRight(session_, Right::DZCL))
+        return Outcome<>::refused(*no);
     return guarded<>([&] {
         Database& db = session_.DbConnection;
         Transaction tx(db);
@@ -325,6 +330,8 @@ LineList PostingBook::returnLines(qint64 systemNumber)
 
 PostingOutcome PostingBook::postReturns(const std::vector<qint64>& systemNumbers, bool everyUnposted)
 {
+    if (const std::optional<QString> no = refusalForRight(session_, Right::DZCL))
+        return PostingOutcome::refused(*no);
     return guarded<PostingResult>([&] {
         Database& db = session_.DbConnection;
         Transaction tx(db);
@@ -421,6 +428,8 @@ LineList PostingBook::issueLines(qint64 systemNumber)
 
 PostingOutcome PostingBook::postIssues(const std::vector<qint64>& systemNumbers)
 {
+    if (const std::optional<QString> no = refusalForRight(session_, Right::DZCL))
+        return PostingOutcome::refused(*no);
     return guarded<PostingResult>([&] {
         Database& db = session_.DbConnection;
         Transaction tx(db);
@@ -553,6 +562,8 @@ LineList PostingBook::unitReturnLines(qint64 systemNumber)
 
 PostingOutcome PostingBook::postUnitReturns(const std::vector<qint64>& systemNumbers)
 {
+    if (const std::optional<QString> no = refusalForRight(session_, Right::DZCL))
+        return PostingOutcome::refused(*no);
     return guarded<PostingResult>([&] {
         Database& db = session_.DbConnection;
         Transaction tx(db);

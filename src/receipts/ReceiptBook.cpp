@@ -1,5 +1,6 @@
 #include "receipts/ReceiptBook.h"
 
+#include "common/OperatorRights.h"
 #include "common/Clock.h"
 #include "common/Database.h"
 #include "common/DateText.h"
@@ -213,6 +214,8 @@ Outcome<> ReceiptBook::check(const ReceiptVoucherInput& voucher, bool newVoucher
 
 ReceiptOutcome ReceiptBook::saveNew(const ReceiptVoucherInput& voucher)
 {
+    if (const std::optional<QString> no = refusalForRight(session_, Right::RKYW))
+        return ReceiptOutcome::refused(*no);
     return guarded<ReceiptSaved>([&] {
         Database& db = session_.DbConnection;
         // Immediate: the check, the system number and the rows see no other writer in between.
@@ -296,6 +299,8 @@ QString ReceiptBook::returnedLinesCheck(qint64 systemNumber, const ReceiptVouche
 
 ReceiptOutcome ReceiptBook::saveModified(qint64 systemNumber, const ReceiptVoucherInput& voucher)
 {
+    if (const std::optional<QString> no = refusalForRight(session_, Right::RKYW))
+        return ReceiptOutcome::refused(*no);
     return guarded<ReceiptSaved>([&] {
         Database& db = session_.DbConnection;
         Transaction tx(db);
@@ -351,6 +356,8 @@ ReceiptOutcome ReceiptBook::saveModified(qint64 systemNumber, const ReceiptVouch
 
 ReceiptOutcome ReceiptBook::remove(qint64 systemNumber, const QString& kind)
 {
+    if (const std::optional<QString> no = refusalForRight(session_, Right::RKYW))
+        return ReceiptOutcome::refused(*no);
     return guarded<ReceiptSaved>([&] {
         Database& db = session_.DbConnection;
         Transaction tx(db);

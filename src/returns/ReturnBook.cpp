@@ -1,5 +1,6 @@
 #include "returns/ReturnBook.h"
 
+#include "common/OperatorRights.h"
 #include "common/Clock.h"
 #include "common/Database.h"
 #include "common/DateText.h"
@@ -272,6 +273,8 @@ Outcome<> ReturnBook::checkModified(qint64 systemNumber, const ReturnVoucherInpu
 
 ReturnOutcome ReturnBook::saveNew(const ReturnVoucherInput& voucher)
 {
+    if (const std::optional<QString> no = refusalForRight(session_, Right::RKYW))
+        return ReturnOutcome::refused(*no);
     return guarded<ReturnSaved>([&] {
         Database& db = session_.DbConnection;
         // Immediate: the checks, the bound, the system number and the rows see no other writer.
@@ -319,6 +322,8 @@ Outcome<ReturnState> ReturnBook::state(qint64 systemNumber)
 
 ReturnOutcome ReturnBook::saveModified(qint64 systemNumber, const ReturnVoucherInput& voucher)
 {
+    if (const std::optional<QString> no = refusalForRight(session_, Right::RKYW))
+        return ReturnOutcome::refused(*no);
     return guarded<ReturnSaved>([&] {
         Database& db = session_.DbConnection;
         Transaction tx(db);
@@ -351,6 +356,8 @@ ReturnOutcome ReturnBook::saveModified(qint64 systemNumber, const ReturnVoucherI
 
 ReturnOutcome ReturnBook::remove(qint64 systemNumber)
 {
+    if (const std::optional<QString> no = refusalForRight(session_, Right::RKYW))
+        return ReturnOutcome::refused(*no);
     return guarded<ReturnSaved>([&] {
         Database& db = session_.DbConnection;
         Transaction tx(db);

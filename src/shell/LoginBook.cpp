@@ -10,13 +10,6 @@
 
 namespace morvane {
 
-const char* rightColumn(Right right)
-{
-    static const char* const names[RightCount] = {"RKYW", "CKYW", "CLSZ", "GYSSZ", "LLDWSZ", "XTSZ", "CZYSZ",
-                                                  "CXBB", "YJCL", "QXJZ", "GYSHK", "DZCL", "CZCL", "ZJZC"};
-    return names[static_cast<int>(right)];
-}
-
 QString LoginResult::message() const
 {
     switch (status) {
@@ -75,24 +68,7 @@ std::vector<OperatorRow> LoginBook::operators()
 
 std::optional<OperatorRights> LoginBook::rights(qint64 operatorNumber)
 {
-    QStringList columns;
-    for (int i = 0; i < RightCount; ++i)
-        columns << QString::fromLatin1(rightColumn(static_cast<Right>(i)));
-    try {
-        const auto rows = session_.DbConnection.rows(
-            QStringLiteral("SELECT %1 FROM CZYQX WHERE BH = ?").arg(columns.join(QStringLiteral(", "))),
-            {operatorNumber});
-        if (rows.empty())
-            return std::nullopt;
-        OperatorRights rights;
-        for (int i = 0; i < RightCount; ++i) {
-            const QVariant v = rows.front().at(i);
-            rights.flags[static_cast<size_t>(i)] = !v.isNull() && v.toLongLong() != 0;
-        }
-        return rights;
-    } catch (const DbError&) {
-        return std::nullopt;
-    }
+    return readOperatorRights(session_.DbConnection, operatorNumber);
 }
 
 } // namespace morvane

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/OperatorRights.h"
+
 #include <QString>
 #include <array>
 #include <optional>
@@ -8,17 +10,6 @@ namespace morvane {
 
 class Database;
 class Session;
-
-// The fourteen permission flags of CZYQX, in the column order of the table. The operator
-// window's boxes differ at 7 (DZCL) and 11 (CXBB): map boxes through admin/OperatorBook's table.
-enum class Right { RKYW, CKYW, CLSZ, GYSSZ, LLDWSZ, XTSZ, CZYSZ, CXBB, YJCL, QXJZ, GYSHK, DZCL, CZCL, ZJZC };
-inline constexpr int RightCount = 14;
-const char* rightColumn(Right right);
-
-struct OperatorRights {
-    std::array<bool, RightCount> flags{};
-    bool has(Right r) const { return flags[static_cast<size_t>(r)]; }
-};
 
 struct OperatorRow {
     qint64 number = 0;
