@@ -1,5 +1,6 @@
 #include "inventory/StockCountBook.h"
 
+#include "common/OperatorRights.h"
 #include "common/DateText.h"
 #include "common/JetFunctions.h"
 #include "common/Database.h"
@@ -285,6 +286,8 @@ std::optional<QString> StockCountBook::bookShortage(const Counted& c, Statements
 
 CountOutcome StockCountBook::book(const std::vector<CountLine>& lines)
 {
+    if (const std::optional<QString> no = refusalForRight(session_, Right::QXJZ))
+        return CountOutcome::refused(*no);
     Session& s = session_;
     Database& db = s.DbConnection;
     const bool fifo = s.CostingMode == CostingFifo;

@@ -4,6 +4,7 @@
 #include "common/Session.h"
 #include "directinout/DirectInOutBook.h"
 #include "inventory/MonthEndBook.h"
+#include "inventory/StockCountBook.h"
 #include "issues/IssueBook.h"
 #include "issues/UnitReturnBook.h"
 #include "payables/SupplierPaymentBook.h"
@@ -43,6 +44,7 @@ std::vector<WritingCommand> writingCommands()
              return CorrectionBook(s).reverseReceiptLine(1, kToday, 1).message; }},
         {"supplier payment", Right::GYSHK, [](Session& s) { return SupplierPaymentBook(s).pay({}).message; }},
         {"month-end close", Right::YJCL, [](Session& s) { return MonthEndBook(s).close().message; }},
+        {"stock count", Right::QXJZ, [](Session& s) { return StockCountBook(s).book({}).message; }},
     };
 }
 
