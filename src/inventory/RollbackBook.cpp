@@ -1,5 +1,6 @@
 #include "inventory/RollbackBook.h"
 
+#include "common/OperatorRights.h"
 #include "common/DateText.h"
 #include "common/Database.h"
 #include "common/Passwords.h"
@@ -19,7 +20,8 @@ const char* const kClearedTables[] = {"KC",   "YJKCB",  "YJSJB",    "RKD",     "
 // operator, a missing rights row refusing as the menu does.
 bool mayRollBack(Database& db, qint64 operatorNumber)
 {
-    return db.scalar(QStringLiteral("SELECT COALESCE(QXJZ, 0) <> 0 FROM CZYQX WHERE BH = ?"), {operatorNumber}).toInt() == 1;
+    const std::optional<OperatorRights> rights = readOperatorRights(db, operatorNumber);
+    return rights && rights->has(Right::QXJZ);
 }
 } // namespace
 
