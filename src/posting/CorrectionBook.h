@@ -39,8 +39,8 @@ struct SettlementInput {
     QString supplierCode, invoiceNo, chequeNo;
 };
 
-// Corrections of posted lines: a receipt line or an issue line reversed by a negative counter
-// line, a provisional-price receipt line settled at its actual price. Each is one transaction
+// Corrections of lines: a posted receipt line or issue line reversed by a negative counter
+// line, a provisional-price receipt line (posted or not) settled at its actual price. Each is one transaction
 // that re-checks the line inside it and moves stock through StockBook.
 class CorrectionBook {
 public:
