@@ -427,15 +427,10 @@ DirectOutcome DirectInOutBook::post(qint64 receiptXtbh)
         saved.receiptSystemNumber = receiptXtbh;
         saved.issueSystemNumber = pairs.front().at(6).toLongLong();
         if (session_.fifo()) {
-            // A material with stock left from earlier receipts cannot pass straight through
-            // under first-in first-out.
-            for (const Row& p : pairs) {
-                const QVariant held = db.scalar(QStringLiteral("SELECT KCSL FROM KC WHERE CLBH = ?"), {p.at(2)});
-                if (!held.isNull() && held.toDouble() > 0)
-                    return DirectOutcome::refused(stockMessage());
-            }
             // Each pair is a layer used up by its own issue line: its take carries the receipt's
-            // quantity and value, so the pair adds nothing to stock at the close.
+            // quantity and value, so the pair adds nothing to stock at the close. The walk of the
+            // ordinary issues passes these takes over, so stock left from earlier receipts stays
+            // where it is.
             QSqlQuery take = db.prepare(QStringLiteral(
                 "INSERT INTO XJXCSJB (CLBH, RKID, CSHID, CKID, CKSL, SYSL, CKJE) VALUES (?, ?, NULL, ?, ?, 0, ?)"));
             for (const Row& p : pairs)

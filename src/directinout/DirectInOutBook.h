@@ -159,6 +159,7 @@ public:
     static QString postedMessage() { return QStringLiteral("该单据已经记账，不允许修改！"); }
     static QString noDataMessage() { return QStringLiteral("数据库里没有数据！！！"); }
     static QString foreignLineMessage(int row);
+    // The material picker's refusal, under first-in first-out, of a material with stock left.
     static QString stockMessage() { return QStringLiteral("本材料在库存中还有以前入库剩余,不允许做先进先出！！！"); }
     static QString alreadyPostedMessage() { return QStringLiteral("该单据已经记账！"); }
     static QString reversalDateMessage() { return QStringLiteral("冲帐时间应大于月结时间"); }
@@ -196,7 +197,8 @@ public:
     DirectOutcome saveModified(qint64 receiptSystemNumber, const DirectVoucherInput& voucher);
 
     // Posts one voucher: JZBZ on both sides and, under first-in first-out, one used-up cost
-    // layer row for each pair. The posting window and the entry window's toggle both post so.
+    // layer row for each pair, whatever stock the materials hold. The posting window and the
+    // entry window's toggle both post so.
     DirectOutcome post(qint64 receiptSystemNumber);
     // The vouchers whose receipt and issue sides are both unposted, by receipt system number.
     Outcome<std::vector<DirectPostingLine>> unposted();

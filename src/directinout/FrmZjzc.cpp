@@ -66,7 +66,7 @@ PickReply placeMaterial(GridLineTarget& line, const PickedMaterial& picked, Sess
     if (session.CostingMode == CostingFifo) {
         const std::optional<StockRow> stock = PickListBook(session.DbConnection).stockOf(picked.line.code);
         if (stock && stock->quantity > 0)
-            return {QStringLiteral("本材料在库存中还有以前入库剩余,不允许做先进先出！！！"), {}};
+            return {DirectInOutBook::stockMessage(), {}};
     }
     static const std::vector<MaterialCell> cells = {
         {3, PickedField::Code}, {4, PickedField::Name},         {5, PickedField::Spec},

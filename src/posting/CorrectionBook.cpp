@@ -198,8 +198,7 @@ CorrectionOutcome CorrectionBook::settleProvisionalLine(qint64 lineId, const Set
         const MaterialLine l = readMaterialLine(h, 9);
         if (h.at(6).toLongLong() != 0)
             return CorrectionOutcome::refused(settledMessage());
-        if (h.at(7).toLongLong() == 0)
-            return CorrectionOutcome::refused(unpostedSettlementMessage());
+        const bool linePosted = h.at(7).toLongLong() != 0;
         // What was returned of the line went back against it: the line can no longer be replaced.
         if (db.scalar(QStringLiteral("SELECT count(*) FROM THD WHERE RKID = ?"), {lineId}).toLongLong() > 0)
             return CorrectionOutcome::refused(returnedSettlementMessage());
@@ -235,34 +234,40 @@ CorrectionOutcome CorrectionBook::settleProvisionalLine(qint64 lineId, const Set
         const qint64 n = nextNumber(db, QStringLiteral("RKD"), QStringLiteral("XTBH")) - 1;
         const QString today_ = dateText(today);
         const QString& material = l.code;
+        // A line not yet posted never entered stock: its counter line and settled line wait,
+        // unposted, for the posting that brings the line in, so stock moves only with them.
+        const int postedFlag = linePosted ? ledger::Yes : ledger::No;
         db.exec(QStringLiteral("INSERT INTO RKD (XTBH, YSDJH, GYSBH, CZRQ, FPBH, ZPH, ZL, CLBH, SJDJ, SJSL, SJJE, YFJE, "
                                "CZZM, JZBZ, ZJBZ) VALUES (?, ?, ?, ?, ?, ?, '暂估入库', ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {n + 2, QString::number(n) + QStringLiteral("追加"), in.supplierCode, today_, in.invoiceNo, in.chequeNo,
                  material, session_.roundMoney(price), session_.roundQty(qty), session_.roundMoney(amount),
-                 session_.roundMoney(paid), in.remark, ledger::Yes, ledger::Yes});
+                 session_.roundMoney(paid), in.remark, postedFlag, ledger::Yes});
         const double oldQty = l.qty; // as stored: the counter line takes back exactly what came in
         const double oldAmount = session_.roundMoney(l.amount);
         const double newQty = session_.roundQty(qty);
         const double newAmount = session_.roundMoney(amount);
 
-        // Stock moves once, by the difference of the counter line and the settled line; when
-        // that empties the stock the counter line keeps the rest of the value.
-        StockBook stock(session_);
-        if (session_.roundQty(stock.level(material).qty + newQty - oldQty) < 0)
-            return CorrectionOutcome::refused(PostingBook::negativeStockMessage());
-        MaterialLine counterLine = l, settledLine = l;
-        counterLine.qty = -oldQty;
-        counterLine.amount = -oldAmount;
-        settledLine.qty = newQty;
-        settledLine.amount = newAmount;
-        const double counterAmount = stock.settle(counterLine, settledLine, session_.CostingMode, today_);
-        stock.flush();
+        double counterAmount = -oldAmount;
+        if (linePosted) {
+            // Stock moves once, by the difference of the counter line and the settled line; when
+            // that empties the stock the counter line keeps the rest of the value.
+            StockBook stock(session_);
+            if (session_.roundQty(stock.level(material).qty + newQty - oldQty) < 0)
+                return CorrectionOutcome::refused(PostingBook::negativeStockMessage());
+            MaterialLine counterLine = l, settledLine = l;
+            counterLine.qty = -oldQty;
+            counterLine.amount = -oldAmount;
+            settledLine.qty = newQty;
+            settledLine.amount = newAmount;
+            counterAmount = stock.settle(counterLine, settledLine, session_.CostingMode, today_);
+            stock.flush();
+        }
         // The counter line repeats the price and certificate as stored, an empty one included.
         db.exec(QStringLiteral("INSERT INTO RKD (XTBH, YSDJH, GYSBH, CZRQ, FPBH, ZPH, ZL, CLBH, SJDJ, SJSL, SJJE, YFJE, "
                                "CZZM, JZBZ, ZJBZ, CZBZ) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {n + 1, QString::number(n) + QStringLiteral("冲帐"), h.at(0), today_, h.at(1), h.at(2), h.at(3), material,
                  h.at(4), -oldQty, session_.roundMoney(counterAmount), -session_.roundMoney(l.paid),
-                 h.at(5), ledger::Yes, ledger::Yes, ledger::Yes});
+                 h.at(5), postedFlag, ledger::Yes, ledger::Yes});
         db.exec(QStringLiteral("UPDATE RKD SET ZJBZ = ?, CZBZ = ? WHERE ID = ?"), {ledger::Yes, ledger::Yes, lineId});
         tx.commit();
         return CorrectionOutcome::success({}, {n + 1});

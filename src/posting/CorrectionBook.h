@@ -39,8 +39,8 @@ struct SettlementInput {
     QString supplierCode, invoiceNo, chequeNo;
 };
 
-// Corrections of posted lines: a receipt line or an issue line reversed by a negative counter
-// line, a provisional-price receipt line settled at its actual price. Each is one transaction
+// Corrections of lines: a posted receipt line or issue line reversed by a negative counter
+// line, a provisional-price receipt line (posted or not) settled at its actual price. Each is one transaction
 // that re-checks the line inside it and moves stock through StockBook.
 class CorrectionBook {
 public:
@@ -56,7 +56,6 @@ public:
     static QString systemDateMessage() { return QStringLiteral("系统日期至少大于月结日期！请修改系统日期！"); }
     static QString noLayersMessage() { return QStringLiteral("该出库记录没有成本批次，不能冲帐！"); }
     static QString settledMessage() { return QStringLiteral("该记录已经追加！"); }
-    static QString unpostedSettlementMessage() { return QStringLiteral("该记录尚未记账，不能追加！"); }
     static QString settlementDateMessage() { return QStringLiteral("追加日期应大于月结时间！"); }
     static QString drawnSettlementMessage() { return QStringLiteral("该暂估记录已被出库领用，不能追加！"); }
 
@@ -76,7 +75,10 @@ public:
     // lines join that one, as long as it is this voucher's.
     CorrectionOutcome reverseReceiptLine(qint64 lineId, const QDate& date, qint64 counterNumber = 0);
 
-    // Settles one posted provisional-price line at the corrected figures, dated today.
+    // Settles one provisional-price line at the corrected figures, dated today: a counter line
+    // and a settled line, the line itself marked settled and reversed. For a posted line both are
+    // posted and stock moves by their difference; for a line not yet posted both wait unposted
+    // and stock is left alone until they are posted.
     CorrectionOutcome settleProvisionalLine(qint64 lineId, const SettlementInput& corrected);
 
     // Posted issues of an issue kind ("1", "2") dated in a range (direct in-out never).

@@ -368,11 +368,9 @@ ReturnOutcome ReturnBook::remove(qint64 systemNumber)
             tx.commit();
             return ReturnOutcome::success({}, {systemNumber, 0});
         }
+        // An unposted return never entered the closed stock, whatever its date: it may go.
         if (now.detail.posted)
             return ReturnOutcome::refused(postedMessage());
-        // A return dated on or before the last close stays as it is.
-        if (!storedDatesAfterLastClose(db, ledger::SupplierReturns, systemNumber))
-            return ReturnOutcome::refused(dateMessage());
         QList<qint64> receiptLines;
         for (const Row& r : db.rows(QStringLiteral("SELECT DISTINCT RKID FROM THD WHERE XTBH = ?"), {systemNumber}))
             receiptLines << r.at(0).toLongLong();

@@ -153,8 +153,9 @@ public:
     ReturnOutcome saveModified(qint64 systemNumber, const ReturnVoucherInput& voucher);
     // How many lines a stored return has and whether it is posted.
     Outcome<ReturnState> state(qint64 systemNumber);
-    // Deletes every line of a return; a receipt line no return line points at any more is no
-    // longer marked as returned.
+    // Deletes every line of an unposted return, whatever its date (it never moved stock); a
+    // posted one is refused. A receipt line no return line points at any more is no longer
+    // marked as returned.
     ReturnOutcome remove(qint64 systemNumber);
 
     // The kind's returns dated in the month of `today` (any year), by system number.

@@ -389,7 +389,8 @@ void ReturnVoucherWindow::loadForBrowse(qint64 systemNumber, const QString& /*ki
     ComboBox1->setEditText(v.supplierCode);
     TextBox1[4]->setText(QString::number(v.receiptNumber));
     Label3->setText(QString::number(v.systemNumber));
-    allowChanges(mayChange && !v.posted);
+    // A posted return opens 修改 and 删除 too: the books answer either with the posted refusal.
+    allowChanges(mayChange);
     CBD->setVisible(kind_.showsPostedState);
     showPostedState(CBD, v.posted);
     grid_.loadReturn(v, kind_.formatReturned);

@@ -690,10 +690,11 @@ protected:
         }, date);
     }
 
+    // A provisional line is settled whether its voucher is posted or still waits.
     void settle(const Step& s)
     {
         const auto lines = db().rows(QStringLiteral(
-            "SELECT ID, SJSL, CLBH FROM RKD WHERE ZL = '暂估入库' AND COALESCE(JZBZ, 0) <> 0 AND COALESCE(CZBZ, 0) = 0 "
+            "SELECT ID, SJSL, CLBH, COALESCE(JZBZ, 0) <> 0 FROM RKD WHERE ZL = '暂估入库' AND COALESCE(CZBZ, 0) = 0 "
             "AND COALESCE(ZJBZ, 0) = 0 AND XTBH IS NOT NULL AND SJSL > 0 ORDER BY ID"));
         if (lines.empty())
             return note(QStringLiteral("%1. no provisional line to settle").arg(stepNo));
@@ -705,11 +706,16 @@ protected:
             return note(QStringLiteral("%1. settlement quantity would be nothing").arg(stepNo));
         SettlementInput in{money(price), qtyText(qty), money(cents(price * qty)), QString(), QString(),
                            QStringLiteral("发票到"), QStringLiteral("G01"), QStringLiteral("FP"), QString()};
-        command(QStringLiteral("settle provisional line %1 at %2 @ %3 on %4").arg(id).arg(qtyText(qty), money(price), dateText(day)),
+        const bool linePosted = flag(r[3]);
+        command(QStringLiteral("settle %1 provisional line %2 at %3 @ %4 on %5")
+                    .arg(linePosted ? QStringLiteral("posted") : QStringLiteral("unposted"))
+                    .arg(id)
+                    .arg(qtyText(qty), money(price), dateText(day)),
                 [&] {
                     const CorrectionOutcome o = CorrectionBook(*session).settleProvisionalLine(id, in);
-                    // The counter line and the settled line, booked together.
-                    if (o.done())
+                    // The counter line and the settled line of a posted line, booked together; those
+                    // of a line still waiting are posted with the receipts waiting.
+                    if (o.done() && linePosted)
                         postings.push_back({'R', {o.detail.counterNumber, o.detail.counterNumber + 1}});
                     return std::pair{o.done(), o.message};
                 },

@@ -345,8 +345,9 @@ TEST_F(DirectInOutBookTest, SearchAndMonthListFindEachVoucherOnceWithItsPartAndB
     EXPECT_EQ(book().search({{}, {}, {}, to, from}).message, DirectInOutBook::rangeMessage());
 }
 
-// A pair is a layer used up by its own issue line: an older receipt posted after it, and the
-// ordinary issues that follow, walk the layers as if the pair were not there.
+// A pair is a layer used up by its own issue line: stock left from earlier receipts does not
+// keep it from being posted, and an older receipt posted after it, and the ordinary issues that
+// follow, walk the layers as if the pair were not there.
 TEST_F(DirectInOutBookTest, UnderFirstInFirstOutAPairIsNeverALayerForOrdinaryIssues)
 {
     useSet(CostingFifo);
@@ -357,15 +358,17 @@ TEST_F(DirectInOutBookTest, UnderFirstInFirstOutAPairIsNeverALayerForOrdinaryIss
                                        line(QStringLiteral("C3"), QStringLiteral("2"), QStringLiteral("6"), QStringLiteral("12"), {}, QStringLiteral("副")),
                                        line(QStringLiteral("T1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")),
                                        line(QStringLiteral("P4"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"))}));
+    // P4 still holds 2 worth 8 from an earlier receipt: the pair is posted all the same, and
+    // that stock stays where it is for the next ordinary issue.
+    const qint64 p4Layer = receipt(QStringLiteral("P4"), 2, 8);
     stock(QStringLiteral("P4"), 2, 8);
-    EXPECT_EQ(book().post(xtbh).message, DirectInOutBook::stockMessage());
-    stock(QStringLiteral("P4"), 0, 0);
-    ASSERT_TRUE(book().post(xtbh).done());
+    const DirectOutcome posted = book().post(xtbh);
+    ASSERT_TRUE(posted.done()) << posted.message.toStdString();
     // One take a pair, of the receipt's quantity and value (the receipt side is in the unit of account).
     EXPECT_EQ(rows(QStringLiteral("SELECT X.CLBH, X.CSHID, X.CKSL, X.SYSL, X.CKJE FROM XJXCSJB X INNER JOIN RKD R ON R.ID = X.RKID "
                                   "AND R.CKID = X.CKID ORDER BY X.ID")),
               QStringLiteral("A1|-|10|0|30;C3|-|2|0|12;T1|-|1|0|1;P4|-|1|0|1"));
-    EXPECT_EQ(rows(QStringLiteral("SELECT KCSL FROM KC WHERE CLBH = 'P4'")), QStringLiteral("0"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT KCSL, KCJE FROM KC WHERE CLBH = 'P4'")), QStringLiteral("2|8"));
 
     db().exec(QStringLiteral("UPDATE RKD SET JZBZ = 1 WHERE ID = ?"), {older});
     FifoAllocator allocator(*session);
@@ -379,6 +382,9 @@ TEST_F(DirectInOutBookTest, UnderFirstInFirstOutAPairIsNeverALayerForOrdinaryIss
     const qint64 issue3 = issueLine(QStringLiteral("A1"), 2);
     EXPECT_EQ(AllocateIssueFifo(*session, issue3, QStringLiteral("A1"), 2).takes.size(), 1u);
     EXPECT_EQ(takes(issue3), QStringList{QStringLiteral("R%1:2/0=8").arg(older)});
+    const qint64 p4Issue = issueLine(QStringLiteral("P4"), 2);
+    EXPECT_FALSE(allocator.allocate(p4Issue, QStringLiteral("P4"), 2).shortfall);
+    EXPECT_EQ(takes(p4Issue), QStringList{QStringLiteral("R%1:2/0=8").arg(p4Layer)});
 }
 
 TEST_F(DirectInOutBookTest, SlipPagesHoldFiveRowsAndEachGroupStartsAPage)

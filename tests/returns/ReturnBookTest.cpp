@@ -245,7 +245,7 @@ TEST_F(ReturnBookTest, ModifyingRewritesFiguresAndHeaderTextsButNeverAPostedOrCl
     EXPECT_TRUE(book().saveModified(99, edited).wasRefused());
 }
 
-TEST_F(ReturnBookTest, DeletingRemovesTheVoucherAndUnmarksReceiptLinesNoReturnPointsAt)
+TEST_F(ReturnBookTest, DeletingRemovesAnUnpostedVoucherWhateverItsDateAndUnmarksReceiptLinesNoReturnPointsAt)
 {
     ASSERT_TRUE(book().saveNew(voucher(kPurchase, {line(11, "1", "3.5"), line(13, "1", "2")})).done());
     ASSERT_TRUE(book().saveNew(voucher(kPurchase, {line(11, "1", "3.5")})).done());
@@ -267,8 +267,17 @@ TEST_F(ReturnBookTest, DeletingRemovesTheVoucherAndUnmarksReceiptLinesNoReturnPo
     EXPECT_EQ(count(QStringLiteral("RKD"), QStringLiteral("THBZ <> 0")), 1);
     EXPECT_EQ(count(QStringLiteral("RKD"), QStringLiteral("ID = 11 AND THBZ <> 0")), 1);
 
+    // Dated on the day of the last close, an unposted return still goes: it never moved the
+    // closed stock. A posted one of that day keeps the posted refusal.
     db().exec(QStringLiteral("UPDATE THD SET JZBZ = 0, CZRQ = '2026-11-30'"));
-    EXPECT_EQ(book().remove(2).message, ReturnBook::dateMessage());
+    storedReturn(7, 13, 1, kPurchase, true, QStringLiteral("2026-11-30"), QStringLiteral("M3"));
+    EXPECT_EQ(book().remove(7).message, ReturnBook::postedMessage());
+    const ReturnOutcome closedDay = book().remove(2);
+    ASSERT_TRUE(closedDay.done()) << closedDay.message.toStdString();
+    EXPECT_EQ(closedDay.detail.linesWritten, 1);
+    EXPECT_EQ(count(QStringLiteral("THD"), QStringLiteral("XTBH = 2")), 0);
+    EXPECT_EQ(count(QStringLiteral("THD"), QStringLiteral("XTBH = 7")), 1);
+    EXPECT_EQ(count(QStringLiteral("RKD"), QStringLiteral("ID = 11 AND THBZ <> 0")), 0);
 }
 
 TEST_F(ReturnBookTest, TheMonthsReturnsAreListedAndOneLoadsWithWhatWasReturnedSoFar)

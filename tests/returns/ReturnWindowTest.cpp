@@ -174,7 +174,7 @@ TEST_F(ReturnWindowTest, APurchaseReturnMadeFromAReceiptListedReopenedModifiedAn
     EXPECT_EQ(w->Label3->text(), QStringLiteral("1"));
 }
 
-TEST_F(ReturnWindowTest, TheFourKindsOpenFromTheirEntriesAndAPostedReturnStaysShut)
+TEST_F(ReturnWindowTest, TheFourKindsOpenFromTheirEntriesAndAPostedReturnIsRefusedWhenDeletedOrSaved)
 {
     struct Case { const char* entry; const char* window; const char* caption; const char* unitCaption; const char* choose; };
     const Case cases[] = {
@@ -192,27 +192,56 @@ TEST_F(ReturnWindowTest, TheFourKindsOpenFromTheirEntriesAndAPostedReturnStaysSh
         EXPECT_TRUE(main->popupAction(QString::fromLatin1(c.entry) + QStringLiteral("1"))->isEnabled()) << c.entry;
     }
 
-    // A posted transfer return: its state is kept though not shown, and it can be neither
-    // modified nor deleted.
+    // A posted transfer return: its state is kept though not shown. 删除 and 修改 are open; the
+    // deletion and the modified save are both answered with the posted refusal, nothing written.
     LedgerRows(db()).supplierReturn({.material = "M1", .qty = 2.5, .amount = 8.75, .date = "2026-12-05", .systemNumber = 9,
                                      .kind = "调拨退货", .supplier = "G01", .voucherNumber = "T-9", .receiptLine = 11,
                                      .receiptNumber = "5", .posted = true});
-    ASSERT_TRUE(shell->openVoucherForBrowse(QStringLiteral("调拨退货"), 9, true));
+    const auto stored = [&] { return db().rows(QStringLiteral("SELECT XTBH, THDJH, FPBH, THSL, THJE, JZBZ FROM THD")); };
+    const auto before = stored();
+    ASSERT_TRUE(shell->openVoucherForBrowse(QStringLiteral("调拨退货"), 9, false));
     auto* transfer = qobject_cast<ReturnVoucherWindow*>(main->windows().find(QStringLiteral("FrmDbthd")));
     ASSERT_NE(transfer, nullptr);
-    EXPECT_FALSE(transfer->CBD->isVisible());
-    EXPECT_TRUE(transfer->CBD->isChecked());
+    // An opener that allows no change keeps both shut, posted or not.
     EXPECT_FALSE(transfer->Command1[3]->isEnabled());
     EXPECT_FALSE(transfer->Command1[4]->isEnabled());
+    ASSERT_TRUE(shell->openVoucherForBrowse(QStringLiteral("调拨退货"), 9, true));
+    EXPECT_FALSE(transfer->CBD->isVisible());
+    EXPECT_TRUE(transfer->CBD->isChecked());
+    EXPECT_TRUE(transfer->Command1[3]->isEnabled());
+    EXPECT_TRUE(transfer->Command1[4]->isEnabled());
+    EXPECT_FALSE(transfer->Command1[5]->isEnabled());
     EXPECT_EQ(transfer->MFG->item(0, G::Returned)->text(), QStringLiteral("2.5")); // shown plain in this kind
     EXPECT_EQ(transfer->DTPicker1->date(), QDate(2026, 12, 5));
     EXPECT_EQ(transfer->TextBox1[5]->text(), QStringLiteral("2026-12-02"));
 
+    const auto shown = messages->texts().size();
+    QTest::mouseClick(transfer->Command1[3], Qt::LeftButton); // 删除: no question, the refusal
+    ASSERT_EQ(messages->texts().size(), shown + 1);
+    EXPECT_EQ(messages->last(), QStringLiteral("该票据已经记账，请做冲帐处理！"));
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(transfer->Label3->text(), QStringLiteral("9"));
+
+    QTest::mouseClick(transfer->Command1[4], Qt::LeftButton); // 修改
+    EXPECT_EQ(transfer->Label5->text(), QStringLiteral("凭证修改"));
+    EXPECT_EQ(transfer->SaveMode(), ReturnVoucherWindow::Mode::Modify);
+    EXPECT_FALSE(transfer->Command1[4]->isEnabled());
+    EXPECT_FALSE(transfer->Command1[3]->isEnabled());
+    EXPECT_TRUE(transfer->Command1[5]->isEnabled());
+    transfer->TextBox1[1]->setText(QStringLiteral("FP-2"));
+    typeCell(transfer, 0, G::Qty, QStringLiteral("1"));
+    QTest::mouseClick(transfer->Command1[5], Qt::LeftButton); // 保存
+    EXPECT_EQ(messages->last(), QStringLiteral("该票据已经记账，请做冲帐处理！"));
+    EXPECT_EQ(stored(), before);
+    // The refused save leaves the window in modification, the edits on screen.
+    EXPECT_EQ(transfer->SaveMode(), ReturnVoucherWindow::Mode::Modify);
+    EXPECT_TRUE(transfer->Command1[5]->isEnabled());
+    EXPECT_EQ(transfer->TextBox1[1]->text(), QStringLiteral("FP-2"));
+
     // Restoring in the transfer window keeps its state text.
-    QTest::mouseClick(transfer->Command1[4], Qt::LeftButton); // shut: nothing happens
-    transfer->Label5->setText(QStringLiteral("凭证修改"));
     QTest::mouseClick(transfer->Command1[2], Qt::LeftButton);
     EXPECT_EQ(transfer->Label5->text(), QStringLiteral("凭证修改"));
+    EXPECT_EQ(transfer->SaveMode(), ReturnVoucherWindow::Mode::Browse);
     EXPECT_EQ(transfer->Label3->text(), QStringLiteral("10"));
 }
 
