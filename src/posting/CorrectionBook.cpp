@@ -234,40 +234,51 @@ CorrectionOutcome CorrectionBook::settleProvisionalLine(qint64 lineId, const Set
         const qint64 n = nextNumber(db, QStringLiteral("RKD"), QStringLiteral("XTBH")) - 1;
         const QString today_ = dateText(today);
         const QString& material = l.code;
-        // A line not yet posted never entered stock: its counter line and settled line wait,
-        // unposted, for the posting that brings the line in, so stock moves only with them.
-        const int postedFlag = linePosted ? ledger::Yes : ledger::No;
+        StockBook stock(session_);
+        const CostingMethod method = session_.CostingMode;
+        MaterialLine stored = l;
+        if (!linePosted) {
+            // The counter line and the settled line are written posted; a line not yet posted is
+            // posted with them, as its posting would, so its counter never takes out what never
+            // came in and nothing of the settlement is left waiting to be changed or posted alone.
+            if (stored.valuedAtPlan(method)) {
+                stock.moveAtPlan(material, stored.qty, stored.value(method), today_);
+            } else {
+                const double moved = stock.move(material, stored.qty, stored.value(method));
+                if (moved != stored.amount) {
+                    db.exec(QStringLiteral("UPDATE RKD SET SJJE = ? WHERE ID = ?"), {moved, lineId});
+                    stored.amount = moved;
+                }
+            }
+            db.exec(QStringLiteral("UPDATE RKD SET JZBZ = ? WHERE ID = ?"), {ledger::Yes, lineId});
+        }
         db.exec(QStringLiteral("INSERT INTO RKD (XTBH, YSDJH, GYSBH, CZRQ, FPBH, ZPH, ZL, CLBH, SJDJ, SJSL, SJJE, YFJE, "
                                "CZZM, JZBZ, ZJBZ) VALUES (?, ?, ?, ?, ?, ?, '暂估入库', ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {n + 2, QString::number(n) + QStringLiteral("追加"), in.supplierCode, today_, in.invoiceNo, in.chequeNo,
                  material, session_.roundMoney(price), session_.roundQty(qty), session_.roundMoney(amount),
-                 session_.roundMoney(paid), in.remark, postedFlag, ledger::Yes});
-        const double oldQty = l.qty; // as stored: the counter line takes back exactly what came in
-        const double oldAmount = session_.roundMoney(l.amount);
+                 session_.roundMoney(paid), in.remark, ledger::Yes, ledger::Yes});
+        const double oldQty = stored.qty; // as stored: the counter line takes back exactly what came in
+        const double oldAmount = session_.roundMoney(stored.amount);
         const double newQty = session_.roundQty(qty);
         const double newAmount = session_.roundMoney(amount);
 
-        double counterAmount = -oldAmount;
-        if (linePosted) {
-            // Stock moves once, by the difference of the counter line and the settled line; when
-            // that empties the stock the counter line keeps the rest of the value.
-            StockBook stock(session_);
-            if (session_.roundQty(stock.level(material).qty + newQty - oldQty) < 0)
-                return CorrectionOutcome::refused(PostingBook::negativeStockMessage());
-            MaterialLine counterLine = l, settledLine = l;
-            counterLine.qty = -oldQty;
-            counterLine.amount = -oldAmount;
-            settledLine.qty = newQty;
-            settledLine.amount = newAmount;
-            counterAmount = stock.settle(counterLine, settledLine, session_.CostingMode, today_);
-            stock.flush();
-        }
+        // Stock moves once, by the difference of the counter line and the settled line; when
+        // that empties the stock the counter line keeps the rest of the value.
+        if (session_.roundQty(stock.level(material).qty + newQty - oldQty) < 0)
+            return CorrectionOutcome::refused(PostingBook::negativeStockMessage());
+        MaterialLine counterLine = stored, settledLine = stored;
+        counterLine.qty = -oldQty;
+        counterLine.amount = -oldAmount;
+        settledLine.qty = newQty;
+        settledLine.amount = newAmount;
+        const double counterAmount = stock.settle(counterLine, settledLine, method, today_);
+        stock.flush();
         // The counter line repeats the price and certificate as stored, an empty one included.
         db.exec(QStringLiteral("INSERT INTO RKD (XTBH, YSDJH, GYSBH, CZRQ, FPBH, ZPH, ZL, CLBH, SJDJ, SJSL, SJJE, YFJE, "
                                "CZZM, JZBZ, ZJBZ, CZBZ) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {n + 1, QString::number(n) + QStringLiteral("冲帐"), h.at(0), today_, h.at(1), h.at(2), h.at(3), material,
                  h.at(4), -oldQty, session_.roundMoney(counterAmount), -session_.roundMoney(l.paid),
-                 h.at(5), postedFlag, ledger::Yes, ledger::Yes});
+                 h.at(5), ledger::Yes, ledger::Yes, ledger::Yes});
         db.exec(QStringLiteral("UPDATE RKD SET ZJBZ = ?, CZBZ = ? WHERE ID = ?"), {ledger::Yes, ledger::Yes, lineId});
         tx.commit();
         return CorrectionOutcome::success({}, {n + 1});

@@ -546,7 +546,8 @@ void ReceiptVoucherWindow::showPostingState(bool posted, bool mayChange)
     CBD->hide();
     showPostedState(CBD, posted);
     allowChanges(mayChange && !posted);
-    if (kind_.settles && posted) {
+    // A provisional line is settled whether its voucher is posted or not: the settlement posts it.
+    if (kind_.settles) {
         Command1[8]->show();
         Command1[8]->setEnabled(false);
     }
@@ -568,7 +569,7 @@ void ReceiptVoucherWindow::loadForBrowse(qint64 systemNumber, const QString& kin
     Text1[1]->setText(v.supplierCode);
     Label3->setText(QString::number(v.systemNumber));
     showPostingState(v.posted, mayChange);
-    grid_.setEditing(kind_.settles && v.posted);
+    grid_.setEditing(kind_.settles);
     grid_.load(v, kind_.roundPlannedAmount);
     editing_->showRows();
 }

@@ -134,61 +134,49 @@ TEST_F(CorrectionBookTest, AProvisionalLineIsSettledAtItsActualPrice)
 // settlement leaves stock alone and its counter and settled lines wait, unposted; in whatever
 // order the three are posted, stock ends as if the line had come in at its actual price: 10 at
 // 6 for 60, not at 5 for 50.
-TEST_F(CorrectionBookTest, AnUnpostedProvisionalLineIsSettledAndStockMovesOnlyWhenItsLinesArePosted)
+TEST_F(CorrectionBookTest, AnUnpostedProvisionalLineIsPostedWithItsSettlement)
 {
-    struct Order {
-        const char* name;
-        std::vector<std::vector<qint64>> postings; // 5 the line's voucher, 121 the counter line, 122 the settled line
-    };
-    const Order orders[] = {
-        {"all at once", {{5, 121, 122}}},
-        {"all at once, the pair first", {{122, 121, 5}}},
-        {"the line, then the pair", {{5}, {121, 122}}},
-        {"each alone", {{5}, {121}, {122}}},
-    };
-    for (CostingMethod method : {CostingMovingAverage, CostingFifo})
-        for (const Order& o : orders) {
-            SCOPED_TRACE(std::string(o.name) + (method == CostingFifo ? ", first in first out" : ", moving average"));
-            useSet(method);
-            materials();
-            rows().close(QStringLiteral("2026-11-30"));
-            const qint64 line = rows().receipt({.material = kA, .qty = 10, .amount = 50, .price = 5, .date = "2026-12-05",
-                                                .systemNumber = 5, .kind = "暂估入库", .supplier = "G01",
-                                                .voucherNumber = "V", .posted = false});
-            postedReceipt(120, kA, 1, 1);
-            stock(kA, 1, 1);
-            const SettlementInput in{QStringLiteral("6"), QStringLiteral("10"), QStringLiteral("60"), QStringLiteral("0"),
-                                     {}, QStringLiteral("发票到"), QStringLiteral("G02"), QStringLiteral("FP9"), QString()};
-            const CorrectionOutcome out = book().settleProvisionalLine(line, in);
-            ASSERT_TRUE(out.done()) << out.message.toStdString();
-            EXPECT_EQ(out.detail.counterNumber, 121);
-            EXPECT_EQ(kc(kA), std::make_pair(1.0, 1.0));
-            // XTBH, YSDJH, CZRQ, SJDJ, SJSL, SJJE, YFJE, JZBZ, CZBZ, GYSBH, ZL, ZJBZ
-            const Row c = counter(QStringLiteral("XTBH = 121"));
-            ASSERT_FALSE(c.isEmpty());
-            EXPECT_EQ(c, (Row{121, QStringLiteral("120冲帐"), QStringLiteral("2026-12-14"), 5.0, -10.0, -50.0, 0.0, 0, 1,
-                              QStringLiteral("G01"), QStringLiteral("暂估入库"), 1}));
-            const Row s = counter(QStringLiteral("XTBH = 122"));
-            ASSERT_FALSE(s.isEmpty());
-            EXPECT_EQ(s, (Row{122, QStringLiteral("120追加"), QStringLiteral("2026-12-14"), 6.0, 10.0, 60.0, 0.0, 0, 0,
-                              QStringLiteral("G02"), QStringLiteral("暂估入库"), 1}));
-            EXPECT_EQ(db().rows(QStringLiteral("SELECT JZBZ, CZBZ, ZJBZ, SJSL, SJJE FROM RKD WHERE ID = ?"), {line}).front(),
-                      (Row{0, 1, 1, 10.0, 50.0}));
-            EXPECT_EQ(book().settleProvisionalLine(line, in).message, CorrectionBook::settledMessage());
+    for (CostingMethod method : {CostingMovingAverage, CostingFifo}) {
+        SCOPED_TRACE(method == CostingFifo ? "first in first out" : "moving average");
+        useSet(method);
+        materials();
+        rows().close(QStringLiteral("2026-11-30"));
+        const qint64 line = rows().receipt({.material = kA, .qty = 10, .amount = 50, .price = 5, .date = "2026-12-05",
+                                            .systemNumber = 5, .kind = "暂估入库", .supplier = "G01",
+                                            .voucherNumber = "V", .posted = false});
+        postedReceipt(120, kA, 1, 1);
+        stock(kA, 1, 1);
+        const SettlementInput in{QStringLiteral("6"), QStringLiteral("10"), QStringLiteral("60"), QStringLiteral("0"),
+                                 {}, QStringLiteral("发票到"), QStringLiteral("G02"), QStringLiteral("FP9"), QString()};
+        const CorrectionOutcome out = book().settleProvisionalLine(line, in);
+        ASSERT_TRUE(out.done()) << out.message.toStdString();
+        EXPECT_EQ(out.detail.counterNumber, 121);
+        // The line came in (1 + 10 for 1 + 50) and the settlement moved the difference (+10).
+        EXPECT_EQ(kc(kA), std::make_pair(11.0, 61.0));
+        // XTBH, YSDJH, CZRQ, SJDJ, SJSL, SJJE, YFJE, JZBZ, CZBZ, GYSBH, ZL, ZJBZ
+        const Row c = counter(QStringLiteral("XTBH = 121"));
+        ASSERT_FALSE(c.isEmpty());
+        EXPECT_EQ(c, (Row{121, QStringLiteral("120冲帐"), QStringLiteral("2026-12-14"), 5.0, -10.0, -50.0, 0.0, 1, 1,
+                          QStringLiteral("G01"), QStringLiteral("暂估入库"), 1}));
+        const Row s = counter(QStringLiteral("XTBH = 122"));
+        ASSERT_FALSE(s.isEmpty());
+        EXPECT_EQ(s, (Row{122, QStringLiteral("120追加"), QStringLiteral("2026-12-14"), 6.0, 10.0, 60.0, 0.0, 1, 0,
+                          QStringLiteral("G02"), QStringLiteral("暂估入库"), 1}));
+        EXPECT_EQ(db().rows(QStringLiteral("SELECT JZBZ, CZBZ, ZJBZ, SJSL, SJJE FROM RKD WHERE ID = ?"), {line}).front(),
+                  (Row{1, 1, 1, 10.0, 50.0}));
+        EXPECT_EQ(book().settleProvisionalLine(line, in).message, CorrectionBook::settledMessage());
 
-            for (const std::vector<qint64>& numbers : o.postings) {
-                const PostingOutcome posted = PostingBook(*session).postReceipts(numbers);
-                ASSERT_TRUE(posted.done()) << posted.message.toStdString();
-            }
-            EXPECT_EQ(kc(kA), std::make_pair(11.0, 61.0));
-            EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT SUM(SJJE) FROM RKD WHERE JZBZ <> 0")).toDouble(), 61);
-            if (method == CostingFifo) {
-                // The layers are the earlier receipt and the settled line; the provisional line is none.
-                const FifoAllocation all = AllocateIssueFifo(*session, 99, kA, 11);
-                EXPECT_FALSE(all.shortfall);
-                EXPECT_NEAR(all.amount, 61, 1e-9);
-            }
+        // Nothing of the settlement is left waiting: posting the line's voucher now moves nothing.
+        ASSERT_TRUE(PostingBook(*session).postReceipts({5, 121, 122}).done());
+        EXPECT_EQ(kc(kA), std::make_pair(11.0, 61.0));
+        EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT SUM(SJJE) FROM RKD WHERE JZBZ <> 0")).toDouble(), 61);
+        if (method == CostingFifo) {
+            // The layers are the earlier receipt and the settled line; the provisional line is none.
+            const FifoAllocation all = AllocateIssueFifo(*session, 99, kA, 11);
+            EXPECT_FALSE(all.shortfall);
+            EXPECT_NEAR(all.amount, 61, 1e-9);
         }
+    }
 }
 
 TEST_F(CorrectionBookTest, AnIssueReversalGivesBackStockAndUnderFifoItsLayersExactly)

@@ -311,3 +311,29 @@ TEST_F(ReceiptWindowTest, APostedProvisionalLineIsCorrectedInTheGridAndSettled)
     QTest::mouseClick(w->MFG->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_FALSE(w->Command1[8]->isEnabled());
 }
+
+TEST_F(ReceiptWindowTest, AProvisionalLineNotYetPostedIsSettledFromItsVoucherAndPostedWithIt)
+{
+    close();
+    LedgerRows rows(db());
+    rows.receipt({.material = "M1", .qty = 10, .amount = 50, .date = "2026-12-05", .systemNumber = 5, .kind = "暂估入库",
+                  .supplier = "G01", .voucherNumber = "V5", .posted = false});
+    ReceiptVoucherWindow* w = open("ZGRKD", "FrmZgrkd");
+    ASSERT_NE(w, nullptr);
+    w->loadForBrowse(5, QStringLiteral("暂估入库"), true);
+    EXPECT_TRUE(w->Command1[8]->isVisibleTo(w));
+    EXPECT_TRUE(w->Command1[4]->isEnabled()); // unposted: 修改 stays open
+
+    typeCell(w, 0, G::Price, QStringLiteral("6"));
+    QTest::keyClick(w->Text2, Qt::Key_Return);
+    const QRect cell = w->MFG->visualRect(w->MFG->model()->index(0, G::Name));
+    QTest::mouseClick(w->MFG->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_TRUE(w->Command1[8]->isEnabled());
+    messages->answerNext(MsgAnswer::Yes);
+    messages->answerNext(MsgAnswer::Yes);
+    QTest::mouseClick(w->Command1[8], Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT SJJE FROM RKD WHERE YSDJH = '5追加'")).toDouble(), 60);
+    // The line came in with its settlement: stock holds the settled value, and nothing waits.
+    EXPECT_EQ(db().rows(QStringLiteral("SELECT KCSL, KCJE FROM KC")).front(), (Row{10.0, 60.0}));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM RKD WHERE JZBZ = 0")).toLongLong(), 0);
+}
