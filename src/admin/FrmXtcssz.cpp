@@ -40,6 +40,9 @@ FrmXtcssz::FrmXtcssz(Shell& shell)
     Combo2 = makeNamed<QComboBox>(frame3, QStringLiteral("Combo2"));
     Combo1->addItems(SettingsBook::patterns());
     Combo2->addItems(SettingsBook::patterns());
+    // The amount pattern may also be typed; the save refuses what is not a pattern.
+    Combo2->setEditable(true);
+    Combo2->setInsertPolicy(QComboBox::NoInsert);
     auto* patterns = new QFormLayout(frame3);
     patterns->addRow(QStringLiteral("数量保留位数："), Combo1);
     patterns->addRow(QStringLiteral("金额保留位数："), Combo2);
@@ -165,7 +168,8 @@ void FrmXtcssz::load()
 
     // The patterns in force, not what the files may hold since.
     Combo1->setCurrentIndex(SettingsBook::patterns().indexOf(session.QtyFormat));
-    Combo2->setCurrentIndex(SettingsBook::patterns().indexOf(SettingsBook::offeredPattern(session.MoneyFormat)));
+    Combo2->setCurrentIndex(SettingsBook::patterns().indexOf(session.MoneyFormat));
+    Combo2->setEditText(session.MoneyFormat);
 
     List1->clear();
     const auto templates = book.templates();

@@ -1,5 +1,6 @@
 #include "admin/SettingsBook.h"
 
+#include "common/NumberFormat.h"
 #include "common/Session.h"
 #include "common/SettingsFiles.h"
 
@@ -19,6 +20,14 @@ const QStringList& SettingsBook::patterns()
 QString SettingsBook::offeredPattern(const QString& pattern)
 {
     return patterns().contains(pattern) ? pattern : QStringLiteral("0.00");
+}
+
+std::optional<QString> SettingsBook::typedMoneyPattern(const QString& typed)
+{
+    const QString pattern = typed.trimmed();
+    if (!isValidPattern(pattern))
+        return std::nullopt;
+    return pattern;
 }
 
 QString SettingsBook::defaultBackupFolder() const { return QDir(session_.paths.root()).filePath(QStringLiteral("BackUp")); }
@@ -65,6 +74,9 @@ Outcome<SaveResult> SettingsBook::save(const SettingsInput& input, const Company
     QString folder = input.defaultFolder ? defaultBackupFolder() : QDir::cleanPath(input.folder);
     if (!input.defaultFolder && (input.folder.trimmed().isEmpty() || QDir(folder).isRoot()))
         return Outcome<SaveResult>::refused(invalidFolderMessage());
+    const std::optional<QString> money = typedMoneyPattern(input.moneyPattern);
+    if (!money)
+        return Outcome<SaveResult>::refused(invalidMoneyPatternMessage(input.moneyPattern.trimmed()));
     const QString driver = mountRoot(folder);
 
     QVariantList values;
@@ -95,11 +107,10 @@ Outcome<SaveResult> SettingsBook::save(const SettingsInput& input, const Company
             unwritten << file;
     };
     const QString quantity = offeredPattern(input.quantityPattern);
-    const QString money = offeredPattern(input.moneyPattern);
     if (quantity != session_.QtyFormat)
         write("lsws", {quantity});
-    if (money != session_.MoneyFormat)
-        write(SettingsFiles::MoneyPattern, {money});
+    if (*money != session_.MoneyFormat)
+        write(SettingsFiles::MoneyPattern, {*money});
     QStringList captions = input.captions;
     while (captions.size() < 10)
         captions << QString();
@@ -108,7 +119,7 @@ Outcome<SaveResult> SettingsBook::save(const SettingsInput& input, const Company
     bool captionChanged = false;
     for (int i = 0; i < 10; ++i)
         captionChanged = captionChanged || captions[i].trimmed() != session_.VoucherCaptions.value(i);
-    result.restartOffered = input.company != loaded || quantity != session_.QtyFormat || money != session_.MoneyFormat ||
+    result.restartOffered = input.company != loaded || quantity != session_.QtyFormat || *money != session_.MoneyFormat ||
                             captionChanged;
     if (!unwritten.isEmpty())
         return Outcome<SaveResult>::failed(QStringLiteral("设置文件无法写入：%1").arg(unwritten.join(QStringLiteral("、"))),

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace morvane {
@@ -55,6 +56,9 @@ public:
     static const QStringList& patterns(); // "0" .. "0.0000"
     // A pattern that is not one of the five reads as "0.00".
     static QString offeredPattern(const QString& pattern);
+    // A typed amount pattern, blanks around it aside, when it is one the rounding knows; nothing
+    // for any other text, which would be read as "0.00" at the next start.
+    static std::optional<QString> typedMoneyPattern(const QString& typed);
     QString defaultBackupFolder() const;
     // The mount root of a folder, kept in DRIVER.
     static QString mountRoot(const QString& folder);
@@ -62,7 +66,8 @@ public:
     Outcome<CompanySettings> load();
     Outcome<std::vector<ReportTemplate>> templates();
 
-    // Writes YHZL in one transaction, then the pattern files that differ from the patterns in
+    // Refuses an amount pattern that is not one of the five before anything is written. Writes
+    // YHZL in one transaction, then the pattern files that differ from the patterns in
     // force, then xiaopiao. The restart is offered when a company field differs from what was
     // loaded, a pattern from the one in force, or a caption, blanks around it aside, from the
     // caption in force.
@@ -72,6 +77,12 @@ public:
     Outcome<> restoreTemplates(const std::vector<ReportTemplate>& ticked, const TemplateRestorer& restore);
 
     static QString invalidFolderMessage() { return QStringLiteral("请选择有效的备份目录"); }
+    static QString invalidMoneyPatternMessage(const QString& typed)
+    {
+        constexpr int Longest = 24; // a long paste is not repeated whole
+        const QString shown = typed.size() > Longest ? typed.left(Longest) + QStringLiteral("…") : typed;
+        return QStringLiteral("金额保留位数“%1”无效：只能是 0、0.0、0.00、0.000 或 0.0000，请重新选择或输入！").arg(shown);
+    }
     static QString restartQuestion() { return QStringLiteral("重新启动新的设置才能生效,您现在重新启动吗?"); }
     static QString restoreQuestion() { return QStringLiteral("你真的要还原你选择的报表吗?,一旦还原将恢复初始报表!"); }
     static QString restoredMessage() { return QStringLiteral("你所有选的报表,已成功还原"); }

@@ -54,6 +54,13 @@ QString shown(const QString& text)
 
 } // namespace
 
+TypedNumber parseLeadingNumber(const QString& text, const NumberField& field, int row)
+{
+    static const QRegularExpression leading(QStringLiteral(R"(^[+-]?(\d+(\.\d*)?|\.\d+))"));
+    const QRegularExpressionMatch m = leading.match(plainForm(text));
+    return parseTypedNumber(m.hasMatch() ? m.captured(0) : QString(), field, row);
+}
+
 TypedNumber parseTypedNumber(const QString& text, const NumberField& field, int row)
 {
     TypedNumber r;

@@ -30,4 +30,10 @@ inline constexpr int MaxSignificantDigits = 15;
 // row >= 1 names the grid row in the refusal ("第3行“数量”…").
 TypedNumber parseTypedNumber(const QString& text, const NumberField& field, int row = 0);
 
+// The number a text begins with, read by the field's rules as parseTypedNumber reads a whole
+// text: what a grid works its products out from while a cell may still hold a half-typed figure
+// ("1.2.3" reads 1.2, "12kg" 12, "3." 3). A text that begins with no number reads as an empty
+// one, which the field refuses or lets be.
+TypedNumber parseLeadingNumber(const QString& text, const NumberField& field, int row = 0);
+
 } // namespace morvane

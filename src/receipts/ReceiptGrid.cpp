@@ -73,7 +73,13 @@ std::optional<QStringList> ReceiptGrid::choices(int row, int column) const
     return QStringList{*unit};
 }
 
-double ReceiptGrid::val(int row, int column) const { return value(row, column).value_or(0); }
+// The products read a cell by the number it begins with, so a half-typed price such as "1.2.3"
+// still shows an amount from 1.2; the save reads the whole text and refuses it.
+double ReceiptGrid::val(int row, int column) const
+{
+    const TypedNumber n = parseLeadingNumber(cell(row, column), this->column(column).field);
+    return n.ok ? n.value : 0;
+}
 
 void ReceiptGrid::workOutAmounts(int row)
 {

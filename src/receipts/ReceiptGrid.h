@@ -54,7 +54,7 @@ public:
     std::vector<ReceiptLineInput> lines() const;
 
 private:
-    double val(int row, int column) const;
+    double val(int row, int column) const; // the leading number of a cell, 0 when it has none
     void workOutAmounts(int row);
 
     UnitLookup unitOf_;

@@ -38,7 +38,7 @@ Outcome<qint64> QueryResultBook::copyRows(qint64 count, const std::function<cons
             Database::run(insert, {i + 1, r.posted, r.materialName, r.specification, r.unit, r.voucherNumber, r.kindText,
                                    shownNumber(r.plannedPrice, money), shownNumber(r.actualPrice, money),
                                    shownNumber(r.quantity, qty), shownNumber(r.plannedAmount, money),
-                                   r.actualAmount ? formatTo(*r.actualAmount, money) : QString(),
+                                   r.actualAmount ? QVariant(roundTo(*r.actualAmount, money)) : QVariant(),
                                    shownNumber(r.paidAmount, money), r.party, r.part, r.building, r.date});
         }
         tx.commit();

@@ -12,7 +12,7 @@ namespace morvane {
 class Session;
 
 // One exported row: CLMC, CLGG, JLDW, DJH, ZLXX, JHDJ, SJDJ, SJSL, JHJE, SJJE, YFJE, GYS, SGBW,
-// DH, RQ; numbers as numbers, SJJE as the grid shows it.
+// DH, RQ; numbers as numbers, SJJE null where the grid shows no actual amount.
 using ExportedRow = std::array<QVariant, 15>;
 
 // The work table of the query-result workbook: the result rows copied in grid order, then read
@@ -22,8 +22,8 @@ public:
     explicit QueryResultBook(Session& session) : session_(session) {}
 
     // Empties CX_TEMP and writes one row per result row, in one transaction. Texts go as they
-    // stand; prices, quantities and amounts as the number the grid shows (0 for an empty cell);
-    // the actual amount as the grid's text. Answers the number of rows written.
+    // stand; prices, quantities and amounts as the number the grid shows (0 for an empty cell),
+    // but an actual amount the grid leaves empty stays empty. Answers the number of rows written.
     Outcome<qint64> copyRows(qint64 count, const std::function<const ResultRow&(qint64)>& rowAt);
     // The exported columns of CX_TEMP in the order the rows were written.
     Outcome<std::vector<ExportedRow>> exportedRows();

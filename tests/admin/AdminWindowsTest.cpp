@@ -147,6 +147,39 @@ TEST_F(AdminWindowsTest, SettingsPatternSavedRestartDeclined)
     EXPECT_TRUE(Program::quitting());
 }
 
+TEST_F(AdminWindowsTest, ATypedAmountPatternIsRefusedUnlessItIsAPattern)
+{
+    auto* w = openThrough<FrmXtcssz>(QStringLiteral("XTCSSZ"), QStringLiteral("FrmXtcssz"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->Combo2->isEditable());
+    ASSERT_NE(w->Combo2->lineEdit(), nullptr);
+    const QString gsmc = db().scalar(QStringLiteral("SELECT GSMC FROM YHZL")).toString();
+    auto typePattern = [&](const QString& text) {
+        w->Combo2->lineEdit()->selectAll();
+        QTest::keyClicks(w->Combo2->lineEdit(), text);
+    };
+
+    // Five decimals is no pattern the program rounds with: told, nothing saved, the window stays.
+    w->Text2[0]->setText(QStringLiteral("新公司"));
+    typePattern(QStringLiteral("0.00000"));
+    messages->clear();
+    QTest::mouseClick(w->Command1[0], Qt::LeftButton);
+    EXPECT_EQ(messages->texts(), QStringList{SettingsBook::invalidMoneyPatternMessage(QStringLiteral("0.00000"))});
+    EXPECT_TRUE(main->windows().isOpen(QStringLiteral("FrmXtcssz")));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT GSMC FROM YHZL")).toString(), gsmc);
+    EXPECT_TRUE(SettingsFiles::find(dataDir(), QStringLiteral("JEXSW")).isEmpty());
+    EXPECT_EQ(w->Combo2->count(), 5); // typing adds nothing to the list
+
+    // A pattern typed rather than chosen is saved like a chosen one.
+    typePattern(QStringLiteral("0.000"));
+    messages->clear();
+    messages->answerNext(MsgAnswer::No);
+    QTest::mouseClick(w->Command1[0], Qt::LeftButton);
+    EXPECT_EQ(messages->texts(), QStringList{SettingsBook::restartQuestion()});
+    EXPECT_EQ(SettingsFiles::readPattern(dataDir(), QStringLiteral("JEXSW")), QStringLiteral("0.000"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT GSMC FROM YHZL")).toString(), QStringLiteral("新公司"));
+}
+
 TEST_F(AdminWindowsTest, TickedTemplatesRestoredAndMissingOnesNamed)
 {
     const QDir data(dataDir());

@@ -127,3 +127,40 @@ TEST_F(SettingsBookTest, TemplatesListedAndRestoredByBareKeyOnly)
     EXPECT_EQ(asked, (QStringList{"CLJBXXB", "GYS"}));
     EXPECT_EQ(book.restoreTemplates({ticked[0]}, restorer).message, QStringLiteral("你所有选的报表,已成功还原"));
 }
+
+TEST_F(SettingsBookTest, ATypedAmountPatternIsKeptOnlyWhenItIsOneOfThePatterns)
+{
+    SettingsBook book(*session);
+    const auto loaded = book.load().detail;
+    const QString gsmc = db().scalar(QStringLiteral("SELECT GSMC FROM YHZL")).toString();
+
+    // Refused: nothing of the save is written, neither the row nor any file.
+    for (const char* typed : {"0.00000", "#,##0.00", "0.", "00.00", "0,00", "2", "abc", "", "   "}) {
+        SettingsInput in = unchanged(loaded);
+        in.company[0] = QStringLiteral("不应保存");
+        in.captions[0] = QStringLiteral("不应保存");
+        in.moneyPattern = QString::fromUtf8(typed);
+        const auto saved = book.save(in, loaded.company);
+        EXPECT_TRUE(saved.wasRefused()) << typed;
+        EXPECT_EQ(saved.message, SettingsBook::invalidMoneyPatternMessage(in.moneyPattern.trimmed())) << typed;
+        EXPECT_TRUE(saved.message.startsWith(QStringLiteral("金额保留位数"))) << typed;
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT GSMC FROM YHZL")).toString(), gsmc) << typed;
+        EXPECT_TRUE(file(QStringLiteral("JEXSW")).isEmpty()) << typed;
+        EXPECT_TRUE(file(QStringLiteral("xiaopiao")).isEmpty()) << typed;
+    }
+
+    // Kept: a pattern typed with blanks around it is written without them.
+    SettingsInput in = unchanged(loaded);
+    in.moneyPattern = QStringLiteral(" 0.0 ");
+    const auto saved = book.save(in, loaded.company);
+    ASSERT_TRUE(saved.done()) << saved.message.toStdString();
+    EXPECT_TRUE(saved.detail.restartOffered);
+    EXPECT_EQ(SettingsFiles::readLines(file(QStringLiteral("JEXSW"))), QStringList{QStringLiteral("0.0")});
+
+    // The pattern in force typed again writes no file and offers no restart.
+    in.moneyPattern = QStringLiteral("0.00 ");
+    const auto same = book.save(in, loaded.company);
+    ASSERT_TRUE(same.done());
+    EXPECT_FALSE(same.detail.restartOffered);
+    EXPECT_FALSE(same.detail.filesWritten.contains(QStringLiteral("JEXSW")));
+}

@@ -78,3 +78,39 @@ TEST(TypedNumber, RefusalNamesRowAndFieldAndEmptyFollowsTheField)
     const TypedNumber factor = parseTypedNumber(QStringLiteral("0"), {QStringLiteral("换算系数"), Sign::Positive});
     EXPECT_EQ(factor.message, QStringLiteral("“换算系数”必须大于零！"));
 }
+
+TEST(TypedNumber, LeadingNumberReadsWhatATextBeginsWith)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        bool empty;
+        double value;
+    };
+    NumberField price{QStringLiteral("单价")};
+    price.required = false;
+    const Case cases[] = {
+        {"1.2.3", true, false, 1.2},    // a second point ends the number
+        {"12kg", true, false, 12},
+        {"3.", true, false, 3},
+        {".5.", true, false, 0.5},
+        {" 7.25 ", true, false, 7.25},
+        {"１．５元", true, false, 1.5}, // full-width, as an input method types it
+        {"..5", true, true, 0},         // no number at the start reads as empty
+        {"kg12", true, true, 0},
+        {"", true, true, 0},
+        {"-2x", false, false, 0},       // the field's sign still holds
+        {"100000000000.5.1", false, false, 0}, // and its size
+    };
+    for (const Case& c : cases) {
+        const TypedNumber n = parseLeadingNumber(QString::fromUtf8(c.text), price);
+        EXPECT_EQ(n.ok, c.ok) << c.text;
+        EXPECT_EQ(n.empty, c.empty) << c.text;
+        if (c.ok)
+            EXPECT_DOUBLE_EQ(n.value, c.value) << c.text;
+    }
+
+    // A required field refuses a text with no leading number as it refuses an empty one.
+    EXPECT_FALSE(parseLeadingNumber(QStringLiteral("abc"), {QStringLiteral("数量")}).ok);
+    EXPECT_TRUE(parseLeadingNumber(QStringLiteral("2.5.0"), {QStringLiteral("数量")}).ok);
+}

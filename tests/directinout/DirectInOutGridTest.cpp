@@ -45,8 +45,9 @@ TEST(DirectInOutGrid, AFigureThatDoesNotReadStaysAsTypedForTheSaveToName)
     grid.typed(0, G::Price, QStringLiteral("1.2.3"));
     grid.left(0, G::Price);
     EXPECT_EQ(grid.cell(0, G::Price), QStringLiteral("1.2.3"));
-    // No figure is worked out of it.
-    EXPECT_EQ(grid.cell(0, G::Amount), QStringLiteral("0.00"));
+    // The amount is worked out of its leading number; the save names the row.
+    EXPECT_EQ(grid.cell(0, G::Amount), QStringLiteral("2.40"));
+    EXPECT_EQ(grid.check(), QStringLiteral("第1行“实际单价”不是有效的数字：1.2.3"));
     EXPECT_FALSE(grid.acceptsKey(G::Price, u'-'));
     EXPECT_TRUE(grid.acceptsKey(G::Remark, u'-'));
 }

@@ -53,6 +53,28 @@ TEST(ReceiptGrid, AmountsFollowTheKeysAndATypedAmountGivesThePrice)
     EXPECT_EQ(g.cell(0, G::Amount), QStringLiteral("0.00"));
 }
 
+TEST(ReceiptGrid, ProductsReadTheLeadingNumberOfACellThatIsNoNumberYet)
+{
+    ReceiptGrid g = picked("2.50");
+    g.typed(0, G::Qty, QStringLiteral("2"));
+    g.typed(0, G::Price, QStringLiteral("1.2.3"));
+    EXPECT_EQ(g.cell(0, G::Amount), QStringLiteral("2.40"));
+    g.left(0, G::Price);
+    EXPECT_EQ(g.cell(0, G::Price), QStringLiteral("1.2.3")); // not rounded: it is no number
+    EXPECT_EQ(g.cell(0, G::Amount), QStringLiteral("2.40"));
+
+    // The quantity likewise, for both products.
+    g.typed(0, G::Price, QStringLiteral("4"));
+    g.typed(0, G::Qty, QStringLiteral("3.5."));
+    EXPECT_EQ(g.cell(0, G::Amount), QStringLiteral("14.00"));
+    EXPECT_EQ(g.cell(0, G::PlannedAmount), QStringLiteral("8.75"));
+
+    // The save reads the whole text and names the row.
+    g.typed(0, G::Qty, QStringLiteral("2"));
+    g.typed(0, G::Price, QStringLiteral("1.2.3"));
+    EXPECT_EQ(g.check(), QStringLiteral("第1行“实际单价”不是有效的数字：1.2.3"));
+}
+
 TEST(ReceiptGrid, LeavingACellWritesItsPatternAndTheRowsAmounts)
 {
     ReceiptGrid g = picked("2.50", "0.000");

@@ -236,6 +236,30 @@ TEST_F(ReceiptWindowTest, RefusalsKeepTheWindowAsItWasAndAPostedVoucherStaysShut
     EXPECT_FALSE(w->Command1[3]->isEnabled());
 }
 
+TEST_F(ReceiptWindowTest, AHalfTypedPriceShowsItsLeadingNumbersAmountAndTheSaveNamesItsRow)
+{
+    close();
+    ReceiptVoucherWindow* w = open("CGRKD", "FrmCgrkd");
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->Command1[6], Qt::LeftButton);
+    QTest::mouseClick(w->Command4, Qt::LeftButton);
+    pick<FrmGysxz>("FrmGysxz", QStringLiteral("G01"));
+    w->MFG->setCurrentCell(0, G::Code);
+    QTest::mouseClick(w->Command2, Qt::LeftButton);
+    pick<FrmClcx>("FrmClcx", QStringLiteral("M1"));
+    typeCell(w, 0, G::Qty, QStringLiteral("2"));
+    typeCell(w, 0, G::Price, QStringLiteral("1.2.3"));
+    EXPECT_EQ(w->MFG->item(0, G::Amount)->text(), QStringLiteral("2.40")); // 2 x 1.2 while typing
+    w->MFG->setCurrentCell(0, G::Remark);
+    EXPECT_EQ(w->MFG->item(0, G::Price)->text(), QStringLiteral("1.2.3")); // left as typed
+    EXPECT_EQ(w->MFG->item(0, G::Amount)->text(), QStringLiteral("2.40"));
+
+    QTest::mouseClick(w->Command1[5], Qt::LeftButton); // 保存
+    EXPECT_TRUE(messages->last().contains(QStringLiteral("第1行“实际单价”不是有效的数字：1.2.3"))) << messages->last().toStdString();
+    EXPECT_EQ(count(), 0);
+    EXPECT_EQ(w->EditMode(), ReceiptVoucherWindow::Mode::New);
+}
+
 TEST_F(ReceiptWindowTest, TheFourKindsOpenFromTheirEntriesWithTheirOwnDifferences)
 {
     close();

@@ -59,23 +59,25 @@ TEST_F(QueryResultBookTest, RowsAreCopiedInGridOrderAsTheGridShowsThem)
 
     const std::vector<ExportedRow> out = exported();
     ASSERT_EQ(out.size(), 3u);
-    // A quote in a text keeps its row; numbers as shown, an empty number as 0; the actual amount
-    // as its text.
+    // A quote in a text keeps its row; numbers as shown, an empty number as 0, but an empty actual
+    // amount stays empty.
     EXPECT_EQ(out[0][0].toString(), QStringLiteral("乙"));
     EXPECT_EQ(out[0][4].toString(), QStringLiteral("采购入库"));
     EXPECT_DOUBLE_EQ(out[0][5].toDouble(), 2.68);
     EXPECT_DOUBLE_EQ(out[0][6].toDouble(), 0);
     EXPECT_DOUBLE_EQ(out[0][7].toDouble(), 12.5);
-    EXPECT_EQ(out[0][9].toString(), QStringLiteral("25.00"));
+    EXPECT_EQ(out[0][9].typeId(), QMetaType::Double);
+    EXPECT_DOUBLE_EQ(out[0][9].toDouble(), 25);
     EXPECT_DOUBLE_EQ(out[0][10].toDouble(), 1.01);
     EXPECT_EQ(out[0][11].toString(), QStringLiteral("O'Neil"));
     EXPECT_EQ(out[0][14].toString(), QStringLiteral("2026-12-01"));
     EXPECT_EQ(out[1][0].toString(), QStringLiteral("甲"));
     EXPECT_DOUBLE_EQ(out[1][7].toDouble(), 0);
-    EXPECT_EQ(out[1][9].toString(), QString());
+    EXPECT_TRUE(out[1][9].isNull());
     EXPECT_EQ(out[2][0].toString(), QStringLiteral("合计："));
     EXPECT_DOUBLE_EQ(out[2][5].toDouble(), 0);
-    EXPECT_EQ(out[2][9].toString(), QStringLiteral("25.00"));
+    EXPECT_EQ(out[2][9].typeId(), QMetaType::Double);
+    EXPECT_DOUBLE_EQ(out[2][9].toDouble(), 25);
 
     // The next export replaces the rows.
     ASSERT_EQ(copy({line("丙", 1, 1)}).detail, 1);

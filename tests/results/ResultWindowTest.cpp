@@ -525,23 +525,29 @@ TEST_F(ResultExportTest, F2WritesTheRowsInGridOrderIntoACopyOfTheWorkbook)
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->value(1, 2).toString(), QStringLiteral("信息查询结果"));
     EXPECT_EQ(sheet->value(2, 2).toString(), QStringLiteral("打印日期2026-12-14"));
-    // Rows from B5 in grid order: texts as texts, numbers as numbers, the actual amount as shown.
+    // Rows from B5 in grid order: texts as texts, numbers as numbers, the actual amount too.
     EXPECT_EQ(sheet->value(5, 2).toString(), QStringLiteral("螺纹钢"));
     EXPECT_EQ(sheet->value(5, 6).toString(), QStringLiteral("采购入库"));
     EXPECT_EQ(sheet->value(5, 7).typeId(), QMetaType::Double);
     EXPECT_DOUBLE_EQ(sheet->value(5, 7).toDouble(), 2.68);
     EXPECT_DOUBLE_EQ(sheet->value(5, 8).toDouble(), 0);
     EXPECT_DOUBLE_EQ(sheet->value(5, 9).toDouble(), 12.5);
-    EXPECT_EQ(sheet->value(5, 11).typeId(), QMetaType::QString);
-    EXPECT_EQ(sheet->value(5, 11).toString(), QStringLiteral("25.00"));
+    EXPECT_EQ(sheet->value(5, 11).typeId(), QMetaType::Double);
+    EXPECT_DOUBLE_EQ(sheet->value(5, 11).toDouble(), 25);
     EXPECT_EQ(sheet->value(5, 13).toString(), QStringLiteral("O'Neil"));
     EXPECT_EQ(sheet->value(5, 16).toString(), QStringLiteral("2026-12-01"));
     EXPECT_EQ(sheet->value(6, 2).toString(), QStringLiteral("水泥"));
     EXPECT_FALSE(sheet->value(6, 11).isValid());
     EXPECT_EQ(sheet->value(7, 2).toString(), QStringLiteral("合计："));
     EXPECT_DOUBLE_EQ(sheet->value(7, 7).toDouble(), 0);
-    EXPECT_EQ(sheet->value(7, 11).toString(), QStringLiteral("25.00"));
+    EXPECT_EQ(sheet->value(7, 11).typeId(), QMetaType::Double);
+    EXPECT_DOUBLE_EQ(sheet->value(7, 11).toDouble(), 25);
     EXPECT_EQ(sheet->lastRow(), 7);
+    // Every price, quantity and amount cell holds a number a spreadsheet adds up (columns G to L).
+    for (int r = 5; r <= 7; ++r)
+        for (int c = 7; c <= 12; ++c)
+            if (sheet->value(r, c).isValid())
+                EXPECT_EQ(sheet->value(r, c).typeId(), QMetaType::Double) << r << "," << c;
 
     // The template is untouched; the working workbook is its pristine copy again.
     EXPECT_EQ(bytes(QStringLiteral("Reports/cxYUAN.xlsx")), pristine);
