@@ -73,8 +73,6 @@ void FrmCzrz::clearLog()
 {
     Session& session = shell_.session();
     OperationLogBook book(session);
-    if (!told(book.mayClear(session.signOn.operatorId()), QString()))
-        return;
     if (Msg::show(this, OperationLogBook::clearQuestion(), MsgIcon::Exclamation, MsgButtons::YesNo) != MsgAnswer::Yes)
         return;
     const std::optional<QString> typed = PasswordPrompt(this);

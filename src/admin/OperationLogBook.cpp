@@ -39,18 +39,8 @@ Outcome<std::vector<OperatorRow>> OperationLogBook::operators()
                                  [](const Row& r) { return OperatorRow{r.at(0).toLongLong(), r.at(1).toString()}; });
 }
 
-Outcome<> OperationLogBook::mayClear(qint64 signedOnNumber)
-{
-    const std::optional<OperatorRights> rights = LoginBook(session_).rights(signedOnNumber);
-    if (!rights || !rights->has(Right::CZYSZ))
-        return Outcome<>::refused(noRightMessage());
-    return Outcome<>::success();
-}
-
 Outcome<> OperationLogBook::clear(qint64 signedOnNumber, const QString& typedPassword)
 {
-    if (const Outcome<> may = mayClear(signedOnNumber); !may.done())
-        return may;
     return guarded<>([&] {
         Database& db = session_.DbConnection;
         if (!verifyOperatorPassword(db, signedOnNumber, typedPassword))

@@ -1,5 +1,4 @@
 #pragma once
-#include "common/Passwords.h"
 #include "common/Outcome.h"
 #include "shell/LoginBook.h"
 
@@ -36,12 +35,10 @@ public:
     Outcome<std::vector<LogLine>> query(const LogFilter& filter);
     Outcome<std::vector<OperatorRow>> operators();
 
-    // Clearing is for operators who manage operators, and needs their own password.
-    Outcome<> mayClear(qint64 signedOnNumber);
+    // Whoever may read the log may clear it, with their own password.
     Outcome<> clear(qint64 signedOnNumber, const QString& typedPassword);
 
     static QString clearQuestion() { return QStringLiteral("操作日志一旦被清除，以前操作信息将丢失！"); }
-    static QString noRightMessage() { return morvane::noRightMessage(); }
     static QString wrongPasswordMessage() { return QStringLiteral("密码错误！，不允许删除！！！"); }
     static QString datesReversedMessage() { return QStringLiteral("起始日期不允许大于终止日期"); }
 

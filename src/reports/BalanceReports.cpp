@@ -490,6 +490,9 @@ ReportBuilder jxcSummaryBuilder(CostingMethod method, const ReportPeriod& period
 
 ReportPeriod quarterPeriod(const QDate& earlierClose, const QDate& laterClose)
 {
+    // One close chosen twice asks for that one day, not for the empty range after it.
+    if (earlierClose == laterClose)
+        return {dateText(laterClose), dateText(laterClose)};
     return {dateText(earlierClose.addDays(1)), dateText(laterClose)};
 }
 

@@ -30,7 +30,8 @@ void buildJxcSummaryFifo(Database& db, const ReportPeriod& period, const UnitPla
 ReportBuilder jxcSummaryBuilder(CostingMethod method, const ReportPeriod& period, const UnitPlaces& units);
 
 // The quarter between two month-end closes: from the day after the earlier close to the later
-// close, so a line dated on a close day belongs to the quarter that close ended.
+// close, so a line dated on a close day belongs to the quarter that close ended. The same close
+// given twice is the one day of that close.
 ReportPeriod quarterPeriod(const QDate& earlierClose, const QDate& laterClose);
 // Quarterly purchase statistics (RKCX_TEMP): posted receipts of the quarter per category.
 void buildQuarterPurchases(Database& db, const ReportPeriod& period);

@@ -40,6 +40,11 @@ void Fgccljlcx::showEvent(QShowEvent* event)
 void Fgccljlcx::begin(ResultGridMode mode)
 {
     mode_ = mode;
+    // The caption names what F2 exports, so it follows the mode of every run.
+    if (mode == ResultGridMode::Plans)
+        setWindowTitle(QStringLiteral("按F2打印所有计划填写"));
+    else if (mode == ResultGridMode::Adjustments)
+        setWindowTitle(QStringLiteral("按F2打印所有数据处理"));
     // A window laid out for the other kind of rows is laid out anew, so every value stands
     // under its own header.
     if (laidOut_ && (mode == laidOutFor_ || (mode != ResultGridMode::Plans && mode != ResultGridMode::Adjustments)))
@@ -91,7 +96,6 @@ void Fgccljlcx::addPlans(const std::vector<PlanResultRow>& rows)
 
 void Fgccljlcx::addAdjustments(const QueryStatement& statement, const std::vector<AdjustmentResultRow>& rows)
 {
-    setWindowTitle(QStringLiteral("按F2打印所有数据处理"));
     statement_ = statement;
     int n = 0;
     for (const AdjustmentResultRow& r : rows)

@@ -34,19 +34,21 @@ struct AdjustmentResultRow {
 
 // The result window shared by the plan query and the value adjustment query. A filler opens it,
 // says its mode, and adds its rows below those already shown, numbered from 1 for each run; the
-// layout of the mode is set once, when the window is new. F2 exports the rows of the mode.
+// layout of the mode is set when the window is new or held the other kind of rows, the caption
+// at every run. F2 exports the rows of the mode.
 class Fgccljlcx : public WorkWindow {
     Q_OBJECT
 public:
     explicit Fgccljlcx(Shell& shell);
 
-    // Every filler starts here; the layout follows the mode only on a window that has just loaded.
+    // Every filler starts here: the caption follows the mode; the layout follows it on a window
+    // that has just loaded or was laid out for the other mode.
     void begin(ResultGridMode mode);
     ResultGridMode mode() const { return mode_; }
 
     // Plan mode.
     void addPlans(const std::vector<PlanResultRow>& rows);
-    // Adjustment mode: the caption and the statement the export runs again, then the rows.
+    // Adjustment mode: the statement the export runs again, then the rows.
     void addAdjustments(const QueryStatement& statement, const std::vector<AdjustmentResultRow>& rows);
 
     // The statement whose records the grid shows (adjustment mode); empty until a filler sets it.

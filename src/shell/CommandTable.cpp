@@ -74,7 +74,7 @@ std::vector<CommandDef> buildCommands()
         win("ZJZCDZ", "直进直出登帐", "FrmZjzcdz"),
         win("RKCZ", "入  库  冲  帐", "FrmRkcz", "入库单冲帐"),
         win("LLDCZ", "领 料 单 冲 帐", "FormLLDCZ", "领料出库单冲帐", 1, "领料出库单冲帐窗体"),
-        win("DDBDCZ", "调 拨 单 冲 帐", "FormDBDCZ", "调拨出库单冲帐", 2, "调拨出库单冲帐窗体"),
+        win("DDBDCZ", "调 拨 单 冲 帐", "FormDBDCZ", "调拨出库退货单冲帐", 2, "调拨出库单冲帐窗体"),
         win("ZJZCC", "直进直出冲帐", "Fzjzccz"),
         win("GYSFK", "供应商付款", "FrmGYSQK", "供应商付款"),
         win("CLSJCL", "数据处理", "FDZ"),

@@ -362,15 +362,24 @@ TEST_F(AdminWindowsTest, LogQueriedReopenedAndCleared)
     ASSERT_EQ(log->MFG->rowCount(), 1);
     EXPECT_EQ(log->MFG->item(0, 4)->text(), QStringLiteral("乙的"));
 
-    // Operator 2 may browse but not clear.
+    // Operator 2, who does not manage operators, clears the log with their own password and
+    // no other: declined, then another's password, then their own.
+    ASSERT_FALSE(LoginBook(*session).rights(2)->has(Right::CZYSZ));
     signOnAs(2);
+    messages->clear();
+    messages->answerNext(MsgAnswer::No);
     QTest::mouseClick(log->Command1[1], Qt::LeftButton);
-    EXPECT_EQ(messages->last(), OperationLogBook::noRightMessage());
-    EXPECT_EQ(count(QStringLiteral("CZRZ")), 3);
-
-    signOnAs(1);
+    EXPECT_EQ(messages->texts(), QStringList{OperationLogBook::clearQuestion()});
+    EXPECT_TRUE(dialogs->opened().isEmpty());
     messages->answerNext(MsgAnswer::Yes);
     dialogs->expect(QStringLiteral("FrmMa"), typed(set.adminPassword));
+    QTest::mouseClick(log->Command1[1], Qt::LeftButton);
+    EXPECT_EQ(messages->last(), OperationLogBook::wrongPasswordMessage());
+    EXPECT_EQ(count(QStringLiteral("CZRZ")), 3);
+    EXPECT_EQ(log->MFG->rowCount(), 1);
+
+    messages->answerNext(MsgAnswer::Yes);
+    dialogs->expect(QStringLiteral("FrmMa"), typed(QStringLiteral("pw2")));
     QTest::mouseClick(log->Command1[1], Qt::LeftButton);
     EXPECT_EQ(count(QStringLiteral("CZRZ")), 0);
     EXPECT_EQ(log->MFG->rowCount(), 0);

@@ -55,15 +55,22 @@ TEST_F(OperationLogBookTest, FilterByDatesAndOperator)
     EXPECT_EQ(reversed.message, QStringLiteral("起始日期不允许大于终止日期"));
 }
 
-TEST_F(OperationLogBookTest, ClearingNeedsTheRightAndTheOwnPassword)
+TEST_F(OperationLogBookTest, ClearingNeedsTheOperatorsOwnPasswordAndNoRight)
 {
     OperationLogBook book(*session);
     auto count = [&] { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM CZRZ")).toLongLong(); };
-    // Operator 2 has no right to manage operators, whatever the password.
-    EXPECT_EQ(book.clear(2, QStringLiteral("pw2")).message, OperationLogBook::noRightMessage());
-    EXPECT_EQ(book.clear(1, QStringLiteral("pw2")).message, OperationLogBook::wrongPasswordMessage());
+    // Operator 2 does not manage operators; only the password decides.
+    ASSERT_FALSE(LoginBook(*session).rights(2)->has(Right::CZYSZ));
+    struct Case { qint64 op; QString password; };
+    const Case wrong[] = {{1, QStringLiteral("pw2")}, {2, set.adminPassword}, {2, QStringLiteral("pw2 ")},
+                          {9, QString()}};
+    for (const Case& c : wrong) {
+        const Outcome<> o = book.clear(c.op, c.password);
+        EXPECT_TRUE(o.wasRefused()) << c.op;
+        EXPECT_EQ(o.message, OperationLogBook::wrongPasswordMessage()) << c.op;
+    }
     EXPECT_EQ(count(), 4);
-    ASSERT_TRUE(book.clear(1, set.adminPassword).done());
+    ASSERT_TRUE(book.clear(2, QStringLiteral("pw2")).done());
     // The line of the deleted operator went too.
     EXPECT_EQ(count(), 0);
 }

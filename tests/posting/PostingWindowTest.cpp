@@ -317,3 +317,71 @@ TEST_F(PostingWindowTest, TheReceiptPostingWindowKeepsALineASavedReturnPointsAt)
     EXPECT_EQ(rows(QStringLiteral("RKD"), QStringLiteral("XTBH = 1")), 2);
     EXPECT_EQ(w->MFGM->rowCount(), 2);
 }
+
+TEST_F(PostingWindowTest, ADeclinedDeletionKeepsTheLineShutsItsCommandsAndStillMendsTheFlags)
+{
+    // Receipts: a reversed line whose counter line is gone, of any kind, counts as not reversed
+    // again; one whose counter line stands, and a settled provisional line, keep the flag.
+    LedgerRows r(db());
+    const qint64 kept = receiptLine(1, kA, 10, 25);
+    const qint64 lost = r.receipt({.material = kA, .qty = 3, .amount = 7.5, .systemNumber = 5, .posted = true,
+                                   .reversed = true});
+    const qint64 otherKind = r.receipt({.material = kP, .qty = 1, .amount = 11.5, .systemNumber = 6,
+                                        .kind = QStringLiteral("调拨入库"), .posted = true, .reversed = true});
+    const qint64 countered = r.receipt({.material = kA, .qty = 2, .amount = 5, .systemNumber = 7, .posted = true,
+                                        .reversed = true});
+    r.receipt({.material = kA, .qty = -2, .amount = -5, .systemNumber = 8, .voucherNumber = QStringLiteral("7冲帐"),
+               .posted = true, .reversed = true});
+    const qint64 settled = r.receipt({.material = kA, .qty = 4, .amount = 10, .systemNumber = 9,
+                                      .kind = QStringLiteral("暂估入库"), .posted = true, .reversed = true,
+                                      .settled = true});
+    auto czbz = [&](qint64 id) {
+        return db().scalar(QStringLiteral("SELECT CZBZ FROM RKD WHERE ID = ?"), {id}).toInt();
+    };
+
+    auto* w = openThrough<FrmRkdz>(QStringLiteral("RKDZ"), QStringLiteral("FrmRkdz"));
+    ASSERT_NE(w, nullptr);
+    w->Combo1->setCurrentIndex(0);
+    emit w->Combo1->activated(0);
+    click(w->MFGT, 0, 2);
+    click(w->MFGM, 0, 3);
+    ASSERT_TRUE(w->Command1[1]->isEnabled());
+    messages->answerNext(MsgAnswer::No);
+    press(w->Command1[1]);
+    EXPECT_EQ(shownLast().text, QStringLiteral("您确定要删除1记录吗？"));
+    EXPECT_EQ(rows(QStringLiteral("RKD"), QStringLiteral("ID = %1").arg(kept)), 1);
+    EXPECT_EQ(w->MFGM->rowCount(), 1);
+    EXPECT_EQ(w->MFGT->rowCount(), 1);
+    EXPECT_FALSE(w->Command1[1]->isEnabled());
+    EXPECT_FALSE(w->Command1[3]->isEnabled());
+    EXPECT_EQ(czbz(lost), 0);
+    EXPECT_EQ(czbz(otherKind), 0);
+    EXPECT_EQ(czbz(countered), 1);
+    EXPECT_EQ(czbz(settled), 1);
+
+    // Returns: a receipt line marked returned that no return line points at loses the mark.
+    const qint64 pointedAt = r.receipt({.material = kA, .qty = 5, .amount = 12.5, .systemNumber = 20,
+                                        .supplier = QStringLiteral("G01"), .posted = true, .returned = true});
+    const qint64 forsaken = r.receipt({.material = kA, .qty = 5, .amount = 12.5, .systemNumber = 21,
+                                       .supplier = QStringLiteral("G01"), .posted = true, .returned = true});
+    const qint64 returnId = returnLine(30, pointedAt, 1, 2.5);
+    auto thbz = [&](qint64 id) {
+        return db().scalar(QStringLiteral("SELECT THBZ FROM RKD WHERE ID = ?"), {id}).toInt();
+    };
+
+    auto* t = openThrough<FrmThdz>(QStringLiteral("THDQBDZ"), QStringLiteral("FrmThdz"));
+    ASSERT_NE(t, nullptr);
+    t->Combo1->setCurrentIndex(0);
+    emit t->Combo1->activated(0);
+    click(t->MFGT, 0, 2);
+    click(t->MFGM, 0, 3);
+    ASSERT_TRUE(t->Command1[1]->isEnabled());
+    messages->answerNext(MsgAnswer::No);
+    press(t->Command1[1]);
+    EXPECT_EQ(rows(QStringLiteral("THD"), QStringLiteral("ID = %1").arg(returnId)), 1);
+    EXPECT_EQ(t->MFGM->rowCount(), 1);
+    EXPECT_FALSE(t->Command1[1]->isEnabled());
+    EXPECT_FALSE(t->Command1[3]->isEnabled());
+    EXPECT_EQ(thbz(pointedAt), 1);
+    EXPECT_EQ(thbz(forsaken), 0);
+}

@@ -191,7 +191,7 @@ TEST_F(BalanceReportsTest, SummaryUnderFifoHasNoGrandTotal)
                                                           "1001|钢材|9|45|5|32|3|15|-|-|1|5|3|15|7|38|-|-"}));
 }
 
-TEST_F(BalanceReportsTest, QuarterPurchasesStartAfterTheEarlierClose)
+TEST_F(BalanceReportsTest, QuarterPurchasesStartAfterTheEarlierCloseOrOnTheOneCloseChosen)
 {
     catalogue();
     receipt(A, "2026-09-30", 100, 100); // on the earlier close: the quarter before
@@ -205,6 +205,14 @@ TEST_F(BalanceReportsTest, QuarterPurchasesStartAfterTheEarlierClose)
     buildQuarterPurchases(db(), q);
     EXPECT_EQ(table("RKCX_TEMP", {"SJSL", "SJJE"}),
               (QStringList{"0|全部材料  总计|6|46", "1|建材 合计|5|42", "1001|钢材|5|42", "2|其他|1|4"}));
+
+    // One close given twice is the day of that close.
+    const ReportPeriod day = quarterPeriod(QDate(2026, 12, 31), QDate(2026, 12, 31));
+    EXPECT_EQ(day.start, "2026-12-31");
+    EXPECT_EQ(day.end, "2026-12-31");
+    buildQuarterPurchases(db(), day);
+    EXPECT_EQ(table("RKCX_TEMP", {"SJSL", "SJJE"}),
+              (QStringList{"0|全部材料  总计|3|30", "1|建材 合计|3|30", "1001|钢材|3|30"}));
 }
 
 TEST_F(BalanceReportsTest, StockListAtEachLevel)

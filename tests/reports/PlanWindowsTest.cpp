@@ -318,7 +318,7 @@ TEST_F(PlanWindowsTest, MenuEntriesAndTheLinkOpenTheWindows)
     EXPECT_TRUE(main->windows().isOpen(QStringLiteral("FrmCllsz")));
 }
 
-TEST_F(PlanWindowsTest, AResultWindowShowingAdjustmentsIsLaidOutAnewForPlans)
+TEST_F(PlanWindowsTest, AResultWindowShowingAdjustmentsIsLaidOutAndCaptionedAnewForPlans)
 {
     db().exec(QStringLiteral("INSERT INTO CLJH (CLBH, CZRQ, SL) VALUES (?, ?, 4)"), {A, dateText(kToday)});
     auto* results = qobject_cast<Fgccljlcx*>(shell->openWindow(QStringLiteral("Fgccljlcx")));
@@ -326,10 +326,13 @@ TEST_F(PlanWindowsTest, AResultWindowShowingAdjustmentsIsLaidOutAnewForPlans)
     results->begin(ResultGridMode::Adjustments);
     results->addAdjustments({}, {{{A, QStringLiteral("螺纹钢"), {}, {}}, 3, QStringLiteral("2026-12-01"), {}}});
     ASSERT_EQ(results->MFG->columnCount(), 9);
+    EXPECT_EQ(results->windowTitle(), QStringLiteral("按F2打印所有数据处理"));
     auto* w = open<Fgccx>("gccx", "Fgccx");
     ASSERT_NE(w, nullptr);
     QTest::mouseClick(w->Command1, Qt::LeftButton);
     EXPECT_EQ(results->MFG->columnCount(), 11);
+    // The caption says what F2 now exports: the plans.
+    EXPECT_EQ(results->windowTitle(), QStringLiteral("按F2打印所有计划填写"));
     ASSERT_EQ(results->MFG->rowCount(), 1);
     EXPECT_EQ(results->MFG->horizontalHeaderItem(7)->text(), QStringLiteral("    数       量"));
     EXPECT_EQ(results->MFG->item(0, 7)->text(), QStringLiteral("4.00"));

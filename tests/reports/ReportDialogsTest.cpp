@@ -214,6 +214,39 @@ TEST_F(ReportDialogsTest, QuarterDialogTakesTwoCloses)
     EXPECT_EQ(table("JXCHZ_TEMP", {"RKSL"}), (QStringList{"0|全部材料 总计|2", "1|建材 合计|2", "1001|钢材|2"}));
 }
 
+TEST_F(ReportDialogsTest, TheSameCloseInBothQuarterListsIsTheDayOfThatClose)
+{
+    rows().close(QStringLiteral("2026-09-30"));
+    rows().close(QStringLiteral("2026-12-31"));
+    receipt(A, "2026-09-30", 100, 100);
+    receipt(A, "2026-12-30", 2, 12);
+    receipt(A, "2026-12-31", 3, 18);
+    auto* w = openThrough<FxJDCL>(QStringLiteral("jdb"), QStringLiteral("FxJDCL"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->DTPicker1[1]->count(), 2);
+    auto choose = [&](int start, int end) {
+        w->DTPicker1[1]->setCurrentIndex(start);
+        w->DTPicker1[2]->setCurrentIndex(end);
+        press(w->Command1[1]);
+    };
+    // Two different closes still start the day after the earlier one.
+    struct Case { int start, end; const char* qty; };
+    const Case cases[] = {{0, 0, "100"}, {1, 1, "3"}, {0, 1, "5"}};
+    for (const Case& c : cases) {
+        choose(c.start, c.end);
+        const QString q = QString::fromLatin1(c.qty);
+        EXPECT_EQ(table("RKCX_TEMP", {"SJSL"}),
+                  (QStringList{"0|全部材料  总计|" + q, "1|建材 合计|" + q, "1001|钢材|" + q}))
+            << c.start << "-" << c.end;
+    }
+
+    // The funds sheet takes the same one-day range.
+    ASSERT_TRUE(trigger(QStringLiteral("CLSZC")));
+    choose(1, 1);
+    EXPECT_EQ(exported.last(), QStringLiteral("clzcz/5/19/1"));
+    EXPECT_EQ(table("JXCHZ_TEMP", {"RKSL"}), (QStringList{"0|全部材料 总计|3", "1|建材 合计|3", "1001|钢材|3"}));
+}
+
 TEST_F(ReportDialogsTest, StockListArrearsAndCountDialogs)
 {
     rows().stock(A, 8, 40);

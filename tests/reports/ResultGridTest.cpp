@@ -82,3 +82,22 @@ TEST_F(ResultGridTest, AdjustmentRowsFollowTheRowsShownUnderTheFirstLayout)
     QTest::keyClick(w->MFG, Qt::Key_F2);
     EXPECT_EQ(exported, (QStringList{"CLSJCL/7/27/1/1", "CLSJCL/7/27/1/1"}));
 }
+
+TEST_F(ResultGridTest, TheCaptionAndTheExportFollowTheModeOfEachRun)
+{
+    Fgccljlcx* w = results();
+    ASSERT_NE(w, nullptr);
+    QStringList exported;
+    shell->setReportExport([&](QWidget*, const ReportRequest& r) { exported << r.key; });
+    struct Step { ResultGridMode mode; const char* caption; const char* key; };
+    const Step steps[] = {{ResultGridMode::Adjustments, "按F2打印所有数据处理", "CLSJCL"},
+                          {ResultGridMode::Plans, "按F2打印所有计划填写", "jhslb"},
+                          {ResultGridMode::Adjustments, "按F2打印所有数据处理", "CLSJCL"}};
+    for (const Step& s : steps) {
+        w->begin(s.mode);
+        EXPECT_EQ(w->windowTitle(), QString::fromUtf8(s.caption)) << s.key;
+        exported.clear();
+        QTest::keyClick(w, Qt::Key_F2);
+        EXPECT_EQ(exported, QStringList{QString::fromLatin1(s.key)});
+    }
+}

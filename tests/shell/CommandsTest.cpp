@@ -133,6 +133,32 @@ TEST_F(CommandsTest, AFailedLogLineKeepsTheFunctionClosed)
     EXPECT_EQ(closes, 0);
 }
 
+TEST_F(CommandsTest, TheIssueReversalEntriesLogTheirOwnLines)
+{
+    // The transfer reversal logs the transfer-return wording while its window keeps its own caption;
+    // a popup entry writes what its menu twin writes.
+    struct Case { const char* entry; bool popup; const char* log; const char* window; const char* caption; };
+    const Case cases[] = {
+        {"LLDCZ", false, "领料出库单冲帐", "FormLLDCZ", "领料出库单冲帐窗体"},
+        {"LLCZ1", true, "领料出库单冲帐", "FormLLDCZ", "领料出库单冲帐窗体"},
+        {"DDBDCZ", false, "调拨出库退货单冲帐", "FormDBDCZ", "调拨出库单冲帐窗体"},
+        {"DBLLCZ1", true, "调拨出库退货单冲帐", "FormDBDCZ", "调拨出库单冲帐窗体"},
+    };
+    for (const Case& c : cases) {
+        const QString entry = QString::fromLatin1(c.entry);
+        QAction* a = c.popup ? main->popupAction(entry) : main->action(entry);
+        ASSERT_NE(a, nullptr) << c.entry;
+        const size_t before = logRows().size();
+        a->trigger();
+        const auto rows = logRows();
+        ASSERT_EQ(rows.size(), before + 1) << c.entry;
+        EXPECT_EQ(rows.back()[2].toString(), QString::fromUtf8(c.log)) << c.entry;
+        QWidget* w = main->windows().find(QString::fromLatin1(c.window));
+        ASSERT_NE(w, nullptr) << c.entry;
+        EXPECT_EQ(w->windowTitle(), QString::fromUtf8(c.caption)) << c.entry;
+    }
+}
+
 TEST_F(CommandsTest, KindsAndCaptionsAndOneWindowEach)
 {
     // An entry opens its window with the kind it stands for; shown again, the window is told.
