@@ -298,12 +298,33 @@ Outcome<> PostingBook::deleteReceiptLine(qint64 id)
         const Row& r = rows.front();
         return returnedLineMessage(r.at(2).toInt(), r.at(0).toString().trimmed(), r.at(1).toString().trimmed());
     };
-    return deleteLine(rkd, id,
-                      QStringLiteral("UPDATE RKD SET CZBZ = ? WHERE %1 AND SJSL > 0 AND %2 "
-                                     "AND NOT EXISTS (SELECT 1 FROM RKD C WHERE C.CLBH = RKD.CLBH "
-                                     "AND C.YSDJH = CAST(RKD.XTBH AS TEXT) || '冲帐')")
-                          .arg(ledger::reversed(rkd), ledger::notSettled(rkd)),
-                      {ledger::No}, returned);
+    return deleteLine(rkd, id, reversedRepair(), {ledger::No}, returned);
+}
+
+QString PostingBook::reversedRepair()
+{
+    const QString rkd = QStringLiteral("RKD");
+    return QStringLiteral("UPDATE RKD SET CZBZ = ? WHERE %1 AND SJSL > 0 AND %2 "
+                          "AND NOT EXISTS (SELECT 1 FROM RKD C WHERE C.CLBH = RKD.CLBH "
+                          "AND C.YSDJH = CAST(RKD.XTBH AS TEXT) || '冲帐')")
+        .arg(ledger::reversed(rkd), ledger::notSettled(rkd));
+}
+
+QString PostingBook::returnedRepair()
+{
+    return QStringLiteral("UPDATE RKD SET THBZ = ? WHERE %1 AND NOT EXISTS (SELECT 1 FROM THD T WHERE T.RKID = RKD.ID)")
+        .arg(ledger::returned(QStringLiteral("RKD")));
+}
+
+Outcome<> PostingBook::repair(const QString& statement)
+{
+    return guarded<>([&] {
+        Database& db = session_.DbConnection;
+        Transaction tx(db);
+        db.exec(statement, {ledger::No});
+        tx.commit();
+        return Outcome<>::success();
+    });
 }
 
 // --- returns to suppliers -------------------------------------------------------------------
@@ -397,11 +418,7 @@ PostingOutcome PostingBook::postReturns(const std::vector<qint64>& systemNumbers
 
 Outcome<> PostingBook::deleteReturnLine(qint64 id)
 {
-    return deleteLine(QStringLiteral("THD"), id,
-                      QStringLiteral("UPDATE RKD SET THBZ = ? WHERE %1 "
-                                     "AND NOT EXISTS (SELECT 1 FROM THD T WHERE T.RKID = RKD.ID)")
-                          .arg(ledger::returned(QStringLiteral("RKD"))),
-                      {ledger::No});
+    return deleteLine(QStringLiteral("THD"), id, returnedRepair(), {ledger::No});
 }
 
 // --- issues ---------------------------------------------------------------------------------

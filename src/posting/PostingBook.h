@@ -83,6 +83,10 @@ public:
     PostingOutcome postReturns(const std::vector<qint64>& systemNumbers, bool everyUnposted);
     // Deletes one unposted return line; receipt lines no return line points to lose THBZ.
     Outcome<> deleteReturnLine(qint64 id);
+    // The repair passes the deletions run, on their own: a posting window runs them after every
+    // deletion it asks about, whatever the answer, so flags left by deletions elsewhere are mended.
+    Outcome<> repairReversedReceipts() { return repair(reversedRepair()); }
+    Outcome<> repairReturnedReceipts() { return repair(returnedRepair()); }
 
     // Issues of an issue kind ("1" requisitions, "2" transfer issues), direct in-out never.
     Outcome<std::vector<UnpostedVoucher>> unpostedIssues(const QString& issueKind);
@@ -105,6 +109,12 @@ public:
     Outcome<> deleteUnitReturnLine(qint64 id);
 
 private:
+    // A reversed receipt line of positive quantity whose counter line is gone counts as not
+    // reversed again (a settled provisional line keeps its flag, its counter numbered otherwise).
+    static QString reversedRepair();
+    // A receipt line marked returned that no return line points at loses the mark.
+    static QString returnedRepair();
+    Outcome<> repair(const QString& statement);
     // `refusal`, when given, answers why the unposted line must stay (empty: it may go).
     Outcome<> deleteLine(const QString& table, qint64 id, const QString& repair, const QVariantList& repairValues,
                          const std::function<QString()>& refusal = {});

@@ -68,7 +68,7 @@ const PostingWindowKind& PostingWindowKind::receipts()
         };
         k.post = [](PostingBook& book, const std::vector<qint64>& vouchers, bool) { return book.postReceipts(vouchers); };
         k.deleteLine = [](PostingBook& book, qint64 id) { return book.deleteReceiptLine(id); };
-        k.repair = [](FlagRepair& repair) { return repair.reversedReceipts(); };
+        k.repair = [](PostingBook& book) { return book.repairReversedReceipts(); };
         return k;
     }();
     return k;
@@ -120,7 +120,7 @@ const PostingWindowKind& PostingWindowKind::returns()
             return book.postReturns(vouchers, everyListed);
         };
         k.deleteLine = [](PostingBook& book, qint64 id) { return book.deleteReturnLine(id); };
-        k.repair = [](FlagRepair& repair) { return repair.returnedReceipts(); };
+        k.repair = [](PostingBook& book) { return book.repairReturnedReceipts(); };
         return k;
     }();
     return k;
@@ -283,13 +283,12 @@ void PostingWindow::deleteLine()
     const QString question = QStringLiteral("您确定要删除") + QString::number(row + 1) + QStringLiteral("记录吗？");
     const bool yes = Msg::show(this, question, MsgIcon::Exclamation, MsgButtons::YesNo) == MsgAnswer::Yes;
     shutLineCommands();
+    PostingBook book(shell_.session());
     if (!yes) {
         // Declined, the deletion still mends the flags it would have mended.
-        FlagRepair repair(shell_.session());
-        told(kind_.repair(repair), kind_.what + QStringLiteral("标志未修复："));
+        told(kind_.repair(book), kind_.what + QStringLiteral("标志未修复："));
         return;
     }
-    PostingBook book(shell_.session());
     if (!told(kind_.deleteLine(book, line.toLongLong()), kind_.what + QStringLiteral("明细未删除：")))
         return;
     // The voucher's last line takes the whole list with it; the kind is chosen again to see it.

@@ -2,7 +2,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/VoucherEntry.h"
 #include "platform/WorkWindow.h"
-#include "posting/FlagRepair.h"
+#include "posting/PostingBook.h"
 #include "posting/PostingBook.h"
 
 #include <QSize>
@@ -35,7 +35,7 @@ struct PostingWindowKind {
     std::function<PostingOutcome(PostingBook&, const std::vector<qint64>&, bool everyListed)> post;
     std::function<Outcome<>(PostingBook&, qint64 lineId)> deleteLine;
     // The flag repair a deletion runs, run alone when the deletion is declined.
-    std::function<Outcome<>(FlagRepair&)> repair;
+    std::function<Outcome<>(PostingBook&)> repair;
 
     static const PostingWindowKind& receipts();
     static const PostingWindowKind& returns();
