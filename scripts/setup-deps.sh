@@ -7,6 +7,7 @@ PACKAGES=(
   libzip-dev libpugixml-dev libxlsxwriter-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei
+  qt6-translations-l10n
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -2,6 +2,7 @@
 #include "common/DataPaths.h"
 #include "common/Session.h"
 #include "common/Clock.h"
+#include "platform/ChineseInterface.h"
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/Pictures.h"
@@ -9,12 +10,16 @@
 #include "shell/Shell.h"
 
 #include <QApplication>
+#include <QtGlobal>
 
 using namespace morvane;
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // Before the first widget: Qt's own dialogs and calendars speak Chinese, as the program does.
+    if (!useChineseInterface(app))
+        qWarning("Qt's Chinese translation (qtbase_zh_CN) was not found; Qt's own dialogs will show English.");
     QApplication::setApplicationName(QStringLiteral("Morvane"));
     QApplication::setApplicationVersion(QStringLiteral("5.0.80"));
     QApplication::setQuitOnLastWindowClosed(false);

@@ -336,7 +336,7 @@ void FormLLDTX::load()
     grid_.clear();
     editing_->close();
     editing_->showRows();
-    Text4->setText(QStringLiteral("0"));
+    Text4->setText(formatTo(0, shell_.session().MoneyFormat));
     Text1->clear();
     Text3->clear();
     Text6->clear();
@@ -471,8 +471,8 @@ void FormLLDTX::loadForBrowse(qint64 systemNumber, const QString& kind, bool may
     Combo3->setEditText(v.building);
     grid_.load(v);
     editing_->showRows();
-    // The total as the books summed it, each line rounded: every digit, no exponent.
-    Text4->setText(plainText(v.total));
+    // The total as the books summed it, each line rounded, in the money pattern as when entered.
+    Text4->setText(formatTo(v.total, shell_.session().MoneyFormat));
     Command10->setEnabled(true);
     Command6->setEnabled(shell_.hasWindow(issuePostingWindow(kind_.code)));
     // A posted voucher is browsed under its own caption, its header shut.

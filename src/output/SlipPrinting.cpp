@@ -40,7 +40,7 @@ Outcome<SlipDocument> finish(Session& session, SlipTable table, qint64 systemNum
     const auto rows = book.rows(table);
     if (!rows.done())
         return Outcome<SlipDocument>::failed(rows.message);
-    SlipDocument doc = slipDocument(rows.detail, kind);
+    SlipDocument doc = slipDocument(rows.detail, kind, session.MoneyFormat);
     if (side == 1) {
         const auto company = book.companyName();
         if (!company.done())
@@ -59,7 +59,8 @@ Outcome<SlipDocument> finish(Session& session, SlipTable table, qint64 systemNum
 
 } // namespace
 
-SlipDocument slipDocument(const std::vector<SlipRow>& rows, const QString& kind, int linesPerPage)
+SlipDocument slipDocument(const std::vector<SlipRow>& rows, const QString& kind, const QString& moneyPattern,
+                          int linesPerPage)
 {
     SlipDocument doc;
     double total = 0;
@@ -90,18 +91,18 @@ SlipDocument slipDocument(const std::vector<SlipRow>& rows, const QString& kind,
             line.unit = r.unit;
             line.price = plain(r.price);
             line.quantity = plain(r.quantity);
-            line.amount = plain(r.amount);
+            line.amount = r.amount.isNull() ? QString() : formatTo(r.amount.toDouble(), moneyPattern);
             line.remark = r.remark;
             total += r.amount.toDouble();
         }
         page.lines.push_back(line);
-        page.total = plainText(total);
+        page.total = formatTo(total, moneyPattern);
     }
     if (doc.pages.empty()) {
         SlipPage empty;
         empty.kind = kind;
         empty.lines.resize(size_t(linesPerPage), SlipLine{true, {}, {}, {}, {}, {}, {}, {}, {}});
-        empty.total = plainText(0.0);
+        empty.total = formatTo(0, moneyPattern);
         doc.pages.push_back(empty);
     }
     return doc;

@@ -14,8 +14,10 @@ class Shell;
 // Turns the rows of a slip work table into the pages the printer draws: one page per page
 // number that holds rows (a number left unused after a full page prints nothing), filler rows
 // as blank lines, the heading values of the page's first line, the page's amount total.
-// Values print unrounded in their plain decimal form. No rows give one page of blank lines.
-SlipDocument slipDocument(const std::vector<SlipRow>& rows, const QString& kind, int linesPerPage = SlipBook::kLinesPerPage);
+// Prices and quantities print as stored in their plain decimal form; amounts and the page total
+// in the money pattern, as the voucher windows show them. No rows give one page of blank lines.
+SlipDocument slipDocument(const std::vector<SlipRow>& rows, const QString& kind, const QString& moneyPattern,
+                          int linesPerPage = SlipBook::kLinesPerPage);
 
 // The slip of a stored voucher, filled into the work table and read back: a receipt (side 1)
 // or an issue voucher (side 2). signatureBoxes are the calling window's three boxes.

@@ -165,6 +165,7 @@ bool preview(QWidget* parent, const SlipDocument& slip, QString* error)
     printer.setPageLayout(slipLayout());
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setObjectName(QStringLiteral("SlipPreview"));
+    dialog.setWindowTitle(QStringLiteral("打印预览"));
     dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
     bool drawn = true;
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* target) {

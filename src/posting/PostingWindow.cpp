@@ -109,7 +109,7 @@ const PostingWindowKind& PostingWindowKind::returns()
                                formatTo(l.receiptPrice, money),
                                formatTo(l.receiptQty, qty),
                                formatTo(l.receiptAmount, money),
-                               plainText(l.returnedSoFar), // shown as summed, unrounded
+                               formatTo(l.returnedSoFar, qty), // in the pattern of the quantities beside it
                                formatTo(m.qty, qty),
                                formatTo(m.amount, money),
                                formatTo(m.plannedPrice, money),

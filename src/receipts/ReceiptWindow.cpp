@@ -257,7 +257,8 @@ void ReceiptVoucherWindow::layOut()
     placeTwips(Label2[4], 4800, 240);
     placeTwips(Text1[1], 6000, 210, 1905, 270);
     placeTwips(Label2[1], 270, 705);
-    placeTwips(Combo2, 1170, 630, 1995, 300);
+    // Wide enough for a whole proposed number ("2026-11-05 - 1001") beside the drop-down button.
+    placeTwips(Combo2, 1170, 630, 3000, 300);
     placeTwips(Label2[5], 4800, 720);
     placeTwips(Text1[0], 5970, 660, 3375, 270);
     placeTwips(Command4, 9360, 660, 270, 270);

@@ -199,6 +199,10 @@ ResultGrid::ResultGrid(QWidget* parent)
     };
     connect(this, &QTableView::doubleClicked, this, activated);
     connect(fixed_, &QTableView::doubleClicked, this, activated);
+    // A caption longer than the usual width ("供应商/耗料单位") widens its column to show whole.
+    horizontalHeader()->ensurePolished();
+    for (int c = 0; c < ResultModel::ColumnCount; ++c)
+        setColumnWidth(c, std::max(columnWidth(c), horizontalHeader()->sectionSizeHint(c)));
     placeFixedColumns();
     fixed_->show();
 }

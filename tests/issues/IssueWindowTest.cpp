@@ -98,6 +98,7 @@ TEST_F(IssueWindowTest, ARequisitionEnteredListedReopenedAndModified)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("领料出库单"));
     EXPECT_EQ(w->Label5->text(), QStringLiteral("凭证浏览"));
+    EXPECT_EQ(w->Text4->text(), QStringLiteral("0.00")); // every total in the money pattern
     EXPECT_FALSE(w->Frame2->isEnabled());
     EXPECT_FALSE(w->Command1->isEnabled());
     EXPECT_FALSE(w->Command7->isEnabled()); // slips come later
@@ -185,7 +186,7 @@ TEST_F(IssueWindowTest, ARequisitionEnteredListedReopenedAndModified)
     ASSERT_EQ(w->MFGM->rowCount(), 1);
     EXPECT_EQ(cell(w, 0, G::Qty), QStringLiteral("0.30")); // as stored, in tons
     EXPECT_EQ(cell(w, 0, G::Price), QStringLiteral("2500.00"));
-    EXPECT_EQ(w->Text4->text(), QStringLiteral("750"));
+    EXPECT_EQ(w->Text4->text(), QStringLiteral("750.00")); // as it showed while entered
     EXPECT_FALSE(w->Command1->isEnabled());
     EXPECT_TRUE(w->Command8->isEnabled());
     w->MFGM->setCurrentCell(0, G::Qty);
@@ -323,7 +324,7 @@ TEST_F(IssueWindowTest, TheTransferWindowKeepsItsKindBesideTheRequisitionWindow)
     EXPECT_EQ(messages->shown().back().title, QStringLiteral("提示窗口"));
 }
 
-TEST_F(IssueWindowTest, AStoredVouchersTotalShowsEveryDigitWithoutExponentOrTrailingZeros)
+TEST_F(IssueWindowTest, AStoredVouchersTotalShowsEveryDigitInTheMoneyPattern)
 {
     close();
     // Whole millions and cents: a six-digit default would show "3.45678e+06" and "12345.1".
@@ -337,7 +338,7 @@ TEST_F(IssueWindowTest, AStoredVouchersTotalShowsEveryDigitWithoutExponentOrTrai
         QString total;
     };
     const Case cases[] = {
-        {"M1", "1", QStringLiteral("3456780")},
+        {"M1", "1", QStringLiteral("3456780.00")},
         {"M2", "1", QStringLiteral("12345.13")},
     };
     qint64 voucher = 0;

@@ -11,6 +11,8 @@ using namespace morvane::test;
 namespace {
 // A voucher number beyond 32 bits: system numbers are 64-bit throughout.
 constexpr qint64 kBig = 5000000001LL;
+// The money pattern of a set that keeps the default.
+const QString kMoney = QStringLiteral("0.00");
 
 // (page, filler) of each row, in table order.
 using Shape = std::vector<std::pair<int, bool>>;
@@ -96,7 +98,7 @@ TEST_F(SlipBookTest, PagesHoldFiveRowsAndEveryCategoryStartsAPage)
         ASSERT_TRUE(rows.done());
         EXPECT_EQ(shapeOf(rows.detail), c.shape) << c.a << "+" << c.b;
         // One printed page per page number that holds rows.
-        const SlipDocument doc = slipDocument(rows.detail, QStringLiteral("采购入库"));
+        const SlipDocument doc = slipDocument(rows.detail, QStringLiteral("采购入库"), kMoney);
         EXPECT_EQ(doc.pages.size(), 2u) << c.a << "+" << c.b;
         for (const SlipPage& p : doc.pages)
             EXPECT_EQ(p.lines.size(), 5u);
@@ -133,10 +135,11 @@ TEST_F(SlipBookTest, ReceiptLinesKeepTheirValuesAndPlannedPricesShowThePlan)
     EXPECT_DOUBLE_EQ(b.price.toDouble(), 300);
     EXPECT_DOUBLE_EQ(b.amount.toDouble(), 600);
 
-    const SlipDocument doc = slipDocument(rows.detail, QStringLiteral("采购入库"));
+    const SlipDocument doc = slipDocument(rows.detail, QStringLiteral("采购入库"), kMoney);
     EXPECT_EQ(doc.pages[0].lines[0].price, QStringLiteral("2.125"));
-    EXPECT_EQ(doc.pages[0].total, QStringLiteral("6.375"));
-    EXPECT_EQ(doc.pages[1].total, QStringLiteral("600"));
+    EXPECT_EQ(doc.pages[0].lines[0].amount, QStringLiteral("6.38"));
+    EXPECT_EQ(doc.pages[0].total, QStringLiteral("6.38"));
+    EXPECT_EQ(doc.pages[1].total, QStringLiteral("600.00"));
     EXPECT_EQ(book().companyName().detail, QStringLiteral("华东建设公司"));
 }
 
@@ -178,7 +181,7 @@ TEST_F(SlipBookTest, FifoIssueLinesPrintAtTheLayersTheyDrew)
         EXPECT_EQ(lines[i].party, QStringLiteral("一工区"));
         EXPECT_EQ(lines[i].remark, QStringLiteral("O'Neil"));
     }
-    EXPECT_EQ(slipDocument(rows.detail, QStringLiteral("领料出库")).pages.at(0).total, QStringLiteral("39"));
+    EXPECT_EQ(slipDocument(rows.detail, QStringLiteral("领料出库"), kMoney).pages.at(0).total, QStringLiteral("39.00"));
     EXPECT_EQ(book().siteAndBuilding(kBig, false).detail, QStringLiteral("基础/3#"));
 }
 
@@ -211,7 +214,7 @@ TEST_F(SlipBookTest, FifoIssueLinesShowTheValuesTheTakesStored)
     EXPECT_EQ(lines[1].code, QStringLiteral("A02"));
     EXPECT_DOUBLE_EQ(lines[1].amount.toDouble(), 10);
     EXPECT_DOUBLE_EQ(lines[1].price.toDouble(), 10.0 / 3);
-    EXPECT_EQ(slipDocument(rows.detail, QStringLiteral("领料出库")).pages.at(0).total, QStringLiteral("16.67"));
+    EXPECT_EQ(slipDocument(rows.detail, QStringLiteral("领料出库"), kMoney).pages.at(0).total, QStringLiteral("16.67"));
 }
 
 TEST_F(SlipBookTest, ReturnsFillTheReceiptTableAlone)
@@ -283,8 +286,9 @@ TEST_F(SlipBookTest, SignatureLinesFollowTheKind)
         EXPECT_EQ(SlipBook::signatureLines(QString::fromUtf8(kind), captions, boxes), want) << kind;
 }
 
-// A slip prints every figure as it stands, never in exponent form and never cut to six digits;
-// a total that sums to binary noise prints the sum the amounts make.
+// A slip prints prices and quantities as they stand and amounts in the money pattern, never in
+// exponent form and never cut to six digits; a total that sums to binary noise prints the sum
+// the amounts make.
 TEST(SlipTextTest, FiguresPrintWholeWithoutExponentOrNoise)
 {
     struct Case {
@@ -292,11 +296,12 @@ TEST(SlipTextTest, FiguresPrintWholeWithoutExponentOrNoise)
         const char *priceText, *quantityText, *amountText;
     };
     const Case cases[] = {
-        {12345.13, 3, 3456780.0, "12345.13", "3", "3456780"},
-        {2.125, 0.0005, 0.00106, "2.125", "0.0005", "0.00106"},
-        {1.1, 3, 1.1 * 3, "1.1", "3", "3.3"}, // a planned amount: quantity × planned price
-        {-7.5, -2, -15.0, "-7.5", "-2", "-15"},
-        {QVariant(), QVariant(), 0.0, "", "", "0"},
+        {12345.13, 3, 3456780.0, "12345.13", "3", "3456780.00"},
+        {2.125, 0.0005, 0.00106, "2.125", "0.0005", "0.00"},
+        {1.1, 3, 1.1 * 3, "1.1", "3", "3.30"}, // a planned amount: quantity × planned price
+        {-7.5, -2, -15.0, "-7.5", "-2", "-15.00"},
+        {QVariant(), QVariant(), 0.0, "", "", "0.00"},
+        {QVariant(), QVariant(), QVariant(), "", "", ""},
     };
     for (const Case& c : cases) {
         SlipRow row;
@@ -304,7 +309,7 @@ TEST(SlipTextTest, FiguresPrintWholeWithoutExponentOrNoise)
         row.price = c.price;
         row.quantity = c.quantity;
         row.amount = c.amount;
-        const SlipLine line = slipDocument({row}, QStringLiteral("采购入库")).pages.at(0).lines.at(0);
+        const SlipLine line = slipDocument({row}, QStringLiteral("采购入库"), kMoney).pages.at(0).lines.at(0);
         EXPECT_EQ(line.price, QString::fromUtf8(c.priceText));
         EXPECT_EQ(line.quantity, QString::fromUtf8(c.quantityText));
         EXPECT_EQ(line.amount, QString::fromUtf8(c.amountText));
@@ -317,7 +322,43 @@ TEST(SlipTextTest, FiguresPrintWholeWithoutExponentOrNoise)
         rows[i].amount = amounts[i];
     }
     ASSERT_NE(10.1 + 20.2, 30.3); // the noise this guards against
-    EXPECT_EQ(slipDocument(rows, QStringLiteral("领料出库")).pages.at(0).total, QStringLiteral("1234598.19"));
+    EXPECT_EQ(slipDocument(rows, QStringLiteral("领料出库"), kMoney).pages.at(0).total, QStringLiteral("1234598.19"));
     rows.pop_back();
-    EXPECT_EQ(slipDocument(rows, QStringLiteral("领料出库")).pages.at(0).total, QStringLiteral("30.3"));
+    EXPECT_EQ(slipDocument(rows, QStringLiteral("领料出库"), kMoney).pages.at(0).total, QStringLiteral("30.30"));
+}
+
+// Amounts and page totals print in the set's money pattern, whichever it is.
+TEST(SlipTextTest, AmountsAndTotalsPrintInTheMoneyPattern)
+{
+    std::vector<SlipRow> rows(2);
+    const double amounts[] = {84000, 2.5};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        rows[i].page = 1;
+        rows[i].price = 1.25;
+        rows[i].quantity = 2;
+        rows[i].amount = amounts[i];
+    }
+    struct Case {
+        const char* pattern;
+        QStringList amounts;
+        const char* total;
+    };
+    const Case cases[] = {
+        {"0.00", {QStringLiteral("84000.00"), QStringLiteral("2.50")}, "84002.50"},
+        {"0", {QStringLiteral("84000"), QStringLiteral("3")}, "84003"},
+        {"0.0000", {QStringLiteral("84000.0000"), QStringLiteral("2.5000")}, "84002.5000"},
+    };
+    for (const Case& c : cases) {
+        const SlipPage page = slipDocument(rows, QStringLiteral("采购入库"), QString::fromLatin1(c.pattern)).pages.at(0);
+        QStringList shown;
+        for (const SlipLine& line : page.lines) {
+            shown << line.amount;
+            EXPECT_EQ(line.price, QStringLiteral("1.25")) << c.pattern;
+            EXPECT_EQ(line.quantity, QStringLiteral("2")) << c.pattern;
+        }
+        EXPECT_EQ(shown, c.amounts) << c.pattern;
+        EXPECT_EQ(page.total, QString::fromLatin1(c.total)) << c.pattern;
+    }
+    // A slip without lines totals nothing in the same pattern.
+    EXPECT_EQ(slipDocument({}, QStringLiteral("采购入库"), QStringLiteral("0.0")).pages.at(0).total, QStringLiteral("0.0"));
 }

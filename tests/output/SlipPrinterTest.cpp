@@ -124,7 +124,7 @@ TEST_F(SlipPrinterTest, AnIssueSlipDrawsItsHeadingLinesTotalAndSignatures)
     ASSERT_EQ(pages.size(), 1u);
     const QStringList& texts = pages[0];
     for (const char* want : {"领料出库", "单据号：L-7", "日期：2026-12-11", "领料单位：一工区", "类别：钢材",
-                             "施工部位/栋号：基础/3#", "螺纹钢", "Φ12", "2.5", "10.125", "本页合计", "20.25",
+                             "施工部位/栋号：基础/3#", "螺纹钢", "Φ12", "2.5", "10.13", "本页合计", "20.25",
                              "领料人： 李四", "主 管： 张三", "会 计： 王五"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(want))) << want << " not in " << texts.join(u'|').toStdString();
     // The company heads receipt-side slips only.
@@ -146,9 +146,9 @@ TEST_F(SlipPrinterTest, AReceiptSlipPrintsAPageForEachPageWithRows)
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_TRUE(pages[0].contains(QStringLiteral("华东建设公司")));
     EXPECT_TRUE(pages[0].contains(QStringLiteral("类别：钢材")));
-    EXPECT_TRUE(pages[0].contains(QStringLiteral("5")));
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("5.00")));
     EXPECT_TRUE(pages[1].contains(QStringLiteral("类别：水泥类")));
-    EXPECT_TRUE(pages[1].contains(QStringLiteral("6")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("6.00")));
     // Empty signature boxes still print their captions.
     EXPECT_FALSE(pages[1].filter(QRegularExpression(QStringLiteral("^验 收 员："))).isEmpty()) << pages[1].join(u'|').toStdString();
 

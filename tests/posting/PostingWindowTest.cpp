@@ -153,7 +153,9 @@ TEST_F(PostingWindowTest, AReturnThatWouldTakeStockBelowZeroLeavesTheGridsAsThey
     ASSERT_EQ(w->MFGT->rowCount(), 1);
     click(w->MFGT, 0, 2);
     ASSERT_EQ(w->MFGM->rowCount(), 2);
-    EXPECT_EQ(w->MFGM->text(0, 10), QStringLiteral("16")); // every return of the receipt line
+    // Every return of the receipt line, in the quantity pattern as its neighbours.
+    EXPECT_EQ(w->MFGM->text(0, 8), QStringLiteral("20.00"));
+    EXPECT_EQ(w->MFGM->text(0, 10), QStringLiteral("16.00"));
     EXPECT_EQ(w->MFGM->text(0, 11), QStringLiteral("6.00"));
 
     messages->answerNext(MsgAnswer::Yes);

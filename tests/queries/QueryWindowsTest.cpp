@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -203,6 +204,53 @@ TEST_F(QueryWindowsTest, PickedConditionsNarrowTheRun)
     ASSERT_EQ(blocks.size(), 3u);
     EXPECT_TRUE(blocks[2].rows.empty());
     EXPECT_TRUE(messages->texts().isEmpty());
+}
+
+// The material list opens as wide as its longest row: three pipes of one name differ only in
+// their specifications, and every name, specification and code shows whole. A list of shorter
+// rows opens narrower again.
+TEST_F(QueryWindowsTest, TheMaterialListOpensWideEnoughForItsLongestRow)
+{
+    category("03", "0", "管材");
+    category("0301", "03", "给水管");
+    const char* specs[] = {"dn20×2.3 S5 冷水 1.25MPa", "dn25×2.8 S5 冷水 1.25MPa", "dn32×4.4 S3.2 热水 2.0MPa"};
+    for (int i = 0; i < 3; ++i)
+        db().exec(QStringLiteral("INSERT INTO CLJBXXB (CLBH, SJBH, CLMC, CLGG, JZDW, SFMJ) VALUES (?, '0301', ?, ?, '米', 1)"),
+                  {QStringLiteral("030100%1").arg(i + 1), QStringLiteral("PP-R给水管"), QString::fromUtf8(specs[i])});
+    FormPMCXCT* w = byMaterial();
+    ASSERT_NE(w, nullptr);
+    QTreeWidgetItem* root = w->TVLB->topLevelItem(0);
+    ASSERT_EQ(root->childCount(), 3);
+
+    auto* list = qobject_cast<QTableView*>(w->Combo1->view());
+    ASSERT_NE(list, nullptr);
+    const QAbstractItemModel* rows = w->Combo1->model();
+    // Each cell's text within its column, every column within the open list.
+    const auto shownWhole = [&] {
+        w->Combo1->showPopup();
+        int width = 0;
+        for (int c = 0; c < rows->columnCount(); ++c) {
+            for (int r = 0; r < rows->rowCount(); ++r) {
+                const QString text = rows->index(r, c).data().toString();
+                EXPECT_LT(list->fontMetrics().horizontalAdvance(text), list->columnWidth(c)) << text.toStdString();
+            }
+            width += list->columnWidth(c);
+        }
+        EXPECT_LE(width, list->viewport()->width());
+        w->Combo1->hidePopup();
+    };
+
+    w->TVLB->setCurrentItem(root->child(2)); // the pipes
+    w->TVLB_Click();
+    ASSERT_EQ(w->Combo1->count(), 3);
+    shownWhole();
+    const int pipesWide = list->columnWidth(1);
+
+    w->TVLB->setCurrentItem(root->child(1)->child(0)); // sand: "Φ12"
+    w->TVLB_Click();
+    ASSERT_EQ(w->Combo1->count(), 1);
+    shownWhole();
+    EXPECT_LT(list->columnWidth(1), pipesWide);
 }
 
 TEST_F(QueryWindowsTest, TheMaterialWindowRunsTheScopeOfItsTreeAndList)

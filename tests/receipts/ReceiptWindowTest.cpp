@@ -302,6 +302,22 @@ TEST_F(ReceiptWindowTest, TheFourKindsOpenFromTheirEntriesWithTheirOwnDifference
     EXPECT_EQ(main->windows().find(QStringLiteral("FrmZgrkd")), nullptr);
 }
 
+// The proposed voucher number shows whole in its box in every kind's window: nothing of its
+// start scrolls out of view beside the drop-down button.
+TEST_F(ReceiptWindowTest, TheProposedVoucherNumberShowsWholeInItsBox)
+{
+    close();
+    for (const char* window : {"FrmCgrkd", "FrmDbrkd", "FrmZgrkd", "FrmJgrkd"}) {
+        auto* w = qobject_cast<ReceiptVoucherWindow*>(shell->openWindow(QString::fromLatin1(window)));
+        ASSERT_NE(w, nullptr) << window;
+        QTest::mouseClick(w->Command1[6], Qt::LeftButton); // 增加
+        const QLineEdit* box = w->Combo2->lineEdit();
+        ASSERT_EQ(box->text(), QStringLiteral("2026-12-14 - 1001")) << window;
+        // A line edit keeps two pixels of margin each side of its text.
+        EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()) + 4, box->contentsRect().width()) << window;
+    }
+}
+
 TEST_F(ReceiptWindowTest, APostedProvisionalLineIsCorrectedInTheGridAndSettled)
 {
     close();

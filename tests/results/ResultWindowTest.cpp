@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QStyle>
 #include <QTest>
 
 using namespace morvane;
@@ -237,10 +238,17 @@ TEST_F(ResultWindowTest, TheGridKeepsItsLayoutColoursAndFixedColumns)
     EXPECT_EQ(m->headerData(18, Qt::Horizontal).toString(), QStringLiteral("id"));
     EXPECT_EQ(m->headerData(9, Qt::Horizontal, Qt::BackgroundRole).value<QColor>(), QColor(0, 192, 192));
 
+    // Every shown caption fits its column: the usual width, or wider for a longer caption.
+    QHeaderView* header = g->horizontalHeader();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
     for (int c = 0; c < 19; ++c) {
         EXPECT_EQ(g->isColumnHidden(c), c >= 17) << c;
         if (c < 17) {
-            EXPECT_EQ(g->columnWidth(c), 1100 / 15) << c;
+            const QString caption = m->headerData(c, Qt::Horizontal).toString();
+            EXPECT_LE(header->fontMetrics().horizontalAdvance(caption) + 2 * margin, g->columnWidth(c)) << c;
+            if (c != ResultModel::Party) {
+                EXPECT_EQ(g->columnWidth(c), 1100 / 15) << c;
+            }
         }
         // Columns 0 to 3 stay in place: the laid-over part shows them and nothing else.
         EXPECT_EQ(g->fixedColumns()->isColumnHidden(c), c >= 4) << c;

@@ -1,4 +1,5 @@
 #include "common/Passwords.h"
+#include "platform/ChineseInterface.h"
 #include "platform/Help.h"
 
 #include <QApplication>
@@ -17,6 +18,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    // The tests see the interface the program shows: a Chinese locale and Qt's Chinese texts.
+    morvane::useChineseInterface(app);
     morvane::Passwords::setCost(morvane::Passwords::Cost::Minimal);
     morvane::installHelpKeys(app);
     ::testing::InitGoogleTest(&argc, argv);
