@@ -90,8 +90,8 @@ VoucherSteps directSteps()
 }
 
 // The slip of one side: a page for each page number of its rows (they come in page order), the
-// heading of its first line, its parent category and its amount total.
-SlipDocument slipDocument(const SlipRun& run, const QString& kind, const QString& partyCaption)
+// heading of its first line, its parent category and its amount total, amounts in the money pattern.
+SlipDocument slipDocument(const SlipRun& run, const QString& kind, const QString& partyCaption, const QString& moneyPattern)
 {
     SlipDocument doc;
     doc.company = run.company;
@@ -122,9 +122,10 @@ SlipDocument slipDocument(const SlipRun& run, const QString& kind, const QString
             page.party = r.party;
             page.category = r.group;
         }
-        page.lines.push_back({false, r.code, r.name, r.spec, r.unit, plain(r.price), plain(r.qty), plain(r.amount), r.certificate});
+        const QString amount = r.amount.isNull() ? QString() : formatTo(r.amount.toDouble(), moneyPattern);
+        page.lines.push_back({false, r.code, r.name, r.spec, r.unit, plain(r.price), plain(r.qty), amount, r.certificate});
         total += r.amount.toDouble();
-        page.total = plainText(total);
+        page.total = formatTo(total, moneyPattern);
     }
     if (doc.pages.empty()) {
         // A voucher without lines prints one page of blank lines.
@@ -540,14 +541,14 @@ void FrmZjzc::printSlips()
     if (!told(receipt, QStringLiteral("入库单据无法打印：")))
         return;
     QString why;
-    if (!SlipPrinter::preview(this, slipDocument(receipt.detail, DirectInOutBook::receiptKind(), QStringLiteral("供货单位")), &why)) {
+    if (!SlipPrinter::preview(this, slipDocument(receipt.detail, DirectInOutBook::receiptKind(), QStringLiteral("供货单位"), shell_.session().MoneyFormat), &why)) {
         report(QStringLiteral("入库单据无法打印："), why);
         return;
     }
     const auto issue = book.issueSlip(number);
     if (!told(issue, QStringLiteral("出库单据无法打印：")))
         return;
-    if (!SlipPrinter::preview(this, slipDocument(issue.detail, QStringLiteral("领料出库"), QStringLiteral("领料单位")), &why))
+    if (!SlipPrinter::preview(this, slipDocument(issue.detail, QStringLiteral("领料出库"), QStringLiteral("领料单位"), shell_.session().MoneyFormat), &why))
         report(QStringLiteral("出库单据无法打印："), why);
 }
 
