@@ -3,6 +3,8 @@
 // lines over several years, the issues costed first-in first-out as the allocator would.
 #include "common/Database.h"
 
+#include <QSqlQuery>
+
 #include <QDate>
 #include <QString>
 #include <QVariantList>
@@ -11,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <deque>
+#include <optional>
 #include <random>
 #include <unordered_map>
 #include <vector>
@@ -101,29 +104,41 @@ inline void generate(Database& db)
     db.exec(QStringLiteral("ANALYZE"));
 }
 
-// Every layer read in one scan and walked in memory, `lines` issues of one unit each: the lower
-// bound of a first-in first-out allocation.
-inline double fifoWalkBound(Database& db, int lines, unsigned seed)
+// Every layer read in one scan and walked in memory for the given issue lines (ID and material,
+// one unit each, in posting order): the lower bound of a first-in first-out allocation. With
+// `write` it also writes what an allocation writes: each take as a row of XJXCSJB and each line's
+// value, through one prepared statement each, in the caller's transaction.
+inline double fifoWalkBound(Database& db, const std::vector<std::pair<qint64, QString>>& lines, bool write)
 {
-    std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> pickMaterial(0, kMaterials - 1);
     std::unordered_map<QString, std::deque<Layer>> layers;
     for (const Row& r : db.rows(QStringLiteral("SELECT CLBH, ID, KCSL, KCJE, 1 FROM ZWCSH UNION ALL "
                                                "SELECT CLBH, ID, SJSL, SJJE, 0 FROM RKD WHERE JZBZ <> 0 ORDER BY 5 DESC, 2")))
         layers[r[0].toString()].push_back({r[4].toInt() ? 0 : r[1].toLongLong(), r[4].toInt() ? r[1].toLongLong() : 0,
                                            r[2].toDouble(), r[2].toDouble() ? r[3].toDouble() / r[2].toDouble() : 0});
+    std::optional<QSqlQuery> take, value;
+    if (write) {
+        take = db.prepare(QStringLiteral("INSERT INTO XJXCSJB (CLBH, RKID, CSHID, CKID, CKSL, SYSL, CKJE) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        value = db.prepare(QStringLiteral("UPDATE LLD SET SJJE = ? WHERE ID = ?"));
+    }
     double total = 0;
-    for (int i = 0; i < lines; ++i) {
-        std::deque<Layer>& q = layers[code(pickMaterial(rng))];
-        double wanted = 1;
+    for (const auto& [id, material] : lines) {
+        std::deque<Layer>& q = layers[material];
+        double wanted = 1, amount = 0;
         while (wanted > 0 && !q.empty()) {
             const double t = std::min(wanted, q.front().left);
             q.front().left -= t;
             wanted -= t;
-            total += t * q.front().price;
+            amount += t * q.front().price;
+            if (take)
+                Database::run(*take, {material, q.front().receipt ? QVariant(q.front().receipt) : QVariant(),
+                                      q.front().opening ? QVariant(q.front().opening) : QVariant(), id, t, q.front().left,
+                                      t * q.front().price});
             if (q.front().left <= 0)
                 q.pop_front();
         }
+        total += amount;
+        if (value)
+            Database::run(*value, {amount, id});
     }
     return total;
 }
