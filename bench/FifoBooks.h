@@ -13,7 +13,6 @@
 #include <chrono>
 #include <cmath>
 #include <deque>
-#include <optional>
 #include <random>
 #include <unordered_map>
 #include <vector>
@@ -104,43 +103,43 @@ inline void generate(Database& db)
     db.exec(QStringLiteral("ANALYZE"));
 }
 
-// Every layer read in one scan and walked in memory for the given issue lines (ID and material,
-// one unit each, in posting order): the lower bound of a first-in first-out allocation. With
-// `write` it also writes what an allocation writes: each take as a row of XJXCSJB and each line's
-// value, through one prepared statement each, in the caller's transaction.
-inline double fifoWalkBound(Database& db, const std::vector<std::pair<qint64, QString>>& lines, bool write)
+// Every layer read in one scan and walked in memory for the given issue lines (material, one
+// unit each, in posting order): the lower bound of a first-in first-out allocation's reading.
+inline double fifoWalkBound(Database& db, const std::vector<QString>& lines)
 {
     std::unordered_map<QString, std::deque<Layer>> layers;
     for (const Row& r : db.rows(QStringLiteral("SELECT CLBH, ID, KCSL, KCJE, 1 FROM ZWCSH UNION ALL "
                                                "SELECT CLBH, ID, SJSL, SJJE, 0 FROM RKD WHERE JZBZ <> 0 ORDER BY 5 DESC, 2")))
         layers[r[0].toString()].push_back({r[4].toInt() ? 0 : r[1].toLongLong(), r[4].toInt() ? r[1].toLongLong() : 0,
                                            r[2].toDouble(), r[2].toDouble() ? r[3].toDouble() / r[2].toDouble() : 0});
-    std::optional<QSqlQuery> take, value;
-    if (write) {
-        take = db.prepare(QStringLiteral("INSERT INTO XJXCSJB (CLBH, RKID, CSHID, CKID, CKSL, SYSL, CKJE) VALUES (?, ?, ?, ?, ?, ?, ?)"));
-        value = db.prepare(QStringLiteral("UPDATE LLD SET SJJE = ? WHERE ID = ?"));
-    }
     double total = 0;
-    for (const auto& [id, material] : lines) {
+    for (const QString& material : lines) {
         std::deque<Layer>& q = layers[material];
-        double wanted = 1, amount = 0;
+        double wanted = 1;
         while (wanted > 0 && !q.empty()) {
             const double t = std::min(wanted, q.front().left);
             q.front().left -= t;
             wanted -= t;
-            amount += t * q.front().price;
-            if (take)
-                Database::run(*take, {material, q.front().receipt ? QVariant(q.front().receipt) : QVariant(),
-                                      q.front().opening ? QVariant(q.front().opening) : QVariant(), id, t, q.front().left,
-                                      t * q.front().price});
+            total += t * q.front().price;
             if (q.front().left <= 0)
                 q.pop_front();
         }
-        total += amount;
-        if (value)
-            Database::run(*value, {amount, id});
     }
     return total;
+}
+
+// The lower bound of what an allocation writes, once it has written it: the takes of the issue
+// lines from `firstLine` on written again in one INSERT ... SELECT, and every such line's value
+// and posted flag in one UPDATE, taken back afterwards. Seconds.
+inline double fifoWriteBound(Database& db, qint64 firstLine)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    Transaction tx(db);
+    db.exec(QStringLiteral("INSERT INTO XJXCSJB (CLBH, RKID, CSHID, CKID, CKSL, SYSL, CKJE) "
+                           "SELECT CLBH, RKID, CSHID, CKID, CKSL, SYSL, CKJE FROM XJXCSJB WHERE CKID >= ?"),
+            {firstLine});
+    db.exec(QStringLiteral("UPDATE LLD SET SJJE = SJJE + 0, JZBZ = JZBZ + 0 WHERE ID >= ?"), {firstLine});
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 } // namespace morvane::bench

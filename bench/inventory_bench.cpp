@@ -3,7 +3,7 @@
 // last month. Each is timed next to a bound for the same work on the same data: the close against
 // one INSERT ... SELECT ... GROUP BY of the month's snapshot from the rows the close reads (the
 // last close's snapshot and the month's lines), the allocation against a plain in-memory FIFO
-// walk over the layers read in one scan that writes the same takes and line values.
+// walk over the layers read in one scan plus the same takes and line values written in bulk.
 #include "common/Database.h"
 #include "common/Schema.h"
 #include "common/Session.h"
@@ -42,7 +42,7 @@ struct Books : BenchBooks {
 };
 
 Books* books = nullptr;
-double closeTime = 0, closeBound = 0, allocTime = 0, allocBound = 0;
+double closeTime = 0, closeBound = 0, allocTime = 0, allocBound = 0, allocWrites = 0;
 
 void BM_MonthEndClose(benchmark::State& state)
 {
@@ -129,19 +129,26 @@ void BM_Allocation(benchmark::State& state)
 void BM_AllocationBound(benchmark::State& state)
 {
     Database& db = books->session.DbConnection;
-    std::vector<std::pair<qint64, QString>> lines;
+    // The new lines are saved after the closes, which refuse unposted lines.
+    if (issueLines.empty())
+        issueLines = newIssues(db);
+    std::vector<QString> lines;
     for (const auto& [id, material, qty] : issueLines)
-        lines.emplace_back(id, material);
+        lines.push_back(material);
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        {
-            // The same takes and values written, then taken back so the allocation finds the lines as they were.
-            Transaction tx(db);
-            const double total = fifoWalkBound(db, lines, true);
-            benchmark::DoNotOptimize(total);
-            allocBound = seconds(t0);
-        }
+        benchmark::DoNotOptimize(fifoWalkBound(db, lines));
+        allocBound = seconds(t0);
         state.SetIterationTime(allocBound);
+    }
+}
+
+// Runs after the allocation: the same takes and line values written again in bulk.
+void BM_AllocationWrites(benchmark::State& state)
+{
+    for (auto _ : state) {
+        allocWrites = fifoWriteBound(books->session.DbConnection, std::get<0>(issueLines.front()));
+        state.SetIterationTime(allocWrites);
     }
 }
 
@@ -151,6 +158,7 @@ BENCHMARK(BM_MonthEndClose)->UseManualTime()->Iterations(1)->Unit(benchmark::kMi
 BENCHMARK(BM_MonthEndBound)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllocationBound)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Allocation)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllocationWrites)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -158,13 +166,13 @@ int main(int argc, char** argv)
     const auto t0 = std::chrono::steady_clock::now();
     Books b;
     books = &b;
-    issueLines = newIssues(b.session.DbConnection);
     std::printf("generated %d materials and %d lines in %.1f s\n", kMaterials, kHistoryLines, seconds(t0));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     std::printf("month-end close: %.3f s, bound %.3f s, ratio %.2f\n", closeTime, closeBound, closeTime / closeBound);
-    std::printf("allocation of %d lines: %.3f s, bound %.3f s, ratio %.2f\n", kNewIssues, allocTime, allocBound,
-                allocTime / allocBound);
+    std::printf("allocation of %d lines: %.3f s, bound %.3f s (layers read and walked %.3f s, takes and values "
+                "written %.3f s), ratio %.2f\n",
+                kNewIssues, allocTime, allocBound + allocWrites, allocBound, allocWrites, allocTime / (allocBound + allocWrites));
     books = nullptr;
     return 0;
 }

@@ -97,23 +97,30 @@ void BM_PostIssuesFifo(benchmark::State& state)
             db, QStringLiteral("INSERT INTO LLD (XTBH, CLBH, SJDJ, SJSL, SJJE, CZRQ, ZL, JZBZ) VALUES (?, ?, ?, 1, 0, "
                                "'2026-12-14', '1', 0)"),
             7);
-        std::vector<std::pair<qint64, QString>> lines;
-        for (const Row& r : db.rows(QStringLiteral("SELECT ID, CLBH FROM LLD WHERE JZBZ = 0 ORDER BY XTBH, ID")))
-            lines.emplace_back(r[0].toLongLong(), r[1].toString());
-        auto t0 = std::chrono::steady_clock::now();
-        {
-            // The bound's writes are taken back so that the posting finds the lines unposted.
-            Transaction bound(db);
-            benchmark::DoNotOptimize(fifoWalkBound(db, lines, true));
-            db.exec(QStringLiteral(
-                "INSERT INTO KC (CLBH, KCSL, KCJE) SELECT CLBH, -SUM(SJSL), -SUM(SJJE) FROM LLD WHERE JZBZ = 0 "
-                "GROUP BY CLBH ON CONFLICT (CLBH) DO UPDATE SET KCSL = KCSL + excluded.KCSL, KCJE = KCJE + excluded.KCJE"));
-            db.exec(QStringLiteral("UPDATE LLD SET JZBZ = 1 WHERE JZBZ = 0"));
-            issueBound = seconds(t0);
+        std::vector<QString> lines;
+        qint64 first = 0;
+        for (const Row& r : db.rows(QStringLiteral("SELECT ID, CLBH FROM LLD WHERE JZBZ = 0 ORDER BY XTBH, ID"))) {
+            first = first ? std::min(first, r[0].toLongLong()) : r[0].toLongLong();
+            lines.push_back(r[1].toString());
         }
+        auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(fifoWalkBound(db, lines));
+        issueBound = seconds(t0);
         t0 = std::chrono::steady_clock::now();
         const PostingOutcome out = PostingBook(books->session).postIssues(vouchers);
         issueTime = seconds(t0);
+        // What the posting wrote, written again in bulk: the takes, the lines' values and flags,
+        // and the stock they moved.
+        issueBound += fifoWriteBound(db, first);
+        {
+            const auto w0 = std::chrono::steady_clock::now();
+            Transaction bound(db);
+            db.exec(QStringLiteral(
+                "INSERT INTO KC (CLBH, KCSL, KCJE) SELECT CLBH, -SUM(SJSL), -SUM(SJJE) FROM LLD WHERE ID >= ? "
+                "GROUP BY CLBH ON CONFLICT (CLBH) DO UPDATE SET KCSL = KCSL + excluded.KCSL, KCJE = KCJE + excluded.KCJE"),
+                    {first});
+            issueBound += seconds(w0);
+        }
         if (!out.done() || out.detail.linesPosted != kLines)
             state.SkipWithError(out.message.isEmpty() ? "some issues were refused" : out.message.toStdString().c_str());
         state.SetIterationTime(issueTime);

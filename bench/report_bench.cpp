@@ -103,6 +103,15 @@ void timeBound(benchmark::State& state, const std::string& name, const char* sql
 }
 
 void BM_DetailAverage(benchmark::State& s) { timeBuild(s, "detail avg", jxcDetailBuilder(CostingMovingAverage, kYear, threeUnits(), {}, {})); }
+void BM_DetailAverageFirstDay(benchmark::State& s)
+{
+    timeBuild(s, "detail from the first day avg",
+              jxcDetailBuilder(CostingMovingAverage, kYear, threeUnits(), {}, {}, BalanceStart::FirstDay));
+}
+void BM_DetailFifoFirstDay(benchmark::State& s)
+{
+    timeBuild(s, "detail from the first day fifo", jxcDetailBuilder(CostingFifo, kYear, threeUnits(), {}, {}, BalanceStart::FirstDay));
+}
 void BM_SummaryAverage(benchmark::State& s) { timeBuild(s, "summary avg", jxcSummaryBuilder(CostingMovingAverage, kYear, threeUnits())); }
 void BM_BoundAverage(benchmark::State& s) { timeBound(s, "bound avg", kAverageBound); }
 void BM_CloseBoundAverage(benchmark::State& s) { timeBound(s, "close bound avg", kAverageCloseBound); }
@@ -116,10 +125,12 @@ void BM_CloseBoundFifo(benchmark::State& s) { timeBound(s, "close bound fifo", k
 BENCHMARK(BM_BoundAverage)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CloseBoundAverage)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DetailAverage)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetailAverageFirstDay)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SummaryAverage)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoundFifo)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CloseBoundFifo)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DetailFifo)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetailFifoFirstDay)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SummaryFifo)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
@@ -140,6 +151,11 @@ int main(int argc, char** argv)
             std::printf("%s %s: %.3f s, bound %.3f s (%s), ratio %.2f\n", report, mode, t, bound,
                         fromClose ? "snapshot and the lines after it" : "every line up to the end", t / bound);
         }
+        // The detail summed from the first day, as it was built before it started from the close.
+        const double first = timings[std::string("detail from the first day ") + mode];
+        const double full = timings[std::string("bound ") + mode];
+        std::printf("detail %s from the first day: %.3f s, bound %.3f s (every line up to the end), ratio %.2f\n", mode,
+                    first, full, first / full);
     }
     books = nullptr;
     return 0;
