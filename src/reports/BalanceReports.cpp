@@ -382,7 +382,11 @@ QString fifoMovements(bool withPrice, bool fromClose)
         issueColumns(p.columns, QStringLiteral("G.Q"), QStringLiteral("G.A"));
         p.columns[QStringLiteral("BYSL")] = QStringLiteral("-G.Q");
         p.columns[QStringLiteral("BYJE")] = QStringLiteral("-G.A");
-        addParts(p, linesRead(reportsql::issueTakesWithLayers(), QStringLiteral("L"), QStringLiteral("CZRQ"),
+        // The issue lines lead, so that a read from a close goes from the closes to the lines they
+        // hold and on to their takes.
+        const QString takes = QStringLiteral("LLD L JOIN XJXCSJB X ON L.ID = X.CKID LEFT JOIN RKD LR ON LR.ID = X.RKID "
+                                             "LEFT JOIN ZWCSH LZ ON LZ.ID = X.CSHID");
+        addParts(p, linesRead(takes, QStringLiteral("L"), QStringLiteral("CZRQ"),
                               QStringLiteral("L.XTBH <> 0 AND (LR.ID IS NOT NULL OR LZ.ID IS NOT NULL)"), fromClose));
     }
     {
@@ -455,13 +459,13 @@ QString fifoMovements(bool withPrice, bool fromClose)
             for (const auto& [t, px] : tables) {
                 const QString table = QLatin1String(t), column = QLatin1String(px);
                 const QString date = table == QStringLiteral("PYK") ? QStringLiteral("RQ") : QStringLiteral("CZRQ");
-                sources << QStringLiteral("SELECT CLBH, %2 FROM %1 WHERE (%3 > :cd OR %3 IS NULL) AND %4")
-                               .arg(table, column, date, adjusted)
-                        << QStringLiteral("SELECT CLBH, %2 FROM %1 WHERE YJID IS NULL AND %3 <= :cd AND %4")
-                               .arg(table, column, date, adjusted)
-                        << QStringLiteral("SELECT O.CLBH, O.%2 FROM YJSJB J JOIN %1 O ON O.YJID = J.YJID WHERE O.%3 <= :cd "
-                                          "AND O.%3 <= (SELECT MAX(P.YJSJ) FROM YJSJB P WHERE P.YJID < J.YJID) AND O.%4")
-                               .arg(table, column, date, adjusted);
+                // Read by date and by close, for every material: the join keeps the adjusted ones.
+                sources << QStringLiteral("SELECT CLBH, %2 FROM %1 WHERE %3 > :cd").arg(table, column, date)
+                        << QStringLiteral("SELECT CLBH, %2 FROM %1 WHERE %3 IS NULL").arg(table, column, date)
+                        << QStringLiteral("SELECT CLBH, %2 FROM %1 WHERE YJID IS NULL AND %3 <= :cd").arg(table, column, date)
+                        << QStringLiteral("SELECT O.CLBH, O.%2 FROM YJSJB J CROSS JOIN %1 O WHERE O.YJID = J.YJID AND "
+                                          "O.%3 <= :cd AND O.%3 <= (SELECT MAX(P.YJSJ) FROM YJSJB P WHERE P.YJID < J.YJID)")
+                               .arg(table, column, date);
             }
             prices = sources.join(QStringLiteral(" UNION ALL "));
         }
@@ -603,14 +607,15 @@ void buildJxcDetailAvg(Database& db, const ReportPeriod& period, const UnitPlace
         values.insert(QStringLiteral("cd"), close->date);
     }
     // DJ: the plain average of the posted receipt prices, or the planned price of a planned-price
-    // material that has any receipt line; the receipts are read in one pass, posted or not first.
+    // material that has any receipt line; the receipts are read in one pass, from the index on their
+    // code, posted flag and price.
     exec(db,
          QStringLiteral("INSERT INTO JXCMX_TEMP (CLBH, CLMC, CLGG, JZDW, DJ, %1) "
                         "SELECT X.CLBH, X.CLMC, X.CLGG, X.JZDW, "
                         "CASE WHEN D.N > 0 THEN %4 END, %2 "
                         "FROM (%3) X LEFT JOIN (SELECT CLBH, SUM(CASE WHEN P THEN S END) / SUM(CASE WHEN P THEN C END) "
                         "AS AVGP, SUM(N) AS N FROM (SELECT (%5) AS P, CLBH, SUM(SJDJ) AS S, COUNT(SJDJ) AS C, "
-                        "COUNT(*) AS N FROM RKD GROUP BY (%5), CLBH) R GROUP BY CLBH) D ON D.CLBH = X.CLBH")
+                        "COUNT(*) AS N FROM RKD GROUP BY CLBH, (%5)) R GROUP BY CLBH) D ON D.CLBH = X.CLBH")
              .arg(kBalanceColumns.join(QStringLiteral(", ")),
                   QStringLiteral("X.") + kBalanceColumns.join(QStringLiteral(", X.")),
                   averageBalances(detailScope(level1, level2), close.has_value()),
