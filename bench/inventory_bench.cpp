@@ -173,6 +173,7 @@ int main(int argc, char** argv)
     std::printf("allocation of %d lines: %.3f s, bound %.3f s (layers read and walked %.3f s, takes and values "
                 "written %.3f s), ratio %.2f\n",
                 kNewIssues, allocTime, allocBound + allocWrites, allocBound, allocWrites, allocTime / (allocBound + allocWrites));
+    std::printf("allocation of %d lines: ratio to the writes alone %.2f\n", kNewIssues, allocTime / allocWrites);
     books = nullptr;
     return 0;
 }

@@ -38,7 +38,7 @@ struct Books : BenchBooks {
 };
 
 Books* books = nullptr;
-double receiptTime = 0, receiptBound = 0, issueTime = 0, issueBound = 0;
+double receiptTime = 0, receiptBound = 0, issueTime = 0, issueBound = 0, issueScan = 0;
 
 // Unposted lines of one table, kLinesPerVoucher to a voucher numbered after the history's.
 std::vector<qint64> unposted(Database& db, const QString& insert, unsigned seed)
@@ -105,7 +105,7 @@ void BM_PostIssuesFifo(benchmark::State& state)
         }
         auto t0 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(fifoWalkBound(db, lines));
-        issueBound = seconds(t0);
+        issueScan = issueBound = seconds(t0);
         t0 = std::chrono::steady_clock::now();
         const PostingOutcome out = PostingBook(books->session).postIssues(vouchers);
         issueTime = seconds(t0);
@@ -143,8 +143,12 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     std::printf("posting %d receipt lines: %.3f s, bound %.3f s, ratio %.2f\n", kLines, receiptTime, receiptBound,
                 receiptTime / receiptBound);
-    std::printf("posting %d issue lines (first-in first-out): %.3f s, bound %.3f s, ratio %.2f\n", kLines, issueTime,
-                issueBound, issueTime / issueBound);
+    // Scanning every layer can cost more than an allocation that reads only the touched
+    // materials' open layers; the writes alone are a floor either way.
+    const double writes = issueBound - issueScan;
+    std::printf("posting %d issue lines (first-in first-out): %.3f s, bound %.3f s (layers scanned and walked %.3f s, "
+                "writes %.3f s), ratio %.2f, ratio to the writes alone %.2f\n",
+                kLines, issueTime, issueBound, issueScan, writes, issueTime / issueBound, issueTime / writes);
     books = nullptr;
     return 0;
 }
