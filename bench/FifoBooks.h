@@ -3,6 +3,8 @@
 // lines over several years, the issues costed first-in first-out as the allocator would.
 #include "common/Database.h"
 
+#include <QSqlQuery>
+
 #include <QDate>
 #include <QString>
 #include <QVariantList>
@@ -101,20 +103,18 @@ inline void generate(Database& db)
     db.exec(QStringLiteral("ANALYZE"));
 }
 
-// Every layer read in one scan and walked in memory, `lines` issues of one unit each: the lower
-// bound of a first-in first-out allocation.
-inline double fifoWalkBound(Database& db, int lines, unsigned seed)
+// Every layer read in one scan and walked in memory for the given issue lines (material, one
+// unit each, in posting order): the lower bound of a first-in first-out allocation's reading.
+inline double fifoWalkBound(Database& db, const std::vector<QString>& lines)
 {
-    std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> pickMaterial(0, kMaterials - 1);
     std::unordered_map<QString, std::deque<Layer>> layers;
     for (const Row& r : db.rows(QStringLiteral("SELECT CLBH, ID, KCSL, KCJE, 1 FROM ZWCSH UNION ALL "
                                                "SELECT CLBH, ID, SJSL, SJJE, 0 FROM RKD WHERE JZBZ <> 0 ORDER BY 5 DESC, 2")))
         layers[r[0].toString()].push_back({r[4].toInt() ? 0 : r[1].toLongLong(), r[4].toInt() ? r[1].toLongLong() : 0,
                                            r[2].toDouble(), r[2].toDouble() ? r[3].toDouble() / r[2].toDouble() : 0});
     double total = 0;
-    for (int i = 0; i < lines; ++i) {
-        std::deque<Layer>& q = layers[code(pickMaterial(rng))];
+    for (const QString& material : lines) {
+        std::deque<Layer>& q = layers[material];
         double wanted = 1;
         while (wanted > 0 && !q.empty()) {
             const double t = std::min(wanted, q.front().left);
@@ -126,6 +126,20 @@ inline double fifoWalkBound(Database& db, int lines, unsigned seed)
         }
     }
     return total;
+}
+
+// The lower bound of what an allocation writes, once it has written it: the takes of the issue
+// lines from `firstLine` on written again in one INSERT ... SELECT, and every such line's value
+// and posted flag in one UPDATE, taken back afterwards. Seconds.
+inline double fifoWriteBound(Database& db, qint64 firstLine)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    Transaction tx(db);
+    db.exec(QStringLiteral("INSERT INTO XJXCSJB (CLBH, RKID, CSHID, CKID, CKSL, SYSL, CKJE) "
+                           "SELECT CLBH, RKID, CSHID, CKID, CKSL, SYSL, CKJE FROM XJXCSJB WHERE CKID >= ?"),
+            {firstLine});
+    db.exec(QStringLiteral("UPDATE LLD SET SJJE = SJJE + 0, JZBZ = JZBZ + 0 WHERE ID >= ?"), {firstLine});
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 } // namespace morvane::bench

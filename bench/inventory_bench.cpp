@@ -1,8 +1,9 @@
 // Month-end close and first-in first-out allocation on books of realistic size: 5,000
 // materials and 1,000,000 receipt and issue lines over several years, closed up to the end of
-// last month. Each is timed next to a bound on the same data: the close against one
-// INSERT ... SELECT ... GROUP BY snapshot over every movement, the allocation against a plain
-// in-memory FIFO walk over the layers read in one scan.
+// last month. Each is timed next to a bound for the same work on the same data: the close against
+// one INSERT ... SELECT ... GROUP BY of the month's snapshot from the rows the close reads (the
+// last close's snapshot and the month's lines), the allocation against a plain in-memory FIFO
+// walk over the layers read in one scan plus the same takes and line values written in bulk.
 #include "common/Database.h"
 #include "common/Schema.h"
 #include "common/Session.h"
@@ -41,7 +42,7 @@ struct Books : BenchBooks {
 };
 
 Books* books = nullptr;
-double closeTime = 0, closeBound = 0, allocTime = 0, allocBound = 0;
+double closeTime = 0, closeBound = 0, allocTime = 0, allocBound = 0, allocWrites = 0;
 
 void BM_MonthEndClose(benchmark::State& state)
 {
@@ -72,15 +73,19 @@ void BM_MonthEndBound(benchmark::State& state)
 {
     Database& db = books->session.DbConnection;
     for (auto _ : state) {
-        db.exec(QStringLiteral("DELETE FROM XJXCYJKCB"));
+        // The month's snapshot from the November close's and December's lines, with nothing
+        // around it; taken back afterwards.
+        const QVariant november = db.scalar(QStringLiteral("SELECT YJID FROM YJSJB WHERE YJSJ = '2026-11-30'"));
         const auto t0 = std::chrono::steady_clock::now();
-        // One snapshot statement over every movement, with nothing around it.
+        Transaction tx(db);
         db.exec(QStringLiteral(
-            "INSERT INTO XJXCYJKCB (YJID, CLBH, JCDJ, JCSL, JCJE) SELECT 1, CLBH, P, SUM(Q), SUM(V) FROM ("
-            "SELECT CLBH, SJDJ AS P, SJSL AS Q, SJJE AS V FROM RKD UNION ALL "
-            "SELECT X.CLBH, R.SJDJ, -X.CKSL, -X.CKJE FROM XJXCSJB X JOIN RKD R ON X.RKID = R.ID UNION ALL "
-            "SELECT X.CLBH, Z.KCDJ, -X.CKSL, -X.CKJE FROM XJXCSJB X JOIN ZWCSH Z ON X.CSHID = Z.ID UNION ALL "
-            "SELECT CLBH, KCDJ, KCSL, KCJE FROM ZWCSH) GROUP BY CLBH, P"));
+                    "INSERT INTO XJXCYJKCB (YJID, CLBH, JCDJ, JCSL, JCJE) SELECT 0, CLBH, P, SUM(Q), SUM(V) FROM ("
+                    "SELECT CLBH, JCDJ AS P, JCSL AS Q, JCJE AS V FROM XJXCYJKCB WHERE YJID = ? UNION ALL "
+                    "SELECT CLBH, SJDJ, SJSL, SJJE FROM RKD WHERE XTBH <> 0 AND CZRQ > '2026-11-30' AND CZRQ <= '2026-12-14' "
+                    "UNION ALL SELECT X.CLBH, COALESCE(R.SJDJ, Z.KCDJ), -X.CKSL, -X.CKJE FROM LLD L "
+                    "JOIN XJXCSJB X ON X.CKID = L.ID LEFT JOIN RKD R ON X.RKID = R.ID LEFT JOIN ZWCSH Z ON X.CSHID = Z.ID "
+                    "WHERE L.XTBH <> 0 AND L.CZRQ > '2026-11-30' AND L.CZRQ <= '2026-12-14') GROUP BY CLBH, P"),
+                {november});
         closeBound = seconds(t0);
         state.SetIterationTime(closeBound);
     }
@@ -102,16 +107,17 @@ std::vector<std::tuple<qint64, QString, double>> newIssues(Database& db)
     return lines;
 }
 
+std::vector<std::tuple<qint64, QString, double>> issueLines;
+
 void BM_Allocation(benchmark::State& state)
 {
     Database& db = books->session.DbConnection;
     for (auto _ : state) {
-        const auto lines = newIssues(db);
         const auto t0 = std::chrono::steady_clock::now();
         Transaction tx(db);
         FifoAllocator allocator(books->session);
         int shortfalls = 0;
-        for (const auto& [id, material, qty] : lines)
+        for (const auto& [id, material, qty] : issueLines)
             shortfalls += allocator.allocate(id, material, qty).shortfall ? 1 : 0;
         tx.commit();
         allocTime = seconds(t0);
@@ -123,12 +129,26 @@ void BM_Allocation(benchmark::State& state)
 void BM_AllocationBound(benchmark::State& state)
 {
     Database& db = books->session.DbConnection;
+    // The new lines are saved after the closes, which refuse unposted lines.
+    if (issueLines.empty())
+        issueLines = newIssues(db);
+    std::vector<QString> lines;
+    for (const auto& [id, material, qty] : issueLines)
+        lines.push_back(material);
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        const double total = fifoWalkBound(db, kNewIssues, 7);
-        benchmark::DoNotOptimize(total);
+        benchmark::DoNotOptimize(fifoWalkBound(db, lines));
         allocBound = seconds(t0);
         state.SetIterationTime(allocBound);
+    }
+}
+
+// Runs after the allocation: the same takes and line values written again in bulk.
+void BM_AllocationWrites(benchmark::State& state)
+{
+    for (auto _ : state) {
+        allocWrites = fifoWriteBound(books->session.DbConnection, std::get<0>(issueLines.front()));
+        state.SetIterationTime(allocWrites);
     }
 }
 
@@ -138,6 +158,7 @@ BENCHMARK(BM_MonthEndClose)->UseManualTime()->Iterations(1)->Unit(benchmark::kMi
 BENCHMARK(BM_MonthEndBound)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllocationBound)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Allocation)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllocationWrites)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -149,8 +170,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     std::printf("month-end close: %.3f s, bound %.3f s, ratio %.2f\n", closeTime, closeBound, closeTime / closeBound);
-    std::printf("allocation of %d lines: %.3f s, bound %.3f s, ratio %.2f\n", kNewIssues, allocTime, allocBound,
-                allocTime / allocBound);
+    std::printf("allocation of %d lines: %.3f s, bound %.3f s (layers read and walked %.3f s, takes and values "
+                "written %.3f s), ratio %.2f\n",
+                kNewIssues, allocTime, allocBound + allocWrites, allocBound, allocWrites, allocTime / (allocBound + allocWrites));
+    std::printf("allocation of %d lines: ratio to the writes alone %.2f\n", kNewIssues, allocTime / allocWrites);
     books = nullptr;
     return 0;
 }

@@ -1,7 +1,9 @@
 // The running ledger of every material over a year, plan versus actual and the monthly
 // consumption statistics, on the report benchmark's books (5,000 materials, over 1,000,000
 // lines). The ledger is timed next to a lower bound: the same rows by one ordered SELECT written
-// straight into the workbook; the two builds each next to one SELECT ... GROUP BY.
+// straight into the workbook (under first-in first-out one row per take of an issue line, at the
+// price of the layer it drew from, as the ledger lists them); the two builds each next to one
+// SELECT ... GROUP BY.
 #include "BenchBooks.h"
 #include "ReportBooks.h"
 #include "platform/Workbook.h"
@@ -23,7 +25,7 @@ using namespace morvane::bench;
 namespace {
 
 const ReportPeriod kYear{QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31")};
-const QString kClose = QStringLiteral("2025-12-31");
+const QString kClose = kReportClose;
 
 BenchBooks* books = nullptr;
 std::map<std::string, double> timings;
@@ -47,14 +49,21 @@ void BM_Ledger(benchmark::State& state, CostingMethod method, const std::string&
 }
 
 // The movement rows alone, in ledger order, each written as one line of the sheet.
-void BM_LedgerBound(benchmark::State& state)
+void BM_LedgerBound(benchmark::State& state, bool fifo, const std::string& name)
 {
+    const QString issues =
+        fifo ? QStringLiteral("SELECT L.CLBH, L.CZRQ, L.YSDJH, X.CKSL AS SJSL, COALESCE(Z.KCDJ, R.SJDJ) AS SJDJ, "
+                              "X.CKJE AS SJJE, 3 AS K, L.ID AS ID FROM LLD L JOIN XJXCSJB X ON X.CKID = L.ID "
+                              "LEFT JOIN ZWCSH Z ON Z.ID = X.CSHID LEFT JOIN RKD R ON R.ID = X.RKID "
+                              "WHERE L.JZBZ <> 0 AND L.CZRQ > ? AND L.CZRQ <= ?")
+             : QStringLiteral("SELECT CLBH, CZRQ, YSDJH, SJSL, SJDJ, SJJE, 3 AS K, ID FROM LLD "
+                              "WHERE JZBZ <> 0 AND CZRQ > ? AND CZRQ <= ?");
     const QString sql = QStringLiteral(
-        "SELECT CLBH, CZRQ, YSDJH, SJSL, SJDJ, SJJE FROM (SELECT CLBH, CZRQ, YSDJH, SJSL, SJDJ, SJJE, 1 AS K, ID FROM RKD "
-        "WHERE JZBZ <> 0 AND CZRQ > ? AND CZRQ <= ? UNION ALL SELECT CLBH, CZRQ, THDJH, -THSL, THDJ, -THJE, 2, ID FROM THD "
-        "WHERE JZBZ <> 0 AND CZRQ > ? AND CZRQ <= ? UNION ALL SELECT CLBH, CZRQ, YSDJH, SJSL, SJDJ, SJJE, 3, ID FROM LLD "
+        "SELECT CLBH, CZRQ, YSDJH, SJSL, SJDJ, SJJE FROM (%1 UNION ALL "
+        "SELECT CLBH, CZRQ, YSDJH, SJSL, SJDJ, SJJE, 1 AS K, ID FROM RKD WHERE JZBZ <> 0 AND CZRQ > ? AND CZRQ <= ? "
+        "UNION ALL SELECT CLBH, CZRQ, THDJH, -THSL, THDJ, -THJE, 2, ID FROM THD "
         "WHERE JZBZ <> 0 AND CZRQ > ? AND CZRQ <= ? UNION ALL SELECT CLBH, CZRQ, THDJH, -THSL, THDJ, -THJE, 4, ID FROM TKD "
-        "WHERE JZBZ <> 0 AND CZRQ > ? AND CZRQ <= ?) ORDER BY CLBH, CZRQ, K, ID");
+        "WHERE JZBZ <> 0 AND CZRQ > ? AND CZRQ <= ?) ORDER BY CLBH, CZRQ, K, ID").arg(issues);
     const QString root = books->session.paths.root();
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -71,7 +80,7 @@ void BM_LedgerBound(benchmark::State& state)
             ++row;
         }
         book->saveAs(QDir(root).filePath(QStringLiteral("bound.xlsx")));
-        record(state, "ledger bound", seconds(t0));
+        record(state, name, seconds(t0));
     }
 }
 
@@ -116,7 +125,9 @@ const char kConsumptionBound[] =
 
 } // namespace
 
-BENCHMARK(BM_LedgerBound)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LedgerBound, avg, false, "ledger bound")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LedgerBound, fifo, true, "ledger bound fifo")
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Ledger, avg, CostingMovingAverage, "ledger avg")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Ledger, fifo, CostingFifo, "ledger fifo")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Bound, plan, "plan bound", kPlanBound)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -138,8 +149,7 @@ int main(int argc, char** argv)
     {
         Database& db = b.session.DbConnection;
         Transaction tx(db);
-        // A close before the year, and plans on a tenth of the receipt lines' days.
-        db.exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (1, ?)"), {kClose});
+        // Plans on a tenth of the receipt lines' days (the books were closed before the year).
         db.exec(QStringLiteral("INSERT INTO CLJH (CLBH, CZRQ, SL) SELECT CLBH, CZRQ, SJSL FROM RKD WHERE ID % 10 = 5"));
         tx.commit();
     }
@@ -152,7 +162,7 @@ int main(int argc, char** argv)
         std::printf("%s: %.3f s, bound %.3f s, ratio %.2f\n", what, t, b, b > 0 ? t / b : 0.0);
     };
     ratio("ledger avg", "ledger bound");
-    ratio("ledger fifo", "ledger bound");
+    ratio("ledger fifo", "ledger bound fifo");
     ratio("plan versus actual", "plan bound");
     ratio("consumption", "consumption bound");
     books = nullptr;

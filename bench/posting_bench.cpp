@@ -38,7 +38,7 @@ struct Books : BenchBooks {
 };
 
 Books* books = nullptr;
-double receiptTime = 0, receiptBound = 0, issueTime = 0, issueBound = 0;
+double receiptTime = 0, receiptBound = 0, issueTime = 0, issueBound = 0, issueScan = 0;
 
 // Unposted lines of one table, kLinesPerVoucher to a voucher numbered after the history's.
 std::vector<qint64> unposted(Database& db, const QString& insert, unsigned seed)
@@ -97,12 +97,30 @@ void BM_PostIssuesFifo(benchmark::State& state)
             db, QStringLiteral("INSERT INTO LLD (XTBH, CLBH, SJDJ, SJSL, SJJE, CZRQ, ZL, JZBZ) VALUES (?, ?, ?, 1, 0, "
                                "'2026-12-14', '1', 0)"),
             7);
+        std::vector<QString> lines;
+        qint64 first = 0;
+        for (const Row& r : db.rows(QStringLiteral("SELECT ID, CLBH FROM LLD WHERE JZBZ = 0 ORDER BY XTBH, ID"))) {
+            first = first ? std::min(first, r[0].toLongLong()) : r[0].toLongLong();
+            lines.push_back(r[1].toString());
+        }
         auto t0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(fifoWalkBound(db, kLines, 7));
-        issueBound = seconds(t0);
+        benchmark::DoNotOptimize(fifoWalkBound(db, lines));
+        issueScan = issueBound = seconds(t0);
         t0 = std::chrono::steady_clock::now();
         const PostingOutcome out = PostingBook(books->session).postIssues(vouchers);
         issueTime = seconds(t0);
+        // What the posting wrote, written again in bulk: the takes, the lines' values and flags,
+        // and the stock they moved.
+        issueBound += fifoWriteBound(db, first);
+        {
+            const auto w0 = std::chrono::steady_clock::now();
+            Transaction bound(db);
+            db.exec(QStringLiteral(
+                "INSERT INTO KC (CLBH, KCSL, KCJE) SELECT CLBH, -SUM(SJSL), -SUM(SJJE) FROM LLD WHERE ID >= ? "
+                "GROUP BY CLBH ON CONFLICT (CLBH) DO UPDATE SET KCSL = KCSL + excluded.KCSL, KCJE = KCJE + excluded.KCJE"),
+                    {first});
+            issueBound += seconds(w0);
+        }
         if (!out.done() || out.detail.linesPosted != kLines)
             state.SkipWithError(out.message.isEmpty() ? "some issues were refused" : out.message.toStdString().c_str());
         state.SetIterationTime(issueTime);
@@ -125,8 +143,12 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     std::printf("posting %d receipt lines: %.3f s, bound %.3f s, ratio %.2f\n", kLines, receiptTime, receiptBound,
                 receiptTime / receiptBound);
-    std::printf("posting %d issue lines (first-in first-out): %.3f s, bound %.3f s, ratio %.2f\n", kLines, issueTime,
-                issueBound, issueTime / issueBound);
+    // Scanning every layer can cost more than an allocation that reads only the touched
+    // materials' open layers; the writes alone are a floor either way.
+    const double writes = issueBound - issueScan;
+    std::printf("posting %d issue lines (first-in first-out): %.3f s, bound %.3f s (layers scanned and walked %.3f s, "
+                "writes %.3f s), ratio %.2f, ratio to the writes alone %.2f\n",
+                kLines, issueTime, issueBound, issueScan, writes, issueTime / issueBound, issueTime / writes);
     books = nullptr;
     return 0;
 }

@@ -1,6 +1,9 @@
 // The receipt-issue-balance detail and summary over a year with three unit columns, under both
-// costing methods, on books of 5,000 materials and over 1,000,000 lines of every movement kind.
-// Each build is timed next to a lower bound: one SELECT ... GROUP BY over the same rows.
+// costing methods, on books of 5,000 materials and over 1,000,000 lines of every movement kind,
+// closed at the end of the year before. Each build is timed next to a lower bound: one
+// SELECT ... GROUP BY over the rows it must read at least. The detail starts from the close: its
+// bound reads the close's snapshot and the lines dated after it. The summary sums every line
+// from the first day: its bound reads every movement up to the end date.
 #include "BenchBooks.h"
 #include "ReportBooks.h"
 #include "reports/BalanceReports.h"
@@ -32,7 +35,7 @@ BenchBooks* books = nullptr;
 std::map<std::string, double> timings;
 
 // Every movement up to the end date summed per material (and, first-in first-out, per layer
-// price), with nothing else: what any build must at least read.
+// price), with nothing else: what a build from the first day must at least read.
 const char* kAverageBound =
     "SELECT K, SUM(Q), SUM(A) FROM ("
     "SELECT CLBH AS K, SJSL AS Q, SJJE AS A FROM RKD WHERE JZBZ <> 0 AND CZRQ <= '2026-12-31' UNION ALL "
@@ -52,6 +55,29 @@ const char* kFifoBound =
     "SELECT CLBH, PDDJ, PDSL, PDJE FROM PYK WHERE RQ <= '2026-12-31' UNION ALL "
     "SELECT CLBH, KCDJ, KCSL, KCJE FROM ZWCSH UNION ALL "
     "SELECT CLBH, 0, 0, JE FROM CLSJCL WHERE CZRQ <= '2026-12-31') GROUP BY K, P";
+
+// The close's snapshot and every movement dated after it up to the end date, summed the same way:
+// what a build from the close must at least read.
+const char* kAverageCloseBound =
+    "SELECT K, SUM(Q), SUM(A) FROM ("
+    "SELECT CLBH AS K, JCSL AS Q, JCJE AS A FROM YJKCB WHERE YJID = 1 UNION ALL "
+    "SELECT CLBH, SJSL, SJJE FROM RKD WHERE JZBZ <> 0 AND CZRQ > '2025-12-31' AND CZRQ <= '2026-12-31' UNION ALL "
+    "SELECT CLBH, -SJSL, -SJJE FROM LLD WHERE JZBZ <> 0 AND CZRQ > '2025-12-31' AND CZRQ <= '2026-12-31' UNION ALL "
+    "SELECT CLBH, THSL, THJE FROM TKD WHERE JZBZ <> 0 AND CZRQ > '2025-12-31' AND CZRQ <= '2026-12-31' UNION ALL "
+    "SELECT CLBH, -THSL, -THJE FROM THD WHERE JZBZ <> 0 AND CZRQ > '2025-12-31' AND CZRQ <= '2026-12-31' UNION ALL "
+    "SELECT CLBH, PDSL, PDJE FROM PYK WHERE RQ > '2025-12-31' AND RQ <= '2026-12-31' UNION ALL "
+    "SELECT CLBH, 0, JE FROM CLSJCL WHERE CZRQ > '2025-12-31' AND CZRQ <= '2026-12-31') GROUP BY K";
+const char* kFifoCloseBound =
+    "SELECT K, P, SUM(Q), SUM(A) FROM ("
+    "SELECT CLBH AS K, JCDJ AS P, JCSL AS Q, JCJE AS A FROM XJXCYJKCB WHERE YJID = 1 UNION ALL "
+    "SELECT CLBH, SJDJ, SJSL, SJJE FROM RKD WHERE XTBH <> 0 AND CZRQ > '2025-12-31' AND CZRQ <= '2026-12-31' UNION ALL "
+    "SELECT X.CLBH, COALESCE(R.SJDJ, Z.KCDJ), -X.CKSL, -X.CKJE FROM LLD L JOIN XJXCSJB X ON X.CKID = L.ID "
+    "LEFT JOIN RKD R ON R.ID = X.RKID LEFT JOIN ZWCSH Z ON Z.ID = X.CSHID "
+    "WHERE L.CZRQ > '2025-12-31' AND L.CZRQ <= '2026-12-31' UNION ALL "
+    "SELECT CLBH, THDJ, THSL, THJE FROM TKD WHERE CZRQ > '2025-12-31' AND CZRQ <= '2026-12-31' UNION ALL "
+    "SELECT CLBH, THDJ, -THSL, -THJE FROM THD WHERE CZRQ > '2025-12-31' AND CZRQ <= '2026-12-31' UNION ALL "
+    "SELECT CLBH, PDDJ, PDSL, PDJE FROM PYK WHERE RQ > '2025-12-31' AND RQ <= '2026-12-31' UNION ALL "
+    "SELECT CLBH, 0, 0, JE FROM CLSJCL WHERE CZRQ > '2025-12-31' AND CZRQ <= '2026-12-31') GROUP BY K, P";
 
 void timeBuild(benchmark::State& state, const std::string& name, const ReportBuilder& builder)
 {
@@ -77,19 +103,34 @@ void timeBound(benchmark::State& state, const std::string& name, const char* sql
 }
 
 void BM_DetailAverage(benchmark::State& s) { timeBuild(s, "detail avg", jxcDetailBuilder(CostingMovingAverage, kYear, threeUnits(), {}, {})); }
+void BM_DetailAverageFirstDay(benchmark::State& s)
+{
+    timeBuild(s, "detail from the first day avg",
+              jxcDetailBuilder(CostingMovingAverage, kYear, threeUnits(), {}, {}, BalanceStart::FirstDay));
+}
+void BM_DetailFifoFirstDay(benchmark::State& s)
+{
+    timeBuild(s, "detail from the first day fifo", jxcDetailBuilder(CostingFifo, kYear, threeUnits(), {}, {}, BalanceStart::FirstDay));
+}
 void BM_SummaryAverage(benchmark::State& s) { timeBuild(s, "summary avg", jxcSummaryBuilder(CostingMovingAverage, kYear, threeUnits())); }
 void BM_BoundAverage(benchmark::State& s) { timeBound(s, "bound avg", kAverageBound); }
+void BM_CloseBoundAverage(benchmark::State& s) { timeBound(s, "close bound avg", kAverageCloseBound); }
 void BM_DetailFifo(benchmark::State& s) { timeBuild(s, "detail fifo", jxcDetailBuilder(CostingFifo, kYear, threeUnits(), {}, {})); }
 void BM_SummaryFifo(benchmark::State& s) { timeBuild(s, "summary fifo", jxcSummaryBuilder(CostingFifo, kYear, threeUnits())); }
 void BM_BoundFifo(benchmark::State& s) { timeBound(s, "bound fifo", kFifoBound); }
+void BM_CloseBoundFifo(benchmark::State& s) { timeBound(s, "close bound fifo", kFifoCloseBound); }
 
 } // namespace
 
 BENCHMARK(BM_BoundAverage)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CloseBoundAverage)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DetailAverage)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetailAverageFirstDay)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SummaryAverage)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoundFifo)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CloseBoundFifo)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DetailFifo)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetailFifoFirstDay)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SummaryFifo)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
@@ -103,11 +144,18 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     for (const char* mode : {"avg", "fifo"}) {
-        const double bound = timings[std::string("bound ") + mode];
         for (const char* report : {"detail", "summary"}) {
+            const bool fromClose = std::string(report) == "detail";
+            const double bound = timings[std::string(fromClose ? "close bound " : "bound ") + mode];
             const double t = timings[std::string(report) + " " + mode];
-            std::printf("%s %s: %.3f s, bound %.3f s, ratio %.2f\n", report, mode, t, bound, t / bound);
+            std::printf("%s %s: %.3f s, bound %.3f s (%s), ratio %.2f\n", report, mode, t, bound,
+                        fromClose ? "snapshot and the lines after it" : "every line up to the end", t / bound);
         }
+        // The detail summed from the first day, as it was built before it started from the close.
+        const double first = timings[std::string("detail from the first day ") + mode];
+        const double full = timings[std::string("bound ") + mode];
+        std::printf("detail %s from the first day: %.3f s, bound %.3f s (every line up to the end), ratio %.2f\n", mode,
+                    first, full, first / full);
     }
     books = nullptr;
     return 0;

@@ -30,13 +30,13 @@ QString layer()
 // layer lie together, and so do those of all layers below a given one. Reversal rows (negative
 // takes) are left out: the reversal gives the quantity back as receipt lines of its own.
 
-// The layer of the material's newest take that took something or nothing. The take of a direct
-// in-out pair is passed over: it never moves the material's walk.
+// The layer of the material's newest take that took something or nothing, read from the newest
+// take back through the index on (CLBH, ID): the first that qualifies ends the read. The take of
+// a direct in-out pair is passed over: it never moves the material's walk.
 QString newestTake()
 {
-    return QStringLiteral("SELECT RKID, CSHID FROM XJXCSJB WHERE ID = "
-                          "(SELECT MAX(X.ID) FROM XJXCSJB X WHERE X.CLBH = ? AND X.CKSL >= 0 AND NOT EXISTS "
-                          "(SELECT 1 FROM RKD P WHERE P.ID = X.RKID AND %1))")
+    return QStringLiteral("SELECT X.RKID, X.CSHID FROM XJXCSJB X WHERE X.CLBH = ? AND X.CKSL >= 0 AND NOT EXISTS "
+                          "(SELECT 1 FROM RKD P WHERE P.ID = X.RKID AND %1) ORDER BY X.ID DESC LIMIT 1")
         .arg(ledger::directPairReceipt(QStringLiteral("P")));
 }
 

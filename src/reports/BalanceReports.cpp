@@ -7,6 +7,7 @@
 #include "reports/CategoryRows.h"
 
 #include <QStringList>
+#include <optional>
 
 namespace morvane {
 
@@ -23,14 +24,16 @@ const QStringList kBalanceColumns = {QStringLiteral("SYSL"),  QStringLiteral("SY
                                      QStringLiteral("KJE")};
 // What the moving-average movements yield per material before pricing: the balances split into
 // the quantity of the priced sources (QP), their stored value (JV) and the amounts kept as
-// stored whatever the pricing (JU: stock-count differences, value adjustments).
+// stored whatever the pricing (JU: stock-count differences, value adjustments). SYN and BYN are
+// not null when some source of the balance exists, which leaves a balance without one empty.
 const QStringList kAverageRaw = {QStringLiteral("SYSL"),  QStringLiteral("SYQP"),  QStringLiteral("SYJV"),
                                  QStringLiteral("SYJU"),  QStringLiteral("RKSL"),  QStringLiteral("RKJE"),
                                  QStringLiteral("LLSL1"), QStringLiteral("LLJE1"), QStringLiteral("LLSL2"),
                                  QStringLiteral("LLJE2"), QStringLiteral("LLSL3"), QStringLiteral("LLJE3"),
                                  QStringLiteral("LLSL"),  QStringLiteral("LLJE"),  QStringLiteral("BYSL"),
                                  QStringLiteral("BYQP"),  QStringLiteral("BYJV"),  QStringLiteral("BYJU"),
-                                 QStringLiteral("YJE"),   QStringLiteral("KJE")};
+                                 QStringLiteral("YJE"),   QStringLiteral("KJE"),   QStringLiteral("SYN"),
+                                 QStringLiteral("BYN")};
 const QStringList kFifoColumns = kBalanceColumns.mid(0, 14);
 
 QString when(const QString& condition, const QString& value)
@@ -105,14 +108,15 @@ QString unitCondition(int place)
 }
 
 // Issue columns inside the period, quantity and amount with their sign.
-void issueColumns(QMap<QString, QString>& c, const QString& qty, const QString& amount)
+void issueColumns(QMap<QString, QString>& c, const QString& qty, const QString& amount,
+                  const QString& inPeriod = QStringLiteral("G.INP"))
 {
     for (int p = 0; p < 3; ++p) {
-        const QString cond = QStringLiteral("G.INP AND ") + unitCondition(p);
+        const QString cond = inPeriod + QStringLiteral(" AND ") + unitCondition(p);
         c[QStringLiteral("LLSL%1").arg(p + 1)] = when(cond, qty);
         c[QStringLiteral("LLJE%1").arg(p + 1)] = when(cond, amount);
     }
-    const QString all = QStringLiteral("G.INP AND G.ZL = '1'");
+    const QString all = inPeriod + QStringLiteral(" AND G.ZL = '1'");
     c[QStringLiteral("LLSL")] = when(all, qty);
     c[QStringLiteral("LLJE")] = when(all, amount);
 }
@@ -122,63 +126,140 @@ void averageBalance(QMap<QString, QString>& c, const QString& before, const QStr
 {
     c[QStringLiteral("SYSL")] = c[QStringLiteral("SYQP")] = when(before, qty);
     c[QStringLiteral("SYJV")] = when(before, value);
+    c[QStringLiteral("SYN")] = when(before, QStringLiteral("1"));
     c[QStringLiteral("BYSL")] = c[QStringLiteral("BYQP")] = qty;
     c[QStringLiteral("BYJV")] = value;
+    c[QStringLiteral("BYN")] = QStringLiteral("1");
 }
+
+// The voucher lines under moving average: receipts, issues, returns from units and returns to
+// suppliers, with their quantity and amount columns, the sign they move the stock by, and
+// whether they feed the receipt columns or the unit columns (and with which sign).
+struct AverageLines {
+    const char* table;
+    const char* alias;
+    const char* qty;
+    const char* amount;
+    int stockSign;
+    bool issueSide;
+    int columnSign;
+};
+const AverageLines kAverageLines[] = {{"RKD", "R", "SJSL", "SJJE", 1, false, 1},
+                                      {"LLD", "L", "SJSL", "SJJE", -1, true, 1},
+                                      {"TKD", "T", "THSL", "THJE", 1, true, -1},
+                                      {"THD", "H", "THSL", "THJE", -1, false, -1}};
+
+QString signedValue(int sign, const QString& v) { return sign < 0 ? QStringLiteral("-") + v : v; }
 
 // Every movement up to the end date under moving average, per material: opening (before the
 // start), receipts, unit columns, requisitions, closing and value adjustments, with stored values;
 // averageBalances prices them.
-QString averageMovements()
+// From a close (:c its number, :cd its date), the stock it kept stands for the opening balances
+// and every posted line it holds, whatever their dates (its stock-count rows and value
+// adjustments, which are read as they are, taken out): only the lines that differ between the
+// close and the period's balances are read, each adding what the balances hold of it and
+// taking away what the close held of it. Those are the lines dated after the close and the
+// undated ones it holds, and the lines dated on or before it that it does not hold (posted after
+// it, or not at all).
+QString averageMovements(bool fromClose)
 {
     const QString before = QStringLiteral("NOT G.INP");
-    auto values = [](const char* t, const char* q, const char* a) {
-        return QStringList{QStringLiteral("%1.%2 AS Q").arg(QLatin1String(t), QLatin1String(q)),
-                           QStringLiteral("%1.%2 AS A").arg(QLatin1String(t), QLatin1String(a))};
-    };
     QStringList parts;
-    {
-        Part p{QStringLiteral("R.CLBH"), {}, {QStringLiteral("(R.CZRQ >= :sd) AS INP")}, values("R", "SJSL", "SJJE"), {},
-               QStringLiteral("RKD R WHERE %1 AND R.CZRQ <= :ed").arg(ledger::posted(QStringLiteral("R")))};
-        averageBalance(p.columns, before, QStringLiteral("G.Q"), QStringLiteral("G.A"));
-        p.columns[QStringLiteral("RKSL")] = when(QStringLiteral("G.INP"), QStringLiteral("G.Q"));
-        p.columns[QStringLiteral("RKJE")] = when(QStringLiteral("G.INP"), QStringLiteral("G.A"));
-        parts << partSql(kAverageRaw, p);
+    for (const AverageLines& t : kAverageLines) {
+        const QString table = QLatin1String(t.table), a = QLatin1String(t.alias);
+        QStringList dims{QStringLiteral("(%1.CZRQ >= :sd) AS INP").arg(a)};
+        if (t.issueSide)
+            dims = issueDims(a);
+        const QStringList values{QStringLiteral("%1.%2 AS Q").arg(a, QLatin1String(t.qty)),
+                                 QStringLiteral("%1.%2 AS A").arg(a, QLatin1String(t.amount))};
+        const QString q = signedValue(t.stockSign, QStringLiteral("G.Q")), v = signedValue(t.stockSign, QStringLiteral("G.A"));
+        const QString cq = signedValue(t.columnSign, QStringLiteral("G.Q")), cv = signedValue(t.columnSign, QStringLiteral("G.A"));
+        if (!fromClose) {
+            Part p{a + QStringLiteral(".CLBH"), {}, dims, values, {},
+                   QStringLiteral("%1 %2 WHERE %3 AND %2.CZRQ <= :ed").arg(table, a, ledger::posted(a))};
+            averageBalance(p.columns, before, q, v);
+            if (t.issueSide)
+                issueColumns(p.columns, cq, cv);
+            else {
+                p.columns[QStringLiteral("RKSL")] = when(QStringLiteral("G.INP"), cq);
+                p.columns[QStringLiteral("RKJE")] = when(QStringLiteral("G.INP"), cv);
+            }
+            parts << partSql(kAverageRaw, p);
+            continue;
+        }
+        dims << QStringLiteral("(%1) AS JZ").arg(ledger::posted(a))
+             << QStringLiteral("(%1.YJID IS NOT NULL AND %1.YJID <= :c) AS H").arg(a)
+             << QStringLiteral("(%1.CZRQ <= :ed) AS LE").arg(a);
+        Part p{a + QStringLiteral(".CLBH"), {}, dims, values, {}, {}};
+        // What the balances hold of the line, less what the close held of it.
+        const QString inOpening = QStringLiteral("G.JZ AND NOT G.INP"), inClosing = QStringLiteral("G.JZ AND G.LE");
+        const QString inPeriod = QStringLiteral("G.JZ AND G.LE AND G.INP");
+        const auto change = [](const QString& holds, const QString& x) {
+            return QStringLiteral("(CASE WHEN %1 THEN %2 ELSE 0 END) - (CASE WHEN G.H THEN %2 ELSE 0 END)").arg(holds, x);
+        };
+        p.columns[QStringLiteral("SYSL")] = p.columns[QStringLiteral("SYQP")] = change(inOpening, q);
+        p.columns[QStringLiteral("SYJV")] = change(inOpening, v);
+        p.columns[QStringLiteral("SYN")] = when(inOpening, QStringLiteral("1"));
+        p.columns[QStringLiteral("BYSL")] = p.columns[QStringLiteral("BYQP")] = change(inClosing, q);
+        p.columns[QStringLiteral("BYJV")] = change(inClosing, v);
+        p.columns[QStringLiteral("BYN")] = when(inClosing, QStringLiteral("1"));
+        if (t.issueSide)
+            issueColumns(p.columns, cq, cv, inPeriod);
+        else {
+            p.columns[QStringLiteral("RKSL")] = when(inPeriod, cq);
+            p.columns[QStringLiteral("RKJE")] = when(inPeriod, cv);
+        }
+        const QString held = QStringLiteral("YJSJB J CROSS JOIN %1 %2 WHERE %2.YJID = J.YJID AND ").arg(table, a);
+        for (const QString& from :
+             {QStringLiteral("%1 %2 WHERE %2.CZRQ > :cd AND %2.CZRQ <= :ed").arg(table, a),
+              held + QStringLiteral("J.YJID <= :c AND %1.CZRQ > :ed").arg(a),
+              held + QStringLiteral("J.YJID <= :c AND %1.CZRQ IS NULL").arg(a),
+              QStringLiteral("%1 %2 WHERE %2.YJID IS NULL AND %2.CZRQ <= :cd").arg(table, a),
+              held + QStringLiteral("J.YJID > :c AND %1.CZRQ <= :cd").arg(a)}) {
+            p.fromWhere = from;
+            parts << partSql(kAverageRaw, p);
+        }
     }
-    {
-        Part p{QStringLiteral("L.CLBH"), {}, issueDims(QStringLiteral("L")), values("L", "SJSL", "SJJE"), {},
-               QStringLiteral("LLD L WHERE %1 AND L.CZRQ <= :ed").arg(ledger::posted(QStringLiteral("L")))};
-        averageBalance(p.columns, before, QStringLiteral("-G.Q"), QStringLiteral("-G.A"));
-        issueColumns(p.columns, QStringLiteral("G.Q"), QStringLiteral("G.A"));
+    if (fromClose) {
+        // The close's stock; its balances exist when the material has an opening balance or a
+        // posted line dated on or before the close (the stock-count rows and value adjustments
+        // say so for themselves below).
+        QStringList sources{QStringLiteral("EXISTS (SELECT 1 FROM ZWCSH Z WHERE Z.CLBH = K.CLBH)")};
+        for (const AverageLines& t : kAverageLines)
+            sources << QStringLiteral("EXISTS (SELECT 1 FROM %1 O WHERE O.CLBH = K.CLBH AND O.CZRQ <= :cd AND %2)")
+                           .arg(QLatin1String(t.table), ledger::posted(QStringLiteral("O")));
+        Part p{QStringLiteral("K.CLBH"), {}, {QStringLiteral("(%1) AS EX").arg(sources.join(QStringLiteral(" OR ")))},
+               {QStringLiteral("K.JCSL AS Q"), QStringLiteral("K.JCJE AS A")}, {},
+               QStringLiteral("YJKCB K WHERE K.YJID = :c")};
+        averageBalance(p.columns, QStringLiteral("1 = 1"), QStringLiteral("G.Q"), QStringLiteral("G.A"));
+        p.columns[QStringLiteral("SYN")] = p.columns[QStringLiteral("BYN")] = when(QStringLiteral("G.EX"), QStringLiteral("1"));
         parts << partSql(kAverageRaw, p);
-    }
-    {
-        Part p{QStringLiteral("T.CLBH"), {}, issueDims(QStringLiteral("T")), values("T", "THSL", "THJE"), {},
-               QStringLiteral("TKD T WHERE %1 AND T.CZRQ <= :ed").arg(ledger::posted(QStringLiteral("T")))};
-        averageBalance(p.columns, before, QStringLiteral("G.Q"), QStringLiteral("G.A"));
-        issueColumns(p.columns, QStringLiteral("-G.Q"), QStringLiteral("-G.A"));
-        parts << partSql(kAverageRaw, p);
-    }
-    {
-        Part p{QStringLiteral("H.CLBH"), {}, {QStringLiteral("(H.CZRQ >= :sd) AS INP")}, values("H", "THSL", "THJE"), {},
-               QStringLiteral("THD H WHERE %1 AND H.CZRQ <= :ed").arg(ledger::posted(QStringLiteral("H")))};
-        averageBalance(p.columns, before, QStringLiteral("-G.Q"), QStringLiteral("-G.A"));
-        p.columns[QStringLiteral("RKSL")] = when(QStringLiteral("G.INP"), QStringLiteral("-G.Q"));
-        p.columns[QStringLiteral("RKJE")] = when(QStringLiteral("G.INP"), QStringLiteral("-G.A"));
-        parts << partSql(kAverageRaw, p);
+        // The stock-count rows it holds and the value adjustments as they stood, taken out of it.
+        Part counts{QStringLiteral("P.CLBH"), {}, {}, {QStringLiteral("P.PDSL AS Q"), QStringLiteral("P.PDJE AS A")}, {},
+                    QStringLiteral("PYK P WHERE P.YJID <= :c")};
+        averageBalance(counts.columns, QStringLiteral("1 = 1"), QStringLiteral("-G.Q"), QStringLiteral("-G.A"));
+        counts.columns.remove(QStringLiteral("SYN"));
+        counts.columns.remove(QStringLiteral("BYN"));
+        parts << partSql(kAverageRaw, counts);
+        Part adjusted{QStringLiteral("S.CLBH"), {}, {}, {QStringLiteral("S.JE AS A")}, {},
+                      QStringLiteral("YJCLSJCL S WHERE S.YJID = :c")};
+        adjusted.columns[QStringLiteral("SYJV")] = adjusted.columns[QStringLiteral("BYJV")] = QStringLiteral("-G.A");
+        parts << partSql(kAverageRaw, adjusted);
     }
     {
         // Stock-count differences keep their own amounts, planned price or not.
-        Part p{QStringLiteral("P.CLBH"), {}, {QStringLiteral("(P.RQ >= :sd) AS INP")}, values("P", "PDSL", "PDJE"), {},
-               QStringLiteral("PYK P WHERE P.RQ <= :ed")};
+        Part p{QStringLiteral("P.CLBH"), {}, {QStringLiteral("(P.RQ >= :sd) AS INP")},
+               {QStringLiteral("P.PDSL AS Q"), QStringLiteral("P.PDJE AS A")}, {}, QStringLiteral("PYK P WHERE P.RQ <= :ed")};
         p.columns[QStringLiteral("SYSL")] = when(before, QStringLiteral("G.Q"));
         p.columns[QStringLiteral("SYJU")] = when(before, QStringLiteral("G.A"));
+        p.columns[QStringLiteral("SYN")] = when(before, QStringLiteral("1"));
         p.columns[QStringLiteral("BYSL")] = QStringLiteral("G.Q");
         p.columns[QStringLiteral("BYJU")] = QStringLiteral("G.A");
+        p.columns[QStringLiteral("BYN")] = QStringLiteral("1");
         parts << partSql(kAverageRaw, p);
     }
-    {
-        Part p{QStringLiteral("Z.CLBH"), {}, {}, values("Z", "KCSL", "KCJE"), {},
+    if (!fromClose) {
+        Part p{QStringLiteral("Z.CLBH"), {}, {}, {QStringLiteral("Z.KCSL AS Q"), QStringLiteral("Z.KCJE AS A")}, {},
                QStringLiteral("ZWCSH Z")};
         averageBalance(p.columns, QStringLiteral("1 = 1"), QStringLiteral("G.Q"), QStringLiteral("G.A"));
         parts << partSql(kAverageRaw, p);
@@ -190,8 +271,10 @@ QString averageMovements()
                {QStringLiteral("S.JE AS A")}, {}, QStringLiteral("CLSJCL S WHERE S.CZRQ <= :ed")};
         p.columns[QStringLiteral("SYSL")] = when(before, QStringLiteral("0"));
         p.columns[QStringLiteral("SYJU")] = when(before, QStringLiteral("G.A"));
+        p.columns[QStringLiteral("SYN")] = when(before, QStringLiteral("1"));
         p.columns[QStringLiteral("BYSL")] = QStringLiteral("0");
         p.columns[QStringLiteral("BYJU")] = QStringLiteral("G.A");
+        p.columns[QStringLiteral("BYN")] = QStringLiteral("1");
         p.columns[QStringLiteral("YJE")] = when(QStringLiteral("G.INP AND G.SG > 0"), QStringLiteral("G.A"));
         p.columns[QStringLiteral("KJE")] = when(QStringLiteral("G.INP AND G.SG < 0"), QStringLiteral("G.A"));
         parts << partSql(kAverageRaw, p);
@@ -201,10 +284,10 @@ QString averageMovements()
 
 // A balance under moving average: a planned-price material's priced sources at quantity × its
 // current planned price, the stored values otherwise, plus the amounts kept as stored; NULL when
-// no source fed it.
+// the balance has no source.
 QString pricedBalance(const QString& b)
 {
-    return QStringLiteral("CASE WHEN SUM(M.%1QP) IS NULL AND SUM(M.%1JV) IS NULL AND SUM(M.%1JU) IS NULL THEN NULL "
+    return QStringLiteral("CASE WHEN SUM(M.%1N) IS NULL THEN NULL "
                           "ELSE COALESCE(%2, 0) + COALESCE(SUM(M.%1JU), 0) END")
         .arg(b, ledger::valueOf(QStringLiteral("SUM(M.%1QP)").arg(b), QStringLiteral("SUM(M.%1JV)").arg(b)));
 }
@@ -215,12 +298,14 @@ QString pricedColumn(const QString& qty, const QString& amount)
 
 // Per material of the scope, the sixteen balance columns under moving average, with the
 // material's catalogue columns (X.CLBH, X.PK its parent, X.CLMC, X.CLGG, X.JZDW, X.JJFS, X.JHDJ).
-QString averageBalances(const QString& scope)
+QString averageBalances(const QString& scope, bool fromClose)
 {
     QStringList cols;
     for (const QString& c : kBalanceColumns) {
         if (c == QStringLiteral("SYJE") || c == QStringLiteral("BYJE"))
             cols << pricedBalance(c.left(2)) + QStringLiteral(" AS ") + c;
+        else if (c == QStringLiteral("SYSL") || c == QStringLiteral("BYSL"))
+            cols << QStringLiteral("CASE WHEN SUM(M.%1N) IS NULL THEN NULL ELSE SUM(M.%2) END AS %2").arg(c.left(2), c);
         else if (c == QStringLiteral("YJE") || c == QStringLiteral("KJE") || c.contains(QStringLiteral("SL")))
             cols << QStringLiteral("SUM(M.%1) AS %1").arg(c);
         else
@@ -229,19 +314,38 @@ QString averageBalances(const QString& scope)
     return QStringLiteral("SELECT C.CLBH AS CLBH, C.SJBH AS PK, C.CLMC AS CLMC, C.CLGG AS CLGG, C.JZDW AS JZDW, "
                           "C.JJFS AS JJFS, C.JHDJ AS JHDJ, %1 FROM (%2) M JOIN CLJBXXB C ON C.CLBH = M.K WHERE %3 "
                           "GROUP BY C.CLBH, C.SJBH, C.CLMC, C.CLGG, C.JZDW, C.JJFS, C.JHDJ")
-        .arg(cols.join(QStringLiteral(", ")), averageMovements(), scope);
+        .arg(cols.join(QStringLiteral(", ")), averageMovements(fromClose), scope);
+}
+
+// The lines of one table that a sum from a close reads, as FROM ... WHERE texts over alias `a`
+// (`from` names the table with its alias and joins, `date` the line's date column, `where` the
+// table's own conditions): without a close every line dated up to the end; from a close (:cd its
+// date, :c its number) the lines dated after it, and those dated on or before it that its
+// first-in first-out snapshot does not hold. A close's snapshot adds the lines dated after the
+// close before it, as they stood when it was made: a line dated on or before that earlier close
+// but posted later (held by a later close, or by none yet) is in no snapshot.
+QStringList linesRead(const QString& from, const QString& a, const QString& date, const QString& where, bool fromClose)
+{
+    if (!fromClose)
+        return {QStringLiteral("%1 WHERE %2 AND %3.%4 <= :ed").arg(from, where, a, date)};
+    return {QStringLiteral("%1 WHERE %2 AND %3.%4 > :cd AND %3.%4 <= :ed").arg(from, where, a, date),
+            QStringLiteral("%1 WHERE %2 AND %3.YJID IS NULL AND %3.%4 <= :cd").arg(from, where, a, date),
+            QStringLiteral("YJSJB J CROSS JOIN %1 WHERE %2 AND %3.YJID = J.YJID AND %3.%4 <= :cd AND "
+                           "%3.%4 <= (SELECT MAX(P.YJSJ) FROM YJSJB P WHERE P.YJID < J.YJID)")
+                .arg(from, where, a, date)};
 }
 
 // Every movement up to the end date under first-in first-out, per material (and layer price):
 // receipts with a system number (unposted ones in the receipts only), issues valued by their
 // takes from the cost layers (the opening subtracts transfer issues like the closing does, so a
-// closing is the next opening), returns, stock-count differences and opening balances.
+// closing is the next opening), returns, stock-count differences and opening balances. From a
+// close, its snapshot stands for the opening balances and every line it holds.
 // withPrice: rows carry the layer price, and value adjustments join the material's lowest price;
 // without it adjustments stay out.
 // The dim that tells a line's posted flag apart.
 QString postedDim(const QString& t) { return QStringLiteral("(%1) AS JZ").arg(ledger::posted(t)); }
 
-QString fifoMovements(bool withPrice)
+QString fifoMovements(bool withPrice, bool fromClose)
 {
     auto price = [&](const QString& p) { return withPrice ? p : QString(); };
     auto values = [](const QString& q, const QString& a) {
@@ -250,67 +354,83 @@ QString fifoMovements(bool withPrice)
     const QString before = QStringLiteral("NOT G.INP");
     const QString postedBefore = QStringLiteral("G.JZ AND NOT G.INP");
     QStringList parts;
+    const auto addParts = [&](Part p, const QStringList& sources) {
+        for (const QString& s : sources) {
+            p.fromWhere = s;
+            parts << partSql(kFifoColumns, p);
+        }
+    };
     {
         Part p{QStringLiteral("R.CLBH"), price(QStringLiteral("R.SJDJ")),
                {QStringLiteral("(R.CZRQ >= :sd) AS INP"), postedDim(QStringLiteral("R"))},
-               values(QStringLiteral("R.SJSL"), QStringLiteral("R.SJJE")), {},
-               QStringLiteral("RKD R WHERE R.XTBH <> 0 AND R.CZRQ <= :ed")};
+               values(QStringLiteral("R.SJSL"), QStringLiteral("R.SJJE")), {}, {}};
         p.columns[QStringLiteral("SYSL")] = when(postedBefore, QStringLiteral("G.Q"));
         p.columns[QStringLiteral("SYJE")] = when(postedBefore, QStringLiteral("G.A"));
         p.columns[QStringLiteral("RKSL")] = when(QStringLiteral("G.INP"), QStringLiteral("G.Q"));
         p.columns[QStringLiteral("RKJE")] = when(QStringLiteral("G.INP"), QStringLiteral("G.A"));
         p.columns[QStringLiteral("BYSL")] = when(QStringLiteral("G.JZ"), QStringLiteral("G.Q"));
         p.columns[QStringLiteral("BYJE")] = when(QStringLiteral("G.JZ"), QStringLiteral("G.A"));
-        parts << partSql(kFifoColumns, p);
+        addParts(p, linesRead(QStringLiteral("RKD R"), QStringLiteral("R"), QStringLiteral("CZRQ"),
+                              QStringLiteral("R.XTBH <> 0"), fromClose));
     }
     {
         const QString layerPrice = reportsql::layerPrice();
         Part p{QStringLiteral("X.CLBH"), price(layerPrice), issueDims(QStringLiteral("L")),
-               values(QStringLiteral("X.CKSL"), reportsql::takeValue(layerPrice)), {},
-               reportsql::issueTakesWithLayers() +
-                   QStringLiteral(" WHERE L.XTBH <> 0 AND L.CZRQ <= :ed AND (LR.ID IS NOT NULL OR LZ.ID IS NOT NULL)")};
+               values(QStringLiteral("X.CKSL"), reportsql::takeValue(layerPrice)), {}, {}};
         p.columns[QStringLiteral("SYSL")] = when(before, QStringLiteral("-G.Q"));
         p.columns[QStringLiteral("SYJE")] = when(before, QStringLiteral("-G.A"));
         issueColumns(p.columns, QStringLiteral("G.Q"), QStringLiteral("G.A"));
         p.columns[QStringLiteral("BYSL")] = QStringLiteral("-G.Q");
         p.columns[QStringLiteral("BYJE")] = QStringLiteral("-G.A");
-        parts << partSql(kFifoColumns, p);
+        // The issue lines lead, so that a read from a close goes from the closes to the lines they
+        // hold and on to their takes.
+        const QString takes = QStringLiteral("LLD L JOIN XJXCSJB X ON L.ID = X.CKID LEFT JOIN RKD LR ON LR.ID = X.RKID "
+                                             "LEFT JOIN ZWCSH LZ ON LZ.ID = X.CSHID");
+        addParts(p, linesRead(takes, QStringLiteral("L"), QStringLiteral("CZRQ"),
+                              QStringLiteral("L.XTBH <> 0 AND (LR.ID IS NOT NULL OR LZ.ID IS NOT NULL)"), fromClose));
     }
     {
         Part p{QStringLiteral("T.CLBH"), price(QStringLiteral("T.THDJ")),
                issueDims(QStringLiteral("T")) << postedDim(QStringLiteral("T")),
-               values(QStringLiteral("T.THSL"), QStringLiteral("T.THJE")), {}, QStringLiteral("TKD T WHERE T.CZRQ <= :ed")};
+               values(QStringLiteral("T.THSL"), QStringLiteral("T.THJE")), {}, {}};
         p.columns[QStringLiteral("SYSL")] = when(postedBefore, QStringLiteral("G.Q"));
         p.columns[QStringLiteral("SYJE")] = when(postedBefore, QStringLiteral("G.A"));
         issueColumns(p.columns, QStringLiteral("-G.Q"), QStringLiteral("-G.A"));
         p.columns[QStringLiteral("BYSL")] = when(QStringLiteral("G.JZ"), QStringLiteral("G.Q"));
         p.columns[QStringLiteral("BYJE")] = when(QStringLiteral("G.JZ"), QStringLiteral("G.A"));
-        parts << partSql(kFifoColumns, p);
+        addParts(p, linesRead(QStringLiteral("TKD T"), QStringLiteral("T"), QStringLiteral("CZRQ"), QStringLiteral("1 = 1"),
+                              fromClose));
     }
     {
         Part p{QStringLiteral("H.CLBH"), price(QStringLiteral("H.THDJ")),
                {QStringLiteral("(H.CZRQ >= :sd) AS INP"), postedDim(QStringLiteral("H"))},
-               values(QStringLiteral("H.THSL"), QStringLiteral("H.THJE")), {}, QStringLiteral("THD H WHERE H.CZRQ <= :ed")};
+               values(QStringLiteral("H.THSL"), QStringLiteral("H.THJE")), {}, {}};
         p.columns[QStringLiteral("SYSL")] = when(postedBefore, QStringLiteral("-G.Q"));
         p.columns[QStringLiteral("SYJE")] = when(postedBefore, QStringLiteral("-G.A"));
         p.columns[QStringLiteral("RKSL")] = when(QStringLiteral("G.INP"), QStringLiteral("-G.Q"));
         p.columns[QStringLiteral("RKJE")] = when(QStringLiteral("G.INP"), QStringLiteral("-G.A"));
         p.columns[QStringLiteral("BYSL")] = when(QStringLiteral("G.JZ"), QStringLiteral("-G.Q"));
         p.columns[QStringLiteral("BYJE")] = when(QStringLiteral("G.JZ"), QStringLiteral("-G.A"));
-        parts << partSql(kFifoColumns, p);
+        addParts(p, linesRead(QStringLiteral("THD H"), QStringLiteral("H"), QStringLiteral("CZRQ"), QStringLiteral("1 = 1"),
+                              fromClose));
     }
     {
         Part p{QStringLiteral("P.CLBH"), price(QStringLiteral("P.PDDJ")), {QStringLiteral("(P.RQ >= :sd) AS INP")},
-               values(QStringLiteral("P.PDSL"), QStringLiteral("P.PDJE")), {}, QStringLiteral("PYK P WHERE P.RQ <= :ed")};
+               values(QStringLiteral("P.PDSL"), QStringLiteral("P.PDJE")), {}, {}};
         p.columns[QStringLiteral("SYSL")] = when(before, QStringLiteral("G.Q"));
         p.columns[QStringLiteral("SYJE")] = when(before, QStringLiteral("G.A"));
         p.columns[QStringLiteral("BYSL")] = QStringLiteral("G.Q");
         p.columns[QStringLiteral("BYJE")] = QStringLiteral("G.A");
-        parts << partSql(kFifoColumns, p);
+        addParts(p, linesRead(QStringLiteral("PYK P"), QStringLiteral("P"), QStringLiteral("RQ"), QStringLiteral("1 = 1"),
+                              fromClose));
     }
     {
-        Part p{QStringLiteral("Z.CLBH"), price(QStringLiteral("Z.KCDJ")), {},
-               values(QStringLiteral("Z.KCSL"), QStringLiteral("Z.KCJE")), {}, QStringLiteral("ZWCSH Z")};
+        // The opening balances, or the close's snapshot, which carries them with every line it holds.
+        Part p = fromClose ? Part{QStringLiteral("S.CLBH"), price(QStringLiteral("S.JCDJ")), {},
+                                  values(QStringLiteral("S.JCSL"), QStringLiteral("S.JCJE")), {},
+                                  QStringLiteral("XJXCYJKCB S WHERE S.YJID = :c")}
+                           : Part{QStringLiteral("Z.CLBH"), price(QStringLiteral("Z.KCDJ")), {},
+                                  values(QStringLiteral("Z.KCSL"), QStringLiteral("Z.KCJE")), {}, QStringLiteral("ZWCSH Z")};
         p.columns[QStringLiteral("SYSL")] = p.columns[QStringLiteral("BYSL")] = QStringLiteral("G.Q");
         p.columns[QStringLiteral("SYJE")] = p.columns[QStringLiteral("BYJE")] = QStringLiteral("G.A");
         parts << partSql(kFifoColumns, p);
@@ -318,16 +438,42 @@ QString fifoMovements(bool withPrice)
     if (withPrice) {
         // Value adjustments carry no price: they join the lowest price the material's sources
         // carry, so they move the amounts of one row and are never lost. Every price source is
-        // read once, grouped per material, for the materials adjusted.
+        // read once, grouped per material, for the materials adjusted. From a close, its
+        // snapshot carries every price its lines had (each close's snapshot keeps the rows of
+        // the one before), and only the lines it does not hold are read.
         const QString adjusted = QStringLiteral("CLBH IN (SELECT CLBH FROM CLSJCL)");
+        QString prices;
+        if (!fromClose) {
+            prices = QStringLiteral("SELECT CLBH, SJDJ AS PX FROM RKD WHERE %1 UNION ALL SELECT CLBH, KCDJ FROM ZWCSH WHERE %1 "
+                                    "UNION ALL SELECT CLBH, JCDJ FROM XJXCYJKCB WHERE %1 UNION ALL SELECT CLBH, THDJ FROM THD "
+                                    "WHERE %1 UNION ALL SELECT CLBH, THDJ FROM TKD WHERE %1 UNION ALL SELECT CLBH, PDDJ FROM PYK "
+                                    "WHERE %1")
+                         .arg(adjusted);
+        } else {
+            // Lines the snapshot holds none of: dated after it or undated, held by no close or
+            // by a later one, and receipt rows without a system number.
+            QStringList sources{QStringLiteral("SELECT CLBH, JCDJ AS PX FROM XJXCYJKCB WHERE YJID = :c AND %1").arg(adjusted),
+                                QStringLiteral("SELECT CLBH, SJDJ FROM RKD WHERE XTBH = 0 AND %1").arg(adjusted)};
+            const std::pair<const char*, const char*> tables[] = {
+                {"RKD", "SJDJ"}, {"THD", "THDJ"}, {"TKD", "THDJ"}, {"PYK", "PDDJ"}};
+            for (const auto& [t, px] : tables) {
+                const QString table = QLatin1String(t), column = QLatin1String(px);
+                const QString date = table == QStringLiteral("PYK") ? QStringLiteral("RQ") : QStringLiteral("CZRQ");
+                // Read by date and by close, for every material: the join keeps the adjusted ones.
+                sources << QStringLiteral("SELECT CLBH, %2 FROM %1 WHERE %3 > :cd").arg(table, column, date)
+                        << QStringLiteral("SELECT CLBH, %2 FROM %1 WHERE %3 IS NULL").arg(table, column, date)
+                        << QStringLiteral("SELECT CLBH, %2 FROM %1 WHERE YJID IS NULL AND %3 <= :cd").arg(table, column, date)
+                        << QStringLiteral("SELECT O.CLBH, O.%2 FROM YJSJB J CROSS JOIN %1 O WHERE O.YJID = J.YJID AND "
+                                          "O.%3 <= :cd AND O.%3 <= (SELECT MAX(P.YJSJ) FROM YJSJB P WHERE P.YJID < J.YJID)")
+                               .arg(table, column, date);
+            }
+            prices = sources.join(QStringLiteral(" UNION ALL "));
+        }
         Part p{QStringLiteral("S.CLBH"), QStringLiteral("LP.LOW"), {QStringLiteral("(S.CZRQ >= :sd) AS INP")},
                {QStringLiteral("S.JE AS A")}, {},
-               QStringLiteral("CLSJCL S LEFT JOIN (SELECT CLBH, MIN(PX) AS LOW FROM (SELECT CLBH, SJDJ AS PX FROM RKD "
-                              "WHERE %1 UNION ALL SELECT CLBH, KCDJ FROM ZWCSH WHERE %1 UNION ALL SELECT CLBH, JCDJ FROM "
-                              "XJXCYJKCB WHERE %1 UNION ALL SELECT CLBH, THDJ FROM THD WHERE %1 UNION ALL SELECT CLBH, "
-                              "THDJ FROM TKD WHERE %1 UNION ALL SELECT CLBH, PDDJ FROM PYK WHERE %1) GROUP BY CLBH) LP "
+               QStringLiteral("CLSJCL S LEFT JOIN (SELECT CLBH, MIN(PX) AS LOW FROM (%1) GROUP BY CLBH) LP "
                               "ON LP.CLBH = S.CLBH WHERE S.CZRQ <= :ed")
-                   .arg(adjusted)};
+                   .arg(prices)};
         p.columns[QStringLiteral("SYSL")] = when(before, QStringLiteral("0"));
         p.columns[QStringLiteral("SYJE")] = when(before, QStringLiteral("G.A"));
         p.columns[QStringLiteral("BYSL")] = QStringLiteral("0");
@@ -407,49 +553,104 @@ void finishDetail(Database& db, bool fifo, const QString& level1, const QString&
     exec(db, kDeleteEmptyBalance.arg(table));
 }
 
+// The close a detail starts from under first-in first-out: the latest close dated before the
+// period, when it and every close before it kept a snapshot, so that each snapshot carries the
+// one before it; none otherwise, and the detail sums from the opening balances.
+struct SnapshotClose {
+    qint64 id = 0;
+    QString date;
+};
+std::optional<SnapshotClose> fifoStartClose(Database& db, const QString& start)
+{
+    const auto last = db.rows(QStringLiteral("SELECT YJID, YJSJ FROM YJSJB WHERE YJSJ < ? ORDER BY YJSJ DESC, YJID DESC LIMIT 1"),
+                              {start});
+    if (last.empty())
+        return std::nullopt;
+    const qint64 id = last.front().at(0).toLongLong();
+    const QDate date = dateFromColumn(last.front().at(1));
+    if (!date.isValid())
+        return std::nullopt;
+    const QVariant unkept = db.scalar(
+        QStringLiteral("SELECT 1 FROM YJSJB Y WHERE Y.YJID <= ? AND NOT EXISTS (SELECT 1 FROM XJXCYJKCB S WHERE S.YJID = Y.YJID) "
+                       "LIMIT 1"),
+        {id});
+    if (unkept.isValid())
+        return std::nullopt;
+    return SnapshotClose{id, dateText(date)};
+}
+
+// The close a detail starts from under moving average: the latest close dated before the
+// period; its stock holds the opening balances and the lines its number marks.
+std::optional<SnapshotClose> averageStartClose(Database& db, const QString& start)
+{
+    const auto last = db.rows(QStringLiteral("SELECT YJID, YJSJ FROM YJSJB WHERE YJSJ < ? ORDER BY YJSJ DESC, YJID DESC LIMIT 1"),
+                              {start});
+    if (last.empty())
+        return std::nullopt;
+    const QDate date = dateFromColumn(last.front().at(1));
+    if (!date.isValid())
+        return std::nullopt;
+    return SnapshotClose{last.front().at(0).toLongLong(), dateText(date)};
+}
+
 } // namespace
 
 void buildJxcDetailAvg(Database& db, const ReportPeriod& period, const UnitPlaces& units, const QString& level1,
-                       const QString& level2)
+                       const QString& level2, BalanceStart start)
 {
     exec(db, QStringLiteral("DELETE FROM JXCMX_TEMP"));
+    const std::optional<SnapshotClose> close =
+        start == BalanceStart::LastClose ? averageStartClose(db, period.start) : std::nullopt;
+    QVariantMap values = balanceValues(period, units, detailCategory(level1, level2));
+    if (close) {
+        values.insert(QStringLiteral("c"), close->id);
+        values.insert(QStringLiteral("cd"), close->date);
+    }
     // DJ: the plain average of the posted receipt prices, or the planned price of a planned-price
-    // material that has any receipt line; the receipts are read in one pass, posted or not first.
+    // material that has any receipt line; the receipts are read in one pass, from the index on their
+    // code, posted flag and price.
     exec(db,
          QStringLiteral("INSERT INTO JXCMX_TEMP (CLBH, CLMC, CLGG, JZDW, DJ, %1) "
                         "SELECT X.CLBH, X.CLMC, X.CLGG, X.JZDW, "
                         "CASE WHEN D.N > 0 THEN %4 END, %2 "
                         "FROM (%3) X LEFT JOIN (SELECT CLBH, SUM(CASE WHEN P THEN S END) / SUM(CASE WHEN P THEN C END) "
                         "AS AVGP, SUM(N) AS N FROM (SELECT (%5) AS P, CLBH, SUM(SJDJ) AS S, COUNT(SJDJ) AS C, "
-                        "COUNT(*) AS N FROM RKD GROUP BY (%5), CLBH) R GROUP BY CLBH) D ON D.CLBH = X.CLBH")
+                        "COUNT(*) AS N FROM RKD GROUP BY CLBH, (%5)) R GROUP BY CLBH) D ON D.CLBH = X.CLBH")
              .arg(kBalanceColumns.join(QStringLiteral(", ")),
                   QStringLiteral("X.") + kBalanceColumns.join(QStringLiteral(", X.")),
-                  averageBalances(detailScope(level1, level2)),
+                  averageBalances(detailScope(level1, level2), close.has_value()),
                   ledger::priceOf(QStringLiteral("D.AVGP"), QStringLiteral("X")), ledger::posted(QStringLiteral("RKD"))),
-         balanceValues(period, units, detailCategory(level1, level2)));
+         values);
     finishDetail(db, false, level1, level2);
 }
 
 void buildJxcDetailFifo(Database& db, const ReportPeriod& period, const UnitPlaces& units, const QString& level1,
-                        const QString& level2)
+                        const QString& level2, BalanceStart start)
 {
     exec(db, QStringLiteral("DELETE FROM JXCMX_TEMP"));
+    const std::optional<SnapshotClose> close =
+        start == BalanceStart::LastClose ? fifoStartClose(db, period.start) : std::nullopt;
+    QVariantMap values = balanceValues(period, units, detailCategory(level1, level2));
+    if (close) {
+        values.insert(QStringLiteral("c"), close->id);
+        values.insert(QStringLiteral("cd"), close->date);
+    }
     exec(db,
          QStringLiteral("INSERT INTO JXCMX_TEMP (CLBH, CLMC, CLGG, JZDW, DJ, %1) "
                         "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, M.PX, %2 FROM (%3) M JOIN CLJBXXB C ON C.CLBH = M.K "
                         "WHERE %4 GROUP BY C.CLBH, C.CLMC, C.CLGG, C.JZDW, M.PX")
-             .arg(kFifoColumns.join(QStringLiteral(", ")), sumsOf(kFifoColumns, QStringLiteral("M.")), fifoMovements(true),
-                  detailScope(level1, level2)),
-         balanceValues(period, units, detailCategory(level1, level2)));
+             .arg(kFifoColumns.join(QStringLiteral(", ")), sumsOf(kFifoColumns, QStringLiteral("M.")),
+                  fifoMovements(true, close.has_value()), detailScope(level1, level2)),
+         values);
     finishDetail(db, true, level1, level2);
 }
 
 ReportBuilder jxcDetailBuilder(CostingMethod method, const ReportPeriod& period, const UnitPlaces& units,
-                               const QString& level1, const QString& level2)
+                               const QString& level1, const QString& level2, BalanceStart start)
 {
     if (method == CostingFifo)
-        return [=](Database& db) { buildJxcDetailFifo(db, period, units, level1, level2); };
-    return [=](Database& db) { buildJxcDetailAvg(db, period, units, level1, level2); };
+        return [=](Database& db) { buildJxcDetailFifo(db, period, units, level1, level2, start); };
+    return [=](Database& db) { buildJxcDetailAvg(db, period, units, level1, level2, start); };
 }
 
 // The summaries group their materials by the parent each material's catalogue row names.
@@ -461,7 +662,7 @@ void buildJxcSummaryAvg(Database& db, const ReportPeriod& period, const UnitPlac
          QStringLiteral("INSERT INTO JXCHZ_TEMP (CLBH, CLMC, %1) SELECT P.CLBH, P.CLMC, %2 FROM (%3) X "
                         "JOIN CLJBXXB P ON P.CLBH = X.PK GROUP BY P.CLBH, P.CLMC")
              .arg(kBalanceColumns.join(QStringLiteral(", ")), sumsOf(kBalanceColumns, QStringLiteral("X.")),
-                  averageBalances(kAnyScope)),
+                  averageBalances(kAnyScope, false)),
          balanceValues(period, units));
     insertParentRows(db, table, kBalanceColumns, QStringLiteral(" 合计"), Over::Categories);
     insertGrandRow(db, table, kBalanceColumns, QStringLiteral("全部材料 总计"), Over::TopLevel);
@@ -475,7 +676,7 @@ void buildJxcSummaryFifo(Database& db, const ReportPeriod& period, const UnitPla
     exec(db,
          QStringLiteral("INSERT INTO JXCHZ_TEMP (CLBH, CLMC, %1) SELECT P.CLBH, P.CLMC, %2 FROM (%3) M "
                         "JOIN CLJBXXB C ON C.CLBH = M.K JOIN CLJBXXB P ON P.CLBH = C.SJBH GROUP BY P.CLBH, P.CLMC")
-             .arg(kFifoColumns.join(QStringLiteral(", ")), sumsOf(kFifoColumns, QStringLiteral("M.")), fifoMovements(false)),
+             .arg(kFifoColumns.join(QStringLiteral(", ")), sumsOf(kFifoColumns, QStringLiteral("M.")), fifoMovements(false, false)),
          balanceValues(period, units));
     insertParentRows(db, table, kFifoColumns, QStringLiteral(" 合计"), Over::Categories);
     exec(db, kDeleteEmptyBalance.arg(table));

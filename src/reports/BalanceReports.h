@@ -13,15 +13,21 @@ class Database;
 // statements; every value is bound. They throw DbError at the first failing statement and are
 // run through ReportBuild::run, which keeps the old rows when one fails.
 
+// Where the detail's sums start: from the snapshot of the latest month-end close before the
+// period, reading only the lines it does not hold, or from the first day of the books. Both give
+// the same figures; the second reads every line and is kept to check the first.
+enum class BalanceStart { LastClose, FirstDay };
+
 // Receipt-issue-balance detail (JXCMX_TEMP): one row per material (per material and layer price
 // under first-in first-out), then the category rows. level1/level2: the chosen top-level and
 // second-level category codes, empty when none.
 void buildJxcDetailAvg(Database& db, const ReportPeriod& period, const UnitPlaces& units, const QString& level1,
-                       const QString& level2);
+                       const QString& level2, BalanceStart start = BalanceStart::LastClose);
 void buildJxcDetailFifo(Database& db, const ReportPeriod& period, const UnitPlaces& units, const QString& level1,
-                        const QString& level2);
+                        const QString& level2, BalanceStart start = BalanceStart::LastClose);
 ReportBuilder jxcDetailBuilder(CostingMethod method, const ReportPeriod& period, const UnitPlaces& units,
-                               const QString& level1, const QString& level2);
+                               const QString& level1, const QString& level2,
+                               BalanceStart start = BalanceStart::LastClose);
 
 // Receipt-issue-balance summary (JXCHZ_TEMP): one row per second-level category, then the
 // top-level totals (and, under moving average, the grand total).

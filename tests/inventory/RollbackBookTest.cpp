@@ -301,6 +301,7 @@ TEST_F(RollbackRoundTripTest, ASetClosedBeforeTheMarksRollsBackAsItDid)
     // The set as the step before found it.
     for (const char* t : {"RKD", "LLD", "THD", "TKD", "PYK"}) {
         db().exec(QStringLiteral("DROP INDEX IX_%1_UNHELD").arg(QLatin1String(t)));
+        db().exec(QStringLiteral("DROP INDEX IF EXISTS IX_%1_HELD").arg(QLatin1String(t)));
         db().exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN YJID").arg(QLatin1String(t)));
     }
     db().exec(QStringLiteral("DROP TABLE YJCLSJCL"));
