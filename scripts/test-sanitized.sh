@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-deps.sh
-BUILD_TYPE=Debug scripts/build.sh build-asan -DMORVANE_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-g -O1"
+# The benchmarks are left out: nothing here runs them.
+BUILD_TYPE=Debug scripts/build.sh build-asan -DMORVANE_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DMORVANE_BENCH=OFF
 export QT_QPA_PLATFORM=offscreen
 # Leak checking stays on: the tests, Qt offscreen included, end without leaks.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
