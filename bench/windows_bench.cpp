@@ -11,6 +11,11 @@
 #include "issues/IssueWindow.h"
 #include "output/ReportExportBook.h"
 #include "receipts/ReceiptWindow.h"
+#include "registers/FormCLXZCT.h"
+#include "registers/FormLLDWXZCT.h"
+#include "registers/FrmClcx.h"
+#include "registers/FrmGysxz.h"
+#include "search/FrmDjcxjg.h"
 #include "reports/BalanceReports.h"
 #include "reports/ReportBuild.h"
 #include "support/MainWindowFixture.h"
@@ -76,18 +81,18 @@ public:
     template <class W> W* open(const char* entry, const char* window) { return openThrough<W>(QString::fromLatin1(entry), QString::fromLatin1(window)); }
     qint64 count(const char* table) { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toLongLong(); }
 
-    // Double-clicks the row of the pick list `window`, grid `grid`, that shows `code`.
-    bool pick(const char* window, const char* grid, const QString& code)
+    // Chooses the row of a pick list that shows `code`, as a double-click on it does.
+    template <class Picker> bool pick(const char* window, FlexGrid* Picker::*grid, void (Picker::*choose)(), const QString& code)
     {
-        QWidget* picker = main->windows().find(QString::fromLatin1(window));
-        auto* list = picker ? picker->findChild<FlexGrid*>(QString::fromLatin1(grid)) : nullptr;
-        if (!list)
+        auto* picker = qobject_cast<Picker*>(main->windows().find(QString::fromLatin1(window)));
+        if (!picker)
             return false;
+        FlexGrid* list = picker->*grid;
         for (int r = 0; r < list->rowCount(); ++r)
             for (int c = 0; c < list->columnCount(); ++c)
                 if (list->text(r, c) == code) {
                     list->setCurrentCell(r, c);
-                    QMetaObject::invokeMethod(picker, QByteArray(grid).append("_DblClick").constData());
+                    (picker->*choose)();
                     return true;
                 }
         return false;
@@ -165,12 +170,12 @@ int main(int argc, char** argv)
             if (!freshReceipt() || !add())
                 return false;
             QTest::mouseClick(receipt->Command4, Qt::LeftButton);
-            if (!b.pick("FrmGysxz", "MFG", QStringLiteral("G01")))
+            if (!b.pick("FrmGysxz", &FrmGysxz::MFG, &FrmGysxz::MFG_DblClick, QStringLiteral("G01")))
                 return false;
             for (int i = 0; i < 5; ++i) {
                 receipt->MFG->setCurrentCell(i, ReceiptGrid::Code);
                 QTest::mouseClick(receipt->Command2, Qt::LeftButton);
-                if (!b.pick("FrmClcx", "MFG", bench::code(100 + 7 * i)))
+                if (!b.pick("FrmClcx", &FrmClcx::MFG, &FrmClcx::MFG_DblClick, bench::code(100 + 7 * i)))
                     return false;
             }
             for (int i = 0; i < 5; ++i) {
@@ -197,12 +202,12 @@ int main(int argc, char** argv)
                 return false;
             QTest::mouseClick(issue->Command9, Qt::LeftButton);
             QTest::mouseClick(issue->Command3, Qt::LeftButton);
-            if (!b.pick("FormLLDWXZCT", "MFG1", QStringLiteral("U1")))
+            if (!b.pick("FormLLDWXZCT", &FormLLDWXZCT::MFG1, &FormLLDWXZCT::MFG1_DblClick, QStringLiteral("U1")))
                 return false;
             for (int i = 0; i < 5; ++i) {
                 issue->MFGM->setCurrentCell(i, IssueGrid::Code);
                 QTest::mouseClick(issue->Command2, Qt::LeftButton);
-                if (!b.pick("FormCLXZCT", "MFG1", bench::code(200 + 11 * i)))
+                if (!b.pick("FormCLXZCT", &FormCLXZCT::MFG1, &FormCLXZCT::MFG1_DblClick, bench::code(200 + 11 * i)))
                     return false;
             }
             for (int i = 0; i < 5; ++i) {
@@ -228,9 +233,8 @@ int main(int argc, char** argv)
 
     measure("receipt window 查询, the month's list", 0.3, freshReceipt, [&] {
         QTest::mouseClick(receipt->Command1[7], Qt::LeftButton);
-        QWidget* list = b.main->windows().find(QStringLiteral("FrmDjcxjg"));
-        return list && list->findChild<FlexGrid*>(QStringLiteral("MFG")) &&
-               list->findChild<FlexGrid*>(QStringLiteral("MFG"))->rowCount() > 0;
+        auto* list = qobject_cast<FrmDjcxjg*>(b.main->windows().find(QStringLiteral("FrmDjcxjg")));
+        return list && list->MFG->rowCount() > 0;
     });
 
     measure("open the voucher search conditions window", 0.3, [&] { b.closeAll(); return true; }, [&] {

@@ -11,4 +11,5 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 cd build-asan
-ctest --output-on-failure --parallel "$(nproc)" "$@"
+# The tests wait on the disk and on timers as much as they compute: four to a core finish sooner.
+ctest --output-on-failure --parallel "${CTEST_PARALLEL_LEVEL:-$(( $(nproc) * 4 ))}" "$@"
