@@ -59,6 +59,16 @@ public:
         Database& db = session->DbConnection;
         bench::generateReportBooks(db);
         db.exec(QStringLiteral("INSERT INTO GYS (BH, MC) VALUES ('G01', '东方建材')"));
+        // The generator leaves the stock at zero; it is what the movements add up to.
+        db.exec(QStringLiteral(
+            "CREATE TEMP TABLE MOVED AS SELECT CLBH, SUM(Q) AS Q, SUM(V) AS V FROM ("
+            "SELECT CLBH, KCSL AS Q, KCJE AS V FROM ZWCSH UNION ALL SELECT CLBH, SJSL, SJJE FROM RKD UNION ALL "
+            "SELECT CLBH, -THSL, -THJE FROM THD UNION ALL SELECT CLBH, -SJSL, -SJJE FROM LLD UNION ALL "
+            "SELECT CLBH, THSL, THJE FROM TKD UNION ALL SELECT CLBH, PDSL, PDJE FROM PYK UNION ALL "
+            "SELECT CLBH, 0, JE FROM CLSJCL) GROUP BY CLBH"));
+        db.exec(QStringLiteral("UPDATE KC SET KCSL = COALESCE((SELECT Q FROM MOVED WHERE MOVED.CLBH = KC.CLBH), 0), "
+                               "KCJE = COALESCE((SELECT V FROM MOVED WHERE MOVED.CLBH = KC.CLBH), 0)"));
+        db.exec(QStringLiteral("DROP TABLE MOVED"));
         // Closed month by month: the November close stands, December's vouchers come after it.
         clock.set(QDate(2026, 11, 30), QTime(18, 0));
         const MonthEndResult closed = MonthEndBook(*session).close();
@@ -111,6 +121,8 @@ struct Step {
     bool failed = false;
 };
 std::vector<Step> steps;
+// The last message the program showed, told beside a step that failed.
+std::function<QString()> messages = [] { return QString(); };
 
 // Runs `timed` three times, each after `before` (not timed); `timed` answers whether the step
 // did what it should.
@@ -127,6 +139,8 @@ void measure(const char* what, double aim, const std::function<bool()>& before, 
         s.seconds.push_back(since(t0));
         s.failed = !ok;
     }
+    if (s.failed && !messages().isEmpty())
+        std::printf("  the last message: %s\n", qPrintable(messages()));
     steps.push_back(s);
     std::printf("%-62s %s\n", what, s.failed ? "failed" : "measured");
     std::fflush(stdout);
@@ -145,7 +159,7 @@ int main(int argc, char** argv)
         return 1;
     std::printf("books of %lld materials and %lld receipt, %lld issue lines made and closed in %.1f s\n", b.count("CLJBXXB"),
                 b.count("RKD"), b.count("LLD"), since(t0));
-    const auto always = [] { return true; };
+    messages = [&b] { return b.messages->last(); };
 
     ReceiptVoucherWindow* receipt = nullptr;
     const auto receiptOpen = [&] {

@@ -51,6 +51,7 @@ public:
     Fd& operator=(const Fd&) = delete;
     bool ok() const { return fd_ >= 0; }
     std::error_code error() const { return error_; }
+    qint64 position() const { return ::lseek(fd_, 0, SEEK_CUR); }
 
     // Reads up to n bytes; fewer only at the end of the file.
     qint64 read(char* buffer, qint64 n)
@@ -84,6 +85,12 @@ public:
             put += w;
         }
         return true;
+    }
+    // Starts writing the bytes written so far to the disk without waiting, so that dirty pages
+    // never pile up and the closing sync finds little left to do.
+    void startWriteback(qint64 from, qint64 length)
+    {
+        ::sync_file_range(fd_, from, length, SYNC_FILE_RANGE_WRITE);
     }
     bool sync()
     {
@@ -156,6 +163,7 @@ bool pump(Fd& in, Fd& out, qint64 n, Blocks& blocks, Sha256& hash, std::error_co
         return got == want;
     };
     qint64 length = std::min(n, block);
+    qint64 written = out.position();
     if (!readInto(*current, length))
         return false;
     while (length > 0) {
@@ -168,6 +176,9 @@ bool pump(Fd& in, Fd& out, qint64 n, Blocks& blocks, Sha256& hash, std::error_co
             error = out.error();
         else
             ok = readInto(*next, nextLength);
+        if (ok)
+            out.startWriteback(written, length);
+        written += length;
         hashed.wait();
         if (!ok)
             return false;
