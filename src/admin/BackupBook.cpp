@@ -429,12 +429,15 @@ QString BackupBook::checkDatabaseFile(const QString& file, Check depth)
 
 QString BackupBook::checkCopy(const QString& copy, const TableCounts& set)
 {
-    if (QString why = checkDatabaseFile(copy, Check::Quick); !why.isEmpty())
-        return why;
+    // The quick check and the count of rows read the copy side by side, each on its own connection.
+    std::future<QString> checked = std::async(std::launch::async, [copy] { return checkDatabaseFile(copy, Check::Quick); });
     Sqlite db(copy, SQLITE_OPEN_READONLY);
     const auto counts = db.ok() ? countRows(db) : std::nullopt;
+    const QString unread = counts ? QString() : db.error();
+    if (QString why = checked.get(); !why.isEmpty())
+        return why;
     if (!counts)
-        return db.error();
+        return unread;
     return firstDifference(set, *counts);
 }
 
