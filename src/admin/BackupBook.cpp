@@ -150,8 +150,13 @@ struct Blocks {
     std::vector<char> b;
 };
 
+enum class Writeback {
+    Later,  // left to the system: pieces are not synced, and waiting on the disk would only slow the split
+    AsWeGo, // started block by block, for a file synced at its end
+};
+
 // Copies n bytes from in to out, adding them to the hash.
-bool pump(Fd& in, Fd& out, qint64 n, Blocks& blocks, Sha256& hash, std::error_code& error)
+bool pump(Fd& in, Fd& out, qint64 n, Blocks& blocks, Sha256& hash, Writeback writeback, std::error_code& error)
 {
     const qint64 block = static_cast<qint64>(blocks.a.size());
     std::vector<char>* current = &blocks.a;
@@ -176,7 +181,7 @@ bool pump(Fd& in, Fd& out, qint64 n, Blocks& blocks, Sha256& hash, std::error_co
             error = out.error();
         else
             ok = readInto(*next, nextLength);
-        if (ok)
+        if (ok && writeback == Writeback::AsWeGo)
             out.startWriteback(written, length);
         written += length;
         hashed.wait();
@@ -680,7 +685,7 @@ Outcome<SplitResult> BackupBook::split(const QString& file, const QString& folde
         if (!piece.ok())
             return Out::refused(fileErrorMessage(piece.error()));
         Sha256 one;
-        if (!pump(in, piece, length, buffer, one, ec))
+        if (!pump(in, piece, length, buffer, one, Writeback::Later, ec))
             return Out::refused(fileErrorMessage(ec));
         digests.push_back(one.result());
         pieceLines << QStringLiteral("piece %1 %2 %3").arg(i).arg(length).arg(QString::fromLatin1(digests.back().toHex()));
@@ -740,7 +745,7 @@ Outcome<QString> BackupBook::merge(const QString& piecesFolder, const QString& r
             if (!piece.ok())
                 return discard(fileErrorMessage(piece.error()));
             Sha256 one;
-            if (!pump(piece, out, length, buffer, one, ec))
+            if (!pump(piece, out, length, buffer, one, Writeback::AsWeGo, ec))
                 return discard(fileErrorMessage(ec));
             digests.push_back(one.result());
             if (digests.back().toHex() != sha)
