@@ -41,8 +41,9 @@ public:
     // before databases knew their set).
     static qint64 setNumberOfFile(const QString& file);
 
-    // A committed snapshot of the open set (never a copy of the file) written beside the day's
-    // backup, checked, and only then put in its place. An empty folder text means the default
+    // A committed snapshot of the open set (its pages read in one read transaction, never a raw
+    // copy of the file) written beside the day's backup, checked by the quick check and against
+    // the set's tables and row counts of that same snapshot, and only then put in its place. An empty folder text means the default
     // folder, which is made when missing. Done carries the backup's path.
     Outcome<QString> backup(const QString& folderText);
     // Test seam: called with the copy after it is written and before it is checked.
