@@ -6,4 +6,5 @@ scripts/setup-deps.sh
 scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
 cd build
-ctest --output-on-failure --parallel "$(nproc)" "$@"
+# The tests wait on the disk and on timers as much as they compute: four to a core finish sooner.
+ctest --output-on-failure --parallel "${CTEST_PARALLEL_LEVEL:-$(( $(nproc) * 4 ))}" "$@"

@@ -1,14 +1,22 @@
 // A verified backup, and a split plus merge, of a large account set, each beside a plain file
-// copy of the same database in the same run. MORVANE_BENCH_MB sets the size (1024 by default).
+// copy of the same database made durable, measured in the same run: that copy is the floor of a
+// backup (every byte read and written once, then synced), and the split and merge move the bytes
+// twice, so twice the copy is theirs. MORVANE_BENCH_MB sets the size (1024 by default).
 #include "BenchBooks.h"
 #include "admin/BackupBook.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <map>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace morvane {
 namespace {
@@ -41,6 +49,16 @@ struct LargeSet : BenchBooks {
         QDir().mkpath(path);
         return path;
     }
+    // The backup that the split and the copy start from.
+    const QString& backupFile()
+    {
+        if (backup_.isEmpty())
+            backup_ = BackupBook(session).backup(folder(QStringLiteral("backup"))).detail;
+        return backup_;
+    }
+
+private:
+    QString backup_;
 };
 
 LargeSet& set()
@@ -49,31 +67,45 @@ LargeSet& set()
     return s;
 }
 
-void copyFile(const QString& from, const QString& to)
+using Clock = std::chrono::steady_clock;
+double since(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+// Every iteration's seconds of each step, for the medians printed at the end.
+std::map<std::string, std::vector<double>>& timings()
 {
-    fs::copy_file(from.toStdString(), to.toStdString(), fs::copy_options::overwrite_existing);
+    static std::map<std::string, std::vector<double>> t;
+    return t;
+}
+void record(benchmark::State& state, const std::string& step, double seconds)
+{
+    timings()[step].push_back(seconds);
+    state.SetIterationTime(seconds);
+}
+double median(const std::string& step)
+{
+    std::vector<double> v = timings()[step];
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
-void BM_FileCopy(benchmark::State& state)
-{
-    LargeSet& s = set();
-    const QString to = QDir(s.folder(QStringLiteral("copy"))).filePath(QStringLiteral("copy.db"));
-    for (auto _ : state)
-        copyFile(s.file(), to);
-    state.counters["MB"] = static_cast<double>(QFileInfo(s.file()).size()) / (1 << 20);
-}
-
-// The same copy made durable, as the backup and the merge make theirs before renaming them.
+// The floor: the backup's bytes copied into a new file and synced.
 void BM_FileCopyThenSync(benchmark::State& state)
 {
     LargeSet& s = set();
+    const QString from = s.backupFile();
     const QString to = QDir(s.folder(QStringLiteral("copy"))).filePath(QStringLiteral("copy.db"));
     for (auto _ : state) {
-        copyFile(s.file(), to);
+        QFile::remove(to);
+        const auto t0 = Clock::now();
+        fs::copy_file(from.toStdString(), to.toStdString(), fs::copy_options::overwrite_existing);
         QFile f(to);
         if (!f.open(QIODevice::ReadOnly) || ::fsync(f.handle()) != 0)
             state.SkipWithError("sync failed");
+        record(state, "copy", since(t0));
     }
+    state.counters["MB"] = static_cast<double>(QFileInfo(from).size()) / (1 << 20);
 }
 
 void BM_VerifiedBackup(benchmark::State& state)
@@ -82,32 +114,70 @@ void BM_VerifiedBackup(benchmark::State& state)
     BackupBook book(s.session);
     const QString folder = s.folder(QStringLiteral("backup"));
     for (auto _ : state) {
+        const auto t0 = Clock::now();
         const Outcome<QString> out = book.backup(folder);
+        record(state, "backup", since(t0));
         if (!out.done())
             state.SkipWithError(out.message.toStdString().c_str());
     }
 }
 
-void BM_SplitAndMerge(benchmark::State& state)
+void BM_Split(benchmark::State& state)
 {
     LargeSet& s = set();
-    const QString backup = BackupBook(s.session).backup(s.folder(QStringLiteral("backup"))).detail;
+    const QString backup = s.backupFile();
     const QString pieces = s.folder(QStringLiteral("pieces"));
-    const QString restore = s.folder(QStringLiteral("restore"));
     for (auto _ : state) {
+        QDir(pieces).removeRecursively();
+        QDir().mkpath(pieces);
+        const auto t0 = Clock::now();
         const auto split = BackupBook::split(backup, pieces, 100LL << 20);
-        const auto merged = BackupBook::merge(pieces, restore);
-        if (!split.done() || !merged.done())
-            state.SkipWithError("split or merge failed");
+        record(state, "split", since(t0));
+        if (!split.done())
+            state.SkipWithError(split.message.toStdString().c_str());
     }
 }
 
-BENCHMARK(BM_FileCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_FileCopyThenSync)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_VerifiedBackup)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SplitAndMerge)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_Merge(benchmark::State& state)
+{
+    LargeSet& s = set();
+    const QString pieces = s.folder(QStringLiteral("pieces"));
+    const QString restore = s.folder(QStringLiteral("restore"));
+    for (auto _ : state) {
+        QDir(restore).removeRecursively();
+        QDir().mkpath(restore);
+        const auto t0 = Clock::now();
+        const auto merged = BackupBook::merge(pieces, restore);
+        record(state, "merge", since(t0));
+        if (!merged.done())
+            state.SkipWithError(merged.message.toStdString().c_str());
+    }
+}
+
+BENCHMARK(BM_FileCopyThenSync)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_VerifiedBackup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Split)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Merge)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 } // namespace morvane
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    using namespace morvane;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    const double copy = median("copy");
+    if (copy <= 0)
+        return 0;
+    const double backup = median("backup");
+    const double splitMerge = median("split") + median("merge");
+    std::printf("copy + fsync of the backup's bytes: %.3f s (median of 3)\n", copy);
+    if (backup > 0)
+        std::printf("verified backup: %.3f s, ratio %.2f to copy + fsync\n", backup, backup / copy);
+    if (splitMerge > 0)
+        std::printf("split %.3f s + merge %.3f s = %.3f s, ratio %.2f to copy + fsync (aim <= 3), %.2f to twice it\n",
+                    median("split"), median("merge"), splitMerge, splitMerge / copy, splitMerge / (2 * copy));
+    return 0;
+}

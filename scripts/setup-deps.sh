@@ -4,7 +4,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libqt6sql6-sqlite qt6-qpa-plugins libsqlite3-dev
-  libzip-dev libpugixml-dev libxlsxwriter-dev libsodium-dev
+  libzip-dev libpugixml-dev libxlsxwriter-dev libsodium-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei
   qt6-translations-l10n

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <system_error>
 
 namespace morvane {
@@ -40,10 +41,13 @@ public:
     // before databases knew their set).
     static qint64 setNumberOfFile(const QString& file);
 
-    // A committed snapshot of the open set (never a copy of the file) written beside the day's
-    // backup, checked, and only then put in its place. An empty folder text means the default
+    // A committed snapshot of the open set (its pages read in one read transaction, never a raw
+    // copy of the file) written beside the day's backup, checked by the quick check and against
+    // the set's tables and row counts of that same snapshot, and only then put in its place. An empty folder text means the default
     // folder, which is made when missing. Done carries the backup's path.
     Outcome<QString> backup(const QString& folderText);
+    // Test seam: called with the copy after it is written and before it is checked.
+    std::function<void(const QString&)> copyMade;
 
     // Whether the signed-on operator may restore: the right to manage operators and the own
     // password, checked before the set is closed.
@@ -76,8 +80,21 @@ public:
     // the database it gives; nothing is written when a piece is missing or changed.
     static Outcome<QString> merge(const QString& piecesFolder, const QString& restoreFolder);
 
-    // The open database file: application id ours, integrity "ok". Empty when sound.
-    static QString checkDatabaseFile(const QString& file);
+    enum class Check {
+        Header, // the file opens as a database and carries this program's mark
+        Quick, // every page read and its structure checked, indexes not compared with their tables
+        Full,  // and every index entry found against its table row
+    };
+    // The database file: application id ours, the check "ok". Empty when sound, else why not.
+    static QString checkDatabaseFile(const QString& file, Check depth = Check::Full);
+    // Each table of a database by name, with its number of rows.
+    using TableCounts = std::map<QString, qint64>;
+    // A backup copy against the set it was taken from: sound by the quick check and holding
+    // the same tables with the same numbers of rows. Empty when it does, else the difference.
+    static QString checkCopy(const QString& copy, const TableCounts& set);
+    // The full integrity check of the open set's database; refused with what it found.
+    Outcome<> fullCheck();
+    static QString fullCheckPassedMessage() { return QStringLiteral("数据库完整性检查通过，未发现问题。"); }
     // The message of a file error, by its condition.
     static QString fileErrorMessage(const std::error_code& error);
 

@@ -62,6 +62,7 @@ FXBF::FXBF(Shell& shell) : WorkWindow(QStringLiteral("FXBF"), QStringLiteral("�
     fillPieceSizes(Combo1);
     Command2 = makeButton(backupTab, QStringLiteral("备   份(&B)"), QStringLiteral("Command2"));
     Command3 = makeButton(backupTab, QStringLiteral("取  消(&X)"), QStringLiteral("Command3"));
+    Command8 = makeButton(backupTab, QStringLiteral("完整检查"), QStringLiteral("Command8"));
     Label5 = makeNamed<QLabel>(backupTab, QStringLiteral("Label5"), QStringLiteral("数据正在备份请稍等。。。"));
     Label5->hide();
     auto* b = new QGridLayout(backupTab);
@@ -75,7 +76,7 @@ FXBF::FXBF(Shell& shell) : WorkWindow(QStringLiteral("FXBF"), QStringLiteral("�
     b->addWidget(Option2, 3, 0);
     b->addWidget(Combo1, 3, 1);
     b->setRowStretch(4, 1);
-    auto* backupButtons = buttonRow({Command2, Command3});
+    auto* backupButtons = buttonRow({Command2, Command8, Command3});
     backupButtons->insertWidget(1, Label5);
     b->addLayout(backupButtons, 5, 0, 1, 3);
     SSTab1->addTab(backupTab, QStringLiteral("数据备份"));
@@ -128,6 +129,7 @@ FXBF::FXBF(Shell& shell) : WorkWindow(QStringLiteral("FXBF"), QStringLiteral("�
     });
     connect(Command2, &QPushButton::clicked, this, &FXBF::backup);
     connect(Command5, &QPushButton::clicked, this, &FXBF::restore);
+    connect(Command8, &QPushButton::clicked, this, &FXBF::fullCheck);
     connect(Command3, &QPushButton::clicked, this, [this] { closeWindow(); });
     connect(Command6, &QPushButton::clicked, this, [this] { closeWindow(); });
     load();
@@ -199,6 +201,15 @@ void FXBF::backup()
         Msg::show(this, out.message);
     else
         tellFailure(out.message);
+}
+
+// Many times slower than the check each backup makes, so it runs only when asked for.
+void FXBF::fullCheck()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const Outcome<> out = BackupBook(shell_.session()).fullCheck();
+    QApplication::restoreOverrideCursor();
+    Msg::show(this, out.message, out.done() ? MsgIcon::Information : MsgIcon::Critical);
 }
 
 void FXBF::splitBackup()

@@ -23,6 +23,7 @@ public:
     void load();
     void backup();  // Command2
     void restore(); // Command5
+    void fullCheck(); // Command8
     // The backup without questions; the backup's path, empty when it failed (told).
     QString bf();
 
@@ -36,6 +37,7 @@ public:
     QComboBox* Combo1;
     QPushButton* Command2;
     QPushButton* Command3;
+    QPushButton* Command8; // the full integrity check of the open set
     QLabel* Label5;
 
     QLineEdit* Text6;

@@ -402,6 +402,12 @@ TEST_F(AdminWindowsTest, BackupSplitAndMergeThroughTheWindow)
     EXPECT_TRUE(QFileInfo(backup).isFile());
     EXPECT_TRUE(w->Command2->isVisible());
 
+    // The full check of the open set, on its own button.
+    messages->clear();
+    EXPECT_EQ(w->Command8->text(), QStringLiteral("完整检查"));
+    QTest::mouseClick(w->Command8, Qt::LeftButton);
+    EXPECT_EQ(messages->texts(), QStringList{BackupBook::fullCheckPassedMessage()});
+
     // Split: no size chosen is told; then the pieces go into the chosen folder.
     w->Option2->setChecked(true);
     w->Combo1->setCurrentIndex(-1);

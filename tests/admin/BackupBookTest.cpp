@@ -10,6 +10,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <cerrno>
+#include <functional>
 
 using namespace morvane;
 using namespace morvane::test;
@@ -93,6 +94,89 @@ TEST_F(BackupBookTest, BackupIsAVerifiedCommittedSnapshot)
     EXPECT_FALSE(missing.done());
     EXPECT_TRUE(missing.message.startsWith(QStringLiteral("数据备份失败："))) << missing.message.toStdString();
     EXPECT_TRUE(book.backup(QDir::rootPath()).wasRefused());
+}
+
+TEST_F(BackupBookTest, ACopyThatDiffersFromTheSetIsRefusedAndTheDaysBackupStays)
+{
+    for (int i = 0; i < 20; ++i)
+        db().exec(QStringLiteral("INSERT INTO GYS (BH, MC) VALUES (?, '供应商')"), {QStringLiteral("G%1").arg(i)});
+    BackupBook book(*session);
+    const auto first = book.backup(QString());
+    ASSERT_TRUE(first.done()) << first.message.toStdString();
+    const QByteArray kept = readAll(first.detail);
+    db().exec(QStringLiteral("INSERT INTO GYS (BH, MC) VALUES ('G99', '后来的供应商')"));
+
+    auto change = [](const QString& sql) {
+        return [sql](const QString& copy) {
+            Database c(QStringLiteral("tamper"));
+            ASSERT_TRUE(c.open(copy, Database::OpenMode::MustExist));
+            c.exec(sql);
+        };
+    };
+    struct Case {
+        const char* what;
+        std::function<void(const QString&)> tamper;
+        QString told; // a part of the message
+    };
+    const Case cases[] = {
+        {"a table's rows missing", change(QStringLiteral("DELETE FROM GYS WHERE BH <> 'G1'")), QStringLiteral("GYS 有 1 行，账套中有 21 行")},
+        {"a table missing", change(QStringLiteral("DROP TABLE GYS")), QStringLiteral("缺少表 GYS")},
+        {"a table more", change(QStringLiteral("CREATE TABLE EXTRA (A)")), QStringLiteral("多出表 EXTRA")},
+        {"a damaged page",
+         [](const QString& copy) {
+             QFile f(copy);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.seek(4096);
+             f.write(QByteArray(4096, '\x5a'));
+         },
+         QStringLiteral("数据库完整性检查未通过")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        book.copyMade = c.tamper;
+        const auto out = book.backup(QString());
+        EXPECT_FALSE(out.done());
+        EXPECT_TRUE(out.message.startsWith(BackupBook::failurePrefix())) << out.message.toStdString();
+        EXPECT_TRUE(out.message.contains(c.told)) << out.message.toStdString();
+        EXPECT_EQ(readAll(first.detail), kept);
+        EXPECT_FALSE(QFileInfo::exists(first.detail + QStringLiteral(".part")));
+    }
+
+    // Untouched, the copy holds the set's rows and takes the day's place.
+    book.copyMade = nullptr;
+    ASSERT_TRUE(book.backup(QString()).done());
+    Database copy(QStringLiteral("backup-read"));
+    ASSERT_TRUE(copy.open(first.detail, Database::OpenMode::MustExist));
+    EXPECT_EQ(copy.scalar(QStringLiteral("SELECT COUNT(*) FROM GYS")).toLongLong(), 21);
+}
+
+// An index entry changed on disk: every page still reads as sound, so only the full check,
+// which finds each row in each index, sees it.
+TEST_F(BackupBookTest, TheFullCheckFindsWhatTheQuickCheckCannot)
+{
+    BackupBook book(*session);
+    db().exec(QStringLiteral("CREATE TABLE CHECKED (A TEXT)"));
+    db().exec(QStringLiteral("CREATE INDEX CHECKED_A ON CHECKED (A)"));
+    db().exec(QStringLiteral("INSERT INTO CHECKED (A) VALUES ('QXZW-0001')"));
+    const auto passed = book.fullCheck();
+    EXPECT_TRUE(passed.done());
+    EXPECT_EQ(passed.message, BackupBook::fullCheckPassedMessage());
+
+    const qint64 page = db().scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+    const qint64 root = db().scalar(QStringLiteral("SELECT rootpage FROM sqlite_schema WHERE name = 'CHECKED_A'")).toLongLong();
+    db().close();
+    QByteArray bytes = readAll(setDb());
+    const qint64 at = bytes.indexOf("QXZW-0001", (root - 1) * page);
+    ASSERT_TRUE(at >= (root - 1) * page && at < root * page);
+    bytes[at + 8] = '2';
+    writeAll(setDb(), bytes);
+    ASSERT_TRUE(db().open(setDb(), Database::OpenMode::MustExist));
+
+    EXPECT_EQ(BackupBook::checkDatabaseFile(setDb(), BackupBook::Check::Quick), QString());
+    EXPECT_NE(BackupBook::checkDatabaseFile(setDb(), BackupBook::Check::Full), QString());
+    const auto found = book.fullCheck();
+    EXPECT_TRUE(found.wasRefused());
+    EXPECT_TRUE(found.message.contains(QStringLiteral("CHECKED_A"))) << found.message.toStdString();
 }
 
 TEST_F(BackupBookTest, FileErrorsMapToTheirMessages)
@@ -220,6 +304,16 @@ TEST_F(BackupBookTest, SplitAndMergeRoundTripAndRefuseAChangedPiece)
     EXPECT_TRUE(changed.message.contains(QStringLiteral("sjcl-12$db.003"))) << changed.message.toStdString();
     QFile::remove(QDir(pieces).filePath(QStringLiteral("sjcl-12$db.007")));
     EXPECT_TRUE(BackupBook::merge(pieces, restore).message.contains(QStringLiteral("sjcl-12$db.007")));
+    EXPECT_TRUE(QDir(restore).entryList(QDir::Files).isEmpty());
+
+    // Whole and unchanged pieces of a file that is no database of this program give nothing.
+    const QString other = QDir(dataDir()).filePath(QStringLiteral("notes.db"));
+    writeBytes(other, 100000);
+    const QString otherPieces = folder(QStringLiteral("other-pieces"));
+    ASSERT_TRUE(BackupBook::split(other, otherPieces, 30000).done());
+    const auto foreign = BackupBook::merge(otherPieces, restore);
+    EXPECT_TRUE(foreign.wasRefused());
+    EXPECT_TRUE(foreign.message.startsWith(QStringLiteral("合并所得的数据库校验未通过"))) << foreign.message.toStdString();
     EXPECT_TRUE(QDir(restore).entryList(QDir::Files).isEmpty());
 }
 

@@ -1,0 +1,306 @@
+// The steps a user waits on, driven through the windows as the tests drive them, on books of
+// benchmark size: 5,000 materials and about 1.26 million movement lines (ReportBooks.h), a
+// month-end close at the end of November and December's vouchers after it. Offscreen; each step
+// is run three times and its median printed in seconds beside the aim for it.
+#include "ReportBooks.h"
+#include "admin/BackupBook.h"
+#include "admin/FXBF.h"
+#include "app/Subsystems.h"
+#include "common/Passwords.h"
+#include "inventory/MonthEndBook.h"
+#include "issues/IssueWindow.h"
+#include "output/ReportExportBook.h"
+#include "receipts/ReceiptWindow.h"
+#include "registers/FormCLXZCT.h"
+#include "registers/FormLLDWXZCT.h"
+#include "registers/FrmClcx.h"
+#include "registers/FrmGysxz.h"
+#include "search/FrmDjcxjg.h"
+#include "reports/BalanceReports.h"
+#include "reports/ReportBuild.h"
+#include "support/MainWindowFixture.h"
+
+#include "platform/CellEditor.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTest>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace morvane;
+using namespace morvane::test;
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+double since(Steady::time_point from) { return std::chrono::duration<double>(Steady::now() - from).count(); }
+
+// The program after the login, over an account set holding the benchmark books.
+class WindowsOnBigBooks : public SignedOnMainWindowTest {
+public:
+    WindowsOnBigBooks() : SignedOnMainWindowTest({registerSubsystems}) {}
+    void TestBody() override {}
+    using SignedOnMainWindowTest::main;
+    using SignedOnMainWindowTest::shell;
+    using DataFolderTest::messages;
+    using DataFolderTest::session;
+
+    bool prepare()
+    {
+        SetUp();
+        if (!main)
+            return false;
+        Database& db = session->DbConnection;
+        bench::generateReportBooks(db);
+        db.exec(QStringLiteral("INSERT INTO GYS (BH, MC) VALUES ('G01', '东方建材')"));
+        // The generator leaves the stock at zero; it is what the movements add up to.
+        db.exec(QStringLiteral(
+            "CREATE TEMP TABLE MOVED AS SELECT CLBH, SUM(Q) AS Q, SUM(V) AS V FROM ("
+            "SELECT CLBH, KCSL AS Q, KCJE AS V FROM ZWCSH UNION ALL SELECT CLBH, SJSL, SJJE FROM RKD UNION ALL "
+            "SELECT CLBH, -THSL, -THJE FROM THD UNION ALL SELECT CLBH, -SJSL, -SJJE FROM LLD UNION ALL "
+            "SELECT CLBH, THSL, THJE FROM TKD UNION ALL SELECT CLBH, PDSL, PDJE FROM PYK UNION ALL "
+            "SELECT CLBH, 0, JE FROM CLSJCL) GROUP BY CLBH"));
+        db.exec(QStringLiteral("UPDATE KC SET KCSL = COALESCE((SELECT Q FROM MOVED WHERE MOVED.CLBH = KC.CLBH), 0), "
+                               "KCJE = COALESCE((SELECT V FROM MOVED WHERE MOVED.CLBH = KC.CLBH), 0)"));
+        db.exec(QStringLiteral("DROP TABLE MOVED"));
+        // Closed month by month: the November close stands, December's vouchers come after it.
+        clock.set(QDate(2026, 11, 30), QTime(18, 0));
+        const MonthEndResult closed = MonthEndBook(*session).close();
+        clock.set(kToday, kNow);
+        if (!closed.done()) {
+            std::printf("the November close failed: %s\n", qPrintable(closed.message));
+            return false;
+        }
+        db.exec(QStringLiteral("ANALYZE"));
+        return true;
+    }
+    void finish() { TearDown(); }
+
+    Database& db() { return session->DbConnection; }
+    void closeAll()
+    {
+        main->windows().closeAll();
+        settle();
+    }
+    template <class W> W* open(const char* entry, const char* window) { return openThrough<W>(QString::fromLatin1(entry), QString::fromLatin1(window)); }
+    qint64 count(const char* table) { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toLongLong(); }
+
+    // Chooses the row of a pick list that shows `code`, as a double-click on it does.
+    template <class Picker> bool pick(const char* window, FlexGrid* Picker::*grid, void (Picker::*choose)(), const QString& code)
+    {
+        auto* picker = qobject_cast<Picker*>(main->windows().find(QString::fromLatin1(window)));
+        if (!picker)
+            return false;
+        FlexGrid* list = picker->*grid;
+        for (int r = 0; r < list->rowCount(); ++r)
+            for (int c = 0; c < list->columnCount(); ++c)
+                if (list->text(r, c) == code) {
+                    list->setCurrentCell(r, c);
+                    (picker->*choose)();
+                    return true;
+                }
+        return false;
+    }
+    static void type(QLineEdit* editor, const QString& text)
+    {
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+    }
+};
+
+struct Step {
+    const char* what;
+    double aim;
+    std::vector<double> seconds;
+    bool failed = false;
+};
+std::vector<Step> steps;
+// The last message the program showed, told beside a step that failed.
+std::function<QString()> messages = [] { return QString(); };
+
+// Runs `timed` three times, each after `before` (not timed); `timed` answers whether the step
+// did what it should.
+void measure(const char* what, double aim, const std::function<bool()>& before, const std::function<bool()>& timed)
+{
+    Step s{what, aim, {}};
+    for (int i = 0; i < 3 && !s.failed; ++i) {
+        if (!before()) {
+            s.failed = true;
+            break;
+        }
+        const auto t0 = Steady::now();
+        const bool ok = timed();
+        s.seconds.push_back(since(t0));
+        s.failed = !ok;
+    }
+    if (s.failed && !messages().isEmpty())
+        std::printf("  the last message: %s\n", qPrintable(messages()));
+    steps.push_back(s);
+    std::printf("%-62s %s\n", what, s.failed ? "failed" : "measured");
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Passwords::setCost(Passwords::Cost::Minimal);
+    WindowsOnBigBooks b;
+    const auto t0 = Steady::now();
+    if (!b.prepare())
+        return 1;
+    std::printf("books of %lld materials and %lld receipt, %lld issue lines made and closed in %.1f s\n", b.count("CLJBXXB"),
+                b.count("RKD"), b.count("LLD"), since(t0));
+    messages = [&b] { return b.messages->last(); };
+
+    ReceiptVoucherWindow* receipt = nullptr;
+    const auto receiptOpen = [&] {
+        receipt = b.open<ReceiptVoucherWindow>("CGRKD", "FrmCgrkd");
+        return receipt != nullptr;
+    };
+    const auto freshReceipt = [&] {
+        b.closeAll();
+        return receiptOpen();
+    };
+    measure("open the purchase receipt window", 0.3, [&] { b.closeAll(); return true; }, receiptOpen);
+    const auto add = [&] {
+        QTest::mouseClick(receipt->Command1[6], Qt::LeftButton);
+        return receipt->Label5->text() == QStringLiteral("凭证新增");
+    };
+    measure("增加 (numbers proposed)", 0.1, freshReceipt, add);
+
+    qint64 lines = 0;
+    measure(
+        "save a 5-line receipt", 0.3,
+        [&] {
+            if (!freshReceipt() || !add())
+                return false;
+            QTest::mouseClick(receipt->Command4, Qt::LeftButton);
+            if (!b.pick("FrmGysxz", &FrmGysxz::MFG, &FrmGysxz::MFG_DblClick, QStringLiteral("G01")))
+                return false;
+            for (int i = 0; i < 5; ++i) {
+                receipt->MFG->setCurrentCell(i, ReceiptGrid::Code);
+                QTest::mouseClick(receipt->Command2, Qt::LeftButton);
+                if (!b.pick("FrmClcx", &FrmClcx::MFG, &FrmClcx::MFG_DblClick, bench::code(100 + 7 * i)))
+                    return false;
+            }
+            for (int i = 0; i < 5; ++i) {
+                receipt->MFG->setCurrentCell(i, ReceiptGrid::Price);
+                WindowsOnBigBooks::type(receipt->Text2, QStringLiteral("3.5"));
+                receipt->MFG->setCurrentCell(i, ReceiptGrid::Qty);
+                WindowsOnBigBooks::type(receipt->Text2, QString::number(i + 2));
+            }
+            lines = b.count("RKD");
+            return true;
+        },
+        [&] {
+            QTest::mouseClick(receipt->Command1[5], Qt::LeftButton);
+            return b.count("RKD") == lines + 5;
+        });
+
+    FormLLDTX* issue = nullptr;
+    measure(
+        "save a 5-line issue", 0.3,
+        [&] {
+            b.closeAll();
+            issue = b.open<FormLLDTX>("LLDTX", "FormLLDTX");
+            if (!issue)
+                return false;
+            QTest::mouseClick(issue->Command9, Qt::LeftButton);
+            QTest::mouseClick(issue->Command3, Qt::LeftButton);
+            if (!b.pick("FormLLDWXZCT", &FormLLDWXZCT::MFG1, &FormLLDWXZCT::MFG1_DblClick, QStringLiteral("U1")))
+                return false;
+            for (int i = 0; i < 5; ++i) {
+                issue->MFGM->setCurrentCell(i, IssueGrid::Code);
+                QTest::mouseClick(issue->Command2, Qt::LeftButton);
+                if (!b.pick("FormCLXZCT", &FormCLXZCT::MFG1, &FormCLXZCT::MFG1_DblClick, bench::code(200 + 11 * i)))
+                    return false;
+            }
+            for (int i = 0; i < 5; ++i) {
+                issue->MFGM->setCurrentCell(i, IssueGrid::Name);
+                issue->MFGM->setCurrentCell(i, IssueGrid::Qty);
+                WindowsOnBigBooks::type(issue->Text2, QStringLiteral("1"));
+            }
+            lines = b.count("LLD");
+            return true;
+        },
+        [&] {
+            QTest::mouseClick(issue->Command1, Qt::LeftButton);
+            return b.count("LLD") == lines + 5;
+        });
+
+    measure("open the issue window + 增加", 0.3, [&] { b.closeAll(); return true; }, [&] {
+        issue = b.open<FormLLDTX>("LLDTX", "FormLLDTX");
+        if (!issue)
+            return false;
+        QTest::mouseClick(issue->Command9, Qt::LeftButton);
+        return issue->Label5->text() == QStringLiteral("凭证新增");
+    });
+
+    measure("receipt window 查询, the month's list", 0.3, freshReceipt, [&] {
+        QTest::mouseClick(receipt->Command1[7], Qt::LeftButton);
+        auto* list = qobject_cast<FrmDjcxjg*>(b.main->windows().find(QStringLiteral("FrmDjcxjg")));
+        return list && list->MFG->rowCount() > 0;
+    });
+
+    measure("open the voucher search conditions window", 0.3, [&] { b.closeAll(); return true; }, [&] {
+        WindowArgs args;
+        args.voucherKind = QStringLiteral("采购入库");
+        return b.shell->openWindow(QStringLiteral("FrmDjcx"), args) != nullptr;
+    });
+
+    for (const auto& [method, what] : {std::pair{CostingMovingAverage, "detail report of December, average (build + export)"},
+                                       std::pair{CostingFifo, "detail report of December, first-in first-out (build + export)"}}) {
+        const CostingMethod m = method;
+        measure(what, 2.0, [&] { b.session->CostingMode = m; return true; }, [&] {
+            UnitPlaces units;
+            units.codes[0] = QStringLiteral("U1");
+            units.codes[2] = kTransferUnit;
+            if (!ReportBuild::run(b.db(), jxcDetailBuilder(m, {QStringLiteral("2026-12-01"), QStringLiteral("2026-12-31")}, units, {}, {}))
+                     .done())
+                return false;
+            ReportRequest request(QStringLiteral("JXCMX"), 20, 6);
+            request.start = QDate(2026, 12, 1);
+            request.end = QDate(2026, 12, 31);
+            request.captions = {QStringLiteral("工区1"), QString(), kTransferCaption, QString()};
+            return ReportExportBook(*b.session).run(request).done();
+        });
+    }
+    b.session->CostingMode = CostingMovingAverage;
+
+    FXBF* backup = nullptr;
+    measure(
+        "backup of the set (SJBF)", 3.0,
+        [&] {
+            b.closeAll();
+            backup = b.open<FXBF>("SJBF", "FXBF");
+            b.messages->answerNext(MsgAnswer::Yes);
+            return backup != nullptr;
+        },
+        [&] {
+            QTest::mouseClick(backup->Command2, Qt::LeftButton);
+            return b.messages->last() == BackupBook::backupDoneMessage();
+        });
+    b.closeAll();
+    b.finish();
+
+    std::printf("\n%-62s %10s %8s\n", "step", "median s", "aim s");
+    for (Step& s : steps) {
+        if (s.failed) {
+            std::printf("%-62s %10s %8.1f\n", s.what, "failed", s.aim);
+            continue;
+        }
+        std::sort(s.seconds.begin(), s.seconds.end());
+        const double median = s.seconds[s.seconds.size() / 2];
+        std::printf("%-62s %10.3f %8.1f%s\n", s.what, median, s.aim, median > s.aim ? "  over" : "");
+    }
+    return 0;
+}
