@@ -130,7 +130,7 @@ bool TwipsLayout::eventFilter(QObject* watched, QEvent* event)
     return QLayout::eventFilter(watched, event);
 }
 
-LastColumnFill::LastColumnFill(QTableView* grid) : QObject(grid), grid_(grid)
+LastColumnFill::LastColumnFill(QTableView* grid) : QObject(grid), grid_(grid), viewport_(grid->viewport())
 {
     grid->viewport()->installEventFilter(this);
     QHeaderView* header = grid->horizontalHeader();
@@ -150,7 +150,7 @@ void LastColumnFill::setFirstWidth(int width)
 
 bool LastColumnFill::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == grid_->viewport() && event->type() == QEvent::Resize)
+    if (event->type() == QEvent::Resize && watched == viewport_)
         refill();
     return QObject::eventFilter(watched, event);
 }

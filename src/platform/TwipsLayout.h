@@ -75,6 +75,7 @@ private:
     void sectionResized(int column, int oldSize, int newSize);
 
     QTableView* grid_;
+    QObject* viewport_; // watched by address only: it may be going with the grid
     int firstWidth_ = -1;
     int widened_ = -1; // the column that holds the extra width, -1 for none
     int ownWidth_ = 0; // that column's width without it
