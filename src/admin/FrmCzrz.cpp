@@ -41,6 +41,7 @@ FrmCzrz::FrmCzrz(Shell& shell)
     layout->addWidget(MFG, 1);
     layout->addLayout(buttonRow({Command1[0], Command1[1], Command1[2]}));
     placeInTwips(0, 0, 7305, 5895);
+    growWith(MFG);
 
     connect(Command1[0], &QPushButton::clicked, this, [this] { shell_.openWindow(QStringLiteral("FrmCzrzCx")); });
     connect(Command1[1], &QPushButton::clicked, this, &FrmCzrz::clearLog);

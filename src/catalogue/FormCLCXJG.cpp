@@ -47,6 +47,7 @@ FormCLCXJG::FormCLCXJG(Shell& shell, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(MFG1, 1);
     layout->addLayout(bottom);
+    growWith(MFG1);
 
     connect(Command10, &QPushButton::clicked, this, [this] {
         if (MDIFrmMain* main = shell_.mainWindow())

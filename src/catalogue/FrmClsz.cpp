@@ -153,6 +153,7 @@ void FrmClsz::layOut()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Frame1);
+    growWith(DG);
 }
 
 void FrmClsz::connectControls()

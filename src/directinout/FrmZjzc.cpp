@@ -266,7 +266,7 @@ void FrmZjzc::makeControls()
     const int order[8] = {6, 5, 4, 3, 2, 7, 1, 0};
     for (int k = 0; k < 8; ++k)
         placeTwips(Command1[order[k]], 10440, 1500 + k * 540, 1185, 405);
-    setFixedSize(twips(11880), twips(6585));
+    growWith(MFG, QSize(twips(11880), twips(6585)));
     placeAtTopLeftOnShow(QSize(twips(11880), twips(6585)));
 }
 

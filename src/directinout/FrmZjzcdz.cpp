@@ -56,6 +56,7 @@ FrmZjzcdz::FrmZjzcdz(Shell& shell)
     layout->addWidget(MFGT[0], 1);
     layout->addWidget(MFGT[1], 1);
     layout->addLayout(buttonRow({Command1[3], Command1[0], Command1[1], Command1[2]}));
+    growWith({MFGT[0], MFGT[1]});
     placeInTwips(0, 0, 10560, 7800);
 
     for (int i = 0; i < 4; ++i)

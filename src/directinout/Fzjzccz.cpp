@@ -79,6 +79,7 @@ Fzjzccz::Fzjzccz(Shell& shell) : WorkWindow(QStringLiteral("Fzjzccz"), QStringLi
     layout->addWidget(MFGT, 1);
     layout->addWidget(MFGB, 1);
     layout->addLayout(buttonRow({Command1[0], Command1[1], Command1[2]}));
+    growWith({MFGT, MFGB});
     placeInTwips(0, 0, 10980, 8265);
 
     const QDate today = shell_.session().clock.today();

@@ -83,6 +83,7 @@ FormKCPD::FormKCPD(Shell& shell)
     layout->addLayout(top);
     layout->addWidget(MFG1, 1);
     layout->addLayout(buttonRow({Command2, Command1}));
+    growWith(MFG1);
     resize(twips(8640), twips(8370));
 
     connect(Combo1, &QComboBox::activated, this, &FormKCPD::Combo1_Click);

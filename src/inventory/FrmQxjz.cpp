@@ -42,6 +42,7 @@ FrmQxjz::FrmQxjz(Shell& shell)
     layout->addWidget(Label1);
     layout->addWidget(MFG, 1);
     layout->addLayout(buttonRow({Command1[2], Command1[0], Command1[1]}));
+    growWith(MFG);
     placeInTwips(0, 0, 6675, 4605);
 
     connect(MFG, &QTableWidget::cellClicked, this, [this] { MFG_Click(); });

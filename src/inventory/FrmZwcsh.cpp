@@ -116,6 +116,7 @@ void FrmZwcsh::layOut()
     layout->addWidget(MFG, 1);
     layout->addLayout(bottom);
     resize(twips(10995), twips(5865));
+    growWith(MFG);
 }
 
 void FrmZwcsh::connectControls()

@@ -262,7 +262,7 @@ void FormLLDTX::makeControls()
         *b.button = makeButton(this, QString::fromUtf8(b.caption), QString::fromLatin1(b.name));
         (*b.button)->setGeometry(twips(10320), twips(b.top), twips(1260), twips(405));
     }
-    setFixedSize(outer);
+    growWith(MFGM, outer);
     placeAtTopLeftOnShow(outer);
 }
 

@@ -172,7 +172,7 @@ void FormLLTHDTX::layOut()
         top += 540;
     }
     placeTwips(CBD, 10440, 720, 1185, 405);
-    setFixedSize(twips(11880), twips(6795));
+    growWith(MFGM, QSize(twips(11880), twips(6795)));
     placeAtTopLeftOnShow(QSize(twips(11880), twips(6795)));
 }
 

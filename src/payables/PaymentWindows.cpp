@@ -243,6 +243,7 @@ FrmGysqkcxjg::FrmGysqkcxjg(Shell& shell)
     layout->addLayout(options);
     layout->addLayout(buttonRow({Command1[2], Command1[1], Command1[0]}));
     placeInTwips(0, 0, 8235, 5700);
+    growWith(MFG);
 
     for (int i = 0; i < 2; ++i)
         connect(Option1[i], &QRadioButton::clicked, this,
@@ -504,6 +505,7 @@ Fzlhkcx::Fzlhkcx(Shell& shell) : WorkWindow(QStringLiteral("Fzlhkcx"), QStringLi
     layout->addWidget(MFG, 1);
     layout->addLayout(buttonRow({Command1[2], Command1[1], Command1[0]}));
     placeInTwips(0, 0, 6510, 5145);
+    growWith(MFG);
 
     enableOnRowClick(MFG, Command1[1]);
     connect(Command1[0], &QPushButton::clicked, this, &Fzlhkcx::closeWindow);

@@ -166,7 +166,7 @@ void Forzl::makeControls()
     pickLine_ = std::make_unique<ControllerLineTarget>(grid_, *editing_, MFG, Text2, Command2);
 
     makeButtonColumn(this, Command1, "增   加(&A)", 9720, 680);
-    setFixedSize(twips(11160), twips(6600));
+    growWith(MFG, QSize(twips(11160), twips(6600)));
     placeAtTopLeftOnShow(QSize(twips(11160), twips(6600)));
 }
 
@@ -421,7 +421,7 @@ void Forhz::makeControls()
     editing_ = new GridAdapter(grid_, MFG, Text2);
 
     makeButtonColumn(this, Command1, "租赁选择(&A)", 10080, 720);
-    setFixedSize(twips(11400), twips(6900));
+    growWith(MFG, QSize(twips(11400), twips(6900)));
     placeAtTopLeftOnShow(QSize(twips(11400), twips(6900)));
 }
 

@@ -74,6 +74,7 @@ DatedLinesWindow::DatedLinesWindow(const QString& objectName, const QString& cap
     auto* outer = new QVBoxLayout(this);
     outer->addLayout(header);
     outer->addLayout(body, 1);
+    growWith(MFG);
     placeInTwips(layout.place.x(), layout.place.y(), layout.place.width(), layout.place.height());
 }
 

@@ -11,6 +11,14 @@ namespace {
 // A work window's frame is hidden only once it has closed; it then merely waits for its deletion
 // and is made anew when opened again, never shown again.
 bool closed(const QMdiSubWindow* sub) { return sub && sub->isHidden(); }
+
+// Only a window with a grid to give the room to may be enlarged; the others lose the maximize
+// button.
+bool grows(const QWidget* widget)
+{
+    const auto* work = qobject_cast<const WorkWindow*>(widget);
+    return work && !work->growingControls().isEmpty();
+}
 } // namespace
 
 WindowRegistry::WindowRegistry(QMdiArea* area, QObject* parent) : QObject(parent), area_(area) {}
@@ -30,6 +38,17 @@ QWidget* WindowRegistry::open(const QString& name, const Factory& factory, const
         widget->setAttribute(Qt::WA_DeleteOnClose);
         sub = area_->addSubWindow(widget);
         sub->setAttribute(Qt::WA_DeleteOnClose);
+        if (!grows(widget)) {
+            sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+            // The work area maximizes a window made active while another is maximized; one
+            // that cannot grow goes back to its own size at once.
+            QMdiSubWindow* frame = sub;
+            connect(frame, &QMdiSubWindow::windowStateChanged, frame, [frame](Qt::WindowStates, Qt::WindowStates now) {
+                if (now.testFlag(Qt::WindowMaximized))
+                    QMetaObject::invokeMethod(frame, &QMdiSubWindow::showNormal, Qt::QueuedConnection);
+            });
+        }
         windows_.insert(name, sub);
         created_[name] += 1;
     }
@@ -39,6 +58,9 @@ QWidget* WindowRegistry::open(const QString& name, const Factory& factory, const
         work->reopened(args);
     sub->show();
     sub->widget()->show();
+    // A work window fixes its frame once placed; any other window keeps the size it opened at.
+    if (!reopened && !qobject_cast<WorkWindow*>(sub->widget()) && sub->isVisible())
+        sub->setFixedSize(sub->size());
     area_->setActiveSubWindow(sub);
     sub->raise();
     return sub->widget();

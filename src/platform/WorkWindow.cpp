@@ -4,8 +4,10 @@
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/Twips.h"
+#include "platform/TwipsLayout.h"
 
 #include <QMdiSubWindow>
+#include <QTableView>
 #include <QMouseEvent>
 
 namespace morvane {
@@ -94,14 +96,51 @@ void WorkWindow::fitFrameOnShow()
     };
 }
 
+void WorkWindow::growWith(QWidget* grid, QSize firstSize)
+{
+    growing_ << grid;
+    // Each form from the grid up to the window that places its controls itself keeps them where
+    // they are and lets the branch holding the grid take the room; a Qt layout does that already.
+    // A window without a first size is laid out by a Qt layout, perhaps made only after this.
+    QWidget* branch = grid;
+    for (QWidget* form = grid->parentWidget(); form; branch = form, form = form->parentWidget()) {
+        if (form == this) {
+            if (firstSize.isValid() && !layout())
+                new TwipsLayout(this, branch, firstSize);
+            break;
+        }
+        if (!form->layout())
+            new TwipsLayout(form, branch);
+    }
+    if (firstSize.isValid()) {
+        resize(firstSize);
+        setMinimumSize(firstSize);
+    }
+    if (auto* view = qobject_cast<QTableView*>(grid))
+        fills_ << new LastColumnFill(view);
+}
+
+void WorkWindow::growWith(std::initializer_list<QWidget*> grids)
+{
+    for (QWidget* grid : grids)
+        growWith(grid);
+}
+
 void WorkWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // The frame exists only once the window is in the work area.
-    if (!placed_ && place_) {
-        placed_ = true;
+    if (placed_)
+        return;
+    placed_ = true;
+    if (place_)
         place_();
-    }
+    // The grids' columns keep their widths at the size the window opened at.
+    for (LastColumnFill* fill : fills_)
+        fill->setFirstWidth(fill->grid()->width());
+    // A window without a grid has nothing to give more room to: its frame keeps its size.
+    if (QWidget* frame = workFrame(this); growing_.isEmpty() && frame != this)
+        frame->setFixedSize(frame->size());
 }
 
 PictureLabel::PictureLabel(QWidget* parent) : QLabel(parent) { setCursor(Qt::PointingHandCursor); }

@@ -3,13 +3,16 @@
 #include "platform/WindowArgs.h"
 
 #include <QLabel>
+#include <QList>
 #include <QSize>
 #include <QWidget>
 #include <functional>
+#include <initializer_list>
 
 namespace morvane {
 
 class DbError;
+class LastColumnFill;
 
 // The frame a work window lives in: its MDI sub-window, or the window itself when it stands
 // alone.
@@ -71,7 +74,18 @@ public:
         return makeNamed<W>(this, name, std::forward<Args>(args)...);
     }
 
+    // The controls that take the room when the window is enlarged, its grids; none for a window
+    // that keeps its size, whose frame has no maximize button.
+    const QList<QWidget*>& growingControls() const { return growing_; }
+
 protected:
+    // The window opens at its first size and may be enlarged: the grid takes the extra width and
+    // height and its last column the width its columns leave. A window that sets its controls at
+    // twips places gives its first size: they stay there, and those right of or below the grid
+    // follow the edge they sit next to.
+    void growWith(QWidget* grid, QSize firstSize = {});
+    // A window laid out by Qt layouts with several grids: each takes its share of the room.
+    void growWith(std::initializer_list<QWidget*> grids);
     void showRefusal(const QString& message);
     // Where the window goes inside the work area, in twips, applied now and at the first show.
     void placeInTwips(int left, int top, int width, int height);
@@ -84,6 +98,8 @@ protected:
 private:
     std::function<void()> place_;
     bool placed_ = false;
+    QList<QWidget*> growing_;
+    QList<LastColumnFill*> fills_;
 };
 
 // A picture that acts on a click, with the hand pointer over it.

@@ -74,6 +74,7 @@ FormLLDCZ::FormLLDCZ(Shell& shell, int issueKind)
     layout->addWidget(Frame2, 1);
     layout->addWidget(Frame3, 1);
     layout->addLayout(buttonRow({Command2, Command3}));
+    growWith({MFGT, MFGM});
 
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(MFGT, &QTableWidget::cellClicked, this, [this] { MFGT_Click(); });

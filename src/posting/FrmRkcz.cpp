@@ -102,6 +102,7 @@ FrmRkcz::FrmRkcz(Shell& shell)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(Frame1);
+    growWith({MFGT, MFGM});
 
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });

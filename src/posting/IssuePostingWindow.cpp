@@ -140,6 +140,7 @@ IssuePostingWindow::IssuePostingWindow(Shell& shell, const IssuePostingKind& kin
     outer->addLayout(buttonRow({Command3, Command4, Command2, Command1}));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Frame1);
+    growWith({MFGT, MFGM});
 
     connect(MFGT, &QTableWidget::cellClicked, this, [this] { MFGT_Click(); });
     connect(MFGM, &QTableWidget::cellClicked, this, [this] { MFGM_Click(); });

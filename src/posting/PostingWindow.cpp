@@ -164,6 +164,7 @@ PostingWindow::PostingWindow(Shell& shell, const PostingWindowKind& kind)
     layout->addWidget(frames[0], 1);
     layout->addWidget(frames[1], 1);
     layout->addLayout(buttonRow({Command1[0], Command1[3], Command1[1], Command1[2]}));
+    growWith({MFGT, MFGM});
 
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
     connect(MFGT, &QTableWidget::cellClicked, this, [this] { MFGT_Click(); });

@@ -279,7 +279,7 @@ void ReceiptVoucherWindow::layOut()
     for (const Place& p : places)
         placeTwips(p.button, 10410, p.top, 1185, 405);
     placeTwips(CBD, 10410, 960, 1185, 405);
-    setFixedSize(twips(kind_.outerTwips.width()), twips(kind_.outerTwips.height()));
+    growWith(MFG, QSize(twips(kind_.outerTwips.width()), twips(kind_.outerTwips.height())));
     placeAtTopLeftOnShow(QSize(twips(kind_.outerTwips.width()), twips(kind_.outerTwips.height())));
 }
 

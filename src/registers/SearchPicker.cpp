@@ -29,6 +29,7 @@ SearchPicker::SearchPicker(Shell& shell, Config config, QWidget* parent)
     }
     grid_ = make<FlexGrid>(config_.gridName);
     grid_->setSortingEnabledByHeader(false);
+    growWith(grid_);
     connect(grid_, &FlexGrid::rowActivated, this, [this] { pickChosen(); });
     if (config_.kind == Kind::WithChoices)
         connect(modeBox_, &QComboBox::currentIndexChanged, this, [this] { modeChanged(); });

@@ -25,6 +25,7 @@ Fgccljlcx::Fgccljlcx(Shell& shell)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(MFG);
+    growWith(MFG);
 }
 
 void Fgccljlcx::showEvent(QShowEvent* event)

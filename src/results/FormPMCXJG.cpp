@@ -43,6 +43,7 @@ FormPMCXJG::FormPMCXJG(Shell& shell)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(MFG1);
+    growWith(MFG1);
     placeInTwips(0, 0, 12000, 6500);
     connect(MFG1, &ResultGrid::rowActivated, this, &FormPMCXJG::drillDown);
     connect(MFG1, &ResultGrid::exportRequested, this, &FormPMCXJG::exportRows);

@@ -218,7 +218,7 @@ void ReturnVoucherWindow::layOut()
     for (int i = 0; i < 9; ++i)
         placeTwips(column[i], right_, 360 + i * 560, 1185, 405);
     placeTwips(CBD, right_, 360, 1185, 405);
-    setFixedSize(twips(kind_.outerTwips.width()), twips(kind_.outerTwips.height()));
+    growWith(MFG, QSize(twips(kind_.outerTwips.width()), twips(kind_.outerTwips.height())));
     placeAtTopLeftOnShow(QSize(twips(kind_.outerTwips.width()), twips(kind_.outerTwips.height())));
 }
 

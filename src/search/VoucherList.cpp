@@ -28,6 +28,7 @@ VoucherList::VoucherList(Shell& shell, const QString& name, const QString& capti
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(MFG, 1);
     layout->addLayout(buttonRow({Command2, Command1[0], Command1[1]}));
+    growWith(MFG);
 
     // A double-click anywhere on the grid, the header included, acts on the current row.
     connect(MFG, &FlexGrid::rowActivated, this, [this] { choose(); });

@@ -359,6 +359,7 @@ void MDIFrmMain::toggleNavigationBar()
         frame->show();
         frame->move(0, 0);
         frame->resize(twips(9945), twips(5985));
+        frame->setFixedSize(frame->size());
     }
     // However the bar closes, the menu entry shows it.
     QAction* dht = actions_.value(QStringLiteral("DHT"));
