@@ -4,6 +4,7 @@
 #include "support/LedgerRows.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -201,4 +202,33 @@ TEST_F(VoucherNumberingTest, VoucherNumbersOverAwkwardStoredNumbers)
     storedLine("THD", "THDJH", nullptr, "2024-05-04");
     EXPECT_EQ(proposeVoucherNumber(db, {QStringLiteral("THD"), QStringLiteral("THDJH"), {}}, today),
               QStringLiteral("2024-05-17 - 1043"));
+}
+
+TEST_F(VoucherNumberingTest, NumbersAreReadThroughAnIndexNotLineByLine)
+{
+    // On books of a million lines a scan takes most of a second per number; the statements must
+    // keep matching the indexes that serve them.
+    const auto scans = [&](const QString& sql, const QVariantList& values) {
+        QStringList plan;
+        for (const Row& r : db.rows(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, values))
+            plan << r.at(3).toString();
+        static const QRegularExpression scan(QStringLiteral(R"(^SCAN (RKD|LLD|THD|TKD)\b)"));
+        bool searched = false, scanned = false;
+        for (const QString& step : plan) {
+            scanned = scanned || scan.match(step).hasMatch();
+            searched = searched || step.contains(QStringLiteral(" USING "));
+        }
+        return (scanned || !searched) ? plan.join(QStringLiteral(" | ")).toStdString() : std::string();
+    };
+    for (const char* table : {"RKD", "LLD", "THD", "TKD"})
+        EXPECT_EQ(scans(nextNumberStatement(QString::fromLatin1(table), QStringLiteral("XTBH")), {}), "") << table;
+    const VoucherNumberRule rules[] = {
+        receipts,
+        {QStringLiteral("LLD"), QStringLiteral("YSDJH"), QStringLiteral("CZRQ")},
+        {QStringLiteral("THD"), QStringLiteral("THDJH"), {}},
+        {QStringLiteral("TKD"), QStringLiteral("THDJH"), {}},
+    };
+    for (const VoucherNumberRule& rule : rules)
+        EXPECT_EQ(scans(voucherNumberStatement(rule), rule.dateColumn.isEmpty() ? QVariantList{} : QVariantList{5}), "")
+            << rule.table.toStdString();
 }
