@@ -139,6 +139,12 @@ Outcome<ReceiptNumbers> ReceiptBook::proposeNumbers()
     });
 }
 
+Outcome<qint64> ReceiptBook::nextSystemNumber()
+{
+    return guarded<qint64>(
+        [&] { return Outcome<qint64>::success({}, nextNumber(session_.DbConnection, QStringLiteral("RKD"), QStringLiteral("XTBH"))); });
+}
+
 QString ReceiptBook::checkInto(const ReceiptVoucherInput& voucher, bool newVoucher, std::vector<Figures>* out)
 {
     const ReceiptKind* kind = receiptKind(voucher.header.kind);

@@ -273,8 +273,8 @@ void ReturnVoucherWindow::Form_Load()
     TextBox1[1]->setEnabled(true);
     TextBox1[0]->setEnabled(true);
 
-    const auto next = ReturnBook(shell_.session()).proposeNumbers();
-    Label3->setText(next.done() ? QString::number(next.detail.systemNumber) : QString());
+    const auto next = ReturnBook(shell_.session()).nextSystemNumber();
+    Label3->setText(next.done() ? QString::number(next.detail) : QString());
     if (!next.done())
         report(QStringLiteral("退货单资料无法读取："), next.message);
 
