@@ -194,11 +194,22 @@ int main(int argc, char** argv)
         {"search conditions: voucher, invoice and cheque numbers", 0.3,
          [&] { return size_t(VoucherSearchBook(db).receiptNumbers(purchase).detail.voucherNumbers.size()); }},
         {"查询: the month's list read", 0.3, [&] { return ReceiptBook(session).list(purchase, today).detail.size(); }},
-        {"查询: the month's list into the grid", 0.3,
+        {"查询: the month's list into the grid, row by row", 0.3,
          [&] {
              grid.clearRows();
              for (const ReceiptListLine& l : monthLines)
                  grid.addRow(cells(l), l.systemNumber);
+             QApplication::processEvents();
+             return size_t(grid.rowCount());
+         }},
+        {"查询: the month's list into the grid, in one batch", 0.3,
+         [&] {
+             grid.clearRows();
+             std::vector<GridRow> rows;
+             rows.reserve(monthLines.size());
+             for (const ReceiptListLine& l : monthLines)
+                 rows.push_back({cells(l), l.systemNumber});
+             grid.addRows(rows);
              QApplication::processEvents();
              return size_t(grid.rowCount());
          }},

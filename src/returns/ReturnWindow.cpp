@@ -367,9 +367,12 @@ void ReturnVoucherWindow::listReturns()
         report(QStringLiteral("退货单无法列出："), returns.message);
         return;
     }
+    std::vector<ReturnListRow> rows;
+    rows.reserve(returns.detail.size());
     for (const ReturnListLine& l : returns.detail)
-        list->addRow({l.supplierCode, l.systemNumber, l.posted, l.date, l.receiptNumber, l.voucherNumber, l.supplierName,
-                      l.invoiceNo, l.kind});
+        rows.push_back({l.supplierCode, l.systemNumber, l.posted, l.date, l.receiptNumber, l.voucherNumber, l.supplierName,
+                        l.invoiceNo, l.kind});
+    list->addRows(rows);
 }
 
 void ReturnVoucherWindow::loadForBrowse(qint64 systemNumber, const QString& /*kind*/, bool mayChange)
