@@ -299,10 +299,11 @@ Outcome<IssueEntryLists> IssueBook::entryLists(int kind)
     return guarded<IssueEntryLists>([&] {
         Database& db = session_.DbConnection;
         IssueEntryLists out;
-        for (const morvane::Row& r : db.rows(QStringLiteral("SELECT YSDJH FROM LLD WHERE ZL = ? AND YSDJH IS NOT NULL "
-                                                   "GROUP BY YSDJH ORDER BY YSDJH"),
-                                    {QString::number(kind)}))
-            out.voucherNumbers << r.at(0).toString();
+        // Tens of thousands of numbers on big books: read straight off the query, in index order.
+        QSqlQuery q = db.exec(QStringLiteral("SELECT YSDJH FROM LLD WHERE ZL = ? AND YSDJH IS NOT NULL GROUP BY YSDJH ORDER BY YSDJH"),
+                              {QString::number(kind)});
+        while (q.next())
+            out.voucherNumbers << q.value(0).toString();
         // Parts and buildings are shared by both kinds.
         const auto distinct = [&db](const QString& column) {
             QStringList list;

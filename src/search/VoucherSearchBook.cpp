@@ -85,12 +85,14 @@ Outcome<OfferedNumbers> VoucherSearchBook::receiptNumbers(const QString& voucher
 {
     return guarded<OfferedNumbers>([&] {
         OfferedNumbers out;
-        for (const Row& r : db_.rows(QStringLiteral("SELECT YSDJH, FPBH, ZPH FROM RKD WHERE ZL = ? "
-                                                    "GROUP BY YSDJH, FPBH, ZPH ORDER BY YSDJH, FPBH, ZPH"),
-                                     {receiptKindFor(voucherKind)})) {
-            offer(out.invoiceNumbers, r.at(1));
-            offer(out.voucherNumbers, r.at(0));
-            offer(out.chequeNumbers, r.at(2));
+        // Read straight off the query, in the order of the index that holds the three numbers.
+        QSqlQuery q = db_.exec(QStringLiteral("SELECT YSDJH, FPBH, ZPH FROM RKD WHERE ZL = ? "
+                                              "GROUP BY YSDJH, FPBH, ZPH ORDER BY YSDJH, FPBH, ZPH"),
+                               {receiptKindFor(voucherKind)});
+        while (q.next()) {
+            offer(out.invoiceNumbers, q.value(1));
+            offer(out.voucherNumbers, q.value(0));
+            offer(out.chequeNumbers, q.value(2));
         }
         return Outcome<OfferedNumbers>::success({}, out);
     });
