@@ -24,4 +24,9 @@ struct VoucherNumberRule {
 
 QString proposeVoucherNumber(Database& db, const VoucherNumberRule& rule, const QDate& today);
 
+// The statements the two run (the month, where the rule has one, is their one bound value),
+// for a look at how SQLite reads them: through an index, never line by line.
+QString nextNumberStatement(const QString& table, const QString& column);
+QString voucherNumberStatement(const VoucherNumberRule& rule);
+
 } // namespace morvane

@@ -155,6 +155,12 @@ Outcome<DirectNumbers> DirectInOutBook::proposeNumbers()
     });
 }
 
+Outcome<qint64> DirectInOutBook::nextSystemNumber()
+{
+    return guarded<qint64>(
+        [&] { return Outcome<qint64>::success({}, nextNumber(session_.DbConnection, QStringLiteral("RKD"), QStringLiteral("XTBH"))); });
+}
+
 Outcome<bool> DirectInOutBook::hasReceipts()
 {
     return guarded<bool>([&] {
@@ -184,8 +190,12 @@ Outcome<DirectEntryLists> DirectInOutBook::entryLists()
              {kReceiptKind}, false);
         fill(out.issueNumbers, QStringLiteral("SELECT YSDJH FROM LLD WHERE ZL = ? GROUP BY YSDJH ORDER BY YSDJH"),
              {issueKind()}, false);
-        fill(out.sites, QStringLiteral("SELECT DISTINCT SGBW FROM LLD ORDER BY SGBW"), {}, true);
-        fill(out.buildings, QStringLiteral("SELECT DISTINCT DH FROM LLD ORDER BY DH"), {}, true);
+        // Each part and building found from the one below it through the column's index.
+        const QString distinct = QStringLiteral("WITH RECURSIVE V(X) AS (SELECT min(%1) FROM LLD UNION ALL "
+                                                "SELECT (SELECT min(%1) FROM LLD WHERE %1 > X) FROM V "
+                                                "WHERE X IS NOT NULL) SELECT X FROM V WHERE X IS NOT NULL");
+        fill(out.sites, distinct.arg(QStringLiteral("SGBW")), {}, true);
+        fill(out.buildings, distinct.arg(QStringLiteral("DH")), {}, true);
         return Outcome<DirectEntryLists>::success({}, out);
     });
 }
@@ -660,12 +670,13 @@ Outcome<DirectChoices> DirectInOutBook::searchChoices()
     return guarded<DirectChoices>([&] {
         Database& db = session_.DbConnection;
         DirectChoices out;
-        for (const Row& r : db.rows(QStringLiteral("SELECT R.GYSBH, G.MC FROM GYS G INNER JOIN RKD R ON G.BH = R.GYSBH "
-                                                   "WHERE R.ZL = ? GROUP BY R.GYSBH, G.MC ORDER BY R.GYSBH"),
+        // The suppliers and units on record that have a voucher of the kind: one index look-up each.
+        for (const Row& r : db.rows(QStringLiteral("SELECT G.BH, G.MC FROM GYS G WHERE EXISTS (SELECT 1 FROM RKD R "
+                                                   "WHERE R.GYSBH = G.BH AND R.ZL = ?) GROUP BY G.BH, G.MC ORDER BY G.BH"),
                                     {kReceiptKind}))
             out.suppliers.emplace_back(r.at(1).toString(), r.at(0).toString());
-        for (const Row& r : db.rows(QStringLiteral("SELECT L.LLDWBH, W.MC FROM LLDW W INNER JOIN LLD L ON W.BH = L.LLDWBH "
-                                                   "WHERE L.ZL = ? GROUP BY L.LLDWBH, W.MC ORDER BY L.LLDWBH"),
+        for (const Row& r : db.rows(QStringLiteral("SELECT W.BH, W.MC FROM LLDW W WHERE EXISTS (SELECT 1 FROM LLD L "
+                                                   "WHERE L.LLDWBH = W.BH AND L.ZL = ?) GROUP BY W.BH, W.MC ORDER BY W.BH"),
                                     {issueKind()}))
             out.units.emplace_back(r.at(1).toString(), r.at(0).toString());
         return Outcome<DirectChoices>::success({}, out);

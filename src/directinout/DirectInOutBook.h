@@ -182,6 +182,9 @@ public:
     // The receipt system number and both voucher numbers a new voucher starts with; nothing is
     // reserved.
     Outcome<DirectNumbers> proposeNumbers();
+    // The system number alone, as the window shows it between vouchers: the voucher number
+    // is proposed once, when a voucher is started.
+    Outcome<qint64> nextSystemNumber();
     // Whether any receipt line of any kind exists (before the first one the operator is warned).
     Outcome<bool> hasReceipts();
     Outcome<DirectEntryLists> entryLists();

@@ -351,8 +351,8 @@ void FrmZjzc::load()
     MaskEdBox1->setText(dateText(shell_.session().clock.today()));
     for (QLineEdit* box : {ComboBox1, ComboBox2, TextBox1[1], TextBox1[2], TextBox1[3], TextBox1[4]})
         box->clear();
-    const auto next = book.proposeNumbers();
-    Label3->setText(next.done() ? QString::number(next.detail.systemNumber) : QString());
+    const auto next = book.nextSystemNumber();
+    Label3->setText(next.done() ? QString::number(next.detail) : QString());
     if (!lists.done() || !next.done())
         report(QStringLiteral("直进直出资料无法读取："), next.done() ? lists.message : next.message);
 

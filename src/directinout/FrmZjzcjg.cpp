@@ -31,11 +31,14 @@ FrmZjzcjg* FrmZjzcjg::showList(Shell& shell)
 
 void FrmZjzcjg::addRows(const std::vector<DirectListLine>& lines)
 {
+    std::vector<GridRow> rows;
+    rows.reserve(lines.size());
     for (const DirectListLine& l : lines)
-        MFG->addRow({l.unitCode, l.supplierCode, QString::number(l.systemNumber),
-                     l.posted ? QStringLiteral("已记账") : QStringLiteral("未记账"), l.date, l.receiptNumber, l.supplierName,
-                     l.unitName, l.invoiceNo, l.chequeNo, l.issueNumber, l.site, l.building},
-                    l.systemNumber);
+        rows.push_back({{l.unitCode, l.supplierCode, QString::number(l.systemNumber),
+                         l.posted ? QStringLiteral("已记账") : QStringLiteral("未记账"), l.date, l.receiptNumber, l.supplierName,
+                         l.unitName, l.invoiceNo, l.chequeNo, l.issueNumber, l.site, l.building},
+                        l.systemNumber});
+    MFG->addRows(rows);
 }
 
 void FrmZjzcjg::chosen(int row, const QString& /*voucherKind*/)

@@ -49,10 +49,13 @@ void FormPDCX::setRows(const std::vector<IssueListLine>& lines)
 {
     clearRows();
     int n = 0;
+    std::vector<GridRow> rows;
+    rows.reserve(lines.size());
     for (const IssueListLine& l : lines)
-        MFG->addRow({QString::number(++n), l.posted ? QStringLiteral("已记帐") : QStringLiteral("未记帐"), l.voucherNumber,
-                     QString::number(l.systemNumber), l.date, l.unitName, l.site, l.building, l.unitCode},
-                    l.systemNumber);
+        rows.push_back({{QString::number(++n), l.posted ? QStringLiteral("已记帐") : QStringLiteral("未记帐"), l.voucherNumber,
+                         QString::number(l.systemNumber), l.date, l.unitName, l.site, l.building, l.unitCode},
+                        l.systemNumber});
+    MFG->addRows(rows);
 }
 
 void FormPDCX::chosen(int row, const QString& /*voucherKind*/)

@@ -278,8 +278,9 @@ Outcome<IssueChoices> IssueBook::searchChoices(int kind)
         Database& db = session_.DbConnection;
         const QString kindCode = QString::number(kind);
         IssueChoices out;
-        for (const morvane::Row& r : db.rows(QStringLiteral("SELECT L.LLDWBH, W.MC FROM LLDW W INNER JOIN LLD L ON W.BH = L.LLDWBH "
-                                                   "WHERE L.ZL = ? GROUP BY L.LLDWBH, W.MC ORDER BY L.LLDWBH"),
+        // The units on record that have a voucher of the kind: one index look-up a unit.
+        for (const morvane::Row& r : db.rows(QStringLiteral("SELECT W.BH, W.MC FROM LLDW W WHERE EXISTS (SELECT 1 FROM LLD L "
+                                                   "WHERE L.LLDWBH = W.BH AND L.ZL = ?) GROUP BY W.BH, W.MC ORDER BY W.BH"),
                                     {kindCode}))
             out.units.emplace_back(r.at(1).toString().trimmed(), r.at(0).toString().trimmed());
         // One row per voucher: a part or building of several vouchers is offered once for each.
@@ -303,14 +304,20 @@ Outcome<IssueEntryLists> IssueBook::entryLists(int kind)
     return guarded<IssueEntryLists>([&] {
         Database& db = session_.DbConnection;
         IssueEntryLists out;
-        for (const morvane::Row& r : db.rows(QStringLiteral("SELECT YSDJH FROM LLD WHERE ZL = ? AND YSDJH IS NOT NULL "
-                                                   "GROUP BY YSDJH ORDER BY YSDJH"),
-                                    {QString::number(kind)}))
-            out.voucherNumbers << r.at(0).toString();
+        // Tens of thousands of numbers on big books: read straight off the query, in index order.
+        QSqlQuery q = db.exec(QStringLiteral("SELECT YSDJH FROM LLD WHERE ZL = ? AND YSDJH IS NOT NULL GROUP BY YSDJH ORDER BY YSDJH"),
+                              {QString::number(kind)});
+        while (q.next())
+            out.voucherNumbers << q.value(0).toString();
         // Parts and buildings are shared by both kinds.
         const auto distinct = [&db](const QString& column) {
             QStringList list;
-            for (const morvane::Row& r : db.rows(QStringLiteral("SELECT DISTINCT %1 FROM LLD WHERE %1 IS NOT NULL ORDER BY %1").arg(column)))
+            // Each value found from the one below it through the column's index: a few dozen
+            // parts read as a few dozen seeks, however many lines name them.
+            for (const morvane::Row& r : db.rows(QStringLiteral("WITH RECURSIVE V(X) AS (SELECT min(%1) FROM LLD UNION ALL "
+                                                                "SELECT (SELECT min(%1) FROM LLD WHERE %1 > X) FROM V "
+                                                                "WHERE X IS NOT NULL) SELECT X FROM V WHERE X IS NOT NULL")
+                                                     .arg(column)))
                 if (const QString v = r.at(0).toString().trimmed(); !list.contains(v))
                     list << v;
             return list;

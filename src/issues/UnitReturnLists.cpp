@@ -55,9 +55,12 @@ void FrmCkdcx::useKind(int issueKind)
 void FrmCkdcx::setRows(const std::vector<PostedIssueRow>& rows)
 {
     clearRows();
+    std::vector<GridRow> lines;
+    lines.reserve(rows.size());
     for (const PostedIssueRow& r : rows)
-        MFG->addRow({r.voucherNumber, r.unitName, r.date, r.site, r.building, QString::number(r.systemNumber), r.unitCode},
-                    r.systemNumber);
+        lines.push_back({{r.voucherNumber, r.unitName, r.date, r.site, r.building, QString::number(r.systemNumber), r.unitCode},
+                         r.systemNumber});
+    MFG->addRows(lines);
 }
 
 PostedIssueRow FrmCkdcx::rowAt(int row) const
@@ -113,10 +116,13 @@ FrmCktkcx* FrmCktkcx::showFor(Shell& shell, int issueKind)
 void FrmCktkcx::setRows(const std::vector<UnitReturnListRow>& rows)
 {
     clearRows();
+    std::vector<GridRow> lines;
+    lines.reserve(rows.size());
     for (const UnitReturnListRow& r : rows)
-        MFG->addRow({r.issueNumber, QString::number(r.systemNumber), r.voucherNumber, r.date, r.unitCode, r.unitName,
-                     postedText(r.posted)},
-                    r.systemNumber);
+        lines.push_back({{r.issueNumber, QString::number(r.systemNumber), r.voucherNumber, r.date, r.unitCode, r.unitName,
+                          postedText(r.posted)},
+                         r.systemNumber});
+    MFG->addRows(lines);
 }
 
 UnitReturnListRow FrmCktkcx::rowAt(int row) const

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QSignalBlocker>
 #include <algorithm>
 
 namespace morvane {
@@ -79,6 +80,35 @@ int FlexGrid::addRow(const QStringList& cells, const QVariant& key)
     if (QTableWidgetItem* first = item(row, 0))
         first->setData(KeyRole, key);
     return row;
+}
+
+void FlexGrid::addRows(const std::vector<GridRow>& rows)
+{
+    if (rows.empty())
+        return;
+    const int first = rowCount();
+    const int columns = columnCount();
+    const bool updating = updatesEnabled();
+    setUpdatesEnabled(false);
+    setRowCount(first + int(rows.size()));
+    {
+        // Each item would announce itself to the view; the view hears of them all at once below.
+        const QSignalBlocker quiet(model());
+        for (int r = 0; r < int(rows.size()); ++r) {
+            const QStringList& cells = rows[size_t(r)].cells;
+            for (int c = 0; c < columns; ++c) {
+                auto* it = new QTableWidgetItem(c < cells.size() ? cells.at(c) : QString());
+                if (c < int(columns_.size()))
+                    it->setTextAlignment(columns_[c].alignment);
+                if (c == 0)
+                    it->setData(KeyRole, rows[size_t(r)].key);
+                setItem(first + r, c, it);
+            }
+        }
+    }
+    if (columns > 0)
+        emit model()->dataChanged(model()->index(first, 0), model()->index(rowCount() - 1, columns - 1));
+    setUpdatesEnabled(updating);
 }
 
 void FlexGrid::setRow(int row, const QStringList& cells)

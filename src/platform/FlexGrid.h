@@ -14,6 +14,12 @@ enum class SortKind { Text, Number, None };
 // leading number of each cell.
 enum class SortMode { None, GenericAscending, GenericDescending, NumericAscending, NumericDescending };
 
+// One row of a bulk fill: its cells and the key kept with it.
+struct GridRow {
+    QStringList cells;
+    QVariant key;
+};
+
 struct GridColumn {
     QString header;
     int widthTwips = 1200; // 0 hides the column
@@ -30,6 +36,9 @@ public:
 
     void setColumns(const std::vector<GridColumn>& columns);
     int addRow(const QStringList& cells, const QVariant& key = {});
+    // Appends the rows in their order, as addRow would one by one, but tells the view once:
+    // a list of thousands of rows fills in one step instead of one update per cell.
+    void addRows(const std::vector<GridRow>& rows);
     void setRow(int row, const QStringList& cells);
     void clearRows();
 

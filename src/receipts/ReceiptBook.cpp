@@ -140,6 +140,12 @@ Outcome<ReceiptNumbers> ReceiptBook::proposeNumbers()
     });
 }
 
+Outcome<qint64> ReceiptBook::nextSystemNumber()
+{
+    return guarded<qint64>(
+        [&] { return Outcome<qint64>::success({}, nextNumber(session_.DbConnection, QStringLiteral("RKD"), QStringLiteral("XTBH"))); });
+}
+
 QString ReceiptBook::checkInto(const ReceiptVoucherInput& voucher, bool newVoucher, std::vector<Figures>* out)
 {
     const ReceiptKind* kind = receiptKind(voucher.header.kind);
@@ -428,10 +434,11 @@ Outcome<QStringList> ReceiptBook::voucherNumbers(const QString& kind)
 {
     return guarded<QStringList>([&] {
         QStringList out;
-        for (const Row& r : session_.DbConnection.rows(
-                 QStringLiteral("SELECT YSDJH FROM RKD WHERE ZL = ? AND YSDJH IS NOT NULL GROUP BY YSDJH ORDER BY YSDJH"),
-                 {kind}))
-            out << r.at(0).toString();
+        // Tens of thousands of numbers on big books: read straight off the query, in index order.
+        QSqlQuery q = session_.DbConnection.exec(
+            QStringLiteral("SELECT YSDJH FROM RKD WHERE ZL = ? AND YSDJH IS NOT NULL GROUP BY YSDJH ORDER BY YSDJH"), {kind});
+        while (q.next())
+            out << q.value(0).toString();
         return Outcome<QStringList>::success({}, out);
     });
 }

@@ -137,6 +137,9 @@ public:
     // The system number (shared by every receipt kind) and the voucher number a new voucher
     // starts with; nothing is reserved.
     Outcome<ReceiptNumbers> proposeNumbers();
+    // The system number alone, as the window shows it between vouchers: the voucher number
+    // is proposed once, when a voucher is started.
+    Outcome<qint64> nextSystemNumber();
 
     // The check every save runs first: every problem found, joined in the order found.
     // newVoucher: a trailing line without a material code is the grid's entry line and left out.

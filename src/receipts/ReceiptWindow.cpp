@@ -385,8 +385,8 @@ void ReceiptVoucherWindow::load()
         Combo2->addItems(numbers.detail);
     Combo2->setEditText(QString());
 
-    const auto next = ReceiptBook(shell_.session()).proposeNumbers();
-    Label3->setText(next.done() ? QString::number(next.detail.systemNumber) : QString());
+    const auto next = ReceiptBook(shell_.session()).nextSystemNumber();
+    Label3->setText(next.done() ? QString::number(next.detail) : QString());
     if (!numbers.done() || !next.done())
         report(QStringLiteral("入库单资料无法读取："), next.done() ? numbers.message : next.message);
 

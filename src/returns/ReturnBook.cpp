@@ -92,6 +92,12 @@ Outcome<ReturnNumbers> ReturnBook::proposeNumbers()
     });
 }
 
+Outcome<qint64> ReturnBook::nextSystemNumber()
+{
+    return guarded<qint64>(
+        [&] { return Outcome<qint64>::success({}, nextNumber(session_.DbConnection, QStringLiteral("THD"), QStringLiteral("XTBH"))); });
+}
+
 Outcome<std::vector<ReceiptListLine>> ReturnBook::receiptsToReturn(const QString& kind, const QDate& today)
 {
     using ListOutcome = Outcome<std::vector<ReceiptListLine>>;

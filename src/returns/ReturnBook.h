@@ -133,6 +133,9 @@ public:
     // The system number and the return voucher number a new return starts with; nothing is
     // reserved.
     Outcome<ReturnNumbers> proposeNumbers();
+    // The system number alone, as the window shows it between vouchers: the voucher number
+    // is proposed once, when a voucher is started.
+    Outcome<qint64> nextSystemNumber();
 
     // The posted receipts a new return of the kind may be made from, by system number.
     Outcome<std::vector<ReceiptListLine>> receiptsToReturn(const QString& kind, const QDate& today);

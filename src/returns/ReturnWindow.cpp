@@ -273,8 +273,8 @@ void ReturnVoucherWindow::Form_Load()
     TextBox1[1]->setEnabled(true);
     TextBox1[0]->setEnabled(true);
 
-    const auto next = ReturnBook(shell_.session()).proposeNumbers();
-    Label3->setText(next.done() ? QString::number(next.detail.systemNumber) : QString());
+    const auto next = ReturnBook(shell_.session()).nextSystemNumber();
+    Label3->setText(next.done() ? QString::number(next.detail) : QString());
     if (!next.done())
         report(QStringLiteral("退货单资料无法读取："), next.message);
 
@@ -367,9 +367,12 @@ void ReturnVoucherWindow::listReturns()
         report(QStringLiteral("退货单无法列出："), returns.message);
         return;
     }
+    std::vector<ReturnListRow> rows;
+    rows.reserve(returns.detail.size());
     for (const ReturnListLine& l : returns.detail)
-        list->addRow({l.supplierCode, l.systemNumber, l.posted, l.date, l.receiptNumber, l.voucherNumber, l.supplierName,
-                      l.invoiceNo, l.kind});
+        rows.push_back({l.supplierCode, l.systemNumber, l.posted, l.date, l.receiptNumber, l.voucherNumber, l.supplierName,
+                        l.invoiceNo, l.kind});
+    list->addRows(rows);
 }
 
 void ReturnVoucherWindow::loadForBrowse(qint64 systemNumber, const QString& /*kind*/, bool mayChange)

@@ -41,11 +41,28 @@ QString FrmDjcxjg::captionFor(const QString& voucherKind)
     return voucherKind + QStringLiteral("单据");
 }
 
+namespace {
+GridRow gridRow(const VoucherListRow& row)
+{
+    return {{row.supplierCode, QString::number(row.systemNumber), postedText(row.posted), row.date, row.voucherNumber,
+             row.supplierName, row.invoiceNo, row.chequeNo, row.kind},
+            row.systemNumber};
+}
+} // namespace
+
 void FrmDjcxjg::addRow(const VoucherListRow& row)
 {
-    MFG->addRow({row.supplierCode, QString::number(row.systemNumber), postedText(row.posted), row.date,
-                 row.voucherNumber, row.supplierName, row.invoiceNo, row.chequeNo, row.kind},
-                row.systemNumber);
+    const GridRow r = gridRow(row);
+    MFG->addRow(r.cells, r.key);
+}
+
+void FrmDjcxjg::addRows(const std::vector<VoucherListRow>& rows)
+{
+    std::vector<GridRow> out;
+    out.reserve(rows.size());
+    for (const VoucherListRow& row : rows)
+        out.push_back(gridRow(row));
+    MFG->addRows(out);
 }
 
 VoucherListRow FrmDjcxjg::rowAt(int row) const

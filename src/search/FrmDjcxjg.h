@@ -39,6 +39,8 @@ public:
     static QString captionFor(const QString& voucherKind);
 
     void addRow(const VoucherListRow& row);
+    // Appends the rows in their order in one step.
+    void addRows(const std::vector<VoucherListRow>& rows);
     // Shows the list for a kind and fills it with what a book listed: `kind` becomes the
     // voucher kind, earlier rows go. Rows hold any line type with the list's nine fields.
     template <class Line>
@@ -57,10 +59,14 @@ template <class Line>
 FrmDjcxjg* FrmDjcxjg::showFilled(Shell& shell, const QString& kind, const std::vector<Line>& lines)
 {
     FrmDjcxjg* list = showEmpty(shell, kind);
-    if (list)
-        for (const Line& l : lines)
-            list->addRow({l.supplierCode, l.systemNumber, l.posted, l.date, l.voucherNumber, l.supplierName, l.invoiceNo,
-                          l.chequeNo, l.kind});
+    if (!list)
+        return list;
+    std::vector<VoucherListRow> rows;
+    rows.reserve(lines.size());
+    for (const Line& l : lines)
+        rows.push_back({l.supplierCode, l.systemNumber, l.posted, l.date, l.voucherNumber, l.supplierName, l.invoiceNo,
+                        l.chequeNo, l.kind});
+    list->addRows(rows);
     return list;
 }
 

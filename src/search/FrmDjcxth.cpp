@@ -28,11 +28,28 @@ FrmDjcxth* FrmDjcxth::showList(Shell& shell, const QString& voucherKind)
     return qobject_cast<FrmDjcxth*>(shell.openWindow(QStringLiteral("FrmDjcxth"), WindowArgs::ofVoucherKind(voucherKind)));
 }
 
+namespace {
+GridRow gridRow(const ReturnListRow& row)
+{
+    return {{row.supplierCode, QString::number(row.systemNumber), postedText(row.posted), row.date,
+             QString::number(row.receiptNumber), row.voucherNumber, row.supplierName, row.invoiceNo, row.kind},
+            row.systemNumber};
+}
+} // namespace
+
 void FrmDjcxth::addRow(const ReturnListRow& row)
 {
-    MFG->addRow({row.supplierCode, QString::number(row.systemNumber), postedText(row.posted), row.date,
-                 QString::number(row.receiptNumber), row.voucherNumber, row.supplierName, row.invoiceNo, row.kind},
-                row.systemNumber);
+    const GridRow r = gridRow(row);
+    MFG->addRow(r.cells, r.key);
+}
+
+void FrmDjcxth::addRows(const std::vector<ReturnListRow>& rows)
+{
+    std::vector<GridRow> out;
+    out.reserve(rows.size());
+    for (const ReturnListRow& row : rows)
+        out.push_back(gridRow(row));
+    MFG->addRows(out);
 }
 
 ReturnListRow FrmDjcxth::rowAt(int row) const

@@ -30,6 +30,8 @@ public:
     static FrmDjcxth* showList(Shell& shell, const QString& voucherKind = {});
 
     void addRow(const ReturnListRow& row);
+    // Appends the rows in their order in one step.
+    void addRows(const std::vector<ReturnListRow>& rows);
     ReturnListRow rowAt(int row) const;
 
 protected:

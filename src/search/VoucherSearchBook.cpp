@@ -51,8 +51,11 @@ Outcome<std::vector<SupplierChoice>> VoucherSearchBook::receiptSuppliers(const Q
 {
     return guarded<std::vector<SupplierChoice>>([&] {
         std::vector<SupplierChoice> out;
-        for (const Row& r : db_.rows(QStringLiteral("SELECT RKD.GYSBH, GYS.MC FROM GYS INNER JOIN RKD ON GYS.BH = RKD.GYSBH "
-                                                    "WHERE RKD.ZL = ? GROUP BY RKD.GYSBH, GYS.MC ORDER BY RKD.GYSBH, GYS.MC"),
+        // The suppliers on record that have a receipt of the kind: one index look-up a supplier
+        // instead of a pass over every receipt line.
+        for (const Row& r : db_.rows(QStringLiteral("SELECT GYS.BH, GYS.MC FROM GYS WHERE EXISTS (SELECT 1 FROM RKD "
+                                                    "WHERE RKD.GYSBH = GYS.BH AND RKD.ZL = ?) "
+                                                    "GROUP BY GYS.BH, GYS.MC ORDER BY GYS.BH, GYS.MC"),
                                      {receiptKindFor(voucherKind)}))
             out.push_back({r.at(1).toString(), r.at(0).toString()});
         return Outcome<std::vector<SupplierChoice>>::success({}, out);
@@ -82,12 +85,14 @@ Outcome<OfferedNumbers> VoucherSearchBook::receiptNumbers(const QString& voucher
 {
     return guarded<OfferedNumbers>([&] {
         OfferedNumbers out;
-        for (const Row& r : db_.rows(QStringLiteral("SELECT YSDJH, FPBH, ZPH FROM RKD WHERE ZL = ? "
-                                                    "GROUP BY YSDJH, FPBH, ZPH ORDER BY YSDJH, FPBH, ZPH"),
-                                     {receiptKindFor(voucherKind)})) {
-            offer(out.invoiceNumbers, r.at(1));
-            offer(out.voucherNumbers, r.at(0));
-            offer(out.chequeNumbers, r.at(2));
+        // Read straight off the query, in the order of the index that holds the three numbers.
+        QSqlQuery q = db_.exec(QStringLiteral("SELECT YSDJH, FPBH, ZPH FROM RKD WHERE ZL = ? "
+                                              "GROUP BY YSDJH, FPBH, ZPH ORDER BY YSDJH, FPBH, ZPH"),
+                               {receiptKindFor(voucherKind)});
+        while (q.next()) {
+            offer(out.invoiceNumbers, q.value(1));
+            offer(out.voucherNumbers, q.value(0));
+            offer(out.chequeNumbers, q.value(2));
         }
         return Outcome<OfferedNumbers>::success({}, out);
     });

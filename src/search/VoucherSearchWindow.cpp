@@ -368,9 +368,11 @@ void SupplierVoucherSearch::searchReceipts(const VoucherConditions& conditions)
         return;
     // The receipt list closed itself to open this window, so the rows come under its header; an
     // entry window that has filled it again since keeps its rows above them.
+    std::vector<VoucherListRow> rows;
     for (const FoundReceipt& r : found.detail)
-        list->addRow({r.supplierCode, r.systemNumber, r.posted, r.date, r.voucherNumber, r.supplierName, r.invoiceNo,
-                      r.chequeNo, r.kind});
+        rows.push_back({r.supplierCode, r.systemNumber, r.posted, r.date, r.voucherNumber, r.supplierName, r.invoiceNo,
+                        r.chequeNo, r.kind});
+    list->addRows(rows);
     closeWindow();
 }
 
@@ -384,9 +386,11 @@ void SupplierVoucherSearch::searchReturns(const VoucherConditions& conditions)
         return;
     // The return list stayed open beside this window: the search replaces its rows.
     list->clearRows();
+    std::vector<ReturnListRow> rows;
     for (const FoundReturn& r : found.detail)
-        list->addRow({r.supplierCode, r.systemNumber, r.posted, r.date, r.receiptNumber.toLongLong(), r.voucherNumber,
-                      r.supplierName, r.invoiceNo, r.kind});
+        rows.push_back({r.supplierCode, r.systemNumber, r.posted, r.date, r.receiptNumber.toLongLong(), r.voucherNumber,
+                        r.supplierName, r.invoiceNo, r.kind});
+    list->addRows(rows);
     closeWindow();
 }
 

@@ -247,6 +247,31 @@ TEST_F(IssueBookReadTest, TheMonthListAndTheSearchFindTheKindsVouchers)
     EXPECT_EQ(backwards.message, QStringLiteral("终止日期不能大于起始日期！"));
 }
 
+TEST_F(IssueBookReadTest, ChoiceListsOverAwkwardStoredValues)
+{
+    // Parts and buildings of both kinds, blanks around them dropped and each offered once, an
+    // empty one included; units on record twice under one name are offered once, under another
+    // name again; a unit not on record or without vouchers of the kind is not offered.
+    db().exec(QStringLiteral("INSERT INTO LLDW (BH, MC) VALUES ('D02', '二工区'), ('D02', '二工区(旧)'), ('D03', '三工区'), "
+                             "(NULL, '无编号')"));
+    issue(1, "1", "2026-12-05", "D02", "M1", 1, 1, false, false, "A", "基础");
+    issue(2, "1", "2026-12-05", "D09", "M1", 1, 1, false, false, "B", "基础 ");
+    issue(3, "2", "2026-12-05", "D03", "M1", 1, 1, false, false, "C", "");
+    issue(4, "1", "2026-12-05", "D02", "M1", 1, 1, false, false, "D", "b");
+    issue(5, "2", "2026-12-05", "D03", "M1", 1, 1, false, false, "E", "B");
+
+    const auto entry = book().entryLists(1);
+    ASSERT_TRUE(entry.done());
+    EXPECT_EQ(entry.detail.voucherNumbers, (QStringList{"A", "B", "D"}));
+    EXPECT_EQ(entry.detail.sites, (QStringList{QString(), "B", "b", QStringLiteral("基础")}));
+    EXPECT_EQ(entry.detail.buildings, QStringList{QStringLiteral("3#")});
+
+    const auto choices = book().searchChoices(1);
+    ASSERT_TRUE(choices.done());
+    EXPECT_EQ(choices.detail.units, (std::vector<std::pair<QString, QString>>{{QStringLiteral("二工区"), QStringLiteral("D02")},
+                                                              {QStringLiteral("二工区(旧)"), QStringLiteral("D02")}}));
+}
+
 TEST_F(IssueBookReadTest, TheChoiceListsAndLookUps)
 {
     issue(1, "1", "2026-12-05", "D01", "M1", 1, 1, false, false, "A");

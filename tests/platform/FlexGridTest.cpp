@@ -125,3 +125,41 @@ TEST(FlexGrid, SortingKeepsTheChoiceAndMakesNone)
     EXPECT_EQ(g.selectedKey(), QVariant(3));
     EXPECT_EQ(g.text(g.selectedRow(), 0), QStringLiteral("丙"));
 }
+
+TEST(FlexGrid, ABulkFillAppendsAsAddRowDoesAndTellsTheViewOnce)
+{
+    FlexGrid one, bulk;
+    const std::vector<GridColumn> columns{{QString(), 0}, {QStringLiteral("编号"), 1200, Qt::AlignRight, SortKind::Number},
+                                          {QStringLiteral("名称"), 2000}};
+    one.setColumns(columns);
+    bulk.setColumns(columns);
+    const std::vector<GridRow> rows{{{"", "3", "丙"}, 3}, {{"", "1"}, 1}, {{"", "2", "乙", "extra"}, 2}};
+    one.addRow({"", "9", "旧"}, 9);
+    bulk.addRow({"", "9", "旧"}, 9);
+    for (const GridRow& r : rows)
+        one.addRow(r.cells, r.key);
+    bulk.show();
+    QSignalSpy inserted(bulk.model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(bulk.model(), &QAbstractItemModel::dataChanged);
+    bulk.addRows(rows);
+    bulk.addRows({}); // nothing to add, nothing told
+
+    EXPECT_EQ(inserted.count(), 1);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toModelIndex(), bulk.model()->index(1, 0));
+    EXPECT_EQ(changed.at(0).at(1).toModelIndex(), bulk.model()->index(3, 2));
+    ASSERT_EQ(bulk.rowCount(), one.rowCount());
+    for (int r = 0; r < one.rowCount(); ++r) {
+        EXPECT_EQ(bulk.rowKey(r), one.rowKey(r)) << r;
+        for (int c = 0; c < one.columnCount(); ++c) {
+            ASSERT_NE(bulk.item(r, c), nullptr) << r << "," << c; // a missing cell would stay empty for ever
+            EXPECT_EQ(bulk.text(r, c), one.text(r, c)) << r << "," << c;
+            EXPECT_EQ(bulk.item(r, c)->textAlignment(), one.item(r, c)->textAlignment()) << r << "," << c;
+        }
+    }
+    // The rows behave as any others: found by key, sorted with their keys.
+    EXPECT_TRUE(bulk.selectKey(2));
+    bulk.sortByColumn(1);
+    EXPECT_EQ(column(bulk, 1), (QStringList{"1", "2", "3", "9"}));
+    EXPECT_EQ(bulk.currentKey(), QVariant(2));
+}

@@ -239,3 +239,25 @@ TEST_F(VoucherSearchBookTest, ListsAndLookupsOfTheConditionBoxes)
     LedgerRows(db()).close(QStringLiteral("2026-11-30"));
     EXPECT_EQ(book.defaultStart(kToday).detail, QDate(2026, 11, 30));
 }
+
+TEST_F(VoucherSearchBookTest, SuppliersOfAKindOverAwkwardRegisters)
+{
+    // A code on record twice under one name is offered once, under two names twice (by name);
+    // a code on record without receipts, a receipt whose code is not on record, a code of
+    // another case and a record without a code are not offered.
+    db().exec(QStringLiteral("INSERT INTO GYS (BH, MC) VALUES ('G1', '东方建材'), ('G3', '北岭木业'), ('G3', '北岭木材'), "
+                             "('g3', '小写'), (NULL, '无编号'), ('G4', '无入库'), ('', '空编号')"));
+    LedgerRows rows(db());
+    for (const char* supplier : {"G3", "G3", "", "G9"})
+        rows.receipt({.material = "M1", .date = "2026-12-02", .systemNumber = 20, .supplier = QString::fromLatin1(supplier)});
+    rows.receipt({.material = "M1", .date = "2026-12-02", .systemNumber = 21, .kind = QStringLiteral("调拨入库"),
+                  .supplier = QStringLiteral("G4")});
+
+    const auto suppliers = VoucherSearchBook(db()).receiptSuppliers(QStringLiteral("采购入库"));
+    ASSERT_TRUE(suppliers.done());
+    QStringList offered;
+    for (const SupplierChoice& s : suppliers.detail)
+        offered << s.code + u' ' + s.name;
+    EXPECT_EQ(offered, QStringList({QStringLiteral(" 空编号"), QStringLiteral("G1 东方建材"), QStringLiteral("G2 西山钢铁"),
+                                    QStringLiteral("G3 北岭木业"), QStringLiteral("G3 北岭木材")}));
+}
