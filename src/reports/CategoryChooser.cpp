@@ -6,10 +6,57 @@
 #include <QCompleter>
 #include <QHeaderView>
 #include <QStandardItemModel>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <vector>
+
 namespace morvane {
+
+namespace {
+
+// The material list opens as wide as its longest row: materials of one name differ only in
+// their specification ("PP-R给水管 dn20×2.3", "… dn25×2.8"), which must show whole. The
+// columns keep the widths they were given as their least; each row added can only widen them,
+// and an emptied list goes back to those widths.
+void widenListWithEntries(QComboBox* combo)
+{
+    auto* view = qobject_cast<QTableView*>(combo->view());
+    QAbstractItemModel* model = combo->model();
+    if (!view || !model)
+        return;
+    std::vector<int> least;
+    for (int c = 0; c < model->columnCount(); ++c)
+        least.push_back(view->columnWidth(c));
+    const auto fitWidth = [view, model] {
+        int width = 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width();
+        for (int c = 0; c < model->columnCount(); ++c)
+            width += view->columnWidth(c);
+        view->setMinimumWidth(width);
+    };
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, combo,
+                     [view, model, fitWidth](const QModelIndex&, int first, int last) {
+                         for (int c = 0; c < model->columnCount(); ++c) {
+                             int width = view->columnWidth(c);
+                             for (int r = first; r <= last; ++r)
+                                 width = std::max(width, view->sizeHintForIndex(model->index(r, c)).width());
+                             view->setColumnWidth(c, width);
+                         }
+                         fitWidth();
+                     });
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, combo, [view, model, least, fitWidth] {
+        if (model->rowCount() > 0)
+            return;
+        for (int c = 0; c < int(least.size()); ++c)
+            view->setColumnWidth(c, least[size_t(c)]);
+        fitWidth();
+    });
+    fitWidth();
+}
+
+} // namespace
 
 namespace {
 constexpr int KeyRole = Qt::UserRole;
@@ -34,6 +81,7 @@ CategoryChooser::CategoryChooser(Session& session, WorkWindow* window, QWidget* 
     view->setColumnWidth(0, 160); // "80,50,10" points
     view->setColumnWidth(1, 100);
     view->setColumnWidth(2, 20);
+    widenListWithEntries(combo_);
     if (style == Style::Editable) {
         combo_->setEditable(true);
         combo_->setInsertPolicy(QComboBox::NoInsert);
