@@ -712,11 +712,24 @@ protected:
                     .arg(id)
                     .arg(qtyText(qty), money(price), dateText(day)),
                 [&] {
+                    // A line still waiting is posted with its settlement, alone of its voucher: its
+                    // voucher posted again later brings in the rest too, so the books after a
+                    // rollback are then compared by the laws alone.
+                    const qint64 voucher = db().scalar(QStringLiteral("SELECT XTBH FROM RKD WHERE ID = ?"), {id}).toLongLong();
+                    const bool othersWaiting =
+                        !linePosted && db().scalar(QStringLiteral("SELECT count(*) FROM RKD WHERE XTBH = ? AND ID <> ? "
+                                                                  "AND COALESCE(JZBZ, 0) = 0"),
+                                                   {voucher, id}).toLongLong() > 0;
                     const CorrectionOutcome o = CorrectionBook(*session).settleProvisionalLine(id, in);
-                    // The counter line and the settled line of a posted line, booked together; those
-                    // of a line still waiting are posted with the receipts waiting.
+                    // The counter line and the settled line are booked together, with the line when
+                    // it was waiting.
                     if (o.done() && linePosted)
                         postings.push_back({'R', {o.detail.counterNumber, o.detail.counterNumber + 1}});
+                    if (o.done() && !linePosted) {
+                        postings.push_back({'R', {voucher, o.detail.counterNumber, o.detail.counterNumber + 1}});
+                        if (othersWaiting)
+                            ++stockOnlySinceClose;
+                    }
                     return std::pair{o.done(), o.message};
                 },
                 day, r[2].toString());
@@ -1230,7 +1243,7 @@ protected:
     int stepNo = 0;
     QString currentCommand;
     std::function<void()> beforeChecks; // run once after the next command, before the laws are checked
-    int stockOnlySinceClose = 0; // counts since the last close
+    int stockOnlySinceClose = 0; // since the last close: counts, and settlements that posted part of a voucher
     std::optional<BookState> snapshot;
     std::vector<Posting> postings;
     std::map<QString, bool> valueAlone, snapshotValueAlone;
