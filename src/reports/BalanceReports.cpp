@@ -595,17 +595,27 @@ std::optional<SnapshotClose> averageStartClose(Database& db, const QString& star
 
 } // namespace
 
+namespace {
+// The detail's bound values: the period's, and the close it starts from when there is one.
+QVariantMap detailValues(const ReportPeriod& period, const UnitPlaces& units, const QString& level1,
+                         const QString& level2, const std::optional<SnapshotClose>& close)
+{
+    QVariantMap values = balanceValues(period, units, detailCategory(level1, level2));
+    if (close) {
+        values.insert(QStringLiteral("c"), close->id);
+        values.insert(QStringLiteral("cd"), close->date);
+    }
+    return values;
+}
+} // namespace
+
 void buildJxcDetailAvg(Database& db, const ReportPeriod& period, const UnitPlaces& units, const QString& level1,
                        const QString& level2, BalanceStart start)
 {
     exec(db, QStringLiteral("DELETE FROM JXCMX_TEMP"));
     const std::optional<SnapshotClose> close =
         start == BalanceStart::LastClose ? averageStartClose(db, period.start) : std::nullopt;
-    QVariantMap values = balanceValues(period, units, detailCategory(level1, level2));
-    if (close) {
-        values.insert(QStringLiteral("c"), close->id);
-        values.insert(QStringLiteral("cd"), close->date);
-    }
+    const QVariantMap values = detailValues(period, units, level1, level2, close);
     // DJ: the plain average of the posted receipt prices, or the planned price of a planned-price
     // material that has any receipt line; the receipts are read in one pass, from the index on their
     // code, posted flag and price.
@@ -630,11 +640,7 @@ void buildJxcDetailFifo(Database& db, const ReportPeriod& period, const UnitPlac
     exec(db, QStringLiteral("DELETE FROM JXCMX_TEMP"));
     const std::optional<SnapshotClose> close =
         start == BalanceStart::LastClose ? fifoStartClose(db, period.start) : std::nullopt;
-    QVariantMap values = balanceValues(period, units, detailCategory(level1, level2));
-    if (close) {
-        values.insert(QStringLiteral("c"), close->id);
-        values.insert(QStringLiteral("cd"), close->date);
-    }
+    const QVariantMap values = detailValues(period, units, level1, level2, close);
     exec(db,
          QStringLiteral("INSERT INTO JXCMX_TEMP (CLBH, CLMC, CLGG, JZDW, DJ, %1) "
                         "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, M.PX, %2 FROM (%3) M JOIN CLJBXXB C ON C.CLBH = M.K "

@@ -193,13 +193,8 @@ TEST_F(ChineseTextTest, EveryRegisteredWindowShowsNoEnglish)
 {
     for (CostingMethod mode : {CostingMovingAverage, CostingFifo}) {
         SCOPED_TRACE(mode == CostingFifo ? "first-in first-out" : "moving average");
-        useSet(mode);
-        // The voucher entry windows open only once a month-end close exists.
-        LedgerRows(session->DbConnection).close(QStringLiteral("2026-11-30"));
-        rebuildShell();
-        QStringList names = shell->windowNames();
-        names.sort();
-        ASSERT_GT(names.size(), 50);
+        const QStringList names = useClosedSet(mode);
+        ASSERT_FALSE(HasFailure());
         QStringList english = englishIn(QStringLiteral("MDIFrmMain"), shownTexts(main));
         for (const QString& name : names) {
             QWidget* window = shell->openWindow(name);

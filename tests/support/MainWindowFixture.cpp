@@ -1,5 +1,7 @@
 #include "support/MainWindowFixture.h"
 
+#include "support/LedgerRows.h"
+
 #include <QCoreApplication>
 
 namespace morvane::test {
@@ -15,6 +17,17 @@ void SignedOnMainWindowTest::SetUp()
     if (HasFatalFailure())
         return;
     rebuildShell();
+}
+
+QStringList SignedOnMainWindowTest::useClosedSet(CostingMethod mode)
+{
+    useSet(mode);
+    LedgerRows(session->DbConnection).close(QStringLiteral("2026-11-30"));
+    rebuildShell();
+    QStringList names = shell->windowNames();
+    names.sort();
+    EXPECT_GT(names.size(), 50);
+    return names;
 }
 
 void SignedOnMainWindowTest::rebuildShell()

@@ -34,6 +34,10 @@ protected:
     void TearDown() override;
     // Builds the shell (and the main window) afresh over the open set, as after useSet().
     void rebuildShell();
+    // A set of the costing method with a month-end close behind it (the voucher entry windows
+    // open only then) and the shell built afresh over it; answers every registered window's
+    // name, sorted.
+    QStringList useClosedSet(CostingMethod mode);
     // Lets windows closed by the test go, as the event loop would.
     static void settle();
 
