@@ -660,39 +660,44 @@ ReportBuilder jxcDetailBuilder(CostingMethod method, const ReportPeriod& period,
 }
 
 // The summaries group their materials by the parent each material's catalogue row names.
-void buildJxcSummaryAvg(Database& db, const ReportPeriod& period, const UnitPlaces& units)
+void buildJxcSummaryAvg(Database& db, const ReportPeriod& period, const UnitPlaces& units, BalanceStart start)
 {
     const QString table = QStringLiteral("JXCHZ_TEMP");
     exec(db, QStringLiteral("DELETE FROM JXCHZ_TEMP"));
+    const std::optional<SnapshotClose> close =
+        start == BalanceStart::LastClose ? averageStartClose(db, period.start) : std::nullopt;
     exec(db,
          QStringLiteral("INSERT INTO JXCHZ_TEMP (CLBH, CLMC, %1) SELECT P.CLBH, P.CLMC, %2 FROM (%3) X "
                         "JOIN CLJBXXB P ON P.CLBH = X.PK GROUP BY P.CLBH, P.CLMC")
              .arg(kBalanceColumns.join(QStringLiteral(", ")), sumsOf(kBalanceColumns, QStringLiteral("X.")),
-                  averageBalances(kAnyScope, false)),
-         balanceValues(period, units));
+                  averageBalances(kAnyScope, close.has_value())),
+         detailValues(period, units, {}, {}, close));
     insertParentRows(db, table, kBalanceColumns, QStringLiteral(" 合计"), Over::Categories);
     insertGrandRow(db, table, kBalanceColumns, QStringLiteral("全部材料 总计"), Over::TopLevel);
     exec(db, kDeleteEmptyBalance.arg(table));
 }
 
-void buildJxcSummaryFifo(Database& db, const ReportPeriod& period, const UnitPlaces& units)
+void buildJxcSummaryFifo(Database& db, const ReportPeriod& period, const UnitPlaces& units, BalanceStart start)
 {
     const QString table = QStringLiteral("JXCHZ_TEMP");
     exec(db, QStringLiteral("DELETE FROM JXCHZ_TEMP"));
+    const std::optional<SnapshotClose> close =
+        start == BalanceStart::LastClose ? fifoStartClose(db, period.start) : std::nullopt;
     exec(db,
          QStringLiteral("INSERT INTO JXCHZ_TEMP (CLBH, CLMC, %1) SELECT P.CLBH, P.CLMC, %2 FROM (%3) M "
                         "JOIN CLJBXXB C ON C.CLBH = M.K JOIN CLJBXXB P ON P.CLBH = C.SJBH GROUP BY P.CLBH, P.CLMC")
-             .arg(kFifoColumns.join(QStringLiteral(", ")), sumsOf(kFifoColumns, QStringLiteral("M.")), fifoMovements(false, false)),
-         balanceValues(period, units));
+             .arg(kFifoColumns.join(QStringLiteral(", ")), sumsOf(kFifoColumns, QStringLiteral("M.")), fifoMovements(false, close.has_value())),
+         detailValues(period, units, {}, {}, close));
     insertParentRows(db, table, kFifoColumns, QStringLiteral(" 合计"), Over::Categories);
     exec(db, kDeleteEmptyBalance.arg(table));
 }
 
-ReportBuilder jxcSummaryBuilder(CostingMethod method, const ReportPeriod& period, const UnitPlaces& units)
+ReportBuilder jxcSummaryBuilder(CostingMethod method, const ReportPeriod& period, const UnitPlaces& units,
+                                BalanceStart start)
 {
     if (method == CostingFifo)
-        return [=](Database& db) { buildJxcSummaryFifo(db, period, units); };
-    return [=](Database& db) { buildJxcSummaryAvg(db, period, units); };
+        return [=](Database& db) { buildJxcSummaryFifo(db, period, units, start); };
+    return [=](Database& db) { buildJxcSummaryAvg(db, period, units, start); };
 }
 
 ReportPeriod quarterPeriod(const QDate& earlierClose, const QDate& laterClose)

@@ -13,7 +13,7 @@ class Database;
 // statements; every value is bound. They throw DbError at the first failing statement and are
 // run through ReportBuild::run, which keeps the old rows when one fails.
 
-// Where the detail's sums start: from the snapshot of the latest month-end close before the
+// Where the detail's and the summary's sums start: from the snapshot of the latest month-end close before the
 // period, reading only the lines it does not hold, or from the first day of the books. Both give
 // the same figures; the second reads every line and is kept to check the first.
 enum class BalanceStart { LastClose, FirstDay };
@@ -31,9 +31,12 @@ ReportBuilder jxcDetailBuilder(CostingMethod method, const ReportPeriod& period,
 
 // Receipt-issue-balance summary (JXCHZ_TEMP): one row per second-level category, then the
 // top-level totals (and, under moving average, the grand total).
-void buildJxcSummaryAvg(Database& db, const ReportPeriod& period, const UnitPlaces& units);
-void buildJxcSummaryFifo(Database& db, const ReportPeriod& period, const UnitPlaces& units);
-ReportBuilder jxcSummaryBuilder(CostingMethod method, const ReportPeriod& period, const UnitPlaces& units);
+void buildJxcSummaryAvg(Database& db, const ReportPeriod& period, const UnitPlaces& units,
+                        BalanceStart start = BalanceStart::LastClose);
+void buildJxcSummaryFifo(Database& db, const ReportPeriod& period, const UnitPlaces& units,
+                         BalanceStart start = BalanceStart::LastClose);
+ReportBuilder jxcSummaryBuilder(CostingMethod method, const ReportPeriod& period, const UnitPlaces& units,
+                                BalanceStart start = BalanceStart::LastClose);
 
 // The quarter between two month-end closes: from the day after the earlier close to the later
 // close, so a line dated on a close day belongs to the quarter that close ended. The same close

@@ -131,17 +131,37 @@ protected:
         adjusted(D, "2026-11-05", "0.5");
     }
 
-    // The rows of the detail as a reader sees them.
-    QStringList detail(CostingMethod mode, const ReportPeriod& period, BalanceStart start, const QString& level1 = {})
+    static UnitPlaces units()
     {
         UnitPlaces u;
         u.codes[0] = "U";
         u.codes[1] = "V";
         u.codes[2] = kTransferUnit;
-        const auto built = ReportBuild::run(db(), jxcDetailBuilder(mode, period, u, level1, {}, start));
+        return u;
+    }
+
+    // The rows of the detail as a reader sees them.
+    QStringList detail(CostingMethod mode, const ReportPeriod& period, BalanceStart start, const QString& level1 = {})
+    {
+        const auto built = ReportBuild::run(db(), jxcDetailBuilder(mode, period, units(), level1, {}, start));
         EXPECT_TRUE(built.done()) << built.message.toStdString();
+        return shown("JXCMX_TEMP", kShown, "CLBH, CLMC, DJ");
+    }
+
+    // The rows of the summary as a reader sees them.
+    QStringList summary(CostingMethod mode, const ReportPeriod& period, BalanceStart start)
+    {
+        const auto built = ReportBuild::run(db(), jxcSummaryBuilder(mode, period, units(), start));
+        EXPECT_TRUE(built.done()) << built.message.toStdString();
+        QStringList columns = kShown;
+        columns.removeOne("DJ");
+        return shown("JXCHZ_TEMP", columns, "CLBH, CLMC");
+    }
+
+    QStringList shown(const QString& table, const QStringList& columns, const QString& order)
+    {
         QStringList out;
-        for (const Row& r : db().rows("SELECT " + kShown.join(", ") + " FROM JXCMX_TEMP ORDER BY CLBH, CLMC, DJ")) {
+        for (const Row& r : db().rows("SELECT " + columns.join(", ") + " FROM " + table + " ORDER BY " + order)) {
             QStringList cells{r[0].toString(), r[1].toString()};
             for (int i = 2; i < r.size(); ++i)
                 cells << figure(r[i]);
@@ -162,11 +182,14 @@ protected:
             ASSERT_GT(full.size(), 3);
             EXPECT_EQ(detail(mode, p, BalanceStart::LastClose), full);
             EXPECT_EQ(detail(mode, p, BalanceStart::LastClose, "1"), detail(mode, p, BalanceStart::FirstDay, "1"));
+            const QStringList summed = summary(mode, p, BalanceStart::FirstDay);
+            ASSERT_FALSE(summed.isEmpty());
+            EXPECT_EQ(summary(mode, p, BalanceStart::LastClose), summed);
         }
     }
 };
 
-TEST_P(BalanceStartTest, TheDetailFromTheLastCloseEqualsTheSumFromTheFirstDay)
+TEST_P(BalanceStartTest, TheDetailAndSummaryFromTheLastCloseEqualTheSumFromTheFirstDay)
 {
     const CostingMethod mode = GetParam();
     twoClosedMonths(mode);
