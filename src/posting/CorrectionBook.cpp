@@ -241,14 +241,9 @@ CorrectionOutcome CorrectionBook::settleProvisionalLine(qint64 lineId, const Set
             // The counter line and the settled line are written posted; a line not yet posted is
             // posted with them, as its posting would, so its counter never takes out what never
             // came in and nothing of the settlement is left waiting to be changed or posted alone.
-            if (stored.valuedAtPlan(method)) {
-                stock.moveAtPlan(material, stored.qty, stored.value(method), today_);
-            } else {
-                const double moved = stock.move(material, stored.qty, stored.value(method));
-                if (moved != stored.amount) {
-                    db.exec(QStringLiteral("UPDATE RKD SET SJJE = ? WHERE ID = ?"), {moved, lineId});
-                    stored.amount = moved;
-                }
+            if (const double moved = PostingBook::receiptIntoStock(stock, stored, method, today_); moved != stored.amount) {
+                db.exec(QStringLiteral("UPDATE RKD SET SJJE = ? WHERE ID = ?"), {moved, lineId});
+                stored.amount = moved;
             }
             db.exec(QStringLiteral("UPDATE RKD SET JZBZ = ? WHERE ID = ?"), {ledger::Yes, lineId});
         }

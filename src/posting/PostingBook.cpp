@@ -165,6 +165,15 @@ LineList PostingBook::receiptLines(qint64 systemNumber)
                         QStringLiteral("INNER JOIN CLJBXXB C ON R.CLBH = C.CLBH"), {}, systemNumber);
 }
 
+double PostingBook::receiptIntoStock(StockBook& stock, const MaterialLine& line, CostingMethod method, const QString& date)
+{
+    if (line.valuedAtPlan(method)) {
+        stock.moveAtPlan(line.code, line.qty, line.value(method), date);
+        return line.amount;
+    }
+    return stock.move(line.code, line.qty, line.value(method));
+}
+
 PostingOutcome PostingBook::postReceipts(const std::vector<qint64>& systemNumbers)
 {
     if (const std::optional<QString> no = refusalForRight(session_, Right::DZCL))
@@ -241,14 +250,8 @@ PostingOutcome PostingBook::postReceipts(const std::vector<qint64>& systemNumber
                 moved.insert(*other);
                 continue;
             }
-            // Under moving average a planned-price material moves at its planned price.
-            if (l.valuedAtPlan(method)) {
-                stock.moveAtPlan(l.code, l.qty, l.value(method), p.date);
-            } else {
-                const double answer = stock.move(l.code, l.qty, l.value(method));
-                if (answer != l.amount)
-                    amounts.push_back({p.id, answer});
-            }
+            if (const double stored = receiptIntoStock(stock, l, method, p.date); stored != l.amount)
+                amounts.push_back({p.id, stored});
         }
         storeAmounts(db, ledger::Receipts, amounts);
         stock.flush();

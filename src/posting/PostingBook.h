@@ -10,6 +10,7 @@
 namespace morvane {
 
 class Session;
+class StockBook;
 
 // One voucher waiting to be posted, as the posting windows list it.
 struct UnpostedVoucher {
@@ -53,6 +54,11 @@ public:
     explicit PostingBook(Session& session) : session_(session) {}
 
     static QString negativeStockMessage() { return QStringLiteral("库存不允许出负！"); }
+
+    // One receipt line into stock as posting moves it: under moving average a planned-price
+    // material at its planned price, any other at its amount. Answers the amount the line must
+    // store (what stock took when the move emptied it).
+    static double receiptIntoStock(StockBook& stock, const MaterialLine& line, CostingMethod method, const QString& date);
     static QString issueStockMessage() { return QStringLiteral("警告！\r\n出库数量已经超过库存数量,请做出入库！"); }
     // A voucher left unposted because the cost layers cannot cover a line of the material.
     static QString layersShortMessage(const QString& material, const QString& name, const QString& voucher);
