@@ -59,6 +59,12 @@ public:
         Database& db = session->DbConnection;
         bench::generateReportBooks(db);
         db.exec(QStringLiteral("INSERT INTO GYS (BH, MC) VALUES ('G01', '东方建材')"));
+        // Every voucher carries its dated number and the receipts a supplier of two hundred, as
+        // on books kept through the windows: the number lists are as long as they are there.
+        db.exec(QStringLiteral("WITH RECURSIVE N(I) AS (SELECT 100 UNION ALL SELECT I + 1 FROM N WHERE I < 299) "
+                               "INSERT INTO GYS (BH, MC) SELECT 'G' || I, '供应商' || I FROM N"));
+        db.exec(QStringLiteral("UPDATE RKD SET YSDJH = CZRQ || ' - ' || (1000 + XTBH), GYSBH = 'G' || (100 + XTBH % 200)"));
+        db.exec(QStringLiteral("UPDATE LLD SET YSDJH = CZRQ || ' - ' || (1000 + XTBH)"));
         // The generator leaves the stock at zero; it is what the movements add up to.
         db.exec(QStringLiteral(
             "CREATE TEMP TABLE MOVED AS SELECT CLBH, SUM(Q) AS Q, SUM(V) AS V FROM ("
@@ -70,8 +76,12 @@ public:
                                "KCJE = COALESCE((SELECT V FROM MOVED WHERE MOVED.CLBH = KC.CLBH), 0)"));
         db.exec(QStringLiteral("DROP TABLE MOVED"));
         // Closed month by month: the November close stands, December's vouchers come after it.
+        // The books are first-in first-out books: closed as such, the close keeps the stock by
+        // price as well as the stock, so both methods' reports can start from it.
         clock.set(QDate(2026, 11, 30), QTime(18, 0));
+        session->CostingMode = CostingFifo;
         const MonthEndResult closed = MonthEndBook(*session).close();
+        session->CostingMode = CostingMovingAverage;
         clock.set(kToday, kNow);
         if (!closed.done()) {
             std::printf("the November close failed: %s\n", qPrintable(closed.message));
