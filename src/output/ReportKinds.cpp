@@ -243,9 +243,10 @@ const ReportKind kKinds[] = {
     {2, false, "供应商设置一览表", "供应商设置一览表", "BH", "SELECT * FROM GYS ORDER BY BH", nullptr},
     {3, false, "领料单位设置一览表", "领料单位设置一览表", "BH", "SELECT * FROM LLDW ORDER BY BH", nullptr},
     {4, false, "账务初始资料", "账务初始资料", "CLMC", kOpeningBalances, nullptr},
+    // Under first-in first-out a material has a row per price: they come in the order of their price.
     {6, true, "材料进销存移动月报", "材料进销存移动月报", "CLMC",
      "SELECT CLMC, CLGG, JZDW, DJ, SYSL, SYJE, RKSL, RKJE, LLSL1, LLJE1, LLSL2, LLJE2, LLSL3, LLJE3, LLSL, LLJE, "
-     "YJE, KJE, BYSL, BYJE FROM JXCMX_TEMP ORDER BY CLBH",
+     "YJE, KJE, BYSL, BYJE FROM JXCMX_TEMP ORDER BY CLBH, DJ",
      nullptr},
     {7, true, "材料进销存移动月报", "材料进销存移动月报总", "CLMC",
      "SELECT CLMC, SYSL, SYJE, RKSL, RKJE, LLSL1, LLJE1, LLSL2, LLJE2, LLSL3, LLJE3, LLSL, LLJE, YJE, KJE, BYSL, "

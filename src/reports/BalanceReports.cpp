@@ -91,6 +91,15 @@ QString sumsOf(const QStringList& columns, const QString& prefix)
     return out.join(QStringLiteral(", "));
 }
 
+// The same sums, each named for its column.
+QString namedSums(const QStringList& columns, const QString& prefix)
+{
+    QStringList out;
+    for (const QString& c : columns)
+        out << QStringLiteral("SUM(%1%2) AS %2").arg(prefix, c);
+    return out.join(QStringLiteral(", "));
+}
+
 // The dims of an issue or unit-return line T: in the period, its kind and its unit.
 QStringList issueDims(const QString& t)
 {
@@ -324,15 +333,22 @@ QString averageBalances(const QString& scope, bool fromClose)
 // first-in first-out snapshot does not hold. A close's snapshot adds the lines dated after the
 // close before it, as they stood when it was made: a line dated on or before that earlier close
 // but posted later (held by a later close, or by none yet) is in no snapshot.
+// The latest date a line held by close J may carry and still be in no snapshot: the earlier of
+// the start close's date and the date of the close before J (none before the first close). One
+// bound, so that the date index serves the range instead of every line J holds being read.
+QString heldLateBound()
+{
+    return QStringLiteral("min(:cd, (SELECT MAX(P.YJSJ) FROM YJSJB P WHERE P.YJID < J.YJID))");
+}
+
 QStringList linesRead(const QString& from, const QString& a, const QString& date, const QString& where, bool fromClose)
 {
     if (!fromClose)
         return {QStringLiteral("%1 WHERE %2 AND %3.%4 <= :ed").arg(from, where, a, date)};
     return {QStringLiteral("%1 WHERE %2 AND %3.%4 > :cd AND %3.%4 <= :ed").arg(from, where, a, date),
             QStringLiteral("%1 WHERE %2 AND %3.YJID IS NULL AND %3.%4 <= :cd").arg(from, where, a, date),
-            QStringLiteral("YJSJB J CROSS JOIN %1 WHERE %2 AND %3.YJID = J.YJID AND %3.%4 <= :cd AND "
-                           "%3.%4 <= (SELECT MAX(P.YJSJ) FROM YJSJB P WHERE P.YJID < J.YJID)")
-                .arg(from, where, a, date)};
+            QStringLiteral("YJSJB J CROSS JOIN %1 WHERE %2 AND %3.YJID = J.YJID AND %3.%4 <= %5")
+                .arg(from, where, a, date, heldLateBound())};
 }
 
 // Every movement up to the end date under first-in first-out, per material (and layer price):
@@ -464,8 +480,8 @@ QString fifoMovements(bool withPrice, bool fromClose)
                         << QStringLiteral("SELECT CLBH, %2 FROM %1 WHERE %3 IS NULL").arg(table, column, date)
                         << QStringLiteral("SELECT CLBH, %2 FROM %1 WHERE YJID IS NULL AND %3 <= :cd").arg(table, column, date)
                         << QStringLiteral("SELECT O.CLBH, O.%2 FROM YJSJB J CROSS JOIN %1 O WHERE O.YJID = J.YJID AND "
-                                          "O.%3 <= :cd AND O.%3 <= (SELECT MAX(P.YJSJ) FROM YJSJB P WHERE P.YJID < J.YJID)")
-                               .arg(table, column, date);
+                                          "O.%3 <= %4")
+                               .arg(table, column, date, heldLateBound());
             }
             prices = sources.join(QStringLiteral(" UNION ALL "));
         }
@@ -641,12 +657,15 @@ void buildJxcDetailFifo(Database& db, const ReportPeriod& period, const UnitPlac
     const std::optional<SnapshotClose> close =
         start == BalanceStart::LastClose ? fifoStartClose(db, period.start) : std::nullopt;
     const QVariantMap values = detailValues(period, units, level1, level2, close);
+    // Summed per material and price before the catalogue's columns join them: the grouping sorts
+    // two short keys instead of five, and a material code names one catalogue row.
     exec(db,
          QStringLiteral("INSERT INTO JXCMX_TEMP (CLBH, CLMC, CLGG, JZDW, DJ, %1) "
-                        "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, M.PX, %2 FROM (%3) M JOIN CLJBXXB C ON C.CLBH = M.K "
-                        "WHERE %4 GROUP BY C.CLBH, C.CLMC, C.CLGG, C.JZDW, M.PX")
-             .arg(kFifoColumns.join(QStringLiteral(", ")), sumsOf(kFifoColumns, QStringLiteral("M.")),
-                  fifoMovements(true, close.has_value()), detailScope(level1, level2)),
+                        "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, M.PX, %2 FROM (SELECT M.K, M.PX, %3 FROM (%4) M "
+                        "GROUP BY M.K, M.PX) M JOIN CLJBXXB C ON C.CLBH = M.K WHERE %5")
+             .arg(kFifoColumns.join(QStringLiteral(", ")), QStringLiteral("M.") + kFifoColumns.join(QStringLiteral(", M.")),
+                  namedSums(kFifoColumns, QStringLiteral("M.")), fifoMovements(true, close.has_value()),
+                  detailScope(level1, level2)),
          values);
     finishDetail(db, true, level1, level2);
 }
