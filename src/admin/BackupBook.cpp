@@ -534,14 +534,19 @@ Outcome<QString> BackupBook::backup(const QString& folderText)
     if (copyMade)
         copyMade(part);
     // The day's backup yields only to a copy read back sound and holding every row of the set;
-    // the full index-by-index check is left to its own command, being many times slower.
-    if (const QString why = checkCopy(part, counts); !why.isEmpty()) {
+    // the full index-by-index check is left to its own command, being many times slower. The
+    // copy goes to the disk while it is read back: both are done before it takes the name.
+    std::error_code syncError;
+    std::future<bool> synced = std::async(std::launch::async, [&part, &syncError] { return syncFile(part, syncError); });
+    const QString unsound = checkCopy(part, counts);
+    const bool onDisk = synced.get();
+    if (!unsound.isEmpty()) {
         fs::remove(pathOf(part), ec);
-        return Outcome<QString>::failed(failurePrefix() + why);
+        return Outcome<QString>::failed(failurePrefix() + unsound);
     }
-    if (!syncFile(part, ec)) {
+    if (!onDisk) {
         fs::remove(pathOf(part), ec);
-        return Outcome<QString>::refused(fileErrorMessage(ec));
+        return Outcome<QString>::refused(fileErrorMessage(syncError));
     }
     fs::rename(pathOf(part), pathOf(target), ec);
     if (ec) {
