@@ -267,23 +267,33 @@ int main(int argc, char** argv)
         return b.shell->openWindow(QStringLiteral("FrmDjcx"), args) != nullptr;
     });
 
+    const UnitPlaces units = [] {
+        UnitPlaces u;
+        u.codes[0] = QStringLiteral("U1");
+        u.codes[2] = kTransferUnit;
+        return u;
+    }();
+    const auto build = [&](CostingMethod m) {
+        return ReportBuild::run(b.db(), jxcDetailBuilder(m, {QStringLiteral("2026-12-01"), QStringLiteral("2026-12-31")}, units, {}, {}))
+            .done();
+    };
+    const auto exportDetail = [&] {
+        ReportRequest request(QStringLiteral("JXCMX"), 20, 6);
+        request.start = QDate(2026, 12, 1);
+        request.end = QDate(2026, 12, 31);
+        request.captions = {QStringLiteral("工区1"), QString(), kTransferCaption, QString()};
+        return ReportExportBook(*b.session).run(request).done();
+    };
     for (const auto& [method, what] : {std::pair{CostingMovingAverage, "detail report of December, average (build + export)"},
                                        std::pair{CostingFifo, "detail report of December, first-in first-out (build + export)"}}) {
         const CostingMethod m = method;
-        measure(what, 2.0, [&] { b.session->CostingMode = m; return true; }, [&] {
-            UnitPlaces units;
-            units.codes[0] = QStringLiteral("U1");
-            units.codes[2] = kTransferUnit;
-            if (!ReportBuild::run(b.db(), jxcDetailBuilder(m, {QStringLiteral("2026-12-01"), QStringLiteral("2026-12-31")}, units, {}, {}))
-                     .done())
-                return false;
-            ReportRequest request(QStringLiteral("JXCMX"), 20, 6);
-            request.start = QDate(2026, 12, 1);
-            request.end = QDate(2026, 12, 31);
-            request.captions = {QStringLiteral("工区1"), QString(), kTransferCaption, QString()};
-            return ReportExportBook(*b.session).run(request).done();
-        });
+        measure(what, 2.0, [&] { b.session->CostingMode = m; return true; }, [&] { return build(m) && exportDetail(); });
     }
+    // Where the first-in first-out detail's time goes: a row per material and price its stock
+    // ever held (the close's snapshot keeps them all), built and then written to the workbook.
+    measure("  of which the build", 0, [&] { b.session->CostingMode = CostingFifo; return true; }, [&] { return build(CostingFifo); });
+    measure("  of which the export", 0, [&] { return build(CostingFifo); }, exportDetail);
+    std::printf("  the first-in first-out detail has %lld rows\n", b.count("JXCMX_TEMP"));
     b.session->CostingMode = CostingMovingAverage;
 
     FXBF* backup = nullptr;
@@ -310,7 +320,10 @@ int main(int argc, char** argv)
         }
         std::sort(s.seconds.begin(), s.seconds.end());
         const double median = s.seconds[s.seconds.size() / 2];
-        std::printf("%-62s %10.3f %8.1f%s\n", s.what, median, s.aim, median > s.aim ? "  over" : "");
+        if (s.aim > 0)
+            std::printf("%-62s %10.3f %8.1f%s\n", s.what, median, s.aim, median > s.aim ? "  over" : "");
+        else
+            std::printf("%-62s %10.3f %8s\n", s.what, median, "-");
     }
     return 0;
 }
