@@ -1,9 +1,8 @@
 // The receipt-issue-balance detail and summary over a year with three unit columns, under both
 // costing methods, on books of 5,000 materials and over 1,000,000 lines of every movement kind,
 // closed at the end of the year before. Each build is timed next to a lower bound: one
-// SELECT ... GROUP BY over the rows it must read at least. The detail starts from the close: its
-// bound reads the close's snapshot and the lines dated after it. The summary sums every line
-// from the first day: its bound reads every movement up to the end date.
+// SELECT ... GROUP BY over the rows it must read at least. The detail and the summary start from
+// the close: their bound reads the close's snapshot and the lines dated after it.
 #include "BenchBooks.h"
 #include "ReportBooks.h"
 #include "reports/BalanceReports.h"
@@ -79,6 +78,10 @@ const char* kFifoCloseBound =
     "SELECT CLBH, PDDJ, PDSL, PDJE FROM PYK WHERE RQ > '2025-12-31' AND RQ <= '2026-12-31' UNION ALL "
     "SELECT CLBH, 0, 0, JE FROM CLSJCL WHERE CZRQ > '2025-12-31' AND CZRQ <= '2026-12-31') GROUP BY K, P";
 
+// The detail's unit price under moving average is the plain average of every posted receipt
+// price of the material since the first day: one pass over the receipt lines is its least.
+const char* kAveragePriceBound = "SELECT CLBH, AVG(CASE WHEN JZBZ <> 0 THEN SJDJ END), COUNT(*) FROM RKD GROUP BY CLBH";
+
 void timeBuild(benchmark::State& state, const std::string& name, const ReportBuilder& builder)
 {
     for (auto _ : state) {
@@ -115,6 +118,7 @@ void BM_DetailFifoFirstDay(benchmark::State& s)
 void BM_SummaryAverage(benchmark::State& s) { timeBuild(s, "summary avg", jxcSummaryBuilder(CostingMovingAverage, kYear, threeUnits())); }
 void BM_BoundAverage(benchmark::State& s) { timeBound(s, "bound avg", kAverageBound); }
 void BM_CloseBoundAverage(benchmark::State& s) { timeBound(s, "close bound avg", kAverageCloseBound); }
+void BM_PriceBoundAverage(benchmark::State& s) { timeBound(s, "price bound avg", kAveragePriceBound); }
 void BM_DetailFifo(benchmark::State& s) { timeBuild(s, "detail fifo", jxcDetailBuilder(CostingFifo, kYear, threeUnits(), {}, {})); }
 void BM_SummaryFifo(benchmark::State& s) { timeBuild(s, "summary fifo", jxcSummaryBuilder(CostingFifo, kYear, threeUnits())); }
 void BM_BoundFifo(benchmark::State& s) { timeBound(s, "bound fifo", kFifoBound); }
@@ -124,6 +128,7 @@ void BM_CloseBoundFifo(benchmark::State& s) { timeBound(s, "close bound fifo", k
 
 BENCHMARK(BM_BoundAverage)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CloseBoundAverage)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PriceBoundAverage)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DetailAverage)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DetailAverageFirstDay)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SummaryAverage)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -144,12 +149,14 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     for (const char* mode : {"avg", "fifo"}) {
+        // Both start from the close; the average detail also prices every material.
         for (const char* report : {"detail", "summary"}) {
-            const bool fromClose = std::string(report) == "detail";
-            const double bound = timings[std::string(fromClose ? "close bound " : "bound ") + mode];
+            const bool priced = std::string(report) == "detail" && std::string(mode) == "avg";
+            const double bound = timings[std::string("close bound ") + mode] + (priced ? timings["price bound avg"] : 0);
             const double t = timings[std::string(report) + " " + mode];
             std::printf("%s %s: %.3f s, bound %.3f s (%s), ratio %.2f\n", report, mode, t, bound,
-                        fromClose ? "snapshot and the lines after it" : "every line up to the end", t / bound);
+                        priced ? "snapshot, the lines after it and every receipt price" : "snapshot and the lines after it",
+                        t / bound);
         }
         // The detail summed from the first day, as it was built before it started from the close.
         const double first = timings[std::string("detail from the first day ") + mode];
