@@ -283,8 +283,8 @@ void SupplierVoucherSearch::reopened(const WindowArgs& args)
 void SupplierVoucherSearch::fillLists(const Outcome<QDate>& start)
 {
     // The lists follow the kind of the window that opened the result list, the kind it had at
-    // the opening. The lists of the receipts are read when first opened or typed into: on big
-    // books they hold tens of thousands of numbers.
+    // the opening. The numbers, and the suppliers that have receipts, are read when a list is
+    // first opened or typed into: on big books the numbers are tens of thousands.
     const QString voucherKind = voucherKind_;
     QString failure = start.done() ? QString() : start.message;
     if (receipts()) {
@@ -332,7 +332,7 @@ void SupplierVoucherSearch::supplierChanged()
     if (receipts()) {
         // The code of the listed name chosen or completed. A name not in the list is kept as
         // the condition: the search then finds no voucher rather than every supplier's.
-        ComboBox1[0]->ensureLoaded();
+        box->ensureLoaded();
         int i = box->currentIndex();
         if (i < 0 || box->itemText(i) != text)
             i = box->findText(text, Qt::MatchFixedString);
