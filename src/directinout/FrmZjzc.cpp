@@ -8,6 +8,7 @@
 #include "directinout/FrmZjzcjg.h"
 #include "platform/Buttons.h"
 #include "platform/CellEditor.h"
+#include "platform/DeferredComboBox.h"
 #include "platform/FormParts.h"
 #include "platform/GridAdapter.h"
 #include "platform/MessageBox.h"
@@ -196,7 +197,7 @@ void FrmZjzc::makeControls()
         placeTwips(Label2[l.index], l.left, l.top + 30);
     }
     auto editableCombo = [this](const QString& name) {
-        auto* box = makeNamed<QComboBox>(Frame3, name);
+        auto* box = makeNamed<DeferredComboBox>(Frame3, name);
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
         return box;
@@ -336,25 +337,27 @@ void FrmZjzc::closeEvent(QCloseEvent* event)
 void FrmZjzc::load()
 {
     DirectInOutBook book(shell_.session());
-    Combo3->setEditText(QString());
-    for (QComboBox* box : {Combo2, Combo3, ComboBox3, ComboBox4})
-        box->clear();
-    const auto lists = book.entryLists();
-    if (lists.done()) {
-        Combo2->addItems(lists.detail.receiptNumbers);
-        Combo3->addItems(lists.detail.issueNumbers);
-        ComboBox3->addItems(lists.detail.sites);
-        ComboBox4->addItems(lists.detail.buildings);
-    }
-    for (QComboBox* box : {Combo2, Combo3, ComboBox3, ComboBox4})
+    for (DeferredComboBox* box : {Combo2, Combo3, ComboBox3, ComboBox4})
         box->setEditText(QString());
+    // The four lists come in one read, made when the first of them is opened or typed into:
+    // on big books the voucher numbers are tens of thousands.
+    const auto lists = sharedRead<Outcome<DirectEntryLists>>([this] {
+        auto read = DirectInOutBook(shell_.session()).entryLists();
+        if (!read.done())
+            report(QStringLiteral("直进直出资料无法读取："), read.message);
+        return read;
+    });
+    Combo2->setSource([lists] { return lists().detail.receiptNumbers; });
+    Combo3->setSource([lists] { return lists().detail.issueNumbers; });
+    ComboBox3->setSource([lists] { return lists().detail.sites; });
+    ComboBox4->setSource([lists] { return lists().detail.buildings; });
     MaskEdBox1->setText(dateText(shell_.session().clock.today()));
     for (QLineEdit* box : {ComboBox1, ComboBox2, TextBox1[1], TextBox1[2], TextBox1[3], TextBox1[4]})
         box->clear();
     const auto next = book.nextSystemNumber();
     Label3->setText(next.done() ? QString::number(next.detail) : QString());
-    if (!lists.done() || !next.done())
-        report(QStringLiteral("直进直出资料无法读取："), next.done() ? lists.message : next.message);
+    if (!next.done())
+        report(QStringLiteral("直进直出资料无法读取："), next.message);
 
     step(VoucherStep::Reset);
     grid_.clear();
@@ -409,7 +412,7 @@ bool FrmZjzc::startNew()
     for (int i = 1; i < 5; ++i)
         TextBox1[i]->clear();
     MaskEdBox1->setText(dateText(shell_.session().clock.today()));
-    for (QComboBox* box : {Combo2, Combo3, ComboBox3, ComboBox4})
+    for (DeferredComboBox* box : {Combo2, Combo3, ComboBox3, ComboBox4})
         box->setEditText(QString());
     ComboBox1->clear();
     ComboBox2->clear();

@@ -1,6 +1,7 @@
 #pragma once
 #include "directinout/DirectInOutBook.h"
 #include "directinout/DirectInOutGrid.h"
+#include "platform/DeferredComboBox.h"
 #include "platform/VoucherEntry.h"
 #include "platform/VoucherWindow.h"
 
@@ -48,13 +49,13 @@ public:
     QLabel* Label3; // the receipt side's system number
     QLabel* Label5; // mode
     QFrame* Frame3; // header
-    QComboBox* Combo2; // receipt voucher number
-    QComboBox* Combo3; // issue voucher number
+    DeferredComboBox* Combo2; // receipt voucher number
+    DeferredComboBox* Combo3; // issue voucher number
     QLineEdit* TextBox1[5]; // 1 invoice, 2 cheque, 3 supplier code, 4 unit code
     QLineEdit* ComboBox1;   // supplier name
     QLineEdit* ComboBox2;   // unit name
-    QComboBox* ComboBox3;   // construction part
-    QComboBox* ComboBox4;   // building
+    DeferredComboBox* ComboBox3; // construction part
+    DeferredComboBox* ComboBox4; // building
     QLineEdit* MaskEdBox1;  // date
     QToolButton* Command3;  // supplier pick
     QToolButton* Command4;  // unit pick

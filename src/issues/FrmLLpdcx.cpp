@@ -3,6 +3,7 @@
 #include "common/Session.h"
 #include "issues/FormPDCX.h"
 #include "issues/IssueBook.h"
+#include "platform/DeferredComboBox.h"
 #include "shell/Shell.h"
 
 #include <QComboBox>
@@ -16,11 +17,13 @@ FrmLLpdcx::FrmLLpdcx(Shell& shell, int issueKind)
 {
     Frame2 = dateFrame();
     for (int i = 0; i < 4; ++i)
-        ComboBox1[i] = box<QComboBox>(QStringLiteral("ComboBox1_%1").arg(i));
+        ComboBox1[i] = box<DeferredComboBox>(QStringLiteral("ComboBox1_%1").arg(i));
     TextBox1 = box<QLineEdit>(QStringLiteral("TextBox1"));
 
     connect(ComboBox1[0], &QComboBox::currentTextChanged, this, [this](const QString& text) {
         // The code of the unit whose name the box holds; a name typed that is none clears it.
+        if (!text.isEmpty())
+            ComboBox1[0]->ensureLoaded();
         const int index = ComboBox1[0]->findText(text);
         TextBox1->setText(index >= 0 ? ComboBox1[0]->itemData(index).toString() : QString());
     });
@@ -37,22 +40,25 @@ void FrmLLpdcx::fillLists(const Outcome<QDate>& start)
 void FrmLLpdcx::setIssueKind(int issueKind)
 {
     issueKind_ = issueKind;
-    for (QComboBox* box : ComboBox1) {
-        box->clear();
+    for (DeferredComboBox* box : ComboBox1)
         box->setEditText(QString());
-    }
-    const auto choices = IssueBook(shell().session()).searchChoices(issueKind_);
-    if (!choices.done()) {
-        report(QStringLiteral("查询条件无法读取："), choices.message);
-        return;
-    }
-    for (const auto& [name, code] : choices.detail.units)
-        ComboBox1[0]->addItem(name, code);
-    ComboBox1[1]->addItems(choices.detail.sites);
-    ComboBox1[2]->addItems(choices.detail.voucherNumbers);
-    ComboBox1[3]->addItems(choices.detail.buildings);
-    for (QComboBox* box : ComboBox1)
-        box->setEditText(QString());
+    // The four lists of the kind come in one read, made when the first of them is opened or
+    // typed into: on big books the voucher numbers are tens of thousands.
+    const auto choices = sharedRead<Outcome<IssueChoices>>([this, kind = issueKind_] {
+        auto read = IssueBook(shell().session()).searchChoices(kind);
+        if (!read.done())
+            report(QStringLiteral("查询条件无法读取："), read.message);
+        return read;
+    });
+    ComboBox1[0]->setItemSource([choices] {
+        std::vector<DeferredComboBox::Item> units;
+        for (const auto& [name, code] : choices().detail.units)
+            units.push_back({name, code});
+        return units;
+    });
+    ComboBox1[1]->setSource([choices] { return choices().detail.sites; });
+    ComboBox1[2]->setSource([choices] { return choices().detail.voucherNumbers; });
+    ComboBox1[3]->setSource([choices] { return choices().detail.buildings; });
     TextBox1->clear();
 }
 

@@ -24,7 +24,7 @@ public:
     void search() override;
 
     QGroupBox* Frame2;       // 查询日期
-    QComboBox* ComboBox1[4]; // 0 unit name (code as data), 1 part, 2 voucher number, 3 building
+    DeferredComboBox* ComboBox1[4]; // 0 unit name (code as data), 1 part, 2 voucher number, 3 building
     QLineEdit* TextBox1;     // unit code
 
 protected:

@@ -9,6 +9,7 @@
 #include "issues/FormPDCX.h"
 #include "platform/Buttons.h"
 #include "platform/CellEditor.h"
+#include "platform/DeferredComboBox.h"
 #include "platform/FormParts.h"
 #include "platform/GridAdapter.h"
 #include "platform/MessageBox.h"
@@ -163,7 +164,7 @@ void FormLLDTX::makeControls()
         w->setGeometry(twips(left), twips(top), twips(width), twips(height));
     };
     caption("Label2_0", "单据编号", 120, 180);
-    Combo1 = makeNamed<QComboBox>(Frame2, QStringLiteral("Combo1"));
+    Combo1 = makeNamed<DeferredComboBox>(Frame2, QStringLiteral("Combo1"));
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
     place(Combo1, 1020, 120, 2100, 300);
@@ -175,7 +176,7 @@ void FormLLDTX::makeControls()
     Text6->setReadOnly(true);
     place(Text6, 6780, 120, 1200, 300);
     caption("Label2_3", "施工部位", 120, 660);
-    Combo2 = makeNamed<QComboBox>(Frame2, QStringLiteral("Combo2"));
+    Combo2 = makeNamed<DeferredComboBox>(Frame2, QStringLiteral("Combo2"));
     Combo2->setEditable(true);
     Combo2->setInsertPolicy(QComboBox::NoInsert);
     place(Combo2, 1020, 600, 2100, 300);
@@ -196,7 +197,7 @@ void FormLLDTX::makeControls()
     Text4->setAlignment(Qt::AlignRight);
     place(Text4, 6780, 600, 1200, 300);
     caption("Label2_5", "栋/楼号", 8100, 180);
-    Combo3 = makeNamed<QComboBox>(Frame2, QStringLiteral("Combo3"));
+    Combo3 = makeNamed<DeferredComboBox>(Frame2, QStringLiteral("Combo3"));
     Combo3->setEditable(true);
     Combo3->setInsertPolicy(QComboBox::NoInsert);
     place(Combo3, 8100, 600, 1680, 300);
@@ -316,20 +317,19 @@ void FormLLDTX::load()
 {
     Pickers::releasePicker(shell_, PickerWindow::Unit);
     DTP1->setDate(shell_.session().clock.today());
-    const auto lists = IssueBook(shell_.session()).entryLists(kind_.code);
-    for (QComboBox* box : {Combo1, Combo2, Combo3}) {
-        box->clear();
+    // The three lists come in one read, made when the first of them is opened or typed into:
+    // on big books the voucher numbers are tens of thousands.
+    const auto lists = sharedRead<Outcome<IssueEntryLists>>([this, kind = kind_.code] {
+        auto read = IssueBook(shell_.session()).entryLists(kind);
+        if (!read.done())
+            report(QStringLiteral("出库单资料无法读取："), read.message);
+        return read;
+    });
+    for (DeferredComboBox* box : {Combo1, Combo2, Combo3})
         box->setEditText(QString());
-    }
-    if (lists.done()) {
-        Combo1->addItems(lists.detail.voucherNumbers);
-        Combo2->addItems(lists.detail.sites);
-        Combo3->addItems(lists.detail.buildings);
-        for (QComboBox* box : {Combo1, Combo2, Combo3})
-            box->setEditText(QString());
-    } else {
-        report(QStringLiteral("出库单资料无法读取："), lists.message);
-    }
+    Combo1->setSource([lists] { return lists().detail.voucherNumbers; });
+    Combo2->setSource([lists] { return lists().detail.sites; });
+    Combo3->setSource([lists] { return lists().detail.buildings; });
 
     // The mode caption stays; the window shows nothing to edit until 增加 or a list.
     step(VoucherStep::Reset);

@@ -1,5 +1,6 @@
 #pragma once
 #include "issues/IssueGrid.h"
+#include "platform/DeferredComboBox.h"
 #include "platform/VoucherEntry.h"
 #include "platform/VoucherWindow.h"
 
@@ -59,15 +60,15 @@ public:
     QFrame* Frame1;
     QLabel* Label1;
     QFrame* Frame2; // header
-    QComboBox* Combo1;  // voucher number
+    DeferredComboBox* Combo1; // voucher number
     QDateEdit* DTP1;
     QLineEdit* Text6;   // system number
-    QComboBox* Combo2;  // construction part
+    DeferredComboBox* Combo2; // construction part
     QLineEdit* Text1;   // unit name
     QToolButton* Command3;
     QLineEdit* Text3;   // unit code, hidden
     QLineEdit* Text4;   // total
-    QComboBox* Combo3;  // building
+    DeferredComboBox* Combo3; // building
     QFrame* Frame4;
     QTableWidget* MFGM;
     CellEditor* Text2;

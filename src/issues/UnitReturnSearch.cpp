@@ -4,6 +4,7 @@
 #include "common/Session.h"
 #include "issues/UnitReturnBook.h"
 #include "issues/UnitReturnLists.h"
+#include "platform/DeferredComboBox.h"
 #include "shell/Shell.h"
 
 #include <QComboBox>
@@ -19,7 +20,7 @@ UnitReturnSearch::UnitReturnSearch(Shell& shell, bool issues, int issueKind)
 {
     Frame2 = dateFrame();
     for (int i = 0; i < 4; ++i)
-        ComboBox1[i] = box<QComboBox>(QStringLiteral("ComboBox1_%1").arg(i));
+        ComboBox1[i] = box<DeferredComboBox>(QStringLiteral("ComboBox1_%1").arg(i));
     TextBox1 = box<QLineEdit>(QStringLiteral("TextBox1"));
     connect(ComboBox1[0], &QComboBox::editTextChanged, this, &UnitReturnSearch::showUnitName);
     load();
@@ -27,20 +28,23 @@ UnitReturnSearch::UnitReturnSearch(Shell& shell, bool issues, int issueKind)
 
 void UnitReturnSearch::fillLists(const Outcome<QDate>&)
 {
-    // A start that cannot be read leaves the first of the month without a word.
-    UnitReturnBook book(shell().session());
-    const auto choices = issues_ ? book.issueSearchChoices() : book.returnSearchChoices();
-    if (!choices.done()) {
-        report(QStringLiteral("查询条件无法读取："), choices.message);
-        return;
-    }
-    const std::pair<int, const QStringList*> lists[] = {{0, &choices.detail.unitCodes},
-                                                        {1, &choices.detail.sites},
-                                                        {2, &choices.detail.voucherNumbers},
-                                                        {3, &choices.detail.buildings}};
+    // A start that cannot be read leaves the first of the month without a word. The lists come
+    // in one read, made when the first of them is opened or typed into: on big books the
+    // voucher numbers are tens of thousands.
+    const auto choices = sharedRead<Outcome<SearchChoices>>([this, issues = issues_] {
+        UnitReturnBook book(shell().session());
+        auto read = issues ? book.issueSearchChoices() : book.returnSearchChoices();
+        if (!read.done())
+            report(QStringLiteral("查询条件无法读取："), read.message);
+        return read;
+    });
+    const std::pair<int, QStringList SearchChoices::*> lists[] = {{0, &SearchChoices::unitCodes},
+                                                                  {1, &SearchChoices::sites},
+                                                                  {2, &SearchChoices::voucherNumbers},
+                                                                  {3, &SearchChoices::buildings}};
     for (const auto& [i, list] : lists) {
-        ComboBox1[i]->addItems(*list);
         ComboBox1[i]->setEditText(QString());
+        ComboBox1[i]->setSource([choices, list = list] { return choices().detail.*list; });
     }
 }
 

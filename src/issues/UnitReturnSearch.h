@@ -23,7 +23,7 @@ public:
     void search() override; // Command1(0)
 
     QGroupBox* Frame2;       // 查询日期
-    QComboBox* ComboBox1[4]; // 0 unit code, 1 construction part, 2 voucher number, 3 building
+    DeferredComboBox* ComboBox1[4]; // 0 unit code, 1 construction part, 2 voucher number, 3 building
     QLineEdit* TextBox1;     // the unit's name
 
 protected:

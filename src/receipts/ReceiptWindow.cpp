@@ -6,6 +6,7 @@
 #include "common/Session.h"
 #include "platform/Buttons.h"
 #include "platform/CellEditor.h"
+#include "platform/DeferredComboBox.h"
 #include "platform/FormParts.h"
 #include "platform/GridAdapter.h"
 #include "platform/MessageBox.h"
@@ -183,7 +184,7 @@ void ReceiptVoucherWindow::makeControls()
     Label2[4] = makeNamed<QLabel>(Frame3, QStringLiteral("Label2_4"), kind_.codeCaption);
     Label2[5] = makeNamed<QLabel>(Frame3, QStringLiteral("Label2_5"), kind_.nameCaption);
     MaskEdBox1 = makeNamed<QLineEdit>(Frame3, QStringLiteral("MaskEdBox1"));
-    Combo2 = makeNamed<QComboBox>(Frame3, QStringLiteral("Combo2"));
+    Combo2 = makeNamed<DeferredComboBox>(Frame3, QStringLiteral("Combo2"));
     Combo2->setEditable(true);
     Combo2->setInsertPolicy(QComboBox::NoInsert);
     for (int i = 0; i < 2; ++i) {
@@ -378,17 +379,19 @@ void ReceiptVoucherWindow::load()
     for (QLineEdit* box : {Text1[0], Text1[1], TextBox1[1], TextBox1[2]})
         box->clear();
 
-    Combo2->clear();
+    // Tens of thousands of numbers on big books: read when the list is opened or typed into.
     Combo2->setEditText(QString());
-    const auto numbers = ReceiptBook(shell_.session()).voucherNumbers(kind_.kind);
-    if (numbers.done())
-        Combo2->addItems(numbers.detail);
-    Combo2->setEditText(QString());
+    Combo2->setSource([this, kind = kind_.kind] {
+        const auto numbers = ReceiptBook(shell_.session()).voucherNumbers(kind);
+        if (!numbers.done())
+            report(QStringLiteral("入库单资料无法读取："), numbers.message);
+        return numbers.detail;
+    });
 
     const auto next = ReceiptBook(shell_.session()).nextSystemNumber();
     Label3->setText(next.done() ? QString::number(next.detail) : QString());
-    if (!numbers.done() || !next.done())
-        report(QStringLiteral("入库单资料无法读取："), next.done() ? numbers.message : next.message);
+    if (!next.done())
+        report(QStringLiteral("入库单资料无法读取："), next.message);
 
     grid_.clear();
     editing_->close();

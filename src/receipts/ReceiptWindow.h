@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/DeferredComboBox.h"
 #include "platform/VoucherEntry.h"
 #include "platform/VoucherWindow.h"
 #include "receipts/ReceiptGrid.h"
@@ -72,7 +73,7 @@ public:
     QLabel* Label5; // mode
     QFrame* Frame3; // header
     QLineEdit* MaskEdBox1;
-    QComboBox* Combo2;
+    DeferredComboBox* Combo2; // the kind's voucher numbers, read when first needed
     QLineEdit* Text1[2];
     QToolButton* Command4;
     QLineEdit* TextBox1[3]; // 1 invoice, 2 cheque

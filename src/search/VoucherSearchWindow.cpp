@@ -5,6 +5,7 @@
 #include "common/Session.h"
 #include "platform/FormParts.h"
 #include "platform/Buttons.h"
+#include "platform/DeferredComboBox.h"
 #include "platform/MessageBox.h"
 #include "registers/PickTarget.h"
 #include "registers/Pickers.h"
@@ -48,7 +49,8 @@ void refuseTyping(QLineEdit* box, Control control)
 QWidget* makeBox(QWidget* parent, const ConditionBox& b)
 {
     if (b.control == Control::List || b.control == Control::EditableList) {
-        auto* list = makeNamed<QComboBox>(parent, b.name);
+        // A list given no source is filled by its window like any drop-down.
+        auto* list = makeNamed<DeferredComboBox>(parent, b.name);
         if (b.control == Control::EditableList) {
             // Completes typed text from its list; the text need not be in the list.
             list->setEditable(true);
@@ -72,6 +74,12 @@ void fill(QComboBox* box, const QStringList& items)
 {
     box->addItems(items);
     box->setCurrentIndex(-1); // the box starts empty: no condition
+}
+
+// A list of a read shared by several boxes, or none when the read failed.
+template <class Lists> auto listOf(std::function<const Outcome<Lists>&()> read, QStringList Lists::*list)
+{
+    return [read = std::move(read), list] { return read().detail.*list; };
 }
 } // namespace
 
@@ -260,7 +268,7 @@ SupplierVoucherSearch::SupplierVoucherSearch(Shell& shell, const VoucherSearchKi
     Frame2 = dateFrame();
     TextBox1 = box<QLineEdit>(QStringLiteral("TextBox1"));
     for (int i = 0; i < 4; ++i)
-        ComboBox1[i] = box<QComboBox>(QStringLiteral("ComboBox1_%1").arg(i));
+        ComboBox1[i] = box<DeferredComboBox>(QStringLiteral("ComboBox1_%1").arg(i));
     connect(ComboBox1[0], &QComboBox::currentTextChanged, this, &SupplierVoucherSearch::supplierChanged);
     load();
 }
@@ -274,30 +282,39 @@ void SupplierVoucherSearch::reopened(const WindowArgs& args)
 
 void SupplierVoucherSearch::fillLists(const Outcome<QDate>& start)
 {
-    // The lists follow the kind of the window that opened the result list.
-    const QString& voucherKind = voucherKind_;
+    // The lists follow the kind of the window that opened the result list, the kind it had at
+    // the opening. The numbers, and the suppliers that have receipts, are read when a list is
+    // first opened or typed into: on big books the numbers are tens of thousands.
+    const QString voucherKind = voucherKind_;
     QString failure = start.done() ? QString() : start.message;
     if (receipts()) {
-        const auto suppliers = book().receiptSuppliers(voucherKind);
-        for (const SupplierChoice& s : suppliers.detail)
-            ComboBox1[0]->addItem(s.name, s.code);
-        if (!suppliers.done())
-            failure = suppliers.message;
+        ComboBox1[0]->setItemSource([this, voucherKind] {
+            const auto suppliers = book().receiptSuppliers(voucherKind);
+            if (!suppliers.done())
+                report(kListFailure, suppliers.message);
+            std::vector<DeferredComboBox::Item> items;
+            for (const SupplierChoice& s : suppliers.detail)
+                items.push_back({s.name, s.code});
+            return items;
+        });
     } else {
         const Outcome<QStringList> codes = book().supplierCodes();
         fill(ComboBox1[0], codes.detail);
         if (!codes.done())
             failure = codes.message;
     }
-    ComboBox1[0]->setCurrentIndex(-1);
 
-    const Outcome<OfferedNumbers> numbers = receipts() ? book().receiptNumbers(voucherKind) : book().returnNumbers();
-    fill(ComboBox1[1], numbers.detail.invoiceNumbers);
-    fill(ComboBox1[2], numbers.detail.voucherNumbers);
+    const std::function<const Outcome<OfferedNumbers>&()> numbers =
+        sharedRead<Outcome<OfferedNumbers>>([this, voucherKind, receipts = receipts()] {
+            auto read = receipts ? book().receiptNumbers(voucherKind) : book().returnNumbers();
+            if (!read.done())
+                report(kListFailure, read.message);
+            return read;
+        });
+    ComboBox1[1]->setSource(listOf(numbers, &OfferedNumbers::invoiceNumbers));
+    ComboBox1[2]->setSource(listOf(numbers, &OfferedNumbers::voucherNumbers));
     if (receipts()) // returns have no cheque
-        fill(ComboBox1[3], numbers.detail.chequeNumbers);
-    if (!numbers.done())
-        failure = numbers.message;
+        ComboBox1[3]->setSource(listOf(numbers, &OfferedNumbers::chequeNumbers));
 
     // The window stays usable with what could be read; the user learns what could not.
     if (!failure.isEmpty())
@@ -306,7 +323,7 @@ void SupplierVoucherSearch::fillLists(const Outcome<QDate>& start)
 
 void SupplierVoucherSearch::supplierChanged()
 {
-    QComboBox* box = ComboBox1[0];
+    DeferredComboBox* box = ComboBox1[0];
     const QString text = box->currentText();
     if (text.isEmpty()) {
         TextBox1->clear();
@@ -315,6 +332,7 @@ void SupplierVoucherSearch::supplierChanged()
     if (receipts()) {
         // The code of the listed name chosen or completed. A name not in the list is kept as
         // the condition: the search then finds no voucher rather than every supplier's.
+        box->ensureLoaded();
         int i = box->currentIndex();
         if (i < 0 || box->itemText(i) != text)
             i = box->findText(text, Qt::MatchFixedString);

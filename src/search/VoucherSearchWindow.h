@@ -1,5 +1,6 @@
 #pragma once
 #include "common/Outcome.h"
+#include "platform/DeferredComboBox.h"
 #include "platform/WorkWindow.h"
 #include "search/VoucherSearchBook.h"
 #include "search/VoucherSearchKind.h"
@@ -87,7 +88,7 @@ public:
 
     QGroupBox* Frame2;       // 查询日期
     QLineEdit* TextBox1;     // receipts: supplier code; returns: supplier name
-    QComboBox* ComboBox1[4]; // 0 supplier (name or code), 1 invoice, 2 voucher number, 3 cheque
+    DeferredComboBox* ComboBox1[4]; // 0 supplier (name or code), 1 invoice, 2 voucher number, 3 cheque
 
 protected:
     SupplierVoucherSearch(Shell& shell, const VoucherSearchKind& kind, const QString& voucherKind);

@@ -1,5 +1,6 @@
 #include "admin/FolderChooser.h"
 #include "app/Subsystems.h"
+#include "platform/DeferredComboBox.h"
 #include "platform/Dialogs.h"
 #include "platform/SlipPrinter.h"
 #include "support/LedgerRows.h"
@@ -118,6 +119,8 @@ void textsOf(QWidget* w, QStringList& out)
         out << t->toPlainText();
     if (auto* t = qobject_cast<QPlainTextEdit*>(w))
         out << t->toPlainText();
+    if (auto* deferred = qobject_cast<DeferredComboBox*>(w))
+        deferred->ensureLoaded(); // a list read when first opened shows its entries then
     if (auto* c = qobject_cast<QComboBox*>(w); c && !namesFiles(c->model())) {
         out << c->currentText();
         for (int i = 0; i < c->count(); ++i)

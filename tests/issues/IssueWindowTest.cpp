@@ -144,7 +144,13 @@ TEST_F(IssueWindowTest, ARequisitionEnteredListedReopenedAndModified)
     EXPECT_EQ(w->Label5->text(), QStringLiteral("凭证新增"));
     EXPECT_EQ(w->Text6->text(), QStringLiteral("2"));
     EXPECT_EQ(w->Combo1->currentText(), QStringLiteral("2026-12-14 - 1002"));
+    // The saved number is offered, read only when the list opens; the proposed number stays.
+    EXPECT_FALSE(w->Combo1->isLoaded());
+    w->Combo1->showPopup();
+    w->Combo1->hidePopup();
     EXPECT_EQ(w->Combo1->count(), 1);
+    EXPECT_EQ(w->Combo1->itemText(0), QStringLiteral("2026-12-14 - 1001"));
+    EXPECT_EQ(w->Combo1->currentText(), QStringLiteral("2026-12-14 - 1002"));
 
     QTest::mouseClick(w->Command10, Qt::LeftButton); // 查询
     EXPECT_FALSE(w->Frame2->isEnabled());
@@ -160,6 +166,7 @@ TEST_F(IssueWindowTest, ARequisitionEnteredListedReopenedAndModified)
     ASSERT_NE(conditions, nullptr);
     ASSERT_NE(list(), nullptr);
     EXPECT_EQ(conditions->DTPicker1->date(), QDate(2026, 11, 30));
+    conditions->ComboBox1[0]->ensureLoaded();
     ASSERT_EQ(conditions->ComboBox1[0]->count(), 1);
     conditions->ComboBox1[0]->setCurrentIndex(0);
     EXPECT_EQ(conditions->TextBox1->text(), QStringLiteral("D01"));

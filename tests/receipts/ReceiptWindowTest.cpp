@@ -150,7 +150,13 @@ TEST_F(ReceiptWindowTest, APurchaseReceiptEnteredListedReopenedAndModified)
     EXPECT_EQ(w->Label5->text(), QStringLiteral("凭证新增"));
     EXPECT_EQ(w->Label3->text(), QStringLiteral("2"));
     EXPECT_EQ(w->Combo2->currentText(), QStringLiteral("2026-12-14 - 1002"));
+    // The saved number is offered, read only when the list opens; the proposed number stays.
+    EXPECT_FALSE(w->Combo2->isLoaded());
+    w->Combo2->showPopup();
+    w->Combo2->hidePopup();
     EXPECT_EQ(w->Combo2->count(), 1);
+    EXPECT_EQ(w->Combo2->itemText(0), QStringLiteral("2026-12-14 - 1001"));
+    EXPECT_EQ(w->Combo2->currentText(), QStringLiteral("2026-12-14 - 1002"));
 
     QTest::mouseClick(w->Command1[7], Qt::LeftButton); // 查询
     EXPECT_EQ(w->Label5->text(), QStringLiteral("凭证浏览"));
@@ -316,6 +322,44 @@ TEST_F(ReceiptWindowTest, TheProposedVoucherNumberShowsWholeInItsBox)
         // A line edit keeps two pixels of margin each side of its text.
         EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()) + 4, box->contentsRect().width()) << window;
     }
+}
+
+// The numbers already used are read when the user first types into the box, only of the
+// window's kind; a read that fails is told in the window's words and leaves the list empty.
+TEST_F(ReceiptWindowTest, TheVoucherNumbersAreReadWhenTheBoxIsFirstTypedInto)
+{
+    close();
+    LedgerRows rows(db());
+    rows.receipt({.material = "M1", .qty = 1, .amount = 1, .date = "2026-12-01", .systemNumber = 1, .supplier = "G01",
+                  .voucherNumber = "CG-0007"});
+    rows.receipt({.material = "M2", .qty = 1, .amount = 1, .date = "2026-12-02", .systemNumber = 2,
+                  .kind = QStringLiteral("调拨入库"), .supplier = "G01", .voucherNumber = "DB-0008"});
+    ReceiptVoucherWindow* w = open("CGRKD", "FrmCgrkd");
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->Command1[6], Qt::LeftButton); // 增加
+    const QString proposed = w->Combo2->currentText();
+    ASSERT_FALSE(proposed.isEmpty());
+    EXPECT_FALSE(w->Combo2->isLoaded());
+    EXPECT_EQ(w->Combo2->count(), 0);
+
+    QTest::keyClick(w->Combo2->lineEdit(), Qt::Key_End);
+    EXPECT_EQ(w->Combo2->currentText(), proposed); // the reading left the proposal alone
+    EXPECT_EQ(w->Combo2->count(), 1);
+    EXPECT_EQ(w->Combo2->itemText(0), QStringLiteral("CG-0007"));
+    const auto shown = messages->texts().size();
+
+    // Reset as a save resets it, the window reads the list again at the next need; here it fails.
+    w->load();
+    db().exec(QStringLiteral("ALTER TABLE RKD RENAME TO RKD_AWAY"));
+    EXPECT_EQ(messages->texts().size(), shown);
+    w->Combo2->showPopup();
+    w->Combo2->hidePopup();
+    db().exec(QStringLiteral("ALTER TABLE RKD_AWAY RENAME TO RKD"));
+    ASSERT_EQ(messages->texts().size(), shown + 1);
+    EXPECT_TRUE(messages->last().startsWith(QStringLiteral("入库单资料无法读取："))) << messages->last().toStdString();
+    EXPECT_EQ(w->Combo2->count(), 0);
+    QTest::keyClick(w->Combo2->lineEdit(), Qt::Key_End);
+    EXPECT_EQ(messages->texts().size(), shown + 1); // told once
 }
 
 TEST_F(ReceiptWindowTest, APostedProvisionalLineIsCorrectedInTheGridAndSettled)

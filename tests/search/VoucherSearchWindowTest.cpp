@@ -121,8 +121,16 @@ TEST_F(VoucherSearchWindowTest, ReceiptSearchRefillsTheReceiptList)
     EXPECT_EQ(w->DTPicker2->date(), kToday);
     EXPECT_FALSE(w->TextBox1->isEnabled());
     EXPECT_TRUE(w->ComboBox1[3]->isVisibleTo(w));
-    // The lists are those of the paired receipt kind.
+    // The lists are those of the paired receipt kind, read when they are first opened.
+    for (DeferredComboBox* box : w->ComboBox1) {
+        EXPECT_FALSE(box->isLoaded());
+        box->showPopup();
+        box->hidePopup();
+    }
     EXPECT_EQ(items(w->ComboBox1[0]), QStringList({QStringLiteral("东方建材"), QStringLiteral("西山钢铁")}));
+    EXPECT_EQ(w->ComboBox1[0]->itemData(1).toString(), QStringLiteral("G2"));
+    EXPECT_EQ(items(w->ComboBox1[1]), QStringList({QStringLiteral("FP-1"), QStringLiteral("FP-2"), QStringLiteral("FP-3")}));
+    EXPECT_EQ(items(w->ComboBox1[3]), QStringList({QStringLiteral("ZP-1"), QStringLiteral("ZP-2"), QStringLiteral("ZP-3")}));
     EXPECT_EQ(items(w->ComboBox1[2]),
               QStringList({QStringLiteral("RK-1"), QStringLiteral("RK-2"), QStringLiteral("RK-3")}));
 
@@ -204,7 +212,10 @@ TEST_F(VoucherSearchWindowTest, ReturnSearchReplacesTheReturnListRows)
     EXPECT_FALSE(w->ComboBox1[3]->isVisibleTo(w));
     EXPECT_FALSE(w->Label1[5]->isVisibleTo(w));
     EXPECT_EQ(items(w->ComboBox1[0]), QStringList({QStringLiteral("G1"), QStringLiteral("G2")}));
-    // Voucher numbers of returns of every kind.
+    // Voucher numbers of returns of every kind, read when the list is first opened.
+    EXPECT_FALSE(w->ComboBox1[2]->isLoaded());
+    w->ComboBox1[2]->showPopup();
+    w->ComboBox1[2]->hidePopup();
     EXPECT_EQ(w->ComboBox1[2]->count(), 4);
     typeInto(w->ComboBox1[0], QStringLiteral("G7"));
     EXPECT_EQ(w->TextBox1->text(), QString());

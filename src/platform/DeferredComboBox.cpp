@@ -1,0 +1,161 @@
+#include "platform/DeferredComboBox.h"
+
+#include <QEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+namespace morvane {
+
+namespace {
+
+// Keys that only move on or leave the box read nothing; every other key edits the line or
+// walks the list, and both want the entries there first.
+bool wantsEntries(const QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool wantsEntries(const QInputMethodEvent* event)
+{
+    return !event->commitString().isEmpty() || !event->preeditString().isEmpty();
+}
+
+} // namespace
+
+DeferredComboBox::DeferredComboBox(QWidget* parent) : QComboBox(parent) {}
+
+void DeferredComboBox::setSource(Source source)
+{
+    if (!source)
+        return setPending({});
+    setPending([source = std::move(source)] {
+        const QStringList texts = source();
+        std::vector<Item> items;
+        items.reserve(std::size_t(texts.size()));
+        for (const QString& text : texts)
+            items.push_back({text, {}});
+        return items;
+    });
+}
+
+void DeferredComboBox::setItemSource(ItemSource source) { setPending(std::move(source)); }
+
+void DeferredComboBox::setPending(ItemSource source)
+{
+    if (QLineEdit* line = lineEdit(); line && line != watchedLine_) {
+        // Text typed straight into the line never passes through the box.
+        line->installEventFilter(this);
+        watchedLine_ = line;
+    }
+    changeItemsKeepingText([this] { clear(); });
+    pending_ = std::move(source);
+}
+
+void DeferredComboBox::ensureLoaded()
+{
+    if (!pending_)
+        return;
+    // Taken first: a source that tells of a failure may run an event loop, and a box read once
+    // stays read, empty when the read failed, until it is given a source again.
+    ItemSource source = std::move(pending_);
+    pending_ = nullptr;
+    const std::vector<Item> items = source();
+    if (pending_)
+        return; // a newer source came while this one read; it is read when needed
+    QStringList texts;
+    texts.reserve(qsizetype(items.size()));
+    for (const Item& item : items)
+        texts << item.text;
+    changeItemsKeepingText([&] {
+        clear();
+        addItems(texts);
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (items[i].data.isValid())
+                setItemData(int(i), items[i].data);
+    });
+}
+
+void DeferredComboBox::changeItemsKeepingText(const std::function<void()>& change)
+{
+    QLineEdit* line = lineEdit();
+    const QString text = line ? line->text() : QString();
+    const int cursor = line ? line->cursorPosition() : 0;
+    const int selectionStart = line ? line->selectionStart() : -1;
+    const int selectionLength = line ? line->selectionLength() : 0;
+    const bool modified = line && line->isModified();
+    {
+        const QSignalBlocker quietBox(this);
+        const QSignalBlocker quietLine(line);
+        change();
+        // An empty box takes its first entry as current when filled; the box shows what it
+        // showed before, with no entry chosen.
+        setCurrentIndex(-1);
+        if (line) {
+            line->setText(text);
+            if (selectionLength > 0) // the cursor back at the end of the selection it stood at
+                line->setSelection(cursor == selectionStart ? selectionStart + selectionLength : selectionStart,
+                                   cursor == selectionStart ? -selectionLength : selectionLength);
+            else
+                line->setCursorPosition(cursor);
+            line->setModified(modified);
+        }
+    }
+    update();
+}
+
+void DeferredComboBox::showPopup()
+{
+    ensureLoaded();
+    QComboBox::showPopup();
+}
+
+void DeferredComboBox::keyPressEvent(QKeyEvent* event)
+{
+    if (wantsEntries(event))
+        ensureLoaded();
+    QComboBox::keyPressEvent(event);
+}
+
+void DeferredComboBox::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (wantsEntries(event))
+        ensureLoaded();
+    QComboBox::inputMethodEvent(event);
+}
+
+void DeferredComboBox::wheelEvent(QWheelEvent* event)
+{
+    ensureLoaded();
+    QComboBox::wheelEvent(event);
+}
+
+bool DeferredComboBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == watchedLine_ && pending_) {
+        if (event->type() == QEvent::KeyPress && wantsEntries(static_cast<QKeyEvent*>(event)))
+            ensureLoaded();
+        else if (event->type() == QEvent::InputMethod && wantsEntries(static_cast<QInputMethodEvent*>(event)))
+            ensureLoaded();
+    }
+    return QComboBox::eventFilter(watched, event);
+}
+
+} // namespace morvane
