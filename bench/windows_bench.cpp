@@ -16,6 +16,7 @@
 #include "registers/FrmClcx.h"
 #include "registers/FrmGysxz.h"
 #include "search/FrmDjcxjg.h"
+#include "search/VoucherSearchWindow.h"
 #include "reports/BalanceReports.h"
 #include "reports/ReportBuild.h"
 #include "support/MainWindowFixture.h"
@@ -261,11 +262,32 @@ int main(int argc, char** argv)
         return list && list->MFG->rowCount() > 0;
     });
 
+    SupplierVoucherSearch* conditions = nullptr;
     measure("open the voucher search conditions window", 0.3, [&] { b.closeAll(); return true; }, [&] {
         WindowArgs args;
         args.voucherKind = QStringLiteral("采购入库");
         return b.shell->openWindow(QStringLiteral("FrmDjcx"), args) != nullptr;
     });
+
+    // The long lists are read when the user first needs them, not on open: that wait, measured.
+    measure("first key into the receipt number box (list read)", 0.3, [&] { return freshReceipt() && add(); }, [&] {
+        QTest::keyClick(receipt->Combo2->lineEdit(), Qt::Key_End);
+        return receipt->Combo2->count() > 0;
+    });
+    measure(
+        "first list opened in the search conditions (numbers read)", 0.3,
+        [&] {
+            b.closeAll();
+            WindowArgs args;
+            args.voucherKind = QStringLiteral("采购入库");
+            conditions = qobject_cast<SupplierVoucherSearch*>(b.shell->openWindow(QStringLiteral("FrmDjcx"), args));
+            return conditions != nullptr;
+        },
+        [&] {
+            conditions->ComboBox1[2]->showPopup();
+            conditions->ComboBox1[2]->hidePopup();
+            return conditions->ComboBox1[2]->count() > 0;
+        });
 
     const UnitPlaces units = [] {
         UnitPlaces u;
