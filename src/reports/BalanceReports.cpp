@@ -237,7 +237,10 @@ QString averageMovements(bool fromClose)
         for (const AverageLines& t : kAverageLines)
             sources << QStringLiteral("EXISTS (SELECT 1 FROM %1 O WHERE O.CLBH = K.CLBH AND O.CZRQ <= :cd AND %2)")
                            .arg(QLatin1String(t.table), ledger::posted(QStringLiteral("O")));
-        Part p{QStringLiteral("K.CLBH"), {}, {QStringLiteral("(%1) AS EX").arg(sources.join(QStringLiteral(" OR ")))},
+        // Asked in turn, each only while the ones before found nothing: SQLite evaluates every
+        // operand of an OR of subqueries.
+        Part p{QStringLiteral("K.CLBH"), {},
+               {QStringLiteral("(CASE WHEN %1 THEN 1 ELSE 0 END) AS EX").arg(sources.join(QStringLiteral(" THEN 1 WHEN ")))},
                {QStringLiteral("K.JCSL AS Q"), QStringLiteral("K.JCJE AS A")}, {},
                QStringLiteral("YJKCB K WHERE K.YJID = :c")};
         averageBalance(p.columns, QStringLiteral("1 = 1"), QStringLiteral("G.Q"), QStringLiteral("G.A"));
@@ -320,10 +323,13 @@ QString averageBalances(const QString& scope, bool fromClose)
         else
             cols << pricedColumn(QString(c).replace(QStringLiteral("JE"), QStringLiteral("SL")), c) + QStringLiteral(" AS ") + c;
     }
+    // The movements are summed per material before the catalogue joins them: the grouping by the
+    // catalogue's columns then has a row per material to go through.
     return QStringLiteral("SELECT C.CLBH AS CLBH, C.SJBH AS PK, C.CLMC AS CLMC, C.CLGG AS CLGG, C.JZDW AS JZDW, "
-                          "C.JJFS AS JJFS, C.JHDJ AS JHDJ, %1 FROM (%2) M JOIN CLJBXXB C ON C.CLBH = M.K WHERE %3 "
-                          "GROUP BY C.CLBH, C.SJBH, C.CLMC, C.CLGG, C.JZDW, C.JJFS, C.JHDJ")
-        .arg(cols.join(QStringLiteral(", ")), averageMovements(fromClose), scope);
+                          "C.JJFS AS JJFS, C.JHDJ AS JHDJ, %1 FROM (SELECT M.K, %4 FROM (%2) M GROUP BY M.K) M "
+                          "JOIN CLJBXXB C ON C.CLBH = M.K WHERE %3 GROUP BY C.CLBH, C.SJBH, C.CLMC, C.CLGG, C.JZDW, C.JJFS, C.JHDJ")
+        .arg(cols.join(QStringLiteral(", ")), averageMovements(fromClose), scope,
+             namedSums(kAverageRaw, QStringLiteral("M.")));
 }
 
 // The lines of one table that a sum from a close reads, as FROM ... WHERE texts over alias `a`
@@ -633,15 +639,15 @@ void buildJxcDetailAvg(Database& db, const ReportPeriod& period, const UnitPlace
         start == BalanceStart::LastClose ? averageStartClose(db, period.start) : std::nullopt;
     const QVariantMap values = detailValues(period, units, level1, level2, close);
     // DJ: the plain average of the posted receipt prices, or the planned price of a planned-price
-    // material that has any receipt line; the receipts are read in one pass, from the index on their
-    // code, posted flag and price.
+    // material that has any receipt line; the receipts are read in one pass, in the order of the
+    // index on their code, posted flag and price, grouped by code alone so that nothing is sorted.
     exec(db,
          QStringLiteral("INSERT INTO JXCMX_TEMP (CLBH, CLMC, CLGG, JZDW, DJ, %1) "
                         "SELECT X.CLBH, X.CLMC, X.CLGG, X.JZDW, "
                         "CASE WHEN D.N > 0 THEN %4 END, %2 "
-                        "FROM (%3) X LEFT JOIN (SELECT CLBH, SUM(CASE WHEN P THEN S END) / SUM(CASE WHEN P THEN C END) "
-                        "AS AVGP, SUM(N) AS N FROM (SELECT (%5) AS P, CLBH, SUM(SJDJ) AS S, COUNT(SJDJ) AS C, "
-                        "COUNT(*) AS N FROM RKD GROUP BY CLBH, (%5)) R GROUP BY CLBH) D ON D.CLBH = X.CLBH")
+                        "FROM (%3) X LEFT JOIN (SELECT CLBH, SUM(CASE WHEN %5 THEN SJDJ END) / "
+                        "SUM(CASE WHEN %5 AND SJDJ IS NOT NULL THEN 1 END) AS AVGP, COUNT(*) AS N FROM RKD GROUP BY CLBH) D "
+                        "ON D.CLBH = X.CLBH")
              .arg(kBalanceColumns.join(QStringLiteral(", ")),
                   QStringLiteral("X.") + kBalanceColumns.join(QStringLiteral(", X.")),
                   averageBalances(detailScope(level1, level2), close.has_value()),
