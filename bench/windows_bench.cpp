@@ -24,6 +24,9 @@
 #include "platform/CellEditor.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -33,6 +36,8 @@
 #include <cstdio>
 #include <functional>
 #include <vector>
+
+#include <xlsxwriter.h>
 
 using namespace morvane;
 using namespace morvane::test;
@@ -316,6 +321,32 @@ int main(int argc, char** argv)
     measure("  of which the build", 0, [&] { b.session->CostingMode = CostingFifo; return true; }, [&] { return build(CostingFifo); });
     measure("  of which the export", 0, [&] { return build(CostingFifo); }, exportDetail);
     std::printf("  the first-in first-out detail has %lld rows\n", b.count("JXCMX_TEMP"));
+    // The least that writing those rows to a workbook costs: the library the program's own
+    // workbooks are checked against writes every filled cell straight into a new one.
+    measure("  floor of the export: the same cells written straight", 0, [] { return true; }, [&] {
+        const QString path = QDir::temp().filePath(QStringLiteral("windows_bench_floor.xlsx"));
+        lxw_workbook* wb = workbook_new(QFile::encodeName(path).constData());
+        lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+        QSqlQuery q = b.db().exec(QStringLiteral(
+            "SELECT CLMC, CLGG, JZDW, DJ, SYSL, SYJE, RKSL, RKJE, LLSL1, LLJE1, LLSL2, LLJE2, LLSL3, LLJE3, LLSL, LLJE, "
+            "YJE, KJE, BYSL, BYJE FROM JXCMX_TEMP ORDER BY CLBH, DJ"));
+        lxw_row_t row = 6;
+        while (q.next()) {
+            for (int c = 0; c < 20; ++c) {
+                const QVariant v = q.value(c);
+                if (v.isNull())
+                    continue;
+                if (v.typeId() == QMetaType::QString)
+                    worksheet_write_string(ws, row, lxw_col_t(c + 1), v.toString().toUtf8().constData(), nullptr);
+                else
+                    worksheet_write_number(ws, row, lxw_col_t(c + 1), v.toDouble(), nullptr);
+            }
+            ++row;
+        }
+        const bool written = workbook_close(wb) == LXW_NO_ERROR;
+        QFile::remove(path);
+        return written && row > 6;
+    });
     b.session->CostingMode = CostingMovingAverage;
 
     FXBF* backup = nullptr;
