@@ -237,8 +237,8 @@ QString averageMovements(bool fromClose)
         for (const AverageLines& t : kAverageLines)
             sources << QStringLiteral("EXISTS (SELECT 1 FROM %1 O WHERE O.CLBH = K.CLBH AND O.CZRQ <= :cd AND %2)")
                            .arg(QLatin1String(t.table), ledger::posted(QStringLiteral("O")));
-        // Asked in turn, each only while the ones before found nothing: SQLite evaluates every
-        // operand of an OR of subqueries.
+        // Asked in turn, each only while the ones before found nothing: as a value (not a
+        // condition) SQLite works out both sides of an OR, every subquery for every material.
         Part p{QStringLiteral("K.CLBH"), {},
                {QStringLiteral("(CASE WHEN %1 THEN 1 ELSE 0 END) AS EX").arg(sources.join(QStringLiteral(" THEN 1 WHEN ")))},
                {QStringLiteral("K.JCSL AS Q"), QStringLiteral("K.JCJE AS A")}, {},
