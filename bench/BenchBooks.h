@@ -21,6 +21,12 @@ struct BenchBooks {
         MasterSetup::openMaster(session, &error);
         session.DbConnection.open(dir.filePath(QStringLiteral("books.db")), Database::OpenMode::CreateIfMissing, &error);
         Schema::upgrade(session.DbConnection);
+        // Signed on as the login leaves an operator holding every right: the books check it.
+        session.DbConnection.exec(QStringLiteral("INSERT INTO CZY (BH, CZY, DH, PASS) VALUES (1, '系统管理员', '', NULL)"));
+        session.DbConnection.exec(QStringLiteral(
+            "INSERT INTO CZYQX (BH, RKYW, CKYW, CLSZ, GYSSZ, LLDWSZ, XTSZ, CZYSZ, CXBB, YJCL, QXJZ, GYSHK, DZCL, CZCL, ZJZC) "
+            "VALUES (1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1)"));
+        session.signOn.OperatorNumber = QStringLiteral("1");
     }
 };
 

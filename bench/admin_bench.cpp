@@ -4,6 +4,7 @@
 // twice, so twice the copy is theirs. MORVANE_BENCH_MB sets the size (1024 by default).
 #include "BenchBooks.h"
 #include "admin/BackupBook.h"
+#include "BenchRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -166,7 +167,8 @@ int main(int argc, char** argv)
 {
     using namespace morvane;
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (!morvane::bench::runBenchmarks())
+        return 1;
     benchmark::Shutdown();
     const double copy = median("copy");
     if (copy <= 0)

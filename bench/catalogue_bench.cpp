@@ -11,6 +11,7 @@
 #include "common/Clock.h"
 #include "shell/MasterSetup.h"
 #include "shell/Shell.h"
+#include "BenchRun.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -220,7 +221,8 @@ int main(int argc, char** argv)
     shell = std::make_unique<Shell>(b.session);
     std::printf("generated %d materials in %.1f s; resident %.0f MB\n", kMaterials, seconds(t0), residentMegabytes());
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (!morvane::bench::runBenchmarks())
+        return 1;
     for (const Step* s : {&openStep, &rootStep, &sortStep})
         std::printf("%s: best %.3f s, one SELECT best %.3f s, ratio %.2f, resident %.0f MB\n", s->what, s->time,
                     s->bound, s->time / s->bound, s->rss);

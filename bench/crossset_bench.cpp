@@ -6,6 +6,7 @@
 #include "BenchBooks.h"
 #include "common/SettingsFiles.h"
 #include "crossset/CrossSetReports.h"
+#include "BenchRun.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -191,7 +192,8 @@ int main(int argc, char** argv)
                    [year](VisitedSet& v) { return BalanceDetailReport::rows(*v.db, year, v.method, {}, {}); });
     })->Iterations(1)->Unit(benchmark::kSecond);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (!morvane::bench::runBenchmarks())
+        return 1;
     benchmark::Shutdown();
     for (const char* n : {"summary", "issues", "detail"})
         std::printf("%-8s run %.3f s, per-set statements alone %.3f s, ratio %.2f, %.0f rows gathered\n", n,

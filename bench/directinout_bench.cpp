@@ -5,6 +5,7 @@
 #include "BenchBooks.h"
 #include "common/Database.h"
 #include "directinout/DirectInOutBook.h"
+#include "BenchRun.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -137,7 +138,8 @@ int main(int argc, char** argv)
     full = &f;
     pairs = &p;
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (!morvane::bench::runBenchmarks())
+        return 1;
     for (int s = 0; s < StatementCount; ++s)
         std::printf("%s: %.2f ms on the full books, %.2f ms on the pairs alone, ratio %.1f (results %zu / %zu)\n",
                     kNames[s], timings[0][s] * 1000, timings[1][s] * 1000, timings[0][s] / timings[1][s], found[0][s],

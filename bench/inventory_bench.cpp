@@ -13,6 +13,7 @@
 #include "FifoBooks.h"
 #include "common/Clock.h"
 #include "shell/MasterSetup.h"
+#include "BenchRun.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -168,7 +169,8 @@ int main(int argc, char** argv)
     books = &b;
     std::printf("generated %d materials and %d lines in %.1f s\n", kMaterials, kHistoryLines, seconds(t0));
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (!morvane::bench::runBenchmarks())
+        return 1;
     std::printf("month-end close: %.3f s, bound %.3f s, ratio %.2f\n", closeTime, closeBound, closeTime / closeBound);
     std::printf("allocation of %d lines: %.3f s, bound %.3f s (layers read and walked %.3f s, takes and values "
                 "written %.3f s), ratio %.2f\n",

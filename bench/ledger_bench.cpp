@@ -9,6 +9,7 @@
 #include "platform/Workbook.h"
 #include "reports/ConsumptionReports.h"
 #include "reports/LedgerBook.h"
+#include "BenchRun.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -156,7 +157,8 @@ int main(int argc, char** argv)
     books = &b;
     std::printf("generated %d materials and their lines in %.1f s\n", kMaterials, seconds(t0));
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (!morvane::bench::runBenchmarks())
+        return 1;
     const auto ratio = [](const char* what, const char* bound) {
         const double t = timings[what], b = timings[bound];
         std::printf("%s: %.3f s, bound %.3f s, ratio %.2f\n", what, t, b, b > 0 ? t / b : 0.0);

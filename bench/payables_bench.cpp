@@ -5,6 +5,7 @@
 #include "BenchBooks.h"
 #include "common/Database.h"
 #include "payables/RentBook.h"
+#include "BenchRun.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -136,7 +137,8 @@ int main(int argc, char** argv)
     std::printf("generated %d rental lines and %d returns in %.1f s\n", kLines, kLines * kReturnsPerLine, seconds(t0));
     books = &b;
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (!morvane::bench::runBenchmarks())
+        return 1;
     std::printf("rent rebuild: %.1f ms for %lld rows; lower bound: %.1f ms for %lld rows; ratio %.2f\n", best[0] * 1000,
                 static_cast<long long>(written[0]), best[1] * 1000, static_cast<long long>(written[1]), best[0] / best[1]);
     books = nullptr;

@@ -6,6 +6,7 @@
 #include "FifoBooks.h"
 #include "common/Database.h"
 #include "posting/PostingBook.h"
+#include "BenchRun.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -140,7 +141,8 @@ int main(int argc, char** argv)
     books = &b;
     std::printf("generated %d materials and %d lines in %.1f s\n", kMaterials, kHistoryLines, seconds(t0));
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (!morvane::bench::runBenchmarks())
+        return 1;
     std::printf("posting %d receipt lines: %.3f s, bound %.3f s, ratio %.2f\n", kLines, receiptTime, receiptBound,
                 receiptTime / receiptBound);
     // Scanning every layer can cost more than an allocation that reads only the touched

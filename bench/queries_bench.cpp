@@ -7,6 +7,7 @@
 #include "FifoBooks.h"
 #include "common/Database.h"
 #include "queries/AccountQueryBook.h"
+#include "BenchRun.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -189,7 +190,8 @@ int main(int argc, char** argv)
     books = &b;
     std::printf("generated %d materials and %d lines in %.1f s\n", kMaterials, kHistoryLines, seconds(t0));
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (!morvane::bench::runBenchmarks())
+        return 1;
     for (const Figure& f : figures)
         std::printf("%-40s %7zu rows: query %.3f s, one SELECT %.3f s, ratio %.2f\n", f.name.toUtf8().constData(), f.rows,
                     f.query, f.bound, f.bound > 0 ? f.query / f.bound : 0.0);

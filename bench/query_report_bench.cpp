@@ -6,6 +6,7 @@
 #include "ReportBooks.h"
 #include "reports/MatrixReports.h"
 #include "reports/QueryReports.h"
+#include "BenchRun.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -128,7 +129,8 @@ int main(int argc, char** argv)
     books = &b;
     std::printf("generated %d materials and their lines in %.1f s\n", kMaterials, seconds(t0));
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (!morvane::bench::runBenchmarks())
+        return 1;
     for (const char* report : {"receipts", "issues", "units"})
         for (const char* mode : {"avg", "fifo"}) {
             const std::string name = std::string(report) + " " + mode;

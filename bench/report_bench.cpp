@@ -6,6 +6,7 @@
 #include "BenchBooks.h"
 #include "ReportBooks.h"
 #include "reports/BalanceReports.h"
+#include "BenchRun.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -147,7 +148,8 @@ int main(int argc, char** argv)
     books = &b;
     std::printf("generated %d materials and their lines in %.1f s\n", kMaterials, seconds(t0));
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (!morvane::bench::runBenchmarks())
+        return 1;
     for (const char* mode : {"avg", "fifo"}) {
         // Both start from the close; the average detail also prices every material.
         for (const char* report : {"detail", "summary"}) {

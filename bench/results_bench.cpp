@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include "common/NumberFormat.h"
+#include "BenchRun.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -170,7 +171,8 @@ int main(int argc, char** argv)
     BenchBooks b;
     books = &b;
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (!morvane::bench::runBenchmarks())
+        return 1;
     std::printf("%s (%d rows): %.3f s, cells written straight %.3f s, ratio %.2f\n", exportStep.what, exportStep.rows,
                 exportStep.time, exportStep.bound, exportStep.time / exportStep.bound);
     for (const Step* s : {&month, &million})
