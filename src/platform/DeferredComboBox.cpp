@@ -4,6 +4,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QSignalBlocker>
 
 namespace morvane {
@@ -40,7 +41,13 @@ bool wantsEntries(const QInputMethodEvent* event)
 
 } // namespace
 
-DeferredComboBox::DeferredComboBox(QWidget* parent) : QComboBox(parent) {}
+DeferredComboBox::DeferredComboBox(QWidget* parent) : QComboBox(parent)
+{
+    // Tens of thousands of one-line entries: the list lays them out by one row's height instead
+    // of asking every entry for its size when it opens.
+    if (auto* list = qobject_cast<QListView*>(view()))
+        list->setUniformItemSizes(true);
+}
 
 void DeferredComboBox::setSource(Source source)
 {
