@@ -332,13 +332,6 @@ QString averageBalances(const QString& scope, bool fromClose)
              namedSums(kAverageRaw, QStringLiteral("M.")));
 }
 
-// The lines of one table that a sum from a close reads, as FROM ... WHERE texts over alias `a`
-// (`from` names the table with its alias and joins, `date` the line's date column, `where` the
-// table's own conditions): without a close every line dated up to the end; from a close (:cd its
-// date, :c its number) the lines dated after it, and those dated on or before it that its
-// first-in first-out snapshot does not hold. A close's snapshot adds the lines dated after the
-// close before it, as they stood when it was made: a line dated on or before that earlier close
-// but posted later (held by a later close, or by none yet) is in no snapshot.
 // The latest date a line held by close J may carry and still be in no snapshot: the earlier of
 // the start close's date and the date of the close before J (none before the first close). One
 // bound, so that the date index serves the range instead of every line J holds being read.
@@ -347,6 +340,13 @@ QString heldLateBound()
     return QStringLiteral("min(:cd, (SELECT MAX(P.YJSJ) FROM YJSJB P WHERE P.YJID < J.YJID))");
 }
 
+// The lines of one table that a sum from a close reads, as FROM ... WHERE texts over alias `a`
+// (`from` names the table with its alias and joins, `date` the line's date column, `where` the
+// table's own conditions): without a close every line dated up to the end; from a close (:cd its
+// date, :c its number) the lines dated after it, and those dated on or before it that its
+// first-in first-out snapshot does not hold. A close's snapshot adds the lines dated after the
+// close before it, as they stood when it was made: a line dated on or before that earlier close
+// but posted later (held by a later close, or by none yet) is in no snapshot.
 QStringList linesRead(const QString& from, const QString& a, const QString& date, const QString& where, bool fromClose)
 {
     if (!fromClose)
