@@ -6,6 +6,7 @@
 #include "ledger/VoucherTables.h"
 #include "reports/CategoryRows.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <optional>
 
@@ -41,12 +42,12 @@ QString when(const QString& condition, const QString& value)
     return QStringLiteral("CASE WHEN %1 THEN %2 END").arg(condition, value);
 }
 
-// One part of a movement union, in two steps. First the table's lines are summed per material
-// (and price) and per the few values the columns tell apart (dims: in the period or before it,
-// posted, issue kind, unit ...), which is one pass with plain sums; then each of those few rows
-// feeds the columns its dims select (columns: expressions over G), NULL where the part does not
-// feed a column, so that a column no part feeds sums to NULL. The catalogue is joined once per
-// material afterwards, not per line.
+// One part of a movement union, summed in one pass per material (and price). The few values the
+// columns tell apart (dims: in the period or before it, posted, issue kind, unit ...) and the
+// summed values are named once; each column is an expression over them as G.name (NULL where the
+// part does not feed a column, so that a column no part feeds sums to NULL), worked out for every
+// line and summed. Grouping by the material alone lets its index give the order without a sort.
+// The catalogue is joined once per material afterwards, not per line.
 struct Part {
     QString key, price;
     QStringList dims;   // "expression AS name"
@@ -57,30 +58,33 @@ struct Part {
 
 QString partSql(const QStringList& columnList, const Part& p)
 {
-    // The dims lead the grouping, so that the lines are read by date rather than fetched
-    // material by material through the code index.
-    QStringList inner{p.key + QStringLiteral(" AS K")}, groups, outer{QStringLiteral("G.K")},
-        outerGroups{QStringLiteral("G.K")};
-    for (const QString& d : p.dims)
-        groups << d.left(d.lastIndexOf(QStringLiteral(" AS ")));
+    // The columns' G.name references, each put back as the expression it names.
+    QList<std::pair<QRegularExpression, QString>> named;
+    for (const QStringList* list : {&p.dims, &p.values})
+        for (const QString& d : *list) {
+            const qsizetype as = d.lastIndexOf(QStringLiteral(" AS "));
+            named.append({QRegularExpression(QStringLiteral("\\bG\\.%1\\b").arg(d.mid(as + 4).trimmed())),
+                          QStringLiteral("(%1)").arg(d.left(as))});
+        }
+    // Grouped by the key as a value: on the code index the planner would read every line in code
+    // order to spare a sort, ahead of the index that narrows the lines to the few read.
+    QStringList select{p.key + QStringLiteral(" AS K")}, groups{QStringLiteral("+") + p.key};
     if (!p.price.isEmpty()) {
-        inner << p.price + QStringLiteral(" AS PX");
+        select << p.price + QStringLiteral(" AS PX");
         groups << p.price;
-        outer << QStringLiteral("G.PX");
-        outerGroups << QStringLiteral("G.PX");
     }
-    groups << p.key;
-    inner << p.dims;
-    for (const QString& v : p.values) {
-        const qsizetype as = v.lastIndexOf(QStringLiteral(" AS "));
-        inner << QStringLiteral("SUM(%1)").arg(v.left(as)) + v.mid(as);
+    for (const QString& c : columnList) {
+        if (!p.columns.contains(c)) {
+            select << QStringLiteral("NULL AS ") + c;
+            continue;
+        }
+        QString e = p.columns.value(c);
+        for (const auto& [name, expression] : named)
+            e.replace(name, expression);
+        select << QStringLiteral("SUM(%1) AS %2").arg(e, c);
     }
-    for (const QString& c : columnList)
-        outer << (p.columns.contains(c) ? QStringLiteral("SUM(%1)").arg(p.columns.value(c)) : QStringLiteral("NULL")) +
-                     QStringLiteral(" AS ") + c;
-    return QStringLiteral("SELECT %1 FROM (SELECT %2 FROM %3 GROUP BY %4) G GROUP BY %5")
-        .arg(outer.join(QStringLiteral(", ")), inner.join(QStringLiteral(", ")), p.fromWhere,
-             groups.join(QStringLiteral(", ")), outerGroups.join(QStringLiteral(", ")));
+    return QStringLiteral("SELECT %1 FROM %2 GROUP BY %3")
+        .arg(select.join(QStringLiteral(", ")), p.fromWhere, groups.join(QStringLiteral(", ")));
 }
 
 QString sumsOf(const QStringList& columns, const QString& prefix)
