@@ -54,6 +54,9 @@ struct Part {
     QStringList values; // "expression AS name", summed
     QMap<QString, QString> columns;
     QString fromWhere;
+    // The rows go to the union as they are, unsummed: for a close's stock, which has few rows
+    // to a key and price, summing them here would only sort them once more before the union's sum.
+    bool rowsAsTheyAre = false;
 };
 
 QString partSql(const QStringList& columnList, const Part& p)
@@ -81,8 +84,10 @@ QString partSql(const QStringList& columnList, const Part& p)
         QString e = p.columns.value(c);
         for (const auto& [name, expression] : named)
             e.replace(name, expression);
-        select << QStringLiteral("SUM(%1) AS %2").arg(e, c);
+        select << (p.rowsAsTheyAre ? e : QStringLiteral("SUM(%1)").arg(e)) + QStringLiteral(" AS ") + c;
     }
+    if (p.rowsAsTheyAre)
+        return QStringLiteral("SELECT %1 FROM %2").arg(select.join(QStringLiteral(", ")), p.fromWhere);
     return QStringLiteral("SELECT %1 FROM %2 GROUP BY %3")
         .arg(select.join(QStringLiteral(", ")), p.fromWhere, groups.join(QStringLiteral(", ")));
 }
@@ -459,6 +464,7 @@ QString fifoMovements(bool withPrice, bool fromClose)
                                   values(QStringLiteral("Z.KCSL"), QStringLiteral("Z.KCJE")), {}, QStringLiteral("ZWCSH Z")};
         p.columns[QStringLiteral("SYSL")] = p.columns[QStringLiteral("BYSL")] = QStringLiteral("G.Q");
         p.columns[QStringLiteral("SYJE")] = p.columns[QStringLiteral("BYJE")] = QStringLiteral("G.A");
+        p.rowsAsTheyAre = fromClose;
         parts << partSql(kFifoColumns, p);
     }
     if (withPrice) {
