@@ -1,7 +1,9 @@
 // The query result window taking a month's block (15,000 rows) and a million-row block, each
 // next to its lower bound: the same rows built in memory, as a query hands them over. Then the
-// month's block exported on F2, next to the same cells written straight into a workbook.
+// month's block exported on F2, next to its floor: the same rows written into the work table
+// and the same cells written straight into a workbook.
 #include "BenchBooks.h"
+#include "common/Database.h"
 #include "common/DateText.h"
 #include "platform/Workbook.h"
 #include "results/QueryResultBook.h"
@@ -18,6 +20,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
 using namespace morvane;
 
@@ -77,6 +80,7 @@ struct Step {
 };
 Step month{"a month's block", 15000}, million{"a million-row block", 1000000};
 Step exportStep{"export of a month's block", 15000};
+double cellsAlone = 1e9; // the export's cells written straight, without the work table
 BenchBooks* books = nullptr;
 
 void BM_Build(benchmark::State& state, Step* step)
@@ -112,29 +116,93 @@ void BM_Append(benchmark::State& state, Step* step)
     }
 }
 
-// The cells of the rows written straight into a copy of the workbook, without the work table.
-void BM_ExportBound(benchmark::State& state)
+// The floor of the export, the work it cannot leave out done once and as directly as it can be:
+// the work table emptied and the same rows written into it with one prepared statement in one
+// transaction, which the export must leave behind, and the same cells written straight from those
+// values into a copy of the workbook and saved. Each text is made UTF-8 once and each number
+// rounded once, for both the table and the cell. What the export does beyond this floor is
+// reading the rows back from the work table. Without the work table, the cells alone.
+void BM_ExportFloor(benchmark::State& state, bool withWorkTable)
 {
     const ResultBlock block = makeBlock(exportStep.rows);
-    const QString root = books->session.paths.root();
+    Session& session = books->session;
+    const QString root = session.paths.root();
+    const int money = patternDecimals(session.MoneyFormat);
+    const int qty = patternDecimals(session.QtyFormat);
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         auto book = Workbook::open(QDir(root).filePath(QStringLiteral("cx.xlsx")));
         Worksheet* sheet = book->sheet(QStringLiteral("信息查询结果"));
         sheet->setText(2, 2, QStringLiteral("打印日期") + dateText(books->clock.today()));
+        sheet->clear(2, 3);
+        std::optional<Transaction> tx;
+        std::optional<BulkInsert> insert;
+        if (withWorkTable) {
+            tx.emplace(session.DbConnection);
+            session.DbConnection.exec(QStringLiteral("DELETE FROM CX_TEMP"));
+            insert.emplace(session.DbConnection,
+                           QStringLiteral("INSERT INTO CX_TEMP (XH, JZBZ, CLMC, CLGG, JLDW, DJH, ZLXX, JHDJ, SJDJ, SJSL, "
+                                          "JHJE, SJJE, YFJE, GYS, SGBW, DH, RQ) "
+                                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        }
         int r = 5;
+        // Column 2 + i of the sheet is parameter 3 + i of the insert.
+        const auto text = [&](int i, const QString& value) {
+            if (value.isNull()) {
+                if (insert)
+                    insert->bindNull(3 + i);
+                sheet->clear(r, 2 + i);
+                return;
+            }
+            const QByteArray utf8 = value.toUtf8();
+            const std::string_view view(utf8.constData(), size_t(utf8.size()));
+            if (insert)
+                insert->bindUtf8(3 + i, view);
+            sheet->setTextUtf8(r, 2 + i, view);
+        };
+        const auto number = [&](int i, const std::optional<double>& value, int decimals, bool emptyStays) {
+            if (!value && emptyStays) {
+                if (insert)
+                    insert->bindNull(3 + i);
+                sheet->clear(r, 2 + i);
+                return;
+            }
+            const double shown = value ? roundDecimals(*value, decimals) : 0.0;
+            if (insert)
+                insert->bind(3 + i, shown);
+            sheet->setNumber(r, 2 + i, shown);
+        };
         for (const ResultRow& row : block.rows) {
-            const QVariant cells[] = {row.materialName, row.specification, row.unit, row.voucherNumber, row.kindText,
-                                      *row.plannedPrice, *row.actualPrice, *row.quantity, *row.plannedAmount,
-                                      formatTo(*row.actualAmount, QStringLiteral("0.00")), *row.paidAmount, row.party,
-                                      row.part, row.building, row.date};
-            for (int c = 0; c < 15; ++c)
-                sheet->setValue(r, 2 + c, cells[c]);
+            if (insert) {
+                insert->bind(1, qint64(r - 4));
+                insert->bind(2, row.posted);
+            }
+            text(0, row.materialName);
+            text(1, row.specification);
+            text(2, row.unit);
+            text(3, row.voucherNumber);
+            text(4, row.kindText);
+            number(5, row.plannedPrice, money, false);
+            number(6, row.actualPrice, money, false);
+            number(7, row.quantity, qty, false);
+            number(8, row.plannedAmount, money, false);
+            number(9, row.actualAmount, money, true);
+            number(10, row.paidAmount, money, false);
+            text(11, row.party);
+            text(12, row.part);
+            text(13, row.building);
+            text(14, row.date);
+            if (insert)
+                insert->insertRow();
             ++r;
         }
+        insert.reset();
+        if (tx)
+            tx->commit();
         book->saveAs(QDir(root).filePath(QStringLiteral("bound.xlsx")));
         const double t = seconds(t0);
-        exportStep.bound = std::min(exportStep.bound, t);
+        double& best = withWorkTable ? exportStep.bound : cellsAlone;
+        best = std::min(best, t);
         state.SetIterationTime(t);
     }
 }
@@ -156,7 +224,8 @@ void BM_Export(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ExportBound)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExportFloor, cells, false)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExportFloor, workTableAndCells, true)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Export)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Build, month, &month)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Append, month, &month)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -173,8 +242,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (!morvane::bench::runBenchmarks())
         return 1;
-    std::printf("%s (%d rows): %.3f s, cells written straight %.3f s, ratio %.2f\n", exportStep.what, exportStep.rows,
-                exportStep.time, exportStep.bound, exportStep.time / exportStep.bound);
+    std::printf("%s (%d rows): %.3f s, its floor (the work table written and the cells written straight) %.3f s, "
+                "ratio %.2f; the cells alone %.3f s\n",
+                exportStep.what, exportStep.rows, exportStep.time, exportStep.bound, exportStep.time / exportStep.bound,
+                cellsAlone);
     for (const Step* s : {&month, &million})
         std::printf("%s (%d rows): shown in %.3f s, rows built in %.3f s, ratio %.2f, peak resident %.0f MB\n", s->what,
                     s->rows, s->time, s->bound, s->time / s->bound, s->peak);

@@ -419,12 +419,17 @@ void Worksheet::setNumber(int row, int column, double value)
 
 void Worksheet::setText(int row, int column, const QString& value)
 {
+    const QByteArray utf8 = value.toUtf8();
+    setTextUtf8(row, column, std::string_view(utf8.constData(), size_t(utf8.size())));
+}
+
+void Worksheet::setTextUtf8(int row, int column, std::string_view utf8)
+{
     Cell& c = cellFor(row, column);
     c.kind = Cell::Inline;
-    const QByteArray utf8 = value.toUtf8();
     c.textOffset = texts_.size();
     c.textLength = quint32(utf8.size());
-    texts_.append(utf8.constData(), size_t(utf8.size()));
+    texts_.append(utf8);
 }
 
 void Worksheet::clear(int row, int column)

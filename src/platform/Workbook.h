@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace morvane {
@@ -50,6 +51,8 @@ public:
     void setValue(int row, int column, const QVariant& value);
     void setNumber(int row, int column, double value);
     void setText(int row, int column, const QString& value);
+    // The same for a text already in UTF-8, as a database hands it over: no conversion on the way.
+    void setTextUtf8(int row, int column, std::string_view utf8);
     void clear(int row, int column);
 
     // The last row and column holding a value; 0 on an empty sheet.

@@ -9,15 +9,87 @@
 #include "platform/Workbook.h"
 
 #include <QDir>
+#include <QSqlDriver>
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <string_view>
 
 namespace morvane {
 
 namespace {
 
-// The number a cell shows: the value through its pattern, 0 for an empty cell.
-double shownNumber(const std::optional<double>& value, const QString& pattern)
+// In the order the rows were written: their row ids rise as XH does, since every export empties
+// the table and writes its rows in one transaction, and the table's own order needs no sort.
+const QString kExportedColumns = QStringLiteral(
+    "SELECT CLMC, CLGG, JLDW, DJH, ZLXX, JHDJ, SJDJ, SJSL, JHJE, SJJE, YFJE, GYS, SGBW, DH, RQ FROM CX_TEMP ORDER BY rowid");
+
+// The number a cell shows: the value through the pattern's decimals, 0 for an empty cell.
+double shownNumber(const std::optional<double>& value, int decimals)
 {
-    return value ? roundTo(*value, pattern) : 0.0;
+    return value ? roundDecimals(*value, decimals) : 0.0;
+}
+
+sqlite3* rawHandle(Database& db)
+{
+    const QSqlDatabase handle = db.handle();
+    if (!handle.isValid() || !handle.driver())
+        return nullptr;
+    const QVariant raw = handle.driver()->handle();
+    if (!raw.isValid() || qstrcmp(raw.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(raw.data());
+}
+
+// The exported columns of CX_TEMP stepped on the connection itself and written into the sheet
+// from (firstRow, firstColumn): through generic values the read costs more than the cells. Each value
+// lands as a value read back would: a number as a number, a text as its text, a null as an empty
+// cell. A null sheet only counts the rows. Answers the number of rows; throws DbError when the
+// read fails.
+qint64 fillFromWorkTable(Database& db, Worksheet* sheet, int firstRow, int firstColumn)
+{
+    sqlite3* h = rawHandle(db);
+    if (!h)
+        throw DbError(QStringLiteral("数据库未打开"), kExportedColumns);
+    const QByteArray sql = kExportedColumns.toUtf8();
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(h));
+        sqlite3_finalize(statement);
+        throw DbError(message, kExportedColumns);
+    }
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(statement, sqlite3_finalize);
+    const int columns = sqlite3_column_count(statement);
+    qint64 count = 0;
+    int code;
+    while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
+        if (sheet) {
+            const int r = firstRow + int(count);
+            for (int c = 0; c < columns; ++c) {
+                switch (sqlite3_column_type(statement, c)) {
+                case SQLITE_INTEGER:
+                    sheet->setNumber(r, firstColumn + c, double(sqlite3_column_int64(statement, c)));
+                    break;
+                case SQLITE_FLOAT:
+                    sheet->setNumber(r, firstColumn + c, sqlite3_column_double(statement, c));
+                    break;
+                case SQLITE_NULL:
+                    sheet->clear(r, firstColumn + c);
+                    break;
+                default: {
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+                    const auto size = size_t(sqlite3_column_bytes(statement, c));
+                    sheet->setTextUtf8(r, firstColumn + c, text ? std::string_view(text, size) : std::string_view());
+                }
+                }
+            }
+        }
+        ++count;
+    }
+    if (code != SQLITE_DONE)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), kExportedColumns);
+    return count;
 }
 
 } // namespace
@@ -26,20 +98,40 @@ Outcome<qint64> QueryResultBook::copyRows(qint64 count, const std::function<cons
 {
     return guarded<qint64>([&] {
         Database& db = session_.DbConnection;
-        const QString money = normalizePattern(session_.MoneyFormat);
-        const QString qty = normalizePattern(session_.QtyFormat);
+        const int money = patternDecimals(session_.MoneyFormat);
+        const int qty = patternDecimals(session_.QtyFormat);
         Transaction tx(db);
         db.exec(QStringLiteral("DELETE FROM CX_TEMP"));
-        QSqlQuery insert = db.prepare(QStringLiteral(
-            "INSERT INTO CX_TEMP (XH, JZBZ, CLMC, CLGG, JLDW, DJH, ZLXX, JHDJ, SJDJ, SJSL, JHJE, SJJE, YFJE, GYS, SGBW, DH, RQ) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        for (qint64 i = 0; i < count; ++i) {
-            const ResultRow& r = rowAt(i);
-            Database::run(insert, {i + 1, r.posted, r.materialName, r.specification, r.unit, r.voucherNumber, r.kindText,
-                                   shownNumber(r.plannedPrice, money), shownNumber(r.actualPrice, money),
-                                   shownNumber(r.quantity, qty), shownNumber(r.plannedAmount, money),
-                                   r.actualAmount ? QVariant(roundTo(*r.actualAmount, money)) : QVariant(),
-                                   shownNumber(r.paidAmount, money), r.party, r.part, r.building, r.date});
+        {
+            // Bound on the connection itself: through generic values the binding of 15,000 rows
+            // costs more than SQLite's write.
+            BulkInsert insert(db, QStringLiteral("INSERT INTO CX_TEMP (XH, JZBZ, CLMC, CLGG, JLDW, DJH, ZLXX, JHDJ, SJDJ, "
+                                                 "SJSL, JHJE, SJJE, YFJE, GYS, SGBW, DH, RQ) "
+                                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+            for (qint64 i = 0; i < count; ++i) {
+                const ResultRow& r = rowAt(i);
+                insert.bind(1, i + 1);
+                insert.bind(2, r.posted);
+                insert.bind(3, r.materialName);
+                insert.bind(4, r.specification);
+                insert.bind(5, r.unit);
+                insert.bind(6, r.voucherNumber);
+                insert.bind(7, r.kindText);
+                insert.bind(8, shownNumber(r.plannedPrice, money));
+                insert.bind(9, shownNumber(r.actualPrice, money));
+                insert.bind(10, shownNumber(r.quantity, qty));
+                insert.bind(11, shownNumber(r.plannedAmount, money));
+                if (r.actualAmount)
+                    insert.bind(12, roundDecimals(*r.actualAmount, money));
+                else
+                    insert.bindNull(12);
+                insert.bind(13, shownNumber(r.paidAmount, money));
+                insert.bind(14, r.party);
+                insert.bind(15, r.part);
+                insert.bind(16, r.building);
+                insert.bind(17, r.date);
+                insert.insertRow();
+            }
         }
         tx.commit();
         return Outcome<qint64>::success({}, count);
@@ -49,10 +141,7 @@ Outcome<qint64> QueryResultBook::copyRows(qint64 count, const std::function<cons
 Outcome<std::vector<ExportedRow>> QueryResultBook::exportedRows()
 {
     return readRows<ExportedRow>(
-        session_.DbConnection,
-        QStringLiteral("SELECT CLMC, CLGG, JLDW, DJH, ZLXX, JHDJ, SJDJ, SJSL, JHJE, SJJE, YFJE, GYS, SGBW, DH, RQ "
-                       "FROM CX_TEMP ORDER BY XH"),
-        {}, [](const Row& row) {
+        session_.DbConnection, kExportedColumns, {}, [](const Row& row) {
             ExportedRow out;
             for (size_t c = 0; c < out.size() && c < size_t(row.size()); ++c)
                 out[c] = row[int(c)];
@@ -70,24 +159,23 @@ Outcome<QString> QueryResultBook::exportRows(qint64 count, const std::function<c
     const auto restored = RestoreReportTemplate(root, workbookKey());
     if (!restored.done())
         return {restored.wasRefused() ? Result::Status::Refused : Result::Status::Failed, restored.message, {}};
-    const auto rows = exportedRows();
-    if (!rows.done())
-        return Result::failed(ExportMessages::ReadFailed + rows.message);
-    if (rows.detail.empty())
-        return Result::refused(noRecordsMessage());
-
+    // The workbook is opened before the rows are read so that they go straight into its cells;
+    // a damaged workbook is still told only after the rows were read and found.
     const auto book = Workbook::open(QDir(root).filePath(workbookKey() + QStringLiteral(".xlsx")));
     Worksheet* sheet = book ? book->sheet(sheetName()) : nullptr;
+    if (sheet) {
+        sheet->setText(2, 2, QStringLiteral("打印日期") + dateText(session_.clock.today()));
+        sheet->clear(2, 3); // the template's stand-in for a company line this workbook does not have
+    }
+    const auto read = guarded<qint64>([&] {
+        return Outcome<qint64>::success({}, fillFromWorkTable(session_.DbConnection, sheet, 5, 2));
+    });
+    if (!read.done())
+        return Result::failed(ExportMessages::ReadFailed + read.message);
+    if (read.detail == 0)
+        return Result::refused(noRecordsMessage());
     if (!sheet)
         return Result::refused(ExportMessages::Damaged);
-    sheet->setText(2, 2, QStringLiteral("打印日期") + dateText(session_.clock.today()));
-    sheet->clear(2, 3); // the template's stand-in for a company line this workbook does not have
-    int r = 5;
-    for (const ExportedRow& row : rows.detail) {
-        for (size_t c = 0; c < row.size(); ++c)
-            sheet->setValue(r, 2 + int(c), row[c]);
-        ++r;
-    }
     const QDir output(QDir(root).filePath(QStringLiteral("output")));
     if (!output.mkpath(QStringLiteral(".")))
         return Result::failed(ExportMessages::SaveFailed + output.path());

@@ -99,6 +99,39 @@ TEST_F(WorkbookTest, FilledCopyKeepsTypesStylesAndEveryOtherPart)
     }
 }
 
+TEST_F(WorkbookTest, ATextGivenInUtf8IsSavedAsTheSameTextGivenAsAString)
+{
+    const QString texts[] = {QStringLiteral("东方建材"), QStringLiteral("A & B <c> \"d\""), QStringLiteral("  前后空格  "),
+                             QString(), QStringLiteral("𝄞 Φ12"), QStringLiteral("tab\there"),
+                             QStringLiteral("bell\x07")};
+    auto book = Workbook::open(templatePath);
+    ASSERT_NE(book, nullptr);
+    Worksheet* sheet = book->sheet(QStringLiteral("供应商月度欠款报表"));
+    ASSERT_NE(sheet, nullptr);
+    int r = 5;
+    for (const QString& text : texts) {
+        sheet->setText(r, 2, text);
+        const QByteArray utf8 = text.toUtf8();
+        sheet->setTextUtf8(r, 3, std::string_view(utf8.constData(), size_t(utf8.size())));
+        ++r;
+    }
+    const QString out = dir.filePath(QStringLiteral("utf8.xlsx"));
+    ASSERT_TRUE(book->saveAs(out));
+    auto back = Workbook::open(out);
+    ASSERT_NE(back, nullptr);
+    Worksheet* read = back->sheet(QStringLiteral("供应商月度欠款报表"));
+    ASSERT_NE(read, nullptr);
+    r = 5;
+    for (const QString& text : texts) {
+        EXPECT_EQ(read->value(r, 3).typeId(), QMetaType::QString) << r;
+        EXPECT_EQ(read->value(r, 3), read->value(r, 2)) << r;
+        EXPECT_EQ(read->styleOf(r, 3), sheet->styleOf(r, 3)) << r;
+        if (!text.contains(u'\x07')) // a control character is stored in the format's escaped form
+            EXPECT_EQ(read->text(r, 3), text) << r;
+        ++r;
+    }
+}
+
 TEST_F(WorkbookTest, CurrentRegionAndDeletingABlockShiftsOnlyItsColumns)
 {
     auto book = Workbook::open(templatePath);

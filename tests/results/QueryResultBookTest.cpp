@@ -1,5 +1,12 @@
+#include "common/DateText.h"
+#include "output/ReportExportBook.h"
+#include "platform/Workbook.h"
 #include "results/QueryResultBook.h"
 #include "support/Fixtures.h"
+#include "support/ZipEntries.h"
+
+#include <QDir>
+#include <QFile>
 
 using namespace morvane;
 using namespace morvane::test;
@@ -96,4 +103,111 @@ TEST_F(QueryResultBookTest, AFailingRowLeavesTheWorkTableAsItWas)
     const std::vector<ExportedRow> out = exported();
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0][0].toString(), QStringLiteral("甲"));
+}
+
+// Rows whose texts and numbers take every shape a cell can: empty and missing texts, markup and
+// blanks, characters outside the basic plane, a control character, negative and large numbers,
+// missing numbers and the totals row.
+std::vector<ResultRow> awkwardRows()
+{
+    ResultRow marked = line("A & B <c> \"d\"", -2.675, -1234567.895);
+    marked.specification = QStringLiteral("  前后空格  ");
+    marked.unit = QString();
+    marked.voucherNumber = QStringLiteral("");
+    marked.kindText = QStringLiteral("𝄞 Φ12");
+    marked.party = QStringLiteral("tab\there bell\x07");
+    marked.plannedPrice = 1e15;
+    ResultRow empty = line("甲", std::nullopt, std::nullopt);
+    empty.paidAmount = std::nullopt;
+    ResultRow total;
+    total.materialName = QStringLiteral("合计：");
+    total.quantity = 0.0005;
+    total.actualAmount = 0;
+    return {line("乙", 12.5, 25), marked, empty, total};
+}
+
+// The export writes each row of the work table into the workbook just as the row read back
+// through the generic reader writes it: the same sheet to the byte, the rows in the order written.
+TEST_F(QueryResultBookTest, TheWorkbookHoldsTheWorkTableAsItReadsBack)
+{
+    session->MoneyFormat = QStringLiteral("0.00");
+    session->QtyFormat = QStringLiteral("0.000");
+    const std::vector<ResultRow> rows = awkwardRows();
+    const auto saved = QueryResultBook(*session).exportRows(qint64(rows.size()), [&](qint64 i) -> const ResultRow& {
+        return rows[size_t(i)];
+    });
+    ASSERT_TRUE(saved.done()) << saved.message.toStdString();
+
+    // The same workbook filled from the rows read back, value by value through the generic setter.
+    const std::vector<ExportedRow> back = exported();
+    ASSERT_EQ(back.size(), rows.size());
+    const auto book = Workbook::open(QDir(dataDir()).filePath(QStringLiteral("cx.xlsx")));
+    ASSERT_NE(book, nullptr);
+    Worksheet* sheet = book->sheet(QueryResultBook::sheetName());
+    ASSERT_NE(sheet, nullptr);
+    sheet->setText(2, 2, QStringLiteral("打印日期") + dateText(kToday));
+    sheet->clear(2, 3);
+    for (size_t r = 0; r < back.size(); ++r)
+        for (size_t c = 0; c < back[r].size(); ++c)
+            sheet->setValue(5 + int(r), 2 + int(c), back[r][c]);
+    const QString expected = QDir(dataDir()).filePath(QStringLiteral("expected.xlsx"));
+    ASSERT_TRUE(book->saveAs(expected));
+
+    const ZipDirectory made = readZipDirectory(saved.detail);
+    const ZipDirectory wanted = readZipDirectory(expected);
+    ASSERT_TRUE(made.valid);
+    ASSERT_EQ(made.entries.keys(), wanted.entries.keys());
+    int sheets = 0;
+    for (auto it = wanted.entries.cbegin(); it != wanted.entries.cend(); ++it) {
+        sheets += it.key().contains(QStringLiteral("worksheets/")) ? 1 : 0;
+        EXPECT_EQ(made.entries[it.key()].crc, it->crc) << it.key().toStdString();
+    }
+    EXPECT_GT(sheets, 0);
+
+    // And what that sheet holds: a missing text or amount leaves the cell empty,
+    // an empty text is a text, numbers are the shown ones.
+    const auto opened = Workbook::open(saved.detail);
+    Worksheet* filled = opened->sheet(QueryResultBook::sheetName());
+    ASSERT_NE(filled, nullptr);
+    EXPECT_EQ(filled->value(6, 2).toString(), QStringLiteral("A & B <c> \"d\""));
+    EXPECT_EQ(filled->value(6, 3).toString(), QStringLiteral("  前后空格  "));
+    EXPECT_FALSE(filled->value(6, 4).isValid());
+    EXPECT_EQ(filled->value(6, 5).typeId(), QMetaType::QString);
+    EXPECT_EQ(filled->value(6, 6).toString(), QStringLiteral("𝄞 Φ12"));
+    EXPECT_EQ(filled->value(6, 7).toDouble(), 1e15);
+    EXPECT_EQ(filled->value(6, 9).toDouble(), -2.675);
+    EXPECT_EQ(filled->value(6, 11).toDouble(), -1234567.9);
+    EXPECT_FALSE(filled->value(7, 11).isValid());
+    EXPECT_EQ(filled->value(7, 12).typeId(), QMetaType::Double);
+    EXPECT_EQ(filled->value(8, 2).toString(), QStringLiteral("合计："));
+    EXPECT_EQ(filled->value(8, 9).toDouble(), 0.001);
+    EXPECT_EQ(filled->lastRow(), 8);
+}
+
+// With rows, a workbook that cannot be read is told as damaged and nothing is saved; without
+// rows there is nothing to write and the user hears that, whatever the workbook.
+TEST_F(QueryResultBookTest, NoRowsIsToldBeforeADamagedWorkbook)
+{
+    const QString pristine = QDir(dataDir()).filePath(QStringLiteral("Reports/cxYUAN.xlsx"));
+    QFile::remove(pristine);
+    QFile broken(pristine);
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a workbook");
+    broken.close();
+    const std::vector<ResultRow> some{line("甲", 1, 1)};
+    const struct {
+        const char* what;
+        const std::vector<ResultRow>* rows;
+        QString message;
+    } cases[] = {{"rows", &some, ExportMessages::Damaged}, {"no rows", nullptr, QueryResultBook::noRecordsMessage()}};
+    for (const auto& c : cases) {
+        const qint64 count = c.rows ? qint64(c.rows->size()) : 0;
+        const auto saved = QueryResultBook(*session).exportRows(count, [&](qint64 i) -> const ResultRow& {
+            return (*c.rows)[size_t(i)];
+        });
+        EXPECT_TRUE(saved.wasRefused()) << c.what;
+        EXPECT_EQ(saved.message, c.message) << c.what;
+        EXPECT_EQ(exported().size(), size_t(count)) << c.what;
+        EXPECT_TRUE(QDir(QDir(dataDir()).filePath(QStringLiteral("output"))).entryList(QDir::Files).isEmpty()) << c.what;
+    }
 }
