@@ -393,4 +393,57 @@ void BulkInsert::insertRow()
     throw DbError(message, sql_);
 }
 
+RowReader::RowReader(Database& db, const QString& sql)
+    : sql_(sql)
+{
+    handle_ = db.isOpen() ? rawHandle(db.handle()) : nullptr;
+    if (!handle_)
+        throw DbError(QStringLiteral("数据库未打开"), sql);
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(handle_, text.constData(), int(text.size()), &statement_, nullptr) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(handle_));
+        sqlite3_finalize(statement_);
+        statement_ = nullptr;
+        throw DbError(message, sql);
+    }
+}
+
+RowReader::~RowReader() { sqlite3_finalize(statement_); }
+
+bool RowReader::next()
+{
+    const int code = sqlite3_step(statement_);
+    if (code == SQLITE_ROW)
+        return true;
+    if (code == SQLITE_DONE)
+        return false;
+    throw DbError(QString::fromUtf8(sqlite3_errmsg(handle_)), sql_);
+}
+
+int RowReader::columns() const { return sqlite3_column_count(statement_); }
+
+RowReader::Kind RowReader::kind(int column) const
+{
+    switch (sqlite3_column_type(statement_, column)) {
+    case SQLITE_NULL:
+        return Kind::Null;
+    case SQLITE_INTEGER:
+        return Kind::Integer;
+    case SQLITE_FLOAT:
+        return Kind::Real;
+    default:
+        return Kind::Text;
+    }
+}
+
+qint64 RowReader::integer(int column) const { return sqlite3_column_int64(statement_, column); }
+
+double RowReader::real(int column) const { return sqlite3_column_double(statement_, column); }
+
+std::string_view RowReader::utf8(int column) const
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    return text ? std::string_view(text, size_t(sqlite3_column_bytes(statement_, column))) : std::string_view();
+}
+
 } // namespace morvane

@@ -134,4 +134,29 @@ private:
     QString sql_;
 };
 
+// The reading counterpart: a SELECT stepped on the connection itself, for reads of many rows whose
+// values go straight on (into a workbook's cells) without a generic value per cell. next() moves
+// to the next row and answers false after the last; it and the constructor throw DbError on failure.
+class RowReader {
+public:
+    enum class Kind { Null, Integer, Real, Text };
+    RowReader(Database& db, const QString& sql);
+    ~RowReader();
+    RowReader(const RowReader&) = delete;
+    RowReader& operator=(const RowReader&) = delete;
+
+    bool next();
+    int columns() const;
+    Kind kind(int column) const;
+    qint64 integer(int column) const;
+    double real(int column) const;
+    // Valid until the next call of next().
+    std::string_view utf8(int column) const;
+
+private:
+    sqlite3* handle_ = nullptr;
+    sqlite3_stmt* statement_ = nullptr;
+    QString sql_;
+};
+
 } // namespace morvane

@@ -9,11 +9,6 @@
 #include "platform/Workbook.h"
 
 #include <QDir>
-#include <QSqlDriver>
-
-#include <sqlite3.h>
-
-#include <memory>
 #include <string_view>
 
 namespace morvane {
@@ -31,64 +26,37 @@ double shownNumber(const std::optional<double>& value, int decimals)
     return value ? roundDecimals(*value, decimals) : 0.0;
 }
 
-sqlite3* rawHandle(Database& db)
-{
-    const QSqlDatabase handle = db.handle();
-    if (!handle.isValid() || !handle.driver())
-        return nullptr;
-    const QVariant raw = handle.driver()->handle();
-    if (!raw.isValid() || qstrcmp(raw.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(raw.data());
-}
-
-// The exported columns of CX_TEMP stepped on the connection itself and written into the sheet
-// from (firstRow, firstColumn): through generic values the read costs more than the cells. Each value
-// lands as a value read back would: a number as a number, a text as its text, a null as an empty
-// cell. A null sheet only counts the rows. Answers the number of rows; throws DbError when the
-// read fails.
+// The exported columns of CX_TEMP written into the sheet from (firstRow, firstColumn): through
+// generic values the read costs more than the cells. Each value lands as a value read back would:
+// a number as a number, a text as its text, a null as an empty cell. A null sheet only counts the
+// rows. Answers the number of rows; throws DbError when the read fails.
 qint64 fillFromWorkTable(Database& db, Worksheet* sheet, int firstRow, int firstColumn)
 {
-    sqlite3* h = rawHandle(db);
-    if (!h)
-        throw DbError(QStringLiteral("数据库未打开"), kExportedColumns);
-    const QByteArray sql = kExportedColumns.toUtf8();
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(h));
-        sqlite3_finalize(statement);
-        throw DbError(message, kExportedColumns);
-    }
-    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(statement, sqlite3_finalize);
-    const int columns = sqlite3_column_count(statement);
+    RowReader rows(db, kExportedColumns);
+    const int columns = rows.columns();
     qint64 count = 0;
-    int code;
-    while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
+    while (rows.next()) {
         if (sheet) {
             const int r = firstRow + int(count);
             for (int c = 0; c < columns; ++c) {
-                switch (sqlite3_column_type(statement, c)) {
-                case SQLITE_INTEGER:
-                    sheet->setNumber(r, firstColumn + c, double(sqlite3_column_int64(statement, c)));
+                switch (rows.kind(c)) {
+                case RowReader::Kind::Integer:
+                    sheet->setNumber(r, firstColumn + c, double(rows.integer(c)));
                     break;
-                case SQLITE_FLOAT:
-                    sheet->setNumber(r, firstColumn + c, sqlite3_column_double(statement, c));
+                case RowReader::Kind::Real:
+                    sheet->setNumber(r, firstColumn + c, rows.real(c));
                     break;
-                case SQLITE_NULL:
+                case RowReader::Kind::Null:
                     sheet->clear(r, firstColumn + c);
                     break;
-                default: {
-                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
-                    const auto size = size_t(sqlite3_column_bytes(statement, c));
-                    sheet->setTextUtf8(r, firstColumn + c, text ? std::string_view(text, size) : std::string_view());
-                }
+                case RowReader::Kind::Text:
+                    sheet->setTextUtf8(r, firstColumn + c, rows.utf8(c));
+                    break;
                 }
             }
         }
         ++count;
     }
-    if (code != SQLITE_DONE)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), kExportedColumns);
     return count;
 }
 
