@@ -158,10 +158,14 @@ TEST_F(MonthEndBookTest, UnpostedIsWhatTheLedgerCallsUnposted)
                             {"THD", "入库退货数据还有未登帐数据，不能月结！"},
                             {"LLD", "出库数据还有未登帐数据，不能月结！"},
                             {"TKD", "出库退货数据还有未登帐数据，不能月结！"}};
-    const QVariant flags[] = {QVariant(), 0, 0.0, 1, 2, -1};
+    struct Flag {
+        QVariant value;
+        bool unposted;
+    };
+    const Flag flags[] = {{QVariant(), true}, {0, true}, {0.0, true}, {1, false}, {2, false}, {-1, false}};
     for (const Table& t : tables) {
         const QString name = QString::fromLatin1(t.name);
-        for (const QVariant& flag : flags) {
+        for (const auto& [flag, unposted] : flags) {
             Transaction tx(db());
             for (const char* table : {"RKD", "THD", "LLD", "TKD"})
                 db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
@@ -171,8 +175,8 @@ TEST_F(MonthEndBookTest, UnpostedIsWhatTheLedgerCallsUnposted)
             db().exec(QStringLiteral("INSERT INTO %1 (CLBH, JZBZ) VALUES ('1', ?)").arg(name), {flag});
             db().exec(QStringLiteral("INSERT INTO %1 (CLBH, JZBZ) VALUES ('1', 1)").arg(name));
             tx.commit();
-            const bool unposted =
-                db().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(name, ledger::unposted(name))).toInt() == 1;
+            ASSERT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(name, ledger::unposted(name))).toInt(),
+                      unposted ? 1 : 0);
             const std::optional<QString> said = book().unpostedMessage();
             EXPECT_EQ(said, unposted ? std::optional<QString>(QString::fromUtf8(t.message)) : std::nullopt)
                 << t.name << " flag " << flag.toString().toStdString() << (flag.isNull() ? "(empty)" : "");
