@@ -57,6 +57,11 @@ void BM_MonthEndClose(benchmark::State& state)
         books->clock.set(QDate(2026, 11, 30), QTime(18, 0));
         if (!MonthEndBook(books->session).close().done())
             state.SkipWithError("the November close failed");
+        // December's lines were posted after the November close: it holds none of them, and
+        // this close marks them as its own.
+        for (const char* table : {"RKD", "LLD", "THD", "TKD"})
+            db.exec(QStringLiteral("UPDATE %1 SET YJID = NULL WHERE CZRQ > '2026-11-30'").arg(QLatin1String(table)));
+        db.exec(QStringLiteral("UPDATE PYK SET YJID = NULL WHERE RQ > '2026-11-30'"));
         books->clock.set(QDate(2026, 12, 14), QTime(10, 0));
         const auto t0 = std::chrono::steady_clock::now();
         MonthEndBook book(books->session);

@@ -104,8 +104,12 @@ std::optional<QString> MonthEndBook::unpostedMessage()
     };
     for (const auto& [table, message] : tables) {
         const QString name = QString::fromLatin1(table);
+        // An unposted flag is empty or 0: each is looked up in the flag's index, where the one
+        // condition over both would read the whole index of a table that is all posted.
         const QVariant any = session_.DbConnection.scalar(
-            QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(name, ledger::unposted(name)));
+            QStringLiteral("SELECT 1 FROM %1 WHERE %1.JZBZ IS NULL AND %2 UNION ALL "
+                           "SELECT 1 FROM %1 WHERE %1.JZBZ = 0 AND %2 LIMIT 1")
+                .arg(name, ledger::unposted(name)));
         if (!any.isNull())
             return QString::fromUtf8(message);
     }
@@ -120,7 +124,11 @@ void MonthEndBook::holdWhatStockHolds(qint64 closeId)
     Database& db = session_.DbConnection;
     for (const char* table : {"RKD", "LLD", "THD", "TKD"}) {
         const QString name = QLatin1String(table);
-        db.exec(QStringLiteral("UPDATE %1 SET YJID = ? WHERE YJID IS NULL AND %2").arg(name, ledger::posted(name)), {closeId});
+        // The unheld rows are picked through the index of the close that holds each row, so the
+        // table is not read whole however SQLite estimates the rows without a close.
+        db.exec(QStringLiteral("UPDATE %1 SET YJID = ? WHERE ID IN (SELECT U.ID FROM %1 U WHERE U.YJID IS NULL) AND %2")
+                    .arg(name, ledger::posted(name)),
+                {closeId});
     }
     db.exec(QStringLiteral("UPDATE PYK SET YJID = ? WHERE YJID IS NULL"), {closeId});
     db.exec(QStringLiteral("DELETE FROM YJCLSJCL WHERE YJID = ?"), {closeId});

@@ -2,9 +2,54 @@
 #include "inventory/CloseMonth.h"
 #include "inventory/FifoAllocator.h"
 #include "inventory/MonthEndBook.h"
+#include "ledger/VoucherTables.h"
+
+#include <QSqlDriver>
+#include <sqlite3.h>
 
 using namespace morvane;
 using namespace morvane::test;
+
+namespace {
+
+// Each statement the connection ran while it was watched, with the steps SQLite took through a
+// table or an index read from end to end.
+class FullScanWatch {
+public:
+    explicit FullScanWatch(Database& db) : handle_(rawHandle(db))
+    {
+        if (handle_)
+            sqlite3_trace_v2(handle_, SQLITE_TRACE_PROFILE, &FullScanWatch::ran, this);
+    }
+    ~FullScanWatch()
+    {
+        if (handle_)
+            sqlite3_trace_v2(handle_, 0, nullptr, nullptr);
+    }
+    FullScanWatch(const FullScanWatch&) = delete;
+    FullScanWatch& operator=(const FullScanWatch&) = delete;
+
+    bool watching() const { return handle_ != nullptr; }
+    std::vector<std::pair<std::string, int>> statements;
+
+private:
+    static sqlite3* rawHandle(Database& db)
+    {
+        const QVariant h = db.handle().driver()->handle();
+        return h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(h.data()) : nullptr;
+    }
+    static int ran(unsigned, void* self, void* statement, void*)
+    {
+        auto* stmt = static_cast<sqlite3_stmt*>(statement);
+        static_cast<FullScanWatch*>(self)->statements.emplace_back(sqlite3_sql(stmt),
+                                                                   sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0));
+        return 0;
+    }
+
+    sqlite3* handle_;
+};
+
+} // namespace
 
 class MonthEndBookTest : public InventoryTest {
 protected:
@@ -99,6 +144,110 @@ TEST_F(MonthEndBookTest, UnpostedLinesAreReportedTableByTable)
     // An empty posted flag, as no writer of this program leaves it, counts as not posted.
     db().exec(QStringLiteral("INSERT INTO RKD (CLBH, JZBZ) VALUES ('1', NULL)"));
     EXPECT_EQ(*book().unpostedMessage(), QStringLiteral("入库数据还有未登帐数据，不能月结！"));
+}
+
+TEST_F(MonthEndBookTest, UnpostedIsWhatTheLedgerCallsUnposted)
+{
+    // The check looks up the flag's values instead of reading every line: it must still find
+    // every line the ledger counts as unposted, and no other, whatever else the table holds.
+    struct Table {
+        const char* name;
+        const char* message;
+    };
+    const Table tables[] = {{"RKD", "入库数据还有未登帐数据，不能月结！"},
+                            {"THD", "入库退货数据还有未登帐数据，不能月结！"},
+                            {"LLD", "出库数据还有未登帐数据，不能月结！"},
+                            {"TKD", "出库退货数据还有未登帐数据，不能月结！"}};
+    struct Flag {
+        QVariant value;
+        bool unposted;
+    };
+    const Flag flags[] = {{QVariant(), true}, {0, true}, {0.0, true}, {1, false}, {2, false}, {-1, false}};
+    for (const Table& t : tables) {
+        const QString name = QString::fromLatin1(t.name);
+        for (const auto& [flag, unposted] : flags) {
+            Transaction tx(db());
+            for (const char* table : {"RKD", "THD", "LLD", "TKD"})
+                db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+            // Posted lines on either side of the one under test.
+            for (int i = 0; i < 3; ++i)
+                db().exec(QStringLiteral("INSERT INTO %1 (CLBH, JZBZ) VALUES ('1', 1)").arg(name));
+            db().exec(QStringLiteral("INSERT INTO %1 (CLBH, JZBZ) VALUES ('1', ?)").arg(name), {flag});
+            db().exec(QStringLiteral("INSERT INTO %1 (CLBH, JZBZ) VALUES ('1', 1)").arg(name));
+            tx.commit();
+            ASSERT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(name, ledger::unposted(name))).toInt(),
+                      unposted ? 1 : 0);
+            const std::optional<QString> said = book().unpostedMessage();
+            EXPECT_EQ(said, unposted ? std::optional<QString>(QString::fromUtf8(t.message)) : std::nullopt)
+                << t.name << " flag " << flag.toString().toStdString() << (flag.isNull() ? "(empty)" : "");
+        }
+    }
+}
+
+TEST_F(MonthEndBookTest, TheCloseHoldsWhatNoCloseHeldBefore)
+{
+    closedOn("2026-11-01");
+    struct Line {
+        const char* table;
+        std::optional<qint64> heldBy;
+    };
+    const Line lines[] = {{"RKD", 1}, {"RKD", {}}, {"THD", {}}, {"LLD", {}}, {"LLD", 1}, {"TKD", 1}, {"TKD", {}}};
+    std::vector<qint64> ids;
+    for (const Line& l : lines)
+        ids.push_back(db().insert(QStringLiteral("INSERT INTO %1 (CLBH, CZRQ, JZBZ, YJID) VALUES ('1', '2026-11-20', 1, ?)")
+                                      .arg(QLatin1String(l.table)),
+                                  {l.heldBy ? QVariant(*l.heldBy) : QVariant()}));
+    db().exec(QStringLiteral("INSERT INTO PYK (CLBH, RQ, YJID) VALUES ('1', '2026-10-30', 1), ('1', '2026-11-20', NULL)"));
+    const MonthEndResult r = book().close();
+    ASSERT_TRUE(r.done()) << r.message.toStdString();
+    ASSERT_EQ(r.detail.closeId, 2);
+    for (size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT YJID FROM %1 WHERE ID = ?").arg(QLatin1String(lines[i].table)), {ids[i]})
+                      .toLongLong(),
+                  lines[i].heldBy.value_or(2))
+            << lines[i].table << " line " << i;
+    EXPECT_EQ(db().rows(QStringLiteral("SELECT RQ, YJID FROM PYK ORDER BY RQ")),
+              (std::vector<Row>{{QStringLiteral("2026-10-30"), 1}, {QStringLiteral("2026-11-20"), 2}}));
+}
+
+TEST_F(MonthEndBookTest, TheCloseReadsNoTableOfLinesWhole)
+{
+    // Years of lines and a month of new ones: the checks and the close read the month's lines
+    // and the unheld ones through indexes, also when SQLite's statistics were taken while no
+    // close held any line and would make reading a whole table look cheaper.
+    useSet(CostingFifo);
+    material(QStringLiteral("1001"));
+    const qint64 opened = opening(QStringLiteral("1001"), 10000, 20000);
+    auto month = [&](const QString& date, int lines) {
+        Transaction tx(db());
+        for (int i = 0; i < lines; ++i) {
+            receipt(QStringLiteral("1001"), 2, 6, true, date);
+            const qint64 issued = rows().issue({.material = "1001", .qty = 1, .amount = 2, .date = date, .posted = true});
+            rows().take({.material = "1001", .issueLine = issued, .openingRow = opened, .qty = 1, .value = 2});
+        }
+        tx.commit();
+    };
+    month(QStringLiteral("2026-10-15"), 1500);
+    month(QStringLiteral("2026-11-15"), 1500);
+    db().exec(QStringLiteral("ANALYZE"));
+    clock.set(QDate(2026, 11, 30), kNow);
+    ASSERT_TRUE(book().close().done());
+    month(QStringLiteral("2026-12-02"), 3);
+    clock.set(kToday, kNow);
+
+    FullScanWatch watch(db());
+    ASSERT_TRUE(watch.watching());
+    EXPECT_EQ(book().checkDates().kind, MonthEndCheckResult::AskInterval);
+    EXPECT_FALSE(book().unpostedMessage());
+    const MonthEndResult r = book().close();
+    ASSERT_TRUE(r.done()) << r.message.toStdString();
+    ASSERT_FALSE(watch.statements.empty());
+    for (const auto& [sql, steps] : watch.statements)
+        EXPECT_LE(steps, 5) << sql; // the stock (one material) and the closes may be read whole
+    EXPECT_EQ(count(QStringLiteral("RKD")), 3003);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM RKD WHERE YJID = ?"), {r.detail.closeId}).toInt(), 3);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM LLD WHERE YJID = ?"), {r.detail.closeId}).toInt(), 3);
+    EXPECT_EQ(fifoSnapshot(r.detail.closeId), (QStringList{QStringLiteral("1001@2:6997=13994"), QStringLiteral("1001@3:6006=18018")}));
 }
 
 TEST_F(MonthEndBookTest, MovingAverageSnapshotsStockOnly)
