@@ -104,12 +104,13 @@ std::optional<QString> MonthEndBook::unpostedMessage()
     };
     for (const auto& [table, message] : tables) {
         const QString name = QString::fromLatin1(table);
-        // An unposted flag is empty or 0: each is looked up in the flag's index, where the one
-        // condition over both would read the whole index of a table that is all posted.
-        const QVariant any = session_.DbConnection.scalar(
-            QStringLiteral("SELECT 1 FROM %1 WHERE %1.JZBZ IS NULL AND %2 UNION ALL "
-                           "SELECT 1 FROM %1 WHERE %1.JZBZ = 0 AND %2 LIMIT 1")
-                .arg(name, ledger::unposted(name)));
+        // Each way a flag is clear is looked up in the flag's index, where the one condition over
+        // both would read the whole index of a table that is all posted.
+        QStringList lookups;
+        for (const QString& clear : ledger::unpostedLookups(name))
+            lookups << QStringLiteral("SELECT 1 FROM %1 WHERE %2 AND %3").arg(name, clear, ledger::unposted(name));
+        const QVariant any =
+            session_.DbConnection.scalar(lookups.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" LIMIT 1"));
         if (!any.isNull())
             return QString::fromUtf8(message);
     }

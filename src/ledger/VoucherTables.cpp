@@ -28,6 +28,10 @@ QString column(const QString& alias, const char* name)
 
 QString posted(const QString& alias) { return flagSet(alias, "JZBZ"); }
 QString unposted(const QString& alias) { return flagClear(alias, "JZBZ"); }
+QStringList unpostedLookups(const QString& alias)
+{
+    return {QStringLiteral("%1.JZBZ IS NULL").arg(alias), QStringLiteral("%1.JZBZ = 0").arg(alias)};
+}
 QString reversed(const QString& alias) { return flagSet(alias, "CZBZ"); }
 QString notReversed(const QString& alias) { return flagClear(alias, "CZBZ"); }
 QString returned(const QString& alias) { return flagSet(alias, "THBZ"); }

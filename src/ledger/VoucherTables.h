@@ -33,6 +33,9 @@ QString column(const QString& alias, const char* name);
 // are tested against 0, never against 1.
 QString posted(const QString& alias);   // JZBZ set
 QString unposted(const QString& alias); // JZBZ clear or NULL
+// The ways a flag is clear (NULL, 0), each a condition an index on JZBZ can serve: a search for
+// unposted lines looks each up in turn instead of reading the whole index under unposted().
+QStringList unpostedLookups(const QString& alias);
 QString reversed(const QString& alias); // CZBZ set
 QString notReversed(const QString& alias);
 QString returned(const QString& alias); // THBZ set
