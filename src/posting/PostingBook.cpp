@@ -146,8 +146,9 @@ struct ReceiptToPost {
 };
 
 // Flags the lines posted, each with the amount it must store where that changed, in one write
-// per line. The lines go in material order: the receipt indexes are kept by material, so each
-// of their pages is written once instead of once for every voucher that touches it.
+// per line. The lines go in material order: the receipt indexes that hold the flag are kept by
+// material, so one material's lines change the same pages together while they are still cached,
+// instead of hopping across the whole index voucher by voucher.
 void markReceiptsPosted(Database& db, const std::vector<ReceiptToPost>& lines)
 {
     std::vector<const ReceiptToPost*> order;
