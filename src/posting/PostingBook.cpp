@@ -12,7 +12,10 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <functional>
+#include <optional>
+#include <tuple>
 
 namespace morvane {
 
@@ -132,6 +135,41 @@ QSqlQuery markPosted(Database& db, const VoucherTable& table, const QString& mor
     return db.prepare(QStringLiteral("UPDATE %1 SET JZBZ = ? WHERE XTBH = ? AND %2%3").arg(name, ledger::unposted(name), more));
 }
 
+// One unposted receipt line as posting reads it, and the amount it must store when its move
+// through StockBook answered other than the amount it holds.
+struct ReceiptToPost {
+    qint64 id;
+    MaterialLine line;
+    QString date, number;
+    bool settlement; // a settled line or its counter line
+    std::optional<double> store;
+};
+
+// Flags the lines posted, each with the amount it must store where that changed, in one write
+// per line. The lines go in material order: the receipt indexes that hold the flag are kept by
+// material, so one material's lines change the same pages together while they are still cached,
+// instead of hopping across the whole index voucher by voucher.
+void markReceiptsPosted(Database& db, const std::vector<ReceiptToPost>& lines)
+{
+    std::vector<const ReceiptToPost*> order;
+    order.reserve(lines.size());
+    for (const ReceiptToPost& l : lines)
+        order.push_back(&l);
+    std::sort(order.begin(), order.end(), [](const ReceiptToPost* a, const ReceiptToPost* b) {
+        return std::tie(a->line.code, a->id) < std::tie(b->line.code, b->id);
+    });
+    const QString rkd = QLatin1String(ledger::Receipts.name);
+    QSqlQuery flag = db.prepare(QStringLiteral("UPDATE %1 SET JZBZ = ? WHERE ID = ?").arg(rkd));
+    QSqlQuery flagAndAmount = db.prepare(
+        QStringLiteral("UPDATE %1 SET JZBZ = ?, %2 = ? WHERE ID = ?").arg(rkd, QLatin1String(ledger::Receipts.amount)));
+    for (const ReceiptToPost* l : order) {
+        if (l->store)
+            Database::run(flagAndAmount, {ledger::Yes, *l->store, l->id});
+        else
+            Database::run(flag, {ledger::Yes, l->id});
+    }
+}
+
 // Whether taking `sum` from the stock a material has leaves it below zero.
 bool goesNegative(Session& session, double stock, double sum) { return session.roundQty(stock - sum) < 0; }
 } // namespace
@@ -187,28 +225,19 @@ PostingOutcome PostingBook::postReceipts(const std::vector<qint64>& systemNumber
         const QString ordinary = QStringLiteral(" AND ") + ledger::notDirectPairReceipt(QStringLiteral("R"));
         QSqlQuery lines = db.prepare(unpostedMaterialLines(ledger::Receipts, QStringLiteral("R"), ordinary,
                                                            QStringLiteral("R.ID, R.CZRQ, R.YSDJH, %1").arg(ledger::flagOf(ledger::settled(QStringLiteral("R"))))));
-        QSqlQuery flag = markPosted(db, ledger::Receipts,
-                                    QStringLiteral(" AND ") + ledger::notDirectPairReceipt(QStringLiteral("RKD")));
-        struct Line {
-            qint64 id;
-            MaterialLine line;
-            QString date, number;
-            bool settlement; // a settled line or its counter line
-        };
-        std::vector<Line> toPost;
+        std::vector<ReceiptToPost> toPost;
         for (qint64 xtbh : distinct(systemNumbers)) {
             Database::run(lines, {xtbh});
             int n = 0;
             while (lines.next()) {
                 constexpr int at = MaterialLineColumnCount;
                 toPost.push_back({lines.value(at).toLongLong(), currentMaterialLine(lines), lines.value(at + 1).toString(),
-                                  lines.value(at + 2).toString().trimmed(), lines.value(at + 3).toLongLong() != 0});
+                                  lines.value(at + 2).toString().trimmed(), lines.value(at + 3).toLongLong() != 0, {}});
                 ++n;
             }
             lines.finish();
             if (n == 0)
                 continue;
-            Database::run(flag, {ledger::Yes, xtbh});
             ++result.vouchersPosted;
             result.linesPosted += n;
         }
@@ -216,7 +245,7 @@ PostingOutcome PostingBook::postReceipts(const std::vector<qint64>& systemNumber
         // stock with it as the settlement did, once by their difference, whichever comes first.
         QHash<QString, size_t> counters, settledLines;
         for (size_t i = 0; i < toPost.size(); ++i) {
-            const Line& p = toPost[i];
+            const ReceiptToPost& p = toPost[i];
             if (!p.settlement)
                 continue;
             if (p.number.endsWith(QStringLiteral("冲帐")))
@@ -233,27 +262,25 @@ PostingOutcome PostingBook::postReceipts(const std::vector<qint64>& systemNumber
             counterOf.insert(it.value(), *partner);
         }
         QSet<size_t> moved;
-        std::vector<std::pair<qint64, double>> amounts; // lines whose stored amount is not what stock moved
         const CostingMethod method = session_.CostingMode;
         for (size_t i = 0; i < toPost.size(); ++i) {
             if (moved.contains(i))
                 continue;
-            const Line& p = toPost[i];
+            ReceiptToPost& p = toPost[i];
             const MaterialLine& l = p.line;
             if (const auto other = counterOf.constFind(i); other != counterOf.cend()) {
                 const bool isCounter = p.number.endsWith(QStringLiteral("冲帐"));
-                const Line& counter = isCounter ? p : toPost[*other];
-                const Line& settled = isCounter ? toPost[*other] : p;
-                const double kept = stock.settle(counter.line, settled.line, method, counter.date);
-                if (kept != counter.line.amount)
-                    amounts.push_back({counter.id, kept});
+                ReceiptToPost& counter = isCounter ? p : toPost[*other];
+                const ReceiptToPost& settled = isCounter ? toPost[*other] : p;
+                if (const double kept = stock.settle(counter.line, settled.line, method, counter.date); kept != counter.line.amount)
+                    counter.store = kept;
                 moved.insert(*other);
                 continue;
             }
             if (const double stored = receiptIntoStock(stock, l, method, p.date); stored != l.amount)
-                amounts.push_back({p.id, stored});
+                p.store = stored;
         }
-        storeAmounts(db, ledger::Receipts, amounts);
+        markReceiptsPosted(db, toPost);
         stock.flush();
         tx.commit();
         return PostingOutcome::success({}, result);

@@ -360,6 +360,40 @@ TEST_F(PostingBookTest, EveryPostedLineStoresTheValueItMovedSoStockIsTheSumOfIts
     EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT THJE FROM TKD WHERE ID = ?"), {fromUnit}).toDouble(), 9.99);
 }
 
+// Each line the command posts is flagged with the amount its move answered, whatever order the
+// lines are written back in: rounded once, or all the value left when it empties the stock. A
+// line of a voucher not listed, and the receipt half of a direct in-out pair, stay as they were.
+TEST_F(PostingBookTest, EveryPostedReceiptLineKeepsTheValueItMovedAndNoOtherLineChanges)
+{
+    const QString kB = QStringLiteral("B1");
+    material(kB, QStringLiteral("砂石"));
+    stock(kB, 2, 21);
+    const qint64 b1 = receiptLine(1, kB, 1, 10.005);
+    const qint64 a1 = receiptLine(1, kA, 2, 5);
+    const qint64 paired = receiptLine(1, kA, 4, 9, 77);
+    const qint64 a2 = receiptLine(2, kA, 3, 7.123);
+    const qint64 b2 = receiptLine(2, kB, -3, -30); // 3 at 31.01 before it
+    const qint64 a3 = receiptLine(3, kA, 1, 1);
+
+    const PostingOutcome out = book().postReceipts({1, 2});
+    ASSERT_TRUE(out.done()) << out.message.toStdString();
+    EXPECT_EQ(out.detail.vouchersPosted, 2);
+    EXPECT_EQ(out.detail.linesPosted, 4);
+    EXPECT_EQ(kc(kA), std::make_pair(5.0, 12.12));
+    EXPECT_EQ(kc(kB), std::make_pair(0.0, 0.0));
+    const struct {
+        qint64 id;
+        int posted;
+        double amount;
+    } expected[] = {{b1, 1, 10.01}, {a1, 1, 5}, {paired, 0, 9}, {a2, 1, 7.12}, {b2, 1, -31.01}, {a3, 0, 1}};
+    for (const auto& e : expected) {
+        const auto r = db().rows(QStringLiteral("SELECT JZBZ, SJJE FROM RKD WHERE ID = ?"), {e.id});
+        ASSERT_EQ(r.size(), 1u) << e.id;
+        EXPECT_EQ(r[0][0].toInt(), e.posted) << e.id;
+        EXPECT_DOUBLE_EQ(r[0][1].toDouble(), e.amount) << e.id;
+    }
+}
+
 TEST_F(PostingBookTest, APlannedPriceMaterialIsValuedAtPlanOnlyUnderMovingAverage)
 {
     // Moving average: 5.25 at the planned 11.50 is 60.375, rounded once to 60.38 in stock.
