@@ -1,7 +1,8 @@
 // Posting on books of 1,000,000 lines: 10,000 receipt lines in one command, and 10,000 issue
 // lines under first-in first-out in one command. Each is timed next to a lower bound on the
-// same data: the receipts against one upsert of the summed lines into KC, the issues against
-// the in-memory FIFO walk over the layers read in one scan.
+// same data: the receipts against one upsert of the summed lines into KC and one flag update,
+// committed as the posting commits; the issues against the in-memory FIFO walk over the layers
+// read in one scan.
 #include "BenchBooks.h"
 #include "FifoBooks.h"
 #include "common/Database.h"
@@ -72,14 +73,24 @@ void BM_PostReceipts(benchmark::State& state)
             11);
         db.exec(QStringLiteral("UPDATE RKD SET SJJE = SJDJ * SJSL WHERE JZBZ = 0"));
         {
-            // The bound on the same lines, rolled back so that the posting finds them unposted.
-            Transaction bound(db);
+            // The bound on the same lines, committed as the posting must commit; then put back
+            // as it was, untimed, so that the posting finds the lines unposted and the same stock.
+            const qint64 first = db.scalar(QStringLiteral("SELECT MIN(ID) FROM RKD WHERE JZBZ = 0")).toLongLong();
+            db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.KC_BEFORE"));
+            db.exec(QStringLiteral("CREATE TEMP TABLE KC_BEFORE AS SELECT * FROM KC"));
             const auto t0 = std::chrono::steady_clock::now();
+            Transaction bound(db);
             db.exec(QStringLiteral(
                 "INSERT INTO KC (CLBH, KCSL, KCJE) SELECT CLBH, SUM(SJSL), SUM(SJJE) FROM RKD WHERE JZBZ = 0 "
                 "GROUP BY CLBH ON CONFLICT (CLBH) DO UPDATE SET KCSL = KCSL + excluded.KCSL, KCJE = KCJE + excluded.KCJE"));
             db.exec(QStringLiteral("UPDATE RKD SET JZBZ = 1 WHERE JZBZ = 0"));
+            bound.commit();
             receiptBound = seconds(t0);
+            Transaction undo(db);
+            db.exec(QStringLiteral("DELETE FROM KC"));
+            db.exec(QStringLiteral("INSERT INTO KC SELECT * FROM temp.KC_BEFORE"));
+            db.exec(QStringLiteral("UPDATE RKD SET JZBZ = 0 WHERE ID >= ?"), {first});
+            undo.commit();
         }
         const auto t0 = std::chrono::steady_clock::now();
         const PostingOutcome out = PostingBook(books->session).postReceipts(vouchers);

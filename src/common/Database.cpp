@@ -187,6 +187,9 @@ bool Database::open(const QString& file, OpenMode mode, QString* error)
     }
     file_ = file;
     try {
+        // SQLite's default page cache is 2 MB: a posting or a report on books of a million lines
+        // would write pages out and read them back part-way through. It grows only as used.
+        exec(QStringLiteral("PRAGMA cache_size = -65536"));
         if (!existed) {
             exec(QStringLiteral("PRAGMA application_id = %1").arg(ApplicationId));
             QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);

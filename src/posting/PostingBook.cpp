@@ -159,14 +159,20 @@ void markReceiptsPosted(Database& db, const std::vector<ReceiptToPost>& lines)
         return std::tie(a->line.code, a->id) < std::tie(b->line.code, b->id);
     });
     const QString rkd = QLatin1String(ledger::Receipts.name);
-    QSqlQuery flag = db.prepare(QStringLiteral("UPDATE %1 SET JZBZ = ? WHERE ID = ?").arg(rkd));
-    QSqlQuery flagAndAmount = db.prepare(
-        QStringLiteral("UPDATE %1 SET JZBZ = ?, %2 = ? WHERE ID = ?").arg(rkd, QLatin1String(ledger::Receipts.amount)));
+    BulkInsert flag(db, QStringLiteral("UPDATE %1 SET JZBZ = ? WHERE ID = ?").arg(rkd));
+    BulkInsert flagAndAmount(
+        db, QStringLiteral("UPDATE %1 SET JZBZ = ?, %2 = ? WHERE ID = ?").arg(rkd, QLatin1String(ledger::Receipts.amount)));
     for (const ReceiptToPost* l : order) {
-        if (l->store)
-            Database::run(flagAndAmount, {ledger::Yes, *l->store, l->id});
-        else
-            Database::run(flag, {ledger::Yes, l->id});
+        if (l->store) {
+            flagAndAmount.bind(1, qint64(ledger::Yes));
+            flagAndAmount.bind(2, *l->store);
+            flagAndAmount.bind(3, l->id);
+            flagAndAmount.insertRow();
+        } else {
+            flag.bind(1, qint64(ledger::Yes));
+            flag.bind(2, l->id);
+            flag.insertRow();
+        }
     }
 }
 
