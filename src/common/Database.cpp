@@ -337,21 +337,31 @@ void Transaction::commit()
     done_ = true;
 }
 
+namespace {
+
+// A statement prepared on the connection itself, its handle given back through `handle`; throws
+// DbError when the connection is closed or the statement does not prepare.
+sqlite3_stmt* prepareOnConnection(Database& db, const QString& sql, sqlite3*& handle)
+{
+    handle = db.isOpen() ? rawHandle(db.handle()) : nullptr;
+    if (!handle)
+        throw DbError(QStringLiteral("数据库未打开"), sql);
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
+        sqlite3_finalize(statement);
+        throw DbError(message, sql);
+    }
+    return statement;
+}
+
+} // namespace
+
 BulkInsert::BulkInsert(Database& db, const QString& sql)
     : sql_(sql)
 {
-    if (!db.isOpen())
-        throw DbError(QStringLiteral("数据库未打开"), sql);
-    handle_ = rawHandle(db.handle());
-    if (!handle_)
-        throw DbError(QStringLiteral("数据库未打开"), sql);
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(handle_, text.constData(), int(text.size()), &statement_, nullptr) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(handle_));
-        sqlite3_finalize(statement_);
-        statement_ = nullptr;
-        throw DbError(message, sql);
-    }
+    statement_ = prepareOnConnection(db, sql, handle_);
 }
 
 BulkInsert::~BulkInsert() { sqlite3_finalize(statement_); }
@@ -399,16 +409,7 @@ void BulkInsert::insertRow()
 RowReader::RowReader(Database& db, const QString& sql)
     : sql_(sql)
 {
-    handle_ = db.isOpen() ? rawHandle(db.handle()) : nullptr;
-    if (!handle_)
-        throw DbError(QStringLiteral("数据库未打开"), sql);
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(handle_, text.constData(), int(text.size()), &statement_, nullptr) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(handle_));
-        sqlite3_finalize(statement_);
-        statement_ = nullptr;
-        throw DbError(message, sql);
-    }
+    statement_ = prepareOnConnection(db, sql, handle_);
 }
 
 RowReader::~RowReader() { sqlite3_finalize(statement_); }
