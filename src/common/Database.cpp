@@ -406,10 +406,75 @@ void BulkInsert::insertRow()
     throw DbError(message, sql_);
 }
 
-RowReader::RowReader(Database& db, const QString& sql)
+namespace {
+
+int bindText(sqlite3_stmt* statement, int position, const QString& text)
+{
+    return sqlite3_bind_text16(statement, position, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+}
+
+// As Qt's SQLite driver binds a value behind Database::exec, so a statement reads the same rows
+// through either.
+bool boundAsNull(const QVariant& value)
+{
+    if (value.isNull())
+        return true;
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return value.toString().isNull();
+    case QMetaType::QByteArray:
+        return value.toByteArray().isNull();
+    case QMetaType::QDate:
+        return !value.toDate().isValid();
+    case QMetaType::QTime:
+        return !value.toTime().isValid();
+    case QMetaType::QDateTime:
+        return !value.toDateTime().isValid();
+    default:
+        return false;
+    }
+}
+
+int bindValue(sqlite3_stmt* statement, int position, const QVariant& value)
+{
+    if (boundAsNull(value))
+        return sqlite3_bind_null(statement, position);
+    switch (value.typeId()) {
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return sqlite3_bind_blob(statement, position, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::Bool:
+    case QMetaType::Int:
+        return sqlite3_bind_int(statement, position, value.toInt());
+    case QMetaType::Double:
+        return sqlite3_bind_double(statement, position, value.toDouble());
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(statement, position, value.toLongLong());
+    case QMetaType::QDateTime:
+        return bindText(statement, position, value.toDateTime().toString(Qt::ISODateWithMs));
+    case QMetaType::QTime:
+        return bindText(statement, position, value.toTime().toString(QStringLiteral("hh:mm:ss.zzz")));
+    default:
+        return bindText(statement, position, value.toString());
+    }
+}
+
+} // namespace
+
+RowReader::RowReader(Database& db, const QString& sql, const QVariantList& values)
     : sql_(sql)
 {
     statement_ = prepareOnConnection(db, sql, handle_);
+    for (int i = 0; i < values.size(); ++i) {
+        if (bindValue(statement_, i + 1, values.at(i)) != SQLITE_OK) {
+            const QString message = QString::fromUtf8(sqlite3_errmsg(handle_));
+            sqlite3_finalize(statement_);
+            statement_ = nullptr;
+            throw DbError(message, sql);
+        }
+    }
 }
 
 RowReader::~RowReader() { sqlite3_finalize(statement_); }
@@ -425,6 +490,12 @@ bool RowReader::next()
 }
 
 int RowReader::columns() const { return sqlite3_column_count(statement_); }
+
+QString RowReader::name(int column) const
+{
+    const QString name = QString::fromUtf8(sqlite3_column_name(statement_, column));
+    return name.mid(name.lastIndexOf(u'.') + 1);
+}
 
 RowReader::Kind RowReader::kind(int column) const
 {

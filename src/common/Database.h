@@ -137,16 +137,19 @@ private:
 // The reading counterpart: a SELECT stepped on the connection itself, for reads of many rows whose
 // values go straight on (into a workbook's cells) without a generic value per cell. next() moves
 // to the next row and answers false after the last; it and the constructor throw DbError on failure.
+// Values are bound by position as Database::exec binds them.
 class RowReader {
 public:
     enum class Kind { Null, Integer, Real, Text };
-    RowReader(Database& db, const QString& sql);
+    RowReader(Database& db, const QString& sql, const QVariantList& values = {});
     ~RowReader();
     RowReader(const RowReader&) = delete;
     RowReader& operator=(const RowReader&) = delete;
 
     bool next();
     int columns() const;
+    // The column's name as the statement gives it, without a table's name before it.
+    QString name(int column) const;
     Kind kind(int column) const;
     qint64 integer(int column) const;
     double real(int column) const;

@@ -8,7 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlRecord>
+#include <string>
 
 #include <vector>
 
@@ -139,22 +139,61 @@ Outcome<QString> ReportExportBook::run(const ReportRequest& request, ExportProgr
     }
 
     // The rows, read whole before anything is written, so a failing statement writes nothing.
+    // Read on the connection itself into one store: through a generic value per cell, a report
+    // of a hundred thousand rows spends longer reading than writing its workbook.
     Database& db = (kind->monthly || request.source == 1) ? session_.DbConnection : session_.RootConnection;
     const QueryStatement statement = ReportKinds::statement(*kind, request, session_.CostingMode);
     const int used = std::min<int>(request.columns, int(fields.size()));
-    std::vector<QVariant> values;
+    struct Read {
+        double number = 0;
+        quint32 at = 0;   // a text's place in `texts`
+        quint32 size = 0; // a text's length in bytes
+        enum : quint8 { Empty, Number, Text } kind = Empty;
+    };
+    std::vector<Read> values;
+    std::string texts;
     size_t rowCount = 0;
     try {
-        QSqlQuery query = db.exec(statement.sql, statement.values);
-        const QSqlRecord record = query.record();
+        RowReader rows(db, statement.sql, statement.values);
         // Field names match the statement's columns whatever their case.
-        std::vector<int> index(used);
-        for (int f = 0; f < used; ++f)
-            index[f] = record.indexOf(fields[f].name);
-        while (query.next()) {
+        std::vector<int> index(used, -1);
+        for (int f = 0; f < used; ++f) {
+            for (int c = 0; c < rows.columns() && index[f] < 0; ++c) {
+                if (rows.name(c).compare(fields[f].name, Qt::CaseInsensitive) == 0)
+                    index[f] = c;
+            }
+        }
+        while (rows.next()) {
             ++rowCount;
-            for (int f = 0; f < used; ++f)
-                values.push_back(index[f] >= 0 ? query.value(index[f]) : QVariant());
+            for (int f = 0; f < used; ++f) {
+                Read& v = values.emplace_back();
+                const int c = index[f];
+                if (c < 0)
+                    continue;
+                switch (rows.kind(c)) {
+                case RowReader::Kind::Null:
+                    break;
+                case RowReader::Kind::Integer:
+                    v.kind = Read::Number;
+                    v.number = double(rows.integer(c));
+                    break;
+                case RowReader::Kind::Real:
+                    v.kind = Read::Number;
+                    v.number = rows.real(c);
+                    break;
+                case RowReader::Kind::Text: {
+                    // An empty text shows as an empty cell, as a null does.
+                    const std::string_view text = rows.utf8(c);
+                    if (text.empty())
+                        break;
+                    v.kind = Read::Text;
+                    v.at = quint32(texts.size());
+                    v.size = quint32(text.size());
+                    texts.append(text);
+                    break;
+                }
+                }
+            }
         }
     } catch (const DbError& e) {
         return Result::failed(ExportMessages::ReadFailed + e.message());
@@ -168,11 +207,11 @@ Outcome<QString> ReportExportBook::run(const ReportRequest& request, ExportProgr
     for (size_t row = 0; row < rowCount; ++row) {
         const int r = headerRow + 1 + int(row);
         for (int f = 0; f < used; ++f, ++at) {
-            const QVariant& v = values[at];
-            // An empty text shows as an empty cell, as a null does.
-            if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty()))
-                continue;
-            sheet->setValue(r, fields[f].column, v);
+            const Read& v = values[at];
+            if (v.kind == Read::Number)
+                sheet->setNumber(r, fields[f].column, v.number);
+            else if (v.kind == Read::Text)
+                sheet->setTextUtf8(r, fields[f].column, std::string_view(texts).substr(v.at, v.size));
         }
         if (progress)
             progress->advance();

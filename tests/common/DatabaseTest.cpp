@@ -3,6 +3,7 @@
 #include "common/Passwords.h"
 #include "common/Schema.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -157,6 +158,44 @@ TEST_F(DatabaseTest, BulkInsertWritesTypedValuesAndFailsInsideTheCommand)
     }
     EXPECT_EQ(count("KC"), 2);
     EXPECT_THROW(BulkInsert(db, QStringLiteral("INSERT INTO nope VALUES (?)")), DbError);
+}
+
+// A report's statement read through RowReader must find the rows Database::exec finds: each kind
+// of value is bound the same way, down to its storage type in SQLite.
+TEST_F(DatabaseTest, RowReaderBindsEachValueAsExecBindsIt)
+{
+    const QVariantList values = {QVariant(),
+                                 QVariant(QString()),
+                                 QStringLiteral(""),
+                                 QStringLiteral("钢'筋 ?"),
+                                 42,
+                                 true,
+                                 qint64(1) << 40,
+                                 4000000000u,
+                                 0.1 + 0.2,
+                                 QByteArray("a\0b", 3),
+                                 QDate(2026, 12, 1),
+                                 QDateTime(QDate(2026, 12, 1), QTime(8, 30, 5, 7)),
+                                 QTime(8, 30, 5, 7),
+                                 QVariant(QDate())};
+    const QString sql = QStringLiteral("SELECT typeof(?), quote(?), ? IS NULL");
+    for (const QVariant& value : values) {
+        SCOPED_TRACE(value.typeName() ? value.typeName() : "invalid");
+        const QVariantList bound = {value, value, value};
+        const std::vector<Row> expected = db.rows(sql, bound);
+        ASSERT_EQ(expected.size(), 1u);
+        RowReader reader(db, sql, bound);
+        ASSERT_TRUE(reader.next());
+        for (int c = 0; c < 3; ++c) {
+            const std::string_view text = reader.utf8(c);
+            EXPECT_EQ(QString::fromUtf8(text.data(), qsizetype(text.size())), expected[0].at(c).toString()) << "column " << c;
+        }
+        EXPECT_FALSE(reader.next());
+    }
+    RowReader named(db, QStringLiteral("SELECT K.CLBH, KCSL AS Amount FROM KC K"));
+    EXPECT_EQ(named.name(0), QStringLiteral("CLBH"));
+    EXPECT_EQ(named.name(1), QStringLiteral("Amount"));
+    EXPECT_THROW(RowReader(db, QStringLiteral("SELECT ?"), {QVariant(), QVariant()}), DbError);
 }
 
 TEST(DatabaseOpen, RefusesMissingFilesAndNonDatabases)
