@@ -144,13 +144,18 @@ Outcome<QString> ReportExportBook::run(const ReportRequest& request, ExportProgr
     Database& db = (kind->monthly || request.source == 1) ? session_.DbConnection : session_.RootConnection;
     const QueryStatement statement = ReportKinds::statement(*kind, request, session_.CostingMode);
     const int used = std::min<int>(request.columns, int(fields.size()));
-    struct Read {
-        double number = 0;
-        quint32 at = 0;   // a text's place in `texts`
-        quint32 size = 0; // a text's length in bytes
-        enum : quint8 { Empty, Number, Text } kind = Empty;
+    // A number, or where a text lies in `texts`: eight bytes a cell, with its kind beside it, since
+    // a large report holds millions of cells.
+    union Read {
+        double number;
+        struct {
+            quint32 at;
+            quint32 size;
+        } text;
     };
+    enum Kind : quint8 { Empty, Number, Text };
     std::vector<Read> values;
+    std::vector<Kind> kinds;
     std::string texts;
     size_t rowCount = 0;
     try {
@@ -167,6 +172,7 @@ Outcome<QString> ReportExportBook::run(const ReportRequest& request, ExportProgr
             ++rowCount;
             for (int f = 0; f < used; ++f) {
                 Read& v = values.emplace_back();
+                Kind& k = kinds.emplace_back(Empty);
                 const int c = index[f];
                 if (c < 0)
                     continue;
@@ -174,11 +180,11 @@ Outcome<QString> ReportExportBook::run(const ReportRequest& request, ExportProgr
                 case RowReader::Kind::Null:
                     break;
                 case RowReader::Kind::Integer:
-                    v.kind = Read::Number;
+                    k = Number;
                     v.number = double(rows.integer(c));
                     break;
                 case RowReader::Kind::Real:
-                    v.kind = Read::Number;
+                    k = Number;
                     v.number = rows.real(c);
                     break;
                 case RowReader::Kind::Text: {
@@ -186,9 +192,8 @@ Outcome<QString> ReportExportBook::run(const ReportRequest& request, ExportProgr
                     const std::string_view text = rows.utf8(c);
                     if (text.empty())
                         break;
-                    v.kind = Read::Text;
-                    v.at = quint32(texts.size());
-                    v.size = quint32(text.size());
+                    k = Text;
+                    v.text = {quint32(texts.size()), quint32(text.size())};
                     texts.append(text);
                     break;
                 }
@@ -208,10 +213,10 @@ Outcome<QString> ReportExportBook::run(const ReportRequest& request, ExportProgr
         const int r = headerRow + 1 + int(row);
         for (int f = 0; f < used; ++f, ++at) {
             const Read& v = values[at];
-            if (v.kind == Read::Number)
+            if (kinds[at] == Number)
                 sheet->setNumber(r, fields[f].column, v.number);
-            else if (v.kind == Read::Text)
-                sheet->setTextUtf8(r, fields[f].column, std::string_view(texts).substr(v.at, v.size));
+            else if (kinds[at] == Text)
+                sheet->setTextUtf8(r, fields[f].column, std::string_view(texts).substr(v.text.at, v.text.size));
         }
         if (progress)
             progress->advance();

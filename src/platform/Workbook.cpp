@@ -331,15 +331,19 @@ int Worksheet::columnStyle(int column) const
 Worksheet::Cell& Worksheet::cellFor(int row, int column)
 {
     changed_ = true;
-    // A fill writes row after row: the row written last is the usual one.
+    // A fill writes row after row: the row written last is the usual one, and a new row will
+    // mostly hold as many cells as the one before it.
+    size_t expected = 16;
     if (!lastRow_ || lastRowNumber_ != row) {
+        if (lastRow_)
+            expected = std::max(expected, lastRow_->cells.size());
         lastRow_ = &rows_[row];
         lastRowNumber_ = row;
     }
     Row& current = *lastRow_;
     auto& cells = current.cells;
     if (cells.empty())
-        cells.reserve(16);
+        cells.reserve(expected);
     // Rows are mostly written left to right, so the end is the usual place.
     if (cells.empty() || cells.back().column < column) {
         Cell cell;
