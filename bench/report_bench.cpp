@@ -1,8 +1,9 @@
 // The receipt-issue-balance detail and summary over a year with three unit columns, under both
 // costing methods, on books of 5,000 materials and over 1,000,000 lines of every movement kind,
 // closed at the end of the year before. Each build is timed next to a lower bound: one
-// SELECT ... GROUP BY over the rows it must read at least. The detail and the summary start from
-// the close: their bound reads the close's snapshot and the lines dated after it.
+// INSERT ... SELECT ... GROUP BY over the rows it must read at least, into the work table it must
+// fill, in one committed transaction. The detail and the summary start from the close: their
+// bound reads the close's snapshot and the lines dated after it.
 #include "BenchBooks.h"
 #include "ReportBooks.h"
 #include "reports/BalanceReports.h"
@@ -67,17 +68,19 @@ const char* kAverageCloseBound =
     "SELECT CLBH, -THSL, -THJE FROM THD WHERE JZBZ <> 0 AND CZRQ > '2025-12-31' AND CZRQ <= '2026-12-31' UNION ALL "
     "SELECT CLBH, PDSL, PDJE FROM PYK WHERE RQ > '2025-12-31' AND RQ <= '2026-12-31' UNION ALL "
     "SELECT CLBH, 0, JE FROM CLSJCL WHERE CZRQ > '2025-12-31' AND CZRQ <= '2026-12-31') GROUP BY K";
-const char* kFifoCloseBound =
-    "SELECT K, P, SUM(Q), SUM(A) FROM ("
-    "SELECT CLBH AS K, JCDJ AS P, JCSL AS Q, JCJE AS A FROM XJXCYJKCB WHERE YJID = 1 UNION ALL "
-    "SELECT CLBH, SJDJ, SJSL, SJJE FROM RKD WHERE XTBH <> 0 AND CZRQ > '2025-12-31' AND CZRQ <= '2026-12-31' UNION ALL "
-    "SELECT X.CLBH, COALESCE(R.SJDJ, Z.KCDJ), -X.CKSL, -X.CKJE FROM LLD L JOIN XJXCSJB X ON X.CKID = L.ID "
-    "LEFT JOIN RKD R ON R.ID = X.RKID LEFT JOIN ZWCSH Z ON Z.ID = X.CSHID "
-    "WHERE L.CZRQ > '2025-12-31' AND L.CZRQ <= '2026-12-31' UNION ALL "
-    "SELECT CLBH, THDJ, THSL, THJE FROM TKD WHERE CZRQ > '2025-12-31' AND CZRQ <= '2026-12-31' UNION ALL "
-    "SELECT CLBH, THDJ, -THSL, -THJE FROM THD WHERE CZRQ > '2025-12-31' AND CZRQ <= '2026-12-31' UNION ALL "
-    "SELECT CLBH, PDDJ, PDSL, PDJE FROM PYK WHERE RQ > '2025-12-31' AND RQ <= '2026-12-31' UNION ALL "
-    "SELECT CLBH, 0, 0, JE FROM CLSJCL WHERE CZRQ > '2025-12-31' AND CZRQ <= '2026-12-31') GROUP BY K, P";
+#define MORVANE_FIFO_SINCE_CLOSE \
+    "SELECT CLBH AS K, JCDJ AS P, JCSL AS Q, JCJE AS A FROM XJXCYJKCB WHERE YJID = 1 UNION ALL " \
+    "SELECT CLBH, SJDJ, SJSL, SJJE FROM RKD WHERE XTBH <> 0 AND CZRQ > '2025-12-31' AND CZRQ <= '2026-12-31' UNION ALL " \
+    "SELECT X.CLBH, COALESCE(R.SJDJ, Z.KCDJ), -X.CKSL, -X.CKJE FROM LLD L JOIN XJXCSJB X ON X.CKID = L.ID " \
+    "LEFT JOIN RKD R ON R.ID = X.RKID LEFT JOIN ZWCSH Z ON Z.ID = X.CSHID " \
+    "WHERE L.CZRQ > '2025-12-31' AND L.CZRQ <= '2026-12-31' UNION ALL " \
+    "SELECT CLBH, THDJ, THSL, THJE FROM TKD WHERE CZRQ > '2025-12-31' AND CZRQ <= '2026-12-31' UNION ALL " \
+    "SELECT CLBH, THDJ, -THSL, -THJE FROM THD WHERE CZRQ > '2025-12-31' AND CZRQ <= '2026-12-31' UNION ALL " \
+    "SELECT CLBH, PDDJ, PDSL, PDJE FROM PYK WHERE RQ > '2025-12-31' AND RQ <= '2026-12-31' UNION ALL " \
+    "SELECT CLBH, 0, 0, JE FROM CLSJCL WHERE CZRQ > '2025-12-31' AND CZRQ <= '2026-12-31'"
+// The detail keeps a row per material and layer price, the summary one per material.
+const char* kFifoCloseBound = "SELECT K, P, SUM(Q), SUM(A) FROM (" MORVANE_FIFO_SINCE_CLOSE ") GROUP BY K, P";
+const char* kFifoCloseSummaryBound = "SELECT K, SUM(Q), SUM(A) FROM (" MORVANE_FIFO_SINCE_CLOSE ") GROUP BY K";
 
 // The detail's unit price under moving average is the plain average of every posted receipt
 // price of the material since the first day: one pass over the receipt lines is its least.
@@ -95,14 +98,33 @@ void timeBuild(benchmark::State& state, const std::string& name, const ReportBui
     }
 }
 
-void timeBound(benchmark::State& state, const std::string& name, const char* sql)
+// The sums written into the work table the report fills (emptied first, as the report does), in
+// one transaction, committed: a build must leave its rows there.
+void timeBound(benchmark::State& state, const std::string& name, const char* table, const char* columns, const char* sql)
+{
+    Database& db = books->session.DbConnection;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        {
+            Transaction tx(db);
+            db.exec(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(table)));
+            db.exec(QStringLiteral("INSERT INTO %1 (%2) %3").arg(QString::fromUtf8(table), QString::fromUtf8(columns), QString::fromUtf8(sql)));
+            tx.commit();
+        }
+        timings[name] = seconds(t0);
+        state.SetIterationTime(timings[name]);
+    }
+}
+
+// The receipt prices read, as the average detail reads them beside its sums.
+void timePrices(benchmark::State& state)
 {
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        const auto rows = books->session.DbConnection.rows(QString::fromUtf8(sql));
+        const auto rows = books->session.DbConnection.rows(QString::fromUtf8(kAveragePriceBound));
         benchmark::DoNotOptimize(rows.size());
-        timings[name] = seconds(t0);
-        state.SetIterationTime(timings[name]);
+        timings["price bound avg"] = seconds(t0);
+        state.SetIterationTime(timings["price bound avg"]);
     }
 }
 
@@ -117,24 +139,34 @@ void BM_DetailFifoFirstDay(benchmark::State& s)
     timeBuild(s, "detail from the first day fifo", jxcDetailBuilder(CostingFifo, kYear, threeUnits(), {}, {}, BalanceStart::FirstDay));
 }
 void BM_SummaryAverage(benchmark::State& s) { timeBuild(s, "summary avg", jxcSummaryBuilder(CostingMovingAverage, kYear, threeUnits())); }
-void BM_BoundAverage(benchmark::State& s) { timeBound(s, "bound avg", kAverageBound); }
-void BM_CloseBoundAverage(benchmark::State& s) { timeBound(s, "close bound avg", kAverageCloseBound); }
-void BM_PriceBoundAverage(benchmark::State& s) { timeBound(s, "price bound avg", kAveragePriceBound); }
+void BM_BoundAverage(benchmark::State& s) { timeBound(s, "bound avg", "JXCMX_TEMP", "CLBH, BYSL, BYJE", kAverageBound); }
+void BM_CloseBoundAverage(benchmark::State& s) { timeBound(s, "close bound avg", "JXCMX_TEMP", "CLBH, BYSL, BYJE", kAverageCloseBound); }
+void BM_CloseSummaryBoundAverage(benchmark::State& s)
+{
+    timeBound(s, "close summary bound avg", "JXCHZ_TEMP", "CLBH, BYSL, BYJE", kAverageCloseBound);
+}
+void BM_PriceBoundAverage(benchmark::State& s) { timePrices(s); }
 void BM_DetailFifo(benchmark::State& s) { timeBuild(s, "detail fifo", jxcDetailBuilder(CostingFifo, kYear, threeUnits(), {}, {})); }
 void BM_SummaryFifo(benchmark::State& s) { timeBuild(s, "summary fifo", jxcSummaryBuilder(CostingFifo, kYear, threeUnits())); }
-void BM_BoundFifo(benchmark::State& s) { timeBound(s, "bound fifo", kFifoBound); }
-void BM_CloseBoundFifo(benchmark::State& s) { timeBound(s, "close bound fifo", kFifoCloseBound); }
+void BM_BoundFifo(benchmark::State& s) { timeBound(s, "bound fifo", "JXCMX_TEMP", "CLBH, DJ, BYSL, BYJE", kFifoBound); }
+void BM_CloseBoundFifo(benchmark::State& s) { timeBound(s, "close bound fifo", "JXCMX_TEMP", "CLBH, DJ, BYSL, BYJE", kFifoCloseBound); }
+void BM_CloseSummaryBoundFifo(benchmark::State& s)
+{
+    timeBound(s, "close summary bound fifo", "JXCHZ_TEMP", "CLBH, BYSL, BYJE", kFifoCloseSummaryBound);
+}
 
 } // namespace
 
 BENCHMARK(BM_BoundAverage)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CloseBoundAverage)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CloseSummaryBoundAverage)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PriceBoundAverage)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DetailAverage)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DetailAverageFirstDay)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SummaryAverage)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoundFifo)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CloseBoundFifo)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CloseSummaryBoundFifo)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DetailFifo)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DetailFifoFirstDay)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SummaryFifo)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -154,7 +186,9 @@ int main(int argc, char** argv)
         // Both start from the close; the average detail also prices every material.
         for (const char* report : {"detail", "summary"}) {
             const bool priced = std::string(report) == "detail" && std::string(mode) == "avg";
-            const double bound = timings[std::string("close bound ") + mode] + (priced ? timings["price bound avg"] : 0);
+            const bool summary = std::string(report) == "summary";
+            const double bound = timings[std::string(summary ? "close summary bound " : "close bound ") + mode] +
+                                 (priced ? timings["price bound avg"] : 0);
             const double t = timings[std::string(report) + " " + mode];
             std::printf("%s %s: %.3f s, bound %.3f s (%s), ratio %.2f\n", report, mode, t, bound,
                         priced ? "snapshot, the lines after it and every receipt price" : "snapshot and the lines after it",
