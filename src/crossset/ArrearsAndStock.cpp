@@ -34,7 +34,7 @@ QString owed(const QString& bound)
         .arg(purchases(), supplierReturns(), bound);
 }
 
-bool zero(const QVariant& v) { return v.isNull() || v.toDouble() == 0; }
+bool isZeroOrNull(const QVariant& v) { return v.isNull() || v.toDouble() == 0; }
 
 } // namespace
 
@@ -69,7 +69,7 @@ SetRows ArrearsReport::rows(Database& set, const ReportPeriod& period)
     SetRows out;
     for (const Row& r : select(set, sql, {{QStringLiteral("sd"), period.start}, {QStringLiteral("ed"), period.end}})) {
         // The write-offs of the period are not looked at here.
-        if (zero(r[2]) && zero(r[5]) && zero(r[3]) && zero(r[4]))
+        if (isZeroOrNull(r[2]) && isZeroOrNull(r[5]) && isZeroOrNull(r[3]) && isZeroOrNull(r[4]))
             continue;
         out.push_back({text(r[0]), text(r[1]), figure(r[2]), figure(r[3]), figure(r[4]), figure(r[5]), figure(r[6])});
     }

@@ -92,7 +92,7 @@ const QString kFigures = QStringLiteral("SUM(U.SYQ) AS SYQ, SUM(U.SYA) AS SYA, S
 const QString kMFigures =
     QStringLiteral("M.SYQ, M.SYA, M.INQ, M.INA, M.OUQ, M.OUA, M.BYQ, M.BYA, M.YJE, M.KJE");
 
-bool zero(const QVariant& v) { return v.isNull() || v.toDouble() == 0; }
+bool isEmptyFigure(const QVariant& v) { return v.isNull() || v.toDouble() == 0; }
 
 QVariantMap periodValues(const ReportPeriod& period)
 {
@@ -145,7 +145,7 @@ SetRows BalanceSummaryReport::rows(Database& set, const ReportPeriod& period, Co
     std::vector<Row> categories;
     for (const Row& r : select(set, sql, periodValues(period))) {
         // A category is kept when any of its quantities is not 0, whatever its amounts.
-        if (zero(r[2]) && zero(r[4]) && zero(r[6]) && zero(r[8]))
+        if (isEmptyFigure(r[2]) && isEmptyFigure(r[4]) && isEmptyFigure(r[6]) && isEmptyFigure(r[8]))
             continue;
         Row row{text(r[0]), text(r[1])};
         for (int i = 2; i < 12; ++i)

@@ -20,8 +20,8 @@
 namespace morvane {
 
 namespace {
-enum VoucherColumn { ReceiptSystem = 10, IssueSystem = 11 };
-enum PairColumn { ReceiptId = 1, IssueId = 2 };
+enum ReversalVoucherColumn { ReversalReceiptSystem = 10, ReversalIssueSystem = 11 };
+enum ReversalPairColumn { ReversalReceiptId = 1, ReversalIssueId = 2 };
 // The line grid shows the figures as stored, without a pattern.
 QString number(const std::optional<double>& v) { return v ? plainText(*v) : QString(); }
 } // namespace
@@ -122,7 +122,7 @@ void Fzjzccz::chooseVoucher(int row)
     // Counter numbers are taken afresh at the first reversal of the voucher chosen now.
     counter_.reset();
     const auto pairs = DirectInOutBook(shell_.session())
-                           .reversiblePairs(MFGT->text(row, ReceiptSystem).toLongLong(), MFGT->text(row, IssueSystem).toLongLong());
+                           .reversiblePairs(MFGT->text(row, ReversalReceiptSystem).toLongLong(), MFGT->text(row, ReversalIssueSystem).toLongLong());
     if (!told(pairs, QStringLiteral("直进直出单无法读取：")))
         return;
     for (const DirectPair& p : pairs.detail) {
@@ -145,8 +145,8 @@ void Fzjzccz::reverse()
     if (Msg::show(this, QStringLiteral("该帐目将被冲掉！您确定要进行吗？"), MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
         return;
     const ReversalOutcome out = DirectInOutBook(shell_.session())
-                                    .reversePair(MFGB->text(row, ReceiptId).toLongLong(),
-                                                 MFGB->text(row, IssueId).toLongLong(), DTPicker1[2]->date(), counter_);
+                                    .reversePair(MFGB->text(row, ReversalReceiptId).toLongLong(),
+                                                 MFGB->text(row, ReversalIssueId).toLongLong(), DTPicker1[2]->date(), counter_);
     if (out.wasRefused() && out.message == DirectInOutBook::reversalDateMessage()) {
         Msg::show(this, out.message, MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("提示"));
         return;

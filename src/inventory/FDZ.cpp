@@ -31,7 +31,7 @@
 
 namespace morvane {
 
-using G = ValueAdjustmentGrid;
+using VG = ValueAdjustmentGrid;
 
 namespace {
 
@@ -68,7 +68,7 @@ DatedLinesLayout adjustmentLayout()
                  QStringLiteral("  单    位"), QStringLiteral("  库存金额"), QStringLiteral("  处理金额"),
                  QStringLiteral("  备         注")};
     l.columnWidth = 1100;
-    l.remarkColumn = G::Remark;
+    l.remarkColumn = VG::Remark;
     l.remarkWidth = 1500;
     l.captions = {QStringLiteral("增  加(&A)"), QStringLiteral("保  存(&S)"), QStringLiteral("修  改(&U)"),
                   QStringLiteral("删  除(&D)"), QStringLiteral("恢  复(&R)"), QStringLiteral("退  出(&X)"),
@@ -99,10 +99,10 @@ FDZ::FDZ(Shell& shell)
         if (row < 0)
             return;
         Command1[3]->setEnabled(true);
-        if (column == G::Code && grid_.mode() != G::Mode::Browse)
+        if (column == VG::Code && grid_.mode() != VG::Mode::Browse)
             Command2->show();
     });
-    dismissEditorsOnScroll(G::Name);
+    dismissEditorsOnScroll(VG::Name);
 
     // A material from the picker goes into the current line, with the material's stock value.
     pickLine_ = std::make_unique<ControllerLineTarget>(grid_, *editing_, MFG, Text2, Command2);
@@ -114,7 +114,7 @@ FDZ::~FDZ() = default;
 void FDZ::setModeCaption(const QString& caption)
 {
     Label3->setText(caption);
-    grid_.setMode(caption == kNew ? G::Mode::New : caption == kModify ? G::Mode::Modify : G::Mode::Browse);
+    grid_.setMode(caption == kNew ? VG::Mode::New : caption == kModify ? VG::Mode::Modify : VG::Mode::Browse);
 }
 
 void FDZ::load()
@@ -165,7 +165,7 @@ void FDZ::addLines()
     setModeCaption(kNew);
     grid_.startNew();
     editing_->showRows();
-    MFG->setCurrentCell(0, G::Spec);
+    MFG->setCurrentCell(0, VG::Spec);
     Command1[1]->setEnabled(true);
 }
 
@@ -175,7 +175,7 @@ void FDZ::modifyLines()
     setModeCaption(kModify);
     Command1[1]->setEnabled(true);
     if (grid_.rowCount() > 0)
-        MFG->setCurrentCell(0, G::Id);
+        MFG->setCurrentCell(0, VG::Id);
 }
 
 void FDZ::save()
@@ -187,11 +187,11 @@ void FDZ::save()
         return;
     }
     ValueAdjustmentBook book(shell_.session());
-    const G::Mode mode = grid_.mode();
+    const VG::Mode mode = grid_.mode();
     Outcome<> out = Outcome<>::success();
-    if (mode == G::Mode::New)
+    if (mode == VG::Mode::New)
         out = book.saveNew(DTP->date(), grid_.entries());
-    else if (mode == G::Mode::Modify)
+    else if (mode == VG::Mode::Modify)
         out = book.saveModified(DTP->date(), grid_.entries());
     if (out.hasFailed()) {
         report(QStringLiteral("数据处理没有保存："), out.message);
@@ -202,7 +202,7 @@ void FDZ::save()
         return;
     }
     setModeCaption(kBrowse);
-    if (mode == G::Mode::New)
+    if (mode == VG::Mode::New)
         load();
     else {
         Command1[1]->setEnabled(false);

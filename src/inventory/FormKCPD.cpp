@@ -26,7 +26,7 @@
 
 namespace morvane {
 
-using G = StockCountGrid;
+using SG = StockCountGrid;
 
 FormKCPD::FormKCPD(Shell& shell)
     : WorkWindow(QStringLiteral("FormKCPD"), QStringLiteral("材料库存盘点"), QStringLiteral("库存盘点")),
@@ -63,10 +63,10 @@ FormKCPD::FormKCPD(Shell& shell)
     Image1->setPixmap(Pictures::pixmap(QString::fromLatin1(Pictures::ButtonWorkLog)));
 
     MFG1 = make<QTableWidget>(QStringLiteral("MFG1"), 0, grid_.columnCount());
-    MFG1->setHorizontalHeaderLabels(G::headers(grid_.columnCount() == 8));
+    MFG1->setHorizontalHeaderLabels(SG::headers(grid_.columnCount() == 8));
     for (int c = 0; c < grid_.columnCount(); ++c)
         MFG1->setColumnWidth(c, twips(grid_.columnCount() == 8 ? 1200 : 1300));
-    MFG1->setColumnHidden(G::Code, true);
+    MFG1->setColumnHidden(SG::Code, true);
     MFG1->verticalHeader()->hide();
     MFG1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     MFG1->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -22,7 +22,7 @@
 
 namespace morvane {
 
-using G = OpeningGrid;
+using OG = OpeningGrid;
 
 // The picker writes a chosen material into the current line through this target.
 class FrmZwcsh::PickLine : public GridLineTarget {
@@ -35,7 +35,7 @@ public:
     {
         if (w_.grid_.materialFixed(line)) {
             // Every pick writes the code: the refusal is told once and no cell of the row changes.
-            if (column == G::Code)
+            if (column == OG::Code)
                 Msg::show(&w_, OpeningGrid::materialFixedMessage(), MsgIcon::Exclamation);
             return;
         }
@@ -47,7 +47,7 @@ public:
         w_.grid_.appendEmptyRow();
         w_.editing_->showRows();
     }
-    void setCurrentLine(int line) override { w_.MFG->setCurrentCell(line, G::Code); }
+    void setCurrentLine(int line) override { w_.MFG->setCurrentCell(line, OG::Code); }
     void hideFloatingEditor() override { w_.Text2->dismiss(); }
     void hidePickButton() override { w_.Command2->hide(); }
 
@@ -74,12 +74,12 @@ void FrmZwcsh::makeControls()
     Label1->setFont(heading);
     Label1->setAlignment(Qt::AlignCenter);
 
-    MFG = make<QTableWidget>(QStringLiteral("MFG"), 0, int(G::ColumnCount));
+    MFG = make<QTableWidget>(QStringLiteral("MFG"), 0, int(OG::ColumnCount));
     MFG->setHorizontalHeaderLabels({QString(), QString(), QStringLiteral("材 料 编 号"), QStringLiteral("     材 料 名 称 "),
                                     QStringLiteral("   材 料 规 格 "), QStringLiteral("记账单位"), QStringLiteral("  库存单价"),
                                     QStringLiteral("  库存数量"), QStringLiteral("  库存金额"), QString()});
-    const int widths[G::ColumnCount] = {0, 0, 1150, 1850, 1650, 900, 1050, 1050, 1050, 0};
-    for (int c = 0; c < G::ColumnCount; ++c) {
+    const int widths[OG::ColumnCount] = {0, 0, 1150, 1850, 1650, 900, 1050, 1050, 1050, 0};
+    for (int c = 0; c < OG::ColumnCount; ++c) {
         MFG->setColumnHidden(c, widths[c] == 0);
         if (widths[c])
             MFG->setColumnWidth(c, twips(widths[c]));
@@ -226,7 +226,7 @@ void FrmZwcsh::deleteRow()
     }
     if (Msg::show(this, QStringLiteral("您确定要删除该记录吗？"), MsgIcon::Exclamation, MsgButtons::YesNo) != MsgAnswer::Yes)
         return;
-    const qint64 id = grid_.cell(row, G::Id).toLongLong();
+    const qint64 id = grid_.cell(row, OG::Id).toLongLong();
     if (id > 0) {
         const OpeningOutcome o = OpeningBalanceBook(shell_.session()).remove(id);
         for (const QString& m : o.detail.told)
@@ -248,7 +248,7 @@ void FrmZwcsh::modify()
         Msg::show(this, QStringLiteral("请选中记录！"), MsgIcon::Exclamation);
         return;
     }
-    MFG->setCurrentCell(row, G::Code);
+    MFG->setCurrentCell(row, OG::Code);
     grid_.startModifying();
     Command1[2]->setEnabled(false);
     Command1[3]->setEnabled(false);
@@ -261,7 +261,7 @@ void FrmZwcsh::add()
     grid_.startAdding();
     editing_->close();
     editing_->showRows();
-    MFG->setCurrentCell(0, G::Code);
+    MFG->setCurrentCell(0, OG::Code);
     Command1[5]->setEnabled(true);
 }
 
@@ -272,10 +272,10 @@ void FrmZwcsh::save()
     Command2->hide();
     Text2->dismiss();
     OpeningBalanceBook book(shell_.session());
-    const G::Mode mode = grid_.mode();
-    if (mode == G::Mode::Browse)
+    const OG::Mode mode = grid_.mode();
+    if (mode == OG::Mode::Browse)
         return;
-    const OpeningOutcome o = mode == G::Mode::Adding ? book.add(grid_.rowsToSave()) : book.modify(grid_.rowsToSave());
+    const OpeningOutcome o = mode == OG::Mode::Adding ? book.add(grid_.rowsToSave()) : book.modify(grid_.rowsToSave());
     for (const QString& m : o.detail.told)
         Msg::show(this, m, MsgIcon::Exclamation);
     if (o.detail.reload)

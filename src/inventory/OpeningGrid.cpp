@@ -7,7 +7,7 @@
 namespace morvane {
 
 namespace {
-std::vector<GridColumnRule> columns()
+std::vector<GridColumnRule> openingColumns()
 {
     using R = GridColumnRule;
     std::vector<R> c(OpeningGrid::ColumnCount, R::shown());
@@ -20,7 +20,7 @@ std::vector<GridColumnRule> columns()
 } // namespace
 
 OpeningGrid::OpeningGrid(QString moneyFormat, QString qtyFormat)
-    : GridController(columns(), std::move(moneyFormat), std::move(qtyFormat))
+    : GridController(openingColumns(), std::move(moneyFormat), std::move(qtyFormat))
 {
     setEnterWraps(true);
     // The empty row the picker leaves below the last material is never saved.

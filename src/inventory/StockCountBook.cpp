@@ -90,8 +90,8 @@ QStringList StockCountBook::prefixChoices(int kind)
 
 namespace {
 
-constexpr double kEpsilon = 1e-12;
-bool isZero(double v) { return std::fabs(v) < kEpsilon; }
+constexpr double kCountEpsilon = 1e-12;
+bool countIsZero(double v) { return std::fabs(v) < kCountEpsilon; }
 double negated(double v) { return v == 0 ? 0.0 : -v; }
 
 // Moves KC through the stock book and answers the value moved. A row that moves nothing leaves
@@ -225,9 +225,9 @@ void StockCountBook::bookAverage(const Counted& c, Statements& st, StockBook& st
     // Counted to nothing, the stock keeps no value; otherwise the difference is valued at the
     // average book price.
     double amount = 0;
-    if (isZero(c.counted))
+    if (countIsZero(c.counted))
         amount = negated(s.roundMoney(c.storedValue));
-    else if (!isZero(c.bookQty))
+    else if (!countIsZero(c.bookQty))
         amount = s.roundMoney(s.roundMoney(c.bookValue) / c.bookQty * c.difference);
     const double moved = moveStock(stock, c.line->code, c.stockMove, amount);
     Database::run(st.countRow, {c.line->code, st.today, QVariant(), c.difference, moved});

@@ -7,7 +7,7 @@ namespace morvane {
 namespace {
 // The count and the price read as the book reads them when booking, so that the grid's check
 // refuses before anything is booked what the booking would refuse.
-std::vector<GridColumnRule> columns(bool fifo)
+std::vector<GridColumnRule> stockCountColumns(bool fifo)
 {
     using R = GridColumnRule;
     std::vector<R> c{R::shown(), R::shown(), R::shown(), R::shown(), R::shownFigure(), R::shownFigure(),
@@ -19,7 +19,7 @@ std::vector<GridColumnRule> columns(bool fifo)
 } // namespace
 
 StockCountGrid::StockCountGrid(bool fifo, QString moneyFormat, QString qtyFormat)
-    : GridController(columns(fifo), std::move(moneyFormat), std::move(qtyFormat)), fifo_(fifo)
+    : GridController(stockCountColumns(fifo), std::move(moneyFormat), std::move(qtyFormat)), fifo_(fifo)
 {
     setKeyColumns({Counted});
 }

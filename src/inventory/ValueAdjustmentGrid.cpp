@@ -3,7 +3,7 @@
 namespace morvane {
 
 namespace {
-std::vector<GridColumnRule> columns()
+std::vector<GridColumnRule> valueAdjustmentColumns()
 {
     using R = GridColumnRule;
     using G = ValueAdjustmentGrid;
@@ -17,7 +17,7 @@ std::vector<GridColumnRule> columns()
 } // namespace
 
 ValueAdjustmentGrid::ValueAdjustmentGrid(QString moneyFormat, QString qtyFormat)
-    : GridController(columns(), std::move(moneyFormat), std::move(qtyFormat))
+    : GridController(valueAdjustmentColumns(), std::move(moneyFormat), std::move(qtyFormat))
 {
     // The empty line the picker leaves at the end is not a line to save.
     setKeyColumns({Code});

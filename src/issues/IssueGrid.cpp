@@ -5,7 +5,7 @@
 namespace morvane {
 
 namespace {
-std::vector<GridColumnRule> columns()
+std::vector<GridColumnRule> issueColumns()
 {
     using R = GridColumnRule;
     using G = IssueGrid;
@@ -25,7 +25,7 @@ std::vector<GridColumnRule> columns()
 } // namespace
 
 IssueGrid::IssueGrid(QString moneyFormat, QString qtyFormat, UnitLookup unitOf, FactorLookup factorOf)
-    : GridController(columns(), std::move(moneyFormat), std::move(qtyFormat)), unitOf_(std::move(unitOf)),
+    : GridController(issueColumns(), std::move(moneyFormat), std::move(qtyFormat)), unitOf_(std::move(unitOf)),
       factorOf_(std::move(factorOf))
 {
     setKeyColumns({Code});

@@ -21,7 +21,7 @@ namespace {
 
 QString kindCode(int kind) { return QString::number(kind); }
 
-const QString kLine = QStringLiteral("L");
+const QString kReturnLine = QStringLiteral("L");
 
 // An issue line material can be returned against: posted, and not half of a direct in-out pair.
 QString returnable(const QString& line)
@@ -43,7 +43,7 @@ QString draws()
                           "FROM ((XJXCSJB X INNER JOIN LLD L ON X.CKID = L.ID) INNER JOIN ZWCSH Z ON X.CSHID = Z.ID) "
                           "INNER JOIN CLJBXXB C ON C.CLBH = X.CLBH "
                           "WHERE L.XTBH = ? AND %1 GROUP BY X.CKID, X.CLBH, Z.KCDJ")
-        .arg(ledger::notReversed(kLine));
+        .arg(ledger::notReversed(kReturnLine));
 }
 // The draws read as lines of material: price and quantity, the amount worked out per row.
 constexpr ledger::VoucherTable kDrawn{"", "SJDJ", "SJSL", "", "", ""};
@@ -176,7 +176,7 @@ Outcome<std::vector<UnitReturnLine>> UnitReturnBook::returnableLines(qint64 issu
             for (const Row& r : db.rows(QStringLiteral("SELECT L.ID, L.CZBZ, %1 FROM LLD L INNER JOIN CLJBXXB C "
                                                        "ON L.CLBH = C.CLBH WHERE L.XTBH = ? AND L.ZL = ? AND %2 "
                                                        "ORDER BY L.ID")
-                                            .arg(materialLineColumns(ledger::Issues, kLine), returnable(kLine)),
+                                            .arg(materialLineColumns(ledger::Issues, kReturnLine), returnable(kReturnLine)),
                                         {issueSystemNumber, kindCode(kind)})) {
                 UnitReturnLine line;
                 line.id = r.at(0).toLongLong();
@@ -426,7 +426,7 @@ Outcome<UnitReturn> UnitReturnBook::load(qint64 systemNumber)
         for (const Row& r : db.rows(QStringLiteral("SELECT T.ID, T.LLID, T.THDJ, T.THSL, T.THJE, %1 FROM (TKD T INNER JOIN LLD L "
                                                    "ON T.LLID = L.ID) INNER JOIN CLJBXXB C ON C.CLBH = L.CLBH "
                                                    "WHERE T.XTBH = ? ORDER BY T.ID")
-                                        .arg(materialLineColumns(ledger::Issues, kLine)),
+                                        .arg(materialLineColumns(ledger::Issues, kReturnLine)),
                                     {systemNumber})) {
             const qint64 line = r.at(1).toLongLong();
             UnitReturnLine out;
@@ -460,7 +460,7 @@ std::vector<PostedIssueRow> issueRows(Database& db, const QString& where, const 
     for (const Row& r : db.rows(QStringLiteral("SELECT L.XTBH, min(L.YSDJH), min(W.MC), min(L.CZRQ), min(L.SGBW), "
                                                "min(L.DH), min(W.BH) FROM LLD L INNER JOIN LLDW W ON L.LLDWBH = W.BH "
                                                "WHERE %1 AND L.ZL = ?")
-                                        .arg(returnable(kLine)) +
+                                        .arg(returnable(kReturnLine)) +
                                     where + QStringLiteral(" GROUP BY L.XTBH ORDER BY L.XTBH"),
                                 values))
         out.push_back({trimmed(r.at(1)), trimmed(r.at(2)), trimmed(r.at(3)), trimmed(r.at(4)), trimmed(r.at(5)),

@@ -2,16 +2,16 @@
 
 namespace morvane {
 
-using G = UnitReturnGrid;
+using RG = UnitReturnGrid;
 
 namespace {
-std::vector<GridColumnRule> columns()
+std::vector<GridColumnRule> unitReturnColumns()
 {
     using R = GridColumnRule;
-    std::vector<R> c(G::ColumnCount, R::shown());
-    for (int figure : {G::Price, G::IssuedQty, G::IssuedAmount, G::ReturnedBefore, G::Amount})
+    std::vector<R> c(RG::ColumnCount, R::shown());
+    for (int figure : {RG::Price, RG::IssuedQty, RG::IssuedAmount, RG::ReturnedBefore, RG::Amount})
         c[size_t(figure)] = R::shownFigure();
-    c[G::Qty] = R::number(UnitReturnBook::qtyField());
+    c[RG::Qty] = R::number(UnitReturnBook::qtyField());
     return c;
 }
 
@@ -20,7 +20,7 @@ constexpr double kSlack = 1e-9;
 } // namespace
 
 UnitReturnGrid::UnitReturnGrid(QString moneyFormat, QString qtyFormat)
-    : GridController(columns(), std::move(moneyFormat), std::move(qtyFormat))
+    : GridController(unitReturnColumns(), std::move(moneyFormat), std::move(qtyFormat))
 {
 }
 

@@ -25,7 +25,7 @@
 
 namespace morvane {
 
-using G = UnitReturnGrid;
+using RG = UnitReturnGrid;
 
 namespace {
 const QString kPrompt = QStringLiteral("提示窗口");
@@ -107,13 +107,13 @@ void FormLLTHDTX::makeControls()
     Label5->setStyleSheet(QStringLiteral("color: rgb(0, 128, 128);"));
 
     Frame4 = make<QFrame>(QStringLiteral("Frame4"));
-    MFGM = makeNamed<QTableWidget>(Frame4, QStringLiteral("MFGM"), 0, int(G::ColumnCount));
+    MFGM = makeNamed<QTableWidget>(Frame4, QStringLiteral("MFGM"), 0, int(RG::ColumnCount));
     MFGM->setHorizontalHeaderLabels({QStringLiteral("材料编号"), QStringLiteral("材料名称"), QStringLiteral("材料规格"),
                                      QStringLiteral("计量单位"), QStringLiteral("实际单价"), QStringLiteral("出库数量"),
                                      QStringLiteral("出库金额"), QStringLiteral("以前退货"), QStringLiteral("退货数量"),
                                      QStringLiteral("退货金额"), QStringLiteral("ID")});
-    for (int c = 0; c < G::ColumnCount; ++c) {
-        const bool hidden = c == G::Code || c == G::Id;
+    for (int c = 0; c < RG::ColumnCount; ++c) {
+        const bool hidden = c == RG::Code || c == RG::Id;
         MFGM->setColumnHidden(c, hidden);
         if (!hidden)
             MFGM->setColumnWidth(c, twips(1200));

@@ -33,7 +33,7 @@ QDate dayOf(const QVariant& value)
     return dateFromColumn(value);
 }
 
-RentPaymentRow paymentRow(const Row& r)
+RentPaymentRow rentPaymentRow(const Row& r)
 {
     return {r.at(0).toLongLong(), r.at(1).toString(), r.at(2).toString(), dateText(dateFromColumn(r.at(3))),
             r.at(4).toDouble(), r.at(5).toString()};
@@ -248,7 +248,7 @@ QueryStatement RentBook::paymentsStatement(const RentPaymentConditions& c)
 Outcome<std::vector<RentPaymentRow>> RentBook::payments(const RentPaymentConditions& conditions)
 {
     const QueryStatement q = paymentsStatement(conditions);
-    return readRows<RentPaymentRow>(session_.DbConnection, q.sql, q.values, paymentRow);
+    return readRows<RentPaymentRow>(session_.DbConnection, q.sql, q.values, rentPaymentRow);
 }
 
 Outcome<> RentBook::removePayment(qint64 id, const QString& typedPassword)

@@ -17,8 +17,8 @@
 namespace morvane {
 
 namespace {
-using VoucherList = Outcome<std::vector<CorrectableVoucher>>;
-using LineList = Outcome<std::vector<CorrectableLine>>;
+using CorrectableVoucherList = Outcome<std::vector<CorrectableVoucher>>;
+using CorrectableLineList = Outcome<std::vector<CorrectableLine>>;
 
 CorrectableVoucher receiptVoucher(const Row& r)
 {
@@ -95,7 +95,7 @@ qint64 CorrectionBook::counterVoucher(const QString& table, qint64 counterNumber
 // --- receipts -------------------------------------------------------------------------------
 
 // The receipts of a kind with a posted line that `more` keeps (direct in-out receipts never).
-VoucherList CorrectionBook::receiptVouchers(const QString& kind, const QString& more, const QVariantList& moreValues)
+CorrectableVoucherList CorrectionBook::receiptVouchers(const QString& kind, const QString& more, const QVariantList& moreValues)
 {
     const QString r = QStringLiteral("R");
     const QString sql = QStringLiteral("SELECT DISTINCT R.XTBH, R.YSDJH, G.BH, G.MC, R.CZRQ, R.FPBH, R.ZPH, R.ZL FROM RKD R "
@@ -104,19 +104,19 @@ VoucherList CorrectionBook::receiptVouchers(const QString& kind, const QString& 
     return readRows<CorrectableVoucher>(session_.DbConnection, sql, QVariantList{kind} + moreValues, receiptVoucher);
 }
 
-VoucherList CorrectionBook::reversibleReceipts(const QString& kind)
+CorrectableVoucherList CorrectionBook::reversibleReceipts(const QString& kind)
 {
     return receiptVouchers(kind, QStringLiteral(" AND ") + ledger::notReversed(QStringLiteral("R")), {});
 }
 
-VoucherList CorrectionBook::postedReceiptsBetween(const QString& kind, const QDate& from, const QDate& to)
+CorrectableVoucherList CorrectionBook::postedReceiptsBetween(const QString& kind, const QDate& from, const QDate& to)
 {
     if (from > to)
-        return VoucherList::refused(rangeMessage());
+        return CorrectableVoucherList::refused(rangeMessage());
     return receiptVouchers(kind, QStringLiteral(" AND R.CZRQ BETWEEN ? AND ?"), {dateText(from), dateText(to)});
 }
 
-LineList CorrectionBook::unreversedReceiptLines(qint64 systemNumber)
+CorrectableLineList CorrectionBook::unreversedReceiptLines(qint64 systemNumber)
 {
     return correctableLines(session_.DbConnection, ledger::Receipts, QStringLiteral("R"), {},
                             ledger::notReversed(QStringLiteral("R")), systemNumber);
@@ -282,11 +282,11 @@ CorrectionOutcome CorrectionBook::settleProvisionalLine(qint64 lineId, const Set
 
 // --- issues ---------------------------------------------------------------------------------
 
-VoucherList CorrectionBook::postedIssuesBetween(const QString& issueKind, const QDate& from, const QDate& to)
+CorrectableVoucherList CorrectionBook::postedIssuesBetween(const QString& issueKind, const QDate& from, const QDate& to)
 {
     return guarded<std::vector<CorrectableVoucher>>([&] {
         if (from > to)
-            return VoucherList::refused(rangeMessage());
+            return CorrectableVoucherList::refused(rangeMessage());
         std::vector<CorrectableVoucher> out;
         for (const Row& r : session_.DbConnection.rows(
                  QStringLiteral("SELECT DISTINCT L.XTBH, L.YSDJH, L.LLDWBH, W.MC, L.CZRQ, L.SGBW, L.DH FROM LLD L "
@@ -305,11 +305,11 @@ VoucherList CorrectionBook::postedIssuesBetween(const QString& issueKind, const 
             v.kind = issueKind;
             out.push_back(v);
         }
-        return VoucherList::success({}, out);
+        return CorrectableVoucherList::success({}, out);
     });
 }
 
-LineList CorrectionBook::reversibleIssueLines(qint64 systemNumber)
+CorrectableLineList CorrectionBook::reversibleIssueLines(qint64 systemNumber)
 {
     const QString l = QStringLiteral("L");
     return correctableLines(session_.DbConnection, ledger::Issues, l, QStringLiteral("CASE WHEN L.HSBZ <> 0 THEN C.HSDW ELSE C.JZDW END"),

@@ -22,7 +22,7 @@ namespace morvane {
 namespace {
 const QString kPromptTitle = QStringLiteral("提示窗口");
 
-GridColumn column(const char* header, int width = 1200)
+GridColumn issueColumn(const char* header, int width = 1200)
 {
     return GridColumn{QString::fromUtf8(header), width};
 }
@@ -55,10 +55,10 @@ FormLLDCZ::FormLLDCZ(Shell& shell, int issueKind)
     MFGM = makeNamed<FlexGrid>(Frame3, QStringLiteral("MFGM"));
     (new QVBoxLayout(Frame2))->addWidget(MFGT);
     (new QVBoxLayout(Frame3))->addWidget(MFGM);
-    MFGT->setColumns({column("单据编号"), column("单位名称"), column("操作日期"), column("施工部位"), column("栋/楼号"),
-                      column("系统编号", 0), column("llbh", 0)});
-    MFGM->setColumns({column("ID", 0), column("材料编号"), column("材料名称"), column("材料规格"), column("计量单位"),
-                      column("实际金额"), column("出库数量"), column("领料金额", 0)});
+    MFGT->setColumns({issueColumn("单据编号"), issueColumn("单位名称"), issueColumn("操作日期"), issueColumn("施工部位"), issueColumn("栋/楼号"),
+                      issueColumn("系统编号", 0), issueColumn("llbh", 0)});
+    MFGM->setColumns({issueColumn("ID", 0), issueColumn("材料编号"), issueColumn("材料名称"), issueColumn("材料规格"), issueColumn("计量单位"),
+                      issueColumn("实际金额"), issueColumn("出库数量"), issueColumn("领料金额", 0)});
 
     Command2 = makeButton(this, QStringLiteral("冲 账(&C)"), QStringLiteral("Command2"));
     Command3 = makeButton(this, QStringLiteral("退出(&C)"), QStringLiteral("Command3"));

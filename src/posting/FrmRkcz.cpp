@@ -23,12 +23,12 @@ namespace {
 const QString kReverseQuestion = QStringLiteral("该帐目将被冲掉！您确定要进行吗？");
 const QString kReentryQuestion = QStringLiteral("该帐目已经冲掉!您是否要进行补账处理");
 
-GridColumn column(const char* header, int width)
+GridColumn receiptColumn(const char* header, int width)
 {
     return GridColumn{QString::fromUtf8(header), width};
 }
 
-QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+QString receiptFlag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 } // namespace
 
 void showReversalRefusal(QWidget* parent, const QString& message)
@@ -72,12 +72,12 @@ FrmRkcz::FrmRkcz(Shell& shell)
     }
     MFGT = grids[0];
     MFGM = grids[1];
-    MFGT->setColumns({column("", 0), column("系统编号", 0), column("操作日期", 1200), column("原始单据号", 1200),
-                      column("供应商名称", 1200), column("发票号", 2500), column("支票号", 1500), column("账类", 1200)});
-    MFGM->setColumns({column("", 0), column("", 0), column("", 0), column(" 材料编号", 1050), column(" 材料名称", 1050),
-                      column(" 材料规格", 1050), column(" 记账单位", 1050), column(" 计划单价", 1050),
-                      column(" 实际单价", 1050), column("  数  量", 1050), column("实际金额", 1050),
-                      column(" 计划金额", 1050), column("已付金额", 1050), column(" 材质证明", 1050)});
+    MFGT->setColumns({receiptColumn("", 0), receiptColumn("系统编号", 0), receiptColumn("操作日期", 1200), receiptColumn("原始单据号", 1200),
+                      receiptColumn("供应商名称", 1200), receiptColumn("发票号", 2500), receiptColumn("支票号", 1500), receiptColumn("账类", 1200)});
+    MFGM->setColumns({receiptColumn("", 0), receiptColumn("", 0), receiptColumn("", 0), receiptColumn(" 材料编号", 1050), receiptColumn(" 材料名称", 1050),
+                      receiptColumn(" 材料规格", 1050), receiptColumn(" 记账单位", 1050), receiptColumn(" 计划单价", 1050),
+                      receiptColumn(" 实际单价", 1050), receiptColumn("  数  量", 1050), receiptColumn("实际金额", 1050),
+                      receiptColumn(" 计划金额", 1050), receiptColumn("已付金额", 1050), receiptColumn(" 材质证明", 1050)});
 
     Command3 = makeButton(Frame1, QStringLiteral("补 账(&B)"), QStringLiteral("Command3"));
     Command1[1] = makeButton(Frame1, QStringLiteral("冲 帐(&C)"), QStringLiteral("Command1_1"));
@@ -178,7 +178,7 @@ void FrmRkcz::MFGT_Click()
     const QString& money = s.MoneyFormat;
     for (const CorrectableLine& l : lines.detail) {
         const MaterialLine& m = l.material;
-        MFGM->addRow({QString(), QString::number(l.id), flag(m.plannedPricing), m.code, m.name, m.specification, m.unit,
+        MFGM->addRow({QString(), QString::number(l.id), receiptFlag(m.plannedPricing), m.code, m.name, m.specification, m.unit,
                       formatTo(m.plannedPrice, money), formatTo(m.price, money), formatTo(m.qty, s.QtyFormat),
                       formatTo(m.amount, money), formatTo(m.plannedPrice * m.qty, money), formatTo(m.paid, money),
                       m.remark},

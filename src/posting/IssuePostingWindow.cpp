@@ -14,9 +14,9 @@
 namespace morvane {
 
 namespace {
-const QString kPostQuestion = QStringLiteral("一旦记帐，将不可修改数据只可查看，您确定要记帐吗？");
+const QString kIssuePostQuestion = QStringLiteral("一旦记帐，将不可修改数据只可查看，您确定要记帐吗？");
 
-GridColumn column(const char* header, int width = 1200)
+GridColumn postingColumn(const char* header, int width = 1200)
 {
     return GridColumn{QString::fromUtf8(header), width};
 }
@@ -34,14 +34,14 @@ const IssuePostingKind& IssuePostingKind::issues()
         k.outerFrameCaption = QStringLiteral("出库单资料");
         k.lineFrameCaption = QStringLiteral("出库单明细资料");
         k.what = QStringLiteral("出库单");
-        k.voucherColumns = {column("单据编号"), column("单位名称"), column("操作日期"),
-                            column("施工部位"), column("栋/楼号"), column("系统编号", 0)};
+        k.voucherColumns = {postingColumn("单据编号"), postingColumn("单位名称"), postingColumn("操作日期"),
+                            postingColumn("施工部位"), postingColumn("栋/楼号"), postingColumn("系统编号", 0)};
         k.lineColumns = [](const Session& s) {
             // Under first-in first-out the cost is known only once the layers are drawn.
             const int priced = s.fifo() ? 0 : 1200;
-            return std::vector<GridColumn>{column("ID", 0),         column("材料名称"),       column("材料规格"),
-                                           column("计量单位"),      column("实际单价", priced), column("出库数量"),
-                                           column("领料金额", priced), column("材料编号", 0)};
+            return std::vector<GridColumn>{postingColumn("ID", 0),         postingColumn("材料名称"),       postingColumn("材料规格"),
+                                           postingColumn("计量单位"),      postingColumn("实际单价", priced), postingColumn("出库数量"),
+                                           postingColumn("领料金额", priced), postingColumn("材料编号", 0)};
         };
         k.list = [](PostingBook& book, const QString& issueKind) { return book.unpostedIssues(issueKind); };
         k.voucherCells = [](const UnpostedVoucher& v) {
@@ -72,10 +72,10 @@ const IssuePostingKind& IssuePostingKind::unitReturns()
         k.listFrameCaption = QStringLiteral("帐目资料");
         k.lineFrameCaption = QStringLiteral("帐目明细资料");
         k.what = QStringLiteral("退货单");
-        k.voucherColumns = {column("对应单据"), column("单位名称"), column("操作日期"), column("系统编号")};
+        k.voucherColumns = {postingColumn("对应单据"), postingColumn("单位名称"), postingColumn("操作日期"), postingColumn("系统编号")};
         k.lineColumns = [](const Session&) {
-            return std::vector<GridColumn>{column("ID", 0),   column("材料编号"), column("材料名称"), column("材料规格"),
-                                           column("计量单位"), column("实际单价"), column("退货数量"), column("退货金额")};
+            return std::vector<GridColumn>{postingColumn("ID", 0),   postingColumn("材料编号"), postingColumn("材料名称"), postingColumn("材料规格"),
+                                           postingColumn("计量单位"), postingColumn("实际单价"), postingColumn("退货数量"), postingColumn("退货金额")};
         };
         k.list = [](PostingBook& book, const QString& issueKind) { return book.unpostedUnitReturns(issueKind); };
         k.voucherCells = [](const UnpostedVoucher& v) {
@@ -191,7 +191,7 @@ void IssuePostingWindow::MFGM_Click() { Command2->setEnabled(true); }
 
 void IssuePostingWindow::postChosen()
 {
-    if (Msg::show(this, kPostQuestion, MsgIcon::Exclamation, MsgButtons::YesNo) != MsgAnswer::Yes)
+    if (Msg::show(this, kIssuePostQuestion, MsgIcon::Exclamation, MsgButtons::YesNo) != MsgAnswer::Yes)
         return;
     const QVariant voucher = MFGT->selectedKey();
     if (voucher.isValid())
@@ -200,7 +200,7 @@ void IssuePostingWindow::postChosen()
 
 void IssuePostingWindow::postAll()
 {
-    if (Msg::show(this, kPostQuestion, MsgIcon::Exclamation, MsgButtons::YesNo) != MsgAnswer::Yes)
+    if (Msg::show(this, kIssuePostQuestion, MsgIcon::Exclamation, MsgButtons::YesNo) != MsgAnswer::Yes)
         return;
     std::vector<qint64> vouchers;
     for (int r = 0; r < MFGT->rowCount(); ++r)

@@ -32,9 +32,7 @@ enum Box { BH, MC, CSQK, ZCBH, KHYH, LXDH, YZBM, FR, ZGCP, KHZH, ZCDD, DZ, BZ };
 
 using State = RecordEditor::State;
 using Control = RecordEditor::Control;
-constexpr auto Off = RecordEditor::Enable::Off;
-constexpr auto On = RecordEditor::Enable::On;
-constexpr auto Keep = RecordEditor::Enable::Keep;
+using enum RecordEditor::Enable;
 // Boxes, 增加, 修改, 删除, 保存.
 constexpr RecordEditor::Table kSupplierStates{{
     {Off, On, Off, Off, Off}, // Browse

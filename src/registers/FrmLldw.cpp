@@ -26,8 +26,7 @@ constexpr int CodeRole = Qt::UserRole + 1;
 
 using State = RecordEditor::State;
 using Control = RecordEditor::Control;
-constexpr auto Off = RecordEditor::Enable::Off;
-constexpr auto On = RecordEditor::Enable::On;
+using enum RecordEditor::Enable;
 // Boxes, 增加/保存 (one button), 修改, 删除, and no separate save button.
 constexpr RecordEditor::Table kUnitStates{{
     {Off, On, Off, Off, Off}, // Browse

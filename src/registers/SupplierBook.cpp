@@ -10,11 +10,11 @@
 namespace morvane {
 
 namespace {
-const QString kCodeTaken = QStringLiteral("这个编号已经存在，请重新输入！！！");
+const QString kSupplierCodeTaken = QStringLiteral("这个编号已经存在，请重新输入！！！");
 const QString kNameTaken = QStringLiteral("这个名称已经存在，请重新输入！！！");
-const QString kNameEmpty = QStringLiteral("供应单位名称不得为空！！！");
+const QString kSupplierNameEmpty = QStringLiteral("供应单位名称不得为空！！！");
 
-QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+QString fieldText(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
 } // namespace
 
@@ -30,7 +30,7 @@ std::vector<SupplierEntry> SupplierBook::list()
 {
     std::vector<SupplierEntry> out;
     for (const Row& r : db_.rows(QStringLiteral("SELECT BH, MC FROM GYS ORDER BY val(BH), BH")))
-        out.push_back({text(r[0]), text(r[1])});
+        out.push_back({fieldText(r[0]), fieldText(r[1])});
     return out;
 }
 
@@ -43,20 +43,20 @@ std::optional<Supplier> SupplierBook::find(const QString& code)
         return std::nullopt;
     const Row& r = rows.front();
     Supplier s;
-    s.code = text(r[0]);
-    s.name = text(r[1]);
+    s.code = fieldText(r[0]);
+    s.name = fieldText(r[1]);
     s.amountOwedSet = !r[2].isNull();
     s.amountOwed = r[2].toDouble();
-    s.registrationNo = text(r[3]);
-    s.bank = text(r[4]);
-    s.phone = text(r[5]);
-    s.postcode = text(r[6]);
-    s.legalRepresentative = text(r[7]);
-    s.mainProducts = text(r[8]);
-    s.bankAccount = text(r[9]);
-    s.registeredPlace = text(r[10]);
-    s.address = text(r[11]);
-    s.remark = text(r[12]);
+    s.registrationNo = fieldText(r[3]);
+    s.bank = fieldText(r[4]);
+    s.phone = fieldText(r[5]);
+    s.postcode = fieldText(r[6]);
+    s.legalRepresentative = fieldText(r[7]);
+    s.mainProducts = fieldText(r[8]);
+    s.bankAccount = fieldText(r[9]);
+    s.registeredPlace = fieldText(r[10]);
+    s.address = fieldText(r[11]);
+    s.remark = fieldText(r[12]);
     return s;
 }
 
@@ -87,7 +87,7 @@ SupplierOutcome SupplierBook::checkNew(const Supplier& supplier)
     if (!storableAmount(supplier.amountOwed))
         return SupplierOutcome::refused(kAmountTooLarge, SupplierField::Amount);
     if (db_.scalar(QStringLiteral("SELECT COUNT(*) FROM GYS WHERE BH = ?"), {supplier.code}).toLongLong() != 0)
-        return SupplierOutcome::refused(kCodeTaken, SupplierField::Code);
+        return SupplierOutcome::refused(kSupplierCodeTaken, SupplierField::Code);
     if (nameTaken(supplier.name.trimmed(), supplier.code))
         return SupplierOutcome::refused(kNameTaken, SupplierField::Name);
     return SupplierOutcome::success();
@@ -97,7 +97,7 @@ SupplierOutcome SupplierBook::checkModify(const Supplier& supplier)
 {
     const QString name = supplier.name.trimmed();
     if (name.isEmpty())
-        return SupplierOutcome::refused(kNameEmpty, SupplierField::Name);
+        return SupplierOutcome::refused(kSupplierNameEmpty, SupplierField::Name);
     if (!storableAmount(supplier.amountOwed))
         return SupplierOutcome::refused(kAmountTooLarge, SupplierField::Amount);
     if (nameTaken(name, supplier.code))

@@ -7,18 +7,18 @@ namespace morvane {
 
 namespace {
 const QString kCodeEmpty = QStringLiteral("编号不允许为空！");
-const QString kCodeTaken = QStringLiteral("编号不允许重复！");
-const QString kNameEmpty = QStringLiteral("名称不允许为空！");
+const QString kUnitCodeTaken = QStringLiteral("编号不允许重复！");
+const QString kUnitNameEmpty = QStringLiteral("名称不允许为空！");
 const QString kInUse = QStringLiteral("该单位已经做过业务不允许删除！");
 
-QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+QString columnText(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 } // namespace
 
 std::vector<UnitEntry> UnitBook::list()
 {
     std::vector<UnitEntry> out;
     for (const Row& r : db_.rows(QStringLiteral("SELECT BH, MC FROM LLDW ORDER BY BH")))
-        out.push_back({text(r[0]), text(r[1])});
+        out.push_back({columnText(r[0]), columnText(r[1])});
     return out;
 }
 
@@ -28,7 +28,7 @@ std::optional<Unit> UnitBook::find(const QString& code)
     if (rows.empty())
         return std::nullopt;
     const Row& r = rows.front();
-    return Unit{text(r[0]), text(r[1]), text(r[2]), text(r[3]), text(r[4]), text(r[5])};
+    return Unit{columnText(r[0]), columnText(r[1]), columnText(r[2]), columnText(r[3]), columnText(r[4]), columnText(r[5])};
 }
 
 QString UnitBook::nextCode() { return proposeRegisterCode(db_, "LLDW"); }
@@ -39,13 +39,13 @@ QString UnitBook::checkNew(const Unit& unit)
     if (unit.code.isEmpty())
         messages = kCodeEmpty;
     else if (db_.scalar(QStringLiteral("SELECT COUNT(*) FROM LLDW WHERE BH = ?"), {unit.code}).toLongLong() != 0)
-        messages += kCodeTaken;
+        messages += kUnitCodeTaken;
     if (unit.name.isEmpty())
-        messages += kNameEmpty;
+        messages += kUnitNameEmpty;
     return messages;
 }
 
-QString UnitBook::checkModify(const Unit& unit) { return unit.name.isEmpty() ? kNameEmpty : QString(); }
+QString UnitBook::checkModify(const Unit& unit) { return unit.name.isEmpty() ? kUnitNameEmpty : QString(); }
 
 RegisterOutcome UnitBook::insert(const Unit& unit)
 {

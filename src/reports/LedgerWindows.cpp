@@ -30,7 +30,7 @@ namespace morvane {
 
 namespace {
 
-const QString kHelpTopic = QStringLiteral("统计报表");
+const QString kLedgerHelpTopic = QStringLiteral("统计报表");
 
 
 } // namespace
@@ -43,7 +43,7 @@ void openFilledCopy(QWidget* parent, const QString& path)
 
 // ---------------------------------------------------------------------------------------------
 
-FrmCllsz::FrmCllsz(Shell& shell) : WorkWindow(QStringLiteral("FrmCllsz"), QStringLiteral("材料流水账"), kHelpTopic), shell_(shell)
+FrmCllsz::FrmCllsz(Shell& shell) : WorkWindow(QStringLiteral("FrmCllsz"), QStringLiteral("材料流水账"), kLedgerHelpTopic), shell_(shell)
 {
     Frame1 = make<QGroupBox>(QStringLiteral("Frame1"), QStringLiteral("选择材料类别"));
     Frame2 = make<QGroupBox>(QStringLiteral("Frame2"), QStringLiteral("选择明细材料"));
@@ -125,7 +125,7 @@ void FrmCllsz::Command1_Click()
 
 // ---------------------------------------------------------------------------------------------
 
-FrmXHTJ::FrmXHTJ(Shell& shell) : WorkWindow(QStringLiteral("FrmXHTJ"), QStringLiteral("统计时间"), kHelpTopic), shell_(shell)
+FrmXHTJ::FrmXHTJ(Shell& shell) : WorkWindow(QStringLiteral("FrmXHTJ"), QStringLiteral("统计时间"), kLedgerHelpTopic), shell_(shell)
 {
     const QDate today = shell.session().clock.today();
     Frame1 = make<QGroupBox>(QStringLiteral("Frame1"));

@@ -12,9 +12,9 @@ using reportsql::exec;
 
 namespace {
 
-const QString kTable = QStringLiteral("GYSGH_TEMP");
+const QString kMatrixTable = QStringLiteral("GYSGH_TEMP");
 const QString kAllParties = QStringLiteral("全部");
-const QStringList kSums = {QStringLiteral("SL1"), QStringLiteral("JE1"), QStringLiteral("SL2"), QStringLiteral("JE2"),
+const QStringList kMatrixSums = {QStringLiteral("SL1"), QStringLiteral("JE1"), QStringLiteral("SL2"), QStringLiteral("JE2"),
                            QStringLiteral("SL3"), QStringLiteral("JE3"), QStringLiteral("SL4"), QStringLiteral("JE4"),
                            QStringLiteral("SL5"), QStringLiteral("JE5"), QStringLiteral("SL"),  QStringLiteral("JE")};
 // Place 5 is the pair of all parties.
@@ -110,7 +110,7 @@ void insertRows(Database& db, const PartyLines& lines, MaterialLevel level, cons
     exec(db,
          QStringLiteral("INSERT INTO GYSGH_TEMP (CLBH, CLMC, CLGG, JZDW, DJ, %1) WITH V (K, W, PT, PX, Q, A) AS (%2) "
                         "SELECT %3, %4 FROM %5 %6 WHERE %7")
-             .arg(kSums.join(QStringLiteral(", ")), lines.parts.join(QStringLiteral(" UNION ALL ")), head,
+             .arg(kMatrixSums.join(QStringLiteral(", ")), lines.parts.join(QStringLiteral(" UNION ALL ")), head,
                   columns.join(QStringLiteral(", ")), from, joins.join(QLatin1Char(' ')), scope),
          values);
 }
@@ -149,14 +149,14 @@ void runMatrix(Database& db, const ReportPeriod& period, const PartyCodes& codes
     // The category rows of the two lower levels: second-level rows under their top-level
     // category by its plain name, or the subtotals and totals of the detail.
     if (level == MaterialLevel::SecondLevel) {
-        insertParentRows(db, kTable, kSums, RowLabel{}, Over::All);
+        insertParentRows(db, kMatrixTable, kMatrixSums, RowLabel{}, Over::All);
     } else if (level == MaterialLevel::AllMaterials) {
-        insertParentRows(db, kTable, kSums, QStringLiteral(" 小计"), Over::All);
-        insertParentRows(db, kTable, kSums, QStringLiteral(" 合计"), Over::Categories);
+        insertParentRows(db, kMatrixTable, kMatrixSums, QStringLiteral(" 小计"), Over::All);
+        insertParentRows(db, kMatrixTable, kMatrixSums, QStringLiteral(" 合计"), Over::Categories);
     }
     const MatrixLevel& l = labels[static_cast<size_t>(level)];
     if (l.grand)
-        insertGrandRow(db, kTable, kSums, *l.grand, Over::TopLevel);
+        insertGrandRow(db, kMatrixTable, kMatrixSums, *l.grand, Over::TopLevel);
     for (Deletion d : l.deletions)
         deleteEmptyRows(db, d);
 }

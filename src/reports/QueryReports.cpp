@@ -14,8 +14,8 @@ using reportsql::exec;
 
 namespace {
 
-const QString kTable = QStringLiteral("RKCX_TEMP");
-const QStringList kSums = {QStringLiteral("SJSL"), QStringLiteral("SJJE")};
+const QString kQueryTable = QStringLiteral("RKCX_TEMP");
+const QStringList kQuerySums = {QStringLiteral("SJSL"), QStringLiteral("SJJE")};
 const QString kInPeriod = QStringLiteral("%1.CZRQ >= :sd AND %1.CZRQ <= :ed");
 
 // One kind of voucher line, summed per material (and price) in one pass over the period.
@@ -145,11 +145,11 @@ void runQuery(Database& db, const ReportPeriod& period, MaterialLevel level, con
     case MaterialLevel::TopLevel: categoryRows(db, source, 2, values); break;
     }
     if (l.second)
-        insertParentRows(db, kTable, kSums, *l.second, l.secondOver);
+        insertParentRows(db, kQueryTable, kQuerySums, *l.second, l.secondOver);
     if (l.top)
-        insertParentRows(db, kTable, kSums, *l.top, l.topOver);
+        insertParentRows(db, kQueryTable, kQuerySums, *l.top, l.topOver);
     if (l.grand)
-        insertGrandRow(db, kTable, kSums, *l.grand, l.grandOver);
+        insertGrandRow(db, kQueryTable, kQuerySums, *l.grand, l.grandOver);
 }
 
 // Shorthands for the lines.

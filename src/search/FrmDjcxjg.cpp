@@ -42,7 +42,7 @@ QString FrmDjcxjg::captionFor(const QString& voucherKind)
 }
 
 namespace {
-GridRow gridRow(const VoucherListRow& row)
+GridRow voucherGridRow(const VoucherListRow& row)
 {
     return {{row.supplierCode, QString::number(row.systemNumber), postedText(row.posted), row.date, row.voucherNumber,
              row.supplierName, row.invoiceNo, row.chequeNo, row.kind},
@@ -52,7 +52,7 @@ GridRow gridRow(const VoucherListRow& row)
 
 void FrmDjcxjg::addRow(const VoucherListRow& row)
 {
-    const GridRow r = gridRow(row);
+    const GridRow r = voucherGridRow(row);
     MFG->addRow(r.cells, r.key);
 }
 
@@ -61,7 +61,7 @@ void FrmDjcxjg::addRows(const std::vector<VoucherListRow>& rows)
     std::vector<GridRow> out;
     out.reserve(rows.size());
     for (const VoucherListRow& row : rows)
-        out.push_back(gridRow(row));
+        out.push_back(voucherGridRow(row));
     MFG->addRows(out);
 }
 

@@ -29,7 +29,7 @@ FrmDjcxth* FrmDjcxth::showList(Shell& shell, const QString& voucherKind)
 }
 
 namespace {
-GridRow gridRow(const ReturnListRow& row)
+GridRow returnGridRow(const ReturnListRow& row)
 {
     return {{row.supplierCode, QString::number(row.systemNumber), postedText(row.posted), row.date,
              QString::number(row.receiptNumber), row.voucherNumber, row.supplierName, row.invoiceNo, row.kind},
@@ -39,7 +39,7 @@ GridRow gridRow(const ReturnListRow& row)
 
 void FrmDjcxth::addRow(const ReturnListRow& row)
 {
-    const GridRow r = gridRow(row);
+    const GridRow r = returnGridRow(row);
     MFG->addRow(r.cells, r.key);
 }
 
@@ -48,7 +48,7 @@ void FrmDjcxth::addRows(const std::vector<ReturnListRow>& rows)
     std::vector<GridRow> out;
     out.reserve(rows.size());
     for (const ReturnListRow& row : rows)
-        out.push_back(gridRow(row));
+        out.push_back(returnGridRow(row));
     MFG->addRows(out);
 }
 

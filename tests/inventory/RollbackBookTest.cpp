@@ -1,4 +1,5 @@
 #include "inventory/InventoryFixture.h"
+#include "inventory/MaterialCodes.h"
 #include "inventory/MonthEndBook.h"
 #include "inventory/RollbackBook.h"
 
@@ -13,8 +14,6 @@ using namespace morvane;
 using namespace morvane::test;
 
 namespace {
-const QString kA = QStringLiteral("A1");
-const QString kB = QStringLiteral("B1");
 const QString kNew = QStringLiteral("N1");
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "inventory/InventoryFixture.h"
+#include "inventory/MaterialCodes.h"
 #include "inventory/ValueAdjustmentBook.h"
 
 #include <functional>
@@ -7,8 +8,6 @@ using namespace morvane;
 using namespace morvane::test;
 
 namespace {
-const QString kA = QStringLiteral("A1");
-const QString kB = QStringLiteral("B1");
 const QDate kDay(2026, 12, 10);
 } // namespace
 

@@ -9,15 +9,15 @@
 
 using namespace morvane;
 using namespace morvane::test;
-using G = UnitReturnGrid;
+using RG = UnitReturnGrid;
 
 namespace {
-using Line = UnitReturnInput::Line;
-Line line(qint64 id, const char* code, const char* price, const char* qty)
+using ReturnLine = UnitReturnInput::Line;
+ReturnLine returnLine(qint64 id, const char* code, const char* price, const char* qty)
 {
     return {QString::fromLatin1(code), QString::fromLatin1(price), QString::fromUtf8(qty), id};
 }
-UnitReturnInput returnOf(std::vector<Line> lines, const char* date = "2026-12-14")
+UnitReturnInput returnOf(std::vector<ReturnLine> lines, const char* date = "2026-12-14")
 {
     UnitReturnInput v;
     v.kind = 1;
@@ -144,21 +144,21 @@ TEST_F(UnitReturnBookTest, ANewReturnIsCheckedAgainstTheStoredFiguresBeforeAnyth
         UnitReturnInput input;
         QString message;
     } cases[] = {
-        {"on the close", returnOf({line(11, "M1", "10.00", "1")}, "2026-11-30"), UnitReturnBook::newDateMessage()},
-        {"nothing to return", returnOf({line(11, "M1", "10.00", ""), line(13, "M1", "0.00", "0")}),
+        {"on the close", returnOf({returnLine(11, "M1", "10.00", "1")}, "2026-11-30"), UnitReturnBook::newDateMessage()},
+        {"nothing to return", returnOf({returnLine(11, "M1", "10.00", ""), returnLine(13, "M1", "0.00", "0")}),
          UnitReturnBook::nothingSavedMessage()},
-        {"unreadable", returnOf({line(11, "M1", "10.00", "1.2.3")}), QString()},
+        {"unreadable", returnOf({returnLine(11, "M1", "10.00", "1.2.3")}), QString()},
         // The grid takes no minus sign: a negative row is refused, not dropped beside a good one.
-        {"negative", returnOf({line(14, "M2", "300.00", "1"), line(11, "M1", "10.00", "-2")}),
+        {"negative", returnOf({returnLine(14, "M2", "300.00", "1"), returnLine(11, "M1", "10.00", "-2")}),
          QStringLiteral("第2行“退货数量”不能为负数！")},
         // 1.5 went back before: 3.5 remain.
-        {"over what remains", returnOf({line(11, "M1", "10.00", "3.6")}), UnitReturnBook::overLimitMessage(1)},
-        {"two rows of one line", returnOf({line(14, "M2", "300.00", "1"), line(11, "M1", "10.00", "2"),
-                                           line(11, "M1", "10.00", "1.6")}),
+        {"over what remains", returnOf({returnLine(11, "M1", "10.00", "3.6")}), UnitReturnBook::overLimitMessage(1)},
+        {"two rows of one line", returnOf({returnLine(14, "M2", "300.00", "1"), returnLine(11, "M1", "10.00", "2"),
+                                           returnLine(11, "M1", "10.00", "1.6")}),
          UnitReturnBook::overLimitMessage(3)},
-        {"a reversed line", returnOf({line(12, "M2", "300.00", "1")}), UnitReturnBook::overLimitMessage(1)},
-        {"a line of another voucher", returnOf({line(15, "M1", "10.00", "1")}), UnitReturnBook::lineGoneMessage(1)},
-        {"a return row's ID taken for an issue line", returnOf({line(1, "M1", "10.00", "1")}),
+        {"a reversed line", returnOf({returnLine(12, "M2", "300.00", "1")}), UnitReturnBook::overLimitMessage(1)},
+        {"a line of another voucher", returnOf({returnLine(15, "M1", "10.00", "1")}), UnitReturnBook::lineGoneMessage(1)},
+        {"a return row's ID taken for an issue line", returnOf({returnLine(1, "M1", "10.00", "1")}),
          UnitReturnBook::lineGoneMessage(1)},
     };
     for (const Case& c : cases) {
@@ -175,8 +175,8 @@ TEST_F(UnitReturnBookTest, ANewReturnIsCheckedAgainstTheStoredFiguresBeforeAnyth
 
 TEST_F(UnitReturnBookTest, ANewReturnStoresRowsWithAQuantityAndMarksLinesWithAnIssuedAmount)
 {
-    const UnitReturnOutcome out = book().saveNew(returnOf({line(11, "M1", "10.00", "3.5"), line(12, "M2", "300.00", ""),
-                                                           line(13, "M1", "0.00", "1"), line(14, "M2", "300.00", "0.333")}));
+    const UnitReturnOutcome out = book().saveNew(returnOf({returnLine(11, "M1", "10.00", "3.5"), returnLine(12, "M2", "300.00", ""),
+                                                           returnLine(13, "M1", "0.00", "1"), returnLine(14, "M2", "300.00", "0.333")}));
     ASSERT_TRUE(out.done()) << out.message.toStdString();
     EXPECT_EQ(out.detail.systemNumber, 4);
     EXPECT_EQ(out.detail.linesWritten, 3);
@@ -201,11 +201,11 @@ TEST_F(UnitReturnBookTest, UnderFirstInFirstOutTheLimitIsTheLineAtThatPrice)
 {
     useFifo();
     // At 10 line 11 drew 3 (receipt and opening together), 1.5 of it returned before.
-    EXPECT_EQ(book().saveNew(returnOf({line(11, "M1", "10.00", "1"), line(11, "M1", "10.00", "0.6")})).message,
+    EXPECT_EQ(book().saveNew(returnOf({returnLine(11, "M1", "10.00", "1"), returnLine(11, "M1", "10.00", "0.6")})).message,
               UnitReturnBook::overLimitMessage(2));
-    EXPECT_EQ(book().saveNew(returnOf({line(11, "M1", "11.00", "1")})).message, UnitReturnBook::lineGoneMessage(1));
+    EXPECT_EQ(book().saveNew(returnOf({returnLine(11, "M1", "11.00", "1")})).message, UnitReturnBook::lineGoneMessage(1));
     const UnitReturnOutcome out =
-        book().saveNew(returnOf({line(11, "M1", "10.00", "1"), line(11, "M1", "10.00", "0.5"), line(11, "M1", "12.00", "2")}));
+        book().saveNew(returnOf({returnLine(11, "M1", "10.00", "1"), returnLine(11, "M1", "10.00", "0.5"), returnLine(11, "M1", "12.00", "2")}));
     ASSERT_TRUE(out.done()) << out.message.toStdString();
     EXPECT_DOUBLE_EQ(real(QStringLiteral("SELECT sum(THJE) FROM TKD WHERE XTBH = 4")), 39);
     const auto lines = book().returnableLines(7, 1).detail;
@@ -217,7 +217,7 @@ TEST_F(UnitReturnBookTest, UnderFirstInFirstOutTheLimitIsTheLineAtThatPrice)
 
 TEST_F(UnitReturnBookTest, AChangeLeavesTheReturnsOwnRowsOutOfTheLimitAndRereadsThePostedState)
 {
-    ASSERT_TRUE(book().saveNew(returnOf({line(11, "M1", "10.00", "3"), line(14, "M2", "300.00", "1")})).done());
+    ASSERT_TRUE(book().saveNew(returnOf({returnLine(11, "M1", "10.00", "3"), returnLine(14, "M2", "300.00", "1")})).done());
     const auto shown = book().load(4);
     ASSERT_TRUE(shown.done()) << shown.message.toStdString();
     ASSERT_EQ(shown.detail.lines.size(), 2u);
@@ -233,7 +233,7 @@ TEST_F(UnitReturnBookTest, AChangeLeavesTheReturnsOwnRowsOutOfTheLimitAndRereads
     const qint64 row14 = shown.detail.lines[1].id;
 
     auto change = [&](const char* q11, const char* q14, const char* date = "2026-12-14") {
-        UnitReturnInput v = returnOf({line(row11, "M1", "10.00", q11), line(row14, "M2", "300.00", q14)}, date);
+        UnitReturnInput v = returnOf({returnLine(row11, "M1", "10.00", q11), returnLine(row14, "M2", "300.00", q14)}, date);
         v.voucherNumber = QStringLiteral("改 O'Neil");
         return book().saveModified(4, v);
     };
@@ -256,7 +256,7 @@ TEST_F(UnitReturnBookTest, AChangeLeavesTheReturnsOwnRowsOutOfTheLimitAndRereads
 
 TEST_F(UnitReturnBookTest, DeletingAReturnClearsTheMarkOfLinesNoReturnAnswersAnyMore)
 {
-    ASSERT_TRUE(book().saveNew(returnOf({line(11, "M1", "10.00", "1"), line(14, "M2", "300.00", "1")})).done());
+    ASSERT_TRUE(book().saveNew(returnOf({returnLine(11, "M1", "10.00", "1"), returnLine(14, "M2", "300.00", "1")})).done());
     db().exec(QStringLiteral("UPDATE TKD SET JZBZ = 1 WHERE XTBH = 4"));
     EXPECT_EQ(book().remove(4).message, UnitReturnBook::postedDeleteMessage());
     db().exec(QStringLiteral("UPDATE TKD SET JZBZ = 0 WHERE XTBH = 4"));
@@ -288,7 +288,7 @@ TEST_F(UnitReturnBookTest, ListsAndSearchesKeepToTheKindAndTheirConditions)
     s.to = QDate(2026, 12, 4);
     EXPECT_EQ(book().searchIssues(s).message, UnitReturnBook::dateRangeMessage());
 
-    ASSERT_TRUE(book().saveNew(returnOf({line(11, "M1", "10.00", "1")})).done());
+    ASSERT_TRUE(book().saveNew(returnOf({returnLine(11, "M1", "10.00", "1")})).done());
     db().exec(QStringLiteral("UPDATE TKD SET CZRQ = '2025-12-01' WHERE XTBH = 3"));
     const auto month = book().monthReturns(1, QDate(2026, 12, 14)).detail;
     ASSERT_EQ(month.size(), 2u); // the same month a year earlier counts
@@ -306,7 +306,7 @@ TEST(UnitReturnGridTest, OnlyTheQuantityIsTypedWithinWhatIsLeft)
     UnitReturnGrid grid(QStringLiteral("0.00"), QStringLiteral("0.00"));
     const MaterialLine issued{.code = QStringLiteral("M1"), .name = QStringLiteral("螺纹钢"), .price = 10, .qty = 5, .amount = 50};
     grid.loadReturnable({{.material = issued, .returnedBefore = 1.5, .id = 11}});
-    EXPECT_FALSE(grid.editable(0, G::Qty)); // browsing
+    EXPECT_FALSE(grid.editable(0, RG::Qty)); // browsing
     grid.setEditing(true);
     for (int c = 0; c < UnitReturnGrid::ColumnCount; ++c)
         EXPECT_EQ(grid.editable(0, c), c == UnitReturnGrid::Qty) << c;

@@ -19,7 +19,7 @@
 
 using namespace morvane;
 using namespace morvane::test;
-using G = UnitReturnGrid;
+using RG = UnitReturnGrid;
 
 // The return window opened from the main window, with its two lists and their conditions.
 class UnitReturnWindowTest : public SignedOnMainWindowTest {
@@ -38,8 +38,8 @@ protected:
     void typeQty(FormLLTHDTX* w, int row, const QString& text)
     {
         // A click on the cell, as the user gives it (also on the cell that is current already).
-        w->MFGM->scrollTo(w->MFGM->model()->index(row, G::Qty));
-        const QRect rect = w->MFGM->visualRect(w->MFGM->model()->index(row, G::Qty));
+        w->MFGM->scrollTo(w->MFGM->model()->index(row, RG::Qty));
+        const QRect rect = w->MFGM->visualRect(w->MFGM->model()->index(row, RG::Qty));
         QTest::mouseClick(w->MFGM->viewport(), Qt::LeftButton, {}, rect.center());
         ASSERT_TRUE(w->Text1->isVisible()) << row;
         w->Text1->selectAll();
@@ -88,10 +88,10 @@ TEST_F(UnitReturnWindowTest, AReturnStartedFromAPostedIssueSavedReopenedChangedA
     EXPECT_EQ(w->Text2[3]->text(), QStringLiteral("一工区"));
     EXPECT_EQ(w->DTP2->date(), QDate(2026, 12, 5));
     ASSERT_EQ(w->MFGM->rowCount(), 4);
-    EXPECT_EQ(cell(w, 0, G::ReturnedBefore), QStringLiteral("1.50"));
-    EXPECT_EQ(cell(w, 1, G::IssuedQty), QStringLiteral("0.00")); // reversed
+    EXPECT_EQ(cell(w, 0, RG::ReturnedBefore), QStringLiteral("1.50"));
+    EXPECT_EQ(cell(w, 1, RG::IssuedQty), QStringLiteral("0.00")); // reversed
 
-    w->MFGM->setCurrentCell(0, G::Price);
+    w->MFGM->setCurrentCell(0, RG::Price);
     EXPECT_FALSE(w->Text1->isVisible());
     const auto shown = messages->shown().size();
     typeQty(w, 0, QStringLiteral("4"));
@@ -99,10 +99,10 @@ TEST_F(UnitReturnWindowTest, AReturnStartedFromAPostedIssueSavedReopenedChangedA
     EXPECT_EQ(messages->last(), QStringLiteral("已经超过数量，请仔细输入"));
     EXPECT_EQ(messages->shown().back().title, QStringLiteral("提示窗口"));
     EXPECT_TRUE(w->Text1->text().isEmpty());
-    EXPECT_TRUE(cell(w, 0, G::Qty).isEmpty());
+    EXPECT_TRUE(cell(w, 0, RG::Qty).isEmpty());
     QTest::keyClicks(w->Text1, QStringLiteral("3-a"));
-    EXPECT_EQ(cell(w, 0, G::Qty), QStringLiteral("3"));
-    EXPECT_EQ(cell(w, 0, G::Amount), QStringLiteral("30.00"));
+    EXPECT_EQ(cell(w, 0, RG::Qty), QStringLiteral("3"));
+    EXPECT_EQ(cell(w, 0, RG::Amount), QStringLiteral("30.00"));
     typeQty(w, 3, QStringLiteral("1"));
     EXPECT_EQ(messages->shown().size(), shown + 1);
 
@@ -130,15 +130,15 @@ TEST_F(UnitReturnWindowTest, AReturnStartedFromAPostedIssueSavedReopenedChangedA
     EXPECT_TRUE(w->Command6->isEnabled());
     EXPECT_TRUE(w->Command7->isEnabled());
     ASSERT_EQ(w->MFGM->rowCount(), 2);
-    EXPECT_EQ(cell(w, 0, G::ReturnedBefore), QStringLiteral("4.50")); // this return's own 3 included
-    w->MFGM->setCurrentCell(0, G::Qty);
+    EXPECT_EQ(cell(w, 0, RG::ReturnedBefore), QStringLiteral("4.50")); // this return's own 3 included
+    w->MFGM->setCurrentCell(0, RG::Qty);
     EXPECT_FALSE(w->Text1->isVisible()); // browsing
 
     click(w->Command6); // 修改
     EXPECT_EQ(w->Label5->text(), QStringLiteral("凭证修改"));
     typeQty(w, 0, QStringLiteral("3.5")); // what is left once this return's own 3 is left out
     EXPECT_EQ(messages->shown().size(), shown + 1);
-    EXPECT_EQ(cell(w, 0, G::Amount), QStringLiteral("35.00"));
+    EXPECT_EQ(cell(w, 0, RG::Amount), QStringLiteral("35.00"));
     click(w->Command1);
     EXPECT_EQ(messages->shown().size(), shown + 1) << messages->last().toStdString();
     EXPECT_DOUBLE_EQ(real(QStringLiteral("SELECT sum(THSL) FROM TKD WHERE XTBH = 4")), 4.5);
@@ -231,7 +231,7 @@ TEST_F(UnitReturnWindowTest, TheQueryResultsShowAReturnAndItsStoredPostedState)
     EXPECT_EQ(w->DTP1->date(), QDate(2026, 12, 8)); // the return's date
     EXPECT_EQ(w->DTP2->date(), QDate(2026, 12, 5)); // the issue's
     ASSERT_EQ(w->MFGM->rowCount(), 1);
-    EXPECT_EQ(cell(w, 0, G::Qty), QStringLiteral("1.50"));
+    EXPECT_EQ(cell(w, 0, RG::Qty), QStringLiteral("1.50"));
     EXPECT_TRUE(w->Command6->isEnabled());
     EXPECT_FALSE(w->Command1->isEnabled());
 

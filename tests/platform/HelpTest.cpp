@@ -1,5 +1,6 @@
 #include "platform/Help.h"
 #include "platform/HelpWindow.h"
+#include "support/Scripted.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -18,11 +19,6 @@
 #include <gtest/gtest.h>
 #include <ostream>
 #include <optional>
-
-QT_BEGIN_NAMESPACE
-// Readable failure messages for texts.
-static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 using namespace morvane;
 

@@ -1,5 +1,6 @@
 #include "inventory/FifoAllocator.h"
 #include "inventory/InventoryFixture.h"
+#include "inventory/MaterialCodes.h"
 #include "posting/CorrectionBook.h"
 #include "posting/PostingBook.h"
 
@@ -9,8 +10,6 @@ using namespace morvane;
 using namespace morvane::test;
 
 namespace {
-const QString kA = QStringLiteral("A1");
-const QString kP = QStringLiteral("P1");
 const QDate kReversal(2026, 12, 12);
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "inventory/InventoryFixture.h"
+#include "inventory/MaterialCodes.h"
 #include "posting/CorrectionBook.h"
 #include "posting/PostingBook.h"
 
@@ -6,11 +7,6 @@
 
 using namespace morvane;
 using namespace morvane::test;
-
-namespace {
-const QString kA = QStringLiteral("A1");
-const QString kP = QStringLiteral("P1"); // valued at its planned price 11.50
-} // namespace
 
 class PostingBookTest : public InventoryTest {
 protected:

@@ -1,4 +1,5 @@
 #include "inventory/InventoryFixture.h"
+#include "inventory/MaterialCodes.h"
 #include "platform/Help.h"
 #include "platform/VoucherEntry.h"
 #include "posting/IssuePostingWindow.h"
@@ -15,8 +16,6 @@ using namespace morvane;
 using namespace morvane::test;
 
 namespace {
-const QString kA = QStringLiteral("A1");
-const QString kP = QStringLiteral("P1"); // valued at its planned price 11.50
 const QString kPostQuestion = QStringLiteral("一旦记帐，将不可修改数据只可查看，您确定要记帐吗？");
 } // namespace
 

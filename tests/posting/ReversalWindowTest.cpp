@@ -1,4 +1,5 @@
 #include "inventory/InventoryFixture.h"
+#include "inventory/MaterialCodes.h"
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "posting/CorrectionBook.h"
@@ -16,8 +17,6 @@ using namespace morvane;
 using namespace morvane::test;
 
 namespace {
-const QString kA = QStringLiteral("A1");
-const QString kP = QStringLiteral("P1"); // valued at its planned price 11.50
 
 // Stand-ins for the entry windows a reversal offers, registered as their subsystems do.
 void entryWindows(Shell& s)

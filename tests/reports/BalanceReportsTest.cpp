@@ -12,7 +12,6 @@ const QStringList kDetail = {"SYSL", "SYJE", "RKSL", "RKJE", "LLSL1", "LLJE1", "
                              "LLJE3", "LLSL", "LLJE", "BYSL", "BYJE", "YJE", "KJE", "DJ"};
 const QStringList kSummary = {"SYSL", "SYJE", "RKSL", "RKJE", "LLSL1", "LLJE1", "LLSL2", "LLJE2", "LLSL3",
                               "LLJE3", "LLSL", "LLJE", "BYSL", "BYJE", "YJE", "KJE"};
-const ReportPeriod kDecember{QStringLiteral("2026-12-01"), QStringLiteral("2026-12-31")};
 
 UnitPlaces units(const QString& a, const QString& b, const QString& c)
 {

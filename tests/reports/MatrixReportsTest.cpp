@@ -6,7 +6,6 @@ using namespace morvane::test;
 
 namespace {
 
-const ReportPeriod kDecember{QStringLiteral("2026-12-01"), QStringLiteral("2026-12-31")};
 // SL3 stands for the three places no choice fills.
 const QStringList kFigures = {"DJ", "SL1", "JE1", "SL2", "JE2", "SL3", "SL", "JE"};
 

@@ -11,7 +11,6 @@ using namespace morvane;
 using namespace morvane::test;
 
 namespace {
-const ReportPeriod kDecember{QStringLiteral("2026-12-01"), QStringLiteral("2026-12-31")};
 const QStringList kComparison = {"CKSL", "JHSL", "SL", "BFB"};
 const QStringList kConsumption = {"BYSL", "BYJE", "LJSL", "LJJE"};
 } // namespace

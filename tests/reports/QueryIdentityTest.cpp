@@ -10,7 +10,7 @@ using namespace morvane::test;
 
 namespace {
 
-qint64 cents(const QVariant& v) { return std::llround((v.isNull() ? 0 : v.toDouble()) * 100); }
+qint64 centsOf(const QVariant& v) { return std::llround((v.isNull() ? 0 : v.toDouble()) * 100); }
 const ReportPeriod kMonth{QStringLiteral("2026-12-01"), QStringLiteral("2026-12-31")};
 
 } // namespace
@@ -55,7 +55,7 @@ protected:
     {
         const auto r = db().rows(QStringLiteral("SELECT %1, %2 FROM %3 WHERE CLBH = '0'").arg(qty, amount, table));
         EXPECT_EQ(r.size(), 1u) << table.toStdString();
-        return r.empty() ? std::pair<qint64, qint64>{} : std::pair{cents(r[0][0]), cents(r[0][1])};
+        return r.empty() ? std::pair<qint64, qint64>{} : std::pair{centsOf(r[0][0]), centsOf(r[0][1])};
     }
     std::pair<qint64, qint64> built(const ReportBuilder& builder, const QString& table, const QString& qty = "SJSL",
                                     const QString& amount = "SJJE")
@@ -69,7 +69,7 @@ protected:
         const auto r = db().rows(QStringLiteral("SELECT SUM(J.%1), SUM(J.%2) FROM JXCMX_TEMP J JOIN CLJBXXB C "
                                                 "ON C.CLBH = J.CLBH WHERE C.SFMJ <> 0")
                                      .arg(qty, amount));
-        return {cents(r[0][0]), cents(r[0][1])};
+        return {centsOf(r[0][0]), centsOf(r[0][1])};
     }
 
     void expectIdentities(CostingMethod mode)

@@ -6,8 +6,7 @@ using namespace morvane::test;
 
 namespace {
 
-const ReportPeriod kDecember{QStringLiteral("2026-12-01"), QStringLiteral("2026-12-31")};
-const QStringList kFigures = {"DJ", "SJSL", "SJJE"};
+const QStringList kQueryFigures = {"DJ", "SJSL", "SJJE"};
 using Build = void (*)(Database&, const ReportPeriod&, MaterialLevel);
 constexpr MaterialLevel kTop = MaterialLevel::TopLevel;
 constexpr MaterialLevel kSecond = MaterialLevel::SecondLevel;
@@ -29,7 +28,7 @@ protected:
         ReportRows::SetUp();
         catalogue();
     }
-    QStringList rows() { return table("RKCX_TEMP", kFigures, "CLBH, DJ"); }
+    QStringList rows() { return table("RKCX_TEMP", kQueryFigures, "CLBH, DJ"); }
     void expectCases(const std::vector<Case>& cases)
     {
         for (const Case& c : cases) {

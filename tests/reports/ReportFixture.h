@@ -1,5 +1,6 @@
 #pragma once
 #include "common/Database.h"
+#include "reports/ReportBuild.h"
 #include "support/Fixtures.h"
 #include "support/LedgerRows.h"
 
@@ -8,6 +9,9 @@
 #include <cmath>
 
 namespace morvane::test {
+
+// The month the report tests ask for.
+inline const ReportPeriod kDecember{QStringLiteral("2026-12-01"), QStringLiteral("2026-12-31")};
 
 // A number as the reports are read: "-" for NULL, else to the cent without trailing zeros.
 inline QString figure(const QVariant& v)
