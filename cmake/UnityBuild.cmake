@@ -1,6 +1,6 @@
 # Several source files of a target compiled as one translation unit: the Qt and GoogleTest
 # headers are parsed once a batch instead of once a file, which cuts a whole build's compile time
-# by half or more. CI compiles whole builds this way; a build by hand keeps one file a unit, so
+# by nearly half. CI compiles whole builds this way; a build by hand keeps one file a unit, so
 # an edit recompiles only its file.
 # A batch includes its files by a path relative to itself, and the build folders sit inside the
 # clone, so the compiler cache serves a batch to any clone of the same sources.
