@@ -12,4 +12,11 @@ QString underCategory(const QString& codeColumn, CategoryLevel level, const QStr
         .arg(codeColumn, categoryPlaceholder);
 }
 
+QString codeTreeKey(const QString& code)
+{
+    // Codes of one top-level length sort by their text, which within a block is the tree's order.
+    const qsizetype topLength = (code.size() + 2) % 3;
+    return QString::number(topLength) + code;
+}
+
 } // namespace morvane

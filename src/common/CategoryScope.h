@@ -13,4 +13,11 @@ enum class CategoryLevel { Top, Second };
 // "10", and "1001" nothing of "10010".
 QString underCategory(const QString& codeColumn, CategoryLevel level, const QString& categoryPlaceholder);
 
+// The key that puts codes in the order of the code tree: every category directly before the
+// codes below it, top-level categories by number (10 after 9, not after 1). A top-level code is a
+// whole number of one to three digits and each level below adds three, so the length of the
+// top-level part is known from the code alone, also for rows of a set whose catalogue is not at
+// hand. SQL orders by it as codetree(column); "0" (the grand total) comes first.
+QString codeTreeKey(const QString& code);
+
 } // namespace morvane

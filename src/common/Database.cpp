@@ -1,5 +1,6 @@
 #include "common/Database.h"
 
+#include "common/CategoryScope.h"
 #include "common/JetFunctions.h"
 #include "common/Schema.h"
 
@@ -34,6 +35,17 @@ void sqlVal(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_double(ctx, v);
 }
 
+void sqlCodeTree(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const QByteArray key = codeTreeKey(QString::fromUtf8(text ? text : "")).toUtf8();
+    sqlite3_result_text(ctx, key.constData(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+}
+
 sqlite3* rawHandle(const QSqlDatabase& db)
 {
     if (!db.isValid() || !db.driver())
@@ -50,7 +62,9 @@ bool registerJetFunctions(QSqlDatabase& db)
     if (!h)
         return false;
     return sqlite3_create_function_v2(h, "val", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlVal, nullptr,
-                                      nullptr, nullptr) == SQLITE_OK;
+                                      nullptr, nullptr) == SQLITE_OK &&
+           sqlite3_create_function_v2(h, "codetree", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlCodeTree,
+                                      nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 QString describe(const QSqlError& e)

@@ -3,7 +3,11 @@
 #include "crossset/CrossSetReports.h"
 #include "crossset/CrossSetRows.h"
 #include "ledger/VoucherTables.h"
+#include "reports/BalanceReports.h"
 #include "reports/ReportBuild.h"
+
+#include <QHash>
+#include <algorithm>
 
 #include <QStringList>
 
@@ -40,7 +44,7 @@ QString memberSql(const Member& m)
 // A voucher table's member: its balance part counts posted lines (sign +1 or -1), its period
 // part the lines the condition picks (period sign).
 Member voucher(const QString& alias, const QString& table, const QString& qty, const QString& amount, int sign,
-               const QString& periodCondition, int periodSign, bool periodIn, bool periodPriced = true)
+               const QString& periodCondition, int periodSign, bool periodIn)
 {
     const QString q = QStringLiteral("%1.%2").arg(alias, qty), a = QStringLiteral("%1.%2").arg(alias, amount);
     const QString value = ledger::valueOf(q, a);
@@ -57,7 +61,7 @@ Member voucher(const QString& alias, const QString& table, const QString& qty, c
     m.bya = when(posted, s + QStringLiteral("(") + value + QStringLiteral(")"));
     if (!periodCondition.isEmpty()) {
         const QString pq = when(periodCondition, ps + q);
-        const QString pa = when(periodCondition, ps + QStringLiteral("(") + (periodPriced ? value : a) + QStringLiteral(")"));
+        const QString pa = when(periodCondition, ps + QStringLiteral("(") + value + QStringLiteral(")"));
         (periodIn ? m.inq : m.ouq) = pq;
         (periodIn ? m.ina : m.oua) = pa;
     }
@@ -112,38 +116,66 @@ CrossSetTarget BalanceSummaryReport::target()
             SetPosition::TickedOrdinal};
 }
 
+namespace {
+
+// A first-in first-out set's categories as its own summary selects them, and the value
+// adjustments beside them: in both balances, and the period's in YJE and KJE.
+std::vector<Row> summaryFifo(Database& set, const ReportPeriod& period)
+{
+    const BalanceRows own = jxcSummaryFifoRows(set, period, UnitPlaces{});
+    const auto at = [&](const char* column) { return own.columns.indexOf(QLatin1String(column)); };
+    QHash<QString, Row> adjusted;
+    for (const Row& r : select(set,
+                               QStringLiteral("SELECT C.SJBH, SUM(CASE WHEN S.CZRQ < :sd THEN S.JE END), SUM(S.JE), "
+                                              "SUM(CASE WHEN S.CZRQ >= :sd AND S.JE > 0 THEN S.JE END), "
+                                              "SUM(CASE WHEN S.CZRQ >= :sd AND S.JE < 0 THEN S.JE END) "
+                                              "FROM CLSJCL S JOIN CLJBXXB C ON C.CLBH = S.CLBH WHERE S.CZRQ <= :ed "
+                                              "GROUP BY C.SJBH"),
+                               periodValues(period)))
+        adjusted.insert(r[0].toString(), r);
+    std::vector<Row> out;
+    for (const Row& r : select(set, own.sql, own.values)) {
+        const Row a = adjusted.value(r[at("CLBH")].toString(), Row(5));
+        const auto plus = [](const QVariant& x, const QVariant& y) {
+            return x.isNull() && y.isNull() ? QVariant() : QVariant(figure(x) + figure(y));
+        };
+        out.push_back({r[at("CLBH")], r[at("CLMC")], r[at("SYSL")], plus(r[at("SYJE")], a[1]), r[at("RKSL")],
+                       r[at("RKJE")], r[at("LLSL")], r[at("LLJE")], r[at("BYSL")], plus(r[at("BYJE")], a[2]), a[3],
+                       a[4]});
+    }
+    return out;
+}
+
+} // namespace
+
 SetRows BalanceSummaryReport::rows(Database& set, const ReportPeriod& period, CostingMethod method)
 {
-    const bool fifo = method == CostingFifo;
-    // The period's receipts need a system number but not the posted flag; its issues are
-    // requisitions less unit returns, transfers counting in the balances only.
-    QStringList members{
-        memberSql(voucher(QStringLiteral("R"), QStringLiteral("RKD"), QStringLiteral("SJSL"), QStringLiteral("SJJE"), 1,
-                          QStringLiteral("R.CZRQ >= :sd AND COALESCE(R.XTBH, 0) <> 0"), 1, true)),
-        memberSql(voucher(QStringLiteral("H"), QStringLiteral("THD"), QStringLiteral("THSL"), QStringLiteral("THJE"), -1,
-                          QStringLiteral("H.CZRQ >= :sd"), -1, true)),
-        memberSql(voucher(QStringLiteral("L"), QStringLiteral("LLD"), QStringLiteral("SJSL"), QStringLiteral("SJJE"), -1,
-                          fifo ? QString() : QStringLiteral("L.CZRQ >= :sd AND L.ZL = '1'"), 1, false)),
-        memberSql(voucher(QStringLiteral("T"), QStringLiteral("TKD"), QStringLiteral("THSL"), QStringLiteral("THJE"), 1,
-                          QStringLiteral("T.CZRQ >= :sd AND T.ZL = '1'"), -1, false, !fifo)),
-    };
-    members << sharedMembers();
-    if (fifo) {
-        Member takes{QStringLiteral("X.CLBH"),
-                     reportsql::issueTakesWithLayers() +
-                         QStringLiteral(" WHERE L.ZL = '1' AND COALESCE(L.XTBH, 0) <> 0 "
-                                        "AND L.CZRQ >= :sd AND L.CZRQ <= :ed AND (LR.ID IS NOT NULL OR LZ.ID IS NOT NULL)")};
-        takes.ouq = QStringLiteral("X.CKSL");
-        takes.oua = reportsql::takeValue(reportsql::layerPrice());
-        members << memberSql(takes);
+    std::vector<Row> selected;
+    if (method == CostingFifo) {
+        selected = summaryFifo(set, period);
+    } else {
+        // The period's receipts need a system number but not the posted flag; its issues are
+        // requisitions less unit returns, transfers counting in the balances only.
+        QStringList members{
+            memberSql(voucher(QStringLiteral("R"), QStringLiteral("RKD"), QStringLiteral("SJSL"), QStringLiteral("SJJE"), 1,
+                              QStringLiteral("R.CZRQ >= :sd AND COALESCE(R.XTBH, 0) <> 0"), 1, true)),
+            memberSql(voucher(QStringLiteral("H"), QStringLiteral("THD"), QStringLiteral("THSL"), QStringLiteral("THJE"), -1,
+                              QStringLiteral("H.CZRQ >= :sd"), -1, true)),
+            memberSql(voucher(QStringLiteral("L"), QStringLiteral("LLD"), QStringLiteral("SJSL"), QStringLiteral("SJJE"), -1,
+                              QStringLiteral("L.CZRQ >= :sd AND L.ZL = '1'"), 1, false)),
+            memberSql(voucher(QStringLiteral("T"), QStringLiteral("TKD"), QStringLiteral("THSL"), QStringLiteral("THJE"), 1,
+                              QStringLiteral("T.CZRQ >= :sd AND T.ZL = '1'"), -1, false)),
+        };
+        members << sharedMembers();
+        const QString sql =
+            QStringLiteral("SELECT P.CLBH, P.CLMC, %1 FROM CLJBXXB P LEFT JOIN (SELECT C.SJBH AS PK, %2 FROM (%3) U "
+                           "JOIN CLJBXXB C ON C.CLBH = U.K GROUP BY C.SJBH) M ON M.PK = P.CLBH "
+                           "WHERE COALESCE(P.SFMJ, 0) = 0 ORDER BY P.CLBH")
+                .arg(kMFigures, kFigures, members.join(QStringLiteral(" UNION ALL ")));
+        selected = select(set, sql, periodValues(period));
     }
-    const QString sql =
-        QStringLiteral("SELECT P.CLBH, P.CLMC, %1 FROM CLJBXXB P LEFT JOIN (SELECT C.SJBH AS PK, %2 FROM (%3) U "
-                       "JOIN CLJBXXB C ON C.CLBH = U.K GROUP BY C.SJBH) M ON M.PK = P.CLBH "
-                       "WHERE COALESCE(P.SFMJ, 0) = 0 AND P.SJBH <> '0' ORDER BY P.CLBH")
-            .arg(kMFigures, kFigures, members.join(QStringLiteral(" UNION ALL ")));
     std::vector<Row> categories;
-    for (const Row& r : select(set, sql, periodValues(period))) {
+    for (const Row& r : selected) {
         // A category is kept when any of its quantities is not 0, whatever its amounts.
         if (isEmptyFigure(r[2]) && isEmptyFigure(r[4]) && isEmptyFigure(r[6]) && isEmptyFigure(r[8]))
             continue;
@@ -188,9 +220,13 @@ QString categoryFilter(const QString& alias, const QString& level1, const QStrin
 
 std::vector<Row> detailAverage(Database& set, const ReportPeriod& period, const QString& level1, const QString& level2)
 {
-    // Every figure counts posted lines only, of every kind.
+    // Every figure counts posted lines only; the issues of the period are requisitions less
+    // their unit returns, as in the set's own detail, transfers counting in the balances.
     auto postedInPeriod = [](const QString& alias) {
         return QStringLiteral("%1 AND %2.CZRQ >= :sd").arg(ledger::posted(alias), alias);
+    };
+    auto requisitions = [&](const QString& alias) {
+        return postedInPeriod(alias) + QStringLiteral(" AND %1.ZL = '1'").arg(alias);
     };
     QStringList members{
         memberSql(voucher(QStringLiteral("R"), QStringLiteral("RKD"), QStringLiteral("SJSL"), QStringLiteral("SJJE"), 1,
@@ -198,9 +234,9 @@ std::vector<Row> detailAverage(Database& set, const ReportPeriod& period, const 
         memberSql(voucher(QStringLiteral("H"), QStringLiteral("THD"), QStringLiteral("THSL"), QStringLiteral("THJE"), -1,
                           postedInPeriod(QStringLiteral("H")), -1, true)),
         memberSql(voucher(QStringLiteral("L"), QStringLiteral("LLD"), QStringLiteral("SJSL"), QStringLiteral("SJJE"), -1,
-                          postedInPeriod(QStringLiteral("L")), 1, false)),
+                          requisitions(QStringLiteral("L")), 1, false)),
         memberSql(voucher(QStringLiteral("T"), QStringLiteral("TKD"), QStringLiteral("THSL"), QStringLiteral("THJE"), 1,
-                          postedInPeriod(QStringLiteral("T")), -1, false)),
+                          requisitions(QStringLiteral("T")), -1, false)),
     };
     members << sharedMembers();
     const QString sql =
@@ -235,86 +271,26 @@ std::vector<Row> detailAverage(Database& set, const ReportPeriod& period, const 
     return out;
 }
 
+// A first-in first-out set's rows per material and price as its own detail selects and keeps them:
+// every row with a quantity, 0 included, so that a value adjustment on a price with no quantity
+// left still counts; the closing as the set's books give it.
 std::vector<Row> detailFifo(Database& set, const ReportPeriod& period, const QString& level1, const QString& level2)
 {
-    const QString takes = reportsql::issueTakes() + u' ';
-    const QString receiptTake = reportsql::takeValue(QStringLiteral("LR.SJDJ")),
-                  openingTake = reportsql::takeValue(QStringLiteral("LZ.KCDJ"));
-    const QString postedR = ledger::posted(QStringLiteral("R")), postedH = ledger::posted(QStringLiteral("H")),
-                  postedL = ledger::posted(QStringLiteral("L")), postedT = ledger::posted(QStringLiteral("T"));
-    // A receipt line by price: a planned-price material's at its planned price.
-    const QString pricedReceipts =
-        QStringLiteral("SELECT R.CLBH AS K, %1 AS PX, R.SJSL AS Q, %2 AS A FROM RKD R JOIN CLJBXXB C ON C.CLBH = R.CLBH")
-            .arg(ledger::priceOf(QStringLiteral("R.SJDJ")), ledger::valueOf(QStringLiteral("R.SJSL"), QStringLiteral("R.SJJE")));
-    // Opening by price, valued as the summary values its opening so that the two agree: every
-    // posted line before the start, the opening layers and stock-count rows; a planned-price
-    // material's lines at its planned price, each issue under the price of the layer it took from.
-    // Value adjustments before the start join the lowest price the material's opening carries.
-    const QString takePrice = ledger::priceOf(reportsql::layerPrice());
-    const QString takeAmount = QStringLiteral("CASE WHEN %1 THEN X.CKSL * C.JHDJ ELSE %2 END")
-                                   .arg(ledger::isPlanned(), reportsql::takeValue(reportsql::layerPrice()));
-    const QStringList openingMembers{
-        QStringLiteral("%1 WHERE %2 AND R.CZRQ < :sd").arg(pricedReceipts, postedR),
-        QStringLiteral("SELECT L.CLBH, %1, -X.CKSL, -(%2) FROM %3 JOIN CLJBXXB C ON C.CLBH = L.CLBH "
-                       "WHERE %4 AND L.CZRQ < :sd AND (LR.ID IS NOT NULL OR LZ.ID IS NOT NULL)")
-            .arg(takePrice, takeAmount, reportsql::issueTakesWithLayers(), postedL),
-        QStringLiteral("SELECT H.CLBH, %1, -H.THSL, -(%2) FROM THD H JOIN CLJBXXB C ON C.CLBH = H.CLBH "
-                       "WHERE %3 AND H.CZRQ < :sd")
-            .arg(ledger::priceOf(QStringLiteral("H.THDJ")),
-                 ledger::valueOf(QStringLiteral("H.THSL"), QStringLiteral("H.THJE")), postedH),
-        QStringLiteral("SELECT T.CLBH, %1, T.THSL, %2 FROM TKD T JOIN CLJBXXB C ON C.CLBH = T.CLBH "
-                       "WHERE %3 AND T.CZRQ < :sd")
-            .arg(ledger::priceOf(QStringLiteral("T.THDJ")),
-                 ledger::valueOf(QStringLiteral("T.THSL"), QStringLiteral("T.THJE")), postedT),
-        QStringLiteral("SELECT Z.CLBH, %1, Z.KCSL, %2 FROM ZWCSH Z JOIN CLJBXXB C ON C.CLBH = Z.CLBH")
-            .arg(ledger::priceOf(QStringLiteral("Z.KCDJ")),
-                 ledger::valueOf(QStringLiteral("Z.KCSL"), QStringLiteral("Z.KCJE"))),
-        QStringLiteral("SELECT P.CLBH, P.PDDJ, P.PDSL, P.PDJE FROM PYK P WHERE P.RQ < :sd"),
-    };
-    const QString openingLines = openingMembers.join(QStringLiteral(" UNION ALL "));
-    const QString opening =
-        QStringLiteral("SELECT K, PX, Q, A FROM (%1) O UNION ALL SELECT S.CLBH, LP.LOW, 0, S.JE FROM CLSJCL S "
-                       "LEFT JOIN (SELECT K, MIN(PX) AS LOW FROM (%1) O GROUP BY K) LP ON LP.K = S.CLBH "
-                       "WHERE S.CZRQ < :sd")
-            .arg(openingLines);
-    const QString received = QStringLiteral(
-        "%1 WHERE %2 AND R.CZRQ BETWEEN :sd AND :ed"
-        " UNION ALL SELECT H.CLBH, H.THDJ, -H.THSL, -H.THJE FROM THD H WHERE %3 AND H.CZRQ BETWEEN :sd AND :ed")
-                                 .arg(pricedReceipts, postedR, postedH);
-    const QString issued = QStringLiteral(
-        "SELECT L.CLBH AS K, LR.SJDJ AS PX, X.CKSL AS Q, %4 AS A FROM %1"
-        " JOIN RKD LR ON LR.ID = X.RKID WHERE %2 AND L.CZRQ BETWEEN :sd AND :ed"
-        " UNION ALL SELECT L.CLBH, LZ.KCDJ, X.CKSL, %5 FROM %1"
-        " JOIN ZWCSH LZ ON LZ.ID = X.CSHID WHERE %2 AND L.CZRQ BETWEEN :sd AND :ed"
-        " UNION ALL SELECT T.CLBH, T.THDJ, -T.THSL, -T.THJE FROM TKD T WHERE %3 AND T.CZRQ BETWEEN :sd AND :ed")
-                               .arg(takes, postedL, postedT, receiptTake, openingTake);
-    // Every material and price that any of the three carries gets its row.
-    const QString sql =
-        QStringLiteral("SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, PL.PX, OP.Q, OP.A, RC.Q, RC.A, IU.Q, IU.A "
-                       "FROM (SELECT K, PX FROM (%1) UNION SELECT K, PX FROM (%2) UNION SELECT K, PX FROM (%3)) PL "
-                       "JOIN CLJBXXB C ON C.CLBH = PL.K "
-                       "LEFT JOIN (SELECT K, PX, SUM(Q) AS Q, SUM(A) AS A FROM (%1) U GROUP BY K, PX) OP "
-                       " ON OP.K = PL.K AND OP.PX IS PL.PX "
-                       "LEFT JOIN (SELECT K, PX, SUM(Q) AS Q, SUM(A) AS A FROM (%2) U GROUP BY K, PX) RC "
-                       " ON RC.K = PL.K AND RC.PX IS PL.PX "
-                       "LEFT JOIN (SELECT K, PX, SUM(Q) AS Q, SUM(A) AS A FROM (%3) U GROUP BY K, PX) IU "
-                       " ON IU.K = PL.K AND IU.PX IS PL.PX "
-                       "WHERE 1 = 1%4 ORDER BY C.CLBH, PL.PX")
-            .arg(opening, received, issued, categoryFilter(QStringLiteral("C"), level1, level2));
-    QVariantMap values = periodValues(period);
-    values.insert(QStringLiteral("l1"), level1);
-    values.insert(QStringLiteral("l2"), level2);
+    const BalanceRows own = jxcDetailFifoRows(set, period, UnitPlaces{}, level1, level2);
+    const auto at = [&](const char* column) { return own.columns.indexOf(QLatin1String(column)); };
     std::vector<Row> out;
-    for (const Row& r : select(set, sql, values)) {
-        const double sq = figure(r[5]), rq = figure(r[7]), iq = figure(r[9]);
-        if (sq == 0 && rq == 0 && iq == 0)
+    for (const Row& r : select(set, own.sql, own.values)) {
+        if (r[at("SYSL")].isNull() && r[at("RKSL")].isNull() && r[at("LLSL")].isNull() && r[at("BYSL")].isNull())
             continue;
-        // The closing amount leaves out an amount whose quantity is 0; the columns still show it.
-        const double closingAmount = (sq != 0 ? figure(r[6]) : 0) + (rq != 0 ? figure(r[8]) : 0) -
-                                     (iq != 0 ? figure(r[10]) : 0);
-        out.push_back({text(r[0]), text(r[1]), text(r[2]), text(r[3]), figure(r[4]), sq, figure(r[6]), rq,
-                       figure(r[8]), iq, figure(r[10]), sq + rq - iq, closingAmount, 0.0, 0.0});
+        out.push_back({text(r[at("CLBH")]), text(r[at("CLMC")]), text(r[at("CLGG")]), text(r[at("JZDW")]),
+                       figure(r[at("DJ")]), figure(r[at("SYSL")]), figure(r[at("SYJE")]), figure(r[at("RKSL")]),
+                       figure(r[at("RKJE")]), figure(r[at("LLSL")]), figure(r[at("LLJE")]), figure(r[at("BYSL")]),
+                       figure(r[at("BYJE")]), 0.0, 0.0});
     }
+    std::sort(out.begin(), out.end(), [](const Row& a, const Row& b) {
+        const int code = QString::compare(a[0].toString(), b[0].toString());
+        return code != 0 ? code < 0 : a[4].toDouble() < b[4].toDouble();
+    });
     return out;
 }
 

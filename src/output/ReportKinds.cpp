@@ -54,7 +54,7 @@ const char kOpeningBalances[] =
     "SUM(ZWCSH.KCSL) AS KCSL, SUM(ZWCSH.KCJE) AS KCJE "
     "FROM (CLJBXXB AS CLJBXXB_2 INNER JOIN CLJBXXB AS CLJBXXB_1 ON CLJBXXB_2.CLBH = CLJBXXB_1.SJBH) "
     "INNER JOIN (CLJBXXB INNER JOIN ZWCSH ON CLJBXXB.CLBH = ZWCSH.CLBH) ON CLJBXXB_1.CLBH = CLJBXXB.SJBH "
-    "GROUP BY CLJBXXB_2.CLBH, CLJBXXB_2.CLMC, CLJBXXB_2.CLGG, CLJBXXB_2.JZDW) AS a ORDER BY CLBH";
+    "GROUP BY CLJBXXB_2.CLBH, CLJBXXB_2.CLMC, CLJBXXB_2.CLGG, CLJBXXB_2.JZDW) AS a ORDER BY codetree(CLBH)";
 
 // Stock counts: the loss columns with their sign turned, identical rows once.
 const char kStockCount[] =
@@ -62,7 +62,7 @@ const char kStockCount[] =
     "PD_TEMP.QDSL, PD_TEMP.QDJE, PD_TEMP.PYSL, PD_TEMP.PYJE, -PD_TEMP.PKSL AS PKSL, -PD_TEMP.PKJE AS PKJE "
     "FROM PD_TEMP GROUP BY PD_TEMP.CLBH, PD_TEMP.CLMC, PD_TEMP.CLGG, PD_TEMP.DW, PD_TEMP.DJ, PD_TEMP.ZMSL, "
     "PD_TEMP.ZMJE, PD_TEMP.QDSL, PD_TEMP.QDJE, PD_TEMP.PYSL, PD_TEMP.PYJE, PD_TEMP.PKSL, PD_TEMP.PKJE "
-    "ORDER BY PD_TEMP.CLBH";
+    "ORDER BY codetree(PD_TEMP.CLBH)";
 
 // Across account sets: a material (code, name, specification, unit) with more than one row is
 // summed into one row with ZT 1; every other row keeps its ZT.
@@ -75,7 +75,7 @@ const char kCrossSetStock[] =
     "FROM KCPD_TEMP AS K GROUP BY K.CLBH, K.CLMC, K.CLGG, K.JZDW "
     "HAVING K.CLBH IN (SELECT Tmp.CLBH FROM KCPD_TEMP AS Tmp GROUP BY Tmp.CLBH, Tmp.CLMC, Tmp.CLGG, Tmp.JZDW "
     "HAVING COUNT(*) > 1 AND Tmp.CLMC = K.CLMC AND Tmp.CLGG = K.CLGG AND Tmp.JZDW = K.JZDW)"
-    ") AS CC ORDER BY CC.ZT, CC.CLBH";
+    ") AS CC ORDER BY CC.ZT, codetree(CC.CLBH)";
 
 // The receipt-issue-balance summary merged the same way on code and name.
 const char kQuarterFunds[] =
@@ -88,7 +88,7 @@ const char kQuarterFunds[] =
     "UNION ALL SELECT J.CLBH, J.CLMC, J.SYSL, J.SYJE, J.RKSL, J.RKJE, J.LLSL, J.LLJE, J.BYSL, J.BYJE, J.ZT "
     "FROM JXCHZ_TEMP AS J WHERE J.CLBH NOT IN (SELECT Tmp.CLBH FROM JXCHZ_TEMP AS Tmp GROUP BY Tmp.CLBH, Tmp.CLMC "
     "HAVING COUNT(*) > 1 AND Tmp.CLMC = J.CLMC)"
-    ") AS SJ ORDER BY SJ.ZT, SJ.CLBH";
+    ") AS SJ ORDER BY SJ.ZT, codetree(SJ.CLBH)";
 
 const char kCrossSetSummary[] =
     "SELECT SJ.CLBH, SJ.CLMC, SJ.SYSL, SJ.SYJE, SJ.RKSL, SJ.RKJE, SJ.LLSL, SJ.LLJE, SJ.YJE, SJ.KJE, SJ.BYSL, "
@@ -102,7 +102,7 @@ const char kCrossSetSummary[] =
     "UNION ALL SELECT J.CLBH, J.CLMC, J.SYSL, J.SYJE, J.RKSL, J.RKJE, J.LLSL, J.LLJE, J.YJE, J.KJE, J.BYSL, "
     "J.BYJE, J.ZT FROM JXCHZ_TEMP AS J WHERE J.CLBH NOT IN (SELECT Tmp.CLBH FROM JXCHZ_TEMP AS Tmp "
     "GROUP BY Tmp.CLBH, Tmp.CLMC HAVING COUNT(*) > 1 AND Tmp.CLMC = J.CLMC)"
-    ") AS SJ ORDER BY SJ.ZT, SJ.CLBH";
+    ") AS SJ ORDER BY SJ.ZT, codetree(SJ.CLBH)";
 
 // The cross-set receipt-issue-balance detail: materials found in more than one set summed per
 // price under ZT 1, then each material's prices averaged per set.
@@ -127,7 +127,7 @@ const char kCrossSetDetail[] =
     "HAVING C.CLBH NOT IN (SELECT Tmp.CLBH FROM CRZ_TEMP AS Tmp GROUP BY Tmp.CLBH, Tmp.CLMC, Tmp.CLGG, Tmp.JZDW "
     "HAVING COUNT(*) > 1 AND Tmp.CLMC = C.CLMC AND Tmp.CLGG = C.CLGG AND Tmp.JZDW = C.JZDW)"
     ") AS S GROUP BY S.CLBH, S.CLMC, S.CLGG, S.JZDW, S.ZT"
-    ") AS Q GROUP BY Q.CLBH, Q.CLMC, Q.CLGG, Q.JZDW, Q.DJ, Q.ZT ORDER BY Q.ZT, Q.CLBH";
+    ") AS Q GROUP BY Q.CLBH, Q.CLMC, Q.CLGG, Q.JZDW, Q.DJ, Q.ZT ORDER BY Q.ZT, codetree(Q.CLBH)";
 
 // Project material plans: each plan row, a subtotal per parent category, a total per
 // grandparent category and the grand total (code 0), by code.
@@ -146,7 +146,7 @@ const char kPlans[] =
     "FROM ((CLJH INNER JOIN CLJBXXB ON CLJH.CLBH = CLJBXXB.CLBH) INNER JOIN CLJBXXB AS CLJBXXB_1 "
     "ON CLJBXXB.SJBH = CLJBXXB_1.CLBH) INNER JOIN CLJBXXB AS CLJBXXB_2 ON CLJBXXB_1.SJBH = CLJBXXB_2.CLBH "
     "HAVING COUNT(*) > 0"
-    ") AS Q ORDER BY Q.CLBH";
+    ") AS Q ORDER BY codetree(Q.CLBH)";
 
 // The test "this row's set costs first in, first out" on a row of KCPD_TEMP under K: the
 // positions the run recorded; without a record, every set follows the open set.
@@ -198,7 +198,7 @@ QueryStatement crossSetMovements(const ReportRequest& request, CostingMethod cos
         return {QStringLiteral("SELECT C.CLBH, C.CLMC, C.CLGG, C.KCDJ AS DJ, C.KCSL AS SJSL, C.KCJE AS SJJE FROM (") +
                     inner +
                     QStringLiteral(") AS C INNER JOIN CLJBXXB ON C.CLBH = CLJBXXB.CLBH "
-                                   "WHERE COALESCE(CLJBXXB.SFMJ, 0) = 0 ORDER BY C.CLBH, C.ZT"),
+                                   "WHERE COALESCE(CLJBXXB.SFMJ, 0) = 0 ORDER BY codetree(C.CLBH), C.ZT"),
                 {}};
     case ReportRequest::Level::FirstLevel:
         return {QStringLiteral("SELECT CLJBXXB_2.CLBH, ") +
@@ -208,7 +208,7 @@ QueryStatement crossSetMovements(const ReportRequest& request, CostingMethod cos
                                    "INNER JOIN CLJBXXB AS CLJBXXB_1 ON CLJBXXB.SJBH = CLJBXXB_1.CLBH "
                                    "INNER JOIN CLJBXXB AS CLJBXXB_2 ON CLJBXXB_1.SJBH = CLJBXXB_2.CLBH "
                                    "GROUP BY CLJBXXB_2.CLBH, CLJBXXB_2.CLMC, CLJBXXB_1.SFMJ "
-                                   "HAVING COALESCE(CLJBXXB_1.SFMJ, 0) = 0 ORDER BY CLJBXXB_2.CLBH"),
+                                   "HAVING COALESCE(CLJBXXB_1.SFMJ, 0) = 0 ORDER BY codetree(CLJBXXB_2.CLBH)"),
                 {}};
     case ReportRequest::Level::All:
         break;
@@ -216,7 +216,7 @@ QueryStatement crossSetMovements(const ReportRequest& request, CostingMethod cos
     return {QStringLiteral("SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, C.KCDJ AS DJ, C.KCSL AS SJSL, C.KCJE AS SJJE FROM (") +
                 inner +
                 QStringLiteral(") AS C GROUP BY C.CLBH, C.CLMC, C.CLGG, C.JZDW, C.KCDJ, C.KCSL, C.KCJE, C.ZT "
-                               "ORDER BY C.ZT, C.CLBH"),
+                               "ORDER BY C.ZT, codetree(C.CLBH)"),
             {}};
 }
 
@@ -236,24 +236,24 @@ QueryStatement resultGridQuery(const ReportRequest& request, CostingMethod)
     return {request.query.sql.trimmed(), request.query.values};
 }
 
-const char kReceiptQuery[] = "SELECT CLMC, CLGG, JZDW, DJ, SJSL, SJJE FROM RKCX_TEMP ORDER BY CLBH";
+const char kReceiptQuery[] = "SELECT CLMC, CLGG, JZDW, DJ, SJSL, SJJE FROM RKCX_TEMP ORDER BY codetree(CLBH)";
 
 const ReportKind kKinds[] = {
-    {1, false, "材料信息一览表", "材料信息一览表", "CLBH", "SELECT * FROM CLJBXXB ORDER BY CLBH", nullptr},
+    {1, false, "材料信息一览表", "材料信息一览表", "CLBH", "SELECT * FROM CLJBXXB ORDER BY codetree(CLBH)", nullptr},
     {2, false, "供应商设置一览表", "供应商设置一览表", "BH", "SELECT * FROM GYS ORDER BY BH", nullptr},
     {3, false, "领料单位设置一览表", "领料单位设置一览表", "BH", "SELECT * FROM LLDW ORDER BY BH", nullptr},
     {4, false, "账务初始资料", "账务初始资料", "CLMC", kOpeningBalances, nullptr},
     // Under first-in first-out a material has a row per price: they come in the order of their price.
     {6, true, "材料进销存移动月报", "材料进销存移动月报", "CLMC",
      "SELECT CLMC, CLGG, JZDW, DJ, SYSL, SYJE, RKSL, RKJE, LLSL1, LLJE1, LLSL2, LLJE2, LLSL3, LLJE3, LLSL, LLJE, "
-     "YJE, KJE, BYSL, BYJE FROM JXCMX_TEMP ORDER BY CLBH, DJ",
+     "YJE, KJE, BYSL, BYJE FROM JXCMX_TEMP ORDER BY codetree(CLBH), DJ",
      nullptr},
     {7, true, "材料进销存移动月报", "材料进销存移动月报总", "CLMC",
      "SELECT CLMC, SYSL, SYJE, RKSL, RKJE, LLSL1, LLJE1, LLSL2, LLJE2, LLSL3, LLJE3, LLSL, LLJE, YJE, KJE, BYSL, "
-     "BYJE FROM JXCHZ_TEMP ORDER BY CLBH",
+     "BYJE FROM JXCHZ_TEMP ORDER BY codetree(CLBH)",
      nullptr},
     {8, false, "流动资产清点表", "流动资产清点表", "CLMC",
-     "SELECT CLMC, CLGG, JZDW, KCDJ, KCSL, KCJE FROM KCPD_TEMP WHERE KCSL <> 0 ORDER BY CLBH", nullptr},
+     "SELECT CLMC, CLGG, JZDW, KCDJ, KCSL, KCJE FROM KCPD_TEMP WHERE KCSL <> 0 ORDER BY codetree(CLBH)", nullptr},
     // The total row has no supplier code and comes first.
     {9, false, "供应商月度欠款报表", "供应商月度欠款报表", "GYSMC",
      "SELECT GYSMC, ZGCP, SYJE, BYQK, BYHK, BYJE, HZ FROM GYSQK_TEMP ORDER BY GYSBH", nullptr},
@@ -261,11 +261,11 @@ const ReportKind kKinds[] = {
     {11, false, "材料出入库查询报表", "材料出入库查询报表", "CLMC", kReceiptQuery, nullptr},
     {12, true, "出入库月度汇总", "出入库月度汇总", "CLMC",
      "SELECT CLMC, CLGG, JZDW, DJ, SL1, JE1, SL2, JE2, SL3, JE3, SL4, JE4, SL5, JE5, SL, JE FROM GYSGH_TEMP "
-     "ORDER BY CLBH",
+     "ORDER BY codetree(CLBH)",
      nullptr},
     {13, true, "出入库月度汇总", "出入库月度汇总", "CLMC",
      "SELECT CLMC, CLGG, JZDW, DJ, SL1, JE1, SL2, JE2, SL3, JE3, SL4, JE4, SL5, JE5, SL, JE FROM GYSGH_TEMP "
-     "ORDER BY CLBH",
+     "ORDER BY codetree(CLBH)",
      nullptr},
     {14, false, "材料调拨查询报表", "材料调拨查询报表", "CLMC", kReceiptQuery, nullptr},
     {15, false, "盘点表", "盘点表", "CLMC", kStockCount, nullptr},
@@ -274,7 +274,7 @@ const ReportKind kKinds[] = {
      "ORDER BY CLBH, KSRQ",
      nullptr},
     {17, false, "材料数量对比表", "材料数量对比表", "CLMC",
-     "SELECT CLBH, CLMC, CLGG, DW, CKSL, JHSL, SL, BFB FROM JHSLB_TEMP ORDER BY CLBH", nullptr},
+     "SELECT CLBH, CLMC, CLGG, DW, CKSL, JHSL, SL, BFB FROM JHSLB_TEMP ORDER BY codetree(CLBH)", nullptr},
     {18, false, "流动资产清点表", "流动资产清点表1", "CLMC", kCrossSetStock, nullptr},
     {19, false, "材料进销存移动月报", "材料进销存移动月报2", "CLMC", kQuarterFunds, nullptr},
     {20, false, "材料出入库查询报表", "材料出入库查询报表2", "CLMC", "", crossSetReceipts},
@@ -293,7 +293,7 @@ const ReportKind kKinds[] = {
     {27, false, "数据处理填写", "计划数量填写资料", "CLMC", "", resultGridQuery},
     // The quarterly purchase statistics, with a sheet of their own (kind 18 is the cross-set stock).
     {28, false, "季度材料采购情况统计表", "季度材料采购情况统计表", "CLMC",
-     "SELECT CLMC, SJSL, SJJE FROM RKCX_TEMP ORDER BY CLBH", nullptr},
+     "SELECT CLMC, SJSL, SJJE FROM RKCX_TEMP ORDER BY codetree(CLBH)", nullptr},
 };
 
 } // namespace

@@ -666,23 +666,33 @@ void buildJxcDetailAvg(Database& db, const ReportPeriod& period, const UnitPlace
     finishDetail(db, false, level1, level2);
 }
 
+BalanceRows jxcDetailFifoRows(Database& db, const ReportPeriod& period, const UnitPlaces& units, const QString& level1,
+                              const QString& level2, BalanceStart start)
+{
+    const std::optional<SnapshotClose> close =
+        start == BalanceStart::LastClose ? fifoStartClose(db, period.start) : std::nullopt;
+    // Summed per material and price before the catalogue's columns join them: the grouping sorts
+    // two short keys instead of five, and a material code names one catalogue row.
+    BalanceRows rows;
+    rows.sql = QStringLiteral("SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, M.PX, %1 FROM (SELECT M.K, M.PX, %2 FROM (%3) M "
+                              "GROUP BY M.K, M.PX) M JOIN CLJBXXB C ON C.CLBH = M.K WHERE %4")
+                   .arg(QStringLiteral("M.") + kFifoColumns.join(QStringLiteral(", M.")),
+                        namedSums(kFifoColumns, QStringLiteral("M.")), fifoMovements(true, close.has_value()),
+                        detailScope(level1, level2));
+    rows.values = detailValues(period, units, level1, level2, close);
+    rows.columns = QStringList{QStringLiteral("CLBH"), QStringLiteral("CLMC"), QStringLiteral("CLGG"),
+                               QStringLiteral("JZDW"), QStringLiteral("DJ")} +
+                   kFifoColumns;
+    return rows;
+}
+
 void buildJxcDetailFifo(Database& db, const ReportPeriod& period, const UnitPlaces& units, const QString& level1,
                         const QString& level2, BalanceStart start)
 {
     exec(db, QStringLiteral("DELETE FROM JXCMX_TEMP"));
-    const std::optional<SnapshotClose> close =
-        start == BalanceStart::LastClose ? fifoStartClose(db, period.start) : std::nullopt;
-    const QVariantMap values = detailValues(period, units, level1, level2, close);
-    // Summed per material and price before the catalogue's columns join them: the grouping sorts
-    // two short keys instead of five, and a material code names one catalogue row.
-    exec(db,
-         QStringLiteral("INSERT INTO JXCMX_TEMP (CLBH, CLMC, CLGG, JZDW, DJ, %1) "
-                        "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, M.PX, %2 FROM (SELECT M.K, M.PX, %3 FROM (%4) M "
-                        "GROUP BY M.K, M.PX) M JOIN CLJBXXB C ON C.CLBH = M.K WHERE %5")
-             .arg(kFifoColumns.join(QStringLiteral(", ")), QStringLiteral("M.") + kFifoColumns.join(QStringLiteral(", M.")),
-                  namedSums(kFifoColumns, QStringLiteral("M.")), fifoMovements(true, close.has_value()),
-                  detailScope(level1, level2)),
-         values);
+    const BalanceRows rows = jxcDetailFifoRows(db, period, units, level1, level2, start);
+    exec(db, QStringLiteral("INSERT INTO JXCMX_TEMP (%1) ").arg(rows.columns.join(QStringLiteral(", "))) + rows.sql,
+         rows.values);
     finishDetail(db, true, level1, level2);
 }
 
@@ -712,17 +722,26 @@ void buildJxcSummaryAvg(Database& db, const ReportPeriod& period, const UnitPlac
     exec(db, kDeleteEmptyBalance.arg(table));
 }
 
+BalanceRows jxcSummaryFifoRows(Database& db, const ReportPeriod& period, const UnitPlaces& units, BalanceStart start)
+{
+    const std::optional<SnapshotClose> close =
+        start == BalanceStart::LastClose ? fifoStartClose(db, period.start) : std::nullopt;
+    BalanceRows rows;
+    rows.sql = QStringLiteral("SELECT P.CLBH, P.CLMC, %1 FROM (%2) M "
+                              "JOIN CLJBXXB C ON C.CLBH = M.K JOIN CLJBXXB P ON P.CLBH = C.SJBH GROUP BY P.CLBH, P.CLMC")
+                   .arg(sumsOf(kFifoColumns, QStringLiteral("M.")), fifoMovements(false, close.has_value()));
+    rows.values = detailValues(period, units, {}, {}, close);
+    rows.columns = QStringList{QStringLiteral("CLBH"), QStringLiteral("CLMC")} + kFifoColumns;
+    return rows;
+}
+
 void buildJxcSummaryFifo(Database& db, const ReportPeriod& period, const UnitPlaces& units, BalanceStart start)
 {
     const QString table = QStringLiteral("JXCHZ_TEMP");
     exec(db, QStringLiteral("DELETE FROM JXCHZ_TEMP"));
-    const std::optional<SnapshotClose> close =
-        start == BalanceStart::LastClose ? fifoStartClose(db, period.start) : std::nullopt;
-    exec(db,
-         QStringLiteral("INSERT INTO JXCHZ_TEMP (CLBH, CLMC, %1) SELECT P.CLBH, P.CLMC, %2 FROM (%3) M "
-                        "JOIN CLJBXXB C ON C.CLBH = M.K JOIN CLJBXXB P ON P.CLBH = C.SJBH GROUP BY P.CLBH, P.CLMC")
-             .arg(kFifoColumns.join(QStringLiteral(", ")), sumsOf(kFifoColumns, QStringLiteral("M.")), fifoMovements(false, close.has_value())),
-         detailValues(period, units, {}, {}, close));
+    const BalanceRows rows = jxcSummaryFifoRows(db, period, units, start);
+    exec(db, QStringLiteral("INSERT INTO JXCHZ_TEMP (%1) ").arg(rows.columns.join(QStringLiteral(", "))) + rows.sql,
+         rows.values);
     insertParentRows(db, table, kFifoColumns, QStringLiteral(" 合计"), Over::Categories);
     exec(db, kDeleteEmptyBalance.arg(table));
 }

@@ -4,6 +4,8 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
 
 namespace morvane {
 
@@ -27,6 +29,21 @@ void buildJxcDetailFifo(Database& db, const ReportPeriod& period, const UnitPlac
                         const QString& level2, BalanceStart start = BalanceStart::LastClose);
 ReportBuilder jxcDetailBuilder(CostingMethod method, const ReportPeriod& period, const UnitPlaces& units,
                                const QString& level1, const QString& level2,
+                               BalanceStart start = BalanceStart::LastClose);
+
+// What a first-in first-out builder selects before its category rows, run on the set itself: the
+// detail's rows per material and price (CLBH, CLMC, CLGG, JZDW, DJ and the figures) or the
+// summary's per second-level category (CLBH, CLMC and the figures), the figures SYSL, SYJE, RKSL,
+// RKJE, LLSL1 ... LLJE3, LLSL, LLJE, BYSL, BYJE. A report over several sets reads a set through
+// these, so that its rows enter that report exactly as they enter the set's own.
+struct BalanceRows {
+    QString sql;
+    QVariantMap values;
+    QStringList columns; // of the select, in order
+};
+BalanceRows jxcDetailFifoRows(Database& db, const ReportPeriod& period, const UnitPlaces& units, const QString& level1,
+                              const QString& level2, BalanceStart start = BalanceStart::LastClose);
+BalanceRows jxcSummaryFifoRows(Database& db, const ReportPeriod& period, const UnitPlaces& units,
                                BalanceStart start = BalanceStart::LastClose);
 
 // Receipt-issue-balance summary (JXCHZ_TEMP): one row per second-level category, then the

@@ -164,7 +164,7 @@ Outcome<QString> fillConsumption(Session& session, const ReportPeriod& period, E
 
     std::vector<std::vector<QVariant>> rows;
     try {
-        QSqlQuery q = session.DbConnection.exec(QStringLiteral("SELECT * FROM XHTJ_TEMP ORDER BY CLBH"));
+        QSqlQuery q = session.DbConnection.exec(QStringLiteral("SELECT * FROM XHTJ_TEMP ORDER BY codetree(CLBH)"));
         std::vector<int> index;
         for (size_t k = 1; k < pairs.size(); ++k)
             index.push_back(q.record().indexOf(pairs[k].first));

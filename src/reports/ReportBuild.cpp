@@ -58,7 +58,7 @@ Outcome<std::vector<CategoryChoice>> topCategories(Database& db)
 
 Outcome<std::vector<CategoryChoice>> subCategories(Database& db, const QString& topCode)
 {
-    return readRows<CategoryChoice>(db, QStringLiteral("SELECT CLBH, CLMC FROM CLJBXXB WHERE SJBH = ? ORDER BY CLBH"),
+    return readRows<CategoryChoice>(db, QStringLiteral("SELECT CLBH, CLMC FROM CLJBXXB WHERE SJBH = ? ORDER BY codetree(CLBH)"),
                                     {topCode}, [](const Row& r) { return CategoryChoice{r[0].toString(), r[1].toString()}; });
 }
 
