@@ -37,9 +37,9 @@ struct BalanceSummaryReport {
     static SetRows rows(Database& set, const ReportPeriod& period, CostingMethod method);
 };
 
-// Receipt or issue totals (KCPD_TEMP, ordinal among the ticked sets): one row per material (and
-// layer price for first-in first-out issues), 小计 per parent, 合计 per grandparent of a
-// subtotalled category, and the set's grand total "0" "全部材料 总计".
+// Receipt or issue totals (KCPD_TEMP, ordinal among the ticked sets): the material rows of the
+// set's own receipt or issue query (per layer price under first-in first-out), 小计 per parent,
+// 合计 per grandparent of a subtotalled category, and the set's grand total "0" "全部材料 总计".
 enum class InOutKind { Receipts = 1, Issues = 2 };
 struct InOutTotalsReport {
     static CrossSetTarget target();

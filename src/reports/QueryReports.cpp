@@ -91,7 +91,8 @@ QString amountOf(Valuation v, const QString& qty, const QString& amount)
     return ledger::valueOf(qty, amount);
 }
 
-void detailRows(Database& db, const QuerySource& s, const RowLabel& label, const QVariantMap& values)
+// The material rows' select: CLBH, CLMC between :prefix and :suffix, CLGG, JZDW, DJ, SJSL, SJJE.
+QString detailSelect(const QuerySource& s)
 {
     const bool perPrice = s.price == DetailPrice::Layer;
     const QString amount = amountOf(s.valuation, QStringLiteral("SUM(M.Q)"), QStringLiteral("SUM(M.A)"));
@@ -103,15 +104,16 @@ void detailRows(Database& db, const QuerySource& s, const RowLabel& label, const
         break;
     case DetailPrice::PartMean: price = ledger::priceOf(QStringLiteral("AVG(M.PP)")); break;
     }
-    exec(db,
-         QStringLiteral("INSERT INTO RKCX_TEMP (CLBH, CLMC, CLGG, JZDW, DJ, SJSL, SJJE) "
-                        "SELECT C.CLBH, :prefix || C.CLMC || :suffix, C.CLGG, C.JZDW, %1, SUM(M.Q), %2 "
-                        "FROM (%3) M JOIN CLJBXXB C ON C.CLBH = M.K WHERE %4 "
-                        "GROUP BY C.CLBH, C.CLMC, C.CLGG, C.JZDW, C.JJFS, C.JHDJ%5%6")
-             .arg(price, amount, linesSql(s.detail, perPrice), s.detailScope,
-                  perPrice ? QStringLiteral(", M.PX") : QString(),
-                  s.dropZeroGroups ? QStringLiteral(" HAVING SUM(M.Q) <> 0") : QString()),
-         values);
+    return QStringLiteral("SELECT C.CLBH, :prefix || C.CLMC || :suffix, C.CLGG, C.JZDW, %1, SUM(M.Q), %2 "
+                          "FROM (%3) M JOIN CLJBXXB C ON C.CLBH = M.K WHERE %4 "
+                          "GROUP BY C.CLBH, C.CLMC, C.CLGG, C.JZDW, C.JJFS, C.JHDJ%5%6")
+        .arg(price, amount, linesSql(s.detail, perPrice), s.detailScope, perPrice ? QStringLiteral(", M.PX") : QString(),
+             s.dropZeroGroups ? QStringLiteral(" HAVING SUM(M.Q) <> 0") : QString());
+}
+
+void detailRows(Database& db, const QuerySource& s, const QVariantMap& values)
+{
+    exec(db, QStringLiteral("INSERT INTO RKCX_TEMP (CLBH, CLMC, CLGG, JZDW, DJ, SJSL, SJJE) ") + detailSelect(s), values);
 }
 
 // Category rows straight from the lines: per parent (depth 1) or grandparent (depth 2) of the
@@ -140,7 +142,7 @@ void runQuery(Database& db, const ReportPeriod& period, MaterialLevel level, con
                              {QStringLiteral("prefix"), boundText(l.rows.prefix)},
                              {QStringLiteral("suffix"), boundText(l.rows.suffix)}};
     switch (level) {
-    case MaterialLevel::AllMaterials: detailRows(db, source, l.rows, values); break;
+    case MaterialLevel::AllMaterials: detailRows(db, source, values); break;
     case MaterialLevel::SecondLevel: categoryRows(db, source, 1, values); break;
     case MaterialLevel::TopLevel: categoryRows(db, source, 2, values); break;
     }
@@ -196,10 +198,59 @@ QList<Lines> takes(const QString& issueWhere)
 const QString kTransferIn = QStringLiteral("R.ZL = '调拨入库'");
 const QString kTransferReturn = QStringLiteral("H.ZL = '调拨退货'");
 
+// The lines of each query: the receipt and issue queries under either method.
+QuerySource receiptSource(CostingMethod method)
+{
+    QuerySource s;
+    if (method == CostingFifo) {
+        s.detail = s.categories = {receipts(both(posted("R"), both(numbered("R"), period("R")))),
+                                   supplierReturns(both(posted("H"), both(numbered("H"), period("H"))))};
+        return s;
+    }
+    // The detail rows take numbered lines only; the category levels every posted line.
+    s.detail = {receipts(both(posted("R"), both(numbered("R"), period("R")))),
+                supplierReturns(both(posted("H"), both(numbered("H"), period("H"))))};
+    s.categories = {receipts(both(posted("R"), period("R"))), supplierReturns(both(posted("H"), period("H")))};
+    s.valuation = Valuation::Planned;
+    s.price = DetailPrice::Ratio;
+    return s;
+}
+
+QuerySource issueSource(CostingMethod method)
+{
+    QuerySource s;
+    if (method == CostingFifo) {
+        s.detail = takes(both(posted("L"), both(numbered("L"), both(QStringLiteral("L.ZL = '1'"), period("L")))));
+        s.detail << unitReturns(both(posted("T"), both(numbered("T"), both(QStringLiteral("T.ZL = '1'"), period("T")))));
+        s.categories = s.detail;
+        return s;
+    }
+    // Every posted requisition counts, stock-count losses (lines without a number) included.
+    s.detail = s.categories = {issues(both(posted("L"), both(QStringLiteral("L.ZL = '1'"), period("L")))),
+                               unitReturns(both(posted("T"), both(QStringLiteral("T.ZL = '1'"), period("T"))))};
+    s.valuation = Valuation::Planned;
+    s.price = DetailPrice::Ratio;
+    return s;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Receipts
+
+QueryRows receiptQueryRows(CostingMethod method, const ReportPeriod& p)
+{
+    return {detailSelect(receiptSource(method)),
+            {{QStringLiteral("sd"), p.start}, {QStringLiteral("ed"), p.end}, {QStringLiteral("prefix"), boundText({})},
+             {QStringLiteral("suffix"), boundText({})}}};
+}
+
+QueryRows issueQueryRows(CostingMethod method, const ReportPeriod& p)
+{
+    return {detailSelect(issueSource(method)),
+            {{QStringLiteral("sd"), p.start}, {QStringLiteral("ed"), p.end}, {QStringLiteral("prefix"), boundText({})},
+             {QStringLiteral("suffix"), boundText({})}}};
+}
 
 void buildReceiptQueryAvg(Database& db, const ReportPeriod& p, MaterialLevel level)
 {
@@ -208,14 +259,7 @@ void buildReceiptQueryAvg(Database& db, const ReportPeriod& p, MaterialLevel lev
         LevelLabels{plain(), {}, Over::All, suffix("  合计"), Over::Categories, QStringLiteral("全部材料  总计"), Over::TopLevel},
         LevelLabels{prefix("    "), prefix("  "), Over::All, suffix("  合计"), Over::Categories,
                     QStringLiteral("全部材料  总计"), Over::TopLevel}};
-    // The detail rows take numbered lines only; the category levels every posted line.
-    QuerySource s;
-    s.detail = {receipts(both(posted("R"), both(numbered("R"), period("R")))),
-                supplierReturns(both(posted("H"), both(numbered("H"), period("H"))))};
-    s.categories = {receipts(both(posted("R"), period("R"))), supplierReturns(both(posted("H"), period("H")))};
-    s.valuation = Valuation::Planned;
-    s.price = DetailPrice::Ratio;
-    runQuery(db, p, level, s, labels);
+    runQuery(db, p, level, receiptSource(CostingMovingAverage), labels);
 }
 
 void buildReceiptQueryFifo(Database& db, const ReportPeriod& p, MaterialLevel level)
@@ -225,10 +269,7 @@ void buildReceiptQueryFifo(Database& db, const ReportPeriod& p, MaterialLevel le
         LevelLabels{plain(), {}, Over::All, suffix(" 合计"), Over::Categories, QStringLiteral("全部材料  总计"), Over::TopLevel},
         LevelLabels{plain(), suffix(" 小计"), Over::All, suffix(" 合计"), Over::Categories,
                     QStringLiteral("全部材料  总计"), Over::TopLevel}};
-    QuerySource s;
-    s.detail = s.categories = {receipts(both(posted("R"), both(numbered("R"), period("R")))),
-                               supplierReturns(both(posted("H"), both(numbered("H"), period("H"))))};
-    runQuery(db, p, level, s, labels);
+    runQuery(db, p, level, receiptSource(CostingFifo), labels);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -241,13 +282,7 @@ void buildIssueQueryAvg(Database& db, const ReportPeriod& p, MaterialLevel level
         LevelLabels{plain(), {}, Over::All, suffix(" 合计"), Over::Categories, QStringLiteral("全部材料 总计"), Over::TopLevel},
         LevelLabels{plain(), suffix(" 小计"), Over::All, suffix(" 合计"), Over::Categories,
                     QStringLiteral("全部材料 总计"), Over::TopLevel}};
-    // Every posted requisition counts, stock-count losses (lines without a number) included.
-    QuerySource s;
-    s.detail = s.categories = {issues(both(posted("L"), both(QStringLiteral("L.ZL = '1'"), period("L")))),
-                               unitReturns(both(posted("T"), both(QStringLiteral("T.ZL = '1'"), period("T"))))};
-    s.valuation = Valuation::Planned;
-    s.price = DetailPrice::Ratio;
-    runQuery(db, p, level, s, labels);
+    runQuery(db, p, level, issueSource(CostingMovingAverage), labels);
 }
 
 void buildIssueQueryFifo(Database& db, const ReportPeriod& p, MaterialLevel level)
@@ -256,11 +291,7 @@ void buildIssueQueryFifo(Database& db, const ReportPeriod& p, MaterialLevel leve
         LevelLabels{plain(), {}, Over::All, {}, Over::Categories, QStringLiteral("全部材料 总计"), Over::All},
         LevelLabels{plain(), {}, Over::All, plain(), Over::All, {}, Over::TopLevel},
         LevelLabels{plain(), suffix(" 小计"), Over::All, suffix(" 合计"), Over::Categories, {}, Over::TopLevel}};
-    QuerySource s;
-    s.detail = takes(both(posted("L"), both(numbered("L"), both(QStringLiteral("L.ZL = '1'"), period("L")))));
-    s.detail << unitReturns(both(posted("T"), both(numbered("T"), both(QStringLiteral("T.ZL = '1'"), period("T")))));
-    s.categories = s.detail;
-    runQuery(db, p, level, s, labels);
+    runQuery(db, p, level, issueSource(CostingFifo), labels);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 #include "common/CostingMethod.h"
 #include "reports/ReportBuild.h"
 
+#include <QVariantMap>
+
 namespace morvane {
 
 class Database;
@@ -31,6 +33,17 @@ void buildTransferInFifo(Database& db, const ReportPeriod& period, MaterialLevel
 // Transfer issues (under moving average less their returns; under first-in first-out by layers).
 void buildTransferOutAvg(Database& db, const ReportPeriod& period, MaterialLevel level);
 void buildTransferOutFifo(Database& db, const ReportPeriod& period, MaterialLevel level);
+
+// The material rows of the receipt or the issue query at the level of every material, as a
+// statement run on the set itself: CLBH, CLMC, CLGG, JZDW, DJ, SJSL, SJJE, a row per material or,
+// where the query splits by layer price, per material and price. A report over several sets reads
+// a set through it, so that the set's lines enter that report as they enter the set's own query.
+struct QueryRows {
+    QString sql;
+    QVariantMap values;
+};
+QueryRows receiptQueryRows(CostingMethod method, const ReportPeriod& period);
+QueryRows issueQueryRows(CostingMethod method, const ReportPeriod& period);
 
 // The builder the costing method selects.
 ReportBuilder receiptQueryBuilder(CostingMethod method, const ReportPeriod& period, MaterialLevel level);

@@ -203,13 +203,13 @@ protected:
                 SCOPED_TRACE(s.name.toStdString());
                 Figures mine;
                 own(s, [&](Database& db) { mine = ownFigures(db, s, p); });
-                ASSERT_FALSE(mine.empty());
                 const Figures theirs = crossFigures(crossRows(s, [&](Database& db, CostingMethod m) { return reader(db, m, p); }), &s);
                 EXPECT_EQ(lines(theirs), lines(mine));
                 // Over all sets a run's rows carry no costing method: they are summed per code.
                 for (const auto& [key, values] : mine)
                     add(total, key.section(u'@', 0, 0), values);
             }
+            ASSERT_FALSE(total.empty());
             ASSERT_TRUE(CrossSetRun::run(*session, entries(), target, [&](VisitedSet& v) { return reader(*v.db, v.method, p); })
                             .done());
             std::vector<Row> gathered = session->RootConnection.rows(
@@ -294,6 +294,57 @@ TEST_F(CrossSetAgreementTest, DetailShowsEachSetAsItsOwnDetail)
                         return BalanceDetailReport::rows(db, p, m, {}, {});
                     },
                     cross);
+}
+
+TEST_F(CrossSetAgreementTest, StockListArrearsAndInOutTotalsShowEachSetAsItsOwnReports)
+{
+    const auto table = [](Database& db, const QString& sql) { return figuresOf(db.rows(sql), code, {1, 2}); };
+    {
+        SCOPED_TRACE("stock list");
+        expectAgreement(
+            StockListReport::target(),
+            [&](Database& db, const Worked&, const ReportPeriod&) {
+                EXPECT_TRUE(ReportBuild::run(db, [](Database& d) { buildStockList(d, StockListLevel::AllMaterials); }).done());
+                return table(db, "SELECT CLBH, KCSL, KCJE FROM KCPD_TEMP WHERE CLBH <> '0'");
+            },
+            [](Database& db, CostingMethod, const ReportPeriod&) { return StockListReport::rows(db, CrossStockLevel::AllMaterials); },
+            [](const std::vector<Row>& rows, const Worked*) { return figuresOf(rows, code, {4, 5}); });
+    }
+    {
+        SCOPED_TRACE("arrears");
+        expectAgreement(
+            ArrearsReport::target(),
+            [](Database& db, const Worked&, const ReportPeriod& p) {
+                EXPECT_TRUE(ReportBuild::run(db, [&](Database& d) { buildSupplierArrears(d, p); }).done());
+                return figuresOf(db.rows("SELECT GYSMC, SYJE, BYQK, BYHK, BYJE, HZ FROM GYSQK_TEMP WHERE GYSMC <> '总计'"),
+                                 code, {1, 2, 3, 4, 5});
+            },
+            [](Database& db, CostingMethod, const ReportPeriod& p) { return ArrearsReport::rows(db, p); },
+            [](const std::vector<Row>& rows, const Worked*) { return figuresOf(rows, code, {2, 3, 4, 5, 6}); });
+    }
+    for (InOutKind kind : {InOutKind::Receipts, InOutKind::Issues}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        expectAgreement(
+            InOutTotalsReport::target(),
+            [&](Database& db, const Worked& s, const ReportPeriod& p) {
+                const ReportBuilder build = kind == InOutKind::Receipts
+                                                ? receiptQueryBuilder(s.method, p, MaterialLevel::AllMaterials)
+                                                : issueQueryBuilder(s.method, p, MaterialLevel::AllMaterials);
+                EXPECT_TRUE(ReportBuild::run(db, build).done());
+                // Material rows (layer prices summed) and the subtotals of their parents.
+                return table(db, "SELECT W.CLBH, SUM(W.SJSL), SUM(W.SJJE) FROM RKCX_TEMP W JOIN CLJBXXB C "
+                                 "ON C.CLBH = W.CLBH WHERE C.SFMJ <> 0 OR W.CLMC LIKE '% 小计' OR W.CLMC LIKE '  %' "
+                                 "GROUP BY W.CLBH");
+            },
+            [&](Database& db, CostingMethod m, const ReportPeriod& p) { return InOutTotalsReport::rows(db, p, kind, m); },
+            [](const std::vector<Row>& rows, const Worked*) {
+                Figures f;
+                for (const Row& r : rows)
+                    if (!r[1].toString().endsWith(QStringLiteral(" 合计")) && r[0].toString() != QStringLiteral("0"))
+                        add(f, r[0].toString(), {num(r[5]), num(r[6])});
+                return f;
+            });
+    }
 }
 
 } // namespace

@@ -66,7 +66,8 @@ TEST_F(CrossSetReportsTest, SummaryPeriodFiguresIgnoreThePostedFlagAndBalancesNe
             receipt(db, A, QStringLiteral("2026-11-13"), 1, 10, true, QStringLiteral("采购入库"), {}, 0, 0); // no system number
             const qint64 req = issue(db, A, QStringLiteral("2026-11-14"), 3, 30);
             take(db, req, A, 0, layer, 3);
-            issue(db, A, QStringLiteral("2026-11-15"), 2, 20, QStringLiteral("2")); // transfer: balances only
+            const qint64 transfer = issue(db, A, QStringLiteral("2026-11-15"), 2, 20, QStringLiteral("2")); // balances only
+            take(db, transfer, A, 0, layer, 2);
             adjustment(db, A, QStringLiteral("2026-11-16"), 6);
             // A category with a value adjustment and no quantity is dropped.
             db.exec(QStringLiteral("INSERT INTO CLJBXXB (CLBH, SJBH, CLMC, SFMJ) VALUES ('1002001', '1002', '松木', 1)"));
@@ -74,14 +75,17 @@ TEST_F(CrossSetReportsTest, SummaryPeriodFiguresIgnoreThePostedFlagAndBalancesNe
         });
         const QStringList rows =
             lines(read(s, [&](Database& db) { return BalanceSummaryReport::rows(db, period, method); }), 2);
-        // Receipts: the unposted line, not the one without a system number; closing
-        // 12 + 1 - 3 - 2 = 8 and 120 + 10 - 30 - 20 + 6.
-        EXPECT_EQ(rows, (QStringList{QStringLiteral("1001|钢材|12|120|4|40|3|30|8|86|6|0"),
-                                     QStringLiteral("1|建材 合计|12|120|4|40|3|30|8|86|6|0")}));
+        // Receipts: the unposted line, not the one without a system number. Closing 12 + 1 - 3 - 2
+        // = 8 and 120 + 10 - 30 - 20 + 6; by cost layers a receipt line without a system number is
+        // one the books wrote beside the count or return row that already carries it, so it stays
+        // out: 7 and 76.
+        const QString closing = method == CostingFifo ? QStringLiteral("7|76") : QStringLiteral("8|86");
+        EXPECT_EQ(rows, (QStringList{QStringLiteral("1001|钢材|12|120|4|40|3|30|%1|6|0").arg(closing),
+                                     QStringLiteral("1|建材 合计|12|120|4|40|3|30|%1|6|0").arg(closing)}));
     }
 }
 
-TEST_F(CrossSetReportsTest, ReceiptTotalsAverageTheMemberPricesAndIssueTotalsFollowTheLayers)
+TEST_F(CrossSetReportsTest, ReceiptTotalsPriceTheNetFiguresAndIssueTotalsFollowTheLayers)
 {
     const Set avg = makeSet(QStringLiteral("移动"), CostingMovingAverage);
     const Set fifo = makeSet(QStringLiteral("先进"), CostingFifo);
@@ -98,7 +102,8 @@ TEST_F(CrossSetReportsTest, ReceiptTotalsAverageTheMemberPricesAndIssueTotalsFol
     const QStringList receipts = lines(
         read(avg, [&](Database& db) { return InOutTotalsReport::rows(db, period, InOutKind::Receipts, CostingMovingAverage); }),
         4);
-    EXPECT_EQ(receipts, (QStringList{QStringLiteral("1001001|螺纹钢|Φ12|吨|10.67|10|120"),
+    // As the set's own receipt query: the price is the net amount over the net quantity.
+    EXPECT_EQ(receipts, (QStringList{QStringLiteral("1001001|螺纹钢|Φ12|吨|12|10|120"),
                                      QStringLiteral("2001|扣件|Φ12|吨|7|1|7"), QStringLiteral("1001|钢材 小计|||0|10|120"),
                                      QStringLiteral("2|其他 小计|||0|1|7"), QStringLiteral("1|建材 合计|||0|10|120"),
                                      QStringLiteral("0|全部材料 总计|||0|11|127")}));
@@ -179,7 +184,7 @@ TEST_F(CrossSetReportsTest, DetailCategoriesFollowTheParentLinksNotTheCodeText)
     }
 }
 
-TEST_F(CrossSetReportsTest, FifoDetailReportsEveryPriceItCarriesAndLeavesZeroQuantityAmountsOutOfTheClosing)
+TEST_F(CrossSetReportsTest, FifoDetailReportsEveryPriceItCarriesAndClosesWithAmountsLeftAtNoQuantity)
 {
     const Set s = makeSet(QStringLiteral("先进"), CostingFifo);
     books(s, [&](Database& db) {
@@ -189,15 +194,16 @@ TEST_F(CrossSetReportsTest, FifoDetailReportsEveryPriceItCarriesAndLeavesZeroQua
     });
     const QStringList rows =
         lines(read(s, [&](Database& db) { return BalanceDetailReport::rows(db, period, CostingFifo, {}, {}); }), 4);
-    EXPECT_EQ(rows, (QStringList{QStringLiteral("1001001|螺纹钢|Φ12|吨|10|0|5|10|100|0|0|10|100|0|0"),
+    // The 5 opened without a quantity is in the closing, as it is in the books.
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("1001001|螺纹钢|Φ12|吨|10|0|5|10|100|0|0|10|105|0|0"),
                                  QStringLiteral("2001|扣件|Φ12|吨|7|3|21|0|0|0|0|3|21|0|0"),
-                                 QStringLiteral("1001|钢材 小计| | |0|0|5|10|100|0|0|10|100|0|0"),
+                                 QStringLiteral("1001|钢材 小计| | |0|0|5|10|100|0|0|10|105|0|0"),
                                  QStringLiteral("2|其他 小计| | |0|3|21|0|0|0|0|3|21|0|0"),
-                                 QStringLiteral("1|建材 合计| | |0|0|5|10|100|0|0|10|100|0|0")}));
+                                 QStringLiteral("1|建材 合计| | |0|0|5|10|100|0|0|10|105|0|0")}));
 }
 
 // The detail and the summary of the same sets open with the same stock: the opening layers and
-// the planned-price materials (at their planned price) are in both.
+// the planned-price materials (by cost layers at the figures their lines carry) are in both.
 TEST_F(CrossSetReportsTest, FifoDetailOpensWithTheSummarysOpeningOverTwoSets)
 {
     const Set first = makeSet(QStringLiteral("甲账套"), CostingFifo);
@@ -205,7 +211,7 @@ TEST_F(CrossSetReportsTest, FifoDetailOpensWithTheSummarysOpeningOverTwoSets)
     books(first, [&](Database& db) {
         const qint64 layer = opening(db, A, 15, 240, 16); // a layer price no receipt carries
         receipt(db, A, QStringLiteral("2026-11-01"), 5, 120);
-        receipt(db, B, QStringLiteral("2026-11-02"), 5, 62); // planned at 10: 50 in the books
+        receipt(db, B, QStringLiteral("2026-11-02"), 5, 62); // planned at 10, a layer of 62
         const qint64 out = issue(db, A, QStringLiteral("2026-11-03"), 3, 48);
         take(db, out, A, 0, layer, 3);
         db.exec(QStringLiteral("INSERT INTO PYK (CLBH, RQ, PDDJ, PDSL, PDJE) VALUES (?, '2026-11-06', 16, -1, -16)"), {A});
@@ -227,8 +233,8 @@ TEST_F(CrossSetReportsTest, FifoDetailOpensWithTheSummarysOpeningOverTwoSets)
     const QStringList summary = master(QStringLiteral("SELECT ZT, SYSL, SYJE FROM JXCHZ_TEMP WHERE CLBH = '1001' "
                                                       "ORDER BY ZT"),
                                        1);
-    // 15 + 5 + 5 - 3 - 1 and 240 + 120 + 50 - 48 - 16 + 4; 4 + 2 - 1 - 1 and 48 + 20 - 10 - 12.
-    EXPECT_EQ(summary, (QStringList{QStringLiteral("1|21|350"), QStringLiteral("2|4|46")}));
+    // 15 + 5 + 5 - 3 - 1 and 240 + 120 + 62 - 48 - 16 + 4; 4 + 2 - 1 - 1 and 48 + 26 - 13 - 12.
+    EXPECT_EQ(summary, (QStringList{QStringLiteral("1|21|362"), QStringLiteral("2|4|49")}));
     ASSERT_TRUE(CrossSetRun::run(*session, {entry(first, 1), entry(second, 2)}, BalanceDetailReport::target(),
                                  [p](VisitedSet& v) { return BalanceDetailReport::rows(*v.db, p, v.method, {}, {}); })
                     .done());
@@ -236,12 +242,12 @@ TEST_F(CrossSetReportsTest, FifoDetailOpensWithTheSummarysOpeningOverTwoSets)
                                     "GROUP BY ZT ORDER BY ZT"),
                      1),
               summary);
-    // Per price: the opening layer and the planned price have rows of their own.
+    // Per price: the opening layer and each receipt price have rows of their own.
     EXPECT_EQ(master(QStringLiteral("SELECT CLBH, DJ, SYSL, SYJE FROM CRZ_TEMP WHERE ZT = 1 AND CLBH IN ('1001001', "
                                     "'1001002') ORDER BY CLBH, DJ"),
                      1),
               (QStringList{QStringLiteral("1001001|16|11|180"), QStringLiteral("1001001|24|5|120"),
-                           QStringLiteral("1001002|10|5|50")}));
+                           QStringLiteral("1001002|12.4|5|62")}));
 }
 
 } // namespace
