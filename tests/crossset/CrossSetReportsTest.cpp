@@ -1,4 +1,5 @@
 #include "crossset/CrossSetFixture.h"
+#include "output/ReportKinds.h"
 
 namespace morvane::test {
 namespace {
@@ -248,6 +249,46 @@ TEST_F(CrossSetReportsTest, FifoDetailOpensWithTheSummarysOpeningOverTwoSets)
                      1),
               (QStringList{QStringLiteral("1001001|16|11|180"), QStringLiteral("1001001|24|5|120"),
                            QStringLiteral("1001002|12.4|5|62")}));
+}
+
+// Eleven top-level categories: the gathered rows reach the workbook block by block, category 10
+// after category 9 and not inside category 1.
+TEST_F(CrossSetReportsTest, WorkbookRowsFollowTheCodeTreeWithTenOrMoreTopLevelCategories)
+{
+    const Set s = makeSet(QStringLiteral("甲账套"), CostingFifo);
+    books(s, [&](Database& db) {
+        db.exec(QStringLiteral("DELETE FROM CLJBXXB"));
+        for (int t = 1; t <= 11; ++t) {
+            const QString top = QString::number(t);
+            db.exec(QStringLiteral("INSERT INTO CLJBXXB (CLBH, SJBH, CLMC, SFMJ, JJFS) VALUES (?, '0', ?, 0, 0), "
+                                   "(?, ?, ?, 0, 0), (?, ?, ?, 1, 0)"),
+                    {top, QStringLiteral("类") + top, top + "001", top, QStringLiteral("组") + top, top + "001001",
+                     top + "001", QStringLiteral("料") + top});
+            receipt(db, top + "001001", QStringLiteral("2026-11-12"), 1, 10);
+        }
+    });
+    const ReportPeriod p = period;
+    const auto names = [&](int kind) {
+        QStringList out;
+        for (const Row& r : session->RootConnection.rows(QString::fromUtf8(ReportKinds::find(kind)->sql)))
+            out << r[1].toString();
+        return out;
+    };
+    const auto tree = [](const std::function<QStringList(const QString&)>& block) {
+        QStringList out;
+        for (int t = 1; t <= 11; ++t)
+            out << block(QString::number(t));
+        return out;
+    };
+    ASSERT_TRUE(CrossSetRun::run(*session, {entry(s, 1)}, BalanceSummaryReport::target(),
+                                 [p](VisitedSet& v) { return BalanceSummaryReport::rows(*v.db, p, v.method); })
+                    .done());
+    EXPECT_EQ(names(25), tree([](const QString& t) { return QStringList{"类" + t + " 合计", "组" + t}; }));
+    ASSERT_TRUE(CrossSetRun::run(*session, {entry(s, 1)}, BalanceDetailReport::target(),
+                                 [p](VisitedSet& v) { return BalanceDetailReport::rows(*v.db, p, v.method, {}, {}); })
+                    .done());
+    EXPECT_EQ(names(22),
+              tree([](const QString& t) { return QStringList{"类" + t + " 合计", "组" + t + " 小计", "料" + t}; }));
 }
 
 } // namespace
