@@ -31,7 +31,8 @@ struct StockListReport {
 };
 
 // Receipt-issue-balance summary (JXCHZ_TEMP, ordinal among the ticked sets): one row per
-// second-level category with any quantity, then a 合计 row per top-level category.
+// category that holds materials, with any quantity, then a 合计 row per top-level category. A
+// first-in first-out set's rows are those of its own summary, with its value adjustments.
 struct BalanceSummaryReport {
     static CrossSetTarget target();
     static SetRows rows(Database& set, const ReportPeriod& period, CostingMethod method);
