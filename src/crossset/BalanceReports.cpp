@@ -118,31 +118,36 @@ CrossSetTarget BalanceSummaryReport::target()
 
 namespace {
 
-// A first-in first-out set's categories as its own summary selects them, and the value
-// adjustments beside them: in both balances, and the period's in YJE and KJE.
-std::vector<Row> summaryFifo(Database& set, const ReportPeriod& period)
+// A set's categories as its own summary selects them, as CLBH, CLMC, SYSL, SYJE, RKSL, RKJE, LLSL,
+// LLJE, BYSL, BYJE, YJE, KJE. The cost-layer summary leaves value adjustments out; here they join
+// both balances, and the period's show in YJE and KJE, as under moving average.
+std::vector<Row> ownSummary(Database& set, const ReportPeriod& period, CostingMethod method)
 {
-    const BalanceRows own = jxcSummaryFifoRows(set, period, UnitPlaces{});
+    const bool fifo = method == CostingFifo;
+    const BalanceRows own = fifo ? jxcSummaryFifoRows(set, period, UnitPlaces{}) : jxcSummaryAvgRows(set, period, UnitPlaces{});
     const auto at = [&](const char* column) { return own.columns.indexOf(QLatin1String(column)); };
     QHash<QString, Row> adjusted;
-    for (const Row& r : select(set,
-                               QStringLiteral("SELECT C.SJBH, SUM(CASE WHEN S.CZRQ < :sd THEN S.JE END), SUM(S.JE), "
-                                              "SUM(CASE WHEN S.CZRQ >= :sd AND S.JE > 0 THEN S.JE END), "
-                                              "SUM(CASE WHEN S.CZRQ >= :sd AND S.JE < 0 THEN S.JE END) "
-                                              "FROM CLSJCL S JOIN CLJBXXB C ON C.CLBH = S.CLBH WHERE S.CZRQ <= :ed "
-                                              "GROUP BY C.SJBH"),
-                               periodValues(period)))
-        adjusted.insert(r[0].toString(), r);
+    if (fifo)
+        for (const Row& r : select(set,
+                                   QStringLiteral("SELECT C.SJBH, SUM(CASE WHEN S.CZRQ < :sd THEN S.JE END), SUM(S.JE), "
+                                                  "SUM(CASE WHEN S.CZRQ >= :sd AND S.JE > 0 THEN S.JE END), "
+                                                  "SUM(CASE WHEN S.CZRQ >= :sd AND S.JE < 0 THEN S.JE END) "
+                                                  "FROM CLSJCL S JOIN CLJBXXB C ON C.CLBH = S.CLBH WHERE S.CZRQ <= :ed "
+                                                  "GROUP BY C.SJBH"),
+                                   periodValues(period)))
+            adjusted.insert(r[0].toString(), r);
+    const auto plus = [](const QVariant& x, const QVariant& y) {
+        return x.isNull() && y.isNull() ? QVariant() : QVariant(figure(x) + figure(y));
+    };
     std::vector<Row> out;
     for (const Row& r : select(set, own.sql, own.values)) {
         const Row a = adjusted.value(r[at("CLBH")].toString(), Row(5));
-        const auto plus = [](const QVariant& x, const QVariant& y) {
-            return x.isNull() && y.isNull() ? QVariant() : QVariant(figure(x) + figure(y));
-        };
         out.push_back({r[at("CLBH")], r[at("CLMC")], r[at("SYSL")], plus(r[at("SYJE")], a[1]), r[at("RKSL")],
-                       r[at("RKJE")], r[at("LLSL")], r[at("LLJE")], r[at("BYSL")], plus(r[at("BYJE")], a[2]), a[3],
-                       a[4]});
+                       r[at("RKJE")], r[at("LLSL")], r[at("LLJE")], r[at("BYSL")], plus(r[at("BYJE")], a[2]),
+                       fifo ? a[3] : r[at("YJE")], fifo ? a[4] : r[at("KJE")]});
     }
+    std::sort(out.begin(), out.end(),
+              [](const Row& x, const Row& y) { return x[0].toString() < y[0].toString(); });
     return out;
 }
 
@@ -150,32 +155,8 @@ std::vector<Row> summaryFifo(Database& set, const ReportPeriod& period)
 
 SetRows BalanceSummaryReport::rows(Database& set, const ReportPeriod& period, CostingMethod method)
 {
-    std::vector<Row> selected;
-    if (method == CostingFifo) {
-        selected = summaryFifo(set, period);
-    } else {
-        // The period's receipts need a system number but not the posted flag; its issues are
-        // requisitions less unit returns, transfers counting in the balances only.
-        QStringList members{
-            memberSql(voucher(QStringLiteral("R"), QStringLiteral("RKD"), QStringLiteral("SJSL"), QStringLiteral("SJJE"), 1,
-                              QStringLiteral("R.CZRQ >= :sd AND COALESCE(R.XTBH, 0) <> 0"), 1, true)),
-            memberSql(voucher(QStringLiteral("H"), QStringLiteral("THD"), QStringLiteral("THSL"), QStringLiteral("THJE"), -1,
-                              QStringLiteral("H.CZRQ >= :sd"), -1, true)),
-            memberSql(voucher(QStringLiteral("L"), QStringLiteral("LLD"), QStringLiteral("SJSL"), QStringLiteral("SJJE"), -1,
-                              QStringLiteral("L.CZRQ >= :sd AND L.ZL = '1'"), 1, false)),
-            memberSql(voucher(QStringLiteral("T"), QStringLiteral("TKD"), QStringLiteral("THSL"), QStringLiteral("THJE"), 1,
-                              QStringLiteral("T.CZRQ >= :sd AND T.ZL = '1'"), -1, false)),
-        };
-        members << sharedMembers();
-        const QString sql =
-            QStringLiteral("SELECT P.CLBH, P.CLMC, %1 FROM CLJBXXB P LEFT JOIN (SELECT C.SJBH AS PK, %2 FROM (%3) U "
-                           "JOIN CLJBXXB C ON C.CLBH = U.K GROUP BY C.SJBH) M ON M.PK = P.CLBH "
-                           "WHERE COALESCE(P.SFMJ, 0) = 0 ORDER BY P.CLBH")
-                .arg(kMFigures, kFigures, members.join(QStringLiteral(" UNION ALL ")));
-        selected = select(set, sql, periodValues(period));
-    }
     std::vector<Row> categories;
-    for (const Row& r : selected) {
+    for (const Row& r : ownSummary(set, period, method)) {
         // A category is kept when any of its quantities is not 0, whatever its amounts.
         if (isEmptyFigure(r[2]) && isEmptyFigure(r[4]) && isEmptyFigure(r[6]) && isEmptyFigure(r[8]))
             continue;

@@ -705,18 +705,25 @@ ReportBuilder jxcDetailBuilder(CostingMethod method, const ReportPeriod& period,
 }
 
 // The summaries group their materials by the parent each material's catalogue row names.
+BalanceRows jxcSummaryAvgRows(Database& db, const ReportPeriod& period, const UnitPlaces& units, BalanceStart start)
+{
+    const std::optional<SnapshotClose> close =
+        start == BalanceStart::LastClose ? averageStartClose(db, period.start) : std::nullopt;
+    BalanceRows rows;
+    rows.sql = QStringLiteral("SELECT P.CLBH, P.CLMC, %1 FROM (%2) X JOIN CLJBXXB P ON P.CLBH = X.PK GROUP BY P.CLBH, P.CLMC")
+                   .arg(sumsOf(kBalanceColumns, QStringLiteral("X.")), averageBalances(kAnyScope, close.has_value()));
+    rows.values = detailValues(period, units, {}, {}, close);
+    rows.columns = QStringList{QStringLiteral("CLBH"), QStringLiteral("CLMC")} + kBalanceColumns;
+    return rows;
+}
+
 void buildJxcSummaryAvg(Database& db, const ReportPeriod& period, const UnitPlaces& units, BalanceStart start)
 {
     const QString table = QStringLiteral("JXCHZ_TEMP");
     exec(db, QStringLiteral("DELETE FROM JXCHZ_TEMP"));
-    const std::optional<SnapshotClose> close =
-        start == BalanceStart::LastClose ? averageStartClose(db, period.start) : std::nullopt;
-    exec(db,
-         QStringLiteral("INSERT INTO JXCHZ_TEMP (CLBH, CLMC, %1) SELECT P.CLBH, P.CLMC, %2 FROM (%3) X "
-                        "JOIN CLJBXXB P ON P.CLBH = X.PK GROUP BY P.CLBH, P.CLMC")
-             .arg(kBalanceColumns.join(QStringLiteral(", ")), sumsOf(kBalanceColumns, QStringLiteral("X.")),
-                  averageBalances(kAnyScope, close.has_value())),
-         detailValues(period, units, {}, {}, close));
+    const BalanceRows rows = jxcSummaryAvgRows(db, period, units, start);
+    exec(db, QStringLiteral("INSERT INTO JXCHZ_TEMP (%1) ").arg(rows.columns.join(QStringLiteral(", "))) + rows.sql,
+         rows.values);
     insertParentRows(db, table, kBalanceColumns, QStringLiteral(" 合计"), Over::Categories);
     insertGrandRow(db, table, kBalanceColumns, QStringLiteral("全部材料 总计"), Over::TopLevel);
     exec(db, kDeleteEmptyBalance.arg(table));

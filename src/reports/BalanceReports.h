@@ -31,11 +31,12 @@ ReportBuilder jxcDetailBuilder(CostingMethod method, const ReportPeriod& period,
                                const QString& level1, const QString& level2,
                                BalanceStart start = BalanceStart::LastClose);
 
-// What a first-in first-out builder selects before its category rows, run on the set itself: the
-// detail's rows per material and price (CLBH, CLMC, CLGG, JZDW, DJ and the figures) or the
-// summary's per second-level category (CLBH, CLMC and the figures), the figures SYSL, SYJE, RKSL,
-// RKJE, LLSL1 ... LLJE3, LLSL, LLJE, BYSL, BYJE. A report over several sets reads a set through
-// these, so that its rows enter that report exactly as they enter the set's own.
+// What a builder selects before its category rows, run on the set itself: the first-in first-out
+// detail's rows per material and price (CLBH, CLMC, CLGG, JZDW, DJ and the figures) or a
+// summary's per category (CLBH, CLMC and the figures), the figures SYSL, SYJE, RKSL, RKJE,
+// LLSL1 ... LLJE3, LLSL, LLJE, BYSL, BYJE, and under moving average YJE, KJE. A report over
+// several sets reads a set through these, so that its rows enter that report exactly as they
+// enter the set's own.
 struct BalanceRows {
     QString sql;
     QVariantMap values;
@@ -45,6 +46,8 @@ BalanceRows jxcDetailFifoRows(Database& db, const ReportPeriod& period, const Un
                               const QString& level2, BalanceStart start = BalanceStart::LastClose);
 BalanceRows jxcSummaryFifoRows(Database& db, const ReportPeriod& period, const UnitPlaces& units,
                                BalanceStart start = BalanceStart::LastClose);
+BalanceRows jxcSummaryAvgRows(Database& db, const ReportPeriod& period, const UnitPlaces& units,
+                              BalanceStart start = BalanceStart::LastClose);
 
 // Receipt-issue-balance summary (JXCHZ_TEMP): one row per second-level category, then the
 // top-level totals (and, under moving average, the grand total).

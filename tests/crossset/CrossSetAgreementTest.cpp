@@ -102,6 +102,9 @@ protected:
         rows().supplierReturn({.material = A, .qty = 2, .amount = 12, .date = "2026-12-03", .supplier = "S1", .receiptLine = r1});
         post(PostingBook(*session).postReturns({1}, false));
         db().exec("INSERT INTO FQFSAVE (GYSBH, JE, RQ) VALUES ('S1', 15, '2026-12-07')");
+        // Left unposted in the period.
+        receipt(A, "2026-12-07", 1, 8, false, 4, "采购入库", "S1");
+        rows().supplierReturn({.material = B, .qty = 1, .amount = 9, .date = "2026-12-07", .systemNumber = 2, .supplier = "S2"});
         const qint64 l1 = requisition(A, "2026-11-25", 6, 1);
         requisition(B, "2026-12-04", 3, 2);
         requisition(A, "2026-12-08", 1, 3, "2"); // a transfer: balances only

@@ -55,7 +55,7 @@ TEST_F(CrossSetReportsTest, StockListValuesPlannedPricesAtEveryLevel)
     EXPECT_EQ(level(CrossStockLevel::TopLevel), QStringList{QStringLiteral("1|建材|||4|15")});
 }
 
-TEST_F(CrossSetReportsTest, SummaryPeriodFiguresIgnoreThePostedFlagAndBalancesNeedIt)
+TEST_F(CrossSetReportsTest, SummaryPeriodFiguresFollowEachMethodsOwnSummary)
 {
     for (CostingMethod method : {CostingMovingAverage, CostingFifo}) {
         SCOPED_TRACE(static_cast<int>(method));
@@ -76,13 +76,13 @@ TEST_F(CrossSetReportsTest, SummaryPeriodFiguresIgnoreThePostedFlagAndBalancesNe
         });
         const QStringList rows =
             lines(read(s, [&](Database& db) { return BalanceSummaryReport::rows(db, period, method); }), 2);
-        // Receipts: the unposted line, not the one without a system number. Closing 12 + 1 - 3 - 2
-        // = 8 and 120 + 10 - 30 - 20 + 6; by cost layers a receipt line without a system number is
-        // one the books wrote beside the count or return row that already carries it, so it stays
-        // out: 7 and 76.
-        const QString closing = method == CostingFifo ? QStringLiteral("7|76") : QStringLiteral("8|86");
-        EXPECT_EQ(rows, (QStringList{QStringLiteral("1001|钢材|12|120|4|40|3|30|%1|6|0").arg(closing),
-                                     QStringLiteral("1|建材 合计|12|120|4|40|3|30|%1|6|0").arg(closing)}));
+        // Closing 12 + 1 - 3 - 2 = 8 and 120 + 10 - 30 - 20 + 6 under moving average, whose period
+        // receipts are the posted lines. By cost layers the receipts are the numbered lines, posted
+        // or not, and a receipt line without a number is one the books wrote beside the count or
+        // return row that already carries it, so it stays out of the balances: 7 and 76.
+        const QString figures = method == CostingFifo ? QStringLiteral("12|120|4|40|3|30|7|76|6|0")
+                                                      : QStringLiteral("12|120|1|10|3|30|8|86|6|0");
+        EXPECT_EQ(rows, (QStringList{QStringLiteral("1001|钢材|") + figures, QStringLiteral("1|建材 合计|") + figures}));
     }
 }
 
