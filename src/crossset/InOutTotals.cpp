@@ -23,7 +23,7 @@ SetRows InOutTotalsReport::rows(Database& set, const ReportPeriod& period, InOut
     // The set's lines as its own receipt or issue query reads them: under moving average one row
     // per material, under first-in first-out one per material and layer price, rows that net to
     // 0 kept.
-    const QueryRows own = kind == InOutKind::Receipts ? receiptQueryRows(method, period) : issueQueryRows(method, period);
+    const QuerySelect own = kind == InOutKind::Receipts ? receiptQueryRows(method, period) : issueQueryRows(method, period);
     std::vector<Row> materials;
     for (const Row& r : select(set, own.sql, own.values))
         materials.push_back({text(r[0]), text(r[1]), text(r[2]), text(r[3]), figure(r[4]), figure(r[5]), figure(r[6])});

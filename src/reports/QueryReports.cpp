@@ -238,14 +238,14 @@ QuerySource issueSource(CostingMethod method)
 // ---------------------------------------------------------------------------------------------
 // Receipts
 
-QueryRows receiptQueryRows(CostingMethod method, const ReportPeriod& p)
+QuerySelect receiptQueryRows(CostingMethod method, const ReportPeriod& p)
 {
     return {detailSelect(receiptSource(method)),
             {{QStringLiteral("sd"), p.start}, {QStringLiteral("ed"), p.end}, {QStringLiteral("prefix"), boundText({})},
              {QStringLiteral("suffix"), boundText({})}}};
 }
 
-QueryRows issueQueryRows(CostingMethod method, const ReportPeriod& p)
+QuerySelect issueQueryRows(CostingMethod method, const ReportPeriod& p)
 {
     return {detailSelect(issueSource(method)),
             {{QStringLiteral("sd"), p.start}, {QStringLiteral("ed"), p.end}, {QStringLiteral("prefix"), boundText({})},

@@ -38,12 +38,12 @@ void buildTransferOutFifo(Database& db, const ReportPeriod& period, MaterialLeve
 // statement run on the set itself: CLBH, CLMC, CLGG, JZDW, DJ, SJSL, SJJE, a row per material or,
 // where the query splits by layer price, per material and price. A report over several sets reads
 // a set through it, so that the set's lines enter that report as they enter the set's own query.
-struct QueryRows {
+struct QuerySelect {
     QString sql;
     QVariantMap values;
 };
-QueryRows receiptQueryRows(CostingMethod method, const ReportPeriod& period);
-QueryRows issueQueryRows(CostingMethod method, const ReportPeriod& period);
+QuerySelect receiptQueryRows(CostingMethod method, const ReportPeriod& period);
+QuerySelect issueQueryRows(CostingMethod method, const ReportPeriod& period);
 
 // The builder the costing method selects.
 ReportBuilder receiptQueryBuilder(CostingMethod method, const ReportPeriod& period, MaterialLevel level);
