@@ -297,6 +297,16 @@ TEST_F(CrossSetAgreementTest, DetailShowsEachSetAsItsOwnDetail)
                         return BalanceDetailReport::rows(db, p, m, {}, {});
                     },
                     cross);
+
+    // In the last set the adjustment of 12-03 sits on 螺纹钢's lowest price, 5, of which nothing is
+    // left by 12-05 and nothing moves until 12-09: the row stays, and its opening carries the 3.33.
+    QStringList atFive;
+    for (const Row& r : crossRows(sets.back(), [](Database& db, CostingMethod m) {
+             return BalanceDetailReport::rows(db, {"2026-12-05", "2026-12-09"}, m, {}, {});
+         }))
+        if (r[0].toString() == A && figure(r[4]) == QStringLiteral("5"))
+            atFive << figure(r[5]) + u'|' + figure(r[6]) + u'|' + figure(r[11]) + u'|' + figure(r[12]);
+    EXPECT_EQ(atFive, QStringList{QStringLiteral("0|3.33|0|3.33")});
 }
 
 TEST_F(CrossSetAgreementTest, StockListArrearsAndInOutTotalsShowEachSetAsItsOwnReports)
