@@ -34,9 +34,14 @@ inline double seconds(std::chrono::steady_clock::time_point from)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
-// Writes the books: opening layers, then receipts and issues in date order, the issues costed
-// by a FIFO walk so the take rows are what the allocator itself would have written.
-inline void generate(Database& db)
+// The days the default books span, ending where they end; longer books start earlier and keep
+// the same lines a day, so that a month holds the same work whatever the history's length.
+constexpr qint64 kHistoryDays = 2538;
+inline const QDate kHistoryStart(2020, 1, 1);
+
+// Writes the books: opening layers, then `lines` receipts and issues in date order, the issues
+// costed by a FIFO walk so the take rows are what the allocator itself would have written.
+inline void generate(Database& db, qint64 lines = kHistoryLines)
 {
     std::mt19937 rng(20261214);
     std::uniform_int_distribution<int> pickMaterial(0, kMaterials - 1);
@@ -63,15 +68,16 @@ inline void generate(Database& db)
         layers[m].push_back({0, m + 1, 100.0, price});
         stock[m] = 100;
     }
-    const QDate start(2020, 1, 1);
+    const qint64 days = kHistoryDays * lines / kHistoryLines;
+    const QDate start = kHistoryStart.addDays(kHistoryDays - days);
     qint64 receiptId = 0, issueId = 0;
-    for (int i = 0; i < kHistoryLines; ++i) {
+    for (qint64 i = 0; i < lines; ++i) {
         const int m = pickMaterial(rng);
-        const QString date = start.addDays(i * 2538LL / kHistoryLines).toString(QStringLiteral("yyyy-MM-dd"));
+        const QString date = start.addDays(i * days / lines).toString(QStringLiteral("yyyy-MM-dd"));
         const double qty = pickQty(rng);
         if (i % 2 == 0 || stock[m] < qty) {
             // A material's price moves quarter by quarter, around its own level.
-            const int quarter = int(i * 28LL / kHistoryLines);
+            const int quarter = int(i * 28 / lines);
             const double price = std::round(basePrice[m] * (100 + quarter + (i % 3)) ) / 100.0;
             ++receiptId;
             Database::run(rkd, {receiptId, receiptId / 10 + 1, code(m), date, price, qty, qty * price});

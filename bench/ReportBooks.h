@@ -51,9 +51,9 @@ inline void closeAtYearEnd(Database& db)
     tx.commit();
 }
 
-inline void generateReportBooks(Database& db)
+inline void generateReportBooks(Database& db, qint64 lines = kHistoryLines)
 {
-    generate(db);
+    generate(db, lines);
     Transaction tx(db);
     // Five second-level categories under one top-level category; a material's parent is the
     // first four characters of its code.

@@ -2,6 +2,12 @@
 // benchmark size: 5,000 materials and about 1.26 million movement lines (ReportBooks.h), a
 // month-end close at the end of November and December's vouchers after it. Offscreen; each step
 // is run three times and its median printed in seconds beside the aim for it.
+//
+//   windows_bench [--lines N]
+//
+// N receipt and issue lines are generated (1,000,000 unless told, which with the other movement
+// kinds makes the 1.26 million); more lines lengthen the history backwards at the same lines a
+// day, so December holds the same vouchers and only the years before it grow.
 #include "ReportBooks.h"
 #include "admin/BackupBook.h"
 #include "admin/FXBF.h"
@@ -57,13 +63,13 @@ public:
     using DataFolderTest::messages;
     using DataFolderTest::session;
 
-    bool prepare()
+    bool prepare(qint64 lines)
     {
         SetUp();
         if (!main)
             return false;
         Database& db = session->DbConnection;
-        bench::generateReportBooks(db);
+        bench::generateReportBooks(db, lines);
         db.exec(QStringLiteral("INSERT INTO GYS (BH, MC) VALUES ('G01', '东方建材')"));
         // Every voucher carries its dated number and the receipts a supplier of two hundred, as
         // on books kept through the windows: the number lists are as long as they are there.
@@ -169,12 +175,29 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Passwords::setCost(Passwords::Cost::Minimal);
+    qint64 lines = bench::kHistoryLines;
+    const QStringList args = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        bool read = false;
+        if (args[i] == QStringLiteral("--lines") && i + 1 < args.size())
+            lines = args[++i].toLongLong(&read);
+        if (!read || lines < 1000) {
+            std::printf("usage: windows_bench [--lines N]  (N receipt and issue lines, at least 1000; %d unless told)\n",
+                        bench::kHistoryLines);
+            return 2;
+        }
+    }
     WindowsOnBigBooks b;
     const auto t0 = Steady::now();
-    if (!b.prepare())
+    if (!b.prepare(lines))
         return 1;
-    std::printf("books of %lld materials and %lld receipt, %lld issue lines made and closed in %.1f s\n", b.count("CLJBXXB"),
-                b.count("RKD"), b.count("LLD"), since(t0));
+    qint64 movements = 0;
+    for (const char* table : {"RKD", "LLD", "THD", "TKD", "PYK", "CLSJCL"})
+        movements += b.count(table);
+    std::printf("books of %lld materials and %lld receipt, %lld issue lines (%lld movement lines in all, from %s) made "
+                "and closed in %.1f s\n",
+                b.count("CLJBXXB"), b.count("RKD"), b.count("LLD"), movements,
+                qPrintable(b.db().scalar(QStringLiteral("SELECT MIN(CZRQ) FROM RKD")).toString()), since(t0));
     messages = [&b] { return b.messages->last(); };
 
     ReceiptVoucherWindow* receipt = nullptr;
@@ -193,7 +216,7 @@ int main(int argc, char** argv)
     };
     measure("增加 (numbers proposed)", 0.1, freshReceipt, add);
 
-    qint64 lines = 0;
+    qint64 stored = 0;
     measure(
         "save a 5-line receipt", 0.3,
         [&] {
@@ -214,12 +237,12 @@ int main(int argc, char** argv)
                 receipt->MFG->setCurrentCell(i, ReceiptGrid::Qty);
                 WindowsOnBigBooks::type(receipt->Text2, QString::number(i + 2));
             }
-            lines = b.count("RKD");
+            stored = b.count("RKD");
             return true;
         },
         [&] {
             QTest::mouseClick(receipt->Command1[5], Qt::LeftButton);
-            return b.count("RKD") == lines + 5;
+            return b.count("RKD") == stored + 5;
         });
 
     FormLLDTX* issue = nullptr;
@@ -245,12 +268,12 @@ int main(int argc, char** argv)
                 issue->MFGM->setCurrentCell(i, IssueGrid::Qty);
                 WindowsOnBigBooks::type(issue->Text2, QStringLiteral("1"));
             }
-            lines = b.count("LLD");
+            stored = b.count("LLD");
             return true;
         },
         [&] {
             QTest::mouseClick(issue->Command1, Qt::LeftButton);
-            return b.count("LLD") == lines + 5;
+            return b.count("LLD") == stored + 5;
         });
 
     measure("open the issue window + 增加", 0.3, [&] { b.closeAll(); return true; }, [&] {

@@ -434,9 +434,10 @@ Outcome<QStringList> ReceiptBook::voucherNumbers(const QString& kind)
 {
     return guarded<QStringList>([&] {
         QStringList out;
-        // Tens of thousands of numbers on big books: read straight off the query, in index order.
+        // Hundreds of thousands of numbers on long books: read from the numbers kept in step with
+        // the lines (a row per combination of numbers, not per line), in index order.
         QSqlQuery q = session_.DbConnection.exec(
-            QStringLiteral("SELECT YSDJH FROM RKD WHERE ZL = ? AND YSDJH IS NOT NULL GROUP BY YSDJH ORDER BY YSDJH"), {kind});
+            QStringLiteral("SELECT YSDJH FROM RKDHM WHERE ZL = ? AND YSDJH IS NOT NULL GROUP BY YSDJH ORDER BY YSDJH"), {kind});
         while (q.next())
             out << q.value(0).toString();
         return Outcome<QStringList>::success({}, out);

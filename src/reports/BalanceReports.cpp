@@ -649,19 +649,23 @@ void buildJxcDetailAvg(Database& db, const ReportPeriod& period, const UnitPlace
         start == BalanceStart::LastClose ? averageStartClose(db, period.start) : std::nullopt;
     const QVariantMap values = detailValues(period, units, level1, level2, close);
     // DJ: the plain average of the posted receipt prices, or the planned price of a planned-price
-    // material that has any receipt line; the receipts are read in one pass, in the order of the
-    // index on their code, posted flag and price, grouped by code alone so that nothing is sorted.
+    // material that has any receipt line. Only the reported materials' receipts are read, each
+    // material's from the index on code, posted flag and price, in that index's order (so the
+    // prices are summed in the same order whatever the planner would pick).
+    const QString posted = ledger::posted(QStringLiteral("P"));
+    const QString average = QStringLiteral("(SELECT SUM(CASE WHEN %1 THEN P.SJDJ END) / "
+                                           "SUM(CASE WHEN %1 AND P.SJDJ IS NOT NULL THEN 1 END) "
+                                           "FROM RKD P INDEXED BY IX_RKD_PRICES WHERE P.CLBH = X.CLBH)")
+                                .arg(posted);
     exec(db,
          QStringLiteral("INSERT INTO JXCMX_TEMP (CLBH, CLMC, CLGG, JZDW, DJ, %1) "
                         "SELECT X.CLBH, X.CLMC, X.CLGG, X.JZDW, "
-                        "CASE WHEN D.N > 0 THEN %4 END, %2 "
-                        "FROM (%3) X LEFT JOIN (SELECT CLBH, SUM(CASE WHEN %5 THEN SJDJ END) / "
-                        "SUM(CASE WHEN %5 AND SJDJ IS NOT NULL THEN 1 END) AS AVGP, COUNT(*) AS N FROM RKD GROUP BY CLBH) D "
-                        "ON D.CLBH = X.CLBH")
+                        "CASE WHEN EXISTS (SELECT 1 FROM RKD P INDEXED BY IX_RKD_PRICES WHERE P.CLBH = X.CLBH) "
+                        "THEN %4 END, %2 FROM (%3) X")
              .arg(kBalanceColumns.join(QStringLiteral(", ")),
                   QStringLiteral("X.") + kBalanceColumns.join(QStringLiteral(", X.")),
                   averageBalances(detailScope(level1, level2), close.has_value()),
-                  ledger::priceOf(QStringLiteral("D.AVGP"), QStringLiteral("X")), ledger::posted(QStringLiteral("RKD"))),
+                  ledger::priceOf(average, QStringLiteral("X"))),
          values);
     finishDetail(db, false, level1, level2);
 }

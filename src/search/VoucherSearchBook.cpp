@@ -85,8 +85,8 @@ Outcome<OfferedNumbers> VoucherSearchBook::receiptNumbers(const QString& voucher
 {
     return guarded<OfferedNumbers>([&] {
         OfferedNumbers out;
-        // Read straight off the query, in the order of the index that holds the three numbers.
-        QSqlQuery q = db_.exec(QStringLiteral("SELECT YSDJH, FPBH, ZPH FROM RKD WHERE ZL = ? "
+        // Read from the combinations of numbers kept in step with the lines, in their index order.
+        QSqlQuery q = db_.exec(QStringLiteral("SELECT YSDJH, FPBH, ZPH FROM RKDHM WHERE ZL = ? "
                                               "GROUP BY YSDJH, FPBH, ZPH ORDER BY YSDJH, FPBH, ZPH"),
                                {receiptKindFor(voucherKind)});
         while (q.next()) {
@@ -103,7 +103,7 @@ Outcome<OfferedNumbers> VoucherSearchBook::returnNumbers()
     return guarded<OfferedNumbers>([&] {
         OfferedNumbers out;
         for (const Row& r :
-             db_.rows(QStringLiteral("SELECT FPBH, THDJH FROM THD GROUP BY FPBH, THDJH ORDER BY FPBH, THDJH"))) {
+             db_.rows(QStringLiteral("SELECT FPBH, THDJH FROM THDHM GROUP BY FPBH, THDJH ORDER BY FPBH, THDJH"))) {
             offer(out.invoiceNumbers, r.at(0));
             offer(out.voucherNumbers, r.at(1));
         }

@@ -1,6 +1,7 @@
 #include "receipts/ReceiptBook.h"
 #include "support/Fixtures.h"
 #include "support/LedgerRows.h"
+#include "support/LineScans.h"
 
 #include "common/Database.h"
 
@@ -370,6 +371,58 @@ TEST_F(ReceiptBookTest, ListShowsTheKindsVouchersOfTheMonthOncePerVoucher)
     ASSERT_EQ(transfers.detail.size(), 1u);
     EXPECT_EQ(transfers.detail[0].systemNumber, 5);
     EXPECT_TRUE(book().list(QStringLiteral("x' OR '1'='1"), kToday).wasRefused());
+}
+
+TEST_F(ReceiptBookTest, TheMonthsListAndTheNumberListAreReadThroughIndexes)
+{
+    // Seventy Decembers of vouchers on long books: the lines of other months and kinds are never read.
+    stored(1, QStringLiteral("2026-12-01 - 1001"), kPurchase, QStringLiteral("2026-12-01"), QStringLiteral("M1"), true);
+    stored(2, QStringLiteral("2026-11-02 - 1001"), kTransfer, QStringLiteral("2026-11-02"), QStringLiteral("M1"));
+    StatementWatch watch(db());
+    ASSERT_TRUE(watch.watching());
+    ASSERT_TRUE(book().list(kPurchase, kToday).done());
+    ASSERT_TRUE(book().list(kTransfer, kToday).done());
+    ASSERT_TRUE(book().voucherNumbers(kPurchase).done());
+    const QStringList ran = watch.statements;
+    ASSERT_GE(ran.size(), 3);
+    EXPECT_EQ(statementsScanningLines(db(), ran).join(QStringLiteral("\n")).toStdString(), "");
+}
+
+TEST_F(ReceiptBookTest, TheOfferedNumbersFollowEverySaveChangeAndRemoval)
+{
+    // The numbers are kept beside the lines: after each write they must be what the lines hold.
+    const auto numbersOfTheLines = [&](const QString& kind) {
+        QStringList out;
+        for (const Row& r : db().rows(QStringLiteral("SELECT YSDJH FROM RKD WHERE ZL = ? AND YSDJH IS NOT NULL "
+                                                     "GROUP BY YSDJH ORDER BY YSDJH"),
+                                      {kind}))
+            out << r.at(0).toString();
+        return out;
+    };
+    const auto expectInStep = [&](const char* after) {
+        for (const QString& kind : {kPurchase, kTransfer})
+            EXPECT_EQ(book().voucherNumbers(kind).detail, numbersOfTheLines(kind)) << after << " " << kind.toStdString();
+    };
+    ASSERT_TRUE(book().saveNew(voucher(kPurchase, QStringLiteral("2026-12-01"), {line("M1", "2", "3", "6"), line("M2", "1", "1", "1")}))
+                    .done());
+    ReceiptVoucherInput second = voucher(kTransfer, QStringLiteral("2026-12-02"), {line("M1", "2", "3", "6")});
+    second.header.voucherNumber = QStringLiteral("2026-12-14 - 1002");
+    ASSERT_TRUE(book().saveNew(second).done());
+    expectInStep("saved");
+    EXPECT_EQ(book().voucherNumbers(kPurchase).detail, QStringList{QStringLiteral("2026-12-14 - 1001")});
+
+    const auto loaded = book().load(1, kPurchase);
+    ASSERT_TRUE(loaded.done());
+    ReceiptVoucherInput renumbered = voucher(kPurchase, QStringLiteral("2026-12-01"),
+                                             {line("M1", "2", "3", "6", {}, {}, loaded.detail.lines[0].id)});
+    renumbered.header.voucherNumber = QStringLiteral("改-1");
+    ASSERT_TRUE(book().saveModified(1, renumbered).done());
+    expectInStep("renumbered, a line dropped");
+    EXPECT_EQ(book().voucherNumbers(kPurchase).detail, QStringList{QStringLiteral("改-1")});
+
+    ASSERT_TRUE(book().remove(2, kTransfer).done());
+    expectInStep("removed");
+    EXPECT_TRUE(book().voucherNumbers(kTransfer).detail.isEmpty());
 }
 
 TEST_F(ReceiptBookTest, WhatTheWindowReadsNumbersInUseUnitsAndTheLoadedVoucher)

@@ -350,11 +350,11 @@ TEST_F(ReceiptWindowTest, TheVoucherNumbersAreReadWhenTheBoxIsFirstTypedInto)
 
     // Reset as a save resets it, the window reads the list again at the next need; here it fails.
     w->load();
-    db().exec(QStringLiteral("ALTER TABLE RKD RENAME TO RKD_AWAY"));
+    db().exec(QStringLiteral("ALTER TABLE RKDHM RENAME TO RKDHM_AWAY"));
     EXPECT_EQ(messages->texts().size(), shown);
     w->Combo2->showPopup();
     w->Combo2->hidePopup();
-    db().exec(QStringLiteral("ALTER TABLE RKD_AWAY RENAME TO RKD"));
+    db().exec(QStringLiteral("ALTER TABLE RKDHM_AWAY RENAME TO RKDHM"));
     ASSERT_EQ(messages->texts().size(), shown + 1);
     EXPECT_TRUE(messages->last().startsWith(QStringLiteral("入库单资料无法读取："))) << messages->last().toStdString();
     EXPECT_EQ(w->Combo2->count(), 0);

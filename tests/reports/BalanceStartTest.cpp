@@ -6,6 +6,7 @@
 #include "posting/PostingBook.h"
 #include "reports/BalanceReports.h"
 #include "reports/ReportFixture.h"
+#include "support/LineScans.h"
 
 using namespace morvane;
 using namespace morvane::test;
@@ -211,6 +212,26 @@ TEST_P(BalanceStartTest, TheDetailAndSummaryFromTheLastCloseEqualTheSumFromTheFi
     issued(B, "2026-12-03", 1, "V", "2", false); // saved, not posted
     received(A, "2026-11-15", 1, 9.9);          // dated before the November close
     expectSameFromEitherStart(mode);
+}
+
+TEST_P(BalanceStartTest, FromTheLastCloseNoLineTableIsReadFromEndToEnd)
+{
+    // A month's report from the close costs what the month holds: the lines after the close, and
+    // those held late, are found through indexes however long the history before it.
+    const CostingMethod mode = GetParam();
+    twoClosedMonths(mode);
+    closed("2026-11-30");
+    on("2026-12-05");
+    received(D, "2026-12-01", 6, 19.2);
+    received(A, "2026-11-15", 1, 9.9); // dated before the close, posted after it
+    StatementWatch watch(db());
+    ASSERT_TRUE(watch.watching());
+    const ReportPeriod december{"2026-12-01", "2026-12-31"};
+    detail(mode, december, BalanceStart::LastClose);
+    summary(mode, december, BalanceStart::LastClose);
+    const QStringList ran = watch.statements;
+    ASSERT_GT(ran.size(), 1);
+    EXPECT_EQ(statementsScanningLines(db(), ran).join("\n\n").toStdString(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothCostingMethods, BalanceStartTest,

@@ -1,6 +1,7 @@
 #include "search/VoucherSearchBook.h"
 #include "support/Fixtures.h"
 #include "support/LedgerRows.h"
+#include "support/LineScans.h"
 
 #include "common/Database.h"
 
@@ -238,6 +239,21 @@ TEST_F(VoucherSearchBookTest, ListsAndLookupsOfTheConditionBoxes)
     LedgerRows(db()).close(QStringLiteral("2026-10-31"));
     LedgerRows(db()).close(QStringLiteral("2026-11-30"));
     EXPECT_EQ(book.defaultStart(kToday).detail, QDate(2026, 11, 30));
+}
+
+TEST_F(VoucherSearchBookTest, TheConditionListsReadNoLineTableFromEndToEnd)
+{
+    VoucherSearchBook book(db());
+    StatementWatch watch(db());
+    ASSERT_TRUE(watch.watching());
+    for (const char* kind : {"采购入库", "采购退货", "甲供退货"}) {
+        ASSERT_TRUE(book.receiptNumbers(QString::fromUtf8(kind)).done());
+        ASSERT_TRUE(book.receiptSuppliers(QString::fromUtf8(kind)).done());
+    }
+    ASSERT_TRUE(book.returnNumbers().done());
+    const QStringList ran = watch.statements;
+    ASSERT_GE(ran.size(), 7);
+    EXPECT_EQ(statementsScanningLines(db(), ran).join(QStringLiteral("\n")).toStdString(), "");
 }
 
 TEST_F(VoucherSearchBookTest, SuppliersOfAKindOverAwkwardRegisters)

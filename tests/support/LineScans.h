@@ -1,0 +1,99 @@
+#pragma once
+// The statements a step runs, and which of them read a table of movement lines from end to end.
+// On books of ten million lines such a read costs seconds where an index search costs what the
+// answer holds, so the everyday steps are watched for it.
+#include "common/Database.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlDriver>
+#include <QStringList>
+#include <sqlite3.h>
+
+#include <string>
+
+namespace morvane::test {
+
+// Records every statement the connection runs while it lives, with its values written in.
+class StatementWatch {
+public:
+    explicit StatementWatch(Database& db) : handle_(rawHandle(db))
+    {
+        if (handle_)
+            sqlite3_trace_v2(handle_, SQLITE_TRACE_STMT, &StatementWatch::ran, this);
+    }
+    ~StatementWatch()
+    {
+        if (handle_)
+            sqlite3_trace_v2(handle_, 0, nullptr, nullptr);
+    }
+    StatementWatch(const StatementWatch&) = delete;
+    StatementWatch& operator=(const StatementWatch&) = delete;
+
+    bool watching() const { return handle_ != nullptr; }
+    QStringList statements;
+
+private:
+    static sqlite3* rawHandle(Database& db)
+    {
+        const QVariant h = db.handle().driver()->handle();
+        return h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(h.data()) : nullptr;
+    }
+    static int ran(unsigned, void* self, void* statement, void*)
+    {
+        char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
+        if (sql) {
+            static_cast<StatementWatch*>(self)->statements << QString::fromUtf8(sql);
+            sqlite3_free(sql);
+        }
+        return 0;
+    }
+
+    sqlite3* handle_;
+};
+
+// The steps of the statement's plan that read a line table (the voucher lines, the stock counts
+// and the layer takes, under its name or an alias) from end to end, joined with " | "; empty
+// when every line table is searched through an index.
+inline std::string lineTableScans(Database& db, const QString& sql)
+{
+    static const QRegularExpression named(
+        QStringLiteral(R"(\b(RKD|LLD|THD|TKD|PYK|XJXCSJB)\b(?:\s+(?:AS\s+)?(?!WHERE\b|ON\b|JOIN\b|LEFT\b|INNER\b|CROSS\b|)"
+                       R"(GROUP\b|ORDER\b|UNION\b|WHERE\b|SET\b|USING\b|INDEXED\b|NOT\b)([A-Z]\w*))?)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QSet<QString> lineNames;
+    for (auto m = named.globalMatch(sql); m.hasNext();) {
+        const auto found = m.next();
+        lineNames << found.captured(1).toUpper();
+        if (!found.captured(2).isEmpty())
+            lineNames << found.captured(2).toUpper();
+    }
+    QStringList scans;
+    static const QRegularExpression scan(QStringLiteral(R"(^SCAN (\w+))"));
+    for (const Row& step : db.rows(QStringLiteral("EXPLAIN QUERY PLAN ") + sql)) {
+        const QString detail = step.at(3).toString();
+        const auto m = scan.match(detail);
+        if (m.hasMatch() && lineNames.contains(m.captured(1).toUpper()))
+            scans << detail;
+    }
+    return scans.join(QStringLiteral(" | ")).toStdString();
+}
+
+// Each watched statement that reads a line table from end to end, with the steps that do.
+inline QStringList statementsScanningLines(Database& db, const QStringList& statements)
+{
+    QStringList out;
+    for (const QString& sql : statements) {
+        const QString head = sql.trimmed().left(7).toUpper();
+        if (!head.startsWith(QStringLiteral("SELECT")) && !head.startsWith(QStringLiteral("INSERT")) &&
+            !head.startsWith(QStringLiteral("WITH")) && !head.startsWith(QStringLiteral("UPDATE")) &&
+            !head.startsWith(QStringLiteral("DELETE")))
+            continue;
+        const std::string scans = lineTableScans(db, sql);
+        if (!scans.empty())
+            out << QString::fromStdString(scans) + QStringLiteral("  <=  ") + sql.simplified().left(600);
+    }
+    return out;
+}
+
+} // namespace morvane::test
