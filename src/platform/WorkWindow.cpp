@@ -1,14 +1,18 @@
 #include "platform/WorkWindow.h"
 
 #include "common/Database.h"
+#include "platform/ColumnFit.h"
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/Twips.h"
 #include "platform/TwipsLayout.h"
 
+#include <QEvent>
+#include <QLayout>
 #include <QMdiSubWindow>
 #include <QTableView>
 #include <QMouseEvent>
+#include <algorithm>
 
 namespace morvane {
 
@@ -41,6 +45,40 @@ void placeWindow(QWidget* window, int leftTwips, int topTwips, int widthTwips, i
 
 void WorkWindow::showRefusal(const QString& message) { Msg::show(this, message, MsgIcon::Exclamation); }
 
+namespace {
+const char* const kFitsText = "morvaneFitsText";
+
+// Keeps the controls of a form that were placed without a size at the size their text asks
+// for, whenever the text changes: a caption written after the layout is never a sliver.
+class FitsText : public QObject {
+public:
+    explicit FitsText(QWidget* form) : QObject(form)
+    {
+        setObjectName(QStringLiteral("qt_fitsText"));
+        form->installEventFilter(this);
+    }
+    static void watch(QWidget* form)
+    {
+        if (form && !form->findChild<FitsText*>(QStringLiteral("qt_fitsText"), Qt::FindDirectChildrenOnly))
+            new FitsText(form);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // A changed text asks the form to lay out again; a form shown lays out first.
+        if (watched == parent() && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)) {
+            for (QObject* child : watched->children()) {
+                auto* control = qobject_cast<QWidget*>(child);
+                if (control && control->property(kFitsText).toBool() && control->size() != control->sizeHint())
+                    control->adjustSize();
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+} // namespace
+
 void placeTwips(QWidget* control, int left, int top, int width, int height)
 {
     if (width > 0) {
@@ -49,6 +87,28 @@ void placeTwips(QWidget* control, int left, int top, int width, int height)
     }
     control->adjustSize();
     control->move(twips(left), twips(top));
+    control->setProperty(kFitsText, true);
+    FitsText::watch(control->parentWidget());
+}
+
+void fitFrameToContent(QWidget* window)
+{
+    QLayout* layout = window->layout();
+    if (layout)
+        layout->activate();
+    QSize want = window->size().expandedTo(window->minimumSizeHint()).expandedTo(window->sizeHint());
+    if (layout && layout->hasHeightForWidth())
+        want.setHeight(std::max(want.height(), layout->totalHeightForWidth(want.width())));
+    QWidget* frame = workFrame(window);
+    if (frame == window) {
+        window->resize(want);
+        return;
+    }
+    const QSize outer = want + (frame->size() - window->size());
+    frame->setMinimumSize(0, 0);
+    frame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    frame->resize(outer.expandedTo(frame->size()));
+    frame->setFixedSize(frame->size());
 }
 
 void closeWorkWindow(QWidget* window)
@@ -117,7 +177,7 @@ void WorkWindow::growWith(QWidget* grid, QSize firstSize)
         setMinimumSize(firstSize);
     }
     if (auto* view = qobject_cast<QTableView*>(grid))
-        fills_ << new LastColumnFill(view);
+        fills_ << ColumnFit::of(view);
 }
 
 void WorkWindow::growWith(std::initializer_list<QWidget*> grids)
@@ -133,14 +193,24 @@ void WorkWindow::showEvent(QShowEvent* event)
     if (placed_)
         return;
     placed_ = true;
+    QWidget* frame = workFrame(this);
+    // Opened while another window is maximized, the frame may be maximized already: it is
+    // placed at its own size first, so that its columns and its restored size are its own.
+    auto* sub = qobject_cast<QMdiSubWindow*>(frame);
+    const bool maximized = sub && sub->isMaximized();
+    if (maximized)
+        sub->showNormal();
     if (place_)
         place_();
     // The grids' columns keep their widths at the size the window opened at.
-    for (LastColumnFill* fill : fills_)
+    for (ColumnFit* fill : fills_)
         fill->setFirstWidth(fill->grid()->width());
+    ColumnFit::fitGridsIn(this);
     // A window without a grid has nothing to give more room to: its frame keeps its size.
-    if (QWidget* frame = workFrame(this); growing_.isEmpty() && frame != this)
+    if (growing_.isEmpty() && frame != this)
         frame->setFixedSize(frame->size());
+    else if (maximized)
+        sub->showMaximized();
 }
 
 PictureLabel::PictureLabel(QWidget* parent) : QLabel(parent) { setCursor(Qt::PointingHandCursor); }
