@@ -63,15 +63,15 @@ QWidget* WindowRegistry::open(const QString& name, const Factory& factory, const
         work->reopened(args);
     sub->show();
     sub->widget()->show();
-    // A work window fixes its frame once placed; any other window keeps the size it opened at,
-    // or what its content needs where that is more.
-    if (!reopened && !qobject_cast<WorkWindow*>(sub->widget()) && sub->isVisible())
-        fitFrameToContent(sub->widget());
     area_->setActiveSubWindow(sub);
     if (overMaximized && grows(sub->widget()) && !sub->isMaximized())
         sub->showMaximized();
     else if (!grows(sub->widget()) && sub->isMaximized())
         sub->showNormal();
+    // A work window fixes its frame once placed; any other window keeps the size it opened at,
+    // or what its content needs where that is more.
+    if (!reopened && !qobject_cast<WorkWindow*>(sub->widget()) && sub->isVisible())
+        fitFrameToContent(sub->widget());
     sub->raise();
     if (!grows(sub->widget()))
         ColumnFit::fitGridsIn(sub->widget());

@@ -13,6 +13,7 @@
 #include <QTableView>
 #include <QMouseEvent>
 #include <algorithm>
+#include <climits>
 
 namespace morvane {
 
@@ -37,7 +38,9 @@ void placeWindow(QWidget* window, int leftTwips, int topTwips, int widthTwips, i
     if (!window)
         return;
     if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
-        frame->setGeometry(twips(leftTwips), twips(topTwips), twips(widthTwips), twips(heightTwips));
+        // The controls keep the room their text needs where the twips give less.
+        frame->setGeometry(QRect(QPoint(twips(leftTwips), twips(topTwips)),
+                                 QSize(twips(widthTwips), twips(heightTwips)).expandedTo(frame->minimumSizeHint())));
         return;
     }
     window->resize(twips(widthTwips), twips(heightTwips));
@@ -52,6 +55,28 @@ const char* const kFitsText = "morvaneFitsText";
 // for, whenever the text changes: a caption written after the layout is never a sliver.
 class FitsText : public QObject {
 public:
+    // A caption wider than the gap before the box to its right ends where that box begins,
+    // as far as the control to its left leaves room: the box never covers its text.
+    static void keepClearOfTheRight(QWidget* caption)
+    {
+        const QRect at = caption->geometry();
+        int right = INT_MAX, left = 0;
+        for (QObject* object : caption->parentWidget()->children()) {
+            auto* other = qobject_cast<QWidget*>(object);
+            if (!other || other == caption || other->isWindow() || other->isHidden())
+                continue;
+            const QRect o = other->geometry();
+            if (o.top() > at.bottom() || o.bottom() < at.top() || o.contains(at))
+                continue;
+            if (o.left() > at.left())
+                right = std::min(right, o.left());
+            else if (o.right() < at.left())
+                left = std::max(left, o.right() + 1);
+        }
+        if (right != INT_MAX && at.right() >= right)
+            caption->move(std::max(left, right - at.width()), at.top());
+    }
+
     explicit FitsText(QWidget* form) : QObject(form)
     {
         setObjectName(QStringLiteral("qt_fitsText"));
@@ -70,8 +95,11 @@ protected:
         if (watched == parent() && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)) {
             for (QObject* child : watched->children()) {
                 auto* control = qobject_cast<QWidget*>(child);
-                if (control && control->property(kFitsText).toBool() && control->size() != control->sizeHint())
+                if (!control || !control->property(kFitsText).toBool())
+                    continue;
+                if (control->size() != control->sizeHint())
                     control->adjustSize();
+                keepClearOfTheRight(control);
             }
         }
         return QObject::eventFilter(watched, event);
@@ -96,7 +124,7 @@ void fitFrameToContent(QWidget* window)
     QLayout* layout = window->layout();
     if (layout)
         layout->activate();
-    QSize want = window->size().expandedTo(window->minimumSizeHint()).expandedTo(window->sizeHint());
+    QSize want = window->size().expandedTo(window->minimumSizeHint());
     if (layout && layout->hasHeightForWidth())
         want.setHeight(std::max(want.height(), layout->totalHeightForWidth(want.width())));
     QWidget* frame = workFrame(window);
@@ -206,9 +234,10 @@ void WorkWindow::showEvent(QShowEvent* event)
     for (ColumnFit* fill : fills_)
         fill->setFirstWidth(fill->grid()->width());
     ColumnFit::fitGridsIn(this);
-    // A window without a grid has nothing to give more room to: its frame keeps its size.
+    // A window without a grid has nothing to give more room to: its frame keeps its size, or
+    // what its content needs where its twips gave it less.
     if (growing_.isEmpty() && frame != this)
-        frame->setFixedSize(frame->size());
+        fitFrameToContent(this);
     else if (maximized)
         sub->showMaximized();
 }

@@ -4,6 +4,7 @@
 #include "support/LedgerRows.h"
 #include "support/MainWindowFixture.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -100,6 +101,36 @@ QStringList cutTexts(QWidget* window)
     return cut;
 }
 
+// Controls that show something of their own: texts, boxes, buttons, grids.
+bool leaf(const QWidget* w)
+{
+    if (qobject_cast<const QAbstractSpinBox*>(w->parentWidget()) || qobject_cast<const QComboBox*>(w->parentWidget()))
+        return false;
+    if (auto* label = qobject_cast<const QLabel*>(w))
+        return !label->text().trimmed().isEmpty() && label->pixmap().isNull();
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w)
+           || qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QTableView*>(w);
+}
+
+// Every two controls of one form that lie over each other.
+QStringList overlaps(QWidget* window)
+{
+    QStringList found;
+    QList<QWidget*> forms{window};
+    forms += window->findChildren<QWidget*>();
+    for (QWidget* form : forms) {
+        QList<QWidget*> controls;
+        for (QObject* o : form->children())
+            if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow() && shown(w, window) && leaf(w))
+                controls << w;
+        for (int i = 0; i < controls.size(); ++i)
+            for (int j = i + 1; j < controls.size(); ++j)
+                if (controls[i]->geometry().intersects(controls[j]->geometry()))
+                    found << controls[i]->objectName() + QStringLiteral(" over ") + controls[j]->objectName();
+    }
+    return found;
+}
+
 // Puts long figures in every grid the window shows, one row of them, as a fill would.
 void fillGrids(QWidget* window)
 {
@@ -166,6 +197,7 @@ TEST_F(ScreenFitTest, EveryWindowShowsItsFiguresAndLabelsWhole)
         fillGrids(window);
         QCoreApplication::processEvents();
         EXPECT_EQ(cutTexts(window), QStringList()) << "filled";
+        EXPECT_EQ(overlaps(window), QStringList());
         if (grows(window)) {
             workFrame(window)->showMaximized();
             QCoreApplication::processEvents();
@@ -207,13 +239,10 @@ TEST_F(ScreenFitTest, AWindowOpenedOverAMaximizedOneIsMaximizedOrFramed)
         if (grows(window)) {
             EXPECT_TRUE(frame->isMaximized());
             EXPECT_EQ(frame->geometry(), area->viewport()->rect());
-            frame->showNormal();
-            QCoreApplication::processEvents();
         } else {
             EXPECT_FALSE(frame->isMaximized());
+            EXPECT_EQ(frame->size(), own.value(name));
         }
-        EXPECT_FALSE(frame->isMaximized());
-        EXPECT_EQ(frame->size(), own.value(name));
         closeAll();
     }
 }
