@@ -398,10 +398,11 @@ void Forhz::makeControls()
                   {0, 3600, 1140}, {2, 3600, 1560}, {4, 7080, 720}, {7, 7080, 1140}};
     for (const auto& p : places) {
         placeTwips(Label2[p.label], p.left, p.top + 40);
-        placeTwips(TextBox1[p.label], p.left + 1380, p.top, 1900, 300);
+        // The last column ends before the buttons.
+        placeTwips(TextBox1[p.label], p.left + 1380, p.top, p.left == 7080 ? 1600 : 1900, 300);
     }
     // The box under the date picker is only ever emptied.
-    placeTwips(DTPicker1, 7080 + 1380, 1140, 1900, 300);
+    placeTwips(DTPicker1, 7080 + 1380, 1140, 1600, 300);
     TextBox1[7]->lower();
     TextBox1[7]->hide();
 

@@ -1,5 +1,6 @@
 #include "platform/CellEditor.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QTableWidget>
 
@@ -13,12 +14,39 @@ CellEditor::CellEditor(QTableWidget* grid) : QLineEdit(grid->viewport()), grid_(
         if (row_ >= 0)
             emit edited(row_, column_, text);
     });
+    // An open editor stays over its cell when the grid is resized or its columns or rows are.
+    grid->viewport()->installEventFilter(this);
+    connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this, &CellEditor::follow);
+    connect(grid->verticalHeader(), &QHeaderView::sectionResized, this, &CellEditor::follow);
+}
+
+void CellEditor::setRightInset(int pixels)
+{
+    rightInset_ = pixels;
+    follow();
+}
+
+void CellEditor::follow()
+{
+    if (row_ < 0 || isHidden())
+        return;
+    const QRect cell = grid_->visualRect(grid_->model()->index(row_, column_));
+    setGeometry(cell.adjusted(0, 0, -rightInset_, 0));
+    emit followed(cell);
+}
+
+bool CellEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == grid_->viewport() && event->type() == QEvent::Resize)
+        follow();
+    return QLineEdit::eventFilter(watched, event);
 }
 
 void CellEditor::placeOver(int row, int column)
 {
     row_ = row;
     column_ = column;
+    rightInset_ = 0;
     const QTableWidgetItem* item = grid_->item(row, column);
     setText(item ? item->text() : QString());
     setGeometry(grid_->visualRect(grid_->model()->index(row, column)));
@@ -47,6 +75,7 @@ void CellEditor::dismiss()
     hide();
     clear();
     row_ = column_ = -1;
+    rightInset_ = 0;
 }
 
 void CellEditor::keyPressEvent(QKeyEvent* event)

@@ -24,6 +24,8 @@ public:
     // Lays the editor over a cell, disabled: it shows the text and takes no typing; the grid
     // keeps the focus.
     void placeDisabledOver(int row, int column);
+    // Keeps room at the right of the cell free (for a button beside the editor).
+    void setRightInset(int pixels);
     int row() const { return row_; }
     int column() const { return column_; }
     void dismiss(); // hides the editor and forgets its cell
@@ -33,20 +35,25 @@ signals:
     void navigate(int key);
     // The editor's text after a key that changed it.
     void edited(int row, int column, const QString& text);
+    // The editor moved with its cell, which now stands there (the grid resized, a column widened).
+    void followed(const QRect& cell);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // A focused editor that is hidden or disabled passes the focus on as Tab does, and the grid
     // would take that Tab as a move to the next cell: the grid gets the focus first.
     void handFocusToGrid();
+    void follow();
 
     QTableWidget* grid_;
     KeyFilter filter_;
     QList<int> navigationKeys_{Qt::Key_Return, Qt::Key_Enter};
     int row_ = -1;
     int column_ = -1;
+    int rightInset_ = 0;
 };
 
 } // namespace morvane

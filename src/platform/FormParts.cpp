@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTimer>
 
 namespace morvane {
@@ -125,6 +127,15 @@ QDateEdit* makeDateBox(QWidget* parent, const QString& name)
     edit->setObjectName(name);
     edit->setCalendarPopup(true);
     edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    // Never narrower than a whole date with its calendar button, whatever width it is placed at.
+    QStyleOptionSpinBox option;
+    option.initFrom(edit);
+    option.rect = QRect(0, 0, 1000, edit->sizeHint().height());
+    option.subControls = QStyle::SC_All;
+    option.frame = true;
+    const QRect field = edit->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, edit);
+    // The text box inside keeps a few pixels either side of the text.
+    edit->setMinimumWidth(1000 - field.width() + edit->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + 8);
     return edit;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QTableWidget>
 #include <algorithm>
 
@@ -40,6 +41,13 @@ GridAdapter::GridAdapter(GridController& grid, QTableWidget* table, CellEditor* 
         grid_.typed(row, column, text);
         showRow(row);
     });
+    // The pick button and the list stay with their cell as the editor does.
+    connect(editor_, &CellEditor::followed, this, [this](const QRect& cell) {
+        if (button_ && button_->isVisible())
+            placeButton(cell);
+    });
+    connect(table_->horizontalHeader(), &QHeaderView::sectionResized, this, &GridAdapter::placeList);
+    connect(table_->verticalHeader(), &QHeaderView::sectionResized, this, &GridAdapter::placeList);
     connect(editor_, &CellEditor::navigate, this, [this](int key) {
         const auto [row, column] = grid_.move(editor_->row(), editor_->column(), key);
         if (row == editor_->row() && column == editor_->column())
@@ -47,6 +55,12 @@ GridAdapter::GridAdapter(GridController& grid, QTableWidget* table, CellEditor* 
         else
             table_->setCurrentCell(row, column);
     });
+}
+
+void GridAdapter::placeButton(const QRect& cell)
+{
+    if (button_)
+        button_->setGeometry(cell.right() - cell.height() + 1, cell.top(), cell.height(), cell.height());
 }
 
 void GridAdapter::showCell(int row, int column)
@@ -87,6 +101,12 @@ void GridAdapter::leave(int row, int column)
         return;
     grid_.left(row, column);
     showRow(row);
+}
+
+void GridAdapter::placeList()
+{
+    if (list_ && list_->isVisible() && listRow_ >= 0)
+        list_->setGeometry(table_->visualRect(table_->model()->index(listRow_, listColumn_)));
 }
 
 void GridAdapter::hideList()
@@ -131,8 +151,8 @@ void GridAdapter::enterCell(int row, int column)
         editor_->placeDisabledOver(row, column);
         if (!button_)
             return;
-        editor_->setGeometry(cell.adjusted(0, 0, -cell.height(), 0));
-        button_->setGeometry(cell.right() - cell.height() + 1, cell.top(), cell.height(), cell.height());
+        editor_->setRightInset(cell.height());
+        placeButton(cell);
         button_->show();
         button_->raise();
         return;

@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 
 class QAbstractButton;
 class QComboBox;
@@ -40,6 +41,8 @@ private:
     void leave(int row, int column);
     bool openList(int row, int column);
     void hideList();
+    void placeButton(const QRect& cell);
+    void placeList();
 
     GridController& grid_;
     QTableWidget* table_;

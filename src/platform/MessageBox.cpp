@@ -1,6 +1,10 @@
 #include "platform/MessageBox.h"
 
+#include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QStyle>
+#include <algorithm>
 #include <QPushButton>
 
 namespace morvane {
@@ -9,6 +13,25 @@ namespace {
 QtMessageService defaultService;
 MessageService* current = &defaultService;
 } // namespace
+
+int titleRoom(const QWidget* window, const QString& title)
+{
+    // The caption bar's buttons (close, and the system menu) take about three of its heights.
+    const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+    const int bar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+    return metrics.horizontalAdvance(title) + 4 * std::max(bar, metrics.height() + 8);
+}
+
+void fitTitle(QMessageBox& box)
+{
+    // A short message makes a narrow box, and its caption would be cut to "提…": the box is
+    // made at least as wide as the caption asks.
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    grid->addItem(new QSpacerItem(titleRoom(&box, box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
 
 MsgAnswer QtMessageService::show(QWidget* parent, const ShownMessage& m)
 {
@@ -36,6 +59,7 @@ MsgAnswer QtMessageService::show(QWidget* parent, const ShownMessage& m)
         b->setText(QStringLiteral("是(&Y)"));
     if (auto* b = box.button(QMessageBox::No))
         b->setText(QStringLiteral("否(&N)"));
+    fitTitle(box);
     switch (box.exec()) {
     case QMessageBox::Cancel: return MsgAnswer::Cancel;
     case QMessageBox::Yes: return MsgAnswer::Yes;

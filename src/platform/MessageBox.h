@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+class QMessageBox;
 class QWidget;
 
 namespace morvane {
@@ -23,6 +24,11 @@ public:
     virtual ~MessageService() = default;
     virtual MsgAnswer show(QWidget* parent, const ShownMessage& message) = 0;
 };
+
+// The width a window needs for its caption bar to show the title whole.
+int titleRoom(const QWidget* window, const QString& title);
+// Widens a message box to its caption.
+void fitTitle(QMessageBox& box);
 
 class QtMessageService final : public MessageService {
 public:

@@ -11,6 +11,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QSaveFile>
+#include <algorithm>
 
 namespace morvane::SlipPrinter {
 
@@ -18,13 +19,16 @@ namespace {
 
 struct Column {
     const char* caption;
-    double share; // of the table's width
-    bool number;
+    double share; // of the room the figures leave, for a column of free text
+    bool number;  // right-aligned
+    bool figure;  // as wide as its widest text; never narrowed
 };
-const Column kColumns[] = {{"材料编号", 0.12, false}, {"材料名称", 0.18, false}, {"规格", 0.14, false},
-                           {"单位", 0.07, false},     {"单价", 0.11, true},      {"数量", 0.11, true},
-                           {"金额", 0.13, true},      {"备注", 0.14, false}};
+const Column kColumns[] = {{"材料编号", 0.12, false, true}, {"材料名称", 0.18, false, false},
+                           {"规格", 0.14, false, false},    {"单位", 0.07, false, false},
+                           {"单价", 0.11, true, true},      {"数量", 0.11, true, true},
+                           {"金额", 0.13, true, true},      {"备注", 0.14, false, false}};
 constexpr int kColumnCount = int(sizeof(kColumns) / sizeof(kColumns[0]));
+constexpr int kAmountColumn = 6;
 
 QString cellText(const SlipLine& line, int column)
 {
@@ -48,13 +52,69 @@ QFont font(double points, bool bold = false)
     return f;
 }
 
-// One text in a box, cut short with an ellipsis when it does not fit.
+// One text in a box, whole: a text wider than its box is drawn in a smaller type that fits.
 void put(QPainter& p, const QRectF& box, int flags, const QString& text)
 {
     if (text.isEmpty())
         return;
     const QFontMetricsF metrics(p.font(), p.device());
-    p.drawText(box, flags | Qt::AlignVCenter | Qt::TextSingleLine, metrics.elidedText(text, Qt::ElideRight, box.width()));
+    const double width = metrics.horizontalAdvance(text);
+    if (width <= box.width()) {
+        p.drawText(box, flags | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        return;
+    }
+    const QFont kept = p.font();
+    QFont smaller = kept;
+    smaller.setPointSizeF(kept.pointSizeF() * box.width() / width * 0.98);
+    p.setFont(smaller);
+    p.drawText(box, flags | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, text);
+    p.setFont(kept);
+}
+
+// The columns' left edges and the table's right edge. A figure column is as wide as the widest
+// text it prints on any page of the slip, its caption included; the columns of free text share
+// what is left in their proportions, and take their own widest text when there is room for it.
+std::array<double, kColumnCount + 1> columnEdges(QPainter& p, const QRectF& area, const SlipDocument& slip, double pad)
+{
+    const QFontMetricsF metrics(p.font(), p.device());
+    double need[kColumnCount];
+    for (int c = 0; c < kColumnCount; ++c)
+        need[c] = metrics.horizontalAdvance(QString::fromUtf8(kColumns[c].caption)) + 2 * pad;
+    for (const SlipPage& page : slip.pages) {
+        for (const SlipLine& line : page.lines)
+            if (!line.blank)
+                for (int c = 0; c < kColumnCount; ++c)
+                    need[c] = std::max(need[c], metrics.horizontalAdvance(cellText(line, c)) + 2 * pad);
+        need[kAmountColumn] = std::max(need[kAmountColumn], metrics.horizontalAdvance(page.total) + 2 * pad);
+    }
+    double width[kColumnCount];
+    double figures = 0, textNeed = 0, textShares = 0;
+    for (int c = 0; c < kColumnCount; ++c) {
+        if (kColumns[c].figure) {
+            width[c] = std::max(need[c], kColumns[c].share * area.width());
+            figures += width[c];
+        } else {
+            textNeed += need[c];
+            textShares += kColumns[c].share;
+        }
+    }
+    // Figures wider than the page leave the texts no room: every column then gives in proportion.
+    const double room = area.width() - figures;
+    for (int c = 0; c < kColumnCount; ++c) {
+        if (kColumns[c].figure)
+            continue;
+        const double share = std::max(0.0, room) * kColumns[c].share / textShares;
+        width[c] = room >= textNeed ? need[c] + (room - textNeed) * kColumns[c].share / textShares : share;
+    }
+    double total = 0;
+    for (double w : width)
+        total += w;
+    std::array<double, kColumnCount + 1> x{};
+    x[0] = area.left();
+    for (int c = 0; c < kColumnCount; ++c)
+        x[c + 1] = x[c] + width[c] * (total > area.width() ? area.width() / total : 1.0);
+    x[kColumnCount] = area.right();
+    return x;
 }
 
 void drawPage(QPainter& p, const QRectF& area, const SlipDocument& slip, const SlipPage& page)
@@ -90,12 +150,8 @@ void drawPage(QPainter& p, const QRectF& area, const SlipDocument& slip, const S
     y += h;
 
     // The ruled table: header, the page's rows, the page total.
-    double x[kColumnCount + 1];
-    x[0] = area.left();
-    for (int c = 0; c < kColumnCount; ++c)
-        x[c + 1] = x[c] + kColumns[c].share * area.width();
-    x[kColumnCount] = area.right();
     const double pad = QFontMetricsF(p.font(), p.device()).averageCharWidth() * 0.5;
+    const std::array<double, kColumnCount + 1> x = columnEdges(p, area, slip, pad);
     const int rowCount = int(page.lines.size()) + 2;
     const double top = y;
     for (int r = 0; r < rowCount; ++r) {

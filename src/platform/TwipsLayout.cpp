@@ -1,8 +1,6 @@
 #include "platform/TwipsLayout.h"
 
 #include <QEvent>
-#include <QHeaderView>
-#include <QTableView>
 #include <QWidget>
 #include <algorithm>
 
@@ -128,79 +126,6 @@ bool TwipsLayout::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QLayout::eventFilter(watched, event);
-}
-
-LastColumnFill::LastColumnFill(QTableView* grid) : QObject(grid), grid_(grid), viewport_(grid->viewport())
-{
-    grid->viewport()->installEventFilter(this);
-    QHeaderView* header = grid->horizontalHeader();
-    connect(header, &QHeaderView::sectionResized, this, &LastColumnFill::sectionResized);
-    connect(header, &QHeaderView::sectionCountChanged, this, [this](int, int count) {
-        if (widened_ >= count)
-            widened_ = -1;
-        sectionResized(-1, 0, 0);
-    });
-}
-
-void LastColumnFill::setFirstWidth(int width)
-{
-    firstWidth_ = width;
-    refill();
-}
-
-bool LastColumnFill::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::Resize && watched == viewport_)
-        refill();
-    return QObject::eventFilter(watched, event);
-}
-
-void LastColumnFill::sectionResized(int column, int oldSize, int newSize)
-{
-    if (applying_)
-        return;
-    // The window set the column's width itself: that is its own width from now on. Hidden and
-    // shown again, it keeps the width it had.
-    if (column >= 0 && column == widened_ && oldSize > 0 && newSize > 0)
-        ownWidth_ = newSize;
-    if (pending_)
-        return;
-    pending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            pending_ = false;
-            refill();
-        },
-        Qt::QueuedConnection);
-}
-
-void LastColumnFill::refill()
-{
-    if (firstWidth_ < 0 || applying_)
-        return;
-    QHeaderView* header = grid_->horizontalHeader();
-    applying_ = true;
-    // A hidden column takes the size back for when it is shown again.
-    if (widened_ >= 0 && widened_ < header->count())
-        header->resizeSection(widened_, ownWidth_);
-    widened_ = -1;
-    int last = -1;
-    for (int visual = header->count() - 1; visual >= 0 && last < 0; --visual) {
-        const int column = header->logicalIndex(visual);
-        if (!header->isSectionHidden(column) && header->sectionSize(column) > 0)
-            last = column;
-    }
-    const int gained = grid_->width() - firstWidth_;
-    if (gained > 0 && last >= 0) {
-        const int extra = std::min(gained, grid_->viewport()->width() - header->length());
-        if (extra > 0) {
-            widened_ = last;
-            ownWidth_ = header->sectionSize(last);
-            header->resizeSection(last, ownWidth_ + extra);
-        }
-    }
-    applying_ = false;
 }
 
 } // namespace morvane

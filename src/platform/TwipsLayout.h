@@ -5,8 +5,6 @@
 #include <QSize>
 #include <vector>
 
-class QTableView;
-
 namespace morvane {
 
 // Keeps the controls of a form where its twips put them, at the form's first size. When the form
@@ -52,35 +50,6 @@ private:
     QSize first_;
     std::vector<Place> places_;
     bool applying_ = false;
-};
-
-// The width a grid gains beyond its first width goes to its last visible column, as far as the
-// columns leave room: the columns then fill the grid instead of ending in an empty band. At the
-// first width the columns keep the widths the window gave them, and a column's own width comes
-// back when the grid narrows again.
-class LastColumnFill : public QObject {
-    Q_OBJECT
-public:
-    explicit LastColumnFill(QTableView* grid);
-    // The grid's width taken as its first; nothing is filled before this is set.
-    void setFirstWidth(int width);
-    int firstWidth() const { return firstWidth_; }
-    QTableView* grid() const { return grid_; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void refill();
-    void sectionResized(int column, int oldSize, int newSize);
-
-    QTableView* grid_;
-    QObject* viewport_; // watched by address only: it may be going with the grid
-    int firstWidth_ = -1;
-    int widened_ = -1; // the column that holds the extra width, -1 for none
-    int ownWidth_ = 0; // that column's width without it
-    bool applying_ = false;
-    bool pending_ = false;
 };
 
 } // namespace morvane

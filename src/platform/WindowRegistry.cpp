@@ -1,5 +1,6 @@
 #include "platform/WindowRegistry.h"
 
+#include "platform/ColumnFit.h"
 #include "platform/WorkWindow.h"
 
 #include <QMdiArea>
@@ -30,6 +31,10 @@ QWidget* WindowRegistry::open(const QString& name, const Factory& factory, const
     if (closed(sub))
         sub = nullptr;
     const bool reopened = !sub.isNull();
+    // Opened over a maximized window, a window that can grow is maximized like it; one that
+    // cannot stands framed at its own size in front of it.
+    const QMdiSubWindow* active = area_->activeSubWindow();
+    const bool overMaximized = active && active != sub && active->isMaximized();
     if (!sub) {
         QWidget* widget = factory();
         if (!widget)
@@ -58,11 +63,18 @@ QWidget* WindowRegistry::open(const QString& name, const Factory& factory, const
         work->reopened(args);
     sub->show();
     sub->widget()->show();
-    // A work window fixes its frame once placed; any other window keeps the size it opened at.
-    if (!reopened && !qobject_cast<WorkWindow*>(sub->widget()) && sub->isVisible())
-        sub->setFixedSize(sub->size());
     area_->setActiveSubWindow(sub);
+    if (overMaximized && grows(sub->widget()) && !sub->isMaximized())
+        sub->showMaximized();
+    else if (!grows(sub->widget()) && sub->isMaximized())
+        sub->showNormal();
+    // A work window fixes its frame once placed; any other window keeps the size it opened at,
+    // or what its content needs where that is more.
+    if (!reopened && !qobject_cast<WorkWindow*>(sub->widget()) && sub->isVisible())
+        fitFrameToContent(sub->widget());
     sub->raise();
+    if (!grows(sub->widget()))
+        ColumnFit::fitGridsIn(sub->widget());
     return sub->widget();
 }
 

@@ -1,14 +1,19 @@
 #include "platform/WorkWindow.h"
 
 #include "common/Database.h"
+#include "platform/ColumnFit.h"
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/Twips.h"
 #include "platform/TwipsLayout.h"
 
+#include <QEvent>
+#include <QLayout>
 #include <QMdiSubWindow>
 #include <QTableView>
 #include <QMouseEvent>
+#include <algorithm>
+#include <climits>
 
 namespace morvane {
 
@@ -33,13 +38,74 @@ void placeWindow(QWidget* window, int leftTwips, int topTwips, int widthTwips, i
     if (!window)
         return;
     if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
-        frame->setGeometry(twips(leftTwips), twips(topTwips), twips(widthTwips), twips(heightTwips));
+        // The controls keep the room their text needs where the twips give less.
+        frame->setGeometry(QRect(QPoint(twips(leftTwips), twips(topTwips)),
+                                 QSize(twips(widthTwips), twips(heightTwips)).expandedTo(frame->minimumSizeHint())));
         return;
     }
     window->resize(twips(widthTwips), twips(heightTwips));
 }
 
 void WorkWindow::showRefusal(const QString& message) { Msg::show(this, message, MsgIcon::Exclamation); }
+
+namespace {
+const char* const kFitsText = "morvaneFitsText";
+
+// Keeps the controls of a form that were placed without a size at the size their text asks
+// for, whenever the text changes: a caption written after the layout is never a sliver.
+class FitsText : public QObject {
+public:
+    // A caption wider than the gap before the box to its right ends where that box begins,
+    // as far as the control to its left leaves room: the box never covers its text.
+    static void keepClearOfTheRight(QWidget* caption)
+    {
+        const QRect at = caption->geometry();
+        int right = INT_MAX, left = 0;
+        for (QObject* object : caption->parentWidget()->children()) {
+            auto* other = qobject_cast<QWidget*>(object);
+            if (!other || other == caption || other->isWindow() || other->isHidden())
+                continue;
+            const QRect o = other->geometry();
+            if (o.top() > at.bottom() || o.bottom() < at.top() || o.contains(at))
+                continue;
+            if (o.left() > at.left())
+                right = std::min(right, o.left());
+            else if (o.right() < at.left())
+                left = std::max(left, o.right() + 1);
+        }
+        if (right != INT_MAX && at.right() >= right)
+            caption->move(std::max(left, right - at.width()), at.top());
+    }
+
+    explicit FitsText(QWidget* form) : QObject(form)
+    {
+        setObjectName(QStringLiteral("qt_fitsText"));
+        form->installEventFilter(this);
+    }
+    static void watch(QWidget* form)
+    {
+        if (form && !form->findChild<FitsText*>(QStringLiteral("qt_fitsText"), Qt::FindDirectChildrenOnly))
+            new FitsText(form);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // A changed text asks the form to lay out again; a form shown lays out first.
+        if (watched == parent() && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)) {
+            for (QObject* child : watched->children()) {
+                auto* control = qobject_cast<QWidget*>(child);
+                if (!control || !control->property(kFitsText).toBool())
+                    continue;
+                if (control->size() != control->sizeHint())
+                    control->adjustSize();
+                keepClearOfTheRight(control);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+} // namespace
 
 void placeTwips(QWidget* control, int left, int top, int width, int height)
 {
@@ -49,6 +115,28 @@ void placeTwips(QWidget* control, int left, int top, int width, int height)
     }
     control->adjustSize();
     control->move(twips(left), twips(top));
+    control->setProperty(kFitsText, true);
+    FitsText::watch(control->parentWidget());
+}
+
+void fitFrameToContent(QWidget* window)
+{
+    QLayout* layout = window->layout();
+    if (layout)
+        layout->activate();
+    QSize want = window->size().expandedTo(window->minimumSizeHint());
+    if (layout && layout->hasHeightForWidth())
+        want.setHeight(std::max(want.height(), layout->totalHeightForWidth(want.width())));
+    QWidget* frame = workFrame(window);
+    if (frame == window) {
+        window->resize(want);
+        return;
+    }
+    const QSize outer = want + (frame->size() - window->size());
+    frame->setMinimumSize(0, 0);
+    frame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    frame->resize(outer.expandedTo(frame->size()));
+    frame->setFixedSize(frame->size());
 }
 
 void closeWorkWindow(QWidget* window)
@@ -117,7 +205,7 @@ void WorkWindow::growWith(QWidget* grid, QSize firstSize)
         setMinimumSize(firstSize);
     }
     if (auto* view = qobject_cast<QTableView*>(grid))
-        fills_ << new LastColumnFill(view);
+        fills_ << ColumnFit::of(view);
 }
 
 void WorkWindow::growWith(std::initializer_list<QWidget*> grids)
@@ -133,14 +221,25 @@ void WorkWindow::showEvent(QShowEvent* event)
     if (placed_)
         return;
     placed_ = true;
+    QWidget* frame = workFrame(this);
+    // Opened while another window is maximized, the frame may be maximized already: it is
+    // placed at its own size first, so that its columns and its restored size are its own.
+    auto* sub = qobject_cast<QMdiSubWindow*>(frame);
+    const bool maximized = sub && sub->isMaximized();
+    if (maximized)
+        sub->showNormal();
     if (place_)
         place_();
     // The grids' columns keep their widths at the size the window opened at.
-    for (LastColumnFill* fill : fills_)
+    for (ColumnFit* fill : fills_)
         fill->setFirstWidth(fill->grid()->width());
-    // A window without a grid has nothing to give more room to: its frame keeps its size.
-    if (QWidget* frame = workFrame(this); growing_.isEmpty() && frame != this)
-        frame->setFixedSize(frame->size());
+    ColumnFit::fitGridsIn(this);
+    // A window without a grid has nothing to give more room to: its frame keeps its size, or
+    // what its content needs where its twips gave it less.
+    if (growing_.isEmpty() && frame != this)
+        fitFrameToContent(this);
+    else if (maximized)
+        sub->showMaximized();
 }
 
 PictureLabel::PictureLabel(QWidget* parent) : QLabel(parent) { setCursor(Qt::PointingHandCursor); }

@@ -12,7 +12,7 @@
 namespace morvane {
 
 class DbError;
-class LastColumnFill;
+class ColumnFit;
 
 // The frame a work window lives in: its MDI sub-window, or the window itself when it stands
 // alone.
@@ -24,6 +24,9 @@ void placeAtTopLeft(QWidget* window, const QSize& size);
 void placeWindow(QWidget* window, int leftTwips, int topTwips, int widthTwips, int heightTwips);
 // Lays a control out in twips; without a size it takes the size its content asks for.
 void placeTwips(QWidget* control, int left, int top, int width = 0, int height = 0);
+// A window of one size grows, frame and all, to what its layout needs to show its content
+// whole, and keeps that size.
+void fitFrameToContent(QWidget* window);
 // Closes the window together with its frame.
 void closeWorkWindow(QWidget* window);
 // Tells the user that something was not done: the prefix says what, the error why.
@@ -80,7 +83,7 @@ public:
 
 protected:
     // The window opens at its first size and may be enlarged: the grid takes the extra width and
-    // height and its last column the width its columns leave. A window that sets its controls at
+    // height, shared out among its columns. A window that sets its controls at
     // twips places gives its first size: they stay there, and those right of or below the grid
     // follow the edge they sit next to.
     void growWith(QWidget* grid, QSize firstSize = {});
@@ -99,7 +102,7 @@ private:
     std::function<void()> place_;
     bool placed_ = false;
     QList<QWidget*> growing_;
-    QList<LastColumnFill*> fills_;
+    QList<ColumnFit*> fills_;
 };
 
 // A picture that acts on a click, with the hand pointer over it.

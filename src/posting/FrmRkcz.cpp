@@ -86,8 +86,6 @@ FrmRkcz::FrmRkcz(Shell& shell)
     // The row is tight at the window's width: the dates keep their full text, the gaps give.
     auto* top = new QHBoxLayout;
     top->setSpacing(4);
-    for (QDateEdit* picker : DTPicker1)
-        picker->setMinimumWidth(picker->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + 24);
     for (QWidget* w : std::initializer_list<QWidget*>{Label2, DTPicker1[2], Label1[0], Combo1, Label1[1], DTPicker1[0],
                                                       Label1[2], DTPicker1[1]})
         top->addWidget(w);

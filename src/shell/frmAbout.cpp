@@ -85,6 +85,8 @@ void frmAbout::StartSysInfo()
 {
     lblSysInfo->setText(systemInformation());
     lblSysInfo->show();
+    // The window keeps one size; it grows once to show the information whole.
+    fitFrameToContent(this);
 }
 
 } // namespace morvane

@@ -203,7 +203,9 @@ TEST_F(WindowSizesTest, EachWindowOpensAtItsFirstSize)
         ASSERT_NE(window, nullptr);
         QWidget* frame = workFrame(window);
         EXPECT_EQ(frame->pos(), QPoint(0, 0));
-        EXPECT_EQ((s.frame ? frame : window)->size(), QSize(twips(s.width), twips(s.height)));
+        // A frame whose content needs more than its twips give takes what the content needs.
+        const QSize first(twips(s.width), twips(s.height));
+        EXPECT_EQ((s.frame ? frame : window)->size(), s.frame ? first.expandedTo(frame->minimumSizeHint()) : first);
         closeAll();
     }
 

@@ -166,3 +166,26 @@ TEST_F(SlipPrinterTest, AReceiptSlipPrintsAPageForEachPageWithRows)
     EXPECT_FALSE(SlipPrinter::writePdf(slip.detail, dir.filePath(QStringLiteral("no/such/folder/slip.pdf")), &why));
     EXPECT_FALSE(why.isEmpty());
 }
+
+// Long figures print whole: the columns of a slip are as wide as the widest figure on it, and
+// a long name is printed whole too, in a smaller type.
+TEST_F(SlipPrinterTest, LongFiguresPrintWhole)
+{
+    db().exec(QStringLiteral("UPDATE CLJBXXB SET CLMC = '热轧带肋钢筋抗震级盘螺', CLGG = 'HRB400E Φ8 盘圆 国标' WHERE CLBH = 'A01'"));
+    LedgerRows(db()).receipt({.material = "A01", .qty = 1234567.125, .amount = 123456700.00, .price = 2.79999376,
+                              .date = "2026-12-10", .systemNumber = 5, .supplier = "G01",
+                              .voucherNumber = "RK-2026-12-0012345"});
+    LedgerRows(db()).receipt({.material = "B02", .qty = 3, .amount = 9.6, .price = 3.2, .date = "2026-12-10",
+                              .systemNumber = 5, .supplier = "G01", .voucherNumber = "RK-2026-12-0012345"});
+    const auto slip = voucherSlip(*session, 5, QStringLiteral("采购入库"), 1, {});
+    ASSERT_TRUE(slip.done()) << slip.message.toStdString();
+    const auto pages = drawn(slip.detail);
+    QStringList texts;
+    for (const QStringList& page : pages)
+        texts += page;
+    for (const char* want : {"1234567.125", "2.79999376", "123456700.00", "单据号：RK-2026-12-0012345",
+                             "热轧带肋钢筋抗震级盘螺", "HRB400E Φ8 盘圆 国标"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(want))) << want << " not in " << texts.join(u'|').toStdString();
+    for (const QString& text : texts)
+        EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
+}

@@ -1,15 +1,18 @@
+#include "platform/ColumnFit.h"
 #include "platform/TwipsLayout.h"
 #include "platform/WindowRegistry.h"
 #include "platform/WorkWindow.h"
 
 #include <QCoreApplication>
 #include <QFrame>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -221,16 +224,17 @@ TEST(WorkWindowGrowth, OnlyAWindowWithAGridCanBeMaximizedInTheWorkArea)
 // A grid of three 100-pixel columns that needs a scroll bar at its first width.
 struct Columns {
     QTableWidget grid{3, 3};
-    LastColumnFill* fill = new LastColumnFill(&grid);
+    ColumnFit* fit = ColumnFit::of(&grid);
     Columns()
     {
         grid.verticalHeader()->hide();
+        grid.horizontalHeader()->hide();
         for (int c = 0; c < 3; ++c)
             grid.setColumnWidth(c, 100);
         grid.resize(250, 150);
         grid.show();
         settle();
-        fill->setFirstWidth(grid.width());
+        fit->setFirstWidth(grid.width());
     }
     void resize(int width)
     {
@@ -241,64 +245,79 @@ struct Columns {
     {
         return {grid.columnWidth(0), grid.columnWidth(1), grid.columnWidth(2)};
     }
+    int sum() const { return grid.columnWidth(0) + grid.columnWidth(1) + grid.columnWidth(2); }
 };
 
-TEST(LastColumnFill, TheWidthTheGridGainsGoesToItsLastColumnAndComesBack)
+TEST(ColumnFit, TheWidthTheGridGainsIsSharedAmongItsColumnsAndComesBack)
 {
     Columns g;
     using W = std::vector<int>;
     EXPECT_EQ(g.widths(), (W{100, 100, 100}));
     g.resize(600);
-    // Every column in view, and the last one reaching the grid's right edge.
+    // Every column in view and wider than before, the last one reaching the grid's right edge.
     const int room = g.grid.viewport()->width();
-    EXPECT_EQ(g.widths(), (W{100, 100, room - 200}));
-    EXPECT_EQ(g.grid.horizontalHeader()->length(), room);
+    EXPECT_EQ(g.sum(), room);
+    for (int w : g.widths())
+        EXPECT_NEAR(w, room / 3, 2);
     g.resize(250);
     EXPECT_EQ(g.widths(), (W{100, 100, 100}));
 
-    // Grown by less than the columns lack, nothing is filled.
+    // Grown by less than the columns lack, nothing is shared out.
     g.resize(300);
     EXPECT_EQ(g.widths(), (W{100, 100, 100}));
 }
 
-TEST(LastColumnFill, AColumnTheWindowSetsOrHidesIsRespected)
+TEST(ColumnFit, AFigureWidensItsColumnAndFreeTextIsCutWithItsTooltip)
+{
+    Columns g;
+    const QString amount = QStringLiteral("123456700.00");
+    const QString remark = QStringLiteral("钢筋进场后复检合格，随车附有质量证明书及出厂合格证");
+    g.grid.setItem(1, 0, new QTableWidgetItem(amount));
+    g.grid.setItem(1, 1, new QTableWidgetItem(remark));
+    g.grid.setColumnWidth(0, 30);
+    settle();
+    const int needs = g.grid.fontMetrics().horizontalAdvance(amount);
+    EXPECT_GT(g.grid.columnWidth(0), needs);
+    // Free text keeps its column's width at the first size; the room a grown grid gains goes to
+    // it first.
+    EXPECT_EQ(g.grid.columnWidth(1), 100);
+    EXPECT_GT(g.grid.fontMetrics().horizontalAdvance(remark), 100);
+    const QRect cell = g.grid.visualRect(g.grid.model()->index(1, 1));
+    QHelpEvent help(QEvent::ToolTip, cell.center(), g.grid.viewport()->mapToGlobal(cell.center()));
+    QCoreApplication::sendEvent(g.grid.viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), remark);
+    QToolTip::hideText();
+
+    // Emptied, the column goes back to the width the window gave it.
+    g.grid.setRowCount(0);
+    settle();
+    EXPECT_EQ(g.grid.columnWidth(0), 30);
+}
+
+TEST(ColumnFit, AColumnTheWindowSetsOrHidesIsRespected)
 {
     using W = std::vector<int>;
     {
-        SCOPED_TRACE("the last column hidden: the one before it takes what the grid gained");
+        SCOPED_TRACE("the last column hidden: the others take what the grid gained");
         Columns g;
         g.grid.setColumnHidden(2, true);
         g.resize(600);
-        settle();
-        EXPECT_EQ(g.grid.columnWidth(1), 100 + (600 - 250));
+        EXPECT_EQ(g.grid.columnWidth(0) + g.grid.columnWidth(1), 200 + (600 - 250));
+        EXPECT_NEAR(g.grid.columnWidth(0), g.grid.columnWidth(1), 1);
         g.resize(250);
-        settle();
-        EXPECT_EQ(g.grid.columnWidth(1), 100);
         g.grid.setColumnHidden(2, false);
         settle();
         EXPECT_EQ(g.widths(), (W{100, 100, 100}));
     }
     {
-        SCOPED_TRACE("the widened column set by the window: its width when the grid narrows");
+        SCOPED_TRACE("a column the window widens while grown: its width when the grid narrows");
         Columns g;
         g.resize(600);
         g.grid.setColumnWidth(2, 150);
         settle();
-        EXPECT_EQ(g.grid.columnWidth(2), g.grid.viewport()->width() - 200);
+        EXPECT_EQ(g.sum(), g.grid.viewport()->width());
         g.resize(250);
         EXPECT_EQ(g.widths(), (W{100, 100, 150}));
-    }
-    {
-        SCOPED_TRACE("widened, then hidden and shown at the first width: its own width");
-        Columns g;
-        g.resize(600);
-        g.grid.setColumnHidden(2, true);
-        settle();
-        g.resize(250);
-        settle();
-        g.grid.setColumnHidden(2, false);
-        settle();
-        EXPECT_EQ(g.widths(), (W{100, 100, 100}));
     }
 }
 

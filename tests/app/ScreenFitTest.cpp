@@ -1,0 +1,251 @@
+#include "app/Subsystems.h"
+#include "platform/ColumnFit.h"
+#include "platform/WorkWindow.h"
+#include "support/LedgerRows.h"
+#include "support/MainWindowFixture.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStyle>
+#include <QTableWidget>
+#include <QTextDocument>
+
+namespace morvane::test {
+namespace {
+
+// The long figures a grid is filled with: an amount, a quantity, an 18-character voucher number.
+const QString kFigures[] = {QStringLiteral("123456700.00"), QStringLiteral("1234567.125"), QStringLiteral("RK-2026-11-0012345")};
+
+// The text a label shows, without its mnemonic marks, line by line.
+QStringList shownLines(const QLabel* label)
+{
+    QString text = label->text();
+    if (Qt::mightBeRichText(text)) {
+        QTextDocument doc;
+        doc.setHtml(text);
+        text = doc.toPlainText();
+    }
+    text.replace(QLatin1String("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
+    return text.split(u'\n');
+}
+
+bool shown(const QWidget* control, const QWidget* window)
+{
+    return control->isVisibleTo(window) && control->width() > 0 && control->height() > 0;
+}
+
+// Every text in the window that is wider than the place it is drawn in, measured with the font
+// the control draws it with: figures in grid cells, grid captions, labels, and figures in boxes.
+QStringList cutTexts(QWidget* window)
+{
+    QStringList cut;
+    const auto name = [](const QWidget* w) { return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName(); };
+    for (QTableView* grid : window->findChildren<QTableView*>()) {
+        if (!shown(grid, window) || grid->objectName().endsWith(QLatin1String("_fixed")))
+            continue;
+        const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+        QHeaderView* header = grid->horizontalHeader();
+        const QAbstractItemModel* model = grid->model();
+        for (int c = 0; c < model->columnCount(); ++c) {
+            if (grid->isColumnHidden(c) || grid->columnWidth(c) <= 0)
+                continue;
+            const QString caption = model->headerData(c, Qt::Horizontal).toString();
+            if (!header->isHidden() && header->sectionSizeHint(c) > header->sectionSize(c))
+                cut << QStringLiteral("%1 caption '%2' (%3 > %4)").arg(name(grid), caption).arg(header->sectionSizeHint(c)).arg(header->sectionSize(c));
+            for (int r = 0; r < std::min(model->rowCount(), 40); ++r) {
+                const QString text = model->index(r, c).data().toString();
+                if (!isFigureText(text.trimmed()))
+                    continue;
+                const int room = grid->visualRect(model->index(r, c)).width() - 2 * margin - (grid->showGrid() ? 1 : 0);
+                const int width = grid->fontMetrics().horizontalAdvance(text);
+                if (width > room)
+                    cut << QStringLiteral("%1 [%2,%3] '%4' (%5 > %6)").arg(name(grid)).arg(r).arg(c).arg(text).arg(width).arg(room);
+            }
+        }
+    }
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (!shown(label, window) || !label->pixmap().isNull())
+            continue;
+        const QRect room = label->contentsRect().marginsRemoved(QMargins(label->margin(), label->margin(), label->margin(), label->margin()));
+        if (label->wordWrap()) {
+            if (label->heightForWidth(label->width()) > label->height())
+                cut << QStringLiteral("%1 '%2' wraps taller than %3").arg(name(label), label->text()).arg(label->height());
+            continue;
+        }
+        const QStringList lines = shownLines(label);
+        for (const QString& line : lines)
+            if (label->fontMetrics().horizontalAdvance(line) > room.width())
+                cut << QStringLiteral("%1 '%2' (%3 > %4)").arg(name(label), line).arg(label->fontMetrics().horizontalAdvance(line)).arg(room.width());
+        if (label->fontMetrics().height() * lines.size() > room.height() + 2)
+            cut << QStringLiteral("%1 '%2' lower than its text (%3)").arg(name(label), label->text()).arg(room.height());
+    }
+    for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
+        if (!shown(box, window) || !isFigureText(box->text().trimmed()))
+            continue;
+        // A box keeps its frame and two pixels either side of the text.
+        const int frame = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box) : 0;
+        const QMargins text = box->textMargins();
+        const int room = box->width() - 2 * frame - 4 - text.left() - text.right();
+        const int width = box->fontMetrics().horizontalAdvance(box->text());
+        if (width > room)
+            cut << QStringLiteral("%1 '%2' (%3 > %4)").arg(name(box), box->text()).arg(width).arg(room);
+    }
+    return cut;
+}
+
+// Controls that show something of their own: texts, boxes, buttons, grids.
+bool leaf(const QWidget* w)
+{
+    if (qobject_cast<const QAbstractSpinBox*>(w->parentWidget()) || qobject_cast<const QComboBox*>(w->parentWidget()))
+        return false;
+    if (auto* label = qobject_cast<const QLabel*>(w))
+        return !label->text().trimmed().isEmpty() && label->pixmap().isNull();
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w)
+           || qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QTableView*>(w);
+}
+
+// Every two controls of one form that lie over each other.
+QStringList overlaps(QWidget* window)
+{
+    QStringList found;
+    QList<QWidget*> forms{window};
+    forms += window->findChildren<QWidget*>();
+    for (QWidget* form : forms) {
+        QList<QWidget*> controls;
+        for (QObject* o : form->children())
+            if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow() && shown(w, window) && leaf(w))
+                controls << w;
+        for (int i = 0; i < controls.size(); ++i)
+            for (int j = i + 1; j < controls.size(); ++j)
+                if (controls[i]->geometry().intersects(controls[j]->geometry()))
+                    found << controls[i]->objectName() + QStringLiteral(" over ") + controls[j]->objectName();
+    }
+    return found;
+}
+
+// Puts long figures in every grid the window shows, one row of them, as a fill would.
+void fillGrids(QWidget* window)
+{
+    for (QTableWidget* grid : window->findChildren<QTableWidget*>()) {
+        if (!shown(grid, window))
+            continue;
+        if (grid->rowCount() == 0)
+            grid->setRowCount(1);
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            if (grid->isColumnHidden(c))
+                continue;
+            QTableWidgetItem* item = grid->item(0, c);
+            if (!item)
+                grid->setItem(0, c, item = new QTableWidgetItem);
+            item->setText(kFigures[c % 3]);
+        }
+    }
+}
+
+class ScreenFitTest : public SignedOnMainWindowTest {
+protected:
+    ScreenFitTest() : SignedOnMainWindowTest({registerSubsystems}) {}
+
+    void SetUp() override
+    {
+        SignedOnMainWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        LedgerRows(session->DbConnection).close(QStringLiteral("2026-11-30"));
+        rebuildShell();
+        main->resize(1600, 1000);
+        QCoreApplication::processEvents();
+    }
+    QWidget* open(const QString& name)
+    {
+        QWidget* window = shell->openWindow(name);
+        QCoreApplication::processEvents();
+        return window;
+    }
+    void closeAll()
+    {
+        EXPECT_TRUE(main->windows().closeAll());
+        settle();
+    }
+    static bool grows(QWidget* window)
+    {
+        auto* work = qobject_cast<WorkWindow*>(window);
+        return work && !work->growingControls().isEmpty();
+    }
+};
+
+// Every registered window, at its opening size and maximized, filled with long figures, shows
+// every figure, caption and label whole.
+TEST_F(ScreenFitTest, EveryWindowShowsItsFiguresAndLabelsWhole)
+{
+    QStringList names = shell->windowNames();
+    names.sort();
+    for (const QString& name : names) {
+        QWidget* window = open(name);
+        if (!window)
+            continue;
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(cutTexts(window), QStringList()) << "at opening";
+        fillGrids(window);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(cutTexts(window), QStringList()) << "filled";
+        EXPECT_EQ(overlaps(window), QStringList());
+        if (grows(window)) {
+            workFrame(window)->showMaximized();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(cutTexts(window), QStringList()) << "maximized";
+        }
+        closeAll();
+    }
+}
+
+// A window opened while another is maximized is maximized too when it can grow, and stands
+// framed at its own size in front of the maximized one when it cannot.
+TEST_F(ScreenFitTest, AWindowOpenedOverAMaximizedOneIsMaximizedOrFramed)
+{
+    QStringList names = shell->windowNames();
+    names.sort();
+    QHash<QString, QSize> own;
+    for (const QString& name : names) {
+        if (QWidget* window = open(name))
+            own.insert(name, workFrame(window)->size());
+        closeAll();
+    }
+    QMdiArea* area = main->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    for (const QString& name : names) {
+        if (!own.contains(name) || name == QLatin1String("FrmCgrkd"))
+            continue;
+        SCOPED_TRACE(name.toStdString());
+        QWidget* below = open(QStringLiteral("FrmCgrkd"));
+        ASSERT_NE(below, nullptr);
+        workFrame(below)->showMaximized();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(workFrame(below)->isMaximized());
+
+        QWidget* window = open(name);
+        ASSERT_NE(window, nullptr);
+        auto* frame = qobject_cast<QMdiSubWindow*>(workFrame(window));
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(area->activeSubWindow(), frame);
+        if (grows(window)) {
+            EXPECT_TRUE(frame->isMaximized());
+            EXPECT_EQ(frame->geometry(), area->viewport()->rect());
+        } else {
+            EXPECT_FALSE(frame->isMaximized());
+            EXPECT_EQ(frame->size(), own.value(name));
+        }
+        closeAll();
+    }
+}
+
+} // namespace
+} // namespace morvane::test
