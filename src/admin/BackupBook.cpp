@@ -909,7 +909,6 @@ Outcome<QString> BackupBook::merge(const QString& piecesFolder, const QString& r
         }
         if (wholeDigest(digests) != m->sha)
             return discard(manifestMissing(piecesFolder));
-        meter.at(0, 0);
         if (!out.sync())
             return discard(meter.stop ? cancelledMessage() : fileErrorMessage(out.error()));
         if (meter.stop)

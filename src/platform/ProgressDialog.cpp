@@ -64,8 +64,10 @@ bool ProgressDialog::report(qint64 done, qint64 total)
             return true;
         show();
     }
-    if (sincePainted_.isValid() && sincePainted_.elapsed() < kPaintEveryMs)
-        return true;
+    if (sincePainted_.isValid() && sincePainted_.elapsed() < kPaintEveryMs) {
+        cancelled_ = dialog_->wasCanceled();
+        return !cancelled_;
+    }
     if (total <= 0) {
         dialog_->setRange(0, 0); // the amount is not known: the bar shows that work goes on
     } else {
