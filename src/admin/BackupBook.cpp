@@ -42,7 +42,7 @@ struct Meter {
     std::atomic<qint64> total{0};
     std::atomic<bool> stop{false};
 
-    void at(qint64 d, qint64 t)
+    void reached(qint64 d, qint64 t)
     {
         total = t;
         done = d;
@@ -75,7 +75,7 @@ auto runAside(const Progress& progress, Meter& meter, Work&& work)
 }
 
 fs::path pathOf(const QString& file) { return fs::path(file.toStdString()); }
-std::error_code lastError() { return {errno, std::generic_category()}; }
+std::error_code errnoError() { return {errno, std::generic_category()}; }
 
 // A file descriptor that closes itself.
 class Fd {
@@ -83,7 +83,7 @@ public:
     Fd(const QString& file, int flags, mode_t mode = 0644) : fd_(::open(file.toLocal8Bit().constData(), flags | O_CLOEXEC, mode))
     {
         if (fd_ < 0)
-            error_ = lastError();
+            error_ = errnoError();
     }
     ~Fd()
     {
@@ -105,7 +105,7 @@ public:
             if (r < 0 && errno == EINTR)
                 continue;
             if (r < 0) {
-                error_ = lastError();
+                error_ = errnoError();
                 return -1;
             }
             if (r == 0)
@@ -122,7 +122,7 @@ public:
             if (w < 0 && errno == EINTR)
                 continue;
             if (w < 0) {
-                error_ = lastError();
+                error_ = errnoError();
                 return false;
             }
             put += w;
@@ -149,7 +149,7 @@ public:
     {
         if (::fsync(fd_) == 0)
             return true;
-        error_ = lastError();
+        error_ = errnoError();
         return false;
     }
 
@@ -312,7 +312,7 @@ bool copyFile(const QString& from, const QString& to, Meter& meter, std::error_c
     const qint64 size = static_cast<qint64>(fs::file_size(pathOf(from), error));
     if (error)
         return false;
-    meter.at(0, size);
+    meter.reached(0, size);
     std::vector<char> block;
     for (qint64 done = 0; done < size;) {
         if (meter.stop) {
@@ -334,7 +334,7 @@ bool copyFile(const QString& from, const QString& to, Meter& meter, std::error_c
                 moved += got;
             }
         } else if (moved <= 0) {
-            error = moved < 0 ? lastError() : std::make_error_code(std::errc::io_error);
+            error = moved < 0 ? errnoError() : std::make_error_code(std::errc::io_error);
             return false;
         }
         done += moved;
@@ -435,10 +435,10 @@ QString snapshotInto(const QString& database, const QString& part, BackupBook::T
         copy.exec(QStringLiteral("PRAGMA synchronous = OFF"));
         PageCopy pages(source, copy);
         while (pages.step(kPagesPerStep)) {
-            meter.at(pages.pagesCopied(), pages.pageCount());
+            meter.reached(pages.pagesCopied(), pages.pageCount());
             meter.checkpoint();
         }
-        meter.at(pages.pageCount(), pages.pageCount());
+        meter.reached(pages.pageCount(), pages.pageCount());
     } catch (const DbError& e) {
         return e.message();
     }
@@ -652,7 +652,7 @@ Outcome<QString> BackupBook::backup(const QString& folderText, const Progress& p
                 return discard(Outcome<QString>::failed(failurePrefix() + why));
             if (copyMade)
                 copyMade(part);
-            meter.at(0, 0);
+            meter.reached(0, 0);
             meter.checkpoint();
             // The day's backup yields only to a copy read back sound and holding every row of the
             // set; the full index-by-index check is left to its own command, being many times
@@ -726,7 +726,7 @@ Outcome<QString> BackupBook::stageRestore(qint64 setNumber, const QString& backu
             return Outcome<QString>::refused(fileErrorMessage(ec));
         if (!copyFile(backupFile, copy, meter, ec) || !syncFile(copy, ec))
             return discard(meter.stop ? cancelledMessage() : fileErrorMessage(ec));
-        meter.at(0, 0);
+        meter.reached(0, 0);
         const QString why = checkFile(copy, Check::Full, &meter);
         if (meter.stop)
             return discard(cancelledMessage());
@@ -811,7 +811,7 @@ Outcome<SplitResult> BackupBook::split(const QString& file, const QString& folde
         return Out::refused(fileErrorMessage(in.error()));
 
     Meter meter;
-    meter.at(0, size);
+    meter.reached(0, size);
     const QDir out(folder);
     return runAside(progress, meter, [&]() -> Out {
         SplitResult result;
@@ -886,7 +886,7 @@ Outcome<QString> BackupBook::merge(const QString& piecesFolder, const QString& r
         return Out::refused(message);
     };
     Meter meter;
-    meter.at(0, m->size);
+    meter.reached(0, m->size);
     const Out written = runAside(progress, meter, [&]() -> Out {
         Fd out(temp, O_WRONLY | O_CREAT | O_TRUNC);
         if (!out.ok())
