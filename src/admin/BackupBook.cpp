@@ -9,14 +9,15 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <future>
 #include <optional>
 #include <openssl/evp.h>
 #include <stdexcept>
-#include <sqlite3.h>
 #include <unistd.h>
 #include <vector>
 
@@ -31,8 +32,50 @@ const QString kPrevious = DataPaths::previousFileName();
 const QString kManifest = QStringLiteral("PS");
 constexpr qint64 kBlock = 4 << 20; // pieces are streamed, never held whole in memory
 
+// Thrown out of the work once the user asked it to stop, to where what it wrote is removed.
+struct Stopped {};
+
+// What work running on a thread of its own shows of itself: how far it is (a total of 0 while
+// that is not known), and whether it was asked to stop.
+struct Meter {
+    std::atomic<qint64> done{0};
+    std::atomic<qint64> total{0};
+    std::atomic<bool> stop{false};
+
+    void reached(qint64 d, qint64 t)
+    {
+        total = t;
+        done = d;
+    }
+    void checkpoint() const
+    {
+        if (stop)
+            throw Stopped{};
+    }
+};
+
+// Runs work on a thread of its own while this thread tells progress how far it is, so that the
+// window that waits stays painted and its cancel is heard; a progress that asks to stop sets the
+// meter's stop for the work to see. Progress is told once before the work starts and once when
+// it has ended. Answers what the work answers.
+template <class Work>
+auto runAside(const Progress& progress, Meter& meter, Work&& work)
+{
+    if (!tell(progress, meter.done, meter.total))
+        meter.stop = true;
+    auto result = std::async(std::launch::async, std::forward<Work>(work));
+    while (result.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+        if (!meter.stop && !tell(progress, meter.done, meter.total))
+            meter.stop = true;
+    if (!meter.stop) {
+        const qint64 whole = std::max<qint64>(meter.total, 1);
+        tell(progress, whole, whole);
+    }
+    return result.get();
+}
+
 fs::path pathOf(const QString& file) { return fs::path(file.toStdString()); }
-std::error_code lastError() { return {errno, std::generic_category()}; }
+std::error_code errnoError() { return {errno, std::generic_category()}; }
 
 // A file descriptor that closes itself.
 class Fd {
@@ -40,7 +83,7 @@ public:
     Fd(const QString& file, int flags, mode_t mode = 0644) : fd_(::open(file.toLocal8Bit().constData(), flags | O_CLOEXEC, mode))
     {
         if (fd_ < 0)
-            error_ = lastError();
+            error_ = errnoError();
     }
     ~Fd()
     {
@@ -62,7 +105,7 @@ public:
             if (r < 0 && errno == EINTR)
                 continue;
             if (r < 0) {
-                error_ = lastError();
+                error_ = errnoError();
                 return -1;
             }
             if (r == 0)
@@ -79,7 +122,7 @@ public:
             if (w < 0 && errno == EINTR)
                 continue;
             if (w < 0) {
-                error_ = lastError();
+                error_ = errnoError();
                 return false;
             }
             put += w;
@@ -92,11 +135,21 @@ public:
     {
         ::sync_file_range(fd_, from, length, SYNC_FILE_RANGE_WRITE);
     }
+    // Up to n bytes from here into out by the kernel, both positions moving on; -1 with errno
+    // set when the kernel cannot.
+    qint64 copyTo(Fd& out, qint64 n)
+    {
+        ssize_t r;
+        do
+            r = ::copy_file_range(fd_, nullptr, out.fd_, nullptr, static_cast<size_t>(n), 0);
+        while (r < 0 && errno == EINTR);
+        return r;
+    }
     bool sync()
     {
         if (::fsync(fd_) == 0)
             return true;
-        error_ = lastError();
+        error_ = errnoError();
         return false;
     }
 
@@ -155,8 +208,10 @@ enum class Writeback {
     AsWeGo, // started block by block, for a file synced at its end
 };
 
-// Copies n bytes from in to out, adding them to the hash.
-bool pump(Fd& in, Fd& out, qint64 n, Blocks& blocks, Sha256& hash, Writeback writeback, std::error_code& error)
+// Copies n bytes from in to out, adding them to the hash and to the meter's done; a meter that
+// is stopped ends the copy between two blocks.
+bool pump(Fd& in, Fd& out, qint64 n, Blocks& blocks, Sha256& hash, Writeback writeback, Meter& meter,
+          std::error_code& error)
 {
     const qint64 block = static_cast<qint64>(blocks.a.size());
     std::vector<char>* current = &blocks.a;
@@ -187,6 +242,11 @@ bool pump(Fd& in, Fd& out, qint64 n, Blocks& blocks, Sha256& hash, Writeback wri
         hashed.wait();
         if (!ok)
             return false;
+        meter.done += length;
+        if (meter.stop) {
+            error = std::make_error_code(std::errc::operation_canceled);
+            return false;
+        }
         std::swap(current, next);
         length = nextLength;
     }
@@ -234,65 +294,105 @@ bool syncFile(const QString& file, std::error_code& error)
     return true;
 }
 
-
-// An sqlite3 connection that closes itself.
-class Sqlite {
-public:
-    Sqlite(const QString& file, int flags)
-    {
-        const QByteArray name = file.toUtf8();
-        if (sqlite3_open_v2(name.constData(), &db_, flags, nullptr) != SQLITE_OK)
-            error_ = QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : "cannot open");
-        else
-            sqlite3_busy_timeout(db_, 10000);
-    }
-    ~Sqlite() { sqlite3_close(db_); }
-    Sqlite(const Sqlite&) = delete;
-    Sqlite& operator=(const Sqlite&) = delete;
-    bool ok() const { return error_.isEmpty(); }
-    sqlite3* get() const { return db_; }
-    QString error() const { return error_.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(db_)) : error_; }
-    bool exec(const char* sql)
-    {
-        return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    // The first column of every row; nullopt when the statement fails.
-    std::optional<QStringList> column(const QByteArray& sql)
-    {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db_, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
-            return std::nullopt;
-        QStringList out;
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-            out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-        if (rc != SQLITE_DONE)
-            return std::nullopt;
-        return out;
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-    QString error_;
-};
-
-// Every ordinary table of a database with its number of rows.
-std::optional<BackupBook::TableCounts> countRows(Sqlite& db)
+// Copies the file whole into to, replacing it, in steps the meter counts in bytes; a meter that
+// is stopped ends the copy between two steps. The kernel copies where it can, else through a block.
+bool copyFile(const QString& from, const QString& to, Meter& meter, std::error_code& error)
 {
-    const auto names = db.column("SELECT name FROM sqlite_schema WHERE type = 'table' AND sql NOT LIKE 'CREATE VIRTUAL%' ORDER BY name");
-    if (!names)
-        return std::nullopt;
+    constexpr qint64 kStep = 64 << 20;
+    Fd in(from, O_RDONLY);
+    if (!in.ok()) {
+        error = in.error();
+        return false;
+    }
+    Fd out(to, O_WRONLY | O_CREAT | O_TRUNC);
+    if (!out.ok()) {
+        error = out.error();
+        return false;
+    }
+    const qint64 size = static_cast<qint64>(fs::file_size(pathOf(from), error));
+    if (error)
+        return false;
+    meter.reached(0, size);
+    std::vector<char> block;
+    for (qint64 done = 0; done < size;) {
+        if (meter.stop) {
+            error = std::make_error_code(std::errc::operation_canceled);
+            return false;
+        }
+        const qint64 want = std::min(kStep, size - done);
+        qint64 moved = block.empty() ? in.copyTo(out, want) : -1;
+        if (moved < 0 && block.empty() && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP))
+            block.resize(static_cast<size_t>(kBlock));
+        if (!block.empty()) {
+            moved = 0;
+            while (moved < want) {
+                const qint64 got = in.read(block.data(), std::min<qint64>(kBlock, want - moved));
+                if (got <= 0 || !out.write(block.data(), got)) {
+                    error = got < 0 ? in.error() : got == 0 ? std::make_error_code(std::errc::io_error) : out.error();
+                    return false;
+                }
+                moved += got;
+            }
+        } else if (moved <= 0) {
+            error = moved < 0 ? errnoError() : std::make_error_code(std::errc::io_error);
+            return false;
+        }
+        done += moved;
+        meter.done = done;
+    }
+    return true;
+}
+
+
+// A file opened as it is on a connection of its own, for looking into it.
+bool inspect(Database& db, const QString& file, QString& error) { return db.open(file, Database::OpenMode::Inspect, &error); }
+
+// Every ordinary table of a database with its number of rows. Throws DbError, and Stopped.
+BackupBook::TableCounts countRows(Database& db, const Meter* meter)
+{
     BackupBook::TableCounts counts;
-    for (const QString& name : *names) {
+    const auto names = db.rows(QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' "
+                                              "AND sql NOT LIKE 'CREATE VIRTUAL%' ORDER BY name"));
+    for (const Row& r : names) {
+        if (meter)
+            meter->checkpoint();
+        const QString name = r.at(0).toString();
         QString quoted = name;
         quoted.replace(u'"', QStringLiteral("\"\""));
-        const auto n = db.column(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(quoted).toUtf8());
-        if (!n || n->size() != 1)
-            return std::nullopt;
-        counts[name] = n->first().toLongLong();
+        counts[name] = db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(quoted)).toLongLong();
     }
     return counts;
+}
+
+// The check of a database file; a meter that is stopped interrupts it (the answer then does not
+// count).
+QString checkFile(const QString& file, BackupBook::Check depth, const Meter* meter)
+{
+    Database db(QStringLiteral("check"));
+    QString error;
+    if (!inspect(db, file, error))
+        return error;
+    if (meter)
+        db.setProgressTick([meter] { return !meter->stop; });
+    try {
+        if (db.scalar(QStringLiteral("PRAGMA application_id")).toLongLong() != ApplicationId)
+            return QStringLiteral("不是本系统的数据库文件");
+    } catch (const DbError& e) {
+        return e.message();
+    }
+    if (depth == BackupBook::Check::Header)
+        return {};
+    QStringList found;
+    try {
+        for (const Row& r : db.rows(depth == BackupBook::Check::Full ? QStringLiteral("PRAGMA integrity_check")
+                                                                     : QStringLiteral("PRAGMA quick_check")))
+            found << r.at(0).toString();
+    } catch (const DbError& e) {
+        found = QStringList{e.message()};
+    }
+    if (found != QStringList{QStringLiteral("ok")})
+        return QStringLiteral("数据库完整性检查未通过：%1").arg(found.join(u'\n'));
+    return {};
 }
 
 // The first table whose rows differ between the set and its copy, told; empty when none.
@@ -313,38 +413,36 @@ QString firstDifference(const BackupBook::TableCounts& set, const BackupBook::Ta
 
 // A page copy of the database into part (a new file) and the row counts of its tables, both
 // read in one read transaction, so the counts describe exactly the state copied while other
-// copies of the program go on writing. Empty when done, else the cause.
-QString snapshotInto(const QString& database, const QString& part, BackupBook::TableCounts& counts)
+// copies of the program go on writing. The meter counts pages. Empty when done, else the cause;
+// throws Stopped.
+QString snapshotInto(const QString& database, const QString& part, BackupBook::TableCounts& counts, Meter& meter)
 {
-    Sqlite source(database, SQLITE_OPEN_READONLY);
-    if (!source.ok())
-        return source.error();
-    if (!source.exec("BEGIN"))
-        return source.error();
-    const auto read = countRows(source);
-    if (!read) {
-        const QString why = source.error();
-        source.exec("ROLLBACK");
-        return why;
-    }
-    counts = *read;
+    // Pages copied between two looks at the meter: 4 MB of the usual page size.
+    constexpr int kPagesPerStep = 1024;
+    Database source(QStringLiteral("backup-source"));
+    Database copy(QStringLiteral("backup-copy"));
     QString why;
-    {
-        Sqlite copy(part, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    if (!inspect(source, database, why))
+        return why;
+    try {
+        Transaction read(source, Transaction::Deferred);
+        counts = countRows(source, &meter);
+        meter.checkpoint();
+        if (!copy.open(part, Database::OpenMode::CreateIfMissing, &why))
+            return why;
         // The part file is synced as a whole and thrown away on any failure: no journal is needed.
-        if (!copy.ok() || !copy.exec("PRAGMA journal_mode = OFF") || !copy.exec("PRAGMA synchronous = OFF")) {
-            why = copy.error();
-        } else if (sqlite3_backup* b = sqlite3_backup_init(copy.get(), "main", source.get(), "main")) {
-            const int rc = sqlite3_backup_step(b, -1);
-            sqlite3_backup_finish(b);
-            if (rc != SQLITE_DONE)
-                why = QString::fromUtf8(sqlite3_errstr(rc));
-        } else {
-            why = copy.error();
+        copy.exec(QStringLiteral("PRAGMA journal_mode = OFF"));
+        copy.exec(QStringLiteral("PRAGMA synchronous = OFF"));
+        PageCopy pages(source, copy);
+        while (pages.step(kPagesPerStep)) {
+            meter.reached(pages.pagesCopied(), pages.pageCount());
+            meter.checkpoint();
         }
+        meter.reached(pages.pageCount(), pages.pageCount());
+    } catch (const DbError& e) {
+        return e.message();
     }
-    source.exec("ROLLBACK");
-    return why;
+    return {};
 }
 
 struct Manifest {
@@ -412,33 +510,28 @@ QString BackupBook::fileErrorMessage(const std::error_code& error)
     return failurePrefix() + QString::fromLocal8Bit(error.message().c_str());
 }
 
-QString BackupBook::checkDatabaseFile(const QString& file, Check depth)
-{
-    Sqlite db(file, SQLITE_OPEN_READONLY);
-    if (!db.ok())
-        return db.error();
-    const auto id = db.column("PRAGMA application_id");
-    if (!id || id->isEmpty())
-        return db.error();
-    if (id->first().toLongLong() != ApplicationId)
-        return QStringLiteral("不是本系统的数据库文件");
-    if (depth == Check::Header)
-        return {};
-    const auto found = db.column(depth == Check::Full ? "PRAGMA integrity_check" : "PRAGMA quick_check");
-    if (!found)
-        return QStringLiteral("数据库完整性检查未通过：%1").arg(db.error());
-    if (found->size() != 1 || found->first() != QLatin1String("ok"))
-        return QStringLiteral("数据库完整性检查未通过：%1").arg(found->join(u'\n'));
-    return {};
-}
+QString BackupBook::checkDatabaseFile(const QString& file, Check depth) { return checkFile(file, depth, nullptr); }
 
-QString BackupBook::checkCopy(const QString& copy, const TableCounts& set)
+namespace {
+
+// checkCopy, with a meter that can stop it.
+QString checkCopyOf(const QString& copy, const BackupBook::TableCounts& set, const Meter* meter)
 {
     // The quick check and the count of rows read the copy side by side, each on its own connection.
-    std::future<QString> checked = std::async(std::launch::async, [copy] { return checkDatabaseFile(copy, Check::Quick); });
-    Sqlite db(copy, SQLITE_OPEN_READONLY);
-    const auto counts = db.ok() ? countRows(db) : std::nullopt;
-    const QString unread = counts ? QString() : db.error();
+    std::future<QString> checked = std::async(std::launch::async, [copy, meter] {
+        return checkFile(copy, BackupBook::Check::Quick, meter);
+    });
+    std::optional<BackupBook::TableCounts> counts;
+    QString unread;
+    try {
+        Database db(QStringLiteral("copy-count"));
+        if (inspect(db, copy, unread))
+            counts = countRows(db, meter);
+    } catch (const DbError& e) {
+        unread = e.message();
+    } catch (const Stopped&) {
+        unread = BackupBook::cancelledMessage();
+    }
     if (QString why = checked.get(); !why.isEmpty())
         return why;
     if (!counts)
@@ -446,33 +539,51 @@ QString BackupBook::checkCopy(const QString& copy, const TableCounts& set)
     return firstDifference(set, *counts);
 }
 
-Outcome<> BackupBook::fullCheck()
+} // namespace
+
+QString BackupBook::checkCopy(const QString& copy, const TableCounts& set) { return checkCopyOf(copy, set, nullptr); }
+
+Outcome<> BackupBook::fullCheck(const Progress& progress)
 {
-    return guarded<>([&] {
-        QStringList found;
-        for (const Row& r : session_.DbConnection.rows(QStringLiteral("PRAGMA integrity_check")))
-            found << r.at(0).toString();
-        if (found == QStringList{QStringLiteral("ok")})
-            return Outcome<>::success(fullCheckPassedMessage());
-        return Outcome<>::refused(QStringLiteral("数据库完整性检查发现以下问题：\n%1").arg(found.join(u'\n')));
+    const QString file = session_.DbConnection.file();
+    Meter meter;
+    // On a connection of its own, so that it runs beside the window that waits for it.
+    const auto found = runAside(progress, meter, [&file, &meter]() -> std::optional<QStringList> {
+        Database db(QStringLiteral("full-check"));
+        QString error;
+        if (!inspect(db, file, error))
+            return QStringList{error};
+        db.setProgressTick([&meter] { return !meter.stop; });
+        try {
+            QStringList found;
+            for (const Row& r : db.rows(QStringLiteral("PRAGMA integrity_check")))
+                found << r.at(0).toString();
+            return found;
+        } catch (const DbError& e) {
+            if (meter.stop)
+                return std::nullopt;
+            return QStringList{e.message()};
+        }
     });
+    if (meter.stop)
+        return Outcome<>::refused(cancelledMessage());
+    if (found == QStringList{QStringLiteral("ok")})
+        return Outcome<>::success(fullCheckPassedMessage());
+    return Outcome<>::refused(QStringLiteral("数据库完整性检查发现以下问题：\n%1").arg(found->join(u'\n')));
 }
 
 qint64 BackupBook::setNumberOfFile(const QString& file)
 {
-    sqlite3* db = nullptr;
-    const QByteArray name = file.toUtf8();
-    qint64 number = 0;
-    if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
+    Database db(QStringLiteral("set-of-file"));
+    QString error;
+    if (!inspect(db, file, error))
+        return 0;
+    try {
         // A file without the table, or with an empty one, was made before sets knew their number.
-        if (sqlite3_prepare_v2(db, "SELECT ZTBH FROM ZTBS LIMIT 1", -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
-            number = sqlite3_column_int64(st, 0);
-        sqlite3_finalize(st);
+        return db.scalar(QStringLiteral("SELECT ZTBH FROM ZTBS LIMIT 1")).toLongLong();
+    } catch (const DbError&) {
+        return 0;
     }
-    sqlite3_close(db);
-    return number;
 }
 
 QString BackupBook::defaultFolder() const { return QDir(session_.paths.root()).filePath(DataPaths::backupFolderName()); }
@@ -494,7 +605,7 @@ QString BackupBook::backupFileName(qint64 setNumber, const QDate& day)
     return QStringLiteral("SJCL%1-%2.db").arg(setNumber).arg(dateText(day));
 }
 
-Outcome<QString> BackupBook::backup(const QString& folderText)
+Outcome<QString> BackupBook::backup(const QString& folderText, const Progress& progress)
 {
     const QString folder = folderText.trimmed().isEmpty() ? defaultFolder() : QDir::cleanPath(folderText);
     if (QDir(folder).isRoot())
@@ -526,34 +637,46 @@ Outcome<QString> BackupBook::backup(const QString& folderText)
     for (const QString& stale : out.entryList({QStringLiteral("SJCL%1-*.db.part").arg(setNumber)}, QDir::Files | QDir::NoSymLinks))
         fs::remove(pathOf(out.filePath(stale)), ec);
     fs::remove(pathOf(part), ec);
-    TableCounts counts;
-    if (const QString why = snapshotInto(session_.DbConnection.file(), part, counts); !why.isEmpty()) {
-        fs::remove(pathOf(part), ec);
-        return Outcome<QString>::failed(failurePrefix() + why);
-    }
-    if (copyMade)
-        copyMade(part);
-    // The day's backup yields only to a copy read back sound and holding every row of the set;
-    // the full index-by-index check is left to its own command, being many times slower. The
-    // copy goes to the disk while it is read back: both are done before it takes the name.
-    std::error_code syncError;
-    std::future<bool> synced = std::async(std::launch::async, [&part, &syncError] { return syncFile(part, syncError); });
-    const QString unsound = checkCopy(part, counts);
-    const bool onDisk = synced.get();
-    if (!unsound.isEmpty()) {
-        fs::remove(pathOf(part), ec);
-        return Outcome<QString>::failed(failurePrefix() + unsound);
-    }
-    if (!onDisk) {
-        fs::remove(pathOf(part), ec);
-        return Outcome<QString>::refused(fileErrorMessage(syncError));
-    }
-    fs::rename(pathOf(part), pathOf(target), ec);
-    if (ec) {
+    const QString database = session_.DbConnection.file();
+    Meter meter;
+    auto discard = [&part](Outcome<QString> out) {
         std::error_code ignored;
         fs::remove(pathOf(part), ignored);
-        return Outcome<QString>::refused(fileErrorMessage(ec));
-    }
+        return out;
+    };
+    // The copy and its checks run beside the window that waits for them.
+    const Outcome<QString> made = runAside(progress, meter, [&]() -> Outcome<QString> {
+        try {
+            TableCounts counts;
+            if (const QString why = snapshotInto(database, part, counts, meter); !why.isEmpty())
+                return discard(Outcome<QString>::failed(failurePrefix() + why));
+            if (copyMade)
+                copyMade(part);
+            meter.reached(0, 0);
+            meter.checkpoint();
+            // The day's backup yields only to a copy read back sound and holding every row of the
+            // set; the full index-by-index check is left to its own command, being many times
+            // slower. The copy goes to the disk while it is read back: both are done before it
+            // takes the name.
+            std::error_code syncError;
+            std::future<bool> synced = std::async(std::launch::async, [&part, &syncError] { return syncFile(part, syncError); });
+            const QString unsound = checkCopyOf(part, counts, &meter);
+            const bool onDisk = synced.get();
+            meter.checkpoint();
+            if (!unsound.isEmpty())
+                return discard(Outcome<QString>::failed(failurePrefix() + unsound));
+            if (!onDisk)
+                return discard(Outcome<QString>::refused(fileErrorMessage(syncError)));
+            return Outcome<QString>::success();
+        } catch (const Stopped&) {
+            return discard(Outcome<QString>::refused(cancelledMessage()));
+        }
+    });
+    if (!made.done())
+        return made;
+    fs::rename(pathOf(part), pathOf(target), ec);
+    if (ec)
+        return discard(Outcome<QString>::refused(fileErrorMessage(ec)));
     return Outcome<QString>::success(backupDoneMessage(), target);
 }
 
@@ -576,30 +699,41 @@ Outcome<> BackupBook::authorizeRestore(qint64 signedOnNumber, const QString& typ
     });
 }
 
-Outcome<QString> BackupBook::stageRestore(qint64 setNumber, const QString& backupFile)
+Outcome<QString> BackupBook::stageRestore(qint64 setNumber, const QString& backupFile, const Progress& progress)
 {
     if (backupFile.trimmed().isEmpty() || !QFileInfo(backupFile).isFile())
         return Outcome<QString>::refused(QStringLiteral("请选择要还原的备份文件"));
-    if (const QString why = checkDatabaseFile(backupFile); !why.isEmpty())
-        return Outcome<QString>::refused(QStringLiteral("备份文件 %1 不能用于还原：%2").arg(backupFile, why));
-    // A backup that names its set is put back only into that set.
-    if (const qint64 owner = setNumberOfFile(backupFile); owner != 0 && owner != setNumber)
-        return Outcome<QString>::refused(otherSetMessage(owner, setNumber));
     const QString copy = QDir(session_.paths.setFolder(setNumber)).filePath(kRestoring);
-    std::error_code ec;
-    if (!enoughSpace(session_.paths.setFolder(setNumber), QFileInfo(backupFile).size(), ec))
-        return Outcome<QString>::refused(fileErrorMessage(ec));
-    fs::copy_file(pathOf(backupFile), pathOf(copy), fs::copy_options::overwrite_existing, ec);
-    if (ec || !syncFile(copy, ec)) {
-        std::error_code ignored;
-        fs::remove(pathOf(copy), ignored);
-        return Outcome<QString>::refused(fileErrorMessage(ec));
-    }
-    if (const QString why = checkDatabaseFile(copy); !why.isEmpty()) {
-        fs::remove(pathOf(copy), ec);
-        return Outcome<QString>::refused(QStringLiteral("备份文件的副本校验未通过：%1").arg(why));
-    }
-    return Outcome<QString>::success({}, copy);
+    Meter meter;
+    // The checks and the copy run beside the window that waits for them; the set's own database
+    // is not touched here, so stopping only removes the copy.
+    return runAside(progress, meter, [&]() -> Outcome<QString> {
+        auto discard = [&copy](const QString& message) {
+            std::error_code ignored;
+            fs::remove(pathOf(copy), ignored);
+            return Outcome<QString>::refused(message);
+        };
+        const QString unusable = checkFile(backupFile, Check::Full, &meter);
+        if (meter.stop)
+            return Outcome<QString>::refused(cancelledMessage());
+        if (!unusable.isEmpty())
+            return Outcome<QString>::refused(QStringLiteral("备份文件 %1 不能用于还原：%2").arg(backupFile, unusable));
+        // A backup that names its set is put back only into that set.
+        if (const qint64 owner = setNumberOfFile(backupFile); owner != 0 && owner != setNumber)
+            return Outcome<QString>::refused(otherSetMessage(owner, setNumber));
+        std::error_code ec;
+        if (!enoughSpace(session_.paths.setFolder(setNumber), QFileInfo(backupFile).size(), ec))
+            return Outcome<QString>::refused(fileErrorMessage(ec));
+        if (!copyFile(backupFile, copy, meter, ec) || !syncFile(copy, ec))
+            return discard(meter.stop ? cancelledMessage() : fileErrorMessage(ec));
+        meter.reached(0, 0);
+        const QString why = checkFile(copy, Check::Full, &meter);
+        if (meter.stop)
+            return discard(cancelledMessage());
+        if (!why.isEmpty())
+            return discard(QStringLiteral("备份文件的副本校验未通过：%1").arg(why));
+        return Outcome<QString>::success({}, copy);
+    });
 }
 
 Outcome<> BackupBook::swapIn(qint64 setNumber)
@@ -658,7 +792,7 @@ QString BackupBook::pieceName(int count, int index)
     return QStringLiteral("sjcl-%1$db.%2").arg(count).arg(index, 3, 10, QLatin1Char('0'));
 }
 
-Outcome<SplitResult> BackupBook::split(const QString& file, const QString& folder, qint64 pieceSize)
+Outcome<SplitResult> BackupBook::split(const QString& file, const QString& folder, qint64 pieceSize, const Progress& progress)
 {
     using Out = Outcome<SplitResult>;
     if (pieceSize <= 0)
@@ -676,30 +810,44 @@ Outcome<SplitResult> BackupBook::split(const QString& file, const QString& folde
     if (!in.ok())
         return Out::refused(fileErrorMessage(in.error()));
 
-    SplitResult result;
-    result.count = count;
-    QStringList manifest{QStringLiteral("count %1").arg(count), QStringLiteral("name %1").arg(QFileInfo(file).fileName())};
-    QStringList pieceLines;
-    std::vector<QByteArray> digests;
-    Blocks buffer(std::min(kBlock, std::max<qint64>(size, 1)));
+    Meter meter;
+    meter.reached(0, size);
     const QDir out(folder);
-    for (int i = 1; i <= count; ++i) {
-        const qint64 length = std::min(pieceSize, size - (i - 1) * pieceSize);
-        const QString name = pieceName(count, i);
-        Fd piece(out.filePath(name), O_WRONLY | O_CREAT | O_TRUNC);
-        if (!piece.ok())
-            return Out::refused(fileErrorMessage(piece.error()));
-        Sha256 one;
-        if (!pump(in, piece, length, buffer, one, Writeback::Later, ec))
-            return Out::refused(fileErrorMessage(ec));
-        digests.push_back(one.result());
-        pieceLines << QStringLiteral("piece %1 %2 %3").arg(i).arg(length).arg(QString::fromLatin1(digests.back().toHex()));
-        result.pieces << name;
-    }
-    manifest << QStringLiteral("whole %1 %2").arg(size).arg(QString::fromLatin1(wholeDigest(digests))) << pieceLines;
-    if (!SettingsFiles::writeLines(out.filePath(kManifest), manifest))
-        return Out::refused(fileErrorMessage(std::make_error_code(std::errc::io_error)));
-    return Out::success({}, result);
+    return runAside(progress, meter, [&]() -> Out {
+        SplitResult result;
+        result.count = count;
+        // Stopped by the user, the split takes back every piece it wrote.
+        auto stopped = [&] {
+            std::error_code ignored;
+            for (const QString& name : result.pieces)
+                fs::remove(pathOf(out.filePath(name)), ignored);
+            return Out::refused(cancelledMessage());
+        };
+        QStringList manifest{QStringLiteral("count %1").arg(count), QStringLiteral("name %1").arg(QFileInfo(file).fileName())};
+        QStringList pieceLines;
+        std::vector<QByteArray> digests;
+        Blocks buffer(std::min(kBlock, std::max<qint64>(size, 1)));
+        std::error_code error;
+        for (int i = 1; i <= count; ++i) {
+            const qint64 length = std::min(pieceSize, size - (i - 1) * pieceSize);
+            const QString name = pieceName(count, i);
+            Fd piece(out.filePath(name), O_WRONLY | O_CREAT | O_TRUNC);
+            if (!piece.ok())
+                return Out::refused(fileErrorMessage(piece.error()));
+            result.pieces << name;
+            Sha256 one;
+            if (!pump(in, piece, length, buffer, one, Writeback::Later, meter, error))
+                return meter.stop ? stopped() : Out::refused(fileErrorMessage(error));
+            digests.push_back(one.result());
+            pieceLines << QStringLiteral("piece %1 %2 %3").arg(i).arg(length).arg(QString::fromLatin1(digests.back().toHex()));
+        }
+        if (meter.stop)
+            return stopped();
+        manifest << QStringLiteral("whole %1 %2").arg(size).arg(QString::fromLatin1(wholeDigest(digests))) << pieceLines;
+        if (!SettingsFiles::writeLines(out.filePath(kManifest), manifest))
+            return Out::refused(fileErrorMessage(std::make_error_code(std::errc::io_error)));
+        return Out::success({}, result);
+    });
 }
 
 QString BackupBook::mergedTarget(const QString& piecesFolder, const QString& restoreFolder)
@@ -708,7 +856,7 @@ QString BackupBook::mergedTarget(const QString& piecesFolder, const QString& res
     return m ? QDir(restoreFolder).filePath(m->name) : QString();
 }
 
-Outcome<QString> BackupBook::merge(const QString& piecesFolder, const QString& restoreFolder)
+Outcome<QString> BackupBook::merge(const QString& piecesFolder, const QString& restoreFolder, const Progress& progress)
 {
     using Out = Outcome<QString>;
     if (restoreFolder.trimmed().isEmpty() || !QFileInfo(restoreFolder).isDir())
@@ -737,12 +885,15 @@ Outcome<QString> BackupBook::merge(const QString& piecesFolder, const QString& r
         fs::remove(pathOf(temp), ignored);
         return Out::refused(message);
     };
-    {
+    Meter meter;
+    meter.reached(0, m->size);
+    const Out written = runAside(progress, meter, [&]() -> Out {
         Fd out(temp, O_WRONLY | O_CREAT | O_TRUNC);
         if (!out.ok())
             return Out::refused(fileErrorMessage(out.error()));
         std::vector<QByteArray> digests;
         Blocks buffer(std::min(kBlock, std::max<qint64>(m->size, 1)));
+        std::error_code error;
         for (int i = 1; i <= m->count; ++i) {
             const QString name = pieceName(m->count, i);
             const auto& [length, sha] = m->pieces[static_cast<size_t>(i - 1)];
@@ -750,8 +901,8 @@ Outcome<QString> BackupBook::merge(const QString& piecesFolder, const QString& r
             if (!piece.ok())
                 return discard(fileErrorMessage(piece.error()));
             Sha256 one;
-            if (!pump(piece, out, length, buffer, one, Writeback::AsWeGo, ec))
-                return discard(fileErrorMessage(ec));
+            if (!pump(piece, out, length, buffer, one, Writeback::AsWeGo, meter, error))
+                return discard(meter.stop ? cancelledMessage() : fileErrorMessage(error));
             digests.push_back(one.result());
             if (digests.back().toHex() != sha)
                 return discard(QStringLiteral("分块文件 %1 缺失或已损坏，未写入任何文件。").arg(name));
@@ -759,8 +910,13 @@ Outcome<QString> BackupBook::merge(const QString& piecesFolder, const QString& r
         if (wholeDigest(digests) != m->sha)
             return discard(manifestMissing(piecesFolder));
         if (!out.sync())
-            return discard(fileErrorMessage(out.error()));
-    }
+            return discard(meter.stop ? cancelledMessage() : fileErrorMessage(out.error()));
+        if (meter.stop)
+            return discard(cancelledMessage());
+        return Out::success();
+    });
+    if (!written.done())
+        return written;
     // The digests prove the bytes are those split, so only the header is read here; a restore
     // from the file checks it whole.
     if (const QString why = checkDatabaseFile(temp, Check::Header); !why.isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 #include "common/Passwords.h"
 #include "common/Outcome.h"
+#include "common/Progress.h"
 
 #include <QDate>
 #include <QString>
@@ -45,8 +46,10 @@ public:
     // copy of the file) written beside the day's backup, checked by the quick check and against
     // the set's tables and row counts of that same snapshot, and only then put in its place. An empty folder text means the default
     // folder, which is made when missing. Done carries the backup's path.
-    Outcome<QString> backup(const QString& folderText);
-    // Test seam: called with the copy after it is written and before it is checked.
+    // Runs beside the caller, telling progress the pages copied; stopped, it leaves no file.
+    Outcome<QString> backup(const QString& folderText, const Progress& progress = {});
+    // Test seam: called with the copy after it is written and before it is checked, on the
+    // thread the backup runs on.
     std::function<void(const QString&)> copyMade;
 
     // Whether the signed-on operator may restore: the right to manage operators and the own
@@ -54,8 +57,8 @@ public:
     Outcome<> mayRestore(qint64 signedOnNumber);
     Outcome<> authorizeRestore(qint64 signedOnNumber, const QString& typedPassword);
     // Checks the backup and its copy "sjcl.db.restoring" in the set's folder; done carries the copy.
-    // A backup of another set is refused before anything is written.
-    Outcome<QString> stageRestore(qint64 setNumber, const QString& backupFile);
+    // A backup of another set is refused before anything is written. Stopped, it leaves no copy.
+    Outcome<QString> stageRestore(qint64 setNumber, const QString& backupFile, const Progress& progress = {});
     // With the set closed: takes the set's lock alone, keeps the database as "sjcl.db.previous"
     // (a second name of the same file, or a copy) and renames the staged copy over it, so that
     // at every moment the set's folder holds a whole database; on any failure the old one stays.
@@ -70,15 +73,18 @@ public:
     // killed there.
     std::function<void(RestoreStep)> failpoint;
 
-    // The pieces "sjcl-<n>$db.<nnn>" and the manifest "PS" of file in folder.
-    static Outcome<SplitResult> split(const QString& file, const QString& folder, qint64 pieceSize);
+    // The pieces "sjcl-<n>$db.<nnn>" and the manifest "PS" of file in folder. Stopped, it takes
+    // back the pieces it wrote.
+    static Outcome<SplitResult> split(const QString& file, const QString& folder, qint64 pieceSize,
+                                      const Progress& progress = {});
     static qint64 pieceCount(qint64 size, qint64 pieceSize);
     static QString pieceName(int count, int index);
     // The file the manifest in piecesFolder rebuilds, within restoreFolder; empty when none.
     static QString mergedTarget(const QString& piecesFolder, const QString& restoreFolder);
     // Checks every piece against the manifest while writing through a temporary file, then
-    // the database it gives; nothing is written when a piece is missing or changed.
-    static Outcome<QString> merge(const QString& piecesFolder, const QString& restoreFolder);
+    // the database it gives; nothing is written when a piece is missing or changed, or when stopped.
+    static Outcome<QString> merge(const QString& piecesFolder, const QString& restoreFolder,
+                                  const Progress& progress = {});
 
     enum class Check {
         Header, // the file opens as a database and carries this program's mark
@@ -93,7 +99,7 @@ public:
     // the same tables with the same numbers of rows. Empty when it does, else the difference.
     static QString checkCopy(const QString& copy, const TableCounts& set);
     // The full integrity check of the open set's database; refused with what it found.
-    Outcome<> fullCheck();
+    Outcome<> fullCheck(const Progress& progress = {});
     static QString fullCheckPassedMessage() { return QStringLiteral("数据库完整性检查通过，未发现问题。"); }
     // The message of a file error, by its condition.
     static QString fileErrorMessage(const std::error_code& error);
@@ -101,6 +107,7 @@ public:
     static QString backupQuestion() { return QStringLiteral("您确定要数据备份吗？"); }
     static QString backupDoneMessage() { return QStringLiteral("数据备份完毕！"); }
     static QString failurePrefix() { return QStringLiteral("数据备份失败："); }
+    static QString cancelledMessage() { return QStringLiteral("操作已取消，未写入任何文件。"); }
     static QString inUseMessage() { return QStringLiteral("账套正在使用，不允许还原！！请先断开网络上所有连接！！"); }
     static QString noRightMessage() { return morvane::noRightMessage(); }
     static QString wrongPasswordMessage() { return QStringLiteral("密码错误！，不允许还原！！！"); }

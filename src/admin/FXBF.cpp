@@ -8,6 +8,7 @@
 #include "platform/Buttons.h"
 #include "platform/Dialogs.h"
 #include "platform/MessageBox.h"
+#include "platform/ProgressDialog.h"
 #include "platform/WindowRegistry.h"
 #include "shell/AccountSetBook.h"
 #include "shell/FrmMa.h"
@@ -169,7 +170,10 @@ void FXBF::tellFailure(const QString& message) { Msg::show(this, message, MsgIco
 
 QString FXBF::bf()
 {
-    const Outcome<QString> out = BackupBook(shell_.session()).backup(Text1->text());
+    const Outcome<QString> out = [&] {
+        ProgressDialog wait(this, QStringLiteral("数据正在备份请稍等。。。"));
+        return BackupBook(shell_.session()).backup(Text1->text(), wait.progress());
+    }();
     if (!out.done()) {
         tellFailure(out.message);
         return {};
@@ -193,7 +197,10 @@ void FXBF::backup()
     Command2->hide();
     Command3->hide();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    const Outcome<QString> out = BackupBook(shell_.session()).backup(Text1->text());
+    const Outcome<QString> out = [&] {
+        ProgressDialog wait(this, Label5->text());
+        return BackupBook(shell_.session()).backup(Text1->text(), wait.progress());
+    }();
     Label5->hide();
     Command2->show();
     Command3->show();
@@ -206,9 +213,10 @@ void FXBF::backup()
 // Many times slower than the check each backup makes, so it runs only when asked for.
 void FXBF::fullCheck()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const Outcome<> out = BackupBook(shell_.session()).fullCheck();
-    QApplication::restoreOverrideCursor();
+    const Outcome<> out = [&] {
+        ProgressDialog wait(this, QStringLiteral("正在检查数据库的完整性，请稍等。。。"));
+        return BackupBook(shell_.session()).fullCheck(wait.progress());
+    }();
     Msg::show(this, out.message, out.done() ? MsgIcon::Information : MsgIcon::Critical);
 }
 
@@ -228,7 +236,10 @@ void FXBF::splitBackup()
     if (Msg::show(this, QStringLiteral("确定要分割文件%1 表保存到 %2 吗？").arg(file, *folder), MsgIcon::None,
                   MsgButtons::YesNo) != MsgAnswer::Yes)
         return;
-    const Outcome<SplitResult> out = BackupBook::split(file, *folder, size);
+    const Outcome<SplitResult> out = [&] {
+        ProgressDialog wait(this, QStringLiteral("正在分割备份文件，请稍等。。。"));
+        return BackupBook::split(file, *folder, size, wait.progress());
+    }();
     if (!out.done()) {
         tellFailure(out.message);
         return;
@@ -262,7 +273,10 @@ void FXBF::mergePieces()
         Msg::show(this, QStringLiteral("文件  %1  已存在，是否要覆盖？").arg(target), MsgIcon::Question, MsgButtons::YesNo,
                   QStringLiteral("文件分割机")) != MsgAnswer::Yes)
         return;
-    const Outcome<QString> out = BackupBook::merge(*pieces, Text5->text());
+    const Outcome<QString> out = [&] {
+        ProgressDialog wait(this, QStringLiteral("正在合并分块文件，请稍等。。。"));
+        return BackupBook::merge(*pieces, Text5->text(), wait.progress());
+    }();
     if (!out.done()) {
         tellFailure(out.message);
         return;
@@ -292,7 +306,11 @@ void FXBF::restoreFromFile()
         return;
     const qint64 setNumber = session.signOn.accountSetId();
     const QString setName = session.signOn.AccountSetName;
-    if (!told(book.stageRestore(setNumber, file), QStringLiteral("数据还原失败：")))
+    const Outcome<QString> staged = [&] {
+        ProgressDialog wait(this, QStringLiteral("正在校验并复制备份文件，请稍等。。。"));
+        return book.stageRestore(setNumber, file, wait.progress());
+    }();
+    if (!told(staged, QStringLiteral("数据还原失败：")))
         return;
 
     // As a change of set: every work window closes, this one too, and the set is closed.

@@ -169,12 +169,13 @@ bool Database::open(const QString& file, OpenMode mode, QString* error)
         close();
         return false;
     };
-    const bool readOnly = mode == OpenMode::ReadOnly;
+    const bool inspect = mode == OpenMode::Inspect;
+    const bool readOnly = mode == OpenMode::ReadOnly || inspect;
     if (mode != OpenMode::CreateIfMissing && !QFileInfo(file).isFile())
         return fail(QStringLiteral("数据库文件不存在：%1").arg(file));
     const bool existed = QFileInfo::exists(file);
     Identity identity = Identity::Ours;
-    if (existed) {
+    if (existed && !inspect) {
         // SQLite would take an empty file for a new database and format it.
         if (QFileInfo(file).size() == 0)
             return fail(QStringLiteral("数据库文件 %1 是空文件，不是本系统的数据库，未作任何改动。").arg(file));
@@ -200,6 +201,8 @@ bool Database::open(const QString& file, OpenMode mode, QString* error)
             return fail(QStringLiteral("无法注册数据库函数"));
     }
     file_ = file;
+    if (inspect)
+        return true;
     try {
         // SQLite's default page cache is 2 MB: a posting or a report on books of a million lines
         // would write pages out and read them back part-way through. It grows only as used.
@@ -227,6 +230,20 @@ void Database::setBusyTimeout(int milliseconds)
         sqlite3_busy_timeout(h, milliseconds);
 }
 
+void Database::setProgressTick(std::function<bool()> tick, int steps)
+{
+    tick_ = std::move(tick);
+    sqlite3* h = rawHandle(handle());
+    if (!h)
+        return;
+    if (!tick_) {
+        sqlite3_progress_handler(h, 0, nullptr, nullptr);
+        return;
+    }
+    sqlite3_progress_handler(
+        h, steps, [](void* self) { return static_cast<Database*>(self)->tick_() ? 0 : 1; }, this);
+}
+
 void Database::close()
 {
     if (QSqlDatabase::contains(connection_)) {
@@ -238,6 +255,7 @@ void Database::close()
         QSqlDatabase::removeDatabase(connection_);
     }
     file_.clear();
+    tick_ = nullptr;
     depth_ = 0;
     immediate_ = false;
     lock_.release();
@@ -534,5 +552,32 @@ std::string_view RowReader::utf8(int column) const
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
     return text ? std::string_view(text, size_t(sqlite3_column_bytes(statement_, column))) : std::string_view();
 }
+
+PageCopy::PageCopy(Database& source, Database& target) : file_(target.file())
+{
+    sqlite3* from = source.isOpen() ? rawHandle(source.handle()) : nullptr;
+    target_ = target.isOpen() ? rawHandle(target.handle()) : nullptr;
+    if (!from || !target_)
+        throw DbError(QStringLiteral("数据库未打开"), QStringLiteral("backup"));
+    backup_ = sqlite3_backup_init(target_, "main", from, "main");
+    if (!backup_)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(target_)), QStringLiteral("backup ") + file_);
+}
+
+PageCopy::~PageCopy() { sqlite3_backup_finish(backup_); }
+
+bool PageCopy::step(int pages)
+{
+    const int code = sqlite3_backup_step(backup_, pages);
+    if (code == SQLITE_DONE)
+        return false;
+    if (code == SQLITE_OK)
+        return true;
+    throw DbError(QString::fromUtf8(sqlite3_errstr(code)), QStringLiteral("backup ") + file_);
+}
+
+qint64 PageCopy::pagesCopied() const { return pageCount() - sqlite3_backup_remaining(backup_); }
+
+qint64 PageCopy::pageCount() const { return sqlite3_backup_pagecount(backup_); }
 
 } // namespace morvane

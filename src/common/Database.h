@@ -6,11 +6,13 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <string_view>
 #include <stdexcept>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_backup;
 struct sqlite3_stmt;
 
 namespace morvane {
@@ -44,8 +46,10 @@ public:
     Database& operator=(const Database&) = delete;
 
     // ReadOnly: an existing file, read through a connection that can never write to it (no
-    // mark, no log checkpoint); a write statement fails.
-    enum class OpenMode { MustExist, CreateIfMissing, ReadOnly };
+    // mark, no log checkpoint); a write statement fails. Inspect: likewise, but the file is
+    // taken as it is, unread until the first statement, so that a damaged or foreign file can be
+    // looked into and checked.
+    enum class OpenMode { MustExist, CreateIfMissing, ReadOnly, Inspect };
     // Opens the file and registers the Jet functions. A file the program creates is marked as
     // ours; an existing file that is empty, of another program or of a newer schema is
     // refused, with a message naming it, and left exactly as it was. A file of ours from before
@@ -57,6 +61,10 @@ public:
     void holdLock(FileLock lock) { lock_ = std::move(lock); }
     // How long a statement waits for another connection's write lock before it fails.
     void setBusyTimeout(int milliseconds);
+    // Asks tick every `steps` steps of the statement running on this connection, so that long
+    // statements (an integrity check) can be stopped: a tick that answers false interrupts the
+    // statement, which then fails. An empty tick asks nothing more.
+    void setProgressTick(std::function<bool()> tick, int steps = 1000);
     bool isOpen() const;
     QString file() const { return file_; }
     QSqlDatabase handle() const;
@@ -84,6 +92,7 @@ private:
     int depth_ = 0;
     bool immediate_ = false; // how the outermost open transaction began
     FileLock lock_;
+    std::function<bool()> tick_;
 };
 
 // Opens a transaction (a savepoint when one is already open) and rolls it back on scope exit
@@ -160,6 +169,28 @@ private:
     sqlite3* handle_ = nullptr;
     sqlite3_stmt* statement_ = nullptr;
     QString sql_;
+};
+
+// One database copied page by page into another, in steps, so that the caller can tell how far
+// it is and stop between them. Read inside an open transaction of the source, the copy is the
+// state that transaction sees. Nothing else may use the target until the copy is over. Throws
+// DbError when it cannot start or a step fails.
+class PageCopy {
+public:
+    PageCopy(Database& source, Database& target);
+    ~PageCopy();
+    PageCopy(const PageCopy&) = delete;
+    PageCopy& operator=(const PageCopy&) = delete;
+
+    // Copies up to `pages` more pages; false once every page is copied.
+    bool step(int pages);
+    qint64 pagesCopied() const;
+    qint64 pageCount() const;
+
+private:
+    sqlite3_backup* backup_ = nullptr;
+    sqlite3* target_ = nullptr;
+    QString file_;
 };
 
 } // namespace morvane

@@ -1,5 +1,6 @@
 #include "output/ReportExport.h"
 
+#include "output/ExportProgressDialog.h"
 #include "output/FrmJdt.h"
 #include "output/ReportExportBook.h"
 #include "platform/DocumentOpener.h"
@@ -7,28 +8,16 @@
 #include "shell/Shell.h"
 
 #include <QDir>
-#include <QPointer>
 
 namespace morvane {
 
 void exportReport(Shell& shell, QWidget* parent, const ReportRequest& request)
 {
-    // In the work area when the main window is there, else on its own.
-    QPointer<FrmJdt> progress = qobject_cast<FrmJdt*>(shell.openWindow(QStringLiteral("FrmJdt")));
-    std::unique_ptr<FrmJdt> standalone;
-    if (!progress) {
-        standalone = std::make_unique<FrmJdt>();
-        standalone->setWindowFlag(Qt::Tool);
-        standalone->show();
-        progress = standalone.get();
-    }
-    progress->setMaximum(100);
-    const Outcome<QString> outcome = ReportExportBook(shell.session()).run(request, progress.data());
-    // Every export ends with the window gone, so the next starts with an empty bar.
-    if (standalone)
-        standalone.reset();
-    else if (progress)
-        progress->closeWindow();
+    // Gone before any message, so the next export starts with an empty bar.
+    const Outcome<QString> outcome = [&] {
+        ExportProgressDialog progress(parent);
+        return ReportExportBook(shell.session()).run(request, &progress);
+    }();
 
     if (!outcome.done()) {
         Msg::show(parent, outcome.message, outcome.hasFailed() ? MsgIcon::Exclamation : MsgIcon::None);

@@ -7,7 +7,7 @@ namespace morvane {
 
 class Shell;
 
-// The one entry point of the workbook export. Shows the progress window, fills a copy of the
+// The one entry point of the workbook export. Shows the progress of a long fill, fills a copy of the
 // report's workbook, tells the user what stopped it ("报表遭到致命破坏！请恢复原表！",
 // "没有记录！", "报表数据读取失败：…", "报表无法保存：…") and opens the filled copy with the
 // desktop's spreadsheet program, or says where it was saved when nothing opens it.

@@ -3,7 +3,7 @@
 #include "common/Clock.h"
 #include "common/DateText.h"
 #include "common/Session.h"
-#include "output/ReportExportBook.h"
+#include "output/ExportProgressDialog.h"
 #include "platform/Buttons.h"
 #include "platform/DocumentOpener.h"
 #include "platform/MessageBox.h"
@@ -20,7 +20,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -160,12 +159,10 @@ void FrmXHTJ::Command1_Click(int index)
         report(ReportBuild::failurePrefix(), built.message);
         return;
     }
-    // The progress window of the exports, when the export part of the program is there.
-    QPointer<QWidget> shown = shell_.openWindow(QStringLiteral("FrmJdt"));
-    auto* progress = dynamic_cast<ExportProgress*>(shown.data());
-    const Outcome<QString> out = fillConsumption(session, period, progress);
-    if (auto* window = qobject_cast<WorkWindow*>(shown.data()))
-        window->closeWindow();
+    const Outcome<QString> out = [&] {
+        ExportProgressDialog progress(this);
+        return fillConsumption(session, period, &progress);
+    }();
     if (out.done())
         openFilledCopy(this, out.detail);
     else if (out.wasRefused())

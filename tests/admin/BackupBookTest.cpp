@@ -10,7 +10,10 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <cerrno>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 using namespace morvane;
 using namespace morvane::test;
@@ -510,4 +513,112 @@ TEST_F(BackupBookTest, TheNextBackupOrMergeRemovesWhatAKilledOneLeft)
     ASSERT_TRUE(BackupBook::merge(pieces, restore).done());
     EXPECT_FALSE(QFileInfo::exists(stale));
     EXPECT_TRUE(QFileInfo::exists(kept));
+}
+
+namespace {
+
+// A progress display that keeps what it was told and asks to stop at the call given (0: never).
+struct Told {
+    explicit Told(int stopAt = 0) : stopAt(stopAt) {}
+    int stopAt;
+    std::vector<std::pair<qint64, qint64>> calls;
+    Progress progress()
+    {
+        return [this](qint64 done, qint64 total) {
+            calls.emplace_back(done, total);
+            return stopAt == 0 || int(calls.size()) < stopAt;
+        };
+    }
+};
+
+} // namespace
+
+TEST_F(BackupBookTest, LongWorkTellsItsProgressInBytes)
+{
+    for (int i = 0; i < 200; ++i)
+        db().exec(QStringLiteral("INSERT INTO GYS (BH, MC) VALUES (?, ?)"), {QStringLiteral("G%1").arg(i), QString(40, u'名')});
+    BackupBook book(*session);
+    Told backup;
+    const auto made = book.backup(QString(), backup.progress());
+    ASSERT_TRUE(made.done()) << made.message.toStdString();
+    ASSERT_FALSE(backup.calls.empty());
+
+    const qint64 size = QFileInfo(made.detail).size();
+    const QString pieces = folder(QStringLiteral("pieces"));
+    const QString restore = folder(QStringLiteral("restore"));
+    Told split, merge;
+    ASSERT_TRUE(BackupBook::split(made.detail, pieces, size / 5 + 1, split.progress()).done());
+    ASSERT_TRUE(BackupBook::merge(pieces, restore, merge.progress()).done());
+    for (const Told* t : {&split, &merge}) {
+        // Told before the first byte and once the last is written; never past the whole.
+        ASSERT_GE(t->calls.size(), 2u);
+        EXPECT_EQ(t->calls.front(), std::make_pair(qint64(0), size));
+        EXPECT_EQ(t->calls.back(), std::make_pair(size, size));
+        for (const auto& [done, total] : t->calls)
+            EXPECT_LE(done, total);
+    }
+}
+
+// A stop asked through the progress leaves no file of the work behind and the set as it was.
+TEST_F(BackupBookTest, AStopLeavesNothingHalfDone)
+{
+    for (int i = 0; i < 200; ++i)
+        db().exec(QStringLiteral("INSERT INTO GYS (BH, MC) VALUES (?, ?)"), {QStringLiteral("G%1").arg(i), QString(40, u'名')});
+    BackupBook book(*session);
+    const QString backup = book.backup(QString()).detail;
+    const QByteArray kept = readAll(backup);
+    const qint64 size = QFileInfo(backup).size();
+    const QString pieces = folder(QStringLiteral("pieces"));
+    ASSERT_TRUE(BackupBook::split(backup, pieces, size / 5 + 1).done());
+    db().exec(QStringLiteral("INSERT INTO GYS (BH, MC) VALUES ('G999', '备份后')"));
+    const QByteArray live = readAll(setDb());
+    const QString setFolder = session->paths.setFolder(set.number);
+    const QStringList setFiles = QDir(setFolder).entryList(QDir::Files | QDir::Hidden);
+
+    // The backup stopped after its copy is written, while the copy is checked: the copy goes and
+    // the day's earlier backup stays.
+    {
+        std::atomic<bool> copyWritten = false, stopAsked = false;
+        Progress progress = [&](qint64, qint64) {
+            stopAsked = copyWritten.load();
+            return !stopAsked;
+        };
+        book.copyMade = [&](const QString& part) {
+            copyWritten = QFileInfo(part).size() > 0;
+            while (!stopAsked)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        };
+        const auto out = book.backup(QString(), progress);
+        book.copyMade = nullptr;
+        EXPECT_TRUE(copyWritten);
+        EXPECT_TRUE(out.wasRefused());
+        EXPECT_EQ(out.message, BackupBook::cancelledMessage());
+        EXPECT_EQ(readAll(backup), kept);
+        EXPECT_EQ(QDir(book.defaultFolder()).entryList(QDir::Files), QStringList{QFileInfo(backup).fileName()});
+    }
+
+    // Each of the others stopped at its first word.
+    const QString restore = folder(QStringLiteral("restore"));
+    const QString split = folder(QStringLiteral("split-again"));
+    struct Case {
+        const char* what;
+        std::function<QString(const Progress&)> run; // the outcome's message
+        QString folderLeftEmpty;
+    };
+    const Case cases[] = {
+        {"restore", [&](const Progress& p) { return book.stageRestore(set.number, backup, p).message; }, QString()},
+        {"split", [&](const Progress& p) { return BackupBook::split(backup, split, size / 5 + 1, p).message; }, split},
+        {"merge", [&](const Progress& p) { return BackupBook::merge(pieces, restore, p).message; }, restore},
+        {"full check", [&](const Progress& p) { return book.fullCheck(p).message; }, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Told told(1);
+        EXPECT_EQ(c.run(told.progress()), BackupBook::cancelledMessage());
+        EXPECT_EQ(told.calls.size(), 1u);
+        if (!c.folderLeftEmpty.isEmpty())
+            EXPECT_TRUE(QDir(c.folderLeftEmpty).entryList(QDir::Files).isEmpty());
+        EXPECT_EQ(QDir(setFolder).entryList(QDir::Files | QDir::Hidden), setFiles);
+        EXPECT_EQ(readAll(setDb()), live);
+    }
 }

@@ -1,0 +1,18 @@
+#pragma once
+#include <QtGlobal>
+#include <functional>
+
+namespace morvane {
+
+// How far a long piece of work has come, told to whoever shows it: done of total, or total 0
+// while the amount is not known. The answer false asks the work to stop; it stops only where
+// stopping leaves nothing half-done, and its outcome says it was stopped.
+using Progress = std::function<bool(qint64 done, qint64 total)>;
+
+// Tells progress when there is one; false once it asked to stop.
+inline bool tell(const Progress& progress, qint64 done, qint64 total)
+{
+    return !progress || progress(done, total);
+}
+
+} // namespace morvane
