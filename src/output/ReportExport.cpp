@@ -4,17 +4,21 @@
 #include "output/ReportExportBook.h"
 #include "platform/DocumentOpener.h"
 #include "platform/MessageBox.h"
-#include "shell/Shell.h"
+#include "shell/WindowKey.h"
 
 #include <QDir>
 #include <QPointer>
 
 namespace morvane {
 
+namespace {
+const WindowKey<FrmJdt> kFrmJdt("FrmJdt");
+} // namespace
+
 void exportReport(Shell& shell, QWidget* parent, const ReportRequest& request)
 {
     // In the work area when the main window is there, else on its own.
-    QPointer<FrmJdt> progress = qobject_cast<FrmJdt*>(shell.openWindow(QStringLiteral("FrmJdt")));
+    QPointer<FrmJdt> progress = openFrmJdt(shell);
     std::unique_ptr<FrmJdt> standalone;
     if (!progress) {
         standalone = std::make_unique<FrmJdt>();
@@ -40,10 +44,12 @@ void exportReport(Shell& shell, QWidget* parent, const ReportRequest& request)
 
 void registerOutput(Shell& shell)
 {
-    shell.registerWindow(QStringLiteral("FrmJdt"), [](Shell&) -> QWidget* { return new FrmJdt; });
+    kFrmJdt.registerIn(shell, [](Shell&) { return new FrmJdt; });
     shell.setReportExport([&shell](QWidget* parent, const ReportRequest& request) {
         exportReport(shell, parent, request);
     });
 }
+
+FrmJdt* openFrmJdt(Shell& shell) { return kFrmJdt.open(shell); }
 
 } // namespace morvane

@@ -3,6 +3,8 @@
 #include "common/Clock.h"
 #include "common/DateText.h"
 #include "common/Session.h"
+#include "output/FrmJdt.h"
+#include "output/ReportExport.h"
 #include "output/ReportExportBook.h"
 #include "platform/Buttons.h"
 #include "platform/DocumentOpener.h"
@@ -161,11 +163,10 @@ void FrmXHTJ::Command1_Click(int index)
         return;
     }
     // The progress window of the exports, when the export part of the program is there.
-    QPointer<QWidget> shown = shell_.openWindow(QStringLiteral("FrmJdt"));
-    auto* progress = dynamic_cast<ExportProgress*>(shown.data());
-    const Outcome<QString> out = fillConsumption(session, period, progress);
-    if (auto* window = qobject_cast<WorkWindow*>(shown.data()))
-        window->closeWindow();
+    QPointer<FrmJdt> progress = openFrmJdt(shell_);
+    const Outcome<QString> out = fillConsumption(session, period, progress.data());
+    if (progress)
+        progress->closeWindow();
     if (out.done())
         openFilledCopy(this, out.detail);
     else if (out.wasRefused())
