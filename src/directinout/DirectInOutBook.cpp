@@ -26,13 +26,6 @@ QString DirectInOutBook::foreignLineMessage(int row)
     return QStringLiteral("第%1行不是该单据的记录，请重新打开单据！").arg(row);
 }
 
-bool DirectInOutBook::readsTrue(const QString& flag)
-{
-    const QString f = flag.trimmed();
-    return f.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 || f == QStringLiteral("1") ||
-           f == QStringLiteral("-1");
-}
-
 struct DirectInOutBook::Figures {
     int row = 0; // grid row, from 1
     double issuePrice = 0, issueQty = 0, issueAmount = 0;
@@ -224,7 +217,7 @@ QString DirectInOutBook::checkInto(const DirectVoucherInput& voucher, bool newVo
         const TypedNumber paid = parseTypedNumber(line.paidText, paidField(), row);
         // Only moving average issues a planned-price material at its planned price; first in,
         // first out issues the pair's own layer, at what it cost.
-        const bool planned = ledger::valuedAtPlan(session_.CostingMode, readsTrue(line.plannedFlag));
+        const bool planned = ledger::valuedAtPlan(session_.CostingMode, line.plannedPricing);
         // The planned figures are written by the program; they are read only where they are stored.
         const TypedNumber plannedPrice = parseTypedNumber(planned ? line.plannedPriceText : QString(), plannedPriceField(), row);
         const TypedNumber plannedAmount =

@@ -35,7 +35,7 @@ struct DirectHeaderInput {
 // A grid line, numbers as shown. Row i of the vector is grid row i + 1.
 struct DirectLineInput {
     qint64 receiptId = 0;   // the stored RKD.ID of a loaded line; 0 for a line not stored yet
-    QString plannedFlag;    // the material's JJFS as the picker or the loader wrote it
+    bool plannedPricing = false; // the material's JJFS as the picker or the loader gave it
     QString materialCode;
     QString conversionUnit; // filled: price and quantity are in the material's conversion unit
     QString plannedPriceText, priceText, qtyText, plannedAmountText, amountText, paidText;
@@ -177,7 +177,6 @@ public:
     static NumberField paidField() { return {QStringLiteral("已付金额"), NumberField::Sign::Any, 1e11, false}; }
     static NumberField plannedPriceField() { return {QStringLiteral("计划单价"), NumberField::Sign::Any, 1e11, false}; }
     static NumberField plannedAmountField() { return {QStringLiteral("计划金额"), NumberField::Sign::Any, 1e11, false}; }
-    static bool readsTrue(const QString& flag);
 
     // The receipt system number and both voucher numbers a new voucher starts with; nothing is
     // reserved.

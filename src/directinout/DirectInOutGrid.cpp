@@ -2,6 +2,16 @@
 
 namespace morvane {
 
+namespace {
+// The hidden flag cell holds the catalogue's boolean as the picker or the loader wrote it.
+bool readsTrue(const QString& flag)
+{
+    const QString f = flag.trimmed();
+    return f.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 || f == QStringLiteral("1") ||
+           f == QStringLiteral("-1");
+}
+} // namespace
+
 void DirectInOutGrid::load(const DirectVoucher& voucher)
 {
     clearRows();
@@ -32,7 +42,7 @@ std::vector<DirectLineInput> DirectInOutGrid::pairLines() const
     for (int r = 0; r < rowCount(); ++r) {
         DirectLineInput l;
         l.receiptId = cell(r, Id).toLongLong();
-        l.plannedFlag = cell(r, PlannedFlag);
+        l.plannedPricing = readsTrue(cell(r, PlannedFlag));
         l.materialCode = cell(r, Code);
         l.conversionUnit = cell(r, ConversionUnit);
         l.plannedPriceText = cell(r, PlannedPrice);

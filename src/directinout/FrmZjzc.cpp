@@ -6,6 +6,7 @@
 #include "common/NumberFormat.h"
 #include "common/Session.h"
 #include "directinout/FrmZjzcjg.h"
+#include "directinout/Register.h"
 #include "platform/Buttons.h"
 #include "platform/CellEditor.h"
 #include "platform/DeferredComboBox.h"
@@ -57,8 +58,8 @@ private:
 
 namespace {
 
-// A picked material goes into the current line: code to unit into 3-6, the planned-price flag
-// into hidden column 2, the planned price into 8. Under first-in first-out a material that
+// A picked material goes into the current line: code to unit, the planned-price flag into its
+// hidden column, the planned price. Under first-in first-out a material that
 // still has stock is refused.
 PickReply placeMaterial(GridLineTarget& line, const PickedMaterial& picked, Session& session)
 {
@@ -70,9 +71,9 @@ PickReply placeMaterial(GridLineTarget& line, const PickedMaterial& picked, Sess
             return {DirectInOutBook::stockMessage(), {}};
     }
     static const std::vector<MaterialCell> cells = {
-        {3, PickedField::Code}, {4, PickedField::Name},         {5, PickedField::Spec},
-        {6, PickedField::Unit}, {2, PickedField::PricedAtPlan}, {8, PickedField::PlannedPrice}};
-    placeOnCurrentLine(line, picked, cells, 3, session.MoneyFormat);
+        {G::Code, PickedField::Code}, {G::Name, PickedField::Name},                 {G::Spec, PickedField::Spec},
+        {G::Unit, PickedField::Unit}, {G::PlannedFlag, PickedField::PricedAtPlan}, {G::PlannedPrice, PickedField::PlannedPrice}};
+    placeOnCurrentLine(line, picked, cells, G::Code, session.MoneyFormat);
     line.hideFloatingEditor();
     line.hidePickButton();
     return {};
@@ -476,7 +477,7 @@ void FrmZjzc::listVouchers()
 {
     step(VoucherStep::List);
     const auto lines = DirectInOutBook(shell_.session()).monthList(shell_.session().clock.today());
-    FrmZjzcjg* list = FrmZjzcjg::showList(shell_);
+    FrmZjzcjg* list = openFrmZjzcjg(shell_);
     if (list)
         list->clearRows();
     if (!told(lines, QStringLiteral("直进直出单无法列出：")) || !list)

@@ -3,6 +3,7 @@
 #include "common/Session.h"
 #include "directinout/DirectInOutBook.h"
 #include "directinout/FrmZjzcjg.h"
+#include "directinout/Register.h"
 #include "shell/Shell.h"
 
 #include <QComboBox>
@@ -60,7 +61,7 @@ void FrmZjzccx::search()
     const auto found = DirectInOutBook(shell().session()).search(c);
     if (!told(found, QStringLiteral("直进直出单无法查询：")))
         return;
-    FrmZjzcjg* list = FrmZjzcjg::showList(shell());
+    FrmZjzcjg* list = openFrmZjzcjg(shell());
     if (!list)
         return;
     list->addRows(found.detail);

@@ -24,11 +24,6 @@ FrmZjzcjg::FrmZjzcjg(Shell& shell)
 {
 }
 
-FrmZjzcjg* FrmZjzcjg::showList(Shell& shell)
-{
-    return qobject_cast<FrmZjzcjg*>(shell.openWindow(QStringLiteral("FrmZjzcjg")));
-}
-
 void FrmZjzcjg::addRows(const std::vector<DirectListLine>& lines)
 {
     std::vector<GridRow> rows;

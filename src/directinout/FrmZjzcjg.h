@@ -21,8 +21,6 @@ public:
 
     explicit FrmZjzcjg(Shell& shell);
 
-    // Opens the list (or brings it to the front); null without a main window.
-    static FrmZjzcjg* showList(Shell& shell);
     // Appends one row per voucher below those already listed.
     void addRows(const std::vector<DirectListLine>& lines);
 

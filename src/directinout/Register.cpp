@@ -6,9 +6,13 @@
 #include "directinout/FrmZjzcjg.h"
 #include "directinout/Fzjzccz.h"
 #include "shell/MonthEndGuard.h"
-#include "shell/Shell.h"
+#include "shell/WindowKey.h"
 
 namespace morvane {
+
+namespace {
+const WindowKey<FrmZjzcjg> kFrmZjzcjg("FrmZjzcjg");
+} // namespace
 
 void registerDirectInOut(Shell& shell)
 {
@@ -16,11 +20,13 @@ void registerDirectInOut(Shell& shell)
     shell.registerWindow(QStringLiteral("FrmZjzc"), [](Shell& s) -> QWidget* {
         return monthEndGateOpen(s.session(), nullptr) ? new FrmZjzc(s) : nullptr;
     });
-    shell.registerWindow(QStringLiteral("FrmZjzcjg"), [](Shell& s) -> QWidget* { return new FrmZjzcjg(s); });
+    kFrmZjzcjg.registerIn(shell, [](Shell& s) { return new FrmZjzcjg(s); });
     shell.registerWindow(QStringLiteral("FrmZjzccx"), [](Shell& s) -> QWidget* { return new FrmZjzccx(s); });
     shell.registerWindow(QStringLiteral("FrmZjzcdz"), [](Shell& s) -> QWidget* { return new FrmZjzcdz(s); });
     shell.registerWindow(QStringLiteral("Fzjzccz"), [](Shell& s) -> QWidget* { return new Fzjzccz(s); });
     shell.registerVoucherWindow(FrmZjzc::voucherKind(), QStringLiteral("FrmZjzc"));
 }
+
+FrmZjzcjg* openFrmZjzcjg(Shell& shell) { return kFrmZjzcjg.open(shell); }
 
 } // namespace morvane

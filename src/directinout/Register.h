@@ -2,9 +2,13 @@
 
 namespace morvane {
 
+class FrmZjzcjg;
 class Shell;
 
 // The direct in-out windows: entry, list, search conditions, posting and reversal.
 void registerDirectInOut(Shell& shell);
+
+// The list of direct in-out vouchers, opened (or brought to the front); null when it could not be.
+FrmZjzcjg* openFrmZjzcjg(Shell& shell);
 
 } // namespace morvane

@@ -47,10 +47,10 @@ PickReply placeMaterial(GridLineTarget& line, const PickedMaterial& picked, Sess
         line.hideFloatingEditor();
         return {QStringLiteral("本材料没有做过出入库"), {}};
     }
-    line.setCellText(line.currentLine(), 5, formatTo(stock->amount, session.MoneyFormat));
+    line.setCellText(line.currentLine(), VG::StockAmount, formatTo(stock->amount, session.MoneyFormat));
     static const std::vector<MaterialCell> cells = {
-        {1, PickedField::Code}, {2, PickedField::Name}, {3, PickedField::Spec}, {4, PickedField::Unit}};
-    placeOnCurrentLine(line, picked, cells, 1, session.MoneyFormat);
+        {VG::Code, PickedField::Code}, {VG::Name, PickedField::Name}, {VG::Spec, PickedField::Spec}, {VG::Unit, PickedField::Unit}};
+    placeOnCurrentLine(line, picked, cells, VG::Code, session.MoneyFormat);
     line.hidePickButton();
     line.hideFloatingEditor();
     return {};

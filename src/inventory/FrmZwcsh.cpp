@@ -134,11 +134,11 @@ void FrmZwcsh::connectControls()
     });
     connect(Command2, &QToolButton::clicked, this, [this] {
         Pickers::showMaterialPicker(shell_, this, [this](const PickedMaterial& m) {
-            // Code to planned price into 2-6, the planned-price flag into 9.
+            // Code to unit, the planned price as the line's price, and the planned-price flag.
             static const std::vector<MaterialCell> cells = {
-                {2, PickedField::Code}, {3, PickedField::Name},         {4, PickedField::Spec},
-                {5, PickedField::Unit}, {6, PickedField::PlannedPrice}, {9, PickedField::PricedAtPlan}};
-            placeOnCurrentLine(*pickLine_, m, cells, 2, shell_.session().MoneyFormat);
+                {OG::Code, PickedField::Code}, {OG::Name, PickedField::Name},          {OG::Spec, PickedField::Spec},
+                {OG::Unit, PickedField::Unit}, {OG::Price, PickedField::PlannedPrice}, {OG::Planned, PickedField::PricedAtPlan}};
+            placeOnCurrentLine(*pickLine_, m, cells, OG::Code, shell_.session().MoneyFormat);
             return PickReply{};
         });
     });

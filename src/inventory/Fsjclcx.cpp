@@ -5,7 +5,8 @@
 #include "platform/FormParts.h"
 #include "platform/Buttons.h"
 #include "platform/MessageBox.h"
-#include "reports/Fgccljlcx.h"
+#include "results/Fgccljlcx.h"
+#include "results/Register.h"
 #include "shell/Shell.h"
 
 #include <QComboBox>
@@ -145,7 +146,7 @@ void Fsjclcx::query()
     const auto found = AdjustmentQueryBook(shell_.session()).run(statement);
     if (found.hasFailed())
         report(QStringLiteral("数据处理记录无法查询："), found.message);
-    auto* results = qobject_cast<Fgccljlcx*>(shell_.openWindow(QStringLiteral("Fgccljlcx")));
+    auto* results = openFgccljlcx(shell_);
     if (results) {
         results->begin(ResultGridMode::Adjustments);
         std::vector<AdjustmentResultRow> rows;

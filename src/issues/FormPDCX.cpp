@@ -2,6 +2,7 @@
 
 #include "issues/FrmLLpdcx.h"
 #include "issues/IssueWindow.h"
+#include "issues/Register.h"
 #include "shell/Shell.h"
 
 #include <QPushButton>
@@ -32,7 +33,7 @@ FormPDCX::FormPDCX(Shell& shell)
 
 FormPDCX* FormPDCX::showList(Shell& shell, int issueKind)
 {
-    auto* list = qobject_cast<FormPDCX*>(shell.openWindow(QStringLiteral("FormPDCX")));
+    FormPDCX* list = openFormPDCX(shell);
     if (list)
         list->setIssueKind(issueKind);
     return list;
@@ -66,7 +67,7 @@ void FormPDCX::chosen(int row, const QString& /*voucherKind*/)
 
 void FormPDCX::openConditions()
 {
-    if (auto* conditions = qobject_cast<FrmLLpdcx*>(shell_.openWindow(QStringLiteral("FrmLLpdcx"), WindowArgs::ofKind(issueKind_))))
+    if (FrmLLpdcx* conditions = openFrmLLpdcx(shell_, issueKind_))
         conditions->setIssueKind(issueKind_);
 }
 

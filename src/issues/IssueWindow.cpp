@@ -37,19 +37,19 @@ using G = IssueGrid;
 
 namespace {
 
-// A stocked material goes into the current line: code to unit into 1-4, the stock as the list
-// shows it into 7 and 8, and under moving average its average price into 6.
+// A stocked material goes into the current line: code to unit, the stock as the list shows it,
+// and under moving average its average price.
 PickReply placeStockedMaterial(GridLineTarget& line, const PickedMaterial& picked, const Session& session)
 {
     static const std::vector<MaterialCell> cells = {
-        {1, PickedField::Code}, {2, PickedField::Name}, {3, PickedField::Spec}, {4, PickedField::Unit}};
+        {G::Code, PickedField::Code}, {G::Name, PickedField::Name}, {G::Spec, PickedField::Spec}, {G::Unit, PickedField::Unit}};
     const double qty = picked.shownStockQty;
     const double amount = picked.shownStockAmount;
-    placeOnCurrentLine(line, picked, cells, 1, session.MoneyFormat, [&](int r) {
-        line.setCellText(r, 7, formatTo(qty, session.QtyFormat));
-        line.setCellText(r, 8, formatTo(amount, session.MoneyFormat));
+    placeOnCurrentLine(line, picked, cells, G::Code, session.MoneyFormat, [&](int r) {
+        line.setCellText(r, G::StockQty, formatTo(qty, session.QtyFormat));
+        line.setCellText(r, G::StockAmount, formatTo(amount, session.MoneyFormat));
         if (session.CostingMode == CostingMovingAverage && qty != 0)
-            line.setCellText(r, 6, formatTo(amount / qty, session.MoneyFormat));
+            line.setCellText(r, G::Price, formatTo(amount / qty, session.MoneyFormat));
     });
     return {};
 }

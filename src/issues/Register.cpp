@@ -6,13 +6,16 @@
 #include "issues/IssueWindow.h"
 #include "platform/MessageBox.h"
 #include "shell/MonthEndGuard.h"
-#include "shell/Shell.h"
+#include "shell/WindowKey.h"
 
 namespace morvane {
 
 namespace {
 // A voucher window opens only once a month-end close exists; without one it never appears.
 bool issueMonthEndGate(Shell& shell) { return monthEndGateOpen(shell.session(), nullptr); }
+
+const WindowKey<FormPDCX> kFormPDCX("FormPDCX");
+const WindowKey<FrmLLpdcx> kFrmLLpdcx("FrmLLpdcx");
 } // namespace
 
 void registerIssues(Shell& shell)
@@ -25,8 +28,11 @@ void registerIssues(Shell& shell)
         shell.registerVoucherWindow(kind->kind, kind->windowName);
     }
     // Reached from no menu: the issue windows' 查询 opens the list, the list its conditions.
-    shell.registerWindow(QStringLiteral("FormPDCX"), [](Shell& s) { return new FormPDCX(s); });
-    shell.registerWindow(QStringLiteral("FrmLLpdcx"), [](Shell& s, const WindowArgs& a) { return new FrmLLpdcx(s, a.kind); });
+    kFormPDCX.registerIn(shell, [](Shell& s) { return new FormPDCX(s); });
+    kFrmLLpdcx.registerIn(shell, [](Shell& s, const WindowArgs& a) { return new FrmLLpdcx(s, a.kind); });
 }
+
+FormPDCX* openFormPDCX(Shell& shell) { return kFormPDCX.open(shell); }
+FrmLLpdcx* openFrmLLpdcx(Shell& shell, int issueKind) { return kFrmLLpdcx.open(shell, WindowArgs::ofKind(issueKind)); }
 
 } // namespace morvane

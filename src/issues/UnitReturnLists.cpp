@@ -2,20 +2,13 @@
 
 #include "common/Clock.h"
 #include "common/Session.h"
+#include "issues/UnitReturnRegister.h"
 #include "issues/UnitReturnSearch.h"
 #include "issues/UnitReturnWindow.h"
 #include "search/VoucherKinds.h"
 #include "shell/Shell.h"
 
 namespace morvane {
-
-namespace {
-// The return window of a kind, opened anew when it was closed.
-FormLLTHDTX* returnWindow(Shell& shell, int issueKind)
-{
-    return qobject_cast<FormLLTHDTX*>(shell.openWindow(UnitReturnKind::of(issueKind).windowName));
-}
-} // namespace
 
 FrmCkdcx::FrmCkdcx(Shell& shell)
     : VoucherList(shell, QStringLiteral("FrmCkdcx"), QString(), QStringLiteral("FLLCKCX"),
@@ -33,7 +26,7 @@ FrmCkdcx::FrmCkdcx(Shell& shell)
 
 FrmCkdcx* FrmCkdcx::showFor(Shell& shell, int issueKind)
 {
-    auto* list = qobject_cast<FrmCkdcx*>(shell.openWindow(QStringLiteral("FrmCkdcx")));
+    FrmCkdcx* list = openFrmCkdcx(shell);
     if (list && list->kind_ != issueKind)
         list->useKind(issueKind);
     return list;
@@ -72,7 +65,7 @@ PostedIssueRow FrmCkdcx::rowAt(int row) const
 void FrmCkdcx::chosen(int row, const QString& /*voucherKind*/)
 {
     // The kind of the window that opened the list, whatever another window set since.
-    if (FormLLTHDTX* window = returnWindow(shell_, kind_))
+    if (FormLLTHDTX* window = openUnitReturnWindow(shell_, kind_))
         window->startFromIssue(rowAt(row));
 }
 
@@ -97,7 +90,7 @@ FrmCktkcx::FrmCktkcx(Shell& shell)
 
 FrmCktkcx* FrmCktkcx::showFor(Shell& shell, int issueKind)
 {
-    auto* list = qobject_cast<FrmCktkcx*>(shell.openWindow(QStringLiteral("FrmCktkcx")));
+    FrmCktkcx* list = openFrmCktkcx(shell);
     if (!list)
         return nullptr;
     // Every showing lists the kind's returns of the month again.
@@ -133,7 +126,7 @@ UnitReturnListRow FrmCktkcx::rowAt(int row) const
 
 void FrmCktkcx::chosen(int row, const QString& /*voucherKind*/)
 {
-    if (FormLLTHDTX* window = returnWindow(shell_, kind_))
+    if (FormLLTHDTX* window = openUnitReturnWindow(shell_, kind_))
         window->showReturn(rowAt(row));
 }
 

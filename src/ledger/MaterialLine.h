@@ -1,5 +1,6 @@
 #pragma once
 #include "common/Database.h"
+#include "common/RowShape.h"
 #include "ledger/VoucherTables.h"
 
 #include <QString>
@@ -39,6 +40,15 @@ QString materialLineColumns(const ledger::VoucherTable& table, const QString& li
 inline constexpr int MaterialLineColumnCount = 11;
 // Reads the columns above from a row, starting at `first`.
 MaterialLine readMaterialLine(const Row& row, int first = 0);
+
+// The same columns as one block of a row declaration, read into `field`.
+template <class T>
+RowShape<T>& materialLineBlock(RowShape<T>& shape, MaterialLine T::*field, const ledger::VoucherTable& table,
+                               const QString& line, const QString& material = QStringLiteral("C"))
+{
+    return shape.block(materialLineColumns(table, line, material), MaterialLineColumnCount,
+                       [field](T& t, const Row& row, int first) { t.*field = readMaterialLine(row, first); });
+}
 
 // A material's name and specification as the catalogue holds them.
 struct MaterialNames {

@@ -5,11 +5,15 @@
 #include "output/ReportExportBook.h"
 #include "platform/DocumentOpener.h"
 #include "platform/MessageBox.h"
-#include "shell/Shell.h"
+#include "shell/WindowKey.h"
 
 #include <QDir>
 
 namespace morvane {
+
+namespace {
+const WindowKey<FrmJdt> kFrmJdt("FrmJdt");
+} // namespace
 
 void exportReport(Shell& shell, QWidget* parent, const ReportRequest& request)
 {
@@ -29,10 +33,12 @@ void exportReport(Shell& shell, QWidget* parent, const ReportRequest& request)
 
 void registerOutput(Shell& shell)
 {
-    shell.registerWindow(QStringLiteral("FrmJdt"), [](Shell&) -> QWidget* { return new FrmJdt; });
+    kFrmJdt.registerIn(shell, [](Shell&) { return new FrmJdt; });
     shell.setReportExport([&shell](QWidget* parent, const ReportRequest& request) {
         exportReport(shell, parent, request);
     });
 }
+
+FrmJdt* openFrmJdt(Shell& shell) { return kFrmJdt.open(shell); }
 
 } // namespace morvane

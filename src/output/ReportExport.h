@@ -5,6 +5,7 @@ class QWidget;
 
 namespace morvane {
 
+class FrmJdt;
 class Shell;
 
 // The one entry point of the workbook export. Shows the progress of a long fill, fills a copy of the
@@ -15,5 +16,9 @@ void exportReport(Shell& shell, QWidget* parent, const ReportRequest& request);
 
 // Registers the progress window and makes exportReport the shell's report export.
 void registerOutput(Shell& shell);
+
+// The progress window of the exports in the work area; null without a main window or when the
+// output part of the program is not registered.
+FrmJdt* openFrmJdt(Shell& shell);
 
 } // namespace morvane

@@ -7,6 +7,7 @@
 #include "platform/FormParts.h"
 #include "platform/Buttons.h"
 #include "platform/FlexGrid.h"
+#include "payables/PaymentRegister.h"
 #include "platform/MessageBox.h"
 #include "registers/SupplierBook.h"
 #include "shell/FrmMa.h"
@@ -193,7 +194,7 @@ void FrmGYSQK::record(PaymentTable table)
 
 void FrmGYSQK::openList()
 {
-    auto* list = qobject_cast<FrmGysqkcxjg*>(shell_.openWindow(QStringLiteral("FrmGysqkcxjg")));
+    FrmGysqkcxjg* list = openFrmGysqkcxjg(shell_);
     if (!list)
         return;
     list->listAll(PaymentTable::Payments);
@@ -325,7 +326,7 @@ PaymentConditions FrmGysqkcx::conditions() const
 void FrmGysqkcx::runQuery()
 {
     // The list opens again when it was closed; its option says which table is asked.
-    auto* list = qobject_cast<FrmGysqkcxjg*>(shell_.openWindow(QStringLiteral("FrmGysqkcxjg")));
+    FrmGysqkcxjg* list = openFrmGysqkcxjg(shell_);
     if (!list)
         return;
     const PaymentTable table = list->table();
@@ -383,7 +384,7 @@ Fzlhk::Fzlhk(Shell& shell) : WorkWindow(QStringLiteral("Fzlhk"), QStringLiteral(
     connect(Command1, &QPushButton::clicked, this, &Fzlhk::pay);
     connect(Command2, &QPushButton::clicked, this, &Fzlhk::closeWindow);
     connect(Command3, &QPushButton::clicked, this, [this] {
-        if (shell_.openWindow(QStringLiteral("Fzlhkcx")))
+        if (openFzlhkcx(shell_))
             closeWindow();
     });
     load();
@@ -581,7 +582,7 @@ void Fhkcxcx::runQuery()
     if (!told(rows, QStringLiteral("租赁还款无法查询：")))
         return;
     // The list opens again (and lists everything) when it was closed, then shows what was found.
-    auto* list = qobject_cast<Fzlhkcx*>(shell_.openWindow(QStringLiteral("Fzlhkcx")));
+    Fzlhkcx* list = openFzlhkcx(shell_);
     if (list)
         list->showRows(rows.detail);
     closeWindow();

@@ -1,6 +1,7 @@
 #include "payables/RentalLists.h"
 
 #include "common/Session.h"
+#include "payables/RentalRegister.h"
 #include "payables/RentalWindows.h"
 #include "platform/Buttons.h"
 #include "platform/Twips.h"
@@ -195,7 +196,7 @@ void Fchax::runQuery()
         return;
     }
     // The list opens again (and lists everything) when it was closed, then shows what was found.
-    auto* list = qobject_cast<Fzl*>(shell_.openWindow(QStringLiteral("Fzl"), WindowArgs::ofKind(pickMode_)));
+    Fzl* list = openFzl(shell_, pickMode_);
     if (list)
         list->setRows(found.detail);
     closeWindow();

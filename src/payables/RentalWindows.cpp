@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "common/DateText.h"
 #include "common/Session.h"
+#include "payables/RentalRegister.h"
 #include "platform/Buttons.h"
 #include "platform/CellEditor.h"
 #include "platform/FormParts.h"
@@ -83,13 +84,6 @@ void makeButtonColumn(VoucherWindow* window, QPushButton* (&buttons)[8], const c
         placeTwips(buttons[i], left, top, 1215, 420);
         top += 560;
     }
-}
-
-// The window a list loads into, opened anew when it was closed.
-template <class W>
-W* openedWindow(Shell& shell, const QString& name)
-{
-    return qobject_cast<W*>(shell.openWindow(name));
 }
 
 } // namespace
@@ -181,11 +175,11 @@ void Forzl::connectControls()
     connect(Command1[7], &QPushButton::clicked, this, &Forzl::closeWindow);
     connect(Command2, &QToolButton::clicked, this, [this] {
         Pickers::showMaterialPicker(shell_, this, [this](const PickedMaterial& m) {
-            // Code to unit into 3-6; every pick adds a line, and the pick button follows it down.
-            static const std::vector<MaterialCell> cells = {{3, PickedField::Code},
-                                                            {4, PickedField::Name},
-                                                            {5, PickedField::Spec},
-                                                            {6, PickedField::Unit}};
+            // Code to unit; every pick adds a line, and the pick button follows it down.
+            static const std::vector<MaterialCell> cells = {{RentalGrid::Code, PickedField::Code},
+                                                            {RentalGrid::Name, PickedField::Name},
+                                                            {RentalGrid::Spec, PickedField::Spec},
+                                                            {RentalGrid::Unit, PickedField::Unit}};
             if (placeOnCurrentLine(*pickLine_, m, cells, -1, shell_.session().MoneyFormat)) {
                 pickLine_->lowerPickButton();
                 pickLine_->hidePickButton();
@@ -327,12 +321,12 @@ void Forzl::query()
 {
     editing_->close();
     step(VoucherStep::List);
-    shell_.openWindow(QStringLiteral("Fzl"), WindowArgs::ofKind(1));
+    openFzl(shell_, 1);
 }
 
 Forzl* Forzl::loadVoucher(Shell& shell, const RentalListRow& row)
 {
-    auto* window = openedWindow<Forzl>(shell, QStringLiteral("Forzl"));
+    Forzl* window = openForzl(shell);
     if (window)
         window->showVoucher(row);
     return window;
@@ -476,7 +470,7 @@ void Forhz::chooseRental()
     else
         report(QStringLiteral("还租单据号无法读取："), next.message);
     step(VoucherStep::Start);
-    shell_.openWindow(QStringLiteral("Fzl"), WindowArgs::ofKind(2));
+    openFzl(shell_, 2);
     DTPicker1->setDate(shell_.session().clock.today());
 }
 
@@ -546,13 +540,13 @@ void Forhz::query()
 
 bool Forhz::loadRental(Shell& shell, qint64 number)
 {
-    auto* window = openedWindow<Forhz>(shell, QStringLiteral("Forhz"));
+    Forhz* window = openForhz(shell);
     return window && window->showRental(number);
 }
 
 bool Forhz::loadReturn(Shell& shell, qint64 number)
 {
-    auto* window = openedWindow<Forhz>(shell, QStringLiteral("Forhz"));
+    Forhz* window = openForhz(shell);
     return window && window->showReturn(number);
 }
 

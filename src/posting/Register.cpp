@@ -4,14 +4,19 @@
 #include "posting/FrmRkcz.h"
 #include "posting/IssuePostingWindow.h"
 #include "posting/PostingWindow.h"
-#include "shell/Shell.h"
+#include "shell/WindowKey.h"
 
 namespace morvane {
 
+namespace {
+const WindowKey<FrmRkdz> kFrmRkdz("FrmRkdz");
+const WindowKey<FrmThdz> kFrmThdz("FrmThdz");
+} // namespace
+
 void registerPosting(Shell& shell)
 {
-    shell.registerWindow(QStringLiteral("FrmRkdz"), [](Shell& s) -> QWidget* { return new FrmRkdz(s); });
-    shell.registerWindow(QStringLiteral("FrmThdz"), [](Shell& s) -> QWidget* { return new FrmThdz(s); });
+    kFrmRkdz.registerIn(shell, [](Shell& s) { return new FrmRkdz(s); });
+    kFrmThdz.registerIn(shell, [](Shell& s) { return new FrmThdz(s); });
     shell.registerWindow(QStringLiteral("FrmRkcz"), [](Shell& s) -> QWidget* { return new FrmRkcz(s); });
     for (int kind : {1, 2}) {
         shell.registerWindow(issuePostingWindow(kind), [kind](Shell& s) -> QWidget* { return new FormLLDDZ(s, kind); });
@@ -35,5 +40,10 @@ QString issueReversalWindow(int issueKind)
 {
     return issueKind == 2 ? QStringLiteral("FormDBDCZ") : QStringLiteral("FormLLDCZ");
 }
+
+bool hasReceiptPosting(const Shell& shell) { return shell.hasWindow(kFrmRkdz.name()); }
+bool hasReturnPosting(const Shell& shell) { return shell.hasWindow(kFrmThdz.name()); }
+KindListWindow* openReceiptPosting(Shell& shell) { return kFrmRkdz.open(shell); }
+KindListWindow* openReturnPosting(Shell& shell) { return kFrmThdz.open(shell); }
 
 } // namespace morvane

@@ -3,6 +3,7 @@
 #include "common/Database.h"
 #include "common/DateText.h"
 #include "common/NumberFormat.h"
+#include "common/RowShape.h"
 #include "common/Session.h"
 #include "ledger/VoucherTables.h"
 
@@ -41,8 +42,6 @@ const QString Posted = QStringLiteral("已记帐");
 const QString NotPosted = QStringLiteral("未记帐");
 const QString PostedFixed = QStringLiteral("已记账");
 const QString Totals = QStringLiteral("合计：");
-
-QString text(const Row& r, int i) { return r.at(i).toString(); }
 
 std::optional<double> number(const QVariant& v)
 {
@@ -118,111 +117,104 @@ QString unitReturnKindText(int code)
 
 // ---- the sections ---------------------------------------------------------------------------
 
-Section openingSection(bool withLineId)
+// Every column a section reads, by what it is; a section fills those its statement has.
+struct SectionRecord {
+    QString party, unitParty; // supplier or unit; a pair names both
+    QString materialCode, materialName, specification, unit;
+    QString voucherNumber, issueVoucherNumber, kindCode, part, building;
+    QVariant posted, planned, plannedPrice, plannedAmount, price, qty, amount, paid, date;
+    qint64 lineId = 0;
+};
+using Shape = RowShape<SectionRecord>;
+using R = SectionRecord;
+
+Shape& catalogueNames(Shape& s)
+{
+    return s.text(QStringLiteral("CLJBXXB.CLMC"), &R::materialName)
+        .text(QStringLiteral("CLJBXXB.CLGG"), &R::specification)
+        .text(QStringLiteral("CLJBXXB.JZDW"), &R::unit);
+}
+
+// A voucher line valued either way: the catalogue's planned price and the planned amount of the
+// line's quantity beside the line's own price and amount.
+Shape& valuedLine(Shape& s, const QString& table, const QString& price, const QString& qty, const QString& amount)
+{
+    return s.value(plannedFlag(), &R::planned)
+        .value(QStringLiteral("CLJBXXB.JHDJ"), &R::plannedPrice)
+        .value(QStringLiteral("CLJBXXB.JHDJ * %1.%2").arg(table, qty), &R::plannedAmount)
+        .value(table + QLatin1Char('.') + price, &R::price)
+        .value(table + QLatin1Char('.') + qty, &R::qty)
+        .value(table + QLatin1Char('.') + amount, &R::amount);
+}
+
+// The row of a voucher line; the amount the line adds is the one it shows.
+SectionLine voucherLine(const SectionRecord& r, const QString& kindText)
+{
+    SectionLine l;
+    l.row.posted = postedText(r.posted);
+    l.row.materialName = r.materialName;
+    l.row.specification = r.specification;
+    l.row.unit = r.unit;
+    l.row.voucherNumber = r.voucherNumber;
+    setKind(l.row, kindText);
+    l.amount = setPrices(l.row, plannedPricing(r.planned), r.plannedPrice, r.plannedAmount, r.price, r.amount);
+    l.row.quantity = number(r.qty);
+    l.row.paidAmount = number(r.paid);
+    l.row.party = r.party;
+    l.row.part = r.part;
+    l.row.building = r.building;
+    l.row.date = dateOf(r.date);
+    l.row.materialCode = r.materialCode;
+    l.row.lineId = r.lineId;
+    l.quantity = r.qty;
+    l.paid = r.paid;
+    return l;
+}
+
+Section sectionOf(QStringList heads, std::vector<FieldColumn> columns, QString orderBy,
+                  std::function<SectionLine(const SectionRecord&)> map, const Shape& shape)
 {
     Section s;
-    s.heads << QStringLiteral("SELECT ZWCSH.CLBH, CLJBXXB.CLMC, CLJBXXB.CLGG, CLJBXXB.JZDW, ZWCSH.KCDJ, ZWCSH.KCSL, "
-                              "ZWCSH.KCJE, ZWCSH.ID FROM CLJBXXB INNER JOIN ZWCSH ON CLJBXXB.CLBH = ZWCSH.CLBH WHERE 1 = 1");
-    s.columns = withCategories({{F::Material, QStringLiteral("ZWCSH.CLBH")}});
-    s.orderBy = QStringLiteral(" ORDER BY ZWCSH.ID");
-    s.map = [withLineId](const Row& r) {
-        SectionLine l;
-        l.row.posted = PostedFixed;
-        l.row.materialName = text(r, 1);
-        l.row.specification = text(r, 2);
-        l.row.unit = text(r, 3);
-        setKind(l.row, QStringLiteral("上期结转"));
-        l.row.actualPrice = number(r.at(4));
-        l.row.quantity = number(r.at(5));
-        l.row.actualAmount = number(r.at(6));
-        l.row.materialCode = text(r, 0);
-        if (withLineId)
-            l.row.lineId = r.at(7).toLongLong();
-        l.quantity = r.at(5);
-        l.amount = r.at(6);
-        return l;
-    };
+    for (const QString& head : heads)
+        s.heads << head.arg(shape.columns());
+    s.columns = std::move(columns);
+    s.orderBy = std::move(orderBy);
+    s.map = [shape, map = std::move(map)](const Row& r) { return map(shape.read(r)); };
     return s;
 }
 
-// Receipt lines of one kind (conditional query), or of every kind (kind unset).
-Section receiptSection(std::optional<K> kind)
+// The four tables of voucher lines the conditional query reads alike: receipts, returns to
+// suppliers, issues and returns from units, each with its party and its own figures' columns.
+struct LineTable {
+    QString table;               // RKD
+    QString partyTable, partyKey; // GYS, GYSBH
+    QString price, qty, amount, voucherNumber;
+    QString paid;                // receipts only
+    bool partAndBuilding = false; // issues only
+    std::vector<FieldColumn> conditions;
+};
+
+const LineTable& receiptLines()
 {
-    Section s;
-    s.heads << QStringLiteral(
-        "SELECT GYS.MC, RKD.JZBZ, CLJBXXB.CLMC, CLJBXXB.CLBH, CLJBXXB.CLGG, CLJBXXB.JZDW, %1, CLJBXXB.JHDJ, "
-        "CLJBXXB.JHDJ * RKD.SJSL, RKD.SJDJ, RKD.YSDJH, RKD.SJSL, RKD.SJJE, RKD.YFJE, RKD.CZRQ, RKD.ZL, RKD.ID "
-        "FROM (RKD INNER JOIN CLJBXXB ON RKD.CLBH = CLJBXXB.CLBH) INNER JOIN GYS ON RKD.GYSBH = GYS.BH WHERE 1 = 1")
-                   .arg(plannedFlag());
-    s.columns = withCategories({{F::Dates, QStringLiteral("RKD.CZRQ")},
-                                {F::VoucherNumber, QStringLiteral("RKD.YSDJH")},
-                                {F::Supplier, QStringLiteral("RKD.GYSBH")},
-                                {F::Material, QStringLiteral("RKD.CLBH")}});
-    if (kind) {
-        s.fixedTerms = QStringLiteral(" AND RKD.ZL = ?");
-        s.fixedValues << receiptKindText(*kind);
-    }
-    s.orderBy = QStringLiteral(" ORDER BY RKD.CZRQ, RKD.ID");
-    s.map = [kind](const Row& r) {
-        SectionLine l;
-        l.row.posted = postedText(r.at(1));
-        l.row.materialName = text(r, 2);
-        l.row.specification = text(r, 4);
-        l.row.unit = text(r, 5);
-        l.row.voucherNumber = text(r, 10);
-        QString kindText = kind ? receiptKindText(*kind) : text(r, 15);
-        if (!kind && resultKindOf(kindText) == ResultKind::Other)
-            kindText.clear(); // only the four receipt kinds are named
-        setKind(l.row, kindText);
-        l.amount = setPrices(l.row, plannedPricing(r.at(6)), r.at(7), r.at(8), r.at(9), r.at(12));
-        l.row.quantity = number(r.at(11));
-        l.row.paidAmount = number(r.at(13));
-        l.row.party = text(r, 0);
-        l.row.date = dateOf(r.at(14));
-        l.row.materialCode = text(r, 3);
-        l.row.lineId = r.at(16).toLongLong();
-        l.quantity = r.at(11);
-        l.paid = r.at(13);
-        return l;
-    };
-    return s;
+    static const LineTable t{QStringLiteral("RKD"), QStringLiteral("GYS"), QStringLiteral("GYSBH"), QStringLiteral("SJDJ"),
+                             QStringLiteral("SJSL"), QStringLiteral("SJJE"), QStringLiteral("YSDJH"), QStringLiteral("YFJE"),
+                             false,
+                             withCategories({{F::Dates, QStringLiteral("RKD.CZRQ")},
+                                             {F::VoucherNumber, QStringLiteral("RKD.YSDJH")},
+                                             {F::Supplier, QStringLiteral("RKD.GYSBH")},
+                                             {F::Material, QStringLiteral("RKD.CLBH")}})};
+    return t;
 }
 
-Section returnSection(std::optional<K> kind)
+const LineTable& returnLines()
 {
-    Section s;
-    s.heads << QStringLiteral(
-        "SELECT GYS.MC, THD.JZBZ, CLJBXXB.CLMC, CLJBXXB.CLBH, CLJBXXB.CLGG, CLJBXXB.JZDW, %1, CLJBXXB.JHDJ, "
-        "CLJBXXB.JHDJ * THD.THSL, THD.THDJ, THD.THDJH, THD.THSL, THD.THJE, THD.CZRQ, THD.ZL, THD.ID "
-        "FROM (THD INNER JOIN CLJBXXB ON THD.CLBH = CLJBXXB.CLBH) INNER JOIN GYS ON THD.GYSBH = GYS.BH WHERE 1 = 1")
-                   .arg(plannedFlag());
-    s.columns = withCategories({{F::Dates, QStringLiteral("THD.CZRQ")},
-                                {F::VoucherNumber, QStringLiteral("THD.THDJH")},
-                                {F::Supplier, QStringLiteral("THD.GYSBH")},
-                                {F::Material, QStringLiteral("THD.CLBH")}});
-    if (kind) {
-        s.fixedTerms = QStringLiteral(" AND THD.ZL = ?");
-        s.fixedValues << returnKindText(*kind);
-    }
-    s.orderBy = QStringLiteral(" ORDER BY THD.CZRQ, THD.ID");
-    s.map = [](const Row& r) {
-        SectionLine l;
-        l.row.posted = postedText(r.at(1));
-        l.row.materialName = text(r, 2);
-        l.row.specification = text(r, 4);
-        l.row.unit = text(r, 5);
-        l.row.voucherNumber = text(r, 10);
-        setKind(l.row, text(r, 14));
-        l.amount = setPrices(l.row, plannedPricing(r.at(6)), r.at(7), r.at(8), r.at(9), r.at(12));
-        l.row.quantity = number(r.at(11));
-        l.row.party = text(r, 0);
-        l.row.date = dateOf(r.at(13));
-        l.row.materialCode = text(r, 3);
-        l.row.lineId = r.at(15).toLongLong();
-        l.quantity = r.at(11);
-        return l;
-    };
-    return s;
+    static const LineTable t{QStringLiteral("THD"), QStringLiteral("GYS"), QStringLiteral("GYSBH"), QStringLiteral("THDJ"),
+                             QStringLiteral("THSL"), QStringLiteral("THJE"), QStringLiteral("THDJH"), QString(), false,
+                             withCategories({{F::Dates, QStringLiteral("THD.CZRQ")},
+                                             {F::VoucherNumber, QStringLiteral("THD.THDJH")},
+                                             {F::Supplier, QStringLiteral("THD.GYSBH")},
+                                             {F::Material, QStringLiteral("THD.CLBH")}})};
+    return t;
 }
 
 std::vector<FieldColumn> issueColumns()
@@ -235,53 +227,142 @@ std::vector<FieldColumn> issueColumns()
                            {F::Building, QStringLiteral("LLD.DH")}});
 }
 
+const LineTable& issueLines()
+{
+    static const LineTable t{QStringLiteral("LLD"), QStringLiteral("LLDW"), QStringLiteral("LLDWBH"), QStringLiteral("SJDJ"),
+                             QStringLiteral("SJSL"), QStringLiteral("SJJE"), QStringLiteral("YSDJH"), QString(), true,
+                             issueColumns()};
+    return t;
+}
+
+const LineTable& unitReturnLines()
+{
+    static const LineTable t{QStringLiteral("TKD"), QStringLiteral("LLDW"), QStringLiteral("LLDWBH"), QStringLiteral("THDJ"),
+                             QStringLiteral("THSL"), QStringLiteral("THJE"), QStringLiteral("THDJH"), QString(), false,
+                             withCategories({{F::Dates, QStringLiteral("TKD.CZRQ")},
+                                             {F::VoucherNumber, QStringLiteral("TKD.THDJH")},
+                                             {F::Unit, QStringLiteral("TKD.LLDWBH")},
+                                             {F::Material, QStringLiteral("TKD.CLBH")}})};
+    return t;
+}
+
+// The lines of one table; `kindCode` narrows them to a stored ZL, `kindText` names each row's kind.
+Section lineSection(const LineTable& t, const QString& kindCode, std::function<QString(const SectionRecord&)> kindText)
+{
+    const QString& T = t.table;
+    auto col = [&T](const QString& column) { return T + QLatin1Char('.') + column; };
+    Shape shape;
+    shape.text(t.partyTable + QStringLiteral(".MC"), &R::party).value(col(QStringLiteral("JZBZ")), &R::posted);
+    catalogueNames(shape).text(QStringLiteral("CLJBXXB.CLBH"), &R::materialCode);
+    valuedLine(shape, T, t.price, t.qty, t.amount)
+        .text(col(t.voucherNumber), &R::voucherNumber)
+        .value(col(QStringLiteral("CZRQ")), &R::date)
+        .text(col(QStringLiteral("ZL")), &R::kindCode)
+        .integer(col(QStringLiteral("ID")), &R::lineId);
+    if (!t.paid.isEmpty())
+        shape.value(col(t.paid), &R::paid);
+    if (t.partAndBuilding)
+        shape.text(col(QStringLiteral("SGBW")), &R::part).text(col(QStringLiteral("DH")), &R::building);
+    Section s = sectionOf({QStringLiteral("SELECT %1 FROM (%2 INNER JOIN CLJBXXB ON %2.CLBH = CLJBXXB.CLBH) "
+                                          "INNER JOIN %3 ON %2.%4 = %3.BH WHERE 1 = 1")
+                               .arg(QStringLiteral("%1"), T, t.partyTable, t.partyKey)},
+                          t.conditions, QStringLiteral(" ORDER BY %1.CZRQ, %1.ID").arg(T),
+                          [kindText = std::move(kindText)](const SectionRecord& r) { return voucherLine(r, kindText(r)); },
+                          shape);
+    if (!kindCode.isEmpty()) {
+        s.fixedTerms = QStringLiteral(" AND %1.ZL = ?").arg(T);
+        s.fixedValues << kindCode;
+    }
+    return s;
+}
+
+// Receipt lines of one kind (conditional query), or of every kind (kind unset).
+Section receiptSection(std::optional<K> kind)
+{
+    return lineSection(receiptLines(), kind ? receiptKindText(*kind) : QString(), [kind](const SectionRecord& r) {
+        QString kindText = kind ? receiptKindText(*kind) : r.kindCode;
+        if (!kind && resultKindOf(kindText) == ResultKind::Other)
+            kindText.clear(); // only the four receipt kinds are named
+        return kindText;
+    });
+}
+
+Section returnSection(std::optional<K> kind)
+{
+    return lineSection(returnLines(), kind ? returnKindText(*kind) : QString(),
+                       [](const SectionRecord& r) { return r.kindCode; });
+}
+
+QString issueCodeText(std::optional<int> code) { return code ? QString::number(*code) : QString(); }
+
 // Issue lines at their own (moving-average) values; the kind code "1" or "2" narrows them.
 Section averageIssueSection(std::optional<int> issueKind)
 {
-    Section s;
-    s.heads << QStringLiteral(
-        "SELECT LLDW.MC, LLD.JZBZ, CLJBXXB.CLMC, CLJBXXB.CLBH, CLJBXXB.CLGG, CLJBXXB.JZDW, %1, CLJBXXB.JHDJ, "
-        "CLJBXXB.JHDJ * LLD.SJSL, LLD.SJDJ, LLD.YSDJH, LLD.SJSL, LLD.SJJE, LLD.CZRQ, LLD.SGBW, LLD.DH, LLD.ZL, LLD.ID "
-        "FROM (LLD INNER JOIN CLJBXXB ON LLD.CLBH = CLJBXXB.CLBH) INNER JOIN LLDW ON LLD.LLDWBH = LLDW.BH WHERE 1 = 1")
-                   .arg(plannedFlag());
-    s.columns = issueColumns();
-    if (issueKind) {
-        s.fixedTerms = QStringLiteral(" AND LLD.ZL = ?");
-        s.fixedValues << QString::number(*issueKind);
-    }
-    s.orderBy = QStringLiteral(" ORDER BY LLD.CZRQ, LLD.ID");
-    s.map = [](const Row& r) {
-        SectionLine l;
-        l.row.posted = postedText(r.at(1));
-        l.row.materialName = text(r, 2);
-        l.row.specification = text(r, 4);
-        l.row.unit = text(r, 5);
-        l.row.voucherNumber = text(r, 10);
-        setKind(l.row, issueKindText(issueKindOf(r.at(16))));
-        l.amount = setPrices(l.row, plannedPricing(r.at(6)), r.at(7), r.at(8), r.at(9), r.at(12));
-        l.row.quantity = number(r.at(11));
-        l.row.party = text(r, 0);
-        l.row.part = text(r, 14);
-        l.row.building = text(r, 15);
-        l.row.date = dateOf(r.at(13));
-        l.row.materialCode = text(r, 3);
-        l.row.lineId = r.at(17).toLongLong();
-        l.quantity = r.at(11);
-        return l;
-    };
-    return s;
+    return lineSection(issueLines(), issueCodeText(issueKind),
+                       [](const SectionRecord& r) { return issueKindText(issueKindOf(r.kindCode)); });
+}
+
+// Returns from units; the kind code "1" or "2" narrows them and names their kind.
+Section unitReturnSection(std::optional<int> issueKind)
+{
+    return lineSection(unitReturnLines(), issueCodeText(issueKind), [issueKind](const SectionRecord& r) {
+        return unitReturnKindText(issueKind ? *issueKind : issueKindOf(r.kindCode));
+    });
+}
+
+Section openingSection(bool withLineId)
+{
+    Shape shape;
+    shape.text(QStringLiteral("ZWCSH.CLBH"), &R::materialCode);
+    catalogueNames(shape)
+        .value(QStringLiteral("ZWCSH.KCDJ"), &R::price)
+        .value(QStringLiteral("ZWCSH.KCSL"), &R::qty)
+        .value(QStringLiteral("ZWCSH.KCJE"), &R::amount)
+        .integer(QStringLiteral("ZWCSH.ID"), &R::lineId);
+    return sectionOf({QStringLiteral("SELECT %1 FROM CLJBXXB INNER JOIN ZWCSH ON CLJBXXB.CLBH = ZWCSH.CLBH WHERE 1 = 1")},
+                     withCategories({{F::Material, QStringLiteral("ZWCSH.CLBH")}}), QStringLiteral(" ORDER BY ZWCSH.ID"),
+                     [withLineId](const SectionRecord& r) {
+                         SectionLine l;
+                         l.row.posted = PostedFixed;
+                         l.row.materialName = r.materialName;
+                         l.row.specification = r.specification;
+                         l.row.unit = r.unit;
+                         setKind(l.row, QStringLiteral("上期结转"));
+                         l.row.actualPrice = number(r.price);
+                         l.row.quantity = number(r.qty);
+                         l.row.actualAmount = number(r.amount);
+                         l.row.materialCode = r.materialCode;
+                         if (withLineId)
+                             l.row.lineId = r.lineId;
+                         l.quantity = r.qty;
+                         l.amount = r.amount;
+                         return l;
+                     },
+                     shape);
 }
 
 // Issues as the takes from cost layers (first in, first out): one row per take, at the layer's
 // price, worth what the take is worth (its stored value, else price times quantity).
 Section fifoIssueSection(std::optional<int> issueKind)
 {
-    const QString head = QStringLiteral(
-        "SELECT LLD.JZBZ, XJXCSJB.CLBH, CLJBXXB.CLMC, CLJBXXB.CLGG, CLJBXXB.JZDW, LLD.YSDJH, LLD.ZL, %1 AS LAYERPRICE, "
-        "XJXCSJB.CKSL, LLDW.MC, LLD.SGBW, LLD.DH, LLD.ID AS LINEID, LLD.CZRQ AS ISSUEDATE, "
-        "COALESCE(XJXCSJB.CKJE, %1 * XJXCSJB.CKSL), XJXCSJB.ID AS TAKEID "
-        "FROM ((((XJXCSJB INNER JOIN %2 ON %2.ID = XJXCSJB.%3) INNER JOIN LLD ON LLD.ID = XJXCSJB.CKID) "
-        "INNER JOIN CLJBXXB ON XJXCSJB.CLBH = CLJBXXB.CLBH) INNER JOIN LLDW ON LLD.LLDWBH = LLDW.BH) WHERE 1 = 1");
+    // %1 the layer's price, %2 its table, %3 the take's column naming the layer.
+    Shape shape;
+    shape.value(QStringLiteral("LLD.JZBZ"), &R::posted).text(QStringLiteral("XJXCSJB.CLBH"), &R::materialCode);
+    catalogueNames(shape)
+        .text(QStringLiteral("LLD.YSDJH"), &R::voucherNumber)
+        .text(QStringLiteral("LLD.ZL"), &R::kindCode)
+        .value(QStringLiteral("%1 AS LAYERPRICE"), &R::price)
+        .value(QStringLiteral("XJXCSJB.CKSL"), &R::qty)
+        .text(QStringLiteral("LLDW.MC"), &R::party)
+        .text(QStringLiteral("LLD.SGBW"), &R::part)
+        .text(QStringLiteral("LLD.DH"), &R::building)
+        .integer(QStringLiteral("LLD.ID AS LINEID"), &R::lineId)
+        .value(QStringLiteral("LLD.CZRQ AS ISSUEDATE"), &R::date)
+        .value(QStringLiteral("COALESCE(XJXCSJB.CKJE, %1 * XJXCSJB.CKSL)"), &R::amount)
+        .unread(QStringLiteral("XJXCSJB.ID AS TAKEID"));
+    const QString head = QStringLiteral("SELECT ") + shape.columns() +
+                         QStringLiteral(" FROM ((((XJXCSJB INNER JOIN %2 ON %2.ID = XJXCSJB.%3) INNER JOIN LLD ON LLD.ID = XJXCSJB.CKID) "
+                                        "INNER JOIN CLJBXXB ON XJXCSJB.CLBH = CLJBXXB.CLBH) INNER JOIN LLDW ON LLD.LLDWBH = LLDW.BH) WHERE 1 = 1");
     Section s;
     s.heads << head.arg(QStringLiteral("RKD.SJDJ"), QStringLiteral("RKD"), QStringLiteral("RKID"))
             << head.arg(QStringLiteral("ZWCSH.KCDJ"), QStringLiteral("ZWCSH"), QStringLiteral("CSHID"));
@@ -291,63 +372,26 @@ Section fifoIssueSection(std::optional<int> issueKind)
         s.fixedValues << QString::number(*issueKind);
     }
     s.orderBy = QStringLiteral(" ORDER BY ISSUEDATE, LINEID, TAKEID");
-    s.map = [](const Row& r) {
+    s.map = [shape](const Row& row) {
+        const SectionRecord r = shape.read(row);
         SectionLine l;
-        l.row.posted = postedText(r.at(0));
-        l.row.materialName = text(r, 2);
-        l.row.specification = text(r, 3);
-        l.row.unit = text(r, 4);
-        l.row.voucherNumber = text(r, 5);
-        setKind(l.row, issueKindText(issueKindOf(r.at(6))));
-        l.row.actualPrice = number(r.at(7));
-        l.row.quantity = number(r.at(8));
-        l.row.actualAmount = number(r.at(14));
-        l.row.party = text(r, 9);
-        l.row.part = text(r, 10);
-        l.row.building = text(r, 11);
-        l.row.date = dateOf(r.at(13));
-        l.row.materialCode = text(r, 1);
-        l.row.lineId = r.at(12).toLongLong();
-        l.quantity = r.at(8);
-        l.amount = r.at(14);
-        return l;
-    };
-    return s;
-}
-
-// Returns from units; the kind code "1" or "2" narrows them and names their kind.
-Section unitReturnSection(std::optional<int> issueKind)
-{
-    Section s;
-    s.heads << QStringLiteral(
-        "SELECT LLDW.MC, TKD.JZBZ, CLJBXXB.CLMC, CLJBXXB.CLBH, CLJBXXB.CLGG, CLJBXXB.JZDW, %1, CLJBXXB.JHDJ, "
-        "CLJBXXB.JHDJ * TKD.THSL, TKD.THDJ, TKD.THDJH, TKD.THSL, TKD.THJE, TKD.CZRQ, TKD.ZL, TKD.ID "
-        "FROM (TKD INNER JOIN CLJBXXB ON TKD.CLBH = CLJBXXB.CLBH) INNER JOIN LLDW ON TKD.LLDWBH = LLDW.BH WHERE 1 = 1")
-                   .arg(plannedFlag());
-    s.columns = withCategories({{F::Dates, QStringLiteral("TKD.CZRQ")},
-                                {F::VoucherNumber, QStringLiteral("TKD.THDJH")},
-                                {F::Unit, QStringLiteral("TKD.LLDWBH")},
-                                {F::Material, QStringLiteral("TKD.CLBH")}});
-    if (issueKind) {
-        s.fixedTerms = QStringLiteral(" AND TKD.ZL = ?");
-        s.fixedValues << QString::number(*issueKind);
-    }
-    s.orderBy = QStringLiteral(" ORDER BY TKD.CZRQ, TKD.ID");
-    s.map = [issueKind](const Row& r) {
-        SectionLine l;
-        l.row.posted = postedText(r.at(1));
-        l.row.materialName = text(r, 2);
-        l.row.specification = text(r, 4);
-        l.row.unit = text(r, 5);
-        l.row.voucherNumber = text(r, 10);
-        setKind(l.row, unitReturnKindText(issueKind ? *issueKind : issueKindOf(r.at(14))));
-        l.amount = setPrices(l.row, plannedPricing(r.at(6)), r.at(7), r.at(8), r.at(9), r.at(12));
-        l.row.quantity = number(r.at(11));
-        l.row.party = text(r, 0);
-        l.row.date = dateOf(r.at(13));
-        l.row.materialCode = text(r, 3);
-        l.row.lineId = r.at(15).toLongLong();
-        l.quantity = r.at(11);
+        l.row.posted = postedText(r.posted);
+        l.row.materialName = r.materialName;
+        l.row.specification = r.specification;
+        l.row.unit = r.unit;
+        l.row.voucherNumber = r.voucherNumber;
+        setKind(l.row, issueKindText(issueKindOf(r.kindCode)));
+        l.row.actualPrice = number(r.price);
+        l.row.quantity = number(r.qty);
+        l.row.actualAmount = number(r.amount);
+        l.row.party = r.party;
+        l.row.part = r.part;
+        l.row.building = r.building;
+        l.row.date = dateOf(r.date);
+        l.row.materialCode = r.materialCode;
+        l.row.lineId = r.lineId;
+        l.quantity = r.qty;
+        l.amount = r.amount;
         return l;
     };
     return s;
@@ -356,136 +400,130 @@ Section unitReturnSection(std::optional<int> issueKind)
 // Stock-count differences: the rows show them unsigned under "盘亏" or "盘盈", the sums net.
 Section stockCountSection()
 {
-    Section s;
-    s.heads << QStringLiteral("SELECT CLJBXXB.CLBH, CLJBXXB.CLMC, CLJBXXB.CLGG, CLJBXXB.JZDW, PYK.RQ, PYK.PDSL, PYK.PDJE "
-                              "FROM CLJBXXB INNER JOIN PYK ON CLJBXXB.CLBH = PYK.CLBH WHERE 1 = 1");
-    s.columns = {{F::Material, QStringLiteral("PYK.CLBH")}};
-    s.orderBy = QStringLiteral(" ORDER BY PYK.RQ, PYK.CLBH");
-    s.map = [](const Row& r) {
-        SectionLine l;
-        const auto qty = number(r.at(5));
-        const auto amount = number(r.at(6));
-        l.row.posted = qty.value_or(0) <= 0 ? QStringLiteral("盘亏") : QStringLiteral("盘盈");
-        l.row.materialName = text(r, 1);
-        l.row.specification = text(r, 2);
-        l.row.unit = text(r, 3);
-        if (qty)
-            l.row.quantity = std::fabs(*qty);
-        if (amount)
-            l.row.plannedAmount = std::fabs(*amount);
-        l.row.materialCode = text(r, 0);
-        l.quantity = r.at(5);
-        l.amount = r.at(6);
-        return l;
-    };
-    return s;
+    Shape shape;
+    shape.text(QStringLiteral("CLJBXXB.CLBH"), &R::materialCode);
+    catalogueNames(shape).value(QStringLiteral("PYK.PDSL"), &R::qty).value(QStringLiteral("PYK.PDJE"), &R::amount);
+    return sectionOf({QStringLiteral("SELECT %1 FROM CLJBXXB INNER JOIN PYK ON CLJBXXB.CLBH = PYK.CLBH WHERE 1 = 1")},
+                     {{F::Material, QStringLiteral("PYK.CLBH")}}, QStringLiteral(" ORDER BY PYK.RQ, PYK.CLBH"),
+                     [](const SectionRecord& r) {
+                         SectionLine l;
+                         const auto qty = number(r.qty);
+                         const auto amount = number(r.amount);
+                         l.row.posted = qty.value_or(0) <= 0 ? QStringLiteral("盘亏") : QStringLiteral("盘盈");
+                         l.row.materialName = r.materialName;
+                         l.row.specification = r.specification;
+                         l.row.unit = r.unit;
+                         if (qty)
+                             l.row.quantity = std::fabs(*qty);
+                         if (amount)
+                             l.row.plannedAmount = std::fabs(*amount);
+                         l.row.materialCode = r.materialCode;
+                         l.quantity = r.qty;
+                         l.amount = r.amount;
+                         return l;
+                     },
+                     shape);
+}
+
+// The rental tables: a rental row shows its deposit as paid, a return row its amount.
+struct RentalTable {
+    QString table, date, qty, figure, kindText;
+    bool figureIsDeposit = false;
+};
+
+Section rentalTableSection(const RentalTable& t)
+{
+    auto col = [&t](const QString& column) { return t.table + QLatin1Char('.') + column; };
+    Shape shape;
+    shape.text(QStringLiteral("GYS.MC"), &R::party).text(QStringLiteral("LLDW.MC"), &R::unitParty)
+        .text(QStringLiteral("CLJBXXB.CLBH"), &R::materialCode);
+    catalogueNames(shape)
+        .value(col(QStringLiteral("DJ")), &R::price)
+        .value(col(t.qty), &R::qty)
+        .value(col(t.figure), t.figureIsDeposit ? &R::paid : &R::amount)
+        .value(col(t.date), &R::date)
+        .text(col(QStringLiteral("DJBH")), &R::voucherNumber);
+    return sectionOf({QStringLiteral("SELECT %1 FROM ((%2 INNER JOIN CLJBXXB ON %2.CLBH = CLJBXXB.CLBH) "
+                                     "INNER JOIN GYS ON GYS.BH = %2.GYSBH) INNER JOIN LLDW ON %2.LLDWBH = LLDW.BH WHERE 1 = 1")
+                          .arg(QStringLiteral("%1"), t.table)},
+                     {{F::Dates, col(t.date)},
+                      {F::VoucherNumber, col(QStringLiteral("DJBH"))},
+                      {F::Supplier, col(QStringLiteral("GYSBH"))},
+                      {F::Material, col(QStringLiteral("CLBH"))}},
+                     QStringLiteral(" ORDER BY %1, %2").arg(col(t.date), col(QStringLiteral("ID"))),
+                     [t](const SectionRecord& r) {
+                         SectionLine l;
+                         l.row.posted = PostedFixed;
+                         l.row.materialName = r.materialName;
+                         l.row.specification = r.specification;
+                         l.row.unit = r.unit;
+                         l.row.voucherNumber = r.voucherNumber;
+                         setKind(l.row, t.kindText);
+                         l.row.actualPrice = number(r.price);
+                         l.row.quantity = number(r.qty);
+                         // The deposit shows as paid and adds to nothing; a return's amount adds up.
+                         if (t.figureIsDeposit) {
+                             l.row.paidAmount = number(r.paid);
+                         } else {
+                             l.row.actualAmount = number(r.amount);
+                             l.amount = r.amount;
+                         }
+                         l.row.party = r.party + QLatin1Char('/') + r.unitParty;
+                         l.row.date = dateOf(r.date);
+                         l.row.materialCode = r.materialCode;
+                         l.quantity = r.qty;
+                         return l;
+                     },
+                     shape);
 }
 
 Section rentalSection()
 {
-    Section s;
-    s.heads << QStringLiteral(
-        "SELECT GYS.MC, CLJBXXB.CLMC, CLJBXXB.CLBH, CLJBXXB.CLGG, CLJBXXB.JZDW, ZLBIAO.DJ, ZLBIAO.ZLSL, ZLBIAO.YAJIN, "
-        "ZLBIAO.ZLRQ, ZLBIAO.DJBH, LLDW.MC FROM ((ZLBIAO INNER JOIN CLJBXXB ON ZLBIAO.CLBH = CLJBXXB.CLBH) "
-        "INNER JOIN GYS ON GYS.BH = ZLBIAO.GYSBH) INNER JOIN LLDW ON ZLBIAO.LLDWBH = LLDW.BH WHERE 1 = 1");
-    s.columns = {{F::Dates, QStringLiteral("ZLBIAO.ZLRQ")},
-                 {F::VoucherNumber, QStringLiteral("ZLBIAO.DJBH")},
-                 {F::Supplier, QStringLiteral("ZLBIAO.GYSBH")},
-                 {F::Material, QStringLiteral("ZLBIAO.CLBH")}};
-    s.orderBy = QStringLiteral(" ORDER BY ZLBIAO.ZLRQ, ZLBIAO.ID");
-    s.map = [](const Row& r) {
-        SectionLine l;
-        l.row.posted = PostedFixed;
-        l.row.materialName = text(r, 1);
-        l.row.specification = text(r, 3);
-        l.row.unit = text(r, 4);
-        l.row.voucherNumber = text(r, 9);
-        setKind(l.row, QStringLiteral("租赁"));
-        l.row.actualPrice = number(r.at(5));
-        l.row.quantity = number(r.at(6));
-        l.row.paidAmount = number(r.at(7));
-        l.row.party = text(r, 0) + QLatin1Char('/') + text(r, 10);
-        l.row.date = dateOf(r.at(8));
-        l.row.materialCode = text(r, 2);
-        l.quantity = r.at(6);
-        return l;
-    };
-    return s;
+    return rentalTableSection({QStringLiteral("ZLBIAO"), QStringLiteral("ZLRQ"), QStringLiteral("ZLSL"),
+                               QStringLiteral("YAJIN"), QStringLiteral("租赁"), true});
 }
 
 Section rentalReturnSection()
 {
-    Section s;
-    s.heads << QStringLiteral(
-        "SELECT CLJBXXB.CLBH, CLJBXXB.CLMC, CLJBXXB.CLGG, CLJBXXB.JZDW, GYS.MC, LLDW.MC, ZLHZ.DJ, ZLHZ.HZJE, ZLHZ.DJBH, "
-        "ZLHZ.HZSL, ZLHZ.HZRQ FROM ((ZLHZ INNER JOIN GYS ON ZLHZ.GYSBH = GYS.BH) INNER JOIN LLDW ON ZLHZ.LLDWBH = "
-        "LLDW.BH) INNER JOIN CLJBXXB ON ZLHZ.CLBH = CLJBXXB.CLBH WHERE 1 = 1");
-    s.columns = {{F::Dates, QStringLiteral("ZLHZ.HZRQ")},
-                 {F::VoucherNumber, QStringLiteral("ZLHZ.DJBH")},
-                 {F::Supplier, QStringLiteral("ZLHZ.GYSBH")},
-                 {F::Material, QStringLiteral("ZLHZ.CLBH")}};
-    s.orderBy = QStringLiteral(" ORDER BY ZLHZ.HZRQ, ZLHZ.ID");
-    s.map = [](const Row& r) {
-        SectionLine l;
-        l.row.posted = PostedFixed;
-        l.row.materialName = text(r, 1);
-        l.row.specification = text(r, 2);
-        l.row.unit = text(r, 3);
-        l.row.voucherNumber = text(r, 8);
-        setKind(l.row, QStringLiteral("还租"));
-        l.row.actualPrice = number(r.at(6));
-        l.row.quantity = number(r.at(9));
-        l.row.actualAmount = number(r.at(7));
-        l.row.party = text(r, 4) + QLatin1Char('/') + text(r, 5);
-        l.row.date = dateOf(r.at(10));
-        l.row.materialCode = text(r, 0);
-        l.quantity = r.at(9);
-        l.amount = r.at(7);
-        return l;
-    };
-    return s;
+    return rentalTableSection({QStringLiteral("ZLHZ"), QStringLiteral("HZRQ"), QStringLiteral("HZSL"),
+                               QStringLiteral("HZJE"), QStringLiteral("还租"), false});
 }
 
 // Direct in-out pairs: a receipt line and the issue line its CKID names, at the receipt's values.
 Section directInOutSection()
 {
-    Section s;
-    s.heads << QStringLiteral(
-        "SELECT GYS.MC, LLDW.MC, RKD.JZBZ, RKD.CZRQ, RKD.ID, CLJBXXB.CLMC, LLD.DH, LLD.SGBW, CLJBXXB.CLGG, "
-        "CLJBXXB.JZDW, CLJBXXB.CLBH, %1, CLJBXXB.JHDJ, RKD.SJSL * CLJBXXB.JHDJ, RKD.SJDJ, RKD.SJSL, "
-        "RKD.SJJE, RKD.YSDJH, LLD.YSDJH, RKD.YFJE "
-        "FROM ((LLD INNER JOIN (RKD INNER JOIN CLJBXXB ON RKD.CLBH = CLJBXXB.CLBH) ON LLD.ID = RKD.CKID) "
-        "INNER JOIN GYS ON RKD.GYSBH = GYS.BH) INNER JOIN LLDW ON LLD.LLDWBH = LLDW.BH WHERE 1 = 1").arg(plannedFlag());
-    s.columns = {{F::Dates, QStringLiteral("RKD.CZRQ")},
-                 {F::VoucherNumber, QStringLiteral("RKD.YSDJH")},
-                 {F::Supplier, QStringLiteral("RKD.GYSBH")},
-                 {F::Material, QStringLiteral("RKD.CLBH")},
-                 {F::Part, QStringLiteral("LLD.SGBW")},
-                 {F::Building, QStringLiteral("LLD.DH")},
-                 {F::Unit, QStringLiteral("LLD.LLDWBH")}};
-    s.orderBy = QStringLiteral(" ORDER BY RKD.CZRQ, RKD.ID");
-    s.map = [](const Row& r) {
-        SectionLine l;
-        l.row.posted = postedText(r.at(2));
-        l.row.materialName = text(r, 5);
-        l.row.specification = text(r, 8);
-        l.row.unit = text(r, 9);
-        l.row.voucherNumber = text(r, 17) + QLatin1Char('/') + text(r, 18);
-        setKind(l.row, QStringLiteral("直进直出"));
-        l.amount = setPrices(l.row, plannedPricing(r.at(11)), r.at(12), r.at(13), r.at(14), r.at(16));
-        l.row.quantity = number(r.at(15));
-        l.row.paidAmount = number(r.at(19));
-        l.row.party = text(r, 0) + QLatin1Char('/') + text(r, 1);
-        l.row.part = text(r, 7);
-        l.row.building = text(r, 6);
-        l.row.date = dateOf(r.at(3));
-        l.row.materialCode = text(r, 10);
-        l.row.lineId = r.at(4).toLongLong();
-        l.quantity = r.at(15);
-        l.paid = r.at(19);
-        return l;
-    };
-    return s;
+    Shape shape;
+    shape.text(QStringLiteral("GYS.MC"), &R::party)
+        .text(QStringLiteral("LLDW.MC"), &R::unitParty)
+        .value(QStringLiteral("RKD.JZBZ"), &R::posted)
+        .value(QStringLiteral("RKD.CZRQ"), &R::date)
+        .integer(QStringLiteral("RKD.ID"), &R::lineId)
+        .text(QStringLiteral("LLD.DH"), &R::building)
+        .text(QStringLiteral("LLD.SGBW"), &R::part)
+        .text(QStringLiteral("CLJBXXB.CLBH"), &R::materialCode);
+    catalogueNames(shape);
+    valuedLine(shape, QStringLiteral("RKD"), QStringLiteral("SJDJ"), QStringLiteral("SJSL"), QStringLiteral("SJJE"))
+        .text(QStringLiteral("RKD.YSDJH"), &R::voucherNumber)
+        .text(QStringLiteral("LLD.YSDJH"), &R::issueVoucherNumber)
+        .value(QStringLiteral("RKD.YFJE"), &R::paid);
+    return sectionOf({QStringLiteral("SELECT %1 FROM ((LLD INNER JOIN (RKD INNER JOIN CLJBXXB ON RKD.CLBH = CLJBXXB.CLBH) "
+                                     "ON LLD.ID = RKD.CKID) INNER JOIN GYS ON RKD.GYSBH = GYS.BH) "
+                                     "INNER JOIN LLDW ON LLD.LLDWBH = LLDW.BH WHERE 1 = 1")},
+                     {{F::Dates, QStringLiteral("RKD.CZRQ")},
+                      {F::VoucherNumber, QStringLiteral("RKD.YSDJH")},
+                      {F::Supplier, QStringLiteral("RKD.GYSBH")},
+                      {F::Material, QStringLiteral("RKD.CLBH")},
+                      {F::Part, QStringLiteral("LLD.SGBW")},
+                      {F::Building, QStringLiteral("LLD.DH")},
+                      {F::Unit, QStringLiteral("LLD.LLDWBH")}},
+                     QStringLiteral(" ORDER BY RKD.CZRQ, RKD.ID"),
+                     [](const SectionRecord& r) {
+                         SectionLine l = voucherLine(r, QStringLiteral("直进直出"));
+                         l.row.voucherNumber = r.voucherNumber + QLatin1Char('/') + r.issueVoucherNumber;
+                         l.row.party = r.party + QLatin1Char('/') + r.unitParty;
+                         return l;
+                     },
+                     shape);
 }
 
 // Reads a section's rows under the conditions; throws DbError when a statement fails.
@@ -530,6 +568,39 @@ std::optional<int> issueCodeOf(K kind)
     return std::nullopt;
 }
 
+Section issueSection(std::optional<int> issueKind, CostingMethod costing)
+{
+    return costing == CostingMovingAverage ? averageIssueSection(issueKind) : fifoIssueSection(issueKind);
+}
+
+// What the conditional query reads for each run of account kinds, and which sums its closing
+// row shows.
+struct QueryKind {
+    K first, last;
+    std::function<Section(K, CostingMethod)> section;
+    bool amount = true;
+    bool paid = false;
+};
+
+const QueryKind& queryKindOf(K kind)
+{
+    static const std::vector<QueryKind> kinds{
+        {K::Opening, K::Opening, [](K, CostingMethod) { return openingSection(false); }},
+        {K::PurchaseReceipt, K::ClientSupplied, [](K k, CostingMethod) { return receiptSection(k); }, true, true},
+        {K::PurchaseReturn, K::ClientReturn, [](K k, CostingMethod) { return returnSection(k); }},
+        {K::StockCount, K::StockCount, [](K, CostingMethod) { return stockCountSection(); }},
+        {K::Requisition, K::TransferIssue, [](K k, CostingMethod c) { return issueSection(issueCodeOf(k), c); }},
+        {K::UnitReturn, K::TransferUnitReturn, [](K k, CostingMethod) { return unitReturnSection(issueCodeOf(k)); }},
+        {K::Rental, K::Rental, [](K, CostingMethod) { return rentalSection(); }, false},
+        {K::RentalReturn, K::RentalReturn, [](K, CostingMethod) { return rentalReturnSection(); }},
+        {K::DirectInOut, K::DirectInOut, [](K, CostingMethod) { return directInOutSection(); }, true, true},
+    };
+    for (const QueryKind& q : kinds)
+        if (kind >= q.first && kind <= q.last)
+            return q;
+    return kinds.back();
+}
+
 } // namespace
 
 void RunTotals::addQuantity(const QVariant& value, int sign)
@@ -561,34 +632,10 @@ Outcome<ResultBlock> AccountQueryBook::run(const AccountQuery& query)
         if (!kindTakes(query.kind, c.field))
             return Out::refused(QStringLiteral("这一帐类不能按此条件查询"));
 
-    const K kind = query.kind;
-    const int k = static_cast<int>(kind);
-    Section section;
-    bool showAmount = true;
-    bool showPaid = false;
-    if (kind == K::Opening) {
-        section = openingSection(false);
-    } else if (k >= 1 && k <= 4) {
-        section = receiptSection(kind);
-        showPaid = true;
-    } else if (k >= 5 && k <= 8) {
-        section = returnSection(kind);
-    } else if (kind == K::StockCount) {
-        section = stockCountSection();
-    } else if (kind == K::Requisition || kind == K::TransferIssue) {
-        section = session_.CostingMode == CostingMovingAverage ? averageIssueSection(issueCodeOf(kind))
-                                                               : fifoIssueSection(issueCodeOf(kind));
-    } else if (kind == K::UnitReturn || kind == K::TransferUnitReturn) {
-        section = unitReturnSection(issueCodeOf(kind));
-    } else if (kind == K::Rental) {
-        section = rentalSection();
-        showAmount = false;
-    } else if (kind == K::RentalReturn) {
-        section = rentalReturnSection();
-    } else {
-        section = directInOutSection();
-        showPaid = true;
-    }
+    const QueryKind& entry = queryKindOf(query.kind);
+    const Section section = entry.section(query.kind, session_.CostingMode);
+    const bool showAmount = entry.amount;
+    const bool showPaid = entry.paid;
 
     return guarded<ResultBlock>([&]() -> Out {
         const auto lines = readSection(session_.DbConnection, section, query.conditions);
@@ -627,8 +674,7 @@ Outcome<ResultBlock> AccountQueryBook::runByMaterial(const MaterialScope& scope,
         {openingSection(true), &undated, +1},
         {receiptSection(std::nullopt), &conditions, +1},
         {returnSection(std::nullopt), &conditions, -1},
-        {session_.CostingMode == CostingMovingAverage ? averageIssueSection(std::nullopt) : fifoIssueSection(std::nullopt),
-         &conditions, -1},
+        {issueSection(std::nullopt, session_.CostingMode), &conditions, -1},
         {unitReturnSection(std::nullopt), &conditions, +1},
     };
 

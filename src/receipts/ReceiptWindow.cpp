@@ -12,6 +12,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Twips.h"
 #include "posting/CorrectionBook.h"
+#include "posting/Register.h"
 #include "registers/PickTarget.h"
 #include "registers/PickTargets.h"
 #include "registers/Pickers.h"
@@ -35,14 +36,14 @@ using G = ReceiptGrid;
 
 namespace {
 
-// A picked material goes into the current line: code to unit into 3-6, the planned-price flag
-// into hidden column 2, the planned price into 8.
+// A picked material goes into the current line: code to unit, the planned-price flag into its
+// hidden column, the planned price.
 PickReply placeMaterial(GridLineTarget& line, const PickedMaterial& picked, const QString& moneyFormat)
 {
     static const std::vector<MaterialCell> cells = {
-        {3, PickedField::Code}, {4, PickedField::Name},         {5, PickedField::Spec},
-        {6, PickedField::Unit}, {2, PickedField::PricedAtPlan}, {8, PickedField::PlannedPrice}};
-    if (placeOnCurrentLine(line, picked, cells, 3, moneyFormat)) {
+        {G::Code, PickedField::Code}, {G::Name, PickedField::Name},                 {G::Spec, PickedField::Spec},
+        {G::Unit, PickedField::Unit}, {G::PlannedFlag, PickedField::PricedAtPlan}, {G::PlannedPrice, PickedField::PlannedPrice}};
+    if (placeOnCurrentLine(line, picked, cells, G::Code, moneyFormat)) {
         line.hideFloatingEditor();
         line.hidePickButton();
     }
@@ -313,7 +314,7 @@ void ReceiptVoucherWindow::connectControls()
     });
     connect(Command3, &QPushButton::clicked, this, [this] {
         // The posting window lists the unposted vouchers of the entry it is opened at.
-        if (auto* posting = dynamic_cast<KindListWindow*>(shell_.openWindow(QStringLiteral("FrmRkdz"))))
+        if (KindListWindow* posting = openReceiptPosting(shell_))
             posting->selectKindEntry(kind_.postingEntry);
     });
     // A floating control is never left over a cell that scrolled away.
@@ -401,7 +402,7 @@ void ReceiptVoucherWindow::load()
     CBD->setChecked(false); // no voucher shown, none posted
     step(VoucherStep::Reset);
     // Posting and slips belong to other parts of the program; they open once those are there.
-    Command3->setEnabled(shell_.hasWindow(QStringLiteral("FrmRkdz")));
+    Command3->setEnabled(hasReceiptPosting(shell_));
     Command1[1]->setEnabled(shell_.hasSlipPrinting());
     Pickers::releasePicker(shell_, PickerWindow::Supplier);
 }

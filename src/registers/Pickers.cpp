@@ -6,7 +6,7 @@
 #include "registers/FrmClcx.h"
 #include "registers/FrmGysxz.h"
 #include "shell/MDIFrmMain.h"
-#include "shell/Shell.h"
+#include "shell/WindowKey.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -24,15 +24,16 @@ Pickers& Pickers::of(Shell& shell)
 }
 
 namespace {
-QWidget* openPicker(Shell& shell, const QString& window)
+template <class Picker>
+Picker* openPicker(Shell& shell, const QString& window)
 {
-    return shell.openWindow(window);
+    return WindowKey<Picker>(window).open(shell);
 }
 } // namespace
 
 QWidget* Pickers::showMaterialPicker(Shell& shell, QWidget* caller, MaterialHandOver handOver, AfterPick after)
 {
-    auto* picker = qobject_cast<FrmClcx*>(openPicker(shell, PickerWindow::Material));
+    auto* picker = openPicker<FrmClcx>(shell, PickerWindow::Material);
     if (picker)
         picker->openFor(caller, std::move(handOver), after == AfterPick::Closes);
     return picker;
@@ -40,7 +41,7 @@ QWidget* Pickers::showMaterialPicker(Shell& shell, QWidget* caller, MaterialHand
 
 QWidget* Pickers::showStockPicker(Shell& shell, QWidget* caller, MaterialHandOver handOver)
 {
-    auto* picker = qobject_cast<FormCLXZCT*>(openPicker(shell, PickerWindow::StockedMaterial));
+    auto* picker = openPicker<FormCLXZCT>(shell, PickerWindow::StockedMaterial);
     if (picker)
         picker->openFor(caller, std::move(handOver));
     return picker;
@@ -61,7 +62,7 @@ QWidget* Pickers::showUnitPicker(Shell& shell, QWidget* caller, PartyTable liste
 
 QWidget* Pickers::showSupplierPicker(Shell& shell, QWidget* caller, PartyHandOver handOver)
 {
-    auto* picker = qobject_cast<FrmGysxz*>(openPicker(shell, PickerWindow::Supplier));
+    auto* picker = openPicker<FrmGysxz>(shell, PickerWindow::Supplier);
     if (picker)
         picker->openFor(caller, std::move(handOver));
     return picker;

@@ -7,7 +7,7 @@
 #include "registers/FrmGysxz.h"
 #include "registers/FrmLldw.h"
 #include "registers/Pickers.h"
-#include "shell/Shell.h"
+#include "shell/WindowKey.h"
 
 namespace morvane {
 
@@ -15,10 +15,10 @@ void registerRegisters(Shell& shell)
 {
     shell.registerWindow(QStringLiteral("FormGYSSZ"), [](Shell& s) { return new FormGYSSZ(s); });
     shell.registerWindow(QStringLiteral("FrmLldw"), [](Shell& s) { return new FrmLldw(s); });
-    shell.registerWindow(PickerWindow::Material, [](Shell& s) { return new FrmClcx(s); });
-    shell.registerWindow(PickerWindow::StockedMaterial, [](Shell& s) { return new FormCLXZCT(s); });
-    shell.registerWindow(PickerWindow::Unit, [](Shell& s) { return new FormLLDWXZCT(s); });
-    shell.registerWindow(PickerWindow::Supplier, [](Shell& s) { return new FrmGysxz(s); });
+    WindowKey<FrmClcx>(PickerWindow::Material).registerIn(shell, [](Shell& s) { return new FrmClcx(s); });
+    WindowKey<FormCLXZCT>(PickerWindow::StockedMaterial).registerIn(shell, [](Shell& s) { return new FormCLXZCT(s); });
+    WindowKey<FormLLDWXZCT>(PickerWindow::Unit).registerIn(shell, [](Shell& s) { return new FormLLDWXZCT(s); });
+    WindowKey<FrmGysxz>(PickerWindow::Supplier).registerIn(shell, [](Shell& s) { return new FrmGysxz(s); });
     // The pickers' routing and search histories live as long as the shell.
     Pickers::of(shell);
 }

@@ -12,7 +12,8 @@
 #include "registers/PickTarget.h"
 #include "registers/Pickers.h"
 #include "reports/CategoryChooser.h"
-#include "reports/Fgccljlcx.h"
+#include "results/Fgccljlcx.h"
+#include "results/Register.h"
 #include "shell/Shell.h"
 
 #include <QComboBox>
@@ -71,12 +72,12 @@ FJHTXD::FJHTXD(Shell& shell)
     connect(DTP, &QDateEdit::dateChanged, this, &FJHTXD::dateChanged);
     connect(Command2, &QToolButton::clicked, this, [this] {
         Pickers::showMaterialPicker(shell_, this, [this](const PickedMaterial& m) {
-            // Code to unit into 1-4.
-            static const std::vector<MaterialCell> cells = {{1, PickedField::Code},
-                                                            {2, PickedField::Name},
-                                                            {3, PickedField::Spec},
-                                                            {4, PickedField::Unit}};
-            if (placeOnCurrentLine(*pickLine_, m, cells, 1, shell_.session().MoneyFormat)) {
+            // Code to unit.
+            static const std::vector<MaterialCell> cells = {{G::Code, PickedField::Code},
+                                                            {G::Name, PickedField::Name},
+                                                            {G::Spec, PickedField::Spec},
+                                                            {G::Unit, PickedField::Unit}};
+            if (placeOnCurrentLine(*pickLine_, m, cells, G::Code, shell_.session().MoneyFormat)) {
                 pickLine_->hidePickButton();
                 pickLine_->hideFloatingEditor();
             }
@@ -293,7 +294,7 @@ void Fgccx::Command1_Click()
         report(QStringLiteral("计划无法查询："), found.message);
         return;
     }
-    if (auto* results = qobject_cast<Fgccljlcx*>(shell_.openWindow(QStringLiteral("Fgccljlcx")))) {
+    if (auto* results = openFgccljlcx(shell_)) {
         results->begin(ResultGridMode::Plans);
         std::vector<PlanResultRow> rows;
         for (const ListedPlan& p : found.detail)

@@ -1,6 +1,5 @@
 #include "reports/Register.h"
 
-#include "reports/Fgccljlcx.h"
 #include "reports/LedgerWindows.h"
 #include "reports/PlanWindows.h"
 #include "reports/QueryReportDialogs.h"
@@ -11,7 +10,6 @@ namespace morvane {
 
 void registerReports(Shell& shell)
 {
-    shell.registerWindow(QStringLiteral("Fgccljlcx"), [](Shell& s) { return new Fgccljlcx(s); });
     shell.registerWindow(QStringLiteral("FrmJxcmx"), [](Shell& s) { return new FrmJxcmx(s); });
     shell.registerWindow(QStringLiteral("FrmJxchz"), [](Shell& s) { return new FrmJxchz(s); });
     shell.registerWindow(QStringLiteral("FxJDCL"), [](Shell& s, const WindowArgs& a) { return new FxJDCL(s, a.kind); });

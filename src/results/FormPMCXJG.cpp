@@ -6,6 +6,7 @@
 #include "platform/MessageBox.h"
 #include "results/DrillDownBook.h"
 #include "results/QueryResultBook.h"
+#include "results/Register.h"
 #include "shell/LoginBook.h"
 #include "shell/MDIFrmMain.h"
 #include "shell/Shell.h"
@@ -51,7 +52,7 @@ FormPMCXJG::FormPMCXJG(Shell& shell)
 
 FormPMCXJG* FormPMCXJG::showResults(Shell& shell)
 {
-    return qobject_cast<FormPMCXJG*>(shell.openWindow(QStringLiteral("FormPMCXJG")));
+    return openFormPMCXJG(shell);
 }
 
 void FormPMCXJG::appendBlock(ResultBlock block)

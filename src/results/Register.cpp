@@ -1,13 +1,23 @@
 #include "results/Register.h"
 
+#include "results/Fgccljlcx.h"
 #include "results/FormPMCXJG.h"
-#include "shell/Shell.h"
+#include "shell/WindowKey.h"
 
 namespace morvane {
 
+namespace {
+const WindowKey<FormPMCXJG> kFormPMCXJG("FormPMCXJG");
+const WindowKey<Fgccljlcx> kFgccljlcx("Fgccljlcx");
+} // namespace
+
 void registerResults(Shell& shell)
 {
-    shell.registerWindow(QStringLiteral("FormPMCXJG"), [](Shell& s) { return new FormPMCXJG(s); });
+    kFormPMCXJG.registerIn(shell, [](Shell& s) { return new FormPMCXJG(s); });
+    kFgccljlcx.registerIn(shell, [](Shell& s) { return new Fgccljlcx(s); });
 }
+
+FormPMCXJG* openFormPMCXJG(Shell& shell) { return kFormPMCXJG.open(shell); }
+Fgccljlcx* openFgccljlcx(Shell& shell) { return kFgccljlcx.open(shell); }
 
 } // namespace morvane

@@ -5,6 +5,7 @@
 #include "common/Database.h"
 #include "common/DateText.h"
 #include "common/PeriodLock.h"
+#include "common/RowShape.h"
 #include "common/Session.h"
 #include "common/VoucherNumbering.h"
 #include "ledger/Quantities.h"
@@ -42,6 +43,140 @@ const ReturnKind* returnKind(const QString& text)
 }
 
 const ReturnKind* returnKindForReceipt(const QString& receiptKind) { return returnKind(ledger::returnKindFor(receiptKind)); }
+
+namespace {
+
+// The sum of what return lines took of a receipt line, under `condition` on THD O.
+QString returnedOf(const char* column, const QString& receiptLine, const QString& condition = {})
+{
+    return QStringLiteral("(SELECT COALESCE(SUM(O.%1), 0) FROM THD O WHERE O.RKID = %2%3)")
+        .arg(QLatin1String(column), receiptLine, condition.isEmpty() ? QString() : QStringLiteral(" AND ") + condition);
+}
+
+// A receipt line a new return may take, and whether an issue drew on it.
+struct ReturnableRow {
+    ReturnLine line;
+    bool drawnOn = false;
+};
+
+const RowShape<ReturnableRow>& returnableRow()
+{
+    static const RowShape<ReturnableRow> shape = [] {
+        RowShape<ReturnableRow> s;
+        s.with(QStringLiteral("R.ID"), [](ReturnableRow& r, const QVariant& v) { r.line.id = v.toLongLong(); })
+            .with(returnedOf("THSL", QStringLiteral("R.ID")),
+                  [](ReturnableRow& r, const QVariant& v) { r.line.returnedSoFar = v.toDouble(); })
+            .flag(QStringLiteral("EXISTS (SELECT 1 FROM XJXCSJB X WHERE X.RKID = R.ID)"), &ReturnableRow::drawnOn)
+            .block(materialLineColumns(ledger::Receipts, QStringLiteral("R")), MaterialLineColumnCount,
+                   [](ReturnableRow& r, const Row& row, int first) { r.line.material = readMaterialLine(row, first); });
+        return s;
+    }();
+    return shape;
+}
+
+// What bounds one line of a return: its receipt line, the quantity and amount received, and
+// what other return vouchers took of them.
+struct ReceiptBound {
+    qint64 receiptId = 0;
+    QString code;
+    double price = 0, received = 0, others = 0;
+    bool drawnOn = false;
+    QString receiptKind; // a new return's only: a stored one keeps its lines whatever their kind
+    double receivedValue = 0, othersValue = 0;
+};
+
+// Read for a new return from the receipt line itself (R), for a stored one from its own line (T).
+const RowShape<ReceiptBound>& receiptBound(bool newVoucher)
+{
+    auto make = [](bool fresh) {
+        const QString others = fresh ? QString() : QStringLiteral("O.XTBH <> T.XTBH");
+        const QString line = fresh ? QStringLiteral("R.ID") : QStringLiteral("T.RKID");
+        RowShape<ReceiptBound> s;
+        s.integer(line, &ReceiptBound::receiptId)
+            .text(fresh ? QStringLiteral("R.CLBH") : QStringLiteral("T.CLBH"), &ReceiptBound::code)
+            .real(fresh ? QStringLiteral("R.SJDJ") : QStringLiteral("T.THDJ"), &ReceiptBound::price)
+            .real(QStringLiteral("R.SJSL"), &ReceiptBound::received)
+            .real(returnedOf("THSL", line, others), &ReceiptBound::others)
+            .flag(fresh ? QStringLiteral("EXISTS (SELECT 1 FROM XJXCSJB X WHERE X.RKID = R.ID)") : QStringLiteral("0"),
+                  &ReceiptBound::drawnOn)
+            .text(fresh ? QStringLiteral("R.ZL") : QStringLiteral("NULL"), &ReceiptBound::receiptKind)
+            .real(QStringLiteral("R.SJJE"), &ReceiptBound::receivedValue)
+            .real(returnedOf("THJE", line, others), &ReceiptBound::othersValue);
+        return s;
+    };
+    static const RowShape<ReceiptBound> fresh = make(true), stored = make(false);
+    return newVoucher ? fresh : stored;
+}
+
+const RowShape<ReturnListLine>& returnListRow()
+{
+    static const RowShape<ReturnListLine> shape = [] {
+        RowShape<ReturnListLine> s;
+        s.integer(QStringLiteral("THD.XTBH"), &ReturnListLine::systemNumber)
+            .integer(QStringLiteral("THD.YSBH"), &ReturnListLine::receiptNumber)
+            .text(QStringLiteral("THD.THDJH"), &ReturnListLine::voucherNumber)
+            .text(QStringLiteral("THD.GYSBH"), &ReturnListLine::supplierCode)
+            .text(QStringLiteral("THD.CZRQ"), &ReturnListLine::date)
+            .text(QStringLiteral("THD.FPBH"), &ReturnListLine::invoiceNo)
+            .text(QStringLiteral("THD.ZL"), &ReturnListLine::kind)
+            .text(QStringLiteral("GYS.MC"), &ReturnListLine::supplierName)
+            .flag(ledger::flagOf(ledger::posted(QStringLiteral("THD"))), &ReturnListLine::posted);
+        return s;
+    }();
+    return shape;
+}
+
+const RowShape<ReturnVoucher>& returnHead()
+{
+    static const RowShape<ReturnVoucher> shape = [] {
+        RowShape<ReturnVoucher> s;
+        s.text(QStringLiteral("T.ZL"), &ReturnVoucher::kind)
+            .text(QStringLiteral("T.THDJH"), &ReturnVoucher::voucherNumber)
+            .text(QStringLiteral("T.FPBH"), &ReturnVoucher::invoiceNo)
+            .text(QStringLiteral("T.GYSBH"), &ReturnVoucher::supplierCode)
+            .text(QStringLiteral("G.MC"), &ReturnVoucher::supplierName)
+            .integer(QStringLiteral("T.YSBH"), &ReturnVoucher::receiptNumber)
+            .text(QStringLiteral("T.CZRQ"), &ReturnVoucher::date)
+            .flag(QStringLiteral("(SELECT COUNT(*) FROM THD P WHERE P.XTBH = T.XTBH AND %1)")
+                      .arg(ledger::posted(QStringLiteral("P"))),
+                  &ReturnVoucher::posted);
+        return s;
+    }();
+    return shape;
+}
+
+// A stored return line with its receipt line's material figures; the code is the one the return
+// line stores, read after the receipt line's block.
+const RowShape<ReturnLine>& storedReturnLine()
+{
+    static const RowShape<ReturnLine> shape = [] {
+        RowShape<ReturnLine> s;
+        s.integer(QStringLiteral("T.ID"), &ReturnLine::id)
+            .real(returnedOf("THSL", QStringLiteral("T.RKID")), &ReturnLine::returnedSoFar)
+            .real(QStringLiteral("T.THSL"), &ReturnLine::returnQty)
+            .real(QStringLiteral("T.THJE"), &ReturnLine::returnAmount)
+            .text(QStringLiteral("T.CZRQ"), &ReturnLine::date)
+            .text(QStringLiteral("R.CZRQ"), &ReturnLine::receiptDate);
+        materialLineBlock(s, &ReturnLine::material, ledger::Receipts, QStringLiteral("R"));
+        s.with(QStringLiteral("T.CLBH"), [](ReturnLine& l, const QVariant& v) { l.material.code = v.toString(); });
+        return s;
+    }();
+    return shape;
+}
+
+const RowShape<ReturnState>& stateRow()
+{
+    static const RowShape<ReturnState> shape = [] {
+        RowShape<ReturnState> s;
+        s.integer(QStringLiteral("count(*)"), &ReturnState::lines)
+            .flag(QStringLiteral("COALESCE(SUM(%1), 0)").arg(ledger::flagOf(ledger::posted(QStringLiteral("THD")))),
+                  &ReturnState::posted);
+        return s;
+    }();
+    return shape;
+}
+
+} // namespace
 
 QString ReturnBook::drawnNotice(const QStringList& codes)
 {
@@ -118,22 +253,15 @@ Outcome<ReturnableLines> ReturnBook::returnableLines(qint64 receiptNumber)
 {
     return guarded<ReturnableLines>([&] {
         ReturnableLines out;
-        const QString r = QStringLiteral("R");
         const auto rows = session_.DbConnection.rows(
-            QStringLiteral("SELECT R.ID, (SELECT COALESCE(SUM(T.THSL), 0) FROM THD T WHERE T.RKID = R.ID), "
-                           "EXISTS (SELECT 1 FROM XJXCSJB X WHERE X.RKID = R.ID), %1 "
-                           "FROM RKD R INNER JOIN CLJBXXB C ON R.CLBH = C.CLBH WHERE R.XTBH = ? AND %2 ORDER BY R.ID")
-                .arg(materialLineColumns(ledger::Receipts, r), ledger::notReversed(r)),
+            QStringLiteral("SELECT %1 FROM RKD R INNER JOIN CLJBXXB C ON R.CLBH = C.CLBH WHERE R.XTBH = ? AND %2 ORDER BY R.ID")
+                .arg(returnableRow().columns(), ledger::notReversed(QStringLiteral("R"))),
             {receiptNumber});
-        for (const Row& row : rows) {
-            ReturnLine l;
-            l.id = row.at(0).toLongLong();
-            l.returnedSoFar = row.at(1).toDouble();
-            l.material = readMaterialLine(row, 3);
-            if (row.at(2).toLongLong() != 0)
-                out.drawnCodes << l.material.code;
+        for (const ReturnableRow& row : returnableRow().readAll(rows)) {
+            if (row.drawnOn)
+                out.drawnCodes << row.line.material.code;
             else
-                out.lines.push_back(l);
+                out.lines.push_back(row.line);
         }
         return Outcome<ReturnableLines>::success({}, out);
     });
@@ -157,17 +285,11 @@ QString ReturnBook::checkInto(const ReturnVoucherInput& voucher, bool newVoucher
 
     // The bound of each line is read here, never from the grid: the quantity received less
     // what other return vouchers took of the same receipt line.
+    const RowShape<ReceiptBound>& bound = receiptBound(newVoucher);
     QSqlQuery receiptLine = db.prepare(
-        newVoucher ? QStringLiteral("SELECT R.ID, R.CLBH, R.SJDJ, R.SJSL, "
-                                    "(SELECT COALESCE(SUM(T.THSL), 0) FROM THD T WHERE T.RKID = R.ID), "
-                                    "EXISTS (SELECT 1 FROM XJXCSJB X WHERE X.RKID = R.ID), R.ZL, R.SJJE, "
-                                    "(SELECT COALESCE(SUM(T.THJE), 0) FROM THD T WHERE T.RKID = R.ID) "
-                                    "FROM RKD R WHERE R.ID = ? AND R.XTBH = ? AND ") +
-                         ledger::notReversed(QStringLiteral("R"))
-                   : QStringLiteral("SELECT T.RKID, T.CLBH, T.THDJ, R.SJSL, "
-                                    "(SELECT COALESCE(SUM(O.THSL), 0) FROM THD O WHERE O.RKID = T.RKID AND O.XTBH <> T.XTBH), "
-                                    "0, NULL, R.SJJE, (SELECT COALESCE(SUM(O.THJE), 0) FROM THD O WHERE O.RKID = T.RKID AND O.XTBH <> T.XTBH) "
-                                    "FROM THD T INNER JOIN RKD R ON R.ID = T.RKID WHERE T.ID = ? AND T.XTBH = ?"));
+        QStringLiteral("SELECT ") + bound.columns() +
+        (newVoucher ? QStringLiteral(" FROM RKD R WHERE R.ID = ? AND R.XTBH = ? AND ") + ledger::notReversed(QStringLiteral("R"))
+                    : QStringLiteral(" FROM THD T INNER JOIN RKD R ON R.ID = T.RKID WHERE T.ID = ? AND T.XTBH = ?")));
     const QVariant owner = newVoucher ? QVariant(voucher.header.receiptNumber.trimmed().toLongLong()) : QVariant(systemNumber);
 
     QString unreadable, gone, otherKind;
@@ -195,15 +317,8 @@ QString ReturnBook::checkInto(const ReturnVoucherInput& voucher, bool newVoucher
             ++incompleteOrUnread;
             continue;
         }
-        const qint64 receiptId = receiptLine.value(0).toLongLong();
-        const QString code = receiptLine.value(1).toString();
-        const double price = receiptLine.value(2).toDouble();
-        const double received = receiptLine.value(3).toDouble();
-        const double others = receiptLine.value(4).toDouble();
-        const bool drawnOn = receiptLine.value(5).toLongLong() != 0;
-        const QString receiptKind = receiptLine.value(6).toString();
-        const double receivedValue = receiptLine.value(7).toDouble();
-        const double othersValue = receiptLine.value(8).toDouble();
+        const auto [receiptId, code, price, received, others, drawnOn, receiptKind, receivedValue, othersValue] =
+            bound.read(receiptLine);
         receiptLine.finish();
         // A stored return keeps the lines it was made with; a new one takes only its pair's.
         if (newVoucher && receiptKind != kind->receiptKind) {
@@ -316,13 +431,9 @@ Outcome<ReturnState> ReturnBook::state(qint64 systemNumber)
 {
     return guarded<ReturnState>([&] {
         const auto rows = session_.DbConnection.rows(
-            QStringLiteral("SELECT count(*), COALESCE(SUM(%1), 0) FROM THD WHERE XTBH = ?")
-                .arg(ledger::flagOf(ledger::posted(QStringLiteral("THD")))),
+            QStringLiteral("SELECT %1 FROM THD WHERE XTBH = ?").arg(stateRow().columns()),
             {systemNumber});
-        ReturnState s;
-        s.lines = rows.at(0).at(0).toLongLong();
-        s.posted = rows.at(0).at(1).toLongLong() != 0;
-        return Outcome<ReturnState>::success({}, s);
+        return Outcome<ReturnState>::success({}, stateRow().read(rows.front()));
     });
 }
 
@@ -398,27 +509,12 @@ Outcome<std::vector<ReturnListLine>> ReturnBook::list(const QString& kind, const
     return guarded<std::vector<ReturnListLine>>([&] {
         if (!returnKind(kind))
             return ListOutcome::refused(unknownKindMessage(kind));
-        std::vector<ReturnListLine> out;
-        for (const Row& r : session_.DbConnection.rows(
-                 QStringLiteral("SELECT DISTINCT THD.XTBH, THD.YSBH, THD.THDJH, THD.GYSBH, THD.CZRQ, THD.FPBH, THD.ZL, "
-                                "GYS.MC, %1 "
-                                "FROM GYS INNER JOIN THD ON GYS.BH = THD.GYSBH "
-                                "WHERE THD.ZL = ? AND CAST(substr(THD.CZRQ, 6, 2) AS INTEGER) = ? ORDER BY THD.XTBH")
-                     .arg(ledger::flagOf(ledger::posted(QStringLiteral("THD")))),
-                 {kind, today.month()})) {
-            ReturnListLine l;
-            l.supplierCode = r.at(3).toString();
-            l.systemNumber = r.at(0).toLongLong();
-            l.posted = r.at(8).toLongLong() != 0;
-            l.date = r.at(4).toString();
-            l.receiptNumber = r.at(1).toLongLong();
-            l.voucherNumber = r.at(2).toString();
-            l.supplierName = r.at(7).toString();
-            l.invoiceNo = r.at(5).toString();
-            l.kind = r.at(6).toString();
-            out.push_back(l);
-        }
-        return ListOutcome::success({}, out);
+        const auto rows = session_.DbConnection.rows(
+            QStringLiteral("SELECT DISTINCT %1 FROM GYS INNER JOIN THD ON GYS.BH = THD.GYSBH "
+                           "WHERE THD.ZL = ? AND CAST(substr(THD.CZRQ, 6, 2) AS INTEGER) = ? ORDER BY THD.XTBH")
+                .arg(returnListRow().columns()),
+            {kind, today.month()});
+        return ListOutcome::success({}, returnListRow().readAll(rows));
     });
 }
 
@@ -427,44 +523,20 @@ Outcome<ReturnVoucher> ReturnBook::load(qint64 systemNumber)
     return guarded<ReturnVoucher>([&] {
         Database& db = session_.DbConnection;
         const auto head = db.rows(
-            QStringLiteral("SELECT T.ZL, T.THDJH, T.FPBH, T.GYSBH, G.MC, T.YSBH, T.CZRQ, "
-                           "(SELECT COUNT(*) FROM THD P WHERE P.XTBH = T.XTBH AND %1) "
-                           "FROM THD T LEFT JOIN GYS G ON G.BH = T.GYSBH WHERE T.XTBH = ? ORDER BY T.ID LIMIT 1")
-                .arg(ledger::posted(QStringLiteral("P"))),
+            QStringLiteral("SELECT %1 FROM THD T LEFT JOIN GYS G ON G.BH = T.GYSBH WHERE T.XTBH = ? ORDER BY T.ID LIMIT 1")
+                .arg(returnHead().columns()),
             {systemNumber});
         if (head.empty())
             return Outcome<ReturnVoucher>::refused(missingMessage());
-        ReturnVoucher v;
-        const Row& h = head.front();
+        ReturnVoucher v = returnHead().read(head.front());
         v.systemNumber = systemNumber;
-        v.kind = h.at(0).toString();
-        v.voucherNumber = h.at(1).toString();
-        v.invoiceNo = h.at(2).toString();
-        v.supplierCode = h.at(3).toString();
-        v.supplierName = h.at(4).toString();
-        v.receiptNumber = h.at(5).toLongLong();
-        v.date = h.at(6).toString();
-        v.posted = h.at(7).toLongLong() != 0;
         // A line whose receipt line or material is gone cannot be shown.
         // The receipt line's material figures; its code is the one the return line stores.
-        for (const Row& r : db.rows(
-                 QStringLiteral("SELECT T.ID, (SELECT COALESCE(SUM(O.THSL), 0) FROM THD O WHERE O.RKID = T.RKID), T.THSL, "
-                                "T.THJE, T.CZRQ, R.CZRQ, T.CLBH, %1 "
-                                "FROM THD T INNER JOIN RKD R ON R.ID = T.RKID INNER JOIN CLJBXXB C ON C.CLBH = R.CLBH "
-                                "WHERE T.XTBH = ? ORDER BY T.ID")
-                     .arg(materialLineColumns(ledger::Receipts, QStringLiteral("R"))),
-                 {systemNumber})) {
-            ReturnLine l;
-            l.id = r.at(0).toLongLong();
-            l.returnedSoFar = r.at(1).toDouble();
-            l.returnQty = r.at(2).toDouble();
-            l.returnAmount = r.at(3).toDouble();
-            l.date = r.at(4).toString();
-            l.receiptDate = r.at(5).toString();
-            l.material = readMaterialLine(r, 7);
-            l.material.code = r.at(6).toString();
-            v.lines.push_back(l);
-        }
+        v.lines = storedReturnLine().readAll(db.rows(
+            QStringLiteral("SELECT %1 FROM THD T INNER JOIN RKD R ON R.ID = T.RKID INNER JOIN CLJBXXB C ON C.CLBH = R.CLBH "
+                           "WHERE T.XTBH = ? ORDER BY T.ID")
+                .arg(storedReturnLine().columns()),
+            {systemNumber}));
         return Outcome<ReturnVoucher>::success({}, v);
     });
 }

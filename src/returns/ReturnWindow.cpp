@@ -10,6 +10,7 @@
 #include "platform/GridAdapter.h"
 #include "platform/MessageBox.h"
 #include "platform/Twips.h"
+#include "posting/Register.h"
 #include "search/FrmDjcxth.h"
 #include "shell/Shell.h"
 
@@ -27,7 +28,6 @@ namespace morvane {
 using G = ReturnGrid;
 
 namespace {
-const QString kPostingWindow = QStringLiteral("FrmThdz");
 
 ReturnWindowKind makeKind(QString kind, QString window, QString caption, QString title, QSize outer, int postingEntry)
 {
@@ -284,7 +284,7 @@ void ReturnVoucherWindow::Form_Load()
     grid_.clear();
     editing_->showRows();
     // Posting and slips belong to other parts of the program; they open once those are there.
-    Command2->setEnabled(shell_.hasWindow(kPostingWindow));
+    Command2->setEnabled(hasReturnPosting(shell_));
     Command1[1]->setEnabled(shell_.hasSlipPrinting());
 }
 
@@ -293,7 +293,7 @@ void ReturnVoucherWindow::Command1_Click(int index) { runCommand(index); }
 void ReturnVoucherWindow::Command2_Click()
 {
     // The posting window lists the unposted returns of the entry it is opened at.
-    if (auto* posting = dynamic_cast<KindListWindow*>(shell_.openWindow(kPostingWindow)))
+    if (KindListWindow* posting = openReturnPosting(shell_))
         posting->selectKindEntry(kind_.postingEntry);
 }
 
@@ -411,7 +411,7 @@ void ReturnVoucherWindow::modify()
         return;
     }
     step(VoucherStep::Modify);
-    Command2->setEnabled(shell_.hasWindow(kPostingWindow));
+    Command2->setEnabled(hasReturnPosting(shell_));
 }
 
 ReturnVoucherInput ReturnVoucherWindow::voucherInput() const

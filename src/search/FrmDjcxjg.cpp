@@ -1,6 +1,7 @@
 #include "search/FrmDjcxjg.h"
 
 #include "common/Session.h"
+#include "search/Register.h"
 #include "search/VoucherKinds.h"
 #include "shell/Shell.h"
 
@@ -23,7 +24,7 @@ FrmDjcxjg::FrmDjcxjg(Shell& shell, const QString& voucherKind)
 
 FrmDjcxjg* FrmDjcxjg::showList(Shell& shell, const QString& voucherKind)
 {
-    return qobject_cast<FrmDjcxjg*>(shell.openWindow(QStringLiteral("FrmDjcxjg"), WindowArgs::ofVoucherKind(voucherKind)));
+    return openFrmDjcxjg(shell, voucherKind);
 }
 
 FrmDjcxjg* FrmDjcxjg::showEmpty(Shell& shell, const QString& kind)
@@ -89,9 +90,9 @@ void FrmDjcxjg::chosen(int row, const QString& kind)
         // A receipt goes to the return window its own kind pairs with, whichever return window
         // opened the list last; that window takes its returnable lines and opens anew when closed.
         const QString own = ledger::returnKindFor(line.kind);
-        if (own.isEmpty() || !shell_.hasVoucherWindow(own))
+        if (own.isEmpty())
             return;
-        if (auto* target = dynamic_cast<ReturnFromReceiptWindow*>(shell_.openWindow(shell_.voucherWindowName(own))))
+        if (ReturnFromReceiptWindow* target = openReturnFromReceipt(shell_, own))
             target->startFromReceipt(own, line);
     }
 }

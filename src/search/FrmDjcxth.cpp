@@ -1,6 +1,7 @@
 #include "search/FrmDjcxth.h"
 
 #include "common/Session.h"
+#include "search/Register.h"
 #include "search/VoucherKinds.h"
 #include "shell/Shell.h"
 
@@ -25,7 +26,7 @@ FrmDjcxth::FrmDjcxth(Shell& shell, const QString& voucherKind)
 
 FrmDjcxth* FrmDjcxth::showList(Shell& shell, const QString& voucherKind)
 {
-    return qobject_cast<FrmDjcxth*>(shell.openWindow(QStringLiteral("FrmDjcxth"), WindowArgs::ofVoucherKind(voucherKind)));
+    return openFrmDjcxth(shell, voucherKind);
 }
 
 namespace {

@@ -594,7 +594,7 @@ protected:
         v.header.receiptNumber = QStringLiteral("ZR-%1").arg(stepNo);
         v.header.issueNumber = QStringLiteral("ZC-%1").arg(stepNo);
         DirectLineInput line;
-        line.plannedFlag = m.planned ? QStringLiteral("1") : QStringLiteral("0");
+        line.plannedPricing = m.planned;
         line.materialCode = m.code;
         line.priceText = money(price);
         line.qtyText = qtyText(qty);

@@ -24,7 +24,7 @@ protected:
 TEST_F(DirectInOutBookTest, EachLineIsStoredAsAnIssueLineAndAReceiptLinePointingAtIt)
 {
     DirectLineInput planned = line(QStringLiteral("P4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("30"));
-    planned.plannedFlag = QStringLiteral("True");
+    planned.plannedPricing = true;
     planned.plannedPriceText = QStringLiteral("4.00");
     planned.plannedAmountText = QStringLiteral("24.00");
     DirectVoucherInput v = voucher({line(QStringLiteral("A1"), QStringLiteral("2.5"), QStringLiteral("6"), QStringLiteral("15"), QStringLiteral("10")),
@@ -406,7 +406,7 @@ TEST_F(DirectInOutBookTest, SlipsListTheStoredLinesUnroundedByParentCategory)
     db().exec(QStringLiteral("UPDATE YHZL SET GSMC = '第一建筑公司'"));
     db().exec(QStringLiteral("UPDATE CLJBXXB SET JHDJ = 1.333 WHERE CLBH = 'P4'"));
     DirectLineInput planned = line(QStringLiteral("P4"), QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("9"));
-    planned.plannedFlag = QStringLiteral("True");
+    planned.plannedPricing = true;
     planned.plannedPriceText = QStringLiteral("1.33");
     planned.plannedAmountText = QStringLiteral("4.00");
     const qint64 xtbh = store(voucher({line(QStringLiteral("A1"), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1")),
@@ -467,7 +467,7 @@ TEST_F(DirectInOutBookTest, UnderFirstInFirstOutAPlannedPricePairIsIssuedAtWhatI
     useSet(CostingFifo);
     catalogue();
     DirectLineInput planned = line(QStringLiteral("P4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("30"));
-    planned.plannedFlag = QStringLiteral("True");
+    planned.plannedPricing = true;
     planned.plannedPriceText = QStringLiteral("4.00");
     planned.plannedAmountText = QStringLiteral("24.00");
     const qint64 xtbh = store(voucher({planned}));

@@ -50,7 +50,7 @@ protected:
         l.amountText = amount;
         l.paidText = paid;
         l.conversionUnit = unit;
-        l.plannedFlag = QStringLiteral("False");
+        l.plannedPricing = false;
         l.certificate = QStringLiteral("证") + code;
         return l;
     }

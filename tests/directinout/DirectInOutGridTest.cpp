@@ -84,7 +84,7 @@ TEST(DirectInOutGrid, LoadedLinesCarryTheirReceiptIdsAndReadBackForTheBook)
     const auto lines = grid.pairLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].receiptId, 17);
-    EXPECT_TRUE(DirectInOutBook::readsTrue(lines[0].plannedFlag));
+    EXPECT_TRUE(lines[0].plannedPricing);
     EXPECT_EQ(lines[0].plannedAmountText, QStringLiteral("4.50"));
     EXPECT_EQ(lines[0].certificate, QStringLiteral("合格"));
     // Only a material with a conversion unit offers one.

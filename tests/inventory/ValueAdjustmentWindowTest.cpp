@@ -6,8 +6,9 @@
 #include "platform/WindowRegistry.h"
 #include "registers/FrmClcx.h"
 #include "registers/Register.h"
-#include "reports/Fgccljlcx.h"
+#include "results/Fgccljlcx.h"
 #include "reports/Register.h"
+#include "results/Register.h"
 #include "support/MainWindowFixture.h"
 
 #include <QDateEdit>
@@ -24,7 +25,7 @@ using G = ValueAdjustmentGrid;
 // The value adjustment window opened from the main window, with the material picker.
 class ValueAdjustmentWindowTest : public InventoryRows<SignedOnMainWindowTest> {
 protected:
-    ValueAdjustmentWindowTest() : InventoryRows({registerRegisters, registerInventory, registerReports}) {}
+    ValueAdjustmentWindowTest() : InventoryRows({registerRegisters, registerInventory, registerReports, registerResults}) {}
     void pick(const QString& code)
     {
         auto* picker = qobject_cast<FrmClcx*>(main->windows().find(QStringLiteral("FrmClcx")));

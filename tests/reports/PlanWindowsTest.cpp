@@ -5,10 +5,11 @@
 #include "registers/FrmClcx.h"
 #include "registers/Register.h"
 #include "reports/CategoryChooser.h"
-#include "reports/Fgccljlcx.h"
+#include "results/Fgccljlcx.h"
 #include "reports/LedgerWindows.h"
 #include "reports/PlanWindows.h"
 #include "reports/Register.h"
+#include "results/Register.h"
 #include "reports/ReportFixture.h"
 #include "shell/FrmDHT.h"
 #include "common/DateText.h"
@@ -30,7 +31,7 @@ using G = PlanGrid;
 
 class PlanWindowsTest : public ReportRows<SignedOnMainWindowTest> {
 protected:
-    PlanWindowsTest() : ReportRows({registerRegisters, registerReports}) {}
+    PlanWindowsTest() : ReportRows({registerRegisters, registerReports, registerResults}) {}
     void SetUp() override
     {
         ReportRows::SetUp();

@@ -1,5 +1,5 @@
-#include "reports/Fgccljlcx.h"
-#include "reports/Register.h"
+#include "results/Fgccljlcx.h"
+#include "results/Register.h"
 #include "support/MainWindowFixture.h"
 
 #include <QHeaderView>
@@ -10,7 +10,7 @@ using namespace morvane::test;
 
 class ResultGridTest : public SignedOnMainWindowTest {
 protected:
-    ResultGridTest() : SignedOnMainWindowTest({registerReports}) {}
+    ResultGridTest() : SignedOnMainWindowTest({registerResults}) {}
     Fgccljlcx* results() { return qobject_cast<Fgccljlcx*>(shell->openWindow(QStringLiteral("Fgccljlcx"))); }
     static QStringList headers(QTableWidget* g)
     {

@@ -1,4 +1,4 @@
-#include "reports/Fgccljlcx.h"
+#include "results/Fgccljlcx.h"
 
 #include "common/NumberFormat.h"
 #include "common/Session.h"

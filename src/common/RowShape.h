@@ -1,0 +1,118 @@
+#pragma once
+#include "common/Database.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace morvane {
+
+// One declaration of a row a statement reads: each column's expression beside the field it fills.
+// columns() is the SELECT list in reading order and read() fills a T from a row in that same
+// order, so a column added to a statement cannot shift the fields after it.
+template <class T>
+class RowShape {
+public:
+    using Fill = std::function<void(T&, const QVariant&)>;
+    using BlockFill = std::function<void(T&, const Row&, int first)>;
+
+    RowShape& text(QString column, QString T::*field)
+    {
+        return with(std::move(column), [field](T& t, const QVariant& v) { t.*field = v.toString(); });
+    }
+    RowShape& real(QString column, double T::*field)
+    {
+        return with(std::move(column), [field](T& t, const QVariant& v) { t.*field = v.toDouble(); });
+    }
+    RowShape& integer(QString column, qint64 T::*field)
+    {
+        return with(std::move(column), [field](T& t, const QVariant& v) { t.*field = v.toLongLong(); });
+    }
+    RowShape& integer(QString column, int T::*field)
+    {
+        return with(std::move(column), [field](T& t, const QVariant& v) { t.*field = v.toInt(); });
+    }
+    // A yes/no column: anything but 0 (and NULL) is yes.
+    RowShape& flag(QString column, bool T::*field)
+    {
+        return with(std::move(column), [field](T& t, const QVariant& v) { t.*field = v.toLongLong() != 0; });
+    }
+    // The value as read, for a reader that decides later how it shows (NULL stays NULL).
+    RowShape& value(QString column, QVariant T::*field)
+    {
+        return with(std::move(column), [field](T& t, const QVariant& v) { t.*field = v; });
+    }
+    // A column the statement needs (to order a union by) that fills nothing.
+    RowShape& unread(QString column)
+    {
+        return with(std::move(column), [](T&, const QVariant&) {});
+    }
+    // A column whose value goes somewhere a member pointer cannot name (a nested field).
+    RowShape& with(QString column, Fill fill)
+    {
+        fields_.push_back({std::move(column), 1, [fill = std::move(fill)](T& t, const Row& r, int at) { fill(t, r.value(at)); }});
+        return *this;
+    }
+    // A block of `width` columns that another declaration reads (a MaterialLine's).
+    RowShape& block(QString columns, int width, BlockFill fill)
+    {
+        fields_.push_back({std::move(columns), width, std::move(fill)});
+        return *this;
+    }
+
+    QString columns() const
+    {
+        QStringList out;
+        for (const Field& f : fields_)
+            out << f.column;
+        return out.join(QStringLiteral(", "));
+    }
+    int width() const
+    {
+        int n = 0;
+        for (const Field& f : fields_)
+            n += f.width;
+        return n;
+    }
+
+    T read(const Row& row, int first = 0) const
+    {
+        T t{};
+        int at = first;
+        for (const Field& f : fields_) {
+            f.fill(t, row, at);
+            at += f.width;
+        }
+        return t;
+    }
+    // The current row of a stepped query.
+    T read(const QSqlQuery& query) const
+    {
+        Row row;
+        const int n = width();
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row << query.value(i);
+        return read(row);
+    }
+    std::vector<T> readAll(const std::vector<Row>& rows) const
+    {
+        std::vector<T> out;
+        out.reserve(rows.size());
+        for (const Row& r : rows)
+            out.push_back(read(r));
+        return out;
+    }
+
+private:
+    struct Field {
+        QString column;
+        int width;
+        BlockFill fill;
+    };
+    std::vector<Field> fields_;
+};
+
+} // namespace morvane
