@@ -365,7 +365,9 @@ Section stockCountSection()
         SectionLine l;
         const auto qty = number(r.at(5));
         const auto amount = number(r.at(6));
-        l.row.posted = qty.value_or(0) <= 0 ? QStringLiteral("盘亏") : QStringLiteral("盘盈");
+        // A row of value alone (quantity 0) is a gain or a loss by its amount.
+        const double sign = qty.value_or(0) != 0 ? *qty : amount.value_or(0);
+        l.row.posted = sign <= 0 ? QStringLiteral("盘亏") : QStringLiteral("盘盈");
         l.row.materialName = text(r, 1);
         l.row.specification = text(r, 2);
         l.row.unit = text(r, 3);
