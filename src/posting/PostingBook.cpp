@@ -425,13 +425,18 @@ PostingOutcome PostingBook::postReturns(const std::vector<qint64>& systemNumbers
 
         PostingResult result;
         QSet<qint64> posted;
+        std::vector<std::pair<qint64, double>> amounts;
         for (const Line& l : toPost) {
             // The supplier takes back what the return was saved with; a return that empties the
             // stock leaves what the stock held beyond that to a count row of its own.
             stock.moveKeeping(l.line.code, -l.line.qty, -l.line.value(session_.CostingMode), l.date);
+            // An amount with more decimals than the money pattern is stored as stock moved it.
+            if (const double rounded = session_.roundMoney(l.line.amount); rounded != l.line.amount)
+                amounts.push_back({l.id, rounded});
             posted.insert(l.xtbh);
             ++result.linesPosted;
         }
+        storeAmounts(db, ledger::SupplierReturns, amounts);
         QSqlQuery flag = markPosted(db, ledger::SupplierReturns);
         for (qint64 xtbh : vouchers)
             if (posted.contains(xtbh)) {

@@ -227,7 +227,7 @@ TEST_F(SupplierFiguresTest, ALineTheSupplierReadsKeepsItsAmountWhenItEmptiesTheS
             EXPECT_EQ(db().rows(QStringLiteral("SELECT KCSL, KCJE FROM KC WHERE CLBH = ?"), {kSteel}),
                       (std::vector<Row>{{0.0, 0.0}}));
             CountRows rest;
-            for (const Row& r : db().rows(QStringLiteral("SELECT RQ, PDDJ, PDSL, PDJE FROM PYK ORDER BY ID"))) {
+            for (const Row& r : db().rows(QStringLiteral("SELECT RQ, PDDJ, PDSL, PDJE FROM PYK ORDER BY rowid"))) {
                 EXPECT_EQ(r[1].toDouble(), 0);
                 EXPECT_EQ(r[2].toDouble(), 0);
                 rest.push_back({r[0].toString(), r[3].toDouble()});
