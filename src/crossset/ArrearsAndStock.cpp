@@ -9,11 +9,11 @@ using namespace crossset;
 
 namespace {
 
-// The supplier's posted purchase lines, reversal lines left out, and posted returns to it.
+// The supplier's posted purchase lines, a reversed line with its counter line (which takes its
+// amounts back), and posted returns to it.
 QString purchases()
 {
-    return QStringLiteral("ZL IN ('采购入库', '暂估入库') AND %1 AND %2")
-        .arg(ledger::posted(QStringLiteral("RKD")), ledger::notReversed(QStringLiteral("RKD")));
+    return QStringLiteral("ZL IN ('采购入库', '暂估入库') AND %1").arg(ledger::posted(QStringLiteral("RKD")));
 }
 QString supplierReturns()
 {

@@ -43,7 +43,7 @@ double StockBook::move(const QString& material, double qty, double amount)
 
 double StockBook::issue(const QString& material, double qty, double amount) { return -move(material, -qty, -amount); }
 
-double StockBook::moveAtPlan(const QString& material, double qty, double value, const QString& date)
+double StockBook::moveKeeping(const QString& material, double qty, double value, const QString& date)
 {
     const double own = session_.roundMoney(value);
     const double rest = session_.roundMoney(move(material, qty, own) - own);
@@ -77,16 +77,10 @@ void StockBook::flush()
     }
 }
 
-double StockBook::settle(const MaterialLine& counter, const MaterialLine& settled, CostingMethod method, const QString& date)
+void StockBook::settle(const MaterialLine& counter, const MaterialLine& settled, CostingMethod method, const QString& date)
 {
-    const double qty = counter.qty + settled.qty;
-    if (counter.valuedAtPlan(method)) {
-        // Each line is valued and rounded on its own, as it would be posted alone.
-        moveAtPlan(counter.code, qty, session_.roundMoney(counter.value(method)) + session_.roundMoney(settled.value(method)), date);
-        return session_.roundMoney(counter.amount);
-    }
-    const double moved = move(counter.code, qty, session_.roundMoney(counter.amount) + session_.roundMoney(settled.amount));
-    return session_.roundMoney(moved - session_.roundMoney(settled.amount));
+    moveKeeping(counter.code, counter.qty + settled.qty,
+                session_.roundMoney(counter.value(method)) + session_.roundMoney(settled.value(method)), date);
 }
 
 } // namespace morvane

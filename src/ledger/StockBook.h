@@ -35,17 +35,16 @@ public:
     double move(const QString& material, double qty, double amount);
     // Takes an issue out of stock and answers the value it took (move with the signs turned).
     double issue(const QString& material, double qty, double amount);
-    // Moves a line of a material valued at quantity × planned price, whose amount cannot take
-    // what a move to zero carries: that rest is booked beside it as a count row of value alone
-    // (PYK), dated `date`, so no value stays at zero stock and every move stays on a row.
-    // Answers the line's own value, rounded.
-    double moveAtPlan(const QString& material, double qty, double value, const QString& date);
+    // Moves a line that must keep its own value: one a supplier's account reads (a receipt, its
+    // counter or settled line, a return to the supplier) or one valued at quantity × planned
+    // price. When the move leaves no quantity, the value still in stock beyond the line's is
+    // booked beside it as a count row of value alone (PYK), dated `date`, so no value stays at
+    // zero stock and every move stays on a row. Answers the line's own value, rounded.
+    double moveKeeping(const QString& material, double qty, double value, const QString& date);
     // Settles a provisional line: its counter line and the settled line move stock once, by their
-    // difference, so a settlement never passes through zero stock on its way. Answers the amount
-    // the counter line keeps: a line valued at its planned price keeps its own amount, any other
-    // what the move answered less the settled line's amount.
-    double settle(const MaterialLine& counter, const MaterialLine& settled, CostingMethod method,
-                  const QString& date);
+    // difference, so a settlement never passes through zero stock on its way. Both lines keep
+    // their own amounts, each valued and rounded as it would be posted alone.
+    void settle(const MaterialLine& counter, const MaterialLine& settled, CostingMethod method, const QString& date);
 
     // Writes every changed row; throws DbError when a statement fails.
     void flush();

@@ -11,12 +11,13 @@ namespace morvane {
 
 namespace {
 
-// The receipts that make a debt: purchases and provisional receipts, posted and not reversed.
+// The receipts that make a debt: purchases and provisional receipts, posted. A reversed line
+// counts with its counter line, which takes exactly its amounts back, as the arrears reports
+// count them: while a rollback has left the counter unposted the line is still owed.
 QString owingReceipts()
 {
-    const QString receipts = QStringLiteral("RKD");
-    return QStringLiteral("FROM RKD WHERE GYSBH = ? AND ZL IN ('采购入库', '暂估入库') AND %1 AND %2")
-        .arg(ledger::posted(receipts), ledger::notReversed(receipts));
+    return QStringLiteral("FROM RKD WHERE GYSBH = ? AND ZL IN ('采购入库', '暂估入库') AND %1")
+        .arg(ledger::posted(QStringLiteral("RKD")));
 }
 
 QString tableName(PaymentTable table)

@@ -158,11 +158,10 @@ CorrectionOutcome CorrectionBook::reverseReceiptLine(qint64 lineId, const QDate&
 
         db.exec(QStringLiteral("UPDATE RKD SET CZBZ = ? WHERE ID = ?"), {ledger::Yes, lineId});
         // Under moving average a planned-price material leaves at its planned price, as it came
-        // in; the reversal that empties the stock takes all its value, which the counter line keeps.
-        const double counterAmount = l.valuedAtPlan(session_.CostingMode)
-                                         ? (stock.moveAtPlan(l.code, -l.qty, -l.value(session_.CostingMode), dateText(date)),
-                                            session_.roundMoney(l.amount))
-                                         : stock.issue(l.code, l.qty, l.value(session_.CostingMode));
+        // in. The counter line takes back exactly the line's amount, which the supplier's account
+        // reads; when the reversal empties the stock, the value left goes to a count row.
+        stock.moveKeeping(l.code, -l.qty, -l.value(session_.CostingMode), dateText(date));
+        const double counterAmount = session_.roundMoney(l.amount);
         stock.flush();
         // The counter line repeats the price and certificate as stored, an empty one included.
         db.exec(QStringLiteral("INSERT INTO RKD (XTBH, YSDJH, GYSBH, CZRQ, FPBH, ZPH, ZL, CLBH, SJDJ, SJSL, SJJE, YFJE, "
@@ -257,8 +256,8 @@ CorrectionOutcome CorrectionBook::settleProvisionalLine(qint64 lineId, const Set
         const double newQty = session_.roundQty(qty);
         const double newAmount = session_.roundMoney(amount);
 
-        // Stock moves once, by the difference of the counter line and the settled line; when
-        // that empties the stock the counter line keeps the rest of the value.
+        // Stock moves once, by the difference of the counter line and the settled line, each
+        // keeping its amount; when that empties the stock the value left goes to a count row.
         if (session_.roundQty(stock.level(material).qty + newQty - oldQty) < 0)
             return CorrectionOutcome::refused(PostingBook::negativeStockMessage());
         MaterialLine counterLine = stored, settledLine = stored;
@@ -266,13 +265,13 @@ CorrectionOutcome CorrectionBook::settleProvisionalLine(qint64 lineId, const Set
         counterLine.amount = -oldAmount;
         settledLine.qty = newQty;
         settledLine.amount = newAmount;
-        const double counterAmount = stock.settle(counterLine, settledLine, method, today_);
+        stock.settle(counterLine, settledLine, method, today_);
         stock.flush();
         // The counter line repeats the price and certificate as stored, an empty one included.
         db.exec(QStringLiteral("INSERT INTO RKD (XTBH, YSDJH, GYSBH, CZRQ, FPBH, ZPH, ZL, CLBH, SJDJ, SJSL, SJJE, YFJE, "
                                "CZZM, JZBZ, ZJBZ, CZBZ) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {n + 1, QString::number(n) + QStringLiteral("冲帐"), h.at(0), today_, h.at(1), h.at(2), h.at(3), material,
-                 h.at(4), -oldQty, session_.roundMoney(counterAmount), -session_.roundMoney(l.paid),
+                 h.at(4), -oldQty, -oldAmount, -session_.roundMoney(l.paid),
                  h.at(5), ledger::Yes, ledger::Yes, ledger::Yes});
         db.exec(QStringLiteral("UPDATE RKD SET ZJBZ = ?, CZBZ = ? WHERE ID = ?"), {ledger::Yes, ledger::Yes, lineId});
         tx.commit();

@@ -70,8 +70,8 @@ public:
     Outcome<> checkSystemDate();
 
     // Reverses one posted receipt line on a date after the last close; refused when the stock
-    // left would go below zero. The counter line keeps the value that left: all there was when
-    // the reversal empties the stock. counterNumber 0 takes a new counter voucher; otherwise the
+    // left would go below zero. The counter line is minus the line's amount; when the reversal
+    // empties the stock, the value left is booked as a count row of its own. counterNumber 0 takes a new counter voucher; otherwise the
     // lines join that one, as long as it is this voucher's.
     CorrectionOutcome reverseReceiptLine(qint64 lineId, const QDate& date, qint64 counterNumber = 0);
 

@@ -211,11 +211,9 @@ LineList PostingBook::receiptLines(qint64 systemNumber)
 
 double PostingBook::receiptIntoStock(StockBook& stock, const MaterialLine& line, CostingMethod method, const QString& date)
 {
-    if (line.valuedAtPlan(method)) {
-        stock.moveAtPlan(line.code, line.qty, line.value(method), date);
-        return line.amount;
-    }
-    return stock.move(line.code, line.qty, line.value(method));
+    // What the supplier delivered stays the line's amount, whatever the stock held.
+    const double kept = stock.moveKeeping(line.code, line.qty, line.value(method), date);
+    return line.valuedAtPlan(method) ? line.amount : kept;
 }
 
 PostingOutcome PostingBook::postReceipts(const std::vector<qint64>& systemNumbers)
@@ -278,7 +276,8 @@ PostingOutcome PostingBook::postReceipts(const std::vector<qint64>& systemNumber
                 const bool isCounter = p.number.endsWith(QStringLiteral("冲帐"));
                 ReceiptToPost& counter = isCounter ? p : toPost[*other];
                 const ReceiptToPost& settled = isCounter ? toPost[*other] : p;
-                if (const double kept = stock.settle(counter.line, settled.line, method, counter.date); kept != counter.line.amount)
+                stock.settle(counter.line, settled.line, method, counter.date);
+                if (const double kept = session_.roundMoney(counter.line.amount); kept != counter.line.amount)
                     counter.store = kept;
                 moved.insert(*other);
                 continue;
@@ -428,14 +427,12 @@ PostingOutcome PostingBook::postReturns(const std::vector<qint64>& systemNumbers
         QSet<qint64> posted;
         std::vector<std::pair<qint64, double>> amounts;
         for (const Line& l : toPost) {
-            // The return that empties the stock takes all its value; the line keeps what it took.
-            if (l.line.valuedAtPlan(session_.CostingMode)) {
-                stock.moveAtPlan(l.line.code, -l.line.qty, -l.line.value(session_.CostingMode), l.date);
-            } else {
-                const double taken = stock.issue(l.line.code, l.line.qty, l.line.value(session_.CostingMode));
-                if (taken != l.line.amount)
-                    amounts.push_back({l.id, taken});
-            }
+            // The supplier takes back what the return was saved with; a return that empties the
+            // stock leaves what the stock held beyond that to a count row of its own.
+            stock.moveKeeping(l.line.code, -l.line.qty, -l.line.value(session_.CostingMode), l.date);
+            // An amount with more decimals than the money pattern is stored as stock moved it.
+            if (const double rounded = session_.roundMoney(l.line.amount); rounded != l.line.amount)
+                amounts.push_back({l.id, rounded});
             posted.insert(l.xtbh);
             ++result.linesPosted;
         }

@@ -57,7 +57,8 @@ public:
 
     // One receipt line into stock as posting moves it: under moving average a planned-price
     // material at its planned price, any other at its amount. Answers the amount the line must
-    // store (what stock took when the move emptied it).
+    // store: its own, rounded; value the stock still holds when the move empties it goes to a
+    // count row of its own.
     static double receiptIntoStock(StockBook& stock, const MaterialLine& line, CostingMethod method, const QString& date);
     static QString issueStockMessage() { return QStringLiteral("警告！\r\n出库数量已经超过库存数量,请做出入库！"); }
     // A voucher left unposted because the cost layers cannot cover a line of the material.
@@ -84,8 +85,8 @@ public:
     Outcome<std::vector<UnpostedLine>> returnLines(qint64 systemNumber);
     // Takes the unposted lines of the vouchers out of stock. Refused as a whole when a material
     // would go below zero: over the vouchers' lines, or with everyUnposted over every unposted
-    // return line of every kind. A line keeps as its amount the value it took: all that was left
-    // when it empties the stock.
+    // return line of every kind. A line keeps the amount it was saved with; when it empties the
+    // stock, what the stock held beyond it is booked as a count row of value alone.
     PostingOutcome postReturns(const std::vector<qint64>& systemNumbers, bool everyUnposted);
     // Deletes one unposted return line; receipt lines no return line points to lose THBZ.
     Outcome<> deleteReturnLine(qint64 id);

@@ -409,7 +409,9 @@ Section stockCountSection()
                          SectionLine l;
                          const auto qty = number(r.qty);
                          const auto amount = number(r.amount);
-                         l.row.posted = qty.value_or(0) <= 0 ? QStringLiteral("盘亏") : QStringLiteral("盘盈");
+                         // A row of value alone (quantity 0) is a gain or a loss by its amount.
+                         const double sign = qty.value_or(0) != 0 ? *qty : amount.value_or(0);
+                         l.row.posted = sign <= 0 ? QStringLiteral("盘亏") : QStringLiteral("盘盈");
                          l.row.materialName = r.materialName;
                          l.row.specification = r.specification;
                          l.row.unit = r.unit;

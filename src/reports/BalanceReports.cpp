@@ -865,10 +865,14 @@ void buildStockCountStats(Database& db, const QString& endDate, CostingMethod me
                               QStringLiteral("QDJE"), QStringLiteral("PYSL"), QStringLiteral("PYJE"),
                               QStringLiteral("PKSL"), QStringLiteral("PKJE")};
     exec(db, QStringLiteral("DELETE FROM PD_TEMP"));
+    // A count row of value alone (quantity 0) is a gain or a loss by its amount, so the stock
+    // with the differences stays the vouchers' stock plus the gains and the losses.
+    const QString gain = QStringLiteral("(PDSL > 0 OR (PDSL = 0 AND PDJE > 0))");
+    const QString loss = QStringLiteral("(PDSL < 0 OR (PDSL = 0 AND PDJE < 0))");
     const QString counts = QStringLiteral(
-        "SELECT CLBH, SUM(PDSL) AS PQ, SUM(PDJE) AS PA, SUM(CASE WHEN PDSL > 0 THEN PDSL END) AS GQ, "
-        "SUM(CASE WHEN PDSL > 0 THEN PDJE END) AS GA, SUM(CASE WHEN PDSL < 0 THEN PDSL END) AS LQ, "
-        "SUM(CASE WHEN PDSL < 0 THEN PDJE END) AS LA FROM PYK WHERE RQ <= :d GROUP BY CLBH");
+        "SELECT CLBH, SUM(PDSL) AS PQ, SUM(PDJE) AS PA, SUM(CASE WHEN %1 THEN PDSL END) AS GQ, "
+        "SUM(CASE WHEN %1 THEN PDJE END) AS GA, SUM(CASE WHEN %2 THEN PDSL END) AS LQ, "
+        "SUM(CASE WHEN %2 THEN PDJE END) AS LA FROM PYK WHERE RQ <= :d GROUP BY CLBH").arg(gain, loss);
     QString vouchers;
     QString rows;
     QString price;

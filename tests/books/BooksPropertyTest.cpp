@@ -10,9 +10,12 @@
 #include "inventory/ValueAdjustmentBook.h"
 #include "issues/IssueBook.h"
 #include "issues/UnitReturnBook.h"
+#include "crossset/CrossSetReports.h"
+#include "payables/SupplierPaymentBook.h"
 #include "posting/CorrectionBook.h"
 #include "posting/PostingBook.h"
 #include "receipts/ReceiptBook.h"
+#include "reports/BalanceReports.h"
 #include "returns/ReturnBook.h"
 #include "support/Fixtures.h"
 #include "support/LedgerRows.h"
@@ -38,7 +41,11 @@ using namespace morvane::test;
 //   L4  a refused command changes nothing, stock never goes below zero, nothing is dated on or
 //       before the last close;
 //   L5  a rollback gives back the books as they stood after the last close, and posting again what
-//       it unposted gives back the books as they stood before it.
+//       it unposted gives back the books as they stood before it;
+//   L6  supplier figures are what was entered: every receipt line (counter and settled lines too)
+//       and every return to the supplier holds the amount its saving wrote, a counter line minus
+//       the line it takes back, and the payment window, the arrears report and the cross-set
+//       arrears report show the supplier the same figure.
 // A sequence is a list of step descriptors made from its seed; a failure is shrunk to the
 // shortest sequence that still breaks the same law and printed with what each step did.
 // MORVANE_BOOKS_SEEDS=N runs N more seeds per costing method (seeds 1000 on); MORVANE_BOOKS_SEED=N
@@ -49,6 +56,7 @@ namespace {
 
 constexpr double kQtyTolerance = 0.0005;   // quantities are kept to 0.00
 constexpr double kMoneyTolerance = 0.0005; // values are kept to the cent, exactly
+const QString kSupplier = QStringLiteral("G01");
 
 struct Material {
     QString code;
@@ -212,6 +220,7 @@ protected:
         snapshot.reset();
         postings.clear();
         valueAlone.clear();
+        entered.clear();
         stockOnlySinceClose = 0;
         for (const Material& m : materials()) {
             LedgerRows(db()).material({.code = m.code, .name = m.name, .parent = QStringLiteral("1"),
@@ -312,6 +321,7 @@ protected:
             beforeChecks();
             beforeChecks = nullptr;
         }
+        recordEntered();
         checkLaws(what);
         return true;
     }
@@ -667,8 +677,10 @@ protected:
         const QDate date = dated(s);
         command(QStringLiteral("reverse receipt line %1 on %2").arg(id).arg(dateText(date)), [&] {
             const CorrectionOutcome o = CorrectionBook(*session).reverseReceiptLine(id, date);
-            if (o.done())
+            if (o.done()) {
                 postings.push_back({'R', {o.detail.counterNumber}});
+                enterCounter(o.detail.counterNumber, id);
+            }
             return std::pair{o.done(), o.message};
         }, date);
     }
@@ -721,6 +733,12 @@ protected:
                                                                   "AND COALESCE(JZBZ, 0) = 0"),
                                                    {voucher, id}).toLongLong() > 0;
                     const CorrectionOutcome o = CorrectionBook(*session).settleProvisionalLine(id, in);
+                    if (o.done()) {
+                        enterCounter(o.detail.counterNumber, id);
+                        const QVariant settled = db().scalar(QStringLiteral("SELECT ID FROM RKD WHERE XTBH = ?"),
+                                                             {o.detail.counterNumber + 1});
+                        entered[{'R', settled.toLongLong()}] = cents(price * qty); // as typed
+                    }
                     // The counter line and the settled line are booked together, with the line when
                     // it was waiting.
                     if (o.done() && linePosted)
@@ -1083,6 +1101,62 @@ protected:
         }
         if (fifo)
             checkLayers(what, stock);
+        checkSupplierFigures(what);
+    }
+
+    // The supplier lines written since the last command, with what their saving wrote; a line
+    // deleted is forgotten, so a later line given its ID is taken afresh. Counter and settled
+    // lines are entered by the command that writes them, with what they must hold.
+    void recordEntered()
+    {
+        std::map<std::pair<char, qint64>, double> now;
+        for (const Row& r : db().rows(QStringLiteral("SELECT ID, SJJE FROM RKD WHERE XTBH IS NOT NULL")))
+            now[{'R', r[0].toLongLong()}] = r[1].toDouble();
+        for (const Row& r : db().rows(QStringLiteral("SELECT ID, THJE FROM THD")))
+            now[{'T', r[0].toLongLong()}] = r[1].toDouble();
+        for (auto it = entered.begin(); it != entered.end();)
+            it = now.count(it->first) ? std::next(it) : entered.erase(it);
+        for (const auto& [key, amount] : now)
+            entered.try_emplace(key, amount);
+    }
+
+    // The counter line a reversal or settlement numbered `counterNumber` wrote for receipt line
+    // `line` must hold minus what the line was entered with.
+    void enterCounter(qint64 counterNumber, qint64 line)
+    {
+        const auto was = entered.find({'R', line});
+        if (was == entered.end())
+            return;
+        const QVariant counter = db().scalar(
+            QStringLiteral("SELECT MAX(ID) FROM RKD WHERE XTBH = ? AND YSDJH LIKE '%冲帐' AND CLBH = (SELECT CLBH FROM RKD WHERE ID = ?)"),
+            {counterNumber, line});
+        entered[{'R', counter.toLongLong()}] = -cents(was->second);
+    }
+
+    // L6: every supplier line holds what was entered, and the payment window's balance is the
+    // arrears reports' closing figure.
+    void checkSupplierFigures(const QString& what)
+    {
+        for (const auto& [table, sql] : {std::pair{'R', "SELECT ID, SJJE, YSDJH FROM RKD WHERE XTBH IS NOT NULL"},
+                                         std::pair{'T', "SELECT ID, THJE, THDJH FROM THD"}})
+            for (const Row& r : db().rows(QLatin1String(sql))) {
+                const auto e = entered.find({table, r[0].toLongLong()});
+                if (e != entered.end() && std::fabs(r[1].toDouble() - e->second) > kMoneyTolerance)
+                    throw Broken{QStringLiteral("L6 supplier lines keep what was entered"),
+                                 QStringLiteral("after %1: %2 line %3 (%4) holds %5, entered %6")
+                                     .arg(what, table == 'R' ? QStringLiteral("receipt") : QStringLiteral("return"),
+                                          r[0].toString(), r[2].toString(), money(r[1].toDouble()), money(e->second))};
+            }
+        const ReportPeriod all{QStringLiteral("2000-01-01"), QStringLiteral("2099-12-31")};
+        const double window = SupplierPaymentBook(*session).balance(kSupplier).detail.rest;
+        buildSupplierArrears(db(), all);
+        const double report = db().scalar(QStringLiteral("SELECT BYJE FROM GYSQK_TEMP WHERE GYSBH = ?"), {kSupplier}).toDouble();
+        const SetRows cross = ArrearsReport::rows(db(), all);
+        const double crossSet = cross.empty() ? 0 : cross.front().at(5).toDouble();
+        if (std::fabs(window - report) > kMoneyTolerance || std::fabs(window - crossSet) > kMoneyTolerance)
+            throw Broken{QStringLiteral("L6 the supplier's figure is the same everywhere"),
+                         QStringLiteral("after %1: payment window %2, arrears report %3, cross-set arrears %4")
+                             .arg(what, money(window), money(report), money(crossSet))};
     }
 
     // L2: the layers are the opening rows and the posted receipt lines (a reversed line and its
@@ -1118,9 +1192,13 @@ protected:
             l->second.qty -= r[2].toDouble();
             l->second.value -= r[3].toDouble();
         }
-        // A value adjustment moves stock value beside the layers; it is counted with them.
+        // A value adjustment moves stock value beside the layers; it is counted with them, and so
+        // is a count row of value alone, which takes what stock held beyond the layers when a
+        // supplier's line emptied it.
         std::map<QString, std::pair<double, double>> held;
         for (const Row& r : db().rows(QStringLiteral("SELECT CLBH, JE FROM CLSJCL")))
+            held[r[0].toString()].second += r[1].toDouble();
+        for (const Row& r : db().rows(QStringLiteral("SELECT CLBH, PDJE FROM PYK WHERE PDSL = 0")))
             held[r[0].toString()].second += r[1].toDouble();
         for (const auto& [key, l] : layers) {
             held[l.code].first += l.qty;
@@ -1247,6 +1325,7 @@ protected:
     std::optional<BookState> snapshot;
     std::vector<Posting> postings;
     std::map<QString, bool> valueAlone, snapshotValueAlone;
+    std::map<std::pair<char, qint64>, double> entered; // L6: by table ('R' RKD, 'T' THD) and ID
 };
 
 TEST_F(BooksPropertyTest, MovingAverageSequencesKeepTheLaws) { runSeeds(CostingMovingAverage); }

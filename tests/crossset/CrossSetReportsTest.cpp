@@ -24,13 +24,15 @@ TEST_F(CrossSetReportsTest, ArrearsCountPaymentsOfEveryKindAndTakeTheClosingFrom
     EXPECT_EQ(arrears(), (QStringList{QStringLiteral("恒昌|钢材|550|260|200|600|10"),
                                       QStringLiteral("只核销|水泥|0|0|0|-7|7")}));
 
-    // Paid on a posted transfer receipt and on a reversed purchase: in the payments only.
+    // Paid on a posted transfer receipt: in the payments only. A reversed purchase and its
+    // counter line cancel, what was paid on them too.
     books(s, [&](Database& db) {
         receipt(db, A, QStringLiteral("2026-11-12"), 1, 90, true, QStringLiteral("调拨入库"), QStringLiteral("S1"), 30);
         receipt(db, A, QStringLiteral("2026-11-13"), 1, 70, true, QStringLiteral("采购入库"), QStringLiteral("S1"), 5, 1, true);
+        receipt(db, A, QStringLiteral("2026-11-13"), -1, -70, true, QStringLiteral("采购入库"), QStringLiteral("S1"), -5, 2, true);
         receipt(db, A, QStringLiteral("2026-11-14"), 1, 80, false, QStringLiteral("采购入库"), QStringLiteral("S1"), 9);
     });
-    EXPECT_EQ(arrears().first(), QStringLiteral("恒昌|钢材|550|260|235|600|10"));
+    EXPECT_EQ(arrears().first(), QStringLiteral("恒昌|钢材|550|260|230|600|10"));
 }
 
 TEST_F(CrossSetReportsTest, StockListValuesPlannedPricesAtEveryLevel)

@@ -41,7 +41,8 @@ TEST_F(SupplierPaymentBookTest, BalanceCountsPostedPurchasesReturnsPaymentsAndWr
     receipt("S1", "采购入库", 1000, 1, 0, 100);
     receipt("S1", "暂估入库", 300, 1, 0);
     receipt("S1", "采购入库", 500, 0, 0, 60);  // not posted
-    receipt("S1", "采购入库", 400, 1, 1, 40);  // reversed
+    receipt("S1", "采购入库", 400, 1, 1, 40);  // reversed, and its counter line
+    receipt("S1", "采购入库", -400, 1, 1, -40);
     receipt("S1", "调拨入库", 250, 1, 0, 25);  // transfer
     receipt("S1", "甲方供给", 80, 1, 0);       // client-supplied
     receipt("S2", "采购入库", 700, 1, 0, 7);   // another supplier

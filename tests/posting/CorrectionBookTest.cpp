@@ -267,24 +267,27 @@ TEST_F(CorrectionBookTest, AReceiptReversalNeverTakesStockBelowZero)
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT CZBZ FROM RKD WHERE ID = ?"), {line}).toInt(), 0);
 }
 
-TEST_F(CorrectionBookTest, AReversalThatEmptiesTheStockTakesAllItsValueAndItsCounterLineKeepsIt)
+TEST_F(CorrectionBookTest, AReversalThatEmptiesTheStockKeepsTheLinesAmountAndBooksTheRestAsACountRow)
 {
-    // Received 5 for 50, then the stock's value adjusted by 11.45.
+    // Received 5 for 50, then the stock's value adjusted by 11.45: the counter line takes back
+    // the 50 the supplier's account holds, the 11.45 left is a count row of value alone.
     const qint64 line = postedReceipt(57, kA, 5, 10);
     stock(kA, 5, 61.45);
     ASSERT_TRUE(book().reverseReceiptLine(line, kReversal).done());
     EXPECT_EQ(kc(kA), std::make_pair(0.0, 0.0));
     const Row c = counter(QStringLiteral("YSDJH = '57冲帐'"));
-    EXPECT_DOUBLE_EQ(c.at(5).toDouble(), -61.45);
+    EXPECT_DOUBLE_EQ(c.at(5).toDouble(), -50);
     EXPECT_DOUBLE_EQ(c.at(3).toDouble(), 10); // the price as stored
+    EXPECT_EQ(db().rows(QStringLiteral("SELECT RQ, PDSL, PDJE FROM PYK")),
+              (std::vector<Row>{{QStringLiteral("2026-12-12"), 0.0, -11.45}}));
 
 }
 
-TEST_F(CorrectionBookTest, ASettlementThatEmptiesTheStockLeavesNoValueAndItsLinesAddUpToTheMove)
+TEST_F(CorrectionBookTest, ASettlementThatEmptiesTheStockKeepsBothAmountsAndBooksTheRestAsACountRow)
 {
     // 10 received at 5 provisionally, 5 issued since for 26: stock 5 worth 24. Settled at 5 for
-    // 30, the stock empties: all 24 leaves, and as the settled line brings 30 in, the counter
-    // line takes 54 out.
+    // 30, the stock empties: the counter line takes out the 50 received, the settled line brings
+    // 30 in, and the 4 left is a count row of value alone.
     const qint64 line = postedReceipt(5, kA, 10, 5, 0, QStringLiteral("暂估入库"));
     stock(kA, 5, 24);
     SettlementInput in{QStringLiteral("6"), QStringLiteral("5"), QStringLiteral("30"), QStringLiteral("0"), {},
@@ -294,9 +297,9 @@ TEST_F(CorrectionBookTest, ASettlementThatEmptiesTheStockLeavesNoValueAndItsLine
     const Row c = counter(QStringLiteral("YSDJH LIKE '%冲帐'"));
     const Row settled = counter(QStringLiteral("YSDJH LIKE '%追加'"));
     EXPECT_DOUBLE_EQ(c.at(4).toDouble(), -10);
-    EXPECT_DOUBLE_EQ(c.at(5).toDouble(), -54);
+    EXPECT_DOUBLE_EQ(c.at(5).toDouble(), -50);
     EXPECT_DOUBLE_EQ(settled.at(5).toDouble(), 30); // the supplier's amount stays as typed
-    EXPECT_DOUBLE_EQ(c.at(5).toDouble() + settled.at(5).toDouble(), -24);
+    EXPECT_EQ(db().rows(QStringLiteral("SELECT PDSL, PDJE FROM PYK")), (std::vector<Row>{{0.0, -4.0}}));
 }
 
 TEST_F(CorrectionBookTest, AnIssueReversalGivesBackWhatTheLineTookWhateverTheMaterialsPricing)

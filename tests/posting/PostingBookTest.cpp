@@ -337,12 +337,15 @@ TEST_F(PostingBookTest, EachLineListReadsItsTablesFigures)
 
 TEST_F(PostingBookTest, EveryPostedLineStoresTheValueItMovedSoStockIsTheSumOfItsLines)
 {
-    // A return to the supplier that empties the stock takes all the value left, and keeps it.
+    // A return to the supplier that empties the stock keeps the amount it was saved with; the
+    // value the stock held beyond it is a count row of value alone on the return's date.
     stock(kA, 5, 45);
     const qint64 back = returnLine(1, kA, 5, 50);
     ASSERT_TRUE(book().postReturns({1}, false).done());
     EXPECT_EQ(kc(kA), std::make_pair(0.0, 0.0));
-    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT THJE FROM THD WHERE ID = ?"), {back}).toDouble(), 45);
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT THJE FROM THD WHERE ID = ?"), {back}).toDouble(), 50);
+    EXPECT_EQ(db().rows(QStringLiteral("SELECT RQ, PDSL, PDJE FROM PYK")),
+              (std::vector<Row>{{QStringLiteral("2026-12-06"), 0.0, 5.0}}));
 
     // A return that leaves stock keeps its amount; an amount with more decimals than the money
     // pattern is rounded once, and the line keeps what stock moved.
@@ -357,8 +360,9 @@ TEST_F(PostingBookTest, EveryPostedLineStoresTheValueItMovedSoStockIsTheSumOfIts
 }
 
 // Each line the command posts is flagged with the amount its move answered, whatever order the
-// lines are written back in: rounded once, or all the value left when it empties the stock. A
-// line of a voucher not listed, and the receipt half of a direct in-out pair, stay as they were.
+// lines are written back in: rounded once, and its own when it empties the stock, the value left
+// beyond it going to a count row. A line of a voucher not listed, and the receipt half of a
+// direct in-out pair, stay as they were.
 TEST_F(PostingBookTest, EveryPostedReceiptLineKeepsTheValueItMovedAndNoOtherLineChanges)
 {
     const QString kB = QStringLiteral("B1");
@@ -381,13 +385,14 @@ TEST_F(PostingBookTest, EveryPostedReceiptLineKeepsTheValueItMovedAndNoOtherLine
         qint64 id;
         int posted;
         double amount;
-    } expected[] = {{b1, 1, 10.01}, {a1, 1, 5}, {paired, 0, 9}, {a2, 1, 7.12}, {b2, 1, -31.01}, {a3, 0, 1}};
+    } expected[] = {{b1, 1, 10.01}, {a1, 1, 5}, {paired, 0, 9}, {a2, 1, 7.12}, {b2, 1, -30}, {a3, 0, 1}};
     for (const auto& e : expected) {
         const auto r = db().rows(QStringLiteral("SELECT JZBZ, SJJE FROM RKD WHERE ID = ?"), {e.id});
         ASSERT_EQ(r.size(), 1u) << e.id;
         EXPECT_EQ(r[0][0].toInt(), e.posted) << e.id;
         EXPECT_DOUBLE_EQ(r[0][1].toDouble(), e.amount) << e.id;
     }
+    EXPECT_EQ(db().rows(QStringLiteral("SELECT CLBH, PDSL, PDJE FROM PYK")), (std::vector<Row>{{kB, 0.0, -1.01}}));
 }
 
 TEST_F(PostingBookTest, APlannedPriceMaterialIsValuedAtPlanOnlyUnderMovingAverage)

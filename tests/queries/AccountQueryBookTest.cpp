@@ -40,6 +40,7 @@ protected:
         count("0101001", "2026-12-20", 5, 25);
         count("0101001", "2026-12-21", -3, -15);
         count("0201001", "2026-12-21", 0, 0);
+        count("0201001", "2026-12-22", 0, 4); // value alone: a gain by its amount
         rental(12, "0101001", "G1", "D1", "2026-12-02", 3, 2, 100);
         rental(13, "0101001", "G2", "D2", "2026-12-03", 1, 2, 50);
         rentalReturn(12, "0101001", "G1", "D1", "2026-12-05", 2, 2, 8);
@@ -164,7 +165,7 @@ TEST_F(AccountQueryBookTest, EachKindListsItsLinesUnderItsConditionsWithItsTotal
         {K::TransferUnitReturn, none, {"TK-002"}, "合计：|1.00|5.00|-"},
         {K::Opening, none, {""}, "合计：|10.00|50.00|-"},
         {K::Opening, [](ConditionBoxes& b) { b.materialCode = "0201001"; }, {}, "合计：|0.00|0.00|-"},
-        {K::StockCount, none, {"", "", ""}, "合计：|2.00|10.00|-"},
+        {K::StockCount, none, {"", "", "", ""}, "合计：|2.00|14.00|-"},
         {K::Rental, none, {"12", "13"}, "合计：|4.00|-|-"},
         {K::Rental, [](ConditionBoxes& b) { b.voucherNumber = "12"; }, {"12"}, "合计：|3.00|-|-"},
         {K::Rental, [](ConditionBoxes& b) { b.voucherNumber = "12a"; }, {}, "合计：|0.00|-|-"},
@@ -207,7 +208,8 @@ TEST_F(AccountQueryBookTest, RowsCarryTheirWordsKindsAndFilledColumns)
         {K::UnitReturn, {"已记帐|TK-001|领料退货|-|5.50|1.00|-|5.50|-"}},
         {K::TransferUnitReturn, {"已记帐|TK-002|调拨退库|-|5.00|1.00|-|5.00|-"}},
         {K::Opening, {"已记账||上期结转|-|5.00|10.00|-|50.00|-"}},
-        {K::StockCount, {"盘盈|||-|-|5.00|25.00|-|-", "盘亏|||-|-|3.00|15.00|-|-", "盘亏|||-|-|0.00|0.00|-|-"}},
+        {K::StockCount,
+         {"盘盈|||-|-|5.00|25.00|-|-", "盘亏|||-|-|3.00|15.00|-|-", "盘亏|||-|-|0.00|0.00|-|-", "盘盈|||-|-|0.00|4.00|-|-"}},
         {K::Rental, {"已记账|12|租赁|-|2.00|3.00|-|-|100.00", "已记账|13|租赁|-|2.00|1.00|-|-|50.00"}},
         {K::RentalReturn, {"已记账|12|还租|-|2.00|2.00|-|8.00|-"}},
         {K::DirectInOut, {"已记帐|ZC-RK/ZC-LL|直进直出|-|5.00|2.00|-|10.00|10.00"}},

@@ -255,25 +255,28 @@ TEST_F(BalanceReportsTest, StockCountStatisticsUnderMovingAverage)
 {
     averageBook();
     count(A, "2027-01-05", -3, -15); // after the end date
+    count(B, "2026-12-20", 0, 1.5);  // value alone: a gain of quantity 0
     buildStockCountStats(db(), "2026-12-31", CostingMovingAverage);
     // A: issues at their stored amounts, 50 + 30 - 12 - 22 - 5.5 + 5.5 = 46; DJ the plain average
     // of the distinct prices 6 and 11 (the unposted receipt counts) and the opening's 5.
     // B: receipts at the planned price 10, its issue at the stored 9; DJ its receipt price 9.
     EXPECT_EQ(table("PD_TEMP", kCount),
-              (QStringList{"0|全部材料  总计|-|13|77.5|14|83|-|-|-1|-5.5", "1|建材 合计|-|11|71.5|12|77|-|-|-1|-5.5",
-                           "1001|钢材 小计|-|11|71.5|12|77|-|-|-1|-5.5", "1001001|螺纹钢|7.33|8|40.5|9|46|-|-|-1|-5.5",
-                           "1001002|水泥|9|3|31|3|31|-|-|-|-", "2|其他 小计|-|2|6|2|6|-|-|-|-",
+              (QStringList{"0|全部材料  总计|-|13|79|14|83|0|1.5|-1|-5.5", "1|建材 合计|-|11|73|12|77|0|1.5|-1|-5.5",
+                           "1001|钢材 小计|-|11|73|12|77|0|1.5|-1|-5.5", "1001001|螺纹钢|7.33|8|40.5|9|46|-|-|-1|-5.5",
+                           "1001002|水泥|9|3|32.5|3|31|0|1.5|-|-", "2|其他 小计|-|2|6|2|6|-|-|-|-",
                            "2001|扣件|3|2|6|2|6|-|-|-|-"}));
 }
 
 TEST_F(BalanceReportsTest, StockCountStatisticsUnderFifo)
 {
     fifoBook();
+    count(A, "2026-12-20", 0, -0.75); // value alone: a loss of quantity 0
     buildStockCountStats(db(), "2026-12-31", CostingFifo);
     // A: 10 + 5 - 2 - 6 + 1 = 8 worth 50 + 30 - 12 - 30 + 5 = 43, the unposted receipt left out.
-    EXPECT_EQ(table("PD_TEMP", kCount), (QStringList{"0|全部材料  总计|-|7|38|8|43|-|-|-1|-5",
-                                                    "1|建材 合计|-|7|38|8|43|-|-|-1|-5", "1001|钢材 小计|-|7|38|8|43|-|-|-1|-5",
-                                                    "1001001|螺纹钢|5.38|7|38|8|43|-|-|-1|-5"}));
+    EXPECT_EQ(table("PD_TEMP", kCount), (QStringList{"0|全部材料  总计|-|7|37.25|8|43|-|-|-1|-5.75",
+                                                    "1|建材 合计|-|7|37.25|8|43|-|-|-1|-5.75",
+                                                    "1001|钢材 小计|-|7|37.25|8|43|-|-|-1|-5.75",
+                                                    "1001001|螺纹钢|5.38|7|37.25|8|43|-|-|-1|-5.75"}));
 }
 
 TEST_F(BalanceReportsTest, AFailedBuildKeepsTheOldRows)
