@@ -132,7 +132,7 @@ void FifoAllocator::loadLayers(const QString& material, MaterialState& s)
 
     // A layer that is used up and is not the newest take's is left out.
     auto add = [&](qint64 id, bool opening, double quantity, double value, const QVariant& taken) {
-        Layer l{id, opening, quantity, value, 0, !taken.isNull()};
+        Layer l{id, opening, quantity, value, 0, 0, !taken.isNull()};
         l.remaining = exactSum(quantity, -taken.toDouble());
         const bool current = (opening ? currentOpening : currentReceipt) == id;
         if (l.drawn && !(l.remaining > kEpsilon) && !current)
@@ -147,6 +147,17 @@ void FifoAllocator::loadLayers(const QString& material, MaterialState& s)
     for (const Row& r : read(3, receiptLayers(), {material, receiptsFrom}))
         add(r.at(0).toLongLong(), false, exactSum(r.at(1).toDouble(), -r.at(3).toDouble()),
             r.at(2).toDouble() - r.at(4).toDouble(), r.at(5));
+
+    // What each layer holds on the quantity pattern. Books kept under a finer pattern may hold
+    // remainders past it; each layer holds what the running total shows less what the layers
+    // before it show, so the layers together hold exactly the stock shown, to the last digit.
+    double total = 0, shownBefore = 0;
+    for (Layer& l : s.layers) {
+        total = exactSum(total, std::max(l.remaining, 0.0));
+        const double shown = session_.roundQty(total);
+        l.held = session_.roundQty(shown - shownBefore);
+        shownBefore = shown;
+    }
 
     // The newest take names a row that is no layer: a reversed receipt line steps the walk off
     // it, a row that no longer exists means the cost data is damaged.
@@ -175,22 +186,22 @@ FifoAllocator::MaterialState* FifoAllocator::state(const QString& material)
     return &materials_.insert(material, std::move(loaded)).value();
 }
 
-FifoTake FifoAllocator::take(const Layer& layer, double before, double quantity)
+FifoTake FifoAllocator::take(const Layer& layer, double quantity)
 {
     FifoTake t;
     (layer.opening ? t.openingId : t.receiptId) = layer.id;
-    t.quantity = exactSum(quantity, 0);
-    t.remaining = exactSum(before, -quantity);
+    t.quantity = session_.roundQty(quantity);
+    t.remaining = session_.roundQty(layer.held - t.quantity);
     if (isZero(layer.quantity)) {
         t.amount = 0; // a layer without quantity has no unit price
         return t;
     }
-    // Values are cumulative within a layer, and the take that empties it carries what is left,
-    // so a layer's takes always add up to its value.
+    // Values are cumulative within a layer, over what its takes really took, and the take that
+    // empties it carries what is left, so a layer's takes always add up to its value.
     const double unit = layer.value / layer.quantity;
-    const double takenBefore = exactSum(layer.quantity, -before);
+    const double takenBefore = exactSum(layer.quantity, -layer.remaining);
     const double valueBefore = session_.roundMoney(unit * takenBefore);
-    if (isZero(t.remaining) && t.quantity > 0)
+    if (t.remaining == 0 && t.quantity > 0)
         t.amount = session_.roundMoney(layer.value - valueBefore);
     else
         t.amount = session_.roundMoney(session_.roundMoney(unit * exactSum(takenBefore, t.quantity)) - valueBefore);
@@ -200,9 +211,9 @@ FifoTake FifoAllocator::take(const Layer& layer, double before, double quantity)
 FifoAllocation FifoAllocator::allocate(qint64 lineId, const QString& material, double quantity)
 {
     FifoAllocation result;
-    // The quantity as the line holds it: a take never rounds it to the quantity pattern, so the
-    // takes add up to the line and a layer is never taken below nothing.
-    result.requested = exactSum(quantity, 0);
+    // Lines, takes and what a layer holds are all on the quantity pattern, so the takes add up
+    // to the line and a layer shown holding a quantity can give exactly that.
+    result.requested = session_.roundQty(quantity);
     MaterialState* found = state(material);
     if (!found) {
         result.error = damaged_;
@@ -219,33 +230,32 @@ FifoAllocation FifoAllocator::allocate(qint64 lineId, const QString& material, d
     std::vector<size_t> taken; // the layer of each take
     double wanted = result.requested;
     bool covered = false;
-    auto takeFrom = [&](size_t i, double held, double q) {
-        result.takes.push_back(take(s.layers[i], held, q));
+    auto takeFrom = [&](size_t i, double q) {
+        result.takes.push_back(take(s.layers[i], q));
         taken.push_back(i);
     };
     long skip = -1;
-    if (s.current >= 0 && !(s.layers[size_t(s.current)].remaining > kEpsilon)) {
+    if (s.current >= 0 && !(s.layers[size_t(s.current)].held > 0)) {
         // The newest take emptied its layer: step off it with a take of nothing.
         const size_t c = size_t(s.current);
         covered = covers(0, wanted);
-        takeFrom(c, 0, covered ? wanted : 0);
+        takeFrom(c, covered ? wanted : 0);
         skip = s.current;
     }
     for (size_t i = s.front; !covered && i < s.layers.size(); ++i) {
         const Layer& layer = s.layers[i];
-        if (long(i) == skip || (layer.drawn && !(layer.remaining > kEpsilon)))
+        if (long(i) == skip || (layer.drawn && !(layer.held > 0)))
             continue; // used up
-        const double held = std::max(layer.remaining, 0.0);
-        if (covers(held, wanted)) {
-            takeFrom(i, held, std::min(wanted, held)); // within the tolerance, never more than it holds
+        if (covers(layer.held, wanted)) {
+            takeFrom(i, std::min(wanted, layer.held)); // never more than it holds
             covered = true;
         } else {
-            takeFrom(i, held, held);
-            wanted = exactSum(wanted, -held);
+            takeFrom(i, layer.held);
+            wanted = session_.roundQty(wanted - layer.held);
         }
     }
     for (const FifoTake& t : result.takes) {
-        result.allocated = exactSum(result.allocated, t.quantity);
+        result.allocated = session_.roundQty(result.allocated + t.quantity);
         result.amount = session_.roundMoney(result.amount + t.amount);
     }
     if (!covered) {
@@ -277,25 +287,15 @@ FifoAllocation FifoAllocator::allocate(qint64 lineId, const QString& material, d
 
     for (size_t k = 0; k < taken.size(); ++k) {
         Layer& layer = s.layers[taken[k]];
-        layer.remaining = result.takes[k].remaining;
+        layer.remaining = exactSum(layer.remaining, -result.takes[k].quantity);
+        layer.held = result.takes[k].remaining;
         layer.drawn = true;
         if (result.takes[k].quantity >= 0)
             s.current = long(taken[k]); // a negative take never becomes the newest take
     }
-    while (s.front < s.layers.size() && s.layers[s.front].drawn && !(s.layers[s.front].remaining > kEpsilon))
+    while (s.front < s.layers.size() && s.layers[s.front].drawn && !(s.layers[s.front].held > 0))
         ++s.front;
     return result;
-}
-
-double FifoAllocator::held(const QString& material)
-{
-    const MaterialState* s = state(material);
-    double sum = 0;
-    if (s)
-        for (const Layer& layer : s->layers)
-            if (layer.remaining > 0)
-                sum = exactSum(sum, layer.remaining);
-    return sum;
 }
 
 FifoAllocation AllocateIssueFifo(Session& session, qint64 lineId, const QString& material, double quantity)

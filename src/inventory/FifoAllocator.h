@@ -45,11 +45,8 @@ public:
     ~FifoAllocator();
 
     // Allocates one LLD line of the material; throws DbError when a statement fails. The line's
-    // quantity is taken as it is, not rounded to the quantity pattern: the takes add up to it.
+    // quantity and every take are on the quantity pattern: the takes add up to the line.
     FifoAllocation allocate(qint64 lineId, const QString& material, double quantity);
-    // What the material's layers still hold, unrounded, as the lines that made them add up;
-    // 0 when it has no layer or its layer data is damaged (allocate then tells which).
-    double held(const QString& material);
 
 private:
     struct Layer {
@@ -58,6 +55,7 @@ private:
         double quantity = 0;  // what the layer held when it was made (less returns)
         double value = 0;     // its value (less returns)
         double remaining = 0; // what it still holds: its quantity less the takes from it
+        double held = 0;      // the same on the quantity pattern: what a take can have of it
         bool drawn = false;   // whether any take names it
     };
     struct MaterialState {
@@ -71,7 +69,7 @@ private:
     MaterialState* state(const QString& material); // nullptr when its layer data is damaged
     void loadLayers(const QString& material, MaterialState& s);
     std::vector<QVariantList> read(int which, const QString& sql, const QVariantList& values);
-    FifoTake take(const Layer& layer, double before, double quantity);
+    FifoTake take(const Layer& layer, double quantity);
 
     Session& session_;
     QHash<QString, MaterialState> materials_;

@@ -94,24 +94,16 @@ constexpr double kCountEpsilon = 1e-12;
 bool countIsZero(double v) { return std::fabs(v) < kCountEpsilon; }
 double negated(double v) { return v == 0 ? 0.0 : -v; }
 
-// Moves KC through the stock book and answers the value moved. A row that moves nothing leaves
-// KC as stored: the stock book would round a quantity stored beyond the pattern.
-double moveStock(StockBook& stock, const QString& code, double qty, double amount)
-{
-    return qty == 0 && amount == 0 ? 0.0 : stock.move(code, qty, amount);
-}
-
 } // namespace
 
 struct StockCountBook::Counted {
     const CountLine* line = nullptr;
-    double counted = 0;
-    // The count less the stock it replaces, as exact as both: by first-in first-out the stock
-    // the layers hold, otherwise KC as stored. The count row and its receipt or issue line
-    // carry it.
+    double counted = 0; // as typed, rounded to the quantity pattern
+    // The count less the stock shown, both on the quantity pattern: the count row, its receipt
+    // or issue line and the takes all carry this one figure.
     double difference = 0;
-    // The count less KC's quantity as stored (KC holds it to the quantity pattern): what KC's
-    // quantity moves by, so KC lands on the count.
+    // The count less KC's quantity as stored: what KC's quantity moves by, so KC lands on the
+    // count also where it was stored past the pattern.
     double stockMove = 0;
     double price = 0;      // a first-in first-out surplus: the typed price, rounded
     double bookQty = 0;    // KC as stored
@@ -155,7 +147,7 @@ TypedNumber StockCountBook::readPrice(const CountLine& line)
 }
 
 std::optional<QString> StockCountBook::check(const std::vector<CountLine>& lines, Statements& st,
-                                             std::vector<Counted>& rows, FifoAllocator& layers)
+                                             std::vector<Counted>& rows)
 {
     Session& s = session_;
     const bool fifo = s.CostingMode == CostingFifo;
@@ -178,7 +170,7 @@ std::optional<QString> StockCountBook::check(const std::vector<CountLine>& lines
         const TypedNumber counted = readCount(line);
         if (!counted.ok)
             return counted.message;
-        c.counted = counted.value;
+        c.counted = s.roundQty(counted.value);
         Database::run(st.stock, {line.code});
         if (!st.stock.next()) {
             st.stock.finish();
@@ -194,16 +186,7 @@ std::optional<QString> StockCountBook::check(const std::vector<CountLine>& lines
         // or changed meanwhile.
         if (formatTo(c.bookQty, s.QtyFormat) != formatTo(jetVal(line.bookQtyShown), s.QtyFormat))
             return QStringLiteral("%1 %2的库存已经变化，请重新读取库存后再盘点！").arg(line.name, line.grade);
-        // The layers hold the stock unrounded, KC to the quantity pattern. Where the two agree the
-        // count replaces what the layers hold, so a count of nothing takes them all and no layer
-        // is taken below nothing.
-        double book = c.bookQty;
-        if (fifo) {
-            const double held = layers.held(line.code);
-            if (s.roundQty(held) == s.roundQty(c.bookQty))
-                book = held;
-        }
-        c.difference = exactSum(c.counted, -book);
+        c.difference = s.roundQty(c.counted - s.roundQty(c.bookQty));
         c.stockMove = exactSum(c.counted, -c.bookQty);
         if (fifo && c.difference > 0) {
             const TypedNumber price = readPrice(line);
@@ -229,13 +212,13 @@ void StockCountBook::bookAverage(const Counted& c, Statements& st, StockBook& st
         amount = negated(s.roundMoney(c.storedValue));
     else if (!countIsZero(c.bookQty))
         amount = s.roundMoney(s.roundMoney(c.bookValue) / c.bookQty * c.difference);
-    const double moved = moveStock(stock, c.line->code, c.stockMove, amount);
+    const double moved = stock.move(c.line->code, c.stockMove, amount);
     Database::run(st.countRow, {c.line->code, st.today, QVariant(), c.difference, moved});
 }
 
 void StockCountBook::bookSurplus(const Counted& c, Statements& st, StockBook& stock)
 {
-    const double moved = moveStock(stock, c.line->code, c.stockMove, session_.roundMoney(c.price * c.difference));
+    const double moved = stock.move(c.line->code, c.stockMove, session_.roundMoney(c.price * c.difference));
     Database::run(st.receipt, {c.line->code, st.today, c.price, c.difference, moved, ledger::Yes});
     Database::run(st.countRow, {c.line->code, st.today, c.price, c.difference, moved});
 }
@@ -259,7 +242,7 @@ std::optional<QString> StockCountBook::bookShortage(const Counted& c, Statements
 
     // The shortage leaves stock at the value its takes carried; a shortage that empties the stock
     // takes all of its value, an adjustment's included, and the line keeps what it took.
-    const double moved = negated(moveStock(stock, code, c.stockMove, negated(a.amount)));
+    const double moved = negated(stock.move(code, c.stockMove, negated(a.amount)));
     if (moved != a.amount) {
         Database::run(st.lineAmount, {moved, lineId});
         CarryIntoLastTake(s, lineId, s.roundMoney(moved - a.amount));
@@ -274,11 +257,11 @@ std::optional<QString> StockCountBook::bookShortage(const Counted& c, Statements
     std::vector<ByPrice> byPrice;
     Database::run(st.takesByPrice, {lineId});
     while (st.takesByPrice.next())
-        byPrice.push_back({st.takesByPrice.value(0), exactSum(st.takesByPrice.value(1).toDouble(), 0),
+        byPrice.push_back({st.takesByPrice.value(0), s.roundQty(st.takesByPrice.value(1).toDouble()),
                            s.roundMoney(st.takesByPrice.value(2).toDouble())});
     st.takesByPrice.finish();
     if (byPrice.empty())
-        byPrice.push_back({0.0, 0, 0}); // takes of nothing: a row of nothing
+        byPrice.push_back({0.0, 0, moved}); // takes of nothing: a row of what the move took, if anything
     for (const ByPrice& p : byPrice)
         Database::run(st.countRow, {code, st.today, p.price, negated(p.qty), negated(p.amount)});
     return std::nullopt;
@@ -297,9 +280,9 @@ CountOutcome StockCountBook::book(const std::vector<CountLine>& lines)
         Statements st(db, dateText(s.clock.today()));
         // Every row is checked before anything is booked.
         std::vector<Counted> rows;
-        FifoAllocator allocator(s);
-        if (const auto refusal = check(lines, st, rows, allocator))
+        if (const auto refusal = check(lines, st, rows))
             return CountOutcome::refused(*refusal);
+        FifoAllocator allocator(s);
         StockBook stock(s);
         for (const Counted& c : rows) {
             if (!fifo)

@@ -85,8 +85,7 @@ private:
     struct Statements;
 
     // Checks every counted row against the stock as it stands; the first refusal, if any.
-    std::optional<QString> check(const std::vector<CountLine>& lines, Statements& st, std::vector<Counted>& rows,
-                                 FifoAllocator& layers);
+    std::optional<QString> check(const std::vector<CountLine>& lines, Statements& st, std::vector<Counted>& rows);
     // One booking per case; each moves KC through the stock book and stores what it moved.
     void bookAverage(const Counted& c, Statements& st, StockBook& stock);
     void bookSurplus(const Counted& c, Statements& st, StockBook& stock);

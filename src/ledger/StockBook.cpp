@@ -3,7 +3,6 @@
 #include "common/Database.h"
 #include "common/Session.h"
 #include "ledger/MaterialLine.h"
-#include "ledger/Quantities.h"
 
 namespace morvane {
 
@@ -30,9 +29,10 @@ StockBook::Level StockBook::level(const QString& material) { return entry(materi
 double StockBook::move(const QString& material, double qty, double amount)
 {
     Entry& e = entry(material);
-    // Stock holds exactly what its lines move: a quantity is cleared of binary noise, never cut
-    // to the pattern it is shown in (a count of 9.876 books 0.124 and leaves 9.876).
-    const double left = exactSum(e.level.qty, qty);
+    // Stock is kept on the quantity pattern, so what a window shows can be issued to exactly
+    // nothing. A quantity stored past the pattern (books kept under a finer one) lands on it at
+    // its next movement, with the value it carries; a move of value alone leaves it as it is.
+    const double left = qty == 0 ? e.level.qty : session_.roundQty(e.level.qty + qty);
     const bool emptied = left == 0 && qty != 0;
     const double moved = emptied ? -e.level.amount : session_.roundMoney(amount);
     e.level.qty = left;

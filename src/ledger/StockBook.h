@@ -12,8 +12,8 @@ class Session;
 struct MaterialLine;
 
 // The stock table KC: one row per material with its quantity and value. Every poster moves
-// stock through one StockBook inside its own transaction: each move's value lands rounded through
-// the money pattern, its quantity exact, in order, and flush() writes every changed row once.
+// stock through one StockBook inside its own transaction: each move lands rounded through the
+// set's patterns, in order, and flush() writes every changed row once.
 class StockBook {
 public:
     struct Level {

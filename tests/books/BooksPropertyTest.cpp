@@ -1,6 +1,7 @@
 #include "common/CostingMethod.h"
 #include "common/Database.h"
 #include "common/DateText.h"
+#include "common/NumberFormat.h"
 #include "common/Session.h"
 #include "directinout/DirectInOutBook.h"
 #include "inventory/MonthEndBook.h"
@@ -46,6 +47,9 @@ using namespace morvane::test;
 //       and every return to the supplier holds the amount its saving wrote, a counter line minus
 //       the line it takes back, and the payment window, the arrears report and the cross-set
 //       arrears report show the supplier the same figure.
+//   L7  every quantity in KC, on a line or in a take is on the quantity pattern, and an issue of
+//       exactly the stock a window shows empties it.
+// Each method runs under the quantity pattern "0.00" and under whole units "0".
 // A sequence is a list of step descriptors made from its seed; a failure is shrunk to the
 // shortest sequence that still breaks the same law and printed with what each step did.
 // MORVANE_BOOKS_SEEDS=N runs N more seeds per costing method (seeds 1000 on); MORVANE_BOOKS_SEED=N
@@ -213,6 +217,7 @@ protected:
         if (HasFatalFailure())
             return Failure{-1, QStringLiteral("setup"), QStringLiteral("the account set could not be made")};
         db().exec(QStringLiteral("PRAGMA synchronous = OFF"));
+        session->QtyFormat = qtyPattern;
         fifo = method == CostingFifo;
         log_ = log;
         day = QDate(2026, 1, 5);
@@ -347,6 +352,8 @@ protected:
         if (s.c % 7 == 3)
             qty += 0.125; // more decimals than the quantity pattern keeps
         const bool converted = !m.conversionUnit.isEmpty() && s.b % 2 == 0;
+        if (converted && s.c % 3 == 1)
+            qty += 0.01; // in the main unit a digit past the pattern
         const QDate date = dated(s);
         ReceiptLineInput line{0, m.code, converted ? m.conversionUnit : QString(), money(price), qtyText(qty),
                               money(cents(price * qty)), QString(), QStringLiteral("凭证")};
@@ -533,15 +540,20 @@ protected:
         double qty = std::min(left, (s.b % 8 + 1) * 0.5);
         if (s.c % 7 == 0)
             qty = left + 1; // more than was received: refused
+        QString typed = qtyText(qty);
+        if (s.c % 7 == 1)
+            typed = shownQty(qty = left); // the rest as the window shows it
+        else if (s.c % 7 == 2)
+            typed = qtyText(qty = left + 0.004); // the rest with a digit past the pattern
         if (qty <= 0)
             return note(QStringLiteral("%1. nothing left to return of line %2").arg(stepNo).arg(id));
         const QString kind = kReturnKinds[std::max<qsizetype>(0, kReceiptKinds.indexOf(r[2].toString()))];
         const QDate date = dated(s);
         ReturnVoucherInput v{{kind, QStringLiteral("T-%1").arg(stepNo), QStringLiteral("FP"), r[3].toString(),
                               QString::number(r[1].toLongLong()), dateText(date)},
-                             {{id, r[5].toString(), qtyText(qty), money(cents(qty * r[4].toDouble()))}}};
+                             {{id, r[5].toString(), typed, money(cents(qty * r[4].toDouble()))}}};
         qint64 xtbh = 0;
-        if (command(QStringLiteral("%1 %2 of receipt line %3 on %4").arg(kind, qtyText(qty)).arg(id).arg(dateText(date)),
+        if (command(QStringLiteral("%1 %2 of receipt line %3 on %4").arg(kind, typed).arg(id).arg(dateText(date)),
                     [&] {
                         const ReturnOutcome o = ReturnBook(*session).saveNew(v);
                         xtbh = o.detail.systemNumber;
@@ -643,7 +655,10 @@ protected:
         if (open.empty())
             return note(QStringLiteral("%1. nothing left to return of issue #%2").arg(stepNo).arg(issueXtbh));
         const UnitReturnLine& l = choose(open, s.b);
-        const double qty = std::min(l.material.qty - l.returnedBefore, (s.c % 6 + 1) * 0.5);
+        const double rest = l.material.qty - l.returnedBefore;
+        const double qty = std::min(rest, (s.c % 6 + 1) * 0.5);
+        // Now and then the rest itself, as shown or with a digit past the pattern.
+        const QString typed = s.a % 5 == 1 ? shownQty(rest) : s.a % 5 == 2 ? qtyText(rest + 0.004) : qtyText(qty);
         const QDate date = dated(s);
         UnitReturnInput in;
         in.kind = kind;
@@ -651,10 +666,10 @@ protected:
         in.issueNumber = QString::number(issueXtbh);
         in.unitCode = QStringLiteral("D01");
         in.dateText = dateText(date);
-        in.lines.push_back({l.material.code, money(l.material.price), qtyText(qty), l.id});
+        in.lines.push_back({l.material.code, money(l.material.price), typed, l.id});
         qint64 xtbh = 0;
         if (command(QStringLiteral("return from unit %1 %2 @ %3 of issue line %4 on %5")
-                        .arg(l.material.code, qtyText(qty), money(l.material.price))
+                        .arg(l.material.code, typed, money(l.material.price))
                         .arg(l.id)
                         .arg(dateText(date)),
                     [&] {
@@ -765,7 +780,7 @@ protected:
             counted = 0;
         else if (s.c % 4 == 1)
             counted = std::max(0.0, held - 0.124 + (s.b % 3) * 0.25); // more decimals than the pattern keeps
-        const QString shown = QString::number(held, 'f', 2);
+        const QString shown = shownQty(held);
         const QString price = money(kPrices[s.b % std::size(kPrices)]);
         // Now and then the material is listed twice in the count, as a grid allows.
         std::vector<CountLine> lines{{m.code, m.name, QString(), shown, qtyText(counted), price, 1}};
@@ -785,7 +800,7 @@ protected:
         // A count leaves the stock at what was counted.
         const auto after = stockMap();
         const double now = after.count(m.code) ? after.at(m.code).first : 0;
-        if (std::fabs(now - counted) > kQtyTolerance)
+        if (std::fabs(now - onPattern(counted)) > kQtyTolerance)
             throw Broken{QStringLiteral("L1 a count leaves the stock counted"),
                          QStringLiteral("after %1: %2 KC %3, counted %4").arg(currentCommand, m.code, qtyText(now), qtyText(counted))};
     }
@@ -903,6 +918,14 @@ protected:
     }
 
     // --- reading the books ------------------------------------------------------------------
+
+    // A quantity as the set's pattern shows it, and rounded to it (halves away from zero).
+    QString shownQty(double v) const { return formatTo(v, qtyPattern); }
+    double onPattern(double v) const
+    {
+        const double scale = std::pow(10.0, patternDecimals(qtyPattern));
+        return std::round(v * scale) / scale;
+    }
 
     std::map<QString, QString> dump()
     {
@@ -1102,6 +1125,65 @@ protected:
         if (fifo)
             checkLayers(what, stock);
         checkSupplierFigures(what);
+        checkQuantitiesOnPattern(what, stock);
+    }
+
+    // L7: every quantity stored in KC, on a line (posted or not) or in a take is on the quantity
+    // pattern, and an issue of exactly what a window shows in stock, posted at once, empties
+    // the stock. The issue is tried inside a transaction that is rolled back.
+    void checkQuantitiesOnPattern(const QString& what, const std::map<QString, std::pair<double, double>>& stock)
+    {
+        static const char* const columns[][2] = {{"KC", "KCSL"},   {"ZWCSH", "KCSL"}, {"RKD", "SJSL"},
+                                                 {"THD", "THSL"},  {"LLD", "SJSL"},   {"TKD", "THSL"},
+                                                 {"PYK", "PDSL"},  {"XJXCSJB", "CKSL"}, {"XJXCSJB", "SYSL"}};
+        for (const auto& [table, column] : columns)
+            for (const Row& r : db().rows(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %1 IS NOT NULL")
+                                              .arg(QLatin1String(column), QLatin1String(table))))
+                if (const double v = r[1].toDouble(); std::fabs(v - onPattern(v)) > 1e-9)
+                    throw Broken{QStringLiteral("L7 quantities on the pattern"),
+                                 QStringLiteral("after %1: %2.%3 of row %4 is %5 under the pattern \"%6\"")
+                                     .arg(what, QLatin1String(table), QLatin1String(column), r[0].toString(),
+                                          QString::number(v, 'g', 17), qtyPattern)};
+
+        // The first day an issue may be dated.
+        const QDate date = lastClose() == 0 ? day : std::max(day, QDate::fromJulianDay(lastClose() + 1));
+        // Under first-in first-out a return to the supplier holds its layer from the moment it is
+        // saved, before posting moves the stock: those materials are tried once it is posted.
+        std::set<QString> held;
+        if (fifo)
+            for (const Row& r : db().rows(QStringLiteral("SELECT DISTINCT CLBH FROM THD WHERE COALESCE(JZBZ, 0) = 0")))
+                held.insert(r[0].toString());
+        for (const auto& [code, figures] : stock) {
+            const QString shown = shownQty(figures.first);
+            if (onPattern(figures.first) <= 0 || held.count(code))
+                continue;
+            Transaction probe(db());
+            IssueVoucherInput v;
+            v.voucherNumber = QStringLiteral("L7-%1").arg(stepNo);
+            v.unitCode = QStringLiteral("D01");
+            v.dateText = dateText(date);
+            QString price, amount;
+            if (!fifo) {
+                const double p = cents(figures.second / figures.first);
+                price = money(p);
+                amount = money(cents(p * onPattern(figures.first)));
+            }
+            v.lines.push_back({code, price, shown, amount, QString(), QString()});
+            const IssueOutcome saved = IssueBook(*session).saveNew(v);
+            QString refusal = saved.done() ? QString() : saved.message;
+            if (saved.done()) {
+                const PostingOutcome posted = PostingBook(*session).postIssues({saved.detail.systemNumber});
+                if (!posted.done() || posted.detail.vouchersPosted != 1)
+                    refusal = posted.message + posted.detail.layersMessage;
+            }
+            const auto left = stockMap()[code];
+            if (!refusal.isNull() || left.first != 0 || std::fabs(left.second) > kMoneyTolerance)
+                throw Broken{QStringLiteral("L7 an issue of the stock shown empties it"),
+                             QStringLiteral("after %1: %2 KC %3 / %4 shown as %5; an issue of %5 %6")
+                                 .arg(what, code, QString::number(figures.first, 'g', 17), money(figures.second), shown,
+                                      refusal.isNull() ? QStringLiteral("leaves %1 / %2").arg(qtyText(left.first), money(left.second))
+                                                       : QStringLiteral("is refused: ") + refusal)};
+        }
     }
 
     // The supplier lines written since the last command, with what their saving wrote; a line
@@ -1265,8 +1347,9 @@ protected:
         return steps;
     }
 
-    void runSeeds(CostingMethod method)
+    void runSeeds(CostingMethod method, const QString& pattern)
     {
+        qtyPattern = pattern;
         std::vector<unsigned> seeds{11, 23, 37, 41, 53, 67, 79, 83, 97, 101, 113, 127, 131, 149, 157, 173};
         bool ok = false;
         const int extra = qEnvironmentVariableIntValue("MORVANE_BOOKS_SEEDS", &ok);
@@ -1298,14 +1381,16 @@ protected:
             const auto replay = play(method, shortest, &log);
             for (const Step& s : shortest)
                 kept << QString::number(s.index);
-            ADD_FAILURE() << "seed " << seed << (method == CostingFifo ? " (first-in first-out)" : " (moving average)")
+            ADD_FAILURE() << "seed " << seed << (method == CostingFifo ? " (first-in first-out" : " (moving average")
+                          << ", quantities \"" << pattern.toStdString() << "\")"
                           << ", step " << failure->step << ": " << failure->signature().toStdString() << "\n  "
                           << failure->text.toStdString() << "\nshortest failing sequence (" << shortest.size()
                           << " steps" << (replay ? "" : ", did not fail again on replay") << "; the seed's steps "
                           << kept.join(u',').toStdString() << "):\n  "
                           << log.join(QStringLiteral("\n  ")).toStdString();
         }
-        std::cout << "[books] " << seeds.size() << " sequences of " << length << " steps in " << timer.elapsed() << " ms\n";
+        std::cout << "[books] " << seeds.size() << " sequences of " << length << " steps under \"" << pattern.toStdString()
+                  << "\" in " << timer.elapsed() << " ms\n";
         for (const auto& [signature, which] : broken) {
             QStringList list;
             for (unsigned seed : which)
@@ -1316,6 +1401,7 @@ protected:
     }
 
     bool fifo = false;
+    QString qtyPattern = QStringLiteral("0.00");
     QStringList* log_ = nullptr;
     QDate day;
     int stepNo = 0;
@@ -1328,6 +1414,10 @@ protected:
     std::map<std::pair<char, qint64>, double> entered; // L6: by table ('R' RKD, 'T' THD) and ID
 };
 
-TEST_F(BooksPropertyTest, MovingAverageSequencesKeepTheLaws) { runSeeds(CostingMovingAverage); }
+TEST_F(BooksPropertyTest, MovingAverageSequencesKeepTheLaws) { runSeeds(CostingMovingAverage, QStringLiteral("0.00")); }
 
-TEST_F(BooksPropertyTest, FirstInFirstOutSequencesKeepTheLaws) { runSeeds(CostingFifo); }
+TEST_F(BooksPropertyTest, FirstInFirstOutSequencesKeepTheLaws) { runSeeds(CostingFifo, QStringLiteral("0.00")); }
+
+TEST_F(BooksPropertyTest, MovingAverageSequencesInWholeUnitsKeepTheLaws) { runSeeds(CostingMovingAverage, QStringLiteral("0")); }
+
+TEST_F(BooksPropertyTest, FirstInFirstOutSequencesInWholeUnitsKeepTheLaws) { runSeeds(CostingFifo, QStringLiteral("0")); }

@@ -191,25 +191,38 @@ TEST_F(FifoAllocatorTest, LayersPassedOverByADirectPairAreStillTaken)
                                             QStringLiteral("R%1:3/2=9").arg(r2)}));
 }
 
-TEST_F(FifoAllocatorTest, TakesSplitTheLineExactlyUnderAnyQuantityPattern)
+TEST_F(FifoAllocatorTest, TakesAreOnTheQuantityPatternAndALayerGivesWhatItShows)
 {
-    // Under "0.00" a line of 0.124 takes 0.124, and a layer of 10.125 is taken whole, to
-    // nothing and never below it.
+    // Under "0.00" a line of 0.124 is a line of 0.12, and so is its take.
     ASSERT_EQ(session->QtyFormat, QStringLiteral("0.00"));
     material(QStringLiteral("1009"));
     const qint64 small = receipt(QStringLiteral("1009"), 10, 50);
     FifoAllocation a = issue(QStringLiteral("1009"), 0.124);
-    EXPECT_DOUBLE_EQ(a.allocated, 0.124);
-    EXPECT_EQ(takes(lastLine), QStringList{QStringLiteral("R%1:0.124/9.876=0.62").arg(small)});
+    EXPECT_DOUBLE_EQ(a.allocated, 0.12);
+    EXPECT_EQ(takes(lastLine), QStringList{QStringLiteral("R%1:0.12/9.88=0.6").arg(small)});
 
+    // Layers kept under a finer pattern: 10.125 and 1 are shown as 10.13 and 1 (the running
+    // total 11.125 shows 11.13). An issue of 10.13 empties the first with all its value, and
+    // 0.995, a line of 1.00, empties the second.
     material(QStringLiteral("1010"));
     const qint64 odd = receipt(QStringLiteral("1010"), 10.125, 20.25);
     const qint64 next = receipt(QStringLiteral("1010"), 1, 3);
     a = issue(QStringLiteral("1010"), 10.13);
     ASSERT_FALSE(a.shortfall);
-    EXPECT_EQ(takes(lastLine), (QStringList{QStringLiteral("R%1:10.125/0=20.25").arg(odd),
-                                            QStringLiteral("R%1:0.005/0.995=0.02").arg(next)}));
+    EXPECT_EQ(takes(lastLine), QStringList{QStringLiteral("R%1:10.13/0=20.25").arg(odd)});
     a = issue(QStringLiteral("1010"), 0.995);
     ASSERT_FALSE(a.shortfall);
-    EXPECT_EQ(takes(lastLine), QStringList{QStringLiteral("R%1:0.995/0=2.98").arg(next)});
+    EXPECT_EQ(takes(lastLine), (QStringList{QStringLiteral("R%1:0/0=0").arg(odd), QStringLiteral("R%1:1/0=3").arg(next)}));
+    EXPECT_TRUE(issue(QStringLiteral("1010"), 0.01).shortfall);
+
+    // Two remainders below the last digit, 0.004 each, show together as 0.01: the second layer
+    // gives it, with the rest of its value.
+    material(QStringLiteral("1011"));
+    const qint64 first = receipt(QStringLiteral("1011"), 1, 2);
+    const qint64 second = receipt(QStringLiteral("1011"), 1, 4);
+    rows().take({.material = "1011", .issueLine = 996, .receiptLine = first, .qty = 0.996, .left = 0.004});
+    rows().take({.material = "1011", .issueLine = 996, .receiptLine = second, .qty = 0.996, .left = 0.004});
+    a = issue(QStringLiteral("1011"), 0.01);
+    ASSERT_FALSE(a.shortfall);
+    EXPECT_EQ(takes(lastLine), QStringList{QStringLiteral("R%1:0.01/0=0.02").arg(second)});
 }

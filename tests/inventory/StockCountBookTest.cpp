@@ -53,10 +53,11 @@ TEST_F(StockCountBookTest, MovingAverageBooksTheDifferenceAtTheAveragePrice)
     EXPECT_EQ(kc(QStringLiteral("1004")), std::make_pair(6.0, 25.0));
 }
 
-TEST_F(StockCountBookTest, TheCountAsTypedAgainstTheStockAsStored)
+TEST_F(StockCountBookTest, TheCountRoundedAgainstTheStockAsShown)
 {
-    // The grid shows 12 under the pattern "0"; the stock holds 12.4. A count of 12.4 is no
-    // difference, and 13 is a gain of 0.6, not of 1.
+    // The grid shows 12 under the pattern "0"; the stock holds 12.4, kept under a finer pattern.
+    // A count of 12.4 is 12, no difference, and 13 a gain of 1; either way KC lands on the count
+    // with the value it held.
     struct Case {
         CostingMethod mode;
         const char* count;
@@ -64,9 +65,9 @@ TEST_F(StockCountBookTest, TheCountAsTypedAgainstTheStockAsStored)
         std::pair<double, double> stock;
     };
     const Case cases[] = {
-        {CostingMovingAverage, "12.4", {"1001 2026-12-14 - 0 0"}, {12.4, 12.4}},
-        {CostingMovingAverage, "13", {"1001 2026-12-14 - 0.6 0.6"}, {13, 13}},
-        {CostingFifo, "12.4", {"1001 2026-12-14 0 0 0"}, {12.4, 12.4}},
+        {CostingMovingAverage, "12.4", {"1001 2026-12-14 - 0 0"}, {12, 12.4}},
+        {CostingMovingAverage, "13", {"1001 2026-12-14 - 1 1"}, {13, 13.4}},
+        {CostingFifo, "12.4", {"1001 2026-12-14 0 0 0"}, {12, 12.4}},
     };
     for (const Case& c : cases) {
         useSet(c.mode);
@@ -225,33 +226,40 @@ TEST_F(StockCountBookTest, SavingTwiceOrOnTheCloseDayBooksOnce)
     EXPECT_EQ(count(QStringLiteral("PYK")), 1);
 }
 
-// The quantity a count books is the one typed, under every pattern: the takes split it exactly,
-// no layer is taken below nothing, and KC lands on the count.
-TEST_F(StockCountBookTest, FirstInFirstOutBooksTheTypedDifferenceUnrounded)
+// A count books the counted quantity rounded to the pattern: the count row, the loss line and its
+// takes carry one difference, and KC lands on what the grid will show.
+TEST_F(StockCountBookTest, TheCountIsRoundedToTheQuantityPatternFirst)
 {
-    useSet(CostingFifo);
-    ASSERT_EQ(session->QtyFormat, QStringLiteral("0.00"));
-    material(QStringLiteral("1001"));
-    const qint64 layer = receipt(QStringLiteral("1001"), 10, 50);
-    stock(QStringLiteral("1001"), 10, 50);
-    ASSERT_TRUE(book({counted("1001", "10.00", "9.876")}).done());
-    const qint64 line = db().scalar(QStringLiteral("SELECT ID FROM LLD WHERE CLBH = '1001'")).toLongLong();
-    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT SJSL FROM LLD WHERE ID = ?"), {line}).toDouble(), 0.124);
-    EXPECT_EQ(takes(line), QStringList{QStringLiteral("R%1:0.124/9.876=0.62").arg(layer)});
-    EXPECT_EQ(pyk(), QStringList{"1001 2026-12-14 5 -0.124 -0.62"});
-    EXPECT_EQ(kc(QStringLiteral("1001")), std::make_pair(9.876, 49.38)); // KC holds exactly what its lines moved
+    for (CostingMethod mode : {CostingMovingAverage, CostingFifo}) {
+        useSet(mode);
+        ASSERT_EQ(session->QtyFormat, QStringLiteral("0.00"));
+        material(QStringLiteral("1001"));
+        const qint64 layer = receipt(QStringLiteral("1001"), 10, 50);
+        stock(QStringLiteral("1001"), 10, 50);
+        ASSERT_TRUE(book({counted("1001", "10.00", "9.876")}).done()) << mode;
+        EXPECT_EQ(kc(QStringLiteral("1001")), std::make_pair(9.88, 49.4)) << mode;
+        if (mode == CostingMovingAverage) {
+            EXPECT_EQ(pyk(), QStringList{"1001 2026-12-14 - -0.12 -0.6"});
+            EXPECT_EQ(count(QStringLiteral("LLD")), 0);
+        } else {
+            EXPECT_EQ(pyk(), QStringList{"1001 2026-12-14 5 -0.12 -0.6"});
+            const qint64 line = db().scalar(QStringLiteral("SELECT ID FROM LLD WHERE CLBH = '1001'")).toLongLong();
+            EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT SJSL FROM LLD WHERE ID = ?"), {line}).toDouble(), 0.12);
+            EXPECT_EQ(takes(line), QStringList{QStringLiteral("R%1:0.12/9.88=0.6").arg(layer)});
+        }
+    }
 
-    // A gain of 10.125 is a layer of 10.125 (shown 10.13); counting nothing then takes
-    // exactly that layer, which ends at nothing, and leaves nothing of quantity or value.
+    // A gain of 10.125 is a layer of 10.13 at the typed price; counting nothing then takes that
+    // layer whole and leaves nothing of quantity or value.
     material(QStringLiteral("1002"));
     stock(QStringLiteral("1002"), 0, 0);
     ASSERT_TRUE(book({counted("1002", "0.00", "10.125", "2")}).done());
-    EXPECT_EQ(kc(QStringLiteral("1002")), std::make_pair(10.125, 20.25));
+    EXPECT_EQ(kc(QStringLiteral("1002")), std::make_pair(10.13, 20.26));
     const CountOutcome o = book({counted("1002", "10.13", "0")});
     ASSERT_TRUE(o.done()) << o.message.toStdString();
     const qint64 gained = db().scalar(QStringLiteral("SELECT ID FROM RKD WHERE CLBH = '1002'")).toLongLong();
     const qint64 lost = db().scalar(QStringLiteral("SELECT ID FROM LLD WHERE CLBH = '1002'")).toLongLong();
-    EXPECT_EQ(takes(lost), QStringList{QStringLiteral("R%1:10.125/0=20.25").arg(gained)});
+    EXPECT_EQ(takes(lost), QStringList{QStringLiteral("R%1:10.13/0=20.26").arg(gained)});
     EXPECT_EQ(kc(QStringLiteral("1002")), std::make_pair(0.0, 0.0));
     const auto sums = db().rows(QStringLiteral("SELECT SUM(PDSL), SUM(PDJE) FROM PYK WHERE CLBH = '1002'"));
     EXPECT_DOUBLE_EQ(sums[0][0].toDouble(), 0);
