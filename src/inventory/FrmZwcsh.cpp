@@ -133,14 +133,7 @@ void FrmZwcsh::connectControls()
         editing_->showRows();
     });
     connect(Command2, &QToolButton::clicked, this, [this] {
-        Pickers::showMaterialPicker(shell_, this, [this](const PickedMaterial& m) {
-            // Code to planned price into 2-6, the planned-price flag into 9.
-            static const std::vector<MaterialCell> cells = {
-                {2, PickedField::Code}, {3, PickedField::Name},         {4, PickedField::Spec},
-                {5, PickedField::Unit}, {6, PickedField::PlannedPrice}, {9, PickedField::PricedAtPlan}};
-            placeOnCurrentLine(*pickLine_, m, cells, 2, shell_.session().MoneyFormat);
-            return PickReply{};
-        });
+        Pickers::showMaterialPicker(shell_, this, [this](const PickedMaterial& m) { return placePickedMaterial(m); });
     });
 }
 
@@ -282,6 +275,16 @@ void FrmZwcsh::save()
         load();
     else if (o.done())
         showTotal();
+}
+
+PickReply FrmZwcsh::placePickedMaterial(const PickedMaterial& m)
+{
+    // Code to planned price into 2-6, the planned-price flag into 9.
+    static const std::vector<MaterialCell> cells = {
+        {2, PickedField::Code}, {3, PickedField::Name},         {4, PickedField::Spec},
+        {5, PickedField::Unit}, {6, PickedField::PlannedPrice}, {9, PickedField::PricedAtPlan}};
+    placeOnCurrentLine(*pickLine_, m, cells, 2, shell_.session().MoneyFormat);
+    return PickReply{};
 }
 
 } // namespace morvane

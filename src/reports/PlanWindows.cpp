@@ -70,18 +70,7 @@ FJHTXD::FJHTXD(Shell& shell)
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     connect(DTP, &QDateEdit::dateChanged, this, &FJHTXD::dateChanged);
     connect(Command2, &QToolButton::clicked, this, [this] {
-        Pickers::showMaterialPicker(shell_, this, [this](const PickedMaterial& m) {
-            // Code to unit into 1-4.
-            static const std::vector<MaterialCell> cells = {{1, PickedField::Code},
-                                                            {2, PickedField::Name},
-                                                            {3, PickedField::Spec},
-                                                            {4, PickedField::Unit}};
-            if (placeOnCurrentLine(*pickLine_, m, cells, 1, shell_.session().MoneyFormat)) {
-                pickLine_->hidePickButton();
-                pickLine_->hideFloatingEditor();
-            }
-            return PickReply{};
-        });
+        Pickers::showMaterialPicker(shell_, this, [this](const PickedMaterial& m) { return placePickedMaterial(m); });
     });
     connect(MFG, &QTableWidget::cellClicked, this, [this](int row, int column) {
         if (row < 0)
@@ -301,6 +290,20 @@ void Fgccx::Command1_Click()
         results->addPlans(rows);
     }
     closeWindow();
+}
+
+PickReply FJHTXD::placePickedMaterial(const PickedMaterial& m)
+{
+    // Code to unit into 1-4.
+    static const std::vector<MaterialCell> cells = {{1, PickedField::Code},
+                                                    {2, PickedField::Name},
+                                                    {3, PickedField::Spec},
+                                                    {4, PickedField::Unit}};
+    if (placeOnCurrentLine(*pickLine_, m, cells, 1, shell_.session().MoneyFormat)) {
+        pickLine_->hidePickButton();
+        pickLine_->hideFloatingEditor();
+    }
+    return PickReply{};
 }
 
 } // namespace morvane
