@@ -1,5 +1,6 @@
 #include "admin/BackupBook.h"
 
+#include "common/FailureText.h"
 #include "common/Clock.h"
 #include "common/DateText.h"
 #include "common/Passwords.h"
@@ -242,7 +243,7 @@ public:
     {
         const QByteArray name = file.toUtf8();
         if (sqlite3_open_v2(name.constData(), &db_, flags, nullptr) != SQLITE_OK)
-            error_ = QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : "cannot open");
+            error_ = failureText(causeOfDatabaseCode(db_ ? sqlite3_extended_errcode(db_) : SQLITE_CANTOPEN));
         else
             sqlite3_busy_timeout(db_, 10000);
     }
@@ -251,7 +252,10 @@ public:
     Sqlite& operator=(const Sqlite&) = delete;
     bool ok() const { return error_.isEmpty(); }
     sqlite3* get() const { return db_; }
-    QString error() const { return error_.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(db_)) : error_; }
+    QString error() const
+    {
+        return error_.isEmpty() ? failureText(causeOfDatabaseCode(sqlite3_extended_errcode(db_))) : error_;
+    }
     bool exec(const char* sql)
     {
         return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -409,7 +413,7 @@ QString BackupBook::fileErrorMessage(const std::error_code& error)
         default: break;
         }
     }
-    return failurePrefix() + QString::fromLocal8Bit(error.message().c_str());
+    return failurePrefix() + failureText(causeOfSystemError(error.value()));
 }
 
 QString BackupBook::checkDatabaseFile(const QString& file, Check depth)

@@ -180,8 +180,9 @@ TEST_F(UnitReturnWindowTest, TheConditionWindowsSearchForTheKindOfTheirList)
     ASSERT_NE(conditions, nullptr);
     EXPECT_EQ(conditions->issueKind(), 2);
     EXPECT_EQ(conditions->DTPicker1->date(), QDate(2026, 11, 30)); // from the last close itself
-    conditions->ComboBox1[0]->setEditText(QStringLiteral("d02")); // typed codes match without regard to case
+    conditions->ComboBox1[0]->setEditText(QStringLiteral("D02"));
     EXPECT_EQ(conditions->TextBox1->text(), QStringLiteral("二工区"));
+    conditions->ComboBox1[0]->setEditText(QStringLiteral("d02")); // typed codes match without regard to case
     conditions->DTPicker2->setDate(QDate(2026, 11, 29));
     click(conditions->Command1[0]);
     EXPECT_EQ(messages->last(), QStringLiteral("终止日期不能大于起始日期！"));
