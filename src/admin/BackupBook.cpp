@@ -1,5 +1,6 @@
 #include "admin/BackupBook.h"
 
+#include "common/FailureText.h"
 #include "common/Clock.h"
 #include "common/DateText.h"
 #include "common/Passwords.h"
@@ -507,7 +508,7 @@ QString BackupBook::fileErrorMessage(const std::error_code& error)
         default: break;
         }
     }
-    return failurePrefix() + QString::fromLocal8Bit(error.message().c_str());
+    return failurePrefix() + failureText(causeOfSystemError(error.value()));
 }
 
 QString BackupBook::checkDatabaseFile(const QString& file, Check depth) { return checkFile(file, depth, nullptr); }

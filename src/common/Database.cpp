@@ -1,6 +1,7 @@
 #include "common/Database.h"
 
 #include "common/CategoryScope.h"
+#include "common/FailureText.h"
 #include "common/JetFunctions.h"
 #include "common/Schema.h"
 
@@ -75,11 +76,47 @@ QString describe(const QSqlError& e)
     return text;
 }
 
+// The library's failure told in the program's words; its own text stays with the error for the log.
+DbError failure(int code, const QString& libraryText, const QString& sql)
+{
+    return DbError(failureText(causeOfDatabaseCode(code)), sql, libraryText);
+}
+
+// The driver reports SQLite's primary code; the connection still holds the extended one.
+DbError failure(const QSqlError& e, const QString& sql, const QSqlDriver* driver)
+{
+    bool known = false;
+    int code = e.nativeErrorCode().toInt(&known);
+    if (!known)
+        code = SQLITE_ERROR;
+    const QVariant handle = driver ? driver->handle() : QVariant();
+    sqlite3* h = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(handle.data())
+                                                                                : nullptr;
+    if (h && (sqlite3_extended_errcode(h) & 0xff) == (code & 0xff))
+        code = sqlite3_extended_errcode(h);
+    return failure(code, describe(e), sql);
+}
+
+DbError failure(sqlite3* handle, const QString& sql)
+{
+    return failure(sqlite3_extended_errcode(handle), QString::fromUtf8(sqlite3_errmsg(handle)), sql);
+}
+
 } // namespace
+
+DbError databaseFailure(const QSqlError& error, const QString& sql) { return failure(error, sql, nullptr); }
 
 DbError::DbError(const QString& message, const QString& sql)
     : std::runtime_error((message + QStringLiteral(" [") + sql + QStringLiteral("]")).toStdString()),
       message_(message), sql_(sql)
+{
+}
+
+DbError::DbError(const QString& message, const QString& sql, const QString& libraryText)
+    : std::runtime_error((message + QStringLiteral(" (") + libraryText + QStringLiteral(") [") + sql +
+                          QStringLiteral("]"))
+                             .toStdString()),
+      message_(message), sql_(sql), libraryText_(libraryText)
 {
 }
 
@@ -196,7 +233,7 @@ bool Database::open(const QString& file, OpenMode mode, QString* error)
         db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000")
                                       : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
         if (!db.open())
-            return fail(describe(db.lastError()));
+            return fail(failure(db.lastError(), {}, db.driver()).message());
         if (!registerJetFunctions(db))
             return fail(QStringLiteral("无法注册数据库函数"));
     }
@@ -268,7 +305,7 @@ QSqlQuery Database::prepare(const QString& sql)
     QSqlQuery q(handle());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw DbError(describe(q.lastError()), sql);
+        throw failure(q.lastError(), sql, q.driver());
     return q;
 }
 
@@ -277,7 +314,7 @@ void Database::run(QSqlQuery& q, const QVariantList& values)
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values.at(i));
     if (!q.exec())
-        throw DbError(describe(q.lastError()), q.lastQuery());
+        throw failure(q.lastError(), q.lastQuery(), q.driver());
 }
 
 QSqlQuery Database::exec(const QString& sql, const QVariantList& values)
@@ -381,9 +418,9 @@ sqlite3_stmt* prepareOnConnection(Database& db, const QString& sql, sqlite3*& ha
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
+        const DbError error = failure(handle, sql);
         sqlite3_finalize(statement);
-        throw DbError(message, sql);
+        throw error;
     }
     return statement;
 }
@@ -401,7 +438,7 @@ BulkInsert::~BulkInsert() { sqlite3_finalize(statement_); }
 void BulkInsert::check(int code)
 {
     if (code != SQLITE_OK)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(handle_)), sql_);
+        throw failure(handle_, sql_);
 }
 
 void BulkInsert::bind(int position, qint64 value) { check(sqlite3_bind_int64(statement_, position, value)); }
@@ -433,9 +470,9 @@ void BulkInsert::insertRow()
         sqlite3_reset(statement_);
         return;
     }
-    const QString message = QString::fromUtf8(sqlite3_errmsg(handle_));
+    const DbError error = failure(handle_, sql_);
     sqlite3_reset(statement_);
-    throw DbError(message, sql_);
+    throw error;
 }
 
 namespace {
@@ -501,10 +538,10 @@ RowReader::RowReader(Database& db, const QString& sql, const QVariantList& value
     statement_ = prepareOnConnection(db, sql, handle_);
     for (int i = 0; i < values.size(); ++i) {
         if (bindValue(statement_, i + 1, values.at(i)) != SQLITE_OK) {
-            const QString message = QString::fromUtf8(sqlite3_errmsg(handle_));
+            const DbError error = failure(handle_, sql);
             sqlite3_finalize(statement_);
             statement_ = nullptr;
-            throw DbError(message, sql);
+            throw error;
         }
     }
 }
@@ -518,7 +555,7 @@ bool RowReader::next()
         return true;
     if (code == SQLITE_DONE)
         return false;
-    throw DbError(QString::fromUtf8(sqlite3_errmsg(handle_)), sql_);
+    throw failure(handle_, sql_);
 }
 
 int RowReader::columns() const { return sqlite3_column_count(statement_); }

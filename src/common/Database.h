@@ -2,6 +2,7 @@
 #include "common/FileLock.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -22,13 +23,20 @@ namespace morvane {
 class DbError : public std::runtime_error {
 public:
     DbError(const QString& message, const QString& sql);
+    // A failure of the database library: the user reads the message, the log the library's text.
+    DbError(const QString& message, const QString& sql, const QString& libraryText);
     QString message() const { return message_; }
     QString sql() const { return sql_; }
+    QString libraryText() const { return libraryText_; }
 
 private:
     QString message_;
     QString sql_;
+    QString libraryText_;
 };
+
+// A statement's failure as the user reads it, for code that runs its own QSqlQuery.
+DbError databaseFailure(const QSqlError& error, const QString& sql);
 
 using Row = QVariantList;
 

@@ -47,4 +47,12 @@ std::optional<QString> refusalForRight(Session& session, Right right)
     return std::nullopt;
 }
 
+std::optional<QString> refusalForRight(Session& session, Right right, std::optional<Right> orReachedThrough)
+{
+    std::optional<QString> no = refusalForRight(session, right);
+    if (no && orReachedThrough && !refusalForRight(session, *orReachedThrough))
+        return std::nullopt;
+    return no;
+}
+
 } // namespace morvane

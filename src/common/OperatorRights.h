@@ -26,5 +26,8 @@ std::optional<OperatorRights> readOperatorRights(Database& db, qint64 operatorNu
 // right (or nobody is signed on), nothing when they hold it. The menus check the same flags;
 // a book checks again so that no other way in writes what the menu denies.
 std::optional<QString> refusalForRight(Session& session, Right right);
+// The same for a command open to either of two rights: its own and, where given, the right of the
+// way its window was reached (an entry window shown for re-entry after a reversal).
+std::optional<QString> refusalForRight(Session& session, Right right, std::optional<Right> orReachedThrough);
 
 } // namespace morvane

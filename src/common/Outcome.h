@@ -2,6 +2,7 @@
 #include "common/Database.h"
 
 #include <QString>
+#include <QtGlobal>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,8 @@ Outcome<Detail> guarded(Command&& command)
     try {
         return command();
     } catch (const DbError& e) {
+        // The user reads the message; the library's own words and the statement go to the log.
+        qWarning("%s", e.what());
         return Outcome<Detail>::failed(e.message());
     }
 }

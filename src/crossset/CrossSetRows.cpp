@@ -19,7 +19,7 @@ std::vector<Row> select(Database& db, const QString& sql, const QVariantMap& val
             q.bindValue(name, it.value());
     }
     if (!q.exec())
-        throw DbError(q.lastError().text(), sql);
+        throw databaseFailure(q.lastError(), sql);
     std::vector<Row> out;
     const int columns = q.record().count();
     while (q.next()) {

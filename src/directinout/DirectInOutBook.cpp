@@ -297,7 +297,7 @@ void DirectInOutBook::writePair(const DirectHeaderInput& h, const QString& date,
 
 DirectOutcome DirectInOutBook::saveNew(const DirectVoucherInput& voucher)
 {
-    if (const std::optional<QString> no = refusalForRight(session_, Right::ZJZC))
+    if (const std::optional<QString> no = refusalForRight(session_, Right::ZJZC, reachedThrough_))
         return DirectOutcome::refused(*no);
     return guarded<DirectSaved>([&] {
         Database& db = session_.DbConnection;
@@ -332,7 +332,7 @@ DirectOutcome DirectInOutBook::saveNew(const DirectVoucherInput& voucher)
 
 DirectOutcome DirectInOutBook::saveModified(qint64 receiptXtbh, const DirectVoucherInput& voucher)
 {
-    if (const std::optional<QString> no = refusalForRight(session_, Right::ZJZC))
+    if (const std::optional<QString> no = refusalForRight(session_, Right::ZJZC, reachedThrough_))
         return DirectOutcome::refused(*no);
     return guarded<DirectSaved>([&] {
         Database& db = session_.DbConnection;
@@ -645,13 +645,16 @@ Outcome<std::vector<DirectListLine>> DirectInOutBook::search(const DirectConditi
     return guarded<std::vector<DirectListLine>>([&] {
         if (!c.from.isValid() || !c.to.isValid() || c.to < c.from)
             return Outcome<std::vector<DirectListLine>>::refused(rangeMessage());
-        // A condition whose box is empty holds for every voucher. The pairs of the period are
+        // A condition whose box is empty holds for every voucher; a typed one matches without
+        // regard to letter case. The pairs of the period are
         // read by their date and then sorted: ordering by "+R.XTBH" keeps the reading off the
         // system-number index, which would walk every receipt line.
         const auto rows = session_.DbConnection.rows(
             listColumns() +
-                QStringLiteral("WHERE (COALESCE(?, '') = '' OR R.GYSBH = ?) AND (COALESCE(?, '') = '' OR L.LLDWBH = ?) "
-                               "AND (COALESCE(?, '') = '' OR R.CLBH = ?) AND R.CZRQ BETWEEN ? AND ? ORDER BY +R.XTBH"),
+                QStringLiteral("WHERE (COALESCE(?, '') = '' OR R.GYSBH = ? COLLATE NOCASE) "
+                               "AND (COALESCE(?, '') = '' OR L.LLDWBH = ? COLLATE NOCASE) "
+                               "AND (COALESCE(?, '') = '' OR R.CLBH = ? COLLATE NOCASE) AND R.CZRQ BETWEEN ? AND ? "
+                               "ORDER BY +R.XTBH"),
             {c.supplierCode, c.supplierCode, c.unitCode, c.unitCode, c.materialCode, c.materialCode, dateText(c.from),
              dateText(c.to)});
         return Outcome<std::vector<DirectListLine>>::success({}, listLines(rows));

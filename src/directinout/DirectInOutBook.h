@@ -1,4 +1,5 @@
 #pragma once
+#include "common/OperatorRights.h"
 #include "common/Outcome.h"
 #include "common/SlipPages.h"
 #include "common/TypedNumber.h"
@@ -148,6 +149,8 @@ struct SlipRun {
 class DirectInOutBook {
 public:
     explicit DirectInOutBook(Session& session) : session_(session) {}
+    // Saves also under the right the entry window was reached through (re-entry after a reversal).
+    DirectInOutBook(Session& session, std::optional<Right> reachedThrough) : session_(session), reachedThrough_(reachedThrough) {}
 
     static QString receiptKind() { return QStringLiteral("采购入库"); }
     static QString issueKind() { return QStringLiteral("1"); }
@@ -244,6 +247,7 @@ private:
     void repairReversedFlags(qint64 receiptXtbh, qint64 issueXtbh);
 
     Session& session_;
+    std::optional<Right> reachedThrough_;
 };
 
 } // namespace morvane

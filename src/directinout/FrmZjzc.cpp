@@ -451,7 +451,7 @@ void FrmZjzc::save()
     editing_->commit();
     editing_->close();
     Text2->clear();
-    DirectInOutBook book(shell_.session());
+    DirectInOutBook book(shell_.session(), reachedThrough_);
     if (mode() == VoucherMode::New) {
         // Before the first receipt of the set the operator learns that the opening balances close.
         const auto any = book.hasReceipts();

@@ -43,6 +43,7 @@ public:
     // Posts the shown voucher at once, as a click on the toggle does.
     void CBD_MouseUp();
     void loadForBrowse(qint64 systemNumber, const QString& kind, bool mayChange) override;
+    void openedForReentry() override { reachedThrough_ = Right::CZCL; }
 
     QLabel* Label1;
     QLabel* Label2[12];
@@ -92,6 +93,7 @@ private:
     std::unique_ptr<ControllerLineTarget> pickLine_;
     std::unique_ptr<PickSupplier> pickSupplier_;
     std::unique_ptr<PickUnit> pickUnit_;
+    std::optional<Right> reachedThrough_; // the reversal's right, while shown for re-entry
 };
 
 } // namespace morvane

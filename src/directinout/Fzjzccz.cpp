@@ -8,7 +8,7 @@
 #include "platform/Buttons.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
-#include "shell/MDIFrmMain.h"
+#include "platform/VoucherEntry.h"
 #include "shell/Shell.h"
 
 #include <QDateEdit>
@@ -164,18 +164,11 @@ void Fzjzccz::reverse()
 void Fzjzccz::Command1_Click(int index)
 {
     switch (index) {
-    case 0: {
-        // Re-entry needs the entry window's own right.
-        if (MDIFrmMain* main = shell_.mainWindow()) {
-            const MDIFrmMain::Access access = main->commandAccess(QStringLiteral("ZJZC"));
-            if (access == MDIFrmMain::Access::NoRight)
-                main->refuseRight();
-            if (access != MDIFrmMain::Access::Allowed)
-                return;
-        }
-        shell_.openWindow(QStringLiteral("FrmZjzc"));
+    case 0:
+        // Re-entry is reached through the reversal's right; the entry window saves under it.
+        if (auto* window = dynamic_cast<VoucherEntryWindow*>(shell_.openWindow(QStringLiteral("FrmZjzc"))))
+            window->openedForReentry();
         return;
-    }
     case 1: reverse(); return;
     case 2: closeWindow(); return;
     default: return;

@@ -91,9 +91,7 @@ FDZ::FDZ(Shell& shell)
     connect(DTP, &QDateEdit::dateChanged, this, [this] { fillList(); });
     connect(Command2, &QToolButton::clicked, this,
             [this] {
-                Pickers::showMaterialPicker(shell_, this, [this](const PickedMaterial& m) {
-                    return placeMaterial(*pickLine_, m, shell_.session());
-                });
+                Pickers::showMaterialPicker(shell_, this, [this](const PickedMaterial& m) { return placePickedMaterial(m); });
             });
     connect(MFG, &QTableWidget::cellClicked, this, [this](int row, int column) {
         if (row < 0)
@@ -232,6 +230,11 @@ void FDZ::deleteLine()
         editing_->showRows();
     }
     Command1[3]->setEnabled(false);
+}
+
+PickReply FDZ::placePickedMaterial(const PickedMaterial& m)
+{
+    return placeMaterial(*pickLine_, m, shell_.session());
 }
 
 } // namespace morvane

@@ -1,4 +1,5 @@
 #pragma once
+#include "registers/PickTargets.h"
 #include "inventory/ValueAdjustmentGrid.h"
 #include "platform/DatedLinesWindow.h"
 
@@ -20,10 +21,12 @@ class Shell;
 
 // The value adjustments of one date: listed, new lines entered with materials from the picker,
 // listed lines changed or deleted, each save moving the stock values with them.
-class FDZ : public DatedLinesWindow {
+class FDZ : public DatedLinesWindow, public MaterialPickCaller {
     Q_OBJECT
 public:
     explicit FDZ(Shell& shell);
+    // A pick of the material list, also one made after this window was closed and opened again.
+    PickReply placePickedMaterial(const PickedMaterial& m) override;
     ~FDZ() override;
 
     void load();       // the opening steps, also 恢复 and the end of a new-line save

@@ -133,14 +133,7 @@ void FrmZwcsh::connectControls()
         editing_->showRows();
     });
     connect(Command2, &QToolButton::clicked, this, [this] {
-        Pickers::showMaterialPicker(shell_, this, [this](const PickedMaterial& m) {
-            // Code to unit, the planned price as the line's price, and the planned-price flag.
-            static const std::vector<MaterialCell> cells = {
-                {OG::Code, PickedField::Code}, {OG::Name, PickedField::Name},          {OG::Spec, PickedField::Spec},
-                {OG::Unit, PickedField::Unit}, {OG::Price, PickedField::PlannedPrice}, {OG::Planned, PickedField::PricedAtPlan}};
-            placeOnCurrentLine(*pickLine_, m, cells, OG::Code, shell_.session().MoneyFormat);
-            return PickReply{};
-        });
+        Pickers::showMaterialPicker(shell_, this, [this](const PickedMaterial& m) { return placePickedMaterial(m); });
     });
 }
 
@@ -282,6 +275,16 @@ void FrmZwcsh::save()
         load();
     else if (o.done())
         showTotal();
+}
+
+PickReply FrmZwcsh::placePickedMaterial(const PickedMaterial& m)
+{
+    // Code to unit, the planned price as the line's price, and the planned-price flag.
+    static const std::vector<MaterialCell> cells = {
+        {OG::Code, PickedField::Code}, {OG::Name, PickedField::Name},          {OG::Spec, PickedField::Spec},
+        {OG::Unit, PickedField::Unit}, {OG::Price, PickedField::PlannedPrice}, {OG::Planned, PickedField::PricedAtPlan}};
+    placeOnCurrentLine(*pickLine_, m, cells, OG::Code, shell_.session().MoneyFormat);
+    return PickReply{};
 }
 
 } // namespace morvane

@@ -19,10 +19,12 @@ class Shell;
 
 // The opening balances of a new account set: price, quantity and amount per material, entered
 // in a grid whose materials come from the material picker.
-class FrmZwcsh : public WorkWindow {
+class FrmZwcsh : public WorkWindow, public MaterialPickCaller {
     Q_OBJECT
 public:
     explicit FrmZwcsh(Shell& shell);
+    // A pick of the material list, also one made after this window was closed and opened again.
+    PickReply placePickedMaterial(const PickedMaterial& m) override;
     ~FrmZwcsh() override;
 
     void load();

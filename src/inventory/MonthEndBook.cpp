@@ -173,7 +173,7 @@ MonthEndResult MonthEndBook::close()
             q.bindValue(QStringLiteral(":since"), since);
             q.bindValue(QStringLiteral(":today"), today);
             if (!q.exec())
-                throw DbError(q.lastError().text(), q.lastQuery());
+                throw databaseFailure(q.lastError(), q.lastQuery());
         }
         db.exec(QStringLiteral("INSERT INTO YJSJB (YJID, YJSJ) VALUES (?, ?)"), {id, today});
         db.exec(QStringLiteral("INSERT INTO YJKCB (YJID, CLBH, JCSL, JCJE) SELECT ?, CLBH, SUM(KCSL), SUM(KCJE) FROM KC "

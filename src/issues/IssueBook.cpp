@@ -101,7 +101,7 @@ IssueOutcome IssueBook::write(qint64 systemNumber, const IssueVoucherInput& v, c
 
 IssueOutcome IssueBook::saveNew(const IssueVoucherInput& voucher)
 {
-    if (const std::optional<QString> no = refusalForRight(session_, Right::CKYW))
+    if (const std::optional<QString> no = refusalForRight(session_, Right::CKYW, reachedThrough_))
         return IssueOutcome::refused(*no);
     return guarded<IssueSaved>([&] {
         Database& db = session_.DbConnection;
@@ -117,7 +117,7 @@ IssueOutcome IssueBook::saveNew(const IssueVoucherInput& voucher)
 
 IssueOutcome IssueBook::saveModified(qint64 systemNumber, const IssueVoucherInput& voucher)
 {
-    if (const std::optional<QString> no = refusalForRight(session_, Right::CKYW))
+    if (const std::optional<QString> no = refusalForRight(session_, Right::CKYW, reachedThrough_))
         return IssueOutcome::refused(*no);
     return guarded<IssueSaved>([&] {
         if (systemNumber <= 0)
@@ -259,12 +259,15 @@ Outcome<std::vector<IssueListLine>> IssueBook::search(int kind, const IssueCondi
     return guarded<std::vector<IssueListLine>>([&] {
         if (!c.from.isValid() || !c.to.isValid() || c.to < c.from)
             return Outcome<std::vector<IssueListLine>>::refused(rangeMessage());
-        // A condition whose box is empty holds for every voucher.
+        // A condition whose box is empty holds for every voucher; a typed one matches without
+        // regard to letter case.
         const auto rows = session_.DbConnection.rows(
             listColumns() +
-                QStringLiteral("AND (COALESCE(?, '') = '' OR L.SGBW = ?) AND (COALESCE(?, '') = '' OR L.LLDWBH = ?) "
-                               "AND (COALESCE(?, '') = '' OR L.YSDJH = ?) AND (COALESCE(?, '') = '' OR L.DH = ?) "
-                               "AND (COALESCE(?, '') = '' OR L.CLBH = ?) AND L.CZRQ BETWEEN ? AND ? "
+                QStringLiteral("AND (COALESCE(?, '') = '' OR L.SGBW = ? COLLATE NOCASE) "
+                               "AND (COALESCE(?, '') = '' OR L.LLDWBH = ? COLLATE NOCASE) "
+                               "AND (COALESCE(?, '') = '' OR L.YSDJH = ? COLLATE NOCASE) "
+                               "AND (COALESCE(?, '') = '' OR L.DH = ? COLLATE NOCASE) "
+                               "AND (COALESCE(?, '') = '' OR L.CLBH = ? COLLATE NOCASE) AND L.CZRQ BETWEEN ? AND ? "
                                "ORDER BY L.XTBH"),
             {QString::number(kind), c.site, c.site, c.unitCode, c.unitCode, c.voucherNumber, c.voucherNumber, c.building,
              c.building, c.materialCode, c.materialCode, dateText(c.from), dateText(c.to)});

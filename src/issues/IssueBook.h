@@ -1,4 +1,5 @@
 #pragma once
+#include "common/OperatorRights.h"
 #include "common/Outcome.h"
 #include "common/TypedNumber.h"
 #include "ledger/MaterialLine.h"
@@ -94,6 +95,8 @@ struct IssueVoucher {
 class IssueBook {
 public:
     explicit IssueBook(Session& session) : session_(session) {}
+    // Saves also under the right the entry window was reached through (re-entry after a reversal).
+    IssueBook(Session& session, std::optional<Right> reachedThrough) : session_(session), reachedThrough_(reachedThrough) {}
 
     static QString unitMessage() { return QStringLiteral("请选择单位名称！"); }
     static QString dateMessage() { return QStringLiteral("操作日期应大于月结时间，请选择其他日期！"); }
@@ -137,6 +140,7 @@ private:
     IssueOutcome write(qint64 systemNumber, const IssueVoucherInput& voucher, const std::vector<Row>& rows);
 
     Session& session_;
+    std::optional<Right> reachedThrough_;
 };
 
 } // namespace morvane

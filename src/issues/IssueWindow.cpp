@@ -405,8 +405,8 @@ void FormLLDTX::save()
         default: Msg::show(this, saved.message, MsgIcon::Exclamation); break;
         }
     };
-    if (!saveByMode([this] { return IssueBook(shell_.session()).saveNew(voucherInput()); },
-                    [this] { return IssueBook(shell_.session()).saveModified(Text6->text().trimmed().toLongLong(), voucherInput()); },
+    if (!saveByMode([this] { return IssueBook(shell_.session(), reachedThrough_).saveNew(voucherInput()); },
+                    [this] { return IssueBook(shell_.session(), reachedThrough_).saveModified(Text6->text().trimmed().toLongLong(), voucherInput()); },
                     QStringLiteral("出库单未保存："), refused))
         return;
     load();

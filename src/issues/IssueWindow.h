@@ -56,6 +56,7 @@ public:
     // that shows nothing; the mode caption stays.
     void load();
     void loadForBrowse(qint64 systemNumber, const QString& kind, bool mayChange) override;
+    void openedForReentry() override { reachedThrough_ = Right::CZCL; }
 
     QFrame* Frame1;
     QLabel* Label1;
@@ -111,6 +112,7 @@ private:
     GridAdapter* editing_ = nullptr;
     std::unique_ptr<ControllerLineTarget> pickLine_;
     std::unique_ptr<PickUnit> pickUnit_;
+    std::optional<Right> reachedThrough_; // the reversal's right, while shown for re-entry
 };
 
 } // namespace morvane

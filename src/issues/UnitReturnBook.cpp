@@ -482,12 +482,12 @@ std::vector<UnitReturnListRow> returnRows(Database& db, const QString& where, co
     return out;
 }
 
-// Adds "AND column = ?" for a condition that is set.
+// Adds "AND column = ?" for a condition that is set; typed text matches without regard to case.
 void condition(QString& where, QVariantList& values, const char* column, const QString& value)
 {
     if (value.isEmpty())
         return;
-    where += QStringLiteral(" AND %1 = ?").arg(QLatin1String(column));
+    where += QStringLiteral(" AND %1 = ? COLLATE NOCASE").arg(QLatin1String(column));
     values << value;
 }
 } // namespace

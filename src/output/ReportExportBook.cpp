@@ -1,6 +1,7 @@
 #include "output/ReportExportBook.h"
 
 #include "common/Clock.h"
+#include "common/FailureText.h"
 #include "common/DateText.h"
 #include "common/Session.h"
 #include "output/ReportKinds.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
 #include <string>
 
 #include <vector>
@@ -227,8 +229,13 @@ Outcome<QString> ReportExportBook::run(const ReportRequest& request, ExportProgr
         sheet->setText(lineRow, DateLineColumn, dateLine(*layout, companyName(session_), request));
 
     const QDir output(QDir(session_.paths.root()).filePath(QStringLiteral("output")));
-    if (!output.mkpath(QStringLiteral(".")))
-        return Result::failed(ExportMessages::SaveFailed + QStringLiteral("无法创建 %1").arg(output.path()));
+    if (!output.mkpath(QStringLiteral("."))) {
+        // A name taken by a file reads as a folder that is not there.
+        const FailureCause cause = QFileInfo(output.path()).isFile() ? FailureCause::NotFound : causeOfSystemError(errno);
+        return Result::failed(ExportMessages::SaveFailed + QStringLiteral("无法创建 %1：%2")
+                                                               .arg(QDir::toNativeSeparators(output.path()),
+                                                                    failureText(cause)));
+    }
     const QString path = reportOutputPath(output, request.key, session_.clock);
     QString error;
     if (!book->saveAs(path, &error))

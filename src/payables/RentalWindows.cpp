@@ -174,18 +174,7 @@ void Forzl::connectControls()
     connect(Command1[5], &QPushButton::clicked, this, &Forzl::query);
     connect(Command1[7], &QPushButton::clicked, this, &Forzl::closeWindow);
     connect(Command2, &QToolButton::clicked, this, [this] {
-        Pickers::showMaterialPicker(shell_, this, [this](const PickedMaterial& m) {
-            // Code to unit; every pick adds a line, and the pick button follows it down.
-            static const std::vector<MaterialCell> cells = {{RentalGrid::Code, PickedField::Code},
-                                                            {RentalGrid::Name, PickedField::Name},
-                                                            {RentalGrid::Spec, PickedField::Spec},
-                                                            {RentalGrid::Unit, PickedField::Unit}};
-            if (placeOnCurrentLine(*pickLine_, m, cells, -1, shell_.session().MoneyFormat)) {
-                pickLine_->lowerPickButton();
-                pickLine_->hidePickButton();
-            }
-            return PickReply{};
-        });
+        Pickers::showMaterialPicker(shell_, this, [this](const PickedMaterial& m) { return placePickedMaterial(m); });
         Command2->hide();
         Text2->hide();
     });
@@ -595,6 +584,20 @@ bool Forhz::showReturn(qint64 number)
     editing_->showRows();
     loadedReturn_ = number;
     return true;
+}
+
+PickReply Forzl::placePickedMaterial(const PickedMaterial& m)
+{
+    // Code to unit; every pick adds a line, and the pick button follows it down.
+    static const std::vector<MaterialCell> cells = {{RentalGrid::Code, PickedField::Code},
+                                                    {RentalGrid::Name, PickedField::Name},
+                                                    {RentalGrid::Spec, PickedField::Spec},
+                                                    {RentalGrid::Unit, PickedField::Unit}};
+    if (placeOnCurrentLine(*pickLine_, m, cells, -1, shell_.session().MoneyFormat)) {
+        pickLine_->lowerPickButton();
+        pickLine_->hidePickButton();
+    }
+    return PickReply{};
 }
 
 } // namespace morvane

@@ -1,4 +1,5 @@
 #pragma once
+#include "registers/PickTargets.h"
 #include "payables/RentalGrids.h"
 #include "platform/VoucherWindow.h"
 
@@ -29,10 +30,12 @@ constexpr int rentalModeNumber(VoucherMode mode)
 // The rental voucher window: a lessor, a consuming unit, a date and lines of picked materials
 // with quantity, daily rate and deposit. New vouchers, a voucher chosen in the rental voucher
 // list shown, changed and deleted. EntryMode numbers the mode 1 new, 2 browse, 3 modify.
-class Forzl : public VoucherWindow {
+class Forzl : public VoucherWindow, public MaterialPickCaller {
     Q_OBJECT
 public:
     explicit Forzl(Shell& shell);
+    // A pick of the material list, also one made after this window was closed and opened again.
+    PickReply placePickedMaterial(const PickedMaterial& m) override;
     ~Forzl() override;
 
     // Shows a voucher chosen in the list in the rental window, opening it when it is closed:

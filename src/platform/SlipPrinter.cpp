@@ -2,6 +2,10 @@
 
 #include "platform/Dialogs.h"
 
+#include "common/FailureText.h"
+
+#include <QDir>
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -12,6 +16,7 @@
 #include <QPrinter>
 #include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
 
 namespace morvane::SlipPrinter {
 
@@ -232,12 +237,23 @@ bool preview(QWidget* parent, const SlipDocument& slip, QString* error)
     return drawn;
 }
 
+namespace {
+// The system's failure in the program's words, naming the file.
+QString fileFailure(const QString& path, int systemError)
+{
+    const FailureCause cause = causeOfSystemError(systemError);
+    return QStringLiteral("%1：%2").arg(QDir::toNativeSeparators(path),
+                                       failureText(cause == FailureCause::Other ? FailureCause::DiskError : cause));
+}
+} // namespace
+
 bool writePdf(const SlipDocument& slip, const QString& path, QString* error)
 {
+    errno = 0;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
-            *error = file.errorString();
+            *error = fileFailure(path, errno);
         return false;
     }
     {
@@ -258,7 +274,7 @@ bool writePdf(const SlipDocument& slip, const QString& path, QString* error)
     }
     if (!file.commit()) {
         if (error)
-            *error = file.errorString();
+            *error = fileFailure(path, errno);
         return false;
     }
     return true;

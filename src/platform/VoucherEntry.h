@@ -12,6 +12,9 @@ public:
     // Shows the voucher in browse mode. mayChange false keeps modify and delete shut whatever the
     // voucher's state; with true they open only while the voucher is not posted.
     virtual void loadForBrowse(qint64 systemNumber, const QString& kind, bool mayChange) = 0;
+    // Shown by a reversal for entering the corrected voucher: until it closes, the window saves
+    // under the reversal's right as well as its own.
+    virtual void openedForReentry() {}
 };
 
 } // namespace morvane

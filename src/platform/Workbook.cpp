@@ -1,6 +1,9 @@
 #include "platform/Workbook.h"
 
+#include "common/FailureText.h"
+
 #include <QByteArray>
+#include <QtGlobal>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +14,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -21,9 +25,51 @@ namespace {
 
 constexpr char RowsMarker[] = "<?morvane-rows?>";
 
-QString zipMessage(zip_t* archive)
+// An archive failure in the program's words, naming the file; the library's text goes to the log.
+QString archiveFailure(const zip_error_t* ze, const QString& path, int systemError = 0)
 {
-    return QString::fromUtf8(zip_strerror(archive));
+    qWarning("workbook %s: %s", qUtf8Printable(path), zip_error_strerror(const_cast<zip_error_t*>(ze)));
+    if (zip_error_system_type(ze) == ZIP_ET_SYS && zip_error_code_system(ze) != 0)
+        systemError = zip_error_code_system(ze);
+    FailureCause cause = FailureCause::Other;
+    switch (zip_error_code_zip(ze)) {
+    case ZIP_ER_NOENT: cause = FailureCause::NotFound; break;
+    case ZIP_ER_NOZIP:
+    case ZIP_ER_INCONS:
+    case ZIP_ER_CRC:
+    case ZIP_ER_ZLIB: cause = FailureCause::Damaged; break;
+    case ZIP_ER_MEMORY: cause = FailureCause::OutOfMemory; break;
+    case ZIP_ER_RDONLY: cause = FailureCause::ReadOnly; break;
+    case ZIP_ER_OPEN:
+    case ZIP_ER_TMPOPEN:
+    case ZIP_ER_READ:
+    case ZIP_ER_WRITE:
+    case ZIP_ER_SEEK:
+    case ZIP_ER_CLOSE:
+    case ZIP_ER_RENAME:
+    case ZIP_ER_REMOVE:
+        cause = systemError != 0 ? causeOfSystemError(systemError) : FailureCause::DiskError;
+        if (cause == FailureCause::Other)
+            cause = FailureCause::DiskError;
+        break;
+    default: break;
+    }
+    return QStringLiteral("%1：%2").arg(QDir::toNativeSeparators(path), failureText(cause));
+}
+
+QString zipMessage(zip_t* archive, const QString& path)
+{
+    return archiveFailure(zip_get_error(archive), path);
+}
+
+QString openFailure(int code, const QString& path)
+{
+    const int systemError = errno;
+    zip_error_t ze;
+    zip_error_init_with_code(&ze, code);
+    const QString why = archiveFailure(&ze, path, systemError);
+    zip_error_fini(&ze);
+    return why;
 }
 
 void appendColumnLetters(std::string& out, int column)
@@ -755,7 +801,7 @@ bool Workbook::readPart(const std::string& name, std::string* data, QString* err
     zip_file_t* file = zip_fopen_index(archive_->zip, st.index, 0);
     if (!file) {
         if (error)
-            *error = zipMessage(archive_->zip);
+            *error = zipMessage(archive_->zip, path_);
         return false;
     }
     data->resize(st.size);
@@ -781,11 +827,7 @@ std::unique_ptr<Workbook> Workbook::open(const QString& path, QString* error)
             if (!QFileInfo::exists(path)) {
                 *error = QStringLiteral("找不到 %1").arg(QDir::toNativeSeparators(path));
             } else {
-                zip_error_t ze;
-                zip_error_init_with_code(&ze, code);
-                *error = QStringLiteral("%1 不是工作簿：%2")
-                             .arg(QDir::toNativeSeparators(path), QString::fromUtf8(zip_error_strerror(&ze)));
-                zip_error_fini(&ze);
+                *error = openFailure(code, path);
             }
         }
         return nullptr;
@@ -875,19 +917,14 @@ bool Workbook::saveAs(const QString& path, QString* error)
                                            .arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128).left(12)));
     int code = 0;
     zip_t* out = zip_open(QFile::encodeName(temp).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!out) {
-        zip_error_t ze;
-        zip_error_init_with_code(&ze, code);
-        const QString why = QString::fromUtf8(zip_error_strerror(&ze));
-        zip_error_fini(&ze);
-        return fail(why);
-    }
+    if (!out)
+        return fail(openFailure(code, path));
     const zip_int64_t count = zip_get_num_entries(archive_->zip, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* name = zip_get_name(archive_->zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
         if (!name) {
             zip_discard(out);
-            return fail(zipMessage(archive_->zip));
+            return fail(zipMessage(archive_->zip, path_));
         }
         zip_source_t* source = nullptr;
         const auto changed = rewritten.find(name);
@@ -898,13 +935,13 @@ bool Workbook::saveAs(const QString& path, QString* error)
             source = zip_source_zip(out, archive_->zip, static_cast<zip_uint64_t>(i), ZIP_FL_COMPRESSED, 0, -1);
         }
         if (!source) {
-            const QString why = zipMessage(out);
+            const QString why = zipMessage(out, path);
             zip_discard(out);
             return fail(why);
         }
         const zip_int64_t index = zip_file_add(out, name, source, ZIP_FL_ENC_UTF_8);
         if (index < 0) {
-            const QString why = zipMessage(out);
+            const QString why = zipMessage(out, path);
             zip_source_free(source);
             zip_discard(out);
             return fail(why);
@@ -914,14 +951,16 @@ bool Workbook::saveAs(const QString& path, QString* error)
             zip_set_file_compression(out, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
     }
     if (zip_close(out) != 0) {
-        const QString why = zipMessage(out);
+        const QString why = zipMessage(out, path);
         zip_discard(out);
         QFile::remove(temp);
         return fail(why);
     }
     if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
+        const FailureCause cause = causeOfSystemError(errno);
         QFile::remove(temp);
-        return fail(QStringLiteral("无法写入 %1").arg(QDir::toNativeSeparators(path)));
+        return fail(QStringLiteral("%1：%2").arg(QDir::toNativeSeparators(path),
+                                                failureText(cause == FailureCause::Other ? FailureCause::DiskError : cause)));
     }
     return true;
 }

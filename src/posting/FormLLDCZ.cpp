@@ -6,6 +6,7 @@
 #include "platform/FormParts.h"
 #include "platform/Buttons.h"
 #include "platform/MessageBox.h"
+#include "platform/VoucherEntry.h"
 #include "posting/FrmRkcz.h"
 #include "shell/Shell.h"
 
@@ -182,7 +183,8 @@ void FormLLDCZ::Command2_Click()
         MFGM->removeRow(row);
     }
     if (Msg::show(this, QStringLiteral("冲帐结束，你要补帐吗？"), MsgIcon::None, MsgButtons::YesNo, kPromptTitle) == MsgAnswer::Yes)
-        shell_.openWindow(issueEntryWindow(issueKind_));
+        if (auto* window = dynamic_cast<VoucherEntryWindow*>(shell_.openWindow(issueEntryWindow(issueKind_))))
+            window->openedForReentry();
 }
 
 } // namespace morvane

@@ -7,6 +7,7 @@
 #include "platform/FormParts.h"
 #include "platform/Buttons.h"
 #include "platform/MessageBox.h"
+#include "platform/VoucherEntry.h"
 #include "shell/Shell.h"
 
 #include <QComboBox>
@@ -232,7 +233,8 @@ void FrmRkcz::reverseLine()
     if (Msg::show(this, kReentryQuestion, MsgIcon::Information, MsgButtons::YesNo) != MsgAnswer::Yes)
         return;
     if (const QString entry = shell_.voucherWindowName(chosenKind_); !entry.isEmpty())
-        shell_.openWindow(entry);
+        if (auto* window = dynamic_cast<VoucherEntryWindow*>(shell_.openWindow(entry)))
+            window->openedForReentry();
 }
 
 } // namespace morvane

@@ -163,7 +163,7 @@ FormTJCXCT::FormTJCXCT(Shell& shell, ResultSink results)
     connect(Command5, &QToolButton::clicked, this,
             [this] {
                 Pickers::showMaterialPicker(
-                    shell_, this, [this](const PickedMaterial& m) { return pickMaterial_->take(m); },
+                    shell_, this, [this](const PickedMaterial& m) { return placePickedMaterial(m); },
                     Pickers::AfterPick::Closes);
             });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
@@ -172,6 +172,8 @@ FormTJCXCT::FormTJCXCT(Shell& shell, ResultSink results)
 }
 
 FormTJCXCT::~FormTJCXCT() = default;
+
+PickReply FormTJCXCT::placePickedMaterial(const PickedMaterial& m) { return pickMaterial_->take(m); }
 
 void FormTJCXCT::load()
 {

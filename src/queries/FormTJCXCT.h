@@ -1,4 +1,5 @@
 #pragma once
+#include "registers/PickTargets.h"
 #include "queries/AccountQuery.h"
 #include "queries/ResultSink.h"
 #include "platform/WorkWindow.h"
@@ -22,11 +23,13 @@ class Shell;
 // The conditional account query: one of seventeen account kinds over a date range, narrowed by
 // the conditions the kind takes. Supplier, unit and material come through the pickers; the
 // run's rows go to the result window.
-class FormTJCXCT : public WorkWindow {
+class FormTJCXCT : public WorkWindow, public MaterialPickCaller {
     Q_OBJECT
 public:
     FormTJCXCT(Shell& shell, ResultSink results);
     ~FormTJCXCT() override;
+    // A pick of the material list, also one made after this window was closed and opened again.
+    PickReply placePickedMaterial(const PickedMaterial& m) override;
 
     void Combo1_Click();   // a kind chosen
     void Command1_Click(); // 查询

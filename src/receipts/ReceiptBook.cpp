@@ -220,7 +220,7 @@ Outcome<> ReceiptBook::check(const ReceiptVoucherInput& voucher, bool newVoucher
 
 ReceiptOutcome ReceiptBook::saveNew(const ReceiptVoucherInput& voucher)
 {
-    if (const std::optional<QString> no = refusalForRight(session_, Right::RKYW))
+    if (const std::optional<QString> no = refusalForRight(session_, Right::RKYW, reachedThrough_))
         return ReceiptOutcome::refused(*no);
     return guarded<ReceiptSaved>([&] {
         Database& db = session_.DbConnection;
@@ -305,7 +305,7 @@ QString ReceiptBook::returnedLinesCheck(qint64 systemNumber, const ReceiptVouche
 
 ReceiptOutcome ReceiptBook::saveModified(qint64 systemNumber, const ReceiptVoucherInput& voucher)
 {
-    if (const std::optional<QString> no = refusalForRight(session_, Right::RKYW))
+    if (const std::optional<QString> no = refusalForRight(session_, Right::RKYW, reachedThrough_))
         return ReceiptOutcome::refused(*no);
     return guarded<ReceiptSaved>([&] {
         Database& db = session_.DbConnection;

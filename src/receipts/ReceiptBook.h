@@ -1,4 +1,5 @@
 #pragma once
+#include "common/OperatorRights.h"
 #include "common/Outcome.h"
 #include "common/TypedNumber.h"
 #include "ledger/MaterialLine.h"
@@ -114,6 +115,8 @@ using ReceiptOutcome = Outcome<ReceiptSaved>;
 class ReceiptBook {
 public:
     explicit ReceiptBook(Session& session) : session_(session) {}
+    // Saves also under the right the entry window was reached through (re-entry after a reversal).
+    ReceiptBook(Session& session, std::optional<Right> reachedThrough) : session_(session), reachedThrough_(reachedThrough) {}
 
     static QString dateMessage() { return QStringLiteral("操作时间不允许小于月结时间！"); }
     static QString paidMessage() { return QStringLiteral("已付金额不允许大于实际金额"); }
@@ -173,6 +176,7 @@ private:
     QString returnedLinesCheck(qint64 systemNumber, const ReceiptVoucherInput& voucher, const std::vector<Figures>& figures);
 
     Session& session_;
+    std::optional<Right> reachedThrough_;
 };
 
 } // namespace morvane

@@ -302,9 +302,7 @@ void ReceiptVoucherWindow::connectControls()
                  {Command1[7], [this] { listVouchers(); }},
                  {Command1[8], [this] { settle(); }}});
     connect(Command2, &QToolButton::clicked, this, [this] {
-        Pickers::showMaterialPicker(shell_, this, [this](const PickedMaterial& m) {
-            return placeMaterial(*pickLine_, m, shell_.session().MoneyFormat);
-        });
+        Pickers::showMaterialPicker(shell_, this, [this](const PickedMaterial& m) { return placePickedMaterial(m); });
     });
     connect(Command4, &QToolButton::clicked, this, [this] {
         Pickers::showSupplierPicker(shell_, this, [this](const QString& code, const QString& name) {
@@ -485,11 +483,11 @@ void ReceiptVoucherWindow::save()
     editing_->commit();
     closeEditors();
     Text2->clear();
-    const bool saved = saveByMode([this] { return ReceiptBook(shell_.session()).saveNew(voucherInput()); },
+    const bool saved = saveByMode([this] { return ReceiptBook(shell_.session(), reachedThrough_).saveNew(voucherInput()); },
                                   [this] {
                                       if (CBD->isChecked())
                                           return ReceiptOutcome::refused(ReceiptBook::postedMessage());
-                                      return ReceiptBook(shell_.session()).saveModified(Label3->text().toLongLong(),
+                                      return ReceiptBook(shell_.session(), reachedThrough_).saveModified(Label3->text().toLongLong(),
                                                                                         voucherInput());
                                   },
                                   QStringLiteral("入库单未保存："));
@@ -551,8 +549,8 @@ void ReceiptVoucherWindow::showPostingState(bool posted, bool mayChange)
     CBD->hide();
     showPostedState(CBD, posted);
     allowChanges(mayChange && !posted);
-    // A provisional line is settled whether its voucher is posted or not: the settlement posts it.
-    if (kind_.settles) {
+    // 追加 appears with a posted provisional voucher; an unposted one leaves it as it stands.
+    if (kind_.settles && posted) {
         Command1[8]->show();
         Command1[8]->setEnabled(false);
     }
@@ -574,9 +572,14 @@ void ReceiptVoucherWindow::loadForBrowse(qint64 systemNumber, const QString& kin
     Text1[1]->setText(v.supplierCode);
     Label3->setText(QString::number(v.systemNumber));
     showPostingState(v.posted, mayChange);
-    grid_.setEditing(kind_.settles);
+    grid_.setEditing(kind_.settles && v.posted);
     grid_.load(v, kind_.roundPlannedAmount);
     editing_->showRows();
+}
+
+PickReply ReceiptVoucherWindow::placePickedMaterial(const PickedMaterial& m)
+{
+    return placeMaterial(*pickLine_, m, shell_.session().MoneyFormat);
 }
 
 } // namespace morvane

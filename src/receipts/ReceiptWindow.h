@@ -1,4 +1,5 @@
 #pragma once
+#include "registers/PickTargets.h"
 #include "platform/DeferredComboBox.h"
 #include "platform/VoucherEntry.h"
 #include "platform/VoucherWindow.h"
@@ -49,10 +50,12 @@ struct ReceiptWindowKind {
 // The receipt voucher window: a header, the line grid and three signatures; add, save, modify,
 // delete a line, restore, list the month's vouchers; browse, new and modify mode. One class for
 // the four kinds, each a ReceiptWindowKind.
-class ReceiptVoucherWindow : public VoucherWindow, public VoucherEntryWindow {
+class ReceiptVoucherWindow : public VoucherWindow, public VoucherEntryWindow, public MaterialPickCaller {
     Q_OBJECT
 public:
     using Mode = VoucherMode;
+    // A pick of the material list, also one made after this window was closed and opened again.
+    PickReply placePickedMaterial(const PickedMaterial& m) override;
 
     ReceiptVoucherWindow(Shell& shell, const ReceiptWindowKind& kind);
     ~ReceiptVoucherWindow() override;
@@ -65,6 +68,7 @@ public:
     void load();
     void Command1_Click(int index);
     void loadForBrowse(qint64 systemNumber, const QString& kind, bool mayChange) override;
+    void openedForReentry() override { reachedThrough_ = Right::CZCL; }
 
     QLabel* Label1;
     QLabel* Label2[7];
@@ -115,6 +119,7 @@ private:
     GridAdapter* editing_ = nullptr;
     std::unique_ptr<ControllerLineTarget> pickLine_;
     std::unique_ptr<PickSupplier> pickSupplier_;
+    std::optional<Right> reachedThrough_; // the reversal's right, while shown for re-entry
 };
 
 class FrmCgrkd : public ReceiptVoucherWindow {

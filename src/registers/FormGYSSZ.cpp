@@ -1,5 +1,7 @@
 #include "registers/FormGYSSZ.h"
 
+#include "common/FailureText.h"
+
 #include "common/Database.h"
 #include "common/NumberFormat.h"
 #include "common/Session.h"
@@ -313,7 +315,7 @@ bool FormGYSSZ::told(const SupplierOutcome& outcome)
         // The entry stays as typed; the next code is proposed only after a save went through.
         // The database refusing a repeated value keeps the window's own words; any other
         // failure says what it was.
-        if (outcome.message.contains(QStringLiteral("UNIQUE constraint failed")))
+        if (outcome.message == failureText(FailureCause::Duplicate))
             Msg::show(this, QStringLiteral("发生错误----名称或编号重复！！！\n请重新输入！！！"), MsgIcon::None, MsgButtons::Ok,
                       kNotice);
         else

@@ -8,7 +8,10 @@
 #include "platform/Buttons.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
+#include "platform/WindowRegistry.h"
 #include "registers/Pickers.h"
+#include "shell/MDIFrmMain.h"
+#include "shell/Shell.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -134,9 +137,24 @@ void FrmClcx::MFG_Click(int column)
 void FrmClcx::openFor(QWidget* caller, MaterialHandOver handOver, bool closesAfterPick)
 {
     caller_ = caller;
+    callerName_ = caller ? caller->objectName() : QString();
     handOver_ = std::move(handOver);
     closesAfterPick_ = closesAfterPick;
     opened_ = true;
+}
+
+MaterialHandOver FrmClcx::receiver() const
+{
+    // The caller closed and opened again is a new window under the same name: it takes the pick.
+    MDIFrmMain* main = shell_.mainWindow();
+    QWidget* open = main && !callerName_.isEmpty() ? main->windows().find(callerName_) : nullptr;
+    if (open && open != caller_) {
+        auto* again = dynamic_cast<MaterialPickCaller*>(open);
+        if (!again)
+            return {};
+        return [again](const PickedMaterial& picked) { return again->placePickedMaterial(picked); };
+    }
+    return caller_ ? handOver_ : MaterialHandOver{};
 }
 
 void FrmClcx::pickRow(int row)
@@ -144,10 +162,10 @@ void FrmClcx::pickRow(int row)
     if (!opened_)
         return; // opened by no caller: a pick goes nowhere
     PickReply reply;
-    if (caller_ && handOver_) {
+    if (const MaterialHandOver handOver = receiver()) {
         const PickedMaterial picked = pickedFromRow(*MFG, row, 1, listed_.value(MFG->rowKey(row).toString()));
         try {
-            reply = handOver_(picked);
+            reply = handOver(picked);
         } catch (const DbError& e) {
             report(QStringLiteral("库存无法读取，材料没有填入："), e);
             return;

@@ -37,8 +37,10 @@ private:
     SearchHistory* history() override;
     void pickRow(int row) override;
     void list(const std::vector<MaterialListing>& rows, bool opening);
+    MaterialHandOver receiver() const;
 
     QPointer<QWidget> caller_;
+    QString callerName_; // the window name the caller is registered under, empty for none
     MaterialHandOver handOver_;
     bool closesAfterPick_ = false;
     bool opened_ = false;                       // some caller opened the list

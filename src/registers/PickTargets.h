@@ -24,6 +24,14 @@ struct PickReply {
 };
 
 using MaterialHandOver = std::function<PickReply(const PickedMaterial&)>;
+
+// A window that places material picks itself. A picker left open hands its picks to the window of
+// the name that showed it last, so a caller closed and opened again still receives them.
+class MaterialPickCaller {
+public:
+    virtual ~MaterialPickCaller() = default;
+    virtual PickReply placePickedMaterial(const PickedMaterial& picked) = 0;
+};
 using PartyHandOver = std::function<void(const QString& code, const QString& name)>;
 
 // A line of a voucher, plan or adjustment grid, as the placing helpers of PickTarget.h see it.

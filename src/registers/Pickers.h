@@ -21,8 +21,9 @@ inline const QString Supplier = QStringLiteral("FrmGysxz");
 } // namespace PickerWindow
 
 // How a caller opens a pick list: with itself and what it does with a pick. The list hands each
-// pick back to the window that opened it last, which places it in its own grid or boxes; a
-// closed caller receives nothing. The search histories of the lists live here, one set per
+// pick back to the window that opened it last, which places it in its own grid or boxes; once
+// that window has closed, the material list hands it to the window opened again under its name
+// (a MaterialPickCaller), and otherwise to nothing. The search histories of the lists live here, one set per
 // program run (with the shell), so they outlast the windows.
 //
 // A caller's pick button:

@@ -71,18 +71,7 @@ FJHTXD::FJHTXD(Shell& shell)
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     connect(DTP, &QDateEdit::dateChanged, this, &FJHTXD::dateChanged);
     connect(Command2, &QToolButton::clicked, this, [this] {
-        Pickers::showMaterialPicker(shell_, this, [this](const PickedMaterial& m) {
-            // Code to unit.
-            static const std::vector<MaterialCell> cells = {{G::Code, PickedField::Code},
-                                                            {G::Name, PickedField::Name},
-                                                            {G::Spec, PickedField::Spec},
-                                                            {G::Unit, PickedField::Unit}};
-            if (placeOnCurrentLine(*pickLine_, m, cells, G::Code, shell_.session().MoneyFormat)) {
-                pickLine_->hidePickButton();
-                pickLine_->hideFloatingEditor();
-            }
-            return PickReply{};
-        });
+        Pickers::showMaterialPicker(shell_, this, [this](const PickedMaterial& m) { return placePickedMaterial(m); });
     });
     connect(MFG, &QTableWidget::cellClicked, this, [this](int row, int column) {
         if (row < 0)
@@ -302,6 +291,20 @@ void Fgccx::Command1_Click()
         results->addPlans(rows);
     }
     closeWindow();
+}
+
+PickReply FJHTXD::placePickedMaterial(const PickedMaterial& m)
+{
+    // Code to unit.
+    static const std::vector<MaterialCell> cells = {{G::Code, PickedField::Code},
+                                                    {G::Name, PickedField::Name},
+                                                    {G::Spec, PickedField::Spec},
+                                                    {G::Unit, PickedField::Unit}};
+    if (placeOnCurrentLine(*pickLine_, m, cells, G::Code, shell_.session().MoneyFormat)) {
+        pickLine_->hidePickButton();
+        pickLine_->hideFloatingEditor();
+    }
+    return PickReply{};
 }
 
 } // namespace morvane

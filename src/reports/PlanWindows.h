@@ -1,4 +1,5 @@
 #pragma once
+#include "registers/PickTargets.h"
 #include "reports/PlanGrid.h"
 #include "platform/DatedLinesWindow.h"
 #include "platform/WorkWindow.h"
@@ -26,10 +27,12 @@ class Shell;
 
 // The project's material plan of one date: its lines listed, new lines entered with materials
 // from the picker, the lines shown changed or deleted; the mode caption in Label3.
-class FJHTXD : public DatedLinesWindow {
+class FJHTXD : public DatedLinesWindow, public MaterialPickCaller {
     Q_OBJECT
 public:
     explicit FJHTXD(Shell& shell);
+    // A pick of the material list, also one made after this window was closed and opened again.
+    PickReply placePickedMaterial(const PickedMaterial& m) override;
     ~FJHTXD() override;
 
     void load();     // the opening steps, also 恢复 and the end of a save of new lines

@@ -88,7 +88,7 @@ void exec(Database& db, const QString& sql, const QVariantMap& values)
             q.bindValue(name, it.value());
     }
     if (!q.exec())
-        throw DbError(q.lastError().text(), sql);
+        throw databaseFailure(q.lastError(), sql);
 }
 
 QString unitList() { return QStringLiteral("SELECT BH, MC FROM LLDW ORDER BY val(BH)"); }

@@ -258,9 +258,11 @@ void VoucherSearchWindow::Command2_Click()
 {
     // A pick closes the list, except for the unit return condition, which keeps it open.
     Pickers::showMaterialPicker(
-        shell_, this, [this](const PickedMaterial& m) { return pickMaterial_->take(m); },
+        shell_, this, [this](const PickedMaterial& m) { return placePickedMaterial(m); },
         kind_.pickerStaysOpen ? Pickers::AfterPick::StaysOpen : Pickers::AfterPick::Closes);
 }
+
+PickReply VoucherSearchWindow::placePickedMaterial(const PickedMaterial& m) { return pickMaterial_->take(m); }
 
 SupplierVoucherSearch::SupplierVoucherSearch(Shell& shell, const VoucherSearchKind& kind, const QString& voucherKind)
     : VoucherSearchWindow(shell, kind), voucherKind_(voucherKind)

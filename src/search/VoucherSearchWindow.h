@@ -1,4 +1,5 @@
 #pragma once
+#include "registers/PickTargets.h"
 #include "common/Outcome.h"
 #include "platform/DeferredComboBox.h"
 #include "platform/WorkWindow.h"
@@ -25,9 +26,11 @@ class Shell;
 // typed (Enter looks its name up) or picked, and a date range from the last close to today.
 // 查询 runs the window's search, which lists what it finds and closes the window. Each window is
 // a class of its own folder that names its boxes, fills its lists and searches its own book.
-class VoucherSearchWindow : public WorkWindow {
+class VoucherSearchWindow : public WorkWindow, public MaterialPickCaller {
     Q_OBJECT
 public:
+    // A pick of the material list, also one made after this window was closed and opened again.
+    PickReply placePickedMaterial(const PickedMaterial& m) override;
     const VoucherSearchKind& kind() const { return kind_; }
 
     void Command1_Click(int index); // 0 search, 1 close

@@ -99,5 +99,35 @@ TEST_F(BookRightsTest, DirectPostingTakesEitherTheEntryOrThePostingRight)
     EXPECT_NE(post(), noRightMessage());
 }
 
+// An entry window shown for re-entry after a reversal saves under the reversal's right as well.
+TEST_F(BookRightsTest, ReentrySavesTakeTheEntryRightOrTheReversalRightItCameThrough)
+{
+    const std::optional<Right> reversal = Right::CZCL;
+    const WritingCommand saves[] = {
+        {"receipt", Right::RKYW, [&](Session& s) { return ReceiptBook(s, reversal).saveNew({}).message; }},
+        {"receipt change", Right::RKYW, [&](Session& s) { return ReceiptBook(s, reversal).saveModified(1, {}).message; }},
+        {"issue", Right::CKYW, [&](Session& s) { return IssueBook(s, reversal).saveNew({}).message; }},
+        {"issue change", Right::CKYW, [&](Session& s) { return IssueBook(s, reversal).saveModified(1, {}).message; }},
+        {"direct in-out", Right::ZJZC, [&](Session& s) { return DirectInOutBook(s, reversal).saveNew({}).message; }},
+        {"direct in-out change", Right::ZJZC,
+         [&](Session& s) { return DirectInOutBook(s, reversal).saveModified(1, {}).message; }},
+    };
+    for (const WritingCommand& c : saves) {
+        SCOPED_TRACE(c.name);
+        setRight(c.right, false);
+        setRight(Right::CZCL, true);
+        EXPECT_NE(c.run(*session), noRightMessage());
+        setRight(Right::CZCL, false);
+        const qint64 before = writtenRows();
+        EXPECT_EQ(c.run(*session), noRightMessage());
+        EXPECT_EQ(writtenRows(), before);
+        setRight(c.right, true);
+    }
+    // Opened the ordinary way, the entry right alone counts.
+    setRight(Right::RKYW, false);
+    setRight(Right::CZCL, true);
+    EXPECT_EQ(ReceiptBook(*session).saveNew({}).message, noRightMessage());
+}
+
 } // namespace
 } // namespace morvane::test

@@ -291,6 +291,10 @@ TEST_F(DirectInOutWindowTest, TheSearchFillsTheListAndTheEntryWindowOpensAndPrin
     press(c->Command1[0]);
     EXPECT_EQ(messages->texts(), QStringList{DirectInOutBook::rangeMessage()});
     c->DTPicker2->setDate(QDate(2026, 12, 14));
+    // Typed codes match without regard to letter case.
+    c->TextBox1[0]->setText(QStringLiteral("g02"));
+    c->TextBox1[1]->setText(QStringLiteral("d02"));
+    c->TextBox2[0]->setText(QStringLiteral("c3"));
     press(c->Command1[0]);
     settle();
     list = qobject_cast<FrmZjzcjg*>(main->windows().find(QStringLiteral("FrmZjzcjg")));

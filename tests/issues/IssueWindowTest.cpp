@@ -174,9 +174,11 @@ TEST_F(IssueWindowTest, ARequisitionEnteredListedReopenedAndModified)
     QTest::mouseClick(conditions->Command1[0], Qt::LeftButton);
     EXPECT_EQ(messages->last(), QStringLiteral("终止日期不能大于起始日期！"));
     conditions->DTPicker2->setDate(QDate(2026, 12, 14));
-    conditions->TextBox2[0]->setText(QStringLiteral("M1"));
+    // Typed codes match without regard to letter case.
+    conditions->TextBox2[0]->setText(QStringLiteral("m1"));
     QTest::keyClick(conditions->TextBox2[0], Qt::Key_Return);
     EXPECT_EQ(conditions->TextBox2[1]->text(), QStringLiteral("螺纹钢"));
+    conditions->TextBox1->setText(QStringLiteral("d01"));
     QTest::mouseClick(conditions->Command1[0], Qt::LeftButton);
     settle();
     EXPECT_EQ(main->windows().find(QStringLiteral("FrmLLpdcx")), nullptr);

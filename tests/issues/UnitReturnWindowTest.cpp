@@ -182,6 +182,7 @@ TEST_F(UnitReturnWindowTest, TheConditionWindowsSearchForTheKindOfTheirList)
     EXPECT_EQ(conditions->DTPicker1->date(), QDate(2026, 11, 30)); // from the last close itself
     conditions->ComboBox1[0]->setEditText(QStringLiteral("D02"));
     EXPECT_EQ(conditions->TextBox1->text(), QStringLiteral("二工区"));
+    conditions->ComboBox1[0]->setEditText(QStringLiteral("d02")); // typed codes match without regard to case
     conditions->DTPicker2->setDate(QDate(2026, 11, 29));
     click(conditions->Command1[0]);
     EXPECT_EQ(messages->last(), QStringLiteral("终止日期不能大于起始日期！"));
@@ -209,7 +210,7 @@ TEST_F(UnitReturnWindowTest, TheConditionWindowsSearchForTheKindOfTheirList)
     EXPECT_FALSE(returnConditions->Label1[5]->isVisible());
     EXPECT_TRUE(returnConditions->Label1[6]->isVisible());
     EXPECT_EQ(returnConditions->Label1[6]->text(), QStringLiteral("材料编号"));
-    returnConditions->TextBox2[0]->setText(QStringLiteral("M1"));
+    returnConditions->TextBox2[0]->setText(QStringLiteral("m1"));
     QTest::keyClick(returnConditions->TextBox2[0], Qt::Key_Return);
     EXPECT_EQ(returnConditions->TextBox2[1]->text(), QStringLiteral("螺纹钢"));
     click(returnConditions->Command1[0]);

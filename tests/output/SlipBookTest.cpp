@@ -1,3 +1,4 @@
+#include "common/FailureText.h"
 #include "output/SlipBook.h"
 #include "output/SlipPrinting.h"
 #include "support/Fixtures.h"
@@ -264,7 +265,7 @@ TEST_F(SlipBookTest, AFailedFillLeavesTheTableAsItWas)
                              "BEGIN SELECT RAISE(ABORT, 'slip refused'); END"));
     const auto filled = book().fillVoucherSlip(kBig, QStringLiteral("采购入库"), 1);
     EXPECT_TRUE(filled.hasFailed());
-    EXPECT_TRUE(filled.message.contains(QStringLiteral("slip refused"))) << filled.message.toStdString();
+    EXPECT_TRUE(filled.message.contains(failureText(FailureCause::Other))) << filled.message.toStdString();
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT group_concat(CLBH) FROM DY_TEMP")).toString(), QStringLiteral("OLD"));
 }
 

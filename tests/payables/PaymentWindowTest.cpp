@@ -1,3 +1,4 @@
+#include "common/FailureText.h"
 #include "RentalFixture.h"
 #include "payables/PaymentRegister.h"
 #include "payables/PaymentWindows.h"
@@ -333,7 +334,7 @@ TEST_F(PaymentWindowTest, FailedWritesAreToldAndKeepWhatTheUserEntered)
     w->Text1[4]->setText(QStringLiteral("memo"));
     clickButton(w->Command1);
     EXPECT_TRUE(messages->last().startsWith(QStringLiteral("付款保存失败："))) << messages->last().toStdString();
-    EXPECT_TRUE(messages->last().contains(QStringLiteral("disk full")));
+    EXPECT_TRUE(messages->last().contains(failureText(FailureCause::Other)));
     EXPECT_EQ(w->ComboBox1->currentText(), QStringLiteral("一号租赁"));
     EXPECT_EQ(w->Text1[2]->text(), QStringLiteral("100"));
     EXPECT_EQ(w->Text1[4]->text(), QStringLiteral("memo"));

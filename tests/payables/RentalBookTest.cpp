@@ -1,3 +1,4 @@
+#include "common/FailureText.h"
 #include "payables/RentalBook.h"
 #include "payables/RentalGrids.h"
 #include "support/Fixtures.h"
@@ -118,7 +119,7 @@ TEST_F(RentalBookTest, AFailingLineInsertLeavesNoLineAndNoNumberTaken)
                              "BEGIN SELECT RAISE(ABORT, 'M2 refused'); END"));
     const RentalOutcome saved = book().saveVoucher(rentalOf({rentalLine("M1", "1", "1"), rentalLine("M2", "1", "1")}));
     EXPECT_TRUE(saved.hasFailed());
-    EXPECT_TRUE(saved.message.contains(QStringLiteral("M2 refused"))) << saved.message.toStdString();
+    EXPECT_TRUE(saved.message.contains(failureText(FailureCause::Other))) << saved.message.toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ZLBIAO")), 0);
     EXPECT_EQ(book().proposeVoucherNumber().detail, 1);
 

@@ -1,3 +1,4 @@
+#include "common/FailureText.h"
 #include "receipts/ReceiptBook.h"
 #include "support/Fixtures.h"
 #include "support/LedgerRows.h"
@@ -215,7 +216,7 @@ TEST_F(ReceiptBookTest, AFailingInsertLeavesNothingOfTheVoucher)
         voucher(kPurchase, QStringLiteral("2026-12-01"), {line("M1", "2", "3", "6"), line("M2", "2", "3", "6"),
                                                           line("M1", "2", "3", "6")}));
     EXPECT_TRUE(o.hasFailed());
-    EXPECT_TRUE(o.message.contains(QStringLiteral("refused by test"))) << o.message.toStdString();
+    EXPECT_EQ(o.message, failureText(FailureCause::Other));
     EXPECT_EQ(count(), 0);
     EXPECT_EQ(db().transactionDepth(), 0);
 }

@@ -1,4 +1,5 @@
 #include "common/Database.h"
+#include "common/Passwords.h"
 #include "platform/CellEditor.h"
 #include "platform/FlexGrid.h"
 #include "platform/Help.h"
@@ -7,6 +8,7 @@
 #include "receipts/Register.h"
 #include "registers/FrmClcx.h"
 #include "registers/FrmGysxz.h"
+#include "posting/FrmRkcz.h"
 #include "posting/PostingWindow.h"
 #include "posting/Register.h"
 #include "registers/Register.h"
@@ -396,28 +398,126 @@ TEST_F(ReceiptWindowTest, APostedProvisionalLineIsCorrectedInTheGridAndSettled)
     EXPECT_FALSE(w->Command1[8]->isEnabled());
 }
 
-TEST_F(ReceiptWindowTest, AProvisionalLineNotYetPostedIsSettledFromItsVoucherAndPostedWithIt)
+// 追加 comes with a posted provisional voucher; an unposted one leaves it as it stands and keeps its
+// lines shut, yet a line of it can still be settled, and is posted with its settlement.
+TEST_F(ReceiptWindowTest, AnUnpostedProvisionalVoucherLeavesTheSettleButtonAsItStandsAndItsLinesShut)
 {
     close();
     LedgerRows rows(db());
     rows.receipt({.material = "M1", .qty = 10, .amount = 50, .date = "2026-12-05", .systemNumber = 5, .kind = "暂估入库",
                   .supplier = "G01", .voucherNumber = "V5", .posted = false});
+    rows.receipt({.material = "M2", .qty = 2, .amount = 600, .date = "2026-12-06", .systemNumber = 6, .kind = "暂估入库",
+                  .supplier = "G01", .voucherNumber = "V6", .posted = true});
+    rows.stock("M2", 2, 600);
     ReceiptVoucherWindow* w = open("ZGRKD", "FrmZgrkd");
     ASSERT_NE(w, nullptr);
+    auto priceEditorOpens = [w] {
+        w->MFG->setCurrentCell(0, G::Qty);
+        w->MFG->setCurrentCell(0, G::Price);
+        return w->Text2->isVisible();
+    };
+
+    w->loadForBrowse(5, QStringLiteral("暂估入库"), true);
+    EXPECT_FALSE(w->Command1[8]->isVisibleTo(w)) << "hidden since the window opened";
+    EXPECT_TRUE(w->Command1[4]->isEnabled()); // unposted: 修改 stays open
+    EXPECT_FALSE(priceEditorOpens());
+
+    w->loadForBrowse(6, QStringLiteral("暂估入库"), true);
+    EXPECT_TRUE(w->Command1[8]->isVisibleTo(w));
+    EXPECT_FALSE(w->Command1[8]->isEnabled());
+    EXPECT_TRUE(priceEditorOpens());
+
+    // Loading the unposted voucher again leaves the shown button be; its lines stay shut.
     w->loadForBrowse(5, QStringLiteral("暂估入库"), true);
     EXPECT_TRUE(w->Command1[8]->isVisibleTo(w));
-    EXPECT_TRUE(w->Command1[4]->isEnabled()); // unposted: 修改 stays open
-
-    typeCell(w, 0, G::Price, QStringLiteral("6"));
-    QTest::keyClick(w->Text2, Qt::Key_Return);
+    EXPECT_FALSE(priceEditorOpens());
     const QRect cell = w->MFG->visualRect(w->MFG->model()->index(0, G::Name));
     QTest::mouseClick(w->MFG->viewport(), Qt::LeftButton, {}, cell.center());
     ASSERT_TRUE(w->Command1[8]->isEnabled());
     messages->answerNext(MsgAnswer::Yes);
     messages->answerNext(MsgAnswer::Yes);
     QTest::mouseClick(w->Command1[8], Qt::LeftButton);
-    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT SJJE FROM RKD WHERE YSDJH = '5追加'")).toDouble(), 60);
-    // The line came in with its settlement: stock holds the settled value, and nothing waits.
-    EXPECT_EQ(db().rows(QStringLiteral("SELECT KCSL, KCJE FROM KC")).front(), (Row{10.0, 60.0}));
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT SJJE FROM RKD WHERE YSDJH = '6追加'")).toDouble(), 50);
+    // The line came in with its settlement: stock holds it, and nothing waits.
+    EXPECT_EQ(db().rows(QStringLiteral("SELECT KCSL, KCJE FROM KC WHERE CLBH = 'M1'")).front(), (Row{10.0, 50.0}));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM RKD WHERE JZBZ = 0")).toLongLong(), 0);
+}
+
+// The transfer window leaves the material list open as it closes; opened again, it receives the
+// picks made in the list without showing it anew.
+TEST_F(ReceiptWindowTest, APickLandsInTheTransferWindowClosedAndOpenedAgain)
+{
+    close();
+    ReceiptVoucherWindow* w = open("DBRKD", "FrmDbrkd");
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->Command1[6], Qt::LeftButton); // 增加
+    w->MFG->setCurrentCell(0, G::Code);
+    QTest::mouseClick(w->Command2, Qt::LeftButton);
+    pick<FrmClcx>("FrmClcx", QStringLiteral("M1"));
+    EXPECT_EQ(w->grid().cell(0, G::Code), QStringLiteral("M1"));
+
+    ASSERT_TRUE(main->windows().close(QStringLiteral("FrmDbrkd")));
+    settle();
+    ASSERT_NE(main->windows().find(QStringLiteral("FrmClcx")), nullptr);
+    ReceiptVoucherWindow* again = open("DBRKD", "FrmDbrkd");
+    ASSERT_NE(again, nullptr);
+    QTest::mouseClick(again->Command1[6], Qt::LeftButton);
+    again->MFG->setCurrentCell(0, G::Name);
+    pick<FrmClcx>("FrmClcx", QStringLiteral("M2"));
+    ASSERT_EQ(again->MFG->rowCount(), 2);
+    EXPECT_EQ(again->grid().cell(0, G::Code), QStringLiteral("M2"));
+    EXPECT_EQ(again->grid().cell(0, G::PlannedPrice), QStringLiteral("300.00"));
+}
+
+// A reversal offers the entry window for the corrected voucher: it saves under the reversal's
+// right, and an operator who has lost both rights is refused.
+TEST_F(ReceiptWindowTest, TheReentryAfterAReversalSavesUnderTheReversalsRight)
+{
+    close();
+    LedgerRows(db()).receipt({.material = "M1", .qty = 10, .amount = 50, .date = "2026-12-05", .systemNumber = 5,
+                              .supplier = "G01", .voucherNumber = "V5", .posted = true});
+    LedgerRows(db()).stock("M1", 10, 50);
+    auto holds = [this](const char* right, bool held) {
+        db().exec(QStringLiteral("UPDATE CZYQX SET %1 = ? WHERE BH = ?").arg(QLatin1String(right)),
+                  {held ? 1 : 0, session->signOn.operatorId()});
+    };
+    holds("RKYW", false);
+
+    auto* reversal = qobject_cast<FrmRkcz*>(shell->openWindow(QStringLiteral("FrmRkcz")));
+    ASSERT_NE(reversal, nullptr);
+    reversal->Combo1->setCurrentIndex(0);
+    emit reversal->Combo1->activated(0);
+    ASSERT_EQ(reversal->MFGT->rowCount(), 1);
+    auto click = [](FlexGrid* grid, int column) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(0, column)).center());
+    };
+    click(reversal->MFGT, 2);
+    ASSERT_EQ(reversal->MFGM->rowCount(), 1);
+    click(reversal->MFGM, 3);
+    messages->answerNext(MsgAnswer::Yes);
+    messages->answerNext(MsgAnswer::Yes); // 补账
+    QTest::mouseClick(reversal->Command1[1], Qt::LeftButton);
+    auto* w = qobject_cast<ReceiptVoucherWindow*>(main->windows().find(QStringLiteral("FrmCgrkd")));
+    ASSERT_NE(w, nullptr);
+
+    auto enterAndSave = [&] {
+        QTest::mouseClick(w->Command1[6], Qt::LeftButton); // 增加
+        QTest::mouseClick(w->Command4, Qt::LeftButton);
+        pick<FrmGysxz>("FrmGysxz", QStringLiteral("G01"));
+        w->MFG->setCurrentCell(0, G::Code);
+        QTest::mouseClick(w->Command2, Qt::LeftButton);
+        pick<FrmClcx>("FrmClcx", QStringLiteral("M2"));
+        typeCell(w, 0, G::Qty, QStringLiteral("2"));
+        typeCell(w, 0, G::Amount, QStringLiteral("610"));
+        QTest::mouseClick(w->Command1[5], Qt::LeftButton); // 保存
+    };
+    messages->clear();
+    enterAndSave();
+    EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(count(QStringLiteral("CLBH = 'M2'")), 1);
+
+    holds("CZCL", false);
+    enterAndSave();
+    EXPECT_TRUE(messages->last().contains(noRightMessage())) << messages->last().toStdString();
+    EXPECT_EQ(count(QStringLiteral("CLBH = 'M2'")), 1);
 }

@@ -1,3 +1,4 @@
+#include "common/FailureText.h"
 #include "registers/RegisterCodes.h"
 #include "registers/SupplierBook.h"
 #include "registers/UnitBook.h"
@@ -311,7 +312,7 @@ TEST_F(RegisterBooksTest, AFailedSupplierDeleteKeepsItsPayments)
     db().exec(QStringLiteral("CREATE TRIGGER keep_gys BEFORE DELETE ON GYS BEGIN SELECT RAISE(ABORT, 'locked'); END"));
     const SupplierOutcome removed = suppliers().remove(QStringLiteral("1001"));
     EXPECT_TRUE(removed.hasFailed());
-    EXPECT_EQ(removed.message, QStringLiteral("locked"));
+    EXPECT_EQ(removed.message, failureText(FailureCause::Other)); // the program's words, not the library's
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FQFSAVE")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GYS")), 1);
     EXPECT_EQ(db().transactionDepth(), 0);

@@ -1,3 +1,4 @@
+#include "common/FailureText.h"
 #include "platform/Help.h"
 #include "platform/WindowRegistry.h"
 #include "registers/FormGYSSZ.h"
@@ -174,7 +175,7 @@ TEST_F(RegisterWindowsTest, AFailedInsertIsReportedAndTheEntryKept)
     typeInto(*w, QStringLiteral("TextBox1_1"), QStringLiteral("钢筋班"));
     click(*w, QStringLiteral("Command1_0"));
     ASSERT_EQ(messages->shown().size(), 1u);
-    EXPECT_TRUE(messages->last().contains(QStringLiteral("disk full")));
+    EXPECT_TRUE(messages->last().endsWith(failureText(FailureCause::Other))) << messages->last().toStdString();
     EXPECT_EQ(boxText(widget(w, "TextBox1_1")), QStringLiteral("钢筋班"));
     EXPECT_EQ(boxText(widget(w, "TextBox1_0")), QStringLiteral("1001"));
     EXPECT_TRUE(list(w)->count() == 0);
@@ -346,7 +347,7 @@ TEST_F(RegisterWindowsTest, AFailedSupplierSaveKeepsTheEntry)
     typeInto(*w, QStringLiteral("Text1_1"), QStringLiteral("宏达"));
     typeInto(*w, QStringLiteral("Text1_2"), QStringLiteral("5"));
     click(*w, QStringLiteral("Command6"));
-    EXPECT_EQ(messages->last(), QStringLiteral("供应商没有保存：locked"));
+    EXPECT_EQ(messages->last(), QStringLiteral("供应商没有保存：") + failureText(FailureCause::Other));
     EXPECT_EQ(boxText(widget(w, "Text1_1")), QStringLiteral("宏达"));
     EXPECT_EQ(boxText(widget(w, "Text1_0")), QStringLiteral("1001"));
     EXPECT_TRUE(button(w, "Command6")->isEnabled());

@@ -1,3 +1,4 @@
+#include "common/FailureText.h"
 #include "reports/BalanceReports.h"
 #include "reports/ReportFixture.h"
 
@@ -289,7 +290,7 @@ TEST_F(BalanceReportsTest, AFailedBuildKeepsTheOldRows)
     const Outcome<> failed =
         ReportBuild::run(db(), jxcDetailBuilder(CostingMovingAverage, {"2026-12-10", "2026-12-31"}, units("", "", ""), {}, {}));
     EXPECT_TRUE(failed.hasFailed());
-    EXPECT_TRUE(failed.message.contains("grand total refused")) << failed.message.toStdString();
+    EXPECT_TRUE(failed.message.contains(failureText(FailureCause::Other))) << failed.message.toStdString();
     EXPECT_EQ(table("JXCMX_TEMP", kDetail, "CLBH, DJ"), before);
     EXPECT_EQ(db().transactionDepth(), 0);
 }

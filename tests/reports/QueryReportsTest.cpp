@@ -1,3 +1,4 @@
+#include "common/FailureText.h"
 #include "reports/QueryReports.h"
 #include "reports/ReportFixture.h"
 
@@ -230,6 +231,6 @@ TEST_F(QueryReportsTest, AFailedBuildKeepsTheOldRows)
               "BEGIN SELECT RAISE(ABORT, 'grand total refused'); END");
     const Outcome<> failed = ReportBuild::run(db(), issueQueryBuilder(CostingMovingAverage, kDecember, kAll));
     EXPECT_TRUE(failed.hasFailed());
-    EXPECT_TRUE(failed.message.contains("grand total refused"));
+    EXPECT_TRUE(failed.message.contains(failureText(FailureCause::Other)));
     EXPECT_EQ(rows(), before);
 }

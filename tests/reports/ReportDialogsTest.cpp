@@ -1,3 +1,4 @@
+#include "common/FailureText.h"
 #include "reports/Register.h"
 #include "reports/ReportDialogs.h"
 #include "reports/ReportFixture.h"
@@ -156,7 +157,7 @@ TEST_F(ReportDialogsTest, AFailedBuildIsToldAndNothingExported)
     press(w->Command1[0]);
     EXPECT_TRUE(exported.isEmpty());
     EXPECT_TRUE(messages->last().startsWith(QStringLiteral("报表生成失败，未导出："))) << messages->last().toStdString();
-    EXPECT_TRUE(messages->last().contains(QStringLiteral("grand total refused")));
+    EXPECT_TRUE(messages->last().contains(failureText(FailureCause::Other)));
     EXPECT_EQ(rowsOf("JXCHZ_TEMP"), before);
 }
 

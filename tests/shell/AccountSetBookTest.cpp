@@ -1,3 +1,4 @@
+#include "common/FailureText.h"
 #include "common/Database.h"
 #include "common/Passwords.h"
 #include "common/SettingsFiles.h"
@@ -253,7 +254,7 @@ TEST_F(AccountSetBookTest, ADatabaseFailureWhileDeletingIsToldAsSuchNeverAsInUse
     const DeleteOutcome blocked = book().remove(2026001, QStringLiteral("pw"));
     EXPECT_TRUE(blocked.hasFailed());
     EXPECT_EQ(blocked.detail, DeleteStatus::Failed);
-    EXPECT_TRUE(blocked.message.contains(QStringLiteral("register is read-only"))) << blocked.message.toStdString();
+    EXPECT_TRUE(blocked.message.contains(failureText(FailureCause::Other))) << blocked.message.toStdString();
     EXPECT_TRUE(QFileInfo::exists(session->paths.setDatabase(2026001)));
     EXPECT_EQ(book().list().size(), 1u);
     root.exec(QStringLiteral("DROP TRIGGER keep_sets"));

@@ -1,3 +1,4 @@
+#include "common/FailureText.h"
 #include "common/Database.h"
 #include "common/Passwords.h"
 #include "platform/Dialogs.h"
@@ -276,7 +277,7 @@ TEST_F(ShellWindowsTest, DeletingFromTheChooser)
     });
     click(*chooser, QStringLiteral("Command1_1"));
     EXPECT_TRUE(messages->last().startsWith(QStringLiteral("账套没有删除："))) << messages->last().toStdString();
-    EXPECT_TRUE(messages->last().contains(QStringLiteral("register is read-only")));
+    EXPECT_TRUE(messages->last().contains(failureText(FailureCause::Other)));
     EXPECT_EQ(table(chooser, "MFG")->rowCount(), 1);
     EXPECT_TRUE(QFileInfo::exists(session->paths.setFolder(2026001)));
     session->RootConnection.exec(QStringLiteral("DROP TRIGGER keep_sets"));

@@ -1,0 +1,30 @@
+#pragma once
+#include <QString>
+
+namespace morvane {
+
+// What went wrong beneath the program, as the user reads it: in the program's own words with
+// what can be done. The libraries' own texts are kept for the log, never shown.
+enum class FailureCause {
+    DiskError,   // a read or write of the disk failed
+    DiskFull,    // no space left
+    InUse,       // locked or busy: another copy or program holds the data
+    ReadOnly,    // the file or its folder cannot be written
+    Damaged,     // the file is not what it should be, or is damaged
+    CannotOpen,  // the file cannot be opened
+    NotFound,    // no such file or folder
+    NoPermission,
+    OutOfMemory,
+    Duplicate,   // a value that must be unique is there already
+    Other,
+};
+
+// The sentence the user reads for a cause.
+QString failureText(FailureCause cause);
+
+// The cause of a SQLite result code (primary or extended).
+FailureCause causeOfDatabaseCode(int sqliteCode);
+// The cause of a system error number (errno).
+FailureCause causeOfSystemError(int errorNumber);
+
+} // namespace morvane
