@@ -198,6 +198,12 @@ QString ReceiptBook::checkInto(const ReceiptVoucherInput& voucher, bool newVouch
                 result += factorMessage(row);
                 continue;
             }
+            // A quantity that converts to nothing on the pattern would bring its amount into stock
+            // with no quantity to carry it: the line is as incomplete as one with no quantity.
+            if (session_.roundQty(qty.value / factor) == 0) {
+                result += incompleteMessage(row);
+                continue;
+            }
         }
         if (out) {
             // Price and quantity are converted from the unrounded figures, then rounded.

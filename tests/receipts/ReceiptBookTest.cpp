@@ -121,6 +121,9 @@ TEST_F(ReceiptBookTest, CheckTellsEveryProblemInOrder)
          voucher(kPurchase, date, {line("M1", "2", "3", "6", {}, "根"), line("M0", "2", "3", "6", {}, "根"),
                                    line("MN", "2", "3", "6", {}, "根"), line("XX", "2", "3", "6", {}, "根")}),
          true, ReceiptBook::factorMessage(2) + ReceiptBook::factorMessage(3) + ReceiptBook::factorMessage(4)},
+        {"a quantity that converts to nothing on the pattern is missing, whatever the kind",
+         voucher(kTransfer, date, {line("M1", "2", "0.1", "6", {}, "根"), line("M1", "2", "0.5", "6", {}, "根")}), true,
+         ReceiptBook::incompleteMessage(1)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
