@@ -347,7 +347,9 @@ QString ReturnBook::checkInto(const ReturnVoucherInput& voucher, bool newVoucher
         taken += rounded;
         takenValue += value;
 
-        if (line.materialCode.isEmpty() || qty.value == 0 || amount.value == 0) {
+        // A quantity that shows as nothing on the pattern would take value out of stock with no
+        // quantity beside it: such a line is as incomplete as one left empty.
+        if (line.materialCode.isEmpty() || session_.roundQty(qty.value) == 0 || amount.value == 0) {
             ++incomplete;
             ++incompleteOrUnread;
         }

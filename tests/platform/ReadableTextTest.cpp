@@ -18,7 +18,7 @@ using namespace morvane;
 
 namespace {
 
-void settle() { QCoreApplication::processEvents(); }
+void letEventsRun() { QCoreApplication::processEvents(); }
 
 // A label placed without a size while still empty takes the size of the text written into it
 // later, before and after its window is shown.
@@ -33,9 +33,9 @@ TEST(PlacedLabel, TakesTheSizeOfTheTextWrittenLater)
     const int empty = after->width();
     before->setText(QStringLiteral("材料会计："));
     window.show();
-    settle();
+    letEventsRun();
     after->setText(QStringLiteral("验 收 员："));
-    settle();
+    letEventsRun();
     for (QLabel* label : {before, after}) {
         SCOPED_TRACE(label->text().toStdString());
         EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
@@ -59,7 +59,7 @@ TEST(CellEditorFollows, ItsCellWhenTheGridChanges)
     GridAdapter adapter(grid, &table, editor, pick);
     adapter.showRows();
     table.show();
-    settle();
+    letEventsRun();
     const auto cellOf = [&](int row, int column) { return table.visualRect(table.model()->index(row, column)); };
 
     adapter.enterCell(1, 2);
@@ -68,7 +68,7 @@ TEST(CellEditorFollows, ItsCellWhenTheGridChanges)
     table.setRowHeight(0, 60);
     EXPECT_EQ(editor->geometry(), cellOf(1, 2));
     table.resize(700, 400);
-    settle();
+    letEventsRun();
     EXPECT_EQ(editor->geometry(), cellOf(1, 2));
 
     adapter.enterCell(2, 0);

@@ -163,6 +163,7 @@ TEST_F(ReturnBookTest, ChecksTellEveryProblemInOrderAndTakeTheBoundFromTheBooks)
         {"numbers read through the one parser", voucher(kPurchase, {line(11, "1.5.2", "3")}),
          none + parseTypedNumber(QStringLiteral("1.5.2"), ReturnBook::qtyField(), 1).message},
         {"a line of another receipt", voucher(kPurchase, {line(99, "1", "1")}), none + ReturnBook::lineGoneMessage(1)},
+        {"a quantity that shows as nothing on the pattern", voucher(kPurchase, {line(11, "0.004", "0.01")}), none},
     };
     for (const Case& c : cases) {
         const Outcome<> checked = book().checkNew(c.voucher);
