@@ -23,10 +23,10 @@ using namespace morvane::test;
 
 namespace {
 
-const QString kSupplier = QStringLiteral("G01");
+const QString kCaseSupplier = QStringLiteral("G01");
 const QString kSteel = QStringLiteral("1001");
 
-QString money(double v) { return QString::number(v, 'f', 2); }
+QString caseMoney(double v) { return QString::number(v, 'f', 2); }
 
 // The supplier line a case is about, and the amount it must hold.
 struct SupplierLine {
@@ -52,7 +52,7 @@ public: // the cases' steps call the helpers through the fixture they are given
         day = QDate(2026, 12, 1);
         clock.set(day, kNow);
         LedgerRows(db()).material({.code = kSteel, .name = QStringLiteral("螺纹钢"), .parent = QStringLiteral("1")});
-        db().exec(QStringLiteral("INSERT INTO GYS (BH, MC) VALUES (?, '东方建材')"), {kSupplier});
+        db().exec(QStringLiteral("INSERT INTO GYS (BH, MC) VALUES (?, '东方建材')"), {kCaseSupplier});
         db().exec(QStringLiteral("INSERT INTO LLDW (BH, MC) VALUES ('D01', '一工区')"));
     }
     void nextDay()
@@ -64,9 +64,9 @@ public: // the cases' steps call the helpers through the fixture they are given
     // A receipt voucher of the kind, posted; answers its system number and line IDs.
     std::pair<qint64, std::vector<qint64>> receive(const QString& kind, const std::vector<std::pair<double, double>>& lines)
     {
-        ReceiptVoucherInput v{{kind, QStringLiteral("R1"), kSupplier, QStringLiteral("FP"), QStringLiteral("ZP"), dateText(day)}, {}};
+        ReceiptVoucherInput v{{kind, QStringLiteral("R1"), kCaseSupplier, QStringLiteral("FP"), QStringLiteral("ZP"), dateText(day)}, {}};
         for (const auto& [qty, price] : lines)
-            v.lines.push_back({0, kSteel, QString(), money(price), QString::number(qty), money(qty * price), QString(), QString()});
+            v.lines.push_back({0, kSteel, QString(), caseMoney(price), QString::number(qty), caseMoney(qty * price), QString(), QString()});
         const ReceiptOutcome saved = ReceiptBook(*session).saveNew(v);
         EXPECT_TRUE(saved.done()) << saved.message.toStdString();
         const qint64 xtbh = saved.detail.systemNumber;
@@ -79,7 +79,7 @@ public: // the cases' steps call the helpers through the fixture they are given
     }
     void adjust(double amount)
     {
-        const Outcome<> o = ValueAdjustmentBook(*session).saveNew(day, {{0, kSteel, money(amount), QStringLiteral("调整")}});
+        const Outcome<> o = ValueAdjustmentBook(*session).saveNew(day, {{0, kSteel, caseMoney(amount), QStringLiteral("调整")}});
         EXPECT_TRUE(o.done()) << o.message.toStdString();
     }
     // An issue to the unit, posted: under moving average at the stock's average price, as the
@@ -95,8 +95,8 @@ public: // the cases' steps call the helpers through the fixture they are given
         if (!session->fifo()) {
             const Row k = db().rows(QStringLiteral("SELECT KCSL, KCJE FROM KC WHERE CLBH = ?"), {kSteel}).front();
             const double p = session->roundMoney(k[1].toDouble() / k[0].toDouble());
-            price = money(p);
-            amount = money(session->roundMoney(p * qty));
+            price = caseMoney(p);
+            amount = caseMoney(session->roundMoney(p * qty));
         }
         v.lines.push_back({kSteel, price, QString::number(qty), amount, QString(), QString()});
         const IssueOutcome saved = IssueBook(*session).saveNew(v);
@@ -107,8 +107,8 @@ public: // the cases' steps call the helpers through the fixture they are given
     // Returns part of a receipt line to the supplier at the amount typed, posted; answers the return line.
     qint64 giveBack(qint64 receipt, qint64 line, const QString& kind, double qty, double amount)
     {
-        ReturnVoucherInput v{{kind, QStringLiteral("T1"), QStringLiteral("FP"), kSupplier, QString::number(receipt), dateText(day)},
-                             {{line, kSteel, QString::number(qty), money(amount)}}};
+        ReturnVoucherInput v{{kind, QStringLiteral("T1"), QStringLiteral("FP"), kCaseSupplier, QString::number(receipt), dateText(day)},
+                             {{line, kSteel, QString::number(qty), caseMoney(amount)}}};
         const ReturnOutcome saved = ReturnBook(*session).saveNew(v);
         EXPECT_TRUE(saved.done()) << saved.message.toStdString();
         const PostingOutcome posted = PostingBook(*session).postReturns({saved.detail.systemNumber}, false);
@@ -128,8 +128,8 @@ public: // the cases' steps call the helpers through the fixture they are given
     }
     qint64 settle(qint64 line, double qty, double price)
     {
-        const SettlementInput in{money(price), QString::number(qty), money(qty * price), QStringLiteral("0"), QString(),
-                                 QString(), kSupplier, QStringLiteral("FP"), QString()};
+        const SettlementInput in{caseMoney(price), QString::number(qty), caseMoney(qty * price), QStringLiteral("0"), QString(),
+                                 QString(), kCaseSupplier, QStringLiteral("FP"), QString()};
         const CorrectionOutcome o = CorrectionBook(*session).settleProvisionalLine(line, in);
         EXPECT_TRUE(o.done()) << o.message.toStdString();
         return counterLine(o.detail.counterNumber);
@@ -147,10 +147,10 @@ public: // the cases' steps call the helpers through the fixture they are given
     {
         const ReportPeriod all{QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31")};
         buildSupplierArrears(db(), all);
-        const QVariant report = db().scalar(QStringLiteral("SELECT BYJE FROM GYSQK_TEMP WHERE GYSBH = ?"), {kSupplier});
+        const QVariant report = db().scalar(QStringLiteral("SELECT BYJE FROM GYSQK_TEMP WHERE GYSBH = ?"), {kCaseSupplier});
         const SetRows cross = ArrearsReport::rows(db(), all);
         // A supplier owed nothing and without movement in the period is left out of the cross-set rows.
-        return {SupplierPaymentBook(*session).balance(kSupplier).detail.rest, report.toDouble(),
+        return {SupplierPaymentBook(*session).balance(kCaseSupplier).detail.rest, report.toDouble(),
                 cross.empty() ? 0.0 : cross.front().at(5).toDouble()};
     }
 
