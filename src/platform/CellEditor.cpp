@@ -37,7 +37,9 @@ void CellEditor::follow()
 
 bool CellEditor::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == grid_->viewport() && event->type() == QEvent::Resize)
+    // The editor lives on the grid's viewport, so that is its parent; the grid itself is not
+    // asked, since events still reach the viewport while the grid is being destroyed.
+    if (event->type() == QEvent::Resize && watched == parentWidget())
         follow();
     return QLineEdit::eventFilter(watched, event);
 }
