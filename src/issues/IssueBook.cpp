@@ -80,6 +80,9 @@ IssueOutcome IssueBook::check(const IssueVoucherInput& voucher, bool newVoucher,
                 return refuse(Refusal::Lines, f.message);
             factor = f.value;
         }
+        // A quantity that converts to nothing on the pattern would move value with no quantity.
+        if (qtys[size_t(i)].value != 0 && session_.roundQty(qtys[size_t(i)].value / factor) == 0)
+            return refuse(Refusal::Lines, incompleteMessage(i + 1));
         rows->push_back({&line, session_.roundMoney(price.value * factor), session_.roundQty(qtys[size_t(i)].value / factor),
                          session_.roundMoney(amount.value)});
     }

@@ -75,6 +75,9 @@ TEST_F(IssueBookTest, RefusalsComeBeforeAnythingIsWritten)
         {voucher({line("M1", "1", "-5", "-5")}), IssueSaved::Refusal::Lines, QStringLiteral("第1行“出库数量”不能为负数！")},
         {voucher({line("M1", "1", "1", "1"), line("M2", "1", "-5", "-5"), line("", "", "", "")}), IssueSaved::Refusal::Lines,
          QStringLiteral("第2行“出库数量”不能为负数！")},
+        // 0.001 in a unit of 2 converts to nothing on the quantity pattern: no amount leaves stock alone.
+        {voucher({line("M1", "1", "1", "1"), line("M2", "1", "0.001", "1", "2"), line("", "", "", "")}),
+         IssueSaved::Refusal::Lines, QStringLiteral("第2行请输入数据!")},
     };
     for (const Case& c : cases) {
         const IssueOutcome out = book().saveNew(c.input);
