@@ -1,3 +1,4 @@
+#include "app/ClosedMonthWindowsTest.h"
 #include "app/Subsystems.h"
 #include "platform/ColumnFit.h"
 #include "platform/WorkWindow.h"
@@ -150,31 +151,8 @@ void fillGrids(QWidget* window)
     }
 }
 
-class ScreenFitTest : public SignedOnMainWindowTest {
+class ScreenFitTest : public ClosedMonthWindowsTest {
 protected:
-    ScreenFitTest() : SignedOnMainWindowTest({registerSubsystems}) {}
-
-    void SetUp() override
-    {
-        SignedOnMainWindowTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        LedgerRows(session->DbConnection).close(QStringLiteral("2026-11-30"));
-        rebuildShell();
-        main->resize(1600, 1000);
-        QCoreApplication::processEvents();
-    }
-    QWidget* open(const QString& name)
-    {
-        QWidget* window = shell->openWindow(name);
-        QCoreApplication::processEvents();
-        return window;
-    }
-    void closeAll()
-    {
-        EXPECT_TRUE(main->windows().closeAll());
-        settle();
-    }
     static bool grows(QWidget* window)
     {
         auto* work = qobject_cast<WorkWindow*>(window);

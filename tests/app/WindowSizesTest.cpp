@@ -1,3 +1,4 @@
+#include "app/ClosedMonthWindowsTest.h"
 #include "app/Subsystems.h"
 #include "platform/Twips.h"
 #include "platform/WorkWindow.h"
@@ -45,34 +46,7 @@ struct Controls {
     }
 };
 
-class WindowSizesTest : public SignedOnMainWindowTest {
-protected:
-    WindowSizesTest() : SignedOnMainWindowTest({registerSubsystems}) {}
-
-    void SetUp() override
-    {
-        SignedOnMainWindowTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        // The voucher entry windows open only once a month-end close exists.
-        LedgerRows(session->DbConnection).close(QStringLiteral("2026-11-30"));
-        rebuildShell();
-        main->resize(1600, 1000);
-        QCoreApplication::processEvents();
-    }
-
-    QWidget* open(const QString& name)
-    {
-        QWidget* window = shell->openWindow(name);
-        QCoreApplication::processEvents();
-        return window;
-    }
-    void closeAll()
-    {
-        EXPECT_TRUE(main->windows().closeAll());
-        settle();
-    }
-};
+class WindowSizesTest : public ClosedMonthWindowsTest {};
 
 // Maximized in a main window of 1600 by 1000, every window with a grid gives the room to its
 // grids; what stood apart stays apart and inside its form; restored, everything is back where
