@@ -1,5 +1,6 @@
 #pragma once
 #include "common/Database.h"
+#include "common/DateText.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -21,6 +22,21 @@ public:
     RowShape& text(QString column, QString T::*field)
     {
         return with(std::move(column), [field](T& t, const QVariant& v) { t.*field = v.toString(); });
+    }
+    // Text with the spaces around it cut off, as codes and names padded by older sets are compared.
+    RowShape& trimmed(QString column, QString T::*field)
+    {
+        return with(std::move(column), [field](T& t, const QVariant& v) { t.*field = v.toString().trimmed(); });
+    }
+    // A date column, whatever form the set stored it in.
+    RowShape& date(QString column, QDate T::*field)
+    {
+        return with(std::move(column), [field](T& t, const QVariant& v) { t.*field = dateFromColumn(v); });
+    }
+    // A date column as "yyyy-MM-dd" text (empty when it does not read as a date).
+    RowShape& dateText(QString column, QString T::*field)
+    {
+        return with(std::move(column), [field](T& t, const QVariant& v) { t.*field = morvane::dateText(dateFromColumn(v)); });
     }
     RowShape& real(QString column, double T::*field)
     {
@@ -96,6 +112,11 @@ public:
         for (int i = 0; i < n; ++i)
             row << query.value(i);
         return read(row);
+    }
+    // Runs a statement whose SELECT list is columns() and reads every row.
+    std::vector<T> readAll(Database& db, const QString& sql, const QVariantList& values = {}) const
+    {
+        return readAll(db.rows(sql, values));
     }
     std::vector<T> readAll(const std::vector<Row>& rows) const
     {

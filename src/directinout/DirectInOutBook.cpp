@@ -6,6 +6,7 @@
 #include "common/Database.h"
 #include "common/DateText.h"
 #include "common/PeriodLock.h"
+#include "common/RowShape.h"
 #include "common/Session.h"
 #include "common/VoucherNumbering.h"
 #include "ledger/VoucherTables.h"
@@ -54,71 +55,206 @@ std::size_t linesToWrite(const DirectVoucherInput& voucher, bool newVoucher)
     return n;
 }
 
-// The columns of a voucher list row, in the result grid's order.
+// The header every list of vouchers and a stored voucher read: both sides' numbers, parties,
+// documents and place, the receipt line under R, its issue line under L, the supplier under G and
+// the unit under W.
+template <class T>
+RowShape<T>& directHeader(RowShape<T>& s)
+{
+    return s.text(QStringLiteral("R.CZRQ"), &T::date)
+        .text(QStringLiteral("R.YSDJH"), &T::receiptNumber).text(QStringLiteral("L.YSDJH"), &T::issueNumber)
+        .text(QStringLiteral("R.GYSBH"), &T::supplierCode).text(QStringLiteral("G.MC"), &T::supplierName)
+        .text(QStringLiteral("L.LLDWBH"), &T::unitCode).text(QStringLiteral("W.MC"), &T::unitName)
+        .text(QStringLiteral("R.FPBH"), &T::invoiceNo).text(QStringLiteral("R.ZPH"), &T::chequeNo)
+        .text(QStringLiteral("L.SGBW"), &T::site).text(QStringLiteral("L.DH"), &T::building);
+}
+
+// A row of the voucher lists.
+const RowShape<DirectListLine>& directListRow()
+{
+    static const RowShape<DirectListLine> shape =
+        directHeader(RowShape<DirectListLine>()
+                         .integer(QStringLiteral("R.XTBH"), &DirectListLine::systemNumber)
+                         .flag(ledger::flagOf(ledger::posted(kReceipt)), &DirectListLine::posted));
+    return shape;
+}
+
 QString listColumns()
 {
-    return QStringLiteral("SELECT DISTINCT L.LLDWBH, R.GYSBH, R.XTBH, %1, R.CZRQ, "
-                          "R.YSDJH, G.MC, W.MC, R.FPBH, R.ZPH, L.YSDJH, L.SGBW, L.DH "
-                          "FROM RKD R INNER JOIN GYS G ON G.BH = R.GYSBH INNER JOIN LLD L ON R.CKID = L.ID "
+    return QStringLiteral("SELECT DISTINCT %1 FROM RKD R INNER JOIN GYS G ON G.BH = R.GYSBH INNER JOIN LLD L ON R.CKID = L.ID "
                           "INNER JOIN LLDW W ON L.LLDWBH = W.BH ")
-        .arg(ledger::flagOf(ledger::posted(kReceipt)));
+        .arg(directListRow().columns());
 }
 
-std::vector<DirectListLine> listLines(const std::vector<Row>& rows)
+std::vector<DirectListLine> listLines(const std::vector<Row>& rows) { return directListRow().readAll(rows); }
+
+// A voucher of the posting and reversal lists: its header, grouped over its pairs.
+const RowShape<DirectPostingLine>& postingRow()
 {
-    std::vector<DirectListLine> out;
-    out.reserve(rows.size());
-    for (const Row& r : rows)
-        out.push_back({r.at(0).toString(), r.at(1).toString(), r.at(2).toLongLong(), r.at(3).toLongLong() != 0,
-                       r.at(4).toString(), r.at(5).toString(), r.at(6).toString(), r.at(7).toString(),
-                       r.at(8).toString(), r.at(9).toString(), r.at(10).toString(), r.at(11).toString(),
-                       r.at(12).toString()});
-    return out;
+    static const RowShape<DirectPostingLine> shape =
+        directHeader(RowShape<DirectPostingLine>()
+                         .integer(QStringLiteral("R.XTBH"), &DirectPostingLine::receiptSystemNumber)
+                         .integer(QStringLiteral("L.XTBH"), &DirectPostingLine::issueSystemNumber));
+    return shape;
 }
 
-// The header columns of the posting and reversal lists.
-const char* const kPostingColumns =
-    "SELECT R.XTBH, L.XTBH, R.CZRQ, R.YSDJH, G.MC, L.YSDJH, W.MC, R.FPBH, R.ZPH, L.SGBW, L.DH, R.GYSBH, L.LLDWBH "
-    "FROM RKD R INNER JOIN LLD L ON R.CKID = L.ID INNER JOIN LLDW W ON W.BH = L.LLDWBH "
-    "INNER JOIN GYS G ON G.BH = R.GYSBH ";
-const char* const kPostingGroup =
-    " GROUP BY R.XTBH, L.XTBH, R.CZRQ, R.YSDJH, G.MC, L.YSDJH, W.MC, R.FPBH, R.ZPH, L.SGBW, L.DH, R.GYSBH, L.LLDWBH "
-    "ORDER BY R.XTBH, L.XTBH";
+QString postingColumns()
+{
+    return QStringLiteral("SELECT %1 FROM RKD R INNER JOIN LLD L ON R.CKID = L.ID INNER JOIN LLDW W ON W.BH = L.LLDWBH "
+                          "INNER JOIN GYS G ON G.BH = R.GYSBH ")
+        .arg(postingRow().columns());
+}
+
+QString postingGroup()
+{
+    return QStringLiteral(" GROUP BY %1 ORDER BY R.XTBH, L.XTBH").arg(postingRow().columns());
+}
 
 std::vector<DirectPostingLine> postingLines(const std::vector<Row>& rows)
 {
     std::vector<DirectPostingLine> out;
     // One row per voucher: a voucher whose lines disagree on a header field is listed once.
     QSet<QPair<qint64, qint64>> seen;
-    for (const Row& r : rows) {
-        const QPair<qint64, qint64> key{r.at(0).toLongLong(), r.at(1).toLongLong()};
+    for (const DirectPostingLine& line : postingRow().readAll(rows)) {
+        const QPair<qint64, qint64> key{line.receiptSystemNumber, line.issueSystemNumber};
         if (seen.contains(key))
             continue;
         seen.insert(key);
-        out.push_back({key.first, key.second, r.at(2).toString(), r.at(3).toString(), r.at(4).toString(),
-                       r.at(5).toString(), r.at(6).toString(), r.at(7).toString(), r.at(8).toString(),
-                       r.at(9).toString(), r.at(10).toString(), r.at(11).toString(), r.at(12).toString()});
+        out.push_back(line);
     }
     return out;
+}
+
+// A line pair: the receipt line under R with its material, and its issue line under L.
+const RowShape<DirectPair>& pairRow()
+{
+    static const RowShape<DirectPair> shape = [] {
+        RowShape<DirectPair> s;
+        s.integer(QStringLiteral("L.ID"), &DirectPair::issueId)
+            .integer(QStringLiteral("R.ID"), &DirectPair::receiptId)
+            .flag(QStringLiteral("C.JHDJ IS NOT NULL"), &DirectPair::hasPlannedPrice);
+        materialLineBlock(s, &DirectPair::material, ledger::Receipts, kReceipt);
+        return s;
+    }();
+    return shape;
 }
 
 // The line pairs meeting a condition on R (receipt) and L (issue), in the order stored.
 std::vector<DirectPair> pairLines(Database& db, const QString& condition, const QVariantList& values)
 {
-    std::vector<DirectPair> out;
-    for (const Row& r : db.rows(QStringLiteral("SELECT L.ID, R.ID, C.JHDJ IS NOT NULL, %1 FROM RKD R "
-                                               "INNER JOIN CLJBXXB C ON C.CLBH = R.CLBH INNER JOIN LLD L ON L.ID = R.CKID "
-                                               "WHERE %2 ORDER BY R.ID")
-                                    .arg(materialLineColumns(ledger::Receipts, kReceipt), condition),
-                                values)) {
-        DirectPair p;
-        p.issueId = r.at(0).toLongLong();
-        p.receiptId = r.at(1).toLongLong();
-        p.hasPlannedPrice = r.at(2).toLongLong() != 0;
-        p.material = readMaterialLine(r, 3);
-        out.push_back(p);
-    }
-    return out;
+    return pairRow().readAll(db,
+                             QStringLiteral("SELECT %1 FROM RKD R INNER JOIN CLJBXXB C ON C.CLBH = R.CLBH "
+                                            "INNER JOIN LLD L ON L.ID = R.CKID WHERE %2 ORDER BY R.ID")
+                                 .arg(pairRow().columns(), condition),
+                             values);
+}
+
+// A stored pair as a change of its voucher reads it: either side posted or reversed locks it.
+struct StoredPair {
+    qint64 receiptId = 0, issueId = 0, issueXtbh = 0;
+    bool locked = false;
+    QDate date;
+};
+
+const RowShape<StoredPair>& storedPair()
+{
+    static const RowShape<StoredPair> shape = RowShape<StoredPair>()
+        .integer(QStringLiteral("R.ID"), &StoredPair::receiptId)
+        .integer(QStringLiteral("R.CKID"), &StoredPair::issueId)
+        .integer(QStringLiteral("R.CKBH"), &StoredPair::issueXtbh)
+        .flag(ledger::flagOf(QStringLiteral("%1 OR %2 OR %3 OR %4") .arg(ledger::posted(kReceipt), ledger::reversed(kReceipt), ledger::posted(kIssue), ledger::reversed(kIssue))), &StoredPair::locked)
+        .date(QStringLiteral("R.CZRQ"), &StoredPair::date);
+    return shape;
+}
+
+// A pair as posting reads it; its figures go into a take as they are stored.
+struct PostingPair {
+    qint64 receiptId = 0, issueId = 0, issueXtbh = 0;
+    QVariant code, qty, amount;
+    bool posted = false;
+};
+
+const RowShape<PostingPair>& postingPair()
+{
+    static const RowShape<PostingPair> shape = RowShape<PostingPair>()
+        .integer(QStringLiteral("R.ID"), &PostingPair::receiptId)
+        .integer(QStringLiteral("L.ID"), &PostingPair::issueId).value(QStringLiteral("R.CLBH"), &PostingPair::code)
+        .value(QStringLiteral("R.SJSL"), &PostingPair::qty).value(QStringLiteral("R.SJJE"), &PostingPair::amount)
+        .flag(ledger::flagOf(either(ledger::posted(kReceipt), ledger::posted(kIssue))), &PostingPair::posted)
+        .integer(QStringLiteral("R.CKBH"), &PostingPair::issueXtbh);
+    return shape;
+}
+
+// One pair looked up by its two IDs, with both system numbers, both dates and its flags.
+struct FoundPair {
+    qint64 receiptXtbh = 0, issueXtbh = 0;
+    QDate receiptDate, issueDate;
+    bool posted = false;                          // either side
+    bool receiptPosted = false, issuePosted = false;
+    bool reversed = false;                        // either side
+    QVariant issueXtbhAsStored;                   // R.CKBH
+};
+
+const RowShape<FoundPair>& foundPair()
+{
+    static const RowShape<FoundPair> shape = RowShape<FoundPair>()
+        .integer(QStringLiteral("R.XTBH"), &FoundPair::receiptXtbh)
+        .integer(QStringLiteral("L.XTBH"), &FoundPair::issueXtbh)
+        .date(QStringLiteral("R.CZRQ"), &FoundPair::receiptDate).date(QStringLiteral("L.CZRQ"), &FoundPair::issueDate)
+        .flag(ledger::flagOf(either(ledger::posted(kReceipt), ledger::posted(kIssue))), &FoundPair::posted)
+        .flag(ledger::flagOf(ledger::posted(kReceipt)), &FoundPair::receiptPosted)
+        .flag(ledger::flagOf(ledger::posted(kIssue)), &FoundPair::issuePosted)
+        .flag(ledger::flagOf(either(ledger::reversed(kReceipt), ledger::reversed(kIssue))), &FoundPair::reversed)
+        .value(QStringLiteral("R.CKBH"), &FoundPair::issueXtbhAsStored);
+    return shape;
+}
+
+std::optional<FoundPair> findPair(Database& db, qint64 receiptId, qint64 issueId)
+{
+    const std::vector<FoundPair> found = foundPair().readAll(
+        db,
+        QStringLiteral("SELECT %1 FROM RKD R INNER JOIN LLD L ON L.ID = R.CKID WHERE R.ID = ? AND L.ID = ?")
+            .arg(foundPair().columns()),
+        {receiptId, issueId});
+    if (found.empty())
+        return std::nullopt;
+    return found.front();
+}
+
+// The reversed lines of one voucher side, grouped by material and voucher number.
+struct ReversedGroup {
+    QVariant xtbh, code;
+    QString number;
+};
+
+const RowShape<ReversedGroup>& reversedGroup()
+{
+    static const RowShape<ReversedGroup> shape = RowShape<ReversedGroup>()
+        .value(QStringLiteral("XTBH"), &ReversedGroup::xtbh).value(QStringLiteral("CLBH"), &ReversedGroup::code)
+        .text(QStringLiteral("YSDJH"), &ReversedGroup::number);
+    return shape;
+}
+
+// A stored voucher's row: a pair's receipt line with its material, and the voucher's header.
+struct DirectVoucherRow {
+    DirectLine line;
+    DirectVoucher head;
+};
+
+const RowShape<DirectVoucherRow>& directVoucherRow()
+{
+    static const RowShape<DirectVoucher> head =
+        directHeader(RowShape<DirectVoucher>().flag(ledger::flagOf(ledger::posted(kReceipt)), &DirectVoucher::posted));
+    static const RowShape<DirectVoucherRow> shape = [] {
+        using V = DirectVoucherRow;
+        RowShape<V> s;
+        s.with(QStringLiteral("R.ID"), [](V& r, const QVariant& v) { r.line.receiptId = v.toLongLong(); })
+            .block(materialLineColumns(ledger::Receipts, kReceipt), MaterialLineColumnCount,
+                   [](V& r, const Row& row, int first) { r.line.material = readMaterialLine(row, first); })
+            .block(head.columns(), head.width(), [](V& r, const Row& row, int first) { r.head = head.read(row, first); });
+        return s;
+    }();
+    return shape;
 }
 
 QString caption(const Session& s, int line, const QString& fallback)
@@ -337,26 +473,22 @@ DirectOutcome DirectInOutBook::saveModified(qint64 receiptXtbh, const DirectVouc
     return guarded<DirectSaved>([&] {
         Database& db = session_.DbConnection;
         Transaction tx(db);
-        const auto stored = db.rows(
-            QStringLiteral("SELECT R.ID, R.CKID, R.CKBH, %1, R.CZRQ FROM RKD R LEFT JOIN LLD L ON L.ID = R.CKID "
-                           "WHERE R.XTBH = ? AND %2 ORDER BY R.ID")
-                .arg(ledger::flagOf(QStringLiteral("%1 OR %2 OR %3 OR %4")
-                               .arg(ledger::posted(kReceipt), ledger::reversed(kReceipt), ledger::posted(kIssue),
-                                    ledger::reversed(kIssue))),
-                     ledger::directPairReceipt(kReceipt)),
+        const std::vector<StoredPair> stored = storedPair().readAll(
+            db,
+            QStringLiteral("SELECT %1 FROM RKD R LEFT JOIN LLD L ON L.ID = R.CKID WHERE R.XTBH = ? AND %2 ORDER BY R.ID")
+                .arg(storedPair().columns(), ledger::directPairReceipt(kReceipt)),
             {receiptXtbh});
         if (stored.empty())
             return DirectOutcome::refused(noDataMessage());
         // Posting may have happened in another window since the voucher was loaded.
         PeriodLock lock(db);
         QHash<qint64, qint64> issueOf; // receipt ID -> its issue line
-        for (const Row& r : stored) {
-            if (r.at(3).toLongLong() != 0)
+        for (const StoredPair& p : stored) {
+            if (p.locked)
                 return DirectOutcome::refused(postedMessage());
-            const QDate d = dateFromColumn(r.at(4));
-            if (!d.isValid() || !lock.isAfterLastClose(d))
+            if (!p.date.isValid() || !lock.isAfterLastClose(p.date))
                 return DirectOutcome::refused(dateMessage());
-            issueOf.insert(r.at(0).toLongLong(), r.at(1).toLongLong());
+            issueOf.insert(p.receiptId, p.issueId);
         }
         std::vector<Figures> figures;
         if (const QString message = checkInto(voucher, false, &figures); !message.isEmpty())
@@ -375,7 +507,7 @@ DirectOutcome DirectInOutBook::saveModified(qint64 receiptXtbh, const DirectVouc
 
         DirectSaved saved;
         saved.receiptSystemNumber = receiptXtbh;
-        saved.issueSystemNumber = stored.front().at(2).toLongLong();
+        saved.issueSystemNumber = stored.front().issueXtbh;
         saved.receiptNumber = voucher.header.receiptNumber;
         saved.issueNumber = voucher.header.issueNumber;
         // Every issue line of the voucher is written again; pairs gone from the grid go whole.
@@ -415,20 +547,20 @@ DirectOutcome DirectInOutBook::post(qint64 receiptXtbh)
     return guarded<DirectSaved>([&] {
         Database& db = session_.DbConnection;
         Transaction tx(db);
-        const auto pairs = db.rows(
-            QStringLiteral("SELECT R.ID, L.ID, R.CLBH, R.SJSL, R.SJJE, %1, R.CKBH "
-                           "FROM RKD R INNER JOIN LLD L ON L.ID = R.CKID AND L.XTBH = R.CKBH AND L.CLBH = R.CLBH "
+        const std::vector<PostingPair> pairs = postingPair().readAll(
+            db,
+            QStringLiteral("SELECT %1 FROM RKD R INNER JOIN LLD L ON L.ID = R.CKID AND L.XTBH = R.CKBH AND L.CLBH = R.CLBH "
                            "WHERE R.XTBH = ? ORDER BY R.ID")
-                .arg(ledger::flagOf(either(ledger::posted(kReceipt), ledger::posted(kIssue)))),
+                .arg(postingPair().columns()),
             {receiptXtbh});
         if (pairs.empty())
             return DirectOutcome::refused(noDataMessage());
-        for (const Row& p : pairs)
-            if (p.at(5).toLongLong() != 0)
+        for (const PostingPair& p : pairs)
+            if (p.posted)
                 return DirectOutcome::refused(alreadyPostedMessage());
         DirectSaved saved;
         saved.receiptSystemNumber = receiptXtbh;
-        saved.issueSystemNumber = pairs.front().at(6).toLongLong();
+        saved.issueSystemNumber = pairs.front().issueXtbh;
         if (session_.fifo()) {
             // Each pair is a layer used up by its own issue line: its take carries the receipt's
             // quantity and value, so the pair adds nothing to stock at the close. The walk of the
@@ -436,8 +568,8 @@ DirectOutcome DirectInOutBook::post(qint64 receiptXtbh)
             // where it is.
             QSqlQuery take = db.prepare(QStringLiteral(
                 "INSERT INTO XJXCSJB (CLBH, RKID, CSHID, CKID, CKSL, SYSL, CKJE) VALUES (?, ?, NULL, ?, ?, 0, ?)"));
-            for (const Row& p : pairs)
-                Database::run(take, {p.at(2), p.at(0), p.at(1), p.at(3), p.at(4)});
+            for (const PostingPair& p : pairs)
+                Database::run(take, {p.code, p.receiptId, p.issueId, p.qty, p.amount});
         }
         db.exec(QStringLiteral("UPDATE LLD SET JZBZ = ? WHERE XTBH = ? AND ") + ledger::directIssue(QStringLiteral("LLD")),
                 {ledger::Yes, saved.issueSystemNumber});
@@ -453,9 +585,8 @@ Outcome<std::vector<DirectPostingLine>> DirectInOutBook::unposted()
 {
     return guarded<std::vector<DirectPostingLine>>([&] {
         const auto rows = session_.DbConnection.rows(
-            QString::fromUtf8(kPostingColumns) +
-            QStringLiteral("WHERE %1 AND %2").arg(ledger::unposted(kReceipt), ledger::unposted(kIssue)) +
-            QString::fromUtf8(kPostingGroup));
+            postingColumns() + QStringLiteral("WHERE %1 AND %2").arg(ledger::unposted(kReceipt), ledger::unposted(kIssue)) +
+            postingGroup());
         return Outcome<std::vector<DirectPostingLine>>::success({}, postingLines(rows));
     });
 }
@@ -483,17 +614,18 @@ void DirectInOutBook::repairReversedFlags(qint64 receiptXtbh, qint64 issueXtbh)
         {issues, ledger::directIssue(issues) + QStringLiteral(" AND ") + ledger::reversed(issues), issueXtbh},
     };
     for (const Side& s : sides)
-        for (const Row& g : db.rows(QStringLiteral("SELECT XTBH, CLBH, YSDJH FROM %1 WHERE XTBH = ? AND %2 AND SJSL > 0 "
-                                                   "GROUP BY XTBH, CLBH, YSDJH")
-                                        .arg(s.table, s.lines),
-                                    {s.xtbh})) {
-            const QString byNumber = g.at(0).toString() + QStringLiteral("冲帐");
-            const QString byVoucher = g.at(2).toString() + reversalMarker();
+        for (const ReversedGroup& g : reversedGroup().readAll(
+                 db,
+                 QStringLiteral("SELECT %1 FROM %2 WHERE XTBH = ? AND %3 AND SJSL > 0 GROUP BY XTBH, CLBH, YSDJH")
+                     .arg(reversedGroup().columns(), s.table, s.lines),
+                 {s.xtbh})) {
+            const QString byNumber = g.xtbh.toString() + QStringLiteral("冲帐");
+            const QString byVoucher = g.number + reversalMarker();
             if (db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE CLBH = ? AND (YSDJH = ? OR YSDJH = ?)").arg(s.table),
-                          {g.at(1), byNumber, byVoucher})
+                          {g.code, byNumber, byVoucher})
                     .toLongLong() == 0)
                 db.exec(QStringLiteral("UPDATE %1 SET CZBZ = ? WHERE XTBH = ? AND CLBH = ?").arg(s.table),
-                        {ledger::No, g.at(0), g.at(1)});
+                        {ledger::No, g.xtbh, g.code});
         }
 }
 
@@ -504,29 +636,23 @@ DirectOutcome DirectInOutBook::deletePair(qint64 receiptId, qint64 issueId)
     return guarded<DirectSaved>([&] {
         Database& db = session_.DbConnection;
         Transaction tx(db);
-        const auto found = db.rows(
-            QStringLiteral("SELECT R.XTBH, L.XTBH, %1, R.CZRQ, L.CZRQ "
-                           "FROM RKD R INNER JOIN LLD L ON L.ID = R.CKID WHERE R.ID = ? AND L.ID = ?")
-                .arg(ledger::flagOf(either(ledger::posted(kReceipt), ledger::posted(kIssue)))),
-            {receiptId, issueId});
-        if (found.empty())
+        const std::optional<FoundPair> found = findPair(db, receiptId, issueId);
+        if (!found)
             return DirectOutcome::refused(noDataMessage());
-        const Row& r = found.front();
-        if (r.at(2).toLongLong() != 0)
+        if (found->posted)
             return DirectOutcome::refused(postedMessage());
         PeriodLock lock(db);
-        for (int c : {3, 4}) {
-            const QDate d = dateFromColumn(r.at(c));
+        for (const QDate& d : {found->receiptDate, found->issueDate}) {
             if (!d.isValid() || !lock.isAfterLastClose(d))
                 return DirectOutcome::refused(dateMessage());
         }
         db.exec(QStringLiteral("DELETE FROM RKD WHERE ID = ?"), {receiptId});
         db.exec(QStringLiteral("DELETE FROM LLD WHERE ID = ?"), {issueId});
-        repairReversedFlags(r.at(0).toLongLong(), r.at(1).toLongLong());
+        repairReversedFlags(found->receiptXtbh, found->issueXtbh);
         tx.commit();
         DirectSaved saved;
-        saved.receiptSystemNumber = r.at(0).toLongLong();
-        saved.issueSystemNumber = r.at(1).toLongLong();
+        saved.receiptSystemNumber = found->receiptXtbh;
+        saved.issueSystemNumber = found->issueXtbh;
         saved.pairsWritten = 1;
         return DirectOutcome::success({}, saved);
     });
@@ -535,14 +661,14 @@ DirectOutcome DirectInOutBook::deletePair(qint64 receiptId, qint64 issueId)
 Outcome<std::vector<DirectPostingLine>> DirectInOutBook::posted(std::optional<std::pair<QDate, QDate>> period)
 {
     return guarded<std::vector<DirectPostingLine>>([&] {
-        QString sql = QString::fromUtf8(kPostingColumns) +
+        QString sql = postingColumns() +
                       QStringLiteral("WHERE %1 AND %2").arg(ledger::directIssue(kIssue), ledger::posted(kReceipt));
         QVariantList values;
         if (period) {
             sql += QStringLiteral(" AND R.CZRQ BETWEEN ? AND ?");
             values << dateText(period->first) << dateText(period->second);
         }
-        const auto rows = session_.DbConnection.rows(sql + QString::fromUtf8(kPostingGroup), values);
+        const auto rows = session_.DbConnection.rows(sql + postingGroup(), values);
         return Outcome<std::vector<DirectPostingLine>>::success({}, postingLines(rows));
     });
 }
@@ -567,17 +693,12 @@ ReversalOutcome DirectInOutBook::reversePair(qint64 receiptId, qint64 issueId, c
         Transaction tx(db);
         if (!date.isValid() || !PeriodLock(db).isAfterLastClose(date))
             return ReversalOutcome::refused(reversalDateMessage());
-        const auto found = db.rows(
-            QStringLiteral("SELECT %1, %2, %3, R.CKBH FROM RKD R INNER JOIN LLD L ON L.ID = R.CKID WHERE R.ID = ? AND L.ID = ?")
-                .arg(ledger::flagOf(ledger::posted(kReceipt)), ledger::flagOf(ledger::posted(kIssue)),
-                     ledger::flagOf(either(ledger::reversed(kReceipt), ledger::reversed(kIssue)))),
-            {receiptId, issueId});
-        if (found.empty())
+        const std::optional<FoundPair> found = findPair(db, receiptId, issueId);
+        if (!found)
             return ReversalOutcome::refused(noDataMessage());
-        const Row& r = found.front();
-        if (r.at(0).toLongLong() == 0 || r.at(1).toLongLong() == 0)
+        if (!found->receiptPosted || !found->issuePosted)
             return ReversalOutcome::refused(notPostedMessage());
-        if (r.at(2).toLongLong() != 0)
+        if (found->reversed)
             return ReversalOutcome::refused(reversedMessage());
 
         // Numbers held from an earlier reversal stay only while nothing but this voucher's
@@ -587,7 +708,7 @@ ReversalOutcome DirectInOutBook::reversePair(qint64 receiptId, qint64 issueId, c
             const qint64 foreignReceipts =
                 db.scalar(QStringLiteral("SELECT count(*) FROM RKD WHERE XTBH = ? AND (%1 OR NOT (YSDJH LIKE ? AND CKBH = ?))")
                               .arg(ledger::notReversed(receipts)),
-                          {n.receipt, QStringLiteral("%") + reversalMarker(), r.at(3)})
+                          {n.receipt, QStringLiteral("%") + reversalMarker(), found->issueXtbhAsStored})
                     .toLongLong();
             const qint64 foreignIssues =
                 db.scalar(QStringLiteral("SELECT count(*) FROM LLD WHERE XTBH = ? AND (%1 OR %2 OR NOT (YSDJH LIKE ?))")
@@ -682,33 +803,20 @@ Outcome<DirectChoices> DirectInOutBook::searchChoices()
 Outcome<DirectVoucher> DirectInOutBook::load(qint64 receiptXtbh)
 {
     return guarded<DirectVoucher>([&] {
-        const auto rows = session_.DbConnection.rows(
-            QStringLiteral("SELECT R.ID, %1, R.CZRQ, R.YSDJH, R.FPBH, R.ZPH, R.GYSBH, G.MC, L.LLDWBH, W.MC, L.YSDJH, L.SGBW, "
-                           "L.DH, %2 FROM RKD R INNER JOIN CLJBXXB C ON C.CLBH = R.CLBH "
+        const std::vector<DirectVoucherRow> rows = directVoucherRow().readAll(
+            session_.DbConnection,
+            QStringLiteral("SELECT %1 FROM RKD R INNER JOIN CLJBXXB C ON C.CLBH = R.CLBH "
                            "INNER JOIN LLD L ON L.ID = R.CKID LEFT JOIN GYS G ON G.BH = R.GYSBH "
                            "LEFT JOIN LLDW W ON W.BH = L.LLDWBH WHERE R.XTBH = ? ORDER BY R.ID")
-                .arg(materialLineColumns(ledger::Receipts, kReceipt), ledger::flagOf(ledger::posted(kReceipt))),
+                .arg(directVoucherRow().columns()),
             {receiptXtbh});
         if (rows.empty())
             return Outcome<DirectVoucher>::refused(noDataMessage());
-        DirectVoucher v;
-        constexpr int head = 1 + MaterialLineColumnCount; // the header after the line's own columns
-        const Row& h = rows.front();
+        DirectVoucher v = rows.front().head;
         v.systemNumber = receiptXtbh;
-        v.date = h.at(head).toString();
-        v.receiptNumber = h.at(head + 1).toString();
-        v.invoiceNo = h.at(head + 2).toString();
-        v.chequeNo = h.at(head + 3).toString();
-        v.supplierCode = h.at(head + 4).toString();
-        v.supplierName = h.at(head + 5).toString();
-        v.unitCode = h.at(head + 6).toString();
-        v.unitName = h.at(head + 7).toString();
-        v.issueNumber = h.at(head + 8).toString();
-        v.site = h.at(head + 9).toString();
-        v.building = h.at(head + 10).toString();
-        for (const Row& r : rows) {
-            v.posted = v.posted || r.at(head + 11).toLongLong() != 0;
-            v.lines.push_back({r.at(0).toLongLong(), readMaterialLine(r, 1)});
+        for (const DirectVoucherRow& r : rows) {
+            v.posted = v.posted || r.head.posted;
+            v.lines.push_back(r.line);
         }
         return Outcome<DirectVoucher>::success({}, v);
     });
@@ -752,29 +860,95 @@ SlipRun paginate(const QStringList& groups, std::multimap<QString, PairSlipRow>&
     return run;
 }
 
-// One slip line from the columns both slips select: the parent category, CLBH, CLMC, CLGG, JZDW,
-// the receipt system number, the voucher number, the party, the date, the certificate, price,
-// quantity, amount and paid as the database gives them, and the parent category's name. Each
-// line is filed under its parent category.
-void addSlipLine(std::multimap<QString, PairSlipRow>& lines, const Row& r, const QString& kind)
+// A slip line filed under its material's parent category.
+struct PairSlipLine {
+    QString parent; // C.SJBH
+    PairSlipRow row;
+};
+
+// The columns a slip's lines differ in; the rest are the material's catalogue row C, its parent
+// P and the receipt line R.
+struct PairSlipColumns {
+    QString code, number, party, date, certificate, price, qty, amount, paid;
+};
+
+RowShape<PairSlipLine> pairSlipShape(const PairSlipColumns& c)
 {
-    PairSlipRow s;
-    s.code = r.at(1).toString();
-    s.name = r.at(2).toString();
-    s.spec = r.at(3).toString();
-    s.unit = r.at(4).toString();
-    s.systemNumber = r.at(5).toString();
-    s.voucherNumber = r.at(6).toString();
-    s.party = r.at(7).toString();
-    s.date = r.at(8).toString();
-    s.certificate = r.at(9).toString();
-    s.price = r.at(10);
-    s.qty = r.at(11);
-    s.amount = r.at(12);
-    s.paid = r.at(13);
-    s.group = r.at(14).toString();
-    s.kind = kind;
-    lines.emplace(r.at(0).toString(), s);
+    using L = PairSlipLine;
+    const auto text = [](QString PairSlipRow::*field) {
+        return [field](L& l, const QVariant& v) { l.row.*field = v.toString(); };
+    };
+    const auto figure = [](QVariant PairSlipRow::*field) { return [field](L& l, const QVariant& v) { l.row.*field = v; }; };
+    RowShape<L> s;
+    s.text(QStringLiteral("C.SJBH"), &L::parent)
+        .with(c.code, text(&PairSlipRow::code))
+        .with(QStringLiteral("C.CLMC"), text(&PairSlipRow::name))
+        .with(QStringLiteral("C.CLGG"), text(&PairSlipRow::spec))
+        .with(QStringLiteral("C.JZDW"), text(&PairSlipRow::unit))
+        .with(QStringLiteral("R.XTBH"), text(&PairSlipRow::systemNumber))
+        .with(c.number, text(&PairSlipRow::voucherNumber))
+        .with(c.party, text(&PairSlipRow::party))
+        .with(c.date, text(&PairSlipRow::date))
+        .with(c.certificate, text(&PairSlipRow::certificate))
+        .with(c.price, figure(&PairSlipRow::price))
+        .with(c.qty, figure(&PairSlipRow::qty))
+        .with(c.amount, figure(&PairSlipRow::amount))
+        .with(c.paid, figure(&PairSlipRow::paid))
+        .with(QStringLiteral("P.CLMC"), text(&PairSlipRow::group));
+    return s;
+}
+
+// A material valued at its planned price prints at that price, its amount worked out here and
+// left unrounded.
+const RowShape<PairSlipLine>& receiptSlipLine()
+{
+    static const RowShape<PairSlipLine> shape = pairSlipShape(
+        {QStringLiteral("C.CLBH"), QStringLiteral("R.YSDJH"), QStringLiteral("G.MC"), QStringLiteral("R.CZRQ"),
+         QStringLiteral("R.CZZM"), ledger::priceOf(QStringLiteral("R.SJDJ")), QStringLiteral("R.SJSL"),
+         ledger::valueOf(QStringLiteral("R.SJSL"), QStringLiteral("R.SJJE")), QStringLiteral("R.YFJE")});
+    return shape;
+}
+
+// Moving average: each paired issue line at its stored figures.
+const RowShape<PairSlipLine>& averageIssueSlipLine()
+{
+    static const RowShape<PairSlipLine> shape = pairSlipShape(
+        {QStringLiteral("C.CLBH"), QStringLiteral("L.YSDJH"), QStringLiteral("W.MC"), QStringLiteral("L.CZRQ"),
+         QStringLiteral("R.CZZM"), QStringLiteral("L.SJDJ"), QStringLiteral("L.SJSL"), QStringLiteral("L.SJJE"),
+         QStringLiteral("NULL")});
+    return shape;
+}
+
+// First-in first-out: a take of an issue line at the price of the layer it drew, `code` and
+// `price` naming the layer's; the take's ID follows, to order the union by.
+RowShape<PairSlipLine> takeSlipLine(const QString& code, const QString& price)
+{
+    RowShape<PairSlipLine> s =
+        pairSlipShape({code, QStringLiteral("L.YSDJH"), QStringLiteral("W.MC"), QStringLiteral("L.CZRQ"),
+                       QStringLiteral("L.BZ"), price, QStringLiteral("X.CKSL"), QStringLiteral("X.CKSL * %1").arg(price),
+                       QStringLiteral("NULL")});
+    s.unread(QStringLiteral("X.ID"));
+    return s;
+}
+
+const RowShape<PairSlipLine>& openingTakeSlipLine()
+{
+    static const RowShape<PairSlipLine> shape = takeSlipLine(QStringLiteral("Z.CLBH"), QStringLiteral("Z.KCDJ"));
+    return shape;
+}
+
+const RowShape<PairSlipLine>& receiptTakeSlipLine()
+{
+    static const RowShape<PairSlipLine> shape = takeSlipLine(QStringLiteral("L.CLBH"), QStringLiteral("R.SJDJ"));
+    return shape;
+}
+
+void addSlipLines(std::multimap<QString, PairSlipRow>& lines, const std::vector<PairSlipLine>& read, const QString& kind)
+{
+    for (PairSlipLine l : read) {
+        l.row.kind = kind;
+        lines.emplace(l.parent, l.row);
+    }
 }
 
 QStringList groupCodes(Database& db, qint64 receiptXtbh)
@@ -783,7 +957,7 @@ QStringList groupCodes(Database& db, qint64 receiptXtbh)
     for (const Row& r : db.rows(QStringLiteral("SELECT C.SJBH FROM RKD R INNER JOIN CLJBXXB C ON R.CLBH = C.CLBH "
                                                "WHERE R.XTBH = ? GROUP BY C.SJBH ORDER BY C.SJBH"),
                                 {receiptXtbh}))
-        out << r.at(0).toString();
+        out << r.front().toString(); // the statement's one column
     return out;
 }
 
@@ -796,17 +970,15 @@ Outcome<SlipRun> DirectInOutBook::receiptSlip(qint64 receiptXtbh)
         Transaction tx(db, Transaction::Deferred);
         const QStringList groups = groupCodes(db, receiptXtbh);
         std::multimap<QString, PairSlipRow> lines;
-        // A material valued at its planned price prints at that price, its amount worked out
-        // here and left unrounded.
-        for (const Row& r : db.rows(
-                 QStringLiteral("SELECT C.SJBH, C.CLBH, C.CLMC, C.CLGG, C.JZDW, R.XTBH, R.YSDJH, G.MC, R.CZRQ, R.CZZM, "
-                                "%1, R.SJSL, %2, R.YFJE, P.CLMC "
-                                "FROM RKD R INNER JOIN CLJBXXB C ON R.CLBH = C.CLBH INNER JOIN GYS G ON R.GYSBH = G.BH "
-                                "INNER JOIN CLJBXXB P ON C.SJBH = P.CLBH WHERE R.XTBH = ? ORDER BY R.ID")
-                     .arg(ledger::priceOf(QStringLiteral("R.SJDJ")),
-                          ledger::valueOf(QStringLiteral("R.SJSL"), QStringLiteral("R.SJJE"))),
-                 {receiptXtbh}))
-            addSlipLine(lines, r, kReceiptKind);
+        addSlipLines(lines,
+                     receiptSlipLine().readAll(db,
+                                               QStringLiteral("SELECT %1 FROM RKD R INNER JOIN CLJBXXB C ON R.CLBH = C.CLBH "
+                                                              "INNER JOIN GYS G ON R.GYSBH = G.BH "
+                                                              "INNER JOIN CLJBXXB P ON C.SJBH = P.CLBH WHERE R.XTBH = ? "
+                                                              "ORDER BY R.ID")
+                                                   .arg(receiptSlipLine().columns()),
+                                               {receiptXtbh}),
+                     kReceiptKind);
         SlipRun run = paginate(groups, lines);
         const QVariant company = db.scalar(QStringLiteral("SELECT GSMC FROM YHZL LIMIT 1"));
         run.company = company.toString();
@@ -828,40 +1000,47 @@ Outcome<SlipRun> DirectInOutBook::issueSlip(qint64 receiptXtbh)
         Database& db = session_.DbConnection;
         Transaction tx(db, Transaction::Deferred);
         const QStringList groups = groupCodes(db, receiptXtbh);
-        QString sql;
+        std::vector<PairSlipLine> read;
         if (!session_.fifo()) {
-            // Moving average: each paired issue line at its stored figures.
-            sql = QStringLiteral(
-                "SELECT C.SJBH, C.CLBH, C.CLMC, C.CLGG, C.JZDW, R.XTBH, L.YSDJH, W.MC, L.CZRQ, R.CZZM, L.SJDJ, L.SJSL, "
-                "L.SJJE, NULL, P.CLMC FROM LLD L INNER JOIN CLJBXXB C ON C.CLBH = L.CLBH INNER JOIN CLJBXXB P ON P.CLBH = C.SJBH "
-                "INNER JOIN LLDW W ON W.BH = L.LLDWBH INNER JOIN RKD R ON R.CKID = L.ID WHERE R.XTBH = ? "
-                "ORDER BY L.ID");
+            read = averageIssueSlipLine().readAll(
+                db,
+                QStringLiteral("SELECT %1 FROM LLD L INNER JOIN CLJBXXB C ON C.CLBH = L.CLBH "
+                               "INNER JOIN CLJBXXB P ON P.CLBH = C.SJBH INNER JOIN LLDW W ON W.BH = L.LLDWBH "
+                               "INNER JOIN RKD R ON R.CKID = L.ID WHERE R.XTBH = ? ORDER BY L.ID")
+                    .arg(averageIssueSlipLine().columns()),
+                {receiptXtbh});
         } else {
             // First-in first-out: each take of an issue line, from an opening layer at its price or
-            // from the line's own receipt at the receipt's price.
-            sql = QStringLiteral(
-                "SELECT C.SJBH, Z.CLBH, C.CLMC, C.CLGG, C.JZDW, R.XTBH, L.YSDJH, W.MC, L.CZRQ, L.BZ, Z.KCDJ, X.CKSL, "
-                "X.CKSL * Z.KCDJ, NULL, P.CLMC, X.ID FROM XJXCSJB X INNER JOIN ZWCSH Z ON Z.ID = X.CSHID "
-                "INNER JOIN LLD L ON L.ID = X.CKID INNER JOIN RKD R ON R.CKID = L.ID "
-                "INNER JOIN CLJBXXB C ON C.CLBH = L.CLBH INNER JOIN CLJBXXB P ON P.CLBH = C.SJBH "
-                "INNER JOIN LLDW W ON W.BH = L.LLDWBH WHERE R.XTBH = ? "
-                "UNION ALL "
-                "SELECT C.SJBH, L.CLBH, C.CLMC, C.CLGG, C.JZDW, R.XTBH, L.YSDJH, W.MC, L.CZRQ, L.BZ, R.SJDJ, X.CKSL, "
-                "X.CKSL * R.SJDJ, NULL, P.CLMC, X.ID FROM XJXCSJB X INNER JOIN LLD L ON L.ID = X.CKID "
-                "INNER JOIN RKD R ON R.ID = X.RKID AND R.CKID = L.ID "
-                "INNER JOIN CLJBXXB C ON C.CLBH = L.CLBH INNER JOIN CLJBXXB P ON P.CLBH = C.SJBH "
-                "INNER JOIN LLDW W ON W.BH = L.LLDWBH WHERE R.XTBH = ? ORDER BY 16");
+            // from the line's own receipt at the receipt's price, in the order taken.
+            read = openingTakeSlipLine().readAll(
+                db,
+                QStringLiteral("SELECT %1 FROM XJXCSJB X INNER JOIN ZWCSH Z ON Z.ID = X.CSHID "
+                               "INNER JOIN LLD L ON L.ID = X.CKID INNER JOIN RKD R ON R.CKID = L.ID "
+                               "INNER JOIN CLJBXXB C ON C.CLBH = L.CLBH INNER JOIN CLJBXXB P ON P.CLBH = C.SJBH "
+                               "INNER JOIN LLDW W ON W.BH = L.LLDWBH WHERE R.XTBH = ? "
+                               "UNION ALL "
+                               "SELECT %2 FROM XJXCSJB X INNER JOIN LLD L ON L.ID = X.CKID "
+                               "INNER JOIN RKD R ON R.ID = X.RKID AND R.CKID = L.ID "
+                               "INNER JOIN CLJBXXB C ON C.CLBH = L.CLBH INNER JOIN CLJBXXB P ON P.CLBH = C.SJBH "
+                               "INNER JOIN LLDW W ON W.BH = L.LLDWBH WHERE R.XTBH = ? ORDER BY %3")
+                    .arg(openingTakeSlipLine().columns(), receiptTakeSlipLine().columns(),
+                         QString::number(openingTakeSlipLine().width())),
+                {receiptXtbh, receiptXtbh});
         }
-        const QVariantList values = session_.fifo() ? QVariantList{receiptXtbh, receiptXtbh} : QVariantList{receiptXtbh};
         std::multimap<QString, PairSlipRow> lines;
-        for (const Row& r : db.rows(sql, values))
-            addSlipLine(lines, r, QStringLiteral("领料出库"));
+        addSlipLines(lines, read, QStringLiteral("领料出库"));
         SlipRun run = paginate(groups, lines);
-        const auto site = db.rows(QStringLiteral("SELECT L.SGBW, L.DH FROM LLD L INNER JOIN RKD R ON L.ID = R.CKID "
-                                                 "WHERE R.XTBH = ? GROUP BY L.SGBW, L.DH"),
-                                  {receiptXtbh});
-        const QString sgbw = site.empty() ? QString()
-                                          : site.front().at(0).toString() + u'/' + site.front().at(1).toString();
+        struct Site {
+            QString part, building;
+        };
+        static const RowShape<Site> siteRow = RowShape<Site>()
+            .text(QStringLiteral("L.SGBW"), &Site::part).text(QStringLiteral("L.DH"), &Site::building);
+        const std::vector<Site> site = siteRow.readAll(
+            db,
+            QStringLiteral("SELECT %1 FROM LLD L INNER JOIN RKD R ON L.ID = R.CKID WHERE R.XTBH = ? GROUP BY L.SGBW, L.DH")
+                .arg(siteRow.columns()),
+            {receiptXtbh});
+        const QString sgbw = site.empty() ? QString() : site.front().part + u'/' + site.front().building;
         run.siteAndBuilding = sgbw;
         run.signatures = {signature(caption(session_, 6, QStringLiteral("领 料 人"))),
                           signature(caption(session_, 1, QStringLiteral("主    管"))),

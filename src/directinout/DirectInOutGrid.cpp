@@ -2,16 +2,6 @@
 
 namespace morvane {
 
-namespace {
-// The hidden flag cell holds the catalogue's boolean as the picker or the loader wrote it.
-bool readsTrue(const QString& flag)
-{
-    const QString f = flag.trimmed();
-    return f.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 || f == QStringLiteral("1") ||
-           f == QStringLiteral("-1");
-}
-} // namespace
-
 void DirectInOutGrid::load(const DirectVoucher& voucher)
 {
     clearRows();
@@ -19,7 +9,6 @@ void DirectInOutGrid::load(const DirectVoucher& voucher)
         QStringList row(ColumnCount);
         const MaterialLine& m = l.material;
         row[Id] = QString::number(l.receiptId);
-        row[PlannedFlag] = m.plannedPricing ? QStringLiteral("True") : QStringLiteral("False");
         row[Code] = m.code;
         row[Name] = m.name;
         row[Spec] = m.specification;
@@ -32,6 +21,7 @@ void DirectInOutGrid::load(const DirectVoucher& voucher)
         row[Paid] = money(m.paid);
         row[Remark] = m.remark;
         addRow(row);
+        notePricing(m);
     }
 }
 
@@ -42,7 +32,7 @@ std::vector<DirectLineInput> DirectInOutGrid::pairLines() const
     for (int r = 0; r < rowCount(); ++r) {
         DirectLineInput l;
         l.receiptId = cell(r, Id).toLongLong();
-        l.plannedPricing = readsTrue(cell(r, PlannedFlag));
+        l.plannedPricing = plannedPricing(r);
         l.materialCode = cell(r, Code);
         l.conversionUnit = cell(r, ConversionUnit);
         l.plannedPriceText = cell(r, PlannedPrice);

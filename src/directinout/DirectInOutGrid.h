@@ -2,6 +2,7 @@
 #include "directinout/DirectInOutBook.h"
 #include "receipts/ReceiptGrid.h"
 
+#include <QHash>
 #include <vector>
 
 namespace morvane {
@@ -20,6 +21,15 @@ public:
     void load(const DirectVoucher& voucher);
     // The lines as the book takes them, numbers as shown.
     std::vector<DirectLineInput> pairLines() const;
+
+    // Whether a material is valued at its planned price, as the catalogue row read by the picker
+    // or the loader says. It belongs to the material, so it is kept by code and a line takes it
+    // from the material it holds, wherever lines are added or deleted.
+    void notePricing(const MaterialLine& material) { plannedPricing_.insert(material.code, material.plannedPricing); }
+    bool plannedPricing(int row) const { return plannedPricing_.value(cell(row, Code), false); }
+
+private:
+    QHash<QString, bool> plannedPricing_;
 };
 
 } // namespace morvane

@@ -58,10 +58,10 @@ private:
 
 namespace {
 
-// A picked material goes into the current line: code to unit, the planned-price flag into its
-// hidden column, the planned price. Under first-in first-out a material that
-// still has stock is refused.
-PickReply placeMaterial(GridLineTarget& line, const PickedMaterial& picked, Session& session)
+// A picked material goes into the current line: code to unit and the planned price; the grid
+// notes how the material is valued. Under first-in first-out a material that still has stock is
+// refused.
+PickReply placeMaterial(GridLineTarget& line, G& grid, const PickedMaterial& picked, Session& session)
 {
     if (!hasCurrentLine(line))
         return {};
@@ -70,9 +70,10 @@ PickReply placeMaterial(GridLineTarget& line, const PickedMaterial& picked, Sess
         if (stock && stock->quantity > 0)
             return {DirectInOutBook::stockMessage(), {}};
     }
-    static const std::vector<MaterialCell> cells = {
-        {G::Code, PickedField::Code}, {G::Name, PickedField::Name},                 {G::Spec, PickedField::Spec},
-        {G::Unit, PickedField::Unit}, {G::PlannedFlag, PickedField::PricedAtPlan}, {G::PlannedPrice, PickedField::PlannedPrice}};
+    static const std::vector<MaterialCell> cells = {{G::Code, PickedField::Code}, {G::Name, PickedField::Name},
+                                                    {G::Spec, PickedField::Spec}, {G::Unit, PickedField::Unit},
+                                                    {G::PlannedPrice, PickedField::PlannedPrice}};
+    grid.notePricing(picked.line);
     placeOnCurrentLine(line, picked, cells, G::Code, session.MoneyFormat);
     line.hideFloatingEditor();
     line.hidePickButton();
@@ -287,7 +288,7 @@ void FrmZjzc::connectControls()
                  {Command1[6], [this] { startNew(); }},
                  {Command1[7], [this] { listVouchers(); }}});
     connect(Command2, &QToolButton::clicked, this, [this] {
-        Pickers::showMaterialPicker(shell_, this, [this](const PickedMaterial& m) { return placeMaterial(*pickLine_, m, shell_.session()); });
+        Pickers::showMaterialPicker(shell_, this, [this](const PickedMaterial& m) { return placeMaterial(*pickLine_, grid_, m, shell_.session()); });
     });
     connect(Command3, &QToolButton::clicked, this, [this] {
         Pickers::showSupplierPicker(shell_, this, [this](const QString& code, const QString& name) {

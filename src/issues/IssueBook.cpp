@@ -5,6 +5,7 @@
 #include "common/Database.h"
 #include "common/DateText.h"
 #include "common/PeriodLock.h"
+#include "common/RowShape.h"
 #include "common/Session.h"
 #include "common/VoucherNumbering.h"
 #include "issues/IssueMaterialLine.h"
@@ -146,26 +147,57 @@ IssueOutcome IssueBook::saveModified(qint64 systemNumber, const IssueVoucherInpu
 namespace {
 const QString kLine = QStringLiteral("L");
 
+// A row of every issue voucher list.
+const RowShape<IssueListLine>& issueListRow()
+{
+    static const RowShape<IssueListLine> shape = RowShape<IssueListLine>()
+        .trimmed(QStringLiteral("L.YSDJH"), &IssueListLine::voucherNumber)
+        .text(QStringLiteral("L.CZRQ"), &IssueListLine::date).trimmed(QStringLiteral("L.SGBW"), &IssueListLine::site)
+        .trimmed(QStringLiteral("L.DH"), &IssueListLine::building)
+        .integer(QStringLiteral("L.XTBH"), &IssueListLine::systemNumber)
+        .trimmed(QStringLiteral("W.BH"), &IssueListLine::unitCode)
+        .trimmed(QStringLiteral("W.MC"), &IssueListLine::unitName)
+        .flag(ledger::flagOf(ledger::posted(kLine)), &IssueListLine::posted);
+    return shape;
+}
+
 // The columns of every issue voucher list, over the vouchers of one kind that are not direct in-out.
 QString listColumns()
 {
-    return QStringLiteral("SELECT DISTINCT L.YSDJH, L.CZRQ, L.SGBW, L.DH, L.XTBH, W.BH, W.MC, %1 "
-                          "FROM LLD L INNER JOIN LLDW W ON L.LLDWBH = W.BH WHERE L.ZL = ? AND %2 ")
-        .arg(ledger::flagOf(ledger::posted(kLine)), ledger::notDirectIssue(kLine));
+    return QStringLiteral("SELECT DISTINCT %1 FROM LLD L INNER JOIN LLDW W ON L.LLDWBH = W.BH WHERE L.ZL = ? AND %2 ")
+        .arg(issueListRow().columns(), ledger::notDirectIssue(kLine));
 }
 
-std::vector<IssueListLine> listLines(const std::vector<Row>& rows)
+std::vector<IssueListLine> listLines(const std::vector<Row>& rows) { return issueListRow().readAll(rows); }
+
+// A stored voucher's header, from its first line under L and the unit under W.
+const RowShape<IssueVoucher>& issueHead()
 {
-    std::vector<IssueListLine> out;
-    out.reserve(rows.size());
-    for (const Row& r : rows)
-        out.push_back({r.at(4).toLongLong(), r.at(7).toLongLong() != 0, r.at(0).toString().trimmed(), r.at(1).toString(),
-                       r.at(6).toString().trimmed(), r.at(2).toString().trimmed(), r.at(3).toString().trimmed(),
-                       r.at(5).toString().trimmed()});
-    return out;
+    using V = IssueVoucher;
+    const QString posting = QStringLiteral("P");
+    static const RowShape<V> shape = RowShape<V>()
+        .trimmed(QStringLiteral("L.YSDJH"), &V::voucherNumber).text(QStringLiteral("L.CZRQ"), &V::date)
+        .trimmed(QStringLiteral("L.LLDWBH"), &V::unitCode).trimmed(QStringLiteral("W.MC"), &V::unitName)
+        .trimmed(QStringLiteral("L.SGBW"), &V::site).trimmed(QStringLiteral("L.DH"), &V::building)
+        .flag(QStringLiteral("(SELECT count(*) FROM LLD P WHERE P.XTBH = L.XTBH AND P.ZL = L.ZL AND %1 AND %2)")
+                  .arg(ledger::notDirectIssue(posting), ledger::posted(posting)),
+              &V::posted);
+    return shape;
 }
 
 std::optional<double> figure(const QVariant& v) { return v.isNull() ? std::nullopt : std::optional<double>(v.toDouble()); }
+
+// A voucher line under `line` with the stock of its material: the stock's quantity, and its
+// value under `stockValue`.
+RowShape<IssueLine> issueLineShape(const QString& line, const QString& stockValue)
+{
+    RowShape<IssueLine> s;
+    s.integer(line + QStringLiteral(".ID"), &IssueLine::id);
+    trimmedMaterialLineBlock(s, &IssueLine::material, ledger::Issues, line);
+    s.with(QStringLiteral("K.KCSL"), [](IssueLine& l, const QVariant& v) { l.stockQty = figure(v); })
+        .with(stockValue, [](IssueLine& l, const QVariant& v) { l.stockAmount = figure(v); });
+    return s;
+}
 
 // Under first-in first-out the takes of the voucher's lines, each read as an issue line at its
 // layer's price: an opening row or a receipt line.
@@ -186,59 +218,44 @@ Outcome<IssueVoucher> IssueBook::load(qint64 systemNumber, int kind)
         Database& db = session_.DbConnection;
         const QString kindCode = QString::number(kind);
         const QString posting = QStringLiteral("P");
-        const auto head = db.rows(QStringLiteral("SELECT L.YSDJH, L.CZRQ, L.LLDWBH, W.MC, L.SGBW, L.DH, "
-                                                 "(SELECT count(*) FROM LLD P WHERE P.XTBH = L.XTBH AND P.ZL = L.ZL "
-                                                 "AND %1 AND %2) "
-                                                 "FROM LLD L LEFT JOIN LLDW W ON W.BH = L.LLDWBH "
-                                                 "WHERE L.XTBH = ? AND L.ZL = ? AND %3 ORDER BY L.ID LIMIT 1")
-                                      .arg(ledger::notDirectIssue(posting), ledger::posted(posting),
-                                           ledger::notDirectIssue(kLine)),
-                                  {systemNumber, kindCode});
+        const auto head = issueHead().readAll(db,
+                                              QStringLiteral("SELECT %1 FROM LLD L LEFT JOIN LLDW W ON W.BH = L.LLDWBH "
+                                                             "WHERE L.XTBH = ? AND L.ZL = ? AND %2 ORDER BY L.ID LIMIT 1")
+                                                  .arg(issueHead().columns(), ledger::notDirectIssue(kLine)),
+                                              {systemNumber, kindCode});
         if (head.empty())
             return Outcome<IssueVoucher>::refused(missingMessage());
-        IssueVoucher v;
-        const morvane::Row& h = head.front();
+        IssueVoucher v = head.front();
         v.systemNumber = systemNumber;
         v.kind = kind;
-        v.voucherNumber = h.at(0).toString().trimmed();
-        v.date = h.at(1).toString();
-        v.unitCode = h.at(2).toString().trimmed();
-        v.unitName = h.at(3).toString().trimmed();
-        v.site = h.at(4).toString().trimmed();
-        v.building = h.at(5).toString().trimmed();
-        v.posted = h.at(6).toLongLong() > 0;
 
         const bool fifo = session_.fifo();
-        std::vector<morvane::Row> lines;
+        std::vector<IssueLine> lines;
         if (fifo) {
             // The cost layers the lines drew; stock shows as it stands.
-            const QString take = QStringLiteral("T");
-            lines = db.rows(QStringLiteral("SELECT T.ID, %1, K.KCSL, K.KCJE FROM %2 "
-                                           "INNER JOIN CLJBXXB C ON C.CLBH = T.CLBH LEFT JOIN KC K ON K.CLBH = C.CLBH "
-                                           "ORDER BY C.CLBH, T.TAKE")
-                                .arg(materialLineColumns(ledger::Issues, take), takesAsLines()),
-                            {systemNumber, kindCode});
+            const RowShape<IssueLine> shape = issueLineShape(QStringLiteral("T"), QStringLiteral("K.KCJE"));
+            lines = shape.readAll(db,
+                                  QStringLiteral("SELECT %1 FROM %2 "
+                                                 "INNER JOIN CLJBXXB C ON C.CLBH = T.CLBH LEFT JOIN KC K ON K.CLBH = C.CLBH "
+                                                 "ORDER BY C.CLBH, T.TAKE")
+                                      .arg(shape.columns(), takesAsLines()),
+                                  {systemNumber, kindCode});
         } else {
             // Materials valued at their planned price come last, their amounts at that price.
-            lines = db.rows(QStringLiteral("SELECT L.ID, %1, K.KCSL, %2 "
-                                           "FROM CLJBXXB C INNER JOIN LLD L ON C.CLBH = L.CLBH LEFT JOIN KC K ON C.CLBH = K.CLBH "
-                                           "WHERE L.XTBH = ? AND L.ZL = ? AND %3 "
-                                           "ORDER BY %4, L.ID")
-                                .arg(materialLineColumns(ledger::Issues, kLine),
-                                     ledger::valueOf(session_.CostingMode, QStringLiteral("K.KCSL"), QStringLiteral("K.KCJE")),
-                                     ledger::notDirectIssue(kLine), ledger::flagOf(ledger::isPlanned())),
-                            {systemNumber, kindCode});
+            const RowShape<IssueLine> shape = issueLineShape(
+                kLine, ledger::valueOf(session_.CostingMode, QStringLiteral("K.KCSL"), QStringLiteral("K.KCJE")));
+            lines = shape.readAll(db,
+                                  QStringLiteral("SELECT %1 "
+                                                 "FROM CLJBXXB C INNER JOIN LLD L ON C.CLBH = L.CLBH LEFT JOIN KC K ON C.CLBH = K.CLBH "
+                                                 "WHERE L.XTBH = ? AND L.ZL = ? AND %2 "
+                                                 "ORDER BY %3, L.ID")
+                                      .arg(shape.columns(), ledger::notDirectIssue(kLine), ledger::flagOf(ledger::isPlanned())),
+                                  {systemNumber, kindCode});
         }
-        constexpr int stock = 1 + MaterialLineColumnCount;
-        for (const morvane::Row& r : lines) {
-            IssueLine l;
-            l.id = r.at(0).toLongLong();
-            l.material = readTrimmedMaterialLine(r, 1);
+        for (IssueLine& l : lines) {
             // A layer carries its own value, whatever the material's pricing.
             if (fifo)
                 l.material.plannedPricing = false;
-            l.stockQty = figure(r.at(stock));
-            l.stockAmount = figure(r.at(stock + 1));
             v.total = session_.roundMoney(session_.roundMoney(v.total) + l.material.value());
             v.lines.push_back(l);
         }
@@ -336,18 +353,18 @@ Outcome<IssueEntryLists> IssueBook::entryLists(int kind)
 
 std::optional<QString> IssueBook::conversionUnit(const QString& materialCode)
 {
-    const auto rows = session_.DbConnection.rows(QStringLiteral("SELECT HSDW FROM CLJBXXB WHERE CLBH = ?"), {materialCode});
-    if (rows.empty() || rows.front().at(0).isNull())
+    const QVariant unit = session_.DbConnection.scalar(QStringLiteral("SELECT HSDW FROM CLJBXXB WHERE CLBH = ?"), {materialCode});
+    if (unit.isNull())
         return std::nullopt;
-    return rows.front().at(0).toString();
+    return unit.toString();
 }
 
 std::optional<double> IssueBook::conversionFactor(const QString& materialCode)
 {
-    const auto rows = session_.DbConnection.rows(QStringLiteral("SELECT HSXS FROM CLJBXXB WHERE CLBH = ?"), {materialCode});
-    if (rows.empty() || rows.front().at(0).isNull() || rows.front().at(0).toDouble() == 0)
+    const QVariant factor = session_.DbConnection.scalar(QStringLiteral("SELECT HSXS FROM CLJBXXB WHERE CLBH = ?"), {materialCode});
+    if (factor.isNull() || factor.toDouble() == 0)
         return std::nullopt;
-    return rows.front().at(0).toDouble();
+    return factor.toDouble();
 }
 
 } // namespace morvane

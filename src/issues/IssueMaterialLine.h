@@ -13,4 +13,13 @@ inline MaterialLine readTrimmedMaterialLine(const Row& row, int first)
     return line;
 }
 
+// The same columns as one block of a row declaration, read trimmed into `field`.
+template <class T>
+RowShape<T>& trimmedMaterialLineBlock(RowShape<T>& shape, MaterialLine T::*field, const ledger::VoucherTable& table,
+                                      const QString& line, const QString& material = QStringLiteral("C"))
+{
+    return shape.block(materialLineColumns(table, line, material), MaterialLineColumnCount,
+                       [field](T& t, const Row& row, int first) { t.*field = readTrimmedMaterialLine(row, first); });
+}
+
 } // namespace morvane

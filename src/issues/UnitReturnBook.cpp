@@ -6,6 +6,7 @@
 #include "common/DateText.h"
 #include "common/NumberFormat.h"
 #include "common/PeriodLock.h"
+#include "common/RowShape.h"
 #include "common/Session.h"
 #include "common/VoucherNumbering.h"
 #include "issues/IssueBook.h"
@@ -48,7 +49,102 @@ QString draws()
 // The draws read as lines of material: price and quantity, the amount worked out per row.
 constexpr ledger::VoucherTable kDrawn{"", "SJDJ", "SJSL", "", "", ""};
 
-QString trimmed(const QVariant& v) { return v.toString().trimmed(); }
+// What the limits read of one layer an issue line drew on.
+struct LayerDraw {
+    qint64 line = 0; // the issue line (CKID)
+    double price = 0, qty = 0;
+};
+
+const RowShape<LayerDraw>& layerDraw()
+{
+    static const RowShape<LayerDraw> shape = RowShape<LayerDraw>()
+        .integer(QStringLiteral("D.CKID"), &LayerDraw::line).real(QStringLiteral("D.SJDJ"), &LayerDraw::price)
+        .real(QStringLiteral("D.SJSL"), &LayerDraw::qty);
+    return shape;
+}
+
+// A stored return row under T, as the limits, a change and a removal read it.
+struct StoredReturnRow {
+    qint64 id = 0, line = 0; // TKD.ID, the issue line LLID
+    double price = 0, qty = 0;
+    bool posted = false;
+    QDate date;
+    QString issueNumber; // YSBH
+};
+
+const RowShape<StoredReturnRow>& storedReturnRow()
+{
+    static const RowShape<StoredReturnRow> shape = RowShape<StoredReturnRow>()
+        .integer(QStringLiteral("T.ID"), &StoredReturnRow::id)
+        .integer(QStringLiteral("T.LLID"), &StoredReturnRow::line)
+        .real(QStringLiteral("T.THDJ"), &StoredReturnRow::price).real(QStringLiteral("T.THSL"), &StoredReturnRow::qty)
+        .flag(QStringLiteral("T.JZBZ"), &StoredReturnRow::posted)
+        .date(QStringLiteral("T.CZRQ"), &StoredReturnRow::date)
+        .text(QStringLiteral("T.YSBH"), &StoredReturnRow::issueNumber);
+    return shape;
+}
+
+std::vector<StoredReturnRow> storedReturnRows(Database& db, const QString& fromWhere, const QVariantList& values)
+{
+    return storedReturnRow().readAll(db, QStringLiteral("SELECT %1 ").arg(storedReturnRow().columns()) + fromWhere, values);
+}
+
+// An issue line a new return may take, with its reversed flag.
+struct OpenIssueLine {
+    UnitReturnLine line;
+    bool reversed = false;
+};
+
+const RowShape<OpenIssueLine>& openIssueLine()
+{
+    static const RowShape<OpenIssueLine> shape = RowShape<OpenIssueLine>()
+        .with(kReturnLine + QStringLiteral(".ID"), [](OpenIssueLine& l, const QVariant& v) { l.line.id = v.toLongLong(); })
+        .flag(kReturnLine + QStringLiteral(".CZBZ"), &OpenIssueLine::reversed)
+        .block(materialLineColumns(ledger::Issues, kReturnLine), MaterialLineColumnCount, [](OpenIssueLine& l, const Row& row, int first) { l.line.material = readTrimmedMaterialLine(row, first); });
+    return shape;
+}
+
+// A layer an issue line drew on, read as a line of material.
+const RowShape<UnitReturnLine>& drawnLayer()
+{
+    static const RowShape<UnitReturnLine> shape = [] {
+        RowShape<UnitReturnLine> s;
+        s.integer(QStringLiteral("D.CKID"), &UnitReturnLine::id);
+        trimmedMaterialLineBlock(s, &UnitReturnLine::material, kDrawn, QStringLiteral("D"));
+        return s;
+    }();
+    return shape;
+}
+
+const RowShape<UnitReturn>& unitReturnHead()
+{
+    static const RowShape<UnitReturn> shape = RowShape<UnitReturn>()
+        .text(QStringLiteral("T.THDJH"), &UnitReturn::voucherNumber)
+        .text(QStringLiteral("T.YSBH"), &UnitReturn::issueNumber)
+        .text(QStringLiteral("T.LLDWBH"), &UnitReturn::unitCode).text(QStringLiteral("W.MC"), &UnitReturn::unitName)
+        .text(QStringLiteral("T.CZRQ"), &UnitReturn::date)
+        .flag(QStringLiteral("max(%1)").arg(ledger::flagOf(ledger::posted(QStringLiteral("T")))), &UnitReturn::posted);
+    return shape;
+}
+
+// A stored return row with its issue line's material: the issue line and the price returned at.
+struct ShownReturnRow {
+    UnitReturnLine out;
+    qint64 line = 0;
+    double price = 0;
+};
+
+const RowShape<ShownReturnRow>& shownReturnRow()
+{
+    static const RowShape<ShownReturnRow> shape = RowShape<ShownReturnRow>()
+        .with(QStringLiteral("T.ID"), [](ShownReturnRow& r, const QVariant& v) { r.out.id = v.toLongLong(); })
+        .integer(QStringLiteral("T.LLID"), &ShownReturnRow::line)
+        .real(QStringLiteral("T.THDJ"), &ShownReturnRow::price)
+        .with(QStringLiteral("T.THSL"), [](ShownReturnRow& r, const QVariant& v) { r.out.returnQty = v.toDouble(); })
+        .with(QStringLiteral("T.THJE"), [](ShownReturnRow& r, const QVariant& v) { r.out.returnAmount = v.toDouble(); })
+        .block(materialLineColumns(ledger::Issues, kReturnLine), MaterialLineColumnCount, [](ShownReturnRow& r, const Row& row, int first) { r.out.material = readTrimmedMaterialLine(row, first); });
+    return shape;
+}
 
 } // namespace
 
@@ -63,6 +159,7 @@ struct UnitReturnBook::Limits {
         QString code, kind;
         bool reversed = false;
         double qty = 0, amount = 0;
+        qint64 id = 0; // LLD.ID
     };
     struct Returned {
         qint64 id;
@@ -93,34 +190,37 @@ UnitReturnBook::Limits UnitReturnBook::limitsOf(qint64 issueSystemNumber)
     const bool fifo = session_.fifo();
     const QString& money = session_.MoneyFormat;
     Limits limits;
+    static const RowShape<Limits::IssueLine> issuedLine = RowShape<Limits::IssueLine>()
+        .integer(QStringLiteral("ID"), &Limits::IssueLine::id)
+        .trimmed(QStringLiteral("CLBH"), &Limits::IssueLine::code)
+        .text(QStringLiteral("ZL"), &Limits::IssueLine::kind)
+        .flag(QStringLiteral("CZBZ"), &Limits::IssueLine::reversed)
+        .real(QStringLiteral("SJSL"), &Limits::IssueLine::qty)
+        .real(QStringLiteral("SJJE"), &Limits::IssueLine::amount);
     const QString issueLine = QStringLiteral("LLD");
-    for (const Row& r : db.rows(QStringLiteral("SELECT ID, CLBH, ZL, CZBZ, SJSL, SJJE FROM LLD WHERE XTBH = ? AND ") +
-                                    returnable(issueLine),
-                                {issueSystemNumber})) {
-        Limits::IssueLine line{trimmed(r.at(1)), r.at(2).toString(), r.at(3).toLongLong() != 0, r.at(4).toDouble(),
-                               r.at(5).toDouble()};
-        const qint64 id = r.at(0).toLongLong();
-        limits.lines.insert(id, line);
+    for (const Limits::IssueLine& line : issuedLine.readAll(
+             db, QStringLiteral("SELECT %1 FROM LLD WHERE XTBH = ? AND ").arg(issuedLine.columns()) + returnable(issueLine),
+             {issueSystemNumber})) {
+        limits.lines.insert(line.id, line);
         if (!fifo) {
             // A reversed line has nothing left to return.
-            limits.issued.insert(limitKey(id, {}), line.reversed ? 0 : line.qty);
-            limits.issuedAmount.insert(limitKey(id, {}), line.reversed ? 0 : line.amount);
+            limits.issued.insert(limitKey(line.id, {}), line.reversed ? 0 : line.qty);
+            limits.issuedAmount.insert(limitKey(line.id, {}), line.reversed ? 0 : line.amount);
         }
     }
     if (fifo) {
         // An opening layer and a receipt layer at one price are one limit.
-        for (const Row& r : db.rows(draws(), {issueSystemNumber, issueSystemNumber})) {
-            const QString key = limitKey(r.at(0).toLongLong(), formatTo(r.at(2).toDouble(), money));
-            limits.issued[key] += r.at(3).toDouble();
-            limits.issuedAmount[key] += session_.roundMoney(r.at(2).toDouble() * r.at(3).toDouble());
+        for (const LayerDraw& d : layerDraw().readAll(
+                 db, QStringLiteral("SELECT %1 FROM (%2) D").arg(layerDraw().columns(), draws()),
+                 {issueSystemNumber, issueSystemNumber})) {
+            const QString key = limitKey(d.line, formatTo(d.price, money));
+            limits.issued[key] += d.qty;
+            limits.issuedAmount[key] += session_.roundMoney(d.price * d.qty);
         }
     }
-    for (const Row& r : db.rows(QStringLiteral("SELECT T.ID, T.LLID, T.THDJ, T.THSL FROM TKD T INNER JOIN LLD L "
-                                               "ON T.LLID = L.ID WHERE L.XTBH = ?"),
-                                {issueSystemNumber}))
-        limits.returned.push_back({r.at(0).toLongLong(),
-                                   limitKey(r.at(1).toLongLong(), fifo ? formatTo(r.at(2).toDouble(), money) : QString()),
-                                   r.at(3).toDouble()});
+    for (const StoredReturnRow& r :
+         storedReturnRows(db, QStringLiteral("FROM TKD T INNER JOIN LLD L ON T.LLID = L.ID WHERE L.XTBH = ?"), {issueSystemNumber}))
+        limits.returned.push_back({r.id, limitKey(r.line, fifo ? formatTo(r.price, money) : QString()), r.qty});
     return limits;
 }
 
@@ -173,31 +273,27 @@ Outcome<std::vector<UnitReturnLine>> UnitReturnBook::returnableLines(qint64 issu
             returned[r.key] += r.qty;
         std::vector<UnitReturnLine> out;
         if (!session_.fifo()) {
-            for (const Row& r : db.rows(QStringLiteral("SELECT L.ID, L.CZBZ, %1 FROM LLD L INNER JOIN CLJBXXB C "
-                                                       "ON L.CLBH = C.CLBH WHERE L.XTBH = ? AND L.ZL = ? AND %2 "
-                                                       "ORDER BY L.ID")
-                                            .arg(materialLineColumns(ledger::Issues, kReturnLine), returnable(kReturnLine)),
-                                        {issueSystemNumber, kindCode(kind)})) {
-                UnitReturnLine line;
-                line.id = r.at(0).toLongLong();
-                line.material = readTrimmedMaterialLine(r, 2);
-                if (r.at(1).toLongLong() != 0) // reversed: nothing issued any more
+            for (const OpenIssueLine& open : openIssueLine().readAll(
+                     db,
+                     QStringLiteral("SELECT %1 FROM LLD L INNER JOIN CLJBXXB C ON L.CLBH = C.CLBH "
+                                    "WHERE L.XTBH = ? AND L.ZL = ? AND %2 ORDER BY L.ID")
+                         .arg(openIssueLine().columns(), returnable(kReturnLine)),
+                     {issueSystemNumber, kindCode(kind)})) {
+                UnitReturnLine line = open.line;
+                if (open.reversed) // reversed: nothing issued any more
                     line.material.qty = line.material.amount = 0;
                 line.returnedBefore = returned.value(limitKey(line.id, {}));
                 out.push_back(line);
             }
         } else {
-            const QString drawn = QStringLiteral("D");
-            for (const Row& r : db.rows(QStringLiteral("SELECT D.CKID, %1 FROM (%2) D INNER JOIN CLJBXXB C ON C.CLBH = D.CLBH "
-                                                       "ORDER BY D.CLBH, D.CKID")
-                                            .arg(materialLineColumns(kDrawn, drawn), draws()),
-                                        {issueSystemNumber, issueSystemNumber})) {
-                UnitReturnLine layer;
-                layer.id = r.at(0).toLongLong();
+            for (UnitReturnLine layer : drawnLayer().readAll(
+                     db,
+                     QStringLiteral("SELECT %1 FROM (%2) D INNER JOIN CLJBXXB C ON C.CLBH = D.CLBH ORDER BY D.CLBH, D.CKID")
+                         .arg(drawnLayer().columns(), draws()),
+                     {issueSystemNumber, issueSystemNumber})) {
                 const auto line = limits.lines.constFind(layer.id);
                 if (line == limits.lines.constEnd() || line->kind != kindCode(kind))
                     continue;
-                layer.material = readTrimmedMaterialLine(r, 1);
                 layer.material.amount = session_.roundMoney(layer.material.price * layer.material.qty);
                 layer.returnedBefore = returned.value(limitKey(layer.id, formatTo(layer.material.price, session_.MoneyFormat)));
                 out.push_back(layer);
@@ -288,19 +384,18 @@ UnitReturnOutcome UnitReturnBook::saveModified(qint64 systemNumber, const UnitRe
     return guarded<UnitReturnSaved>([&] {
         Database& db = session_.DbConnection;
         Transaction tx(db);
-        const auto stored = db.rows(QStringLiteral("SELECT ID, LLID, THDJ, JZBZ, CZRQ, YSBH FROM TKD WHERE XTBH = ?"),
-                                    {systemNumber});
+        const std::vector<StoredReturnRow> stored = storedReturnRows(db, QStringLiteral("FROM TKD T WHERE T.XTBH = ?"), {systemNumber});
         if (systemNumber <= 0 || stored.empty())
             return UnitReturnOutcome::refused(noReturnMessage());
         // Posting may have happened in another window since the return was shown.
-        for (const Row& r : stored)
-            if (r.at(3).toLongLong() != 0)
+        for (const StoredReturnRow& r : stored)
+            if (r.posted)
                 return UnitReturnOutcome::refused(postedChangeMessage());
 
         QString message;
         PeriodLock lock(db);
         const QDate date = parseDate(input.dateText);
-        const QDate storedDate = dateFromColumn(stored.front().at(4));
+        const QDate storedDate = stored.front().date;
         // The return keeps its stored date, which must lie after the close as well.
         if (!date.isValid() || !lock.isAfterLastClose(date) || !storedDate.isValid() || !lock.isAfterLastClose(storedDate))
             message += changeDateMessage();
@@ -327,17 +422,17 @@ UnitReturnOutcome UnitReturnBook::saveModified(qint64 systemNumber, const UnitRe
             return UnitReturnOutcome::refused(message);
 
         // The price and the issue line are the stored row's; only the quantity changes.
-        QHash<qint64, const Row*> byId;
-        for (const Row& r : stored)
-            byId.insert(r.at(0).toLongLong(), &r);
-        const Limits limits = limitsOf(stored.front().at(5).toString().trimmed().toLongLong());
+        QHash<qint64, const StoredReturnRow*> byId;
+        for (const StoredReturnRow& r : stored)
+            byId.insert(r.id, &r);
+        const Limits limits = limitsOf(stored.front().issueNumber.trimmed().toLongLong());
         QList<qint64> rewritten;
         for (Figures& f : rows) {
-            const Row* r = byId.value(f.returnRowId);
+            const StoredReturnRow* r = byId.value(f.returnRowId);
             if (!r)
                 return UnitReturnOutcome::refused(lineGoneMessage(f.row));
-            f.lineId = r->at(1).toLongLong();
-            f.price = r->at(2).toDouble();
+            f.lineId = r->line;
+            f.price = r->price;
             f.key = limitKey(f.lineId, session_.fifo() ? formatTo(f.price, session_.MoneyFormat) : QString());
             f.amount = session_.roundMoney(f.price * f.qty);
             rewritten << f.returnRowId;
@@ -365,14 +460,14 @@ UnitReturnOutcome UnitReturnBook::remove(qint64 systemNumber)
     return guarded<UnitReturnSaved>([&] {
         Database& db = session_.DbConnection;
         Transaction tx(db);
-        const auto stored = db.rows(QStringLiteral("SELECT LLID, JZBZ, CZRQ FROM TKD WHERE XTBH = ?"), {systemNumber});
+        const std::vector<StoredReturnRow> stored = storedReturnRows(db, QStringLiteral("FROM TKD T WHERE T.XTBH = ?"), {systemNumber});
         if (systemNumber <= 0 || stored.empty())
             return UnitReturnOutcome::refused(noReturnMessage());
         PeriodLock lock(db);
-        for (const Row& r : stored) {
-            if (r.at(1).toLongLong() != 0)
+        for (const StoredReturnRow& r : stored) {
+            if (r.posted)
                 return UnitReturnOutcome::refused(postedDeleteMessage());
-            const QDate d = dateFromColumn(r.at(2));
+            const QDate d = r.date;
             if (!d.isValid() || !lock.isAfterLastClose(d))
                 return UnitReturnOutcome::refused(changeDateMessage());
         }
@@ -382,8 +477,8 @@ UnitReturnOutcome UnitReturnBook::remove(qint64 systemNumber)
         QSqlQuery unmark = db.prepare(QStringLiteral(
             "UPDATE LLD SET THBZ = ? WHERE ID = ? AND NOT EXISTS (SELECT 1 FROM TKD WHERE TKD.LLID = LLD.ID)"));
         QSet<qint64> lines;
-        for (const Row& r : stored)
-            lines.insert(r.at(0).toLongLong());
+        for (const StoredReturnRow& r : stored)
+            lines.insert(r.line);
         for (qint64 line : lines)
             Database::run(unmark, {ledger::No, line});
         tx.commit();
@@ -396,24 +491,18 @@ Outcome<UnitReturn> UnitReturnBook::load(qint64 systemNumber)
     return guarded<UnitReturn>([&] {
         Database& db = session_.DbConnection;
         Transaction tx(db, Transaction::Deferred);
-        const auto header = db.rows(
-            QStringLiteral("SELECT T.THDJH, T.YSBH, T.LLDWBH, W.MC, T.CZRQ, "
-                           "max(%1) FROM TKD T LEFT JOIN LLDW W ON W.BH = T.LLDWBH "
+        const std::vector<UnitReturn> header = unitReturnHead().readAll(
+            db,
+            QStringLiteral("SELECT %1 FROM TKD T LEFT JOIN LLDW W ON W.BH = T.LLDWBH "
                            "WHERE T.XTBH = ? GROUP BY T.THDJH, T.YSBH, T.LLDWBH, W.MC, T.CZRQ ORDER BY min(T.ID)")
-                .arg(ledger::flagOf(ledger::posted(QStringLiteral("T")))),
+                .arg(unitReturnHead().columns()),
             {systemNumber});
         if (header.empty())
             return Outcome<UnitReturn>::refused(QStringLiteral("该单据不存在！"));
-        UnitReturn v;
-        const Row& h = header.front();
+        UnitReturn v = header.front();
         v.systemNumber = systemNumber;
-        v.voucherNumber = h.at(0).toString();
-        v.issueNumber = h.at(1).toString();
-        v.unitCode = h.at(2).toString();
-        v.unitName = h.at(3).toString();
-        v.date = h.at(4).toString();
-        for (const Row& r : header)
-            v.posted = v.posted || r.at(5).toLongLong() != 0;
+        for (const UnitReturn& h : header)
+            v.posted = v.posted || h.posted;
         const qint64 issue = v.issueNumber.trimmed().toLongLong();
         v.issueDate = db.scalar(QStringLiteral("SELECT min(CZRQ) FROM LLD WHERE XTBH = ?"), {issue}).toString();
 
@@ -423,22 +512,19 @@ Outcome<UnitReturn> UnitReturnBook::load(qint64 systemNumber)
         for (const Limits::Returned& r : limits.returned)
             returned[r.key] += r.qty;
         // Every row of the return whose issue line and material are still there, in the order stored.
-        for (const Row& r : db.rows(QStringLiteral("SELECT T.ID, T.LLID, T.THDJ, T.THSL, T.THJE, %1 FROM (TKD T INNER JOIN LLD L "
-                                                   "ON T.LLID = L.ID) INNER JOIN CLJBXXB C ON C.CLBH = L.CLBH "
-                                                   "WHERE T.XTBH = ? ORDER BY T.ID")
-                                        .arg(materialLineColumns(ledger::Issues, kReturnLine)),
-                                    {systemNumber})) {
-            const qint64 line = r.at(1).toLongLong();
-            UnitReturnLine out;
-            out.id = r.at(0).toLongLong();
-            out.material = readTrimmedMaterialLine(r, 5);
-            out.returnQty = r.at(3).toDouble();
-            out.returnAmount = r.at(4).toDouble();
+        for (const ShownReturnRow& shown : shownReturnRow().readAll(
+                 db,
+                 QStringLiteral("SELECT %1 FROM (TKD T INNER JOIN LLD L ON T.LLID = L.ID) INNER JOIN CLJBXXB C "
+                                "ON C.CLBH = L.CLBH WHERE T.XTBH = ? ORDER BY T.ID")
+                     .arg(shownReturnRow().columns()),
+                 {systemNumber})) {
+            const qint64 line = shown.line;
+            UnitReturnLine out = shown.out;
             QString key = limitKey(line, {});
             if (fifo) {
                 // The layer price the row was returned at, and what the line drew at it.
                 MaterialLine& issued = out.material;
-                issued.price = r.at(2).toDouble();
+                issued.price = shown.price;
                 key = limitKey(line, formatTo(issued.price, session_.MoneyFormat));
                 if (!limits.issued.contains(key))
                     continue;
@@ -454,32 +540,47 @@ Outcome<UnitReturn> UnitReturnBook::load(qint64 systemNumber)
 }
 
 namespace {
+// A posted issue voucher, its fields read from any of its lines.
+const RowShape<PostedIssueRow>& postedIssueRow()
+{
+    using P = PostedIssueRow;
+    static const RowShape<P> shape = RowShape<P>()
+        .integer(QStringLiteral("L.XTBH"), &P::systemNumber).trimmed(QStringLiteral("min(L.YSDJH)"), &P::voucherNumber)
+        .trimmed(QStringLiteral("min(W.MC)"), &P::unitName).trimmed(QStringLiteral("min(L.CZRQ)"), &P::date)
+        .trimmed(QStringLiteral("min(L.SGBW)"), &P::site).trimmed(QStringLiteral("min(L.DH)"), &P::building)
+        .trimmed(QStringLiteral("min(W.BH)"), &P::unitCode);
+    return shape;
+}
+
 std::vector<PostedIssueRow> issueRows(Database& db, const QString& where, const QVariantList& values)
 {
-    std::vector<PostedIssueRow> out;
-    for (const Row& r : db.rows(QStringLiteral("SELECT L.XTBH, min(L.YSDJH), min(W.MC), min(L.CZRQ), min(L.SGBW), "
-                                               "min(L.DH), min(W.BH) FROM LLD L INNER JOIN LLDW W ON L.LLDWBH = W.BH "
-                                               "WHERE %1 AND L.ZL = ?")
-                                        .arg(returnable(kReturnLine)) +
-                                    where + QStringLiteral(" GROUP BY L.XTBH ORDER BY L.XTBH"),
-                                values))
-        out.push_back({trimmed(r.at(1)), trimmed(r.at(2)), trimmed(r.at(3)), trimmed(r.at(4)), trimmed(r.at(5)),
-                       r.at(0).toLongLong(), trimmed(r.at(6))});
-    return out;
+    return postedIssueRow().readAll(db,
+                                    QStringLiteral("SELECT %1 FROM LLD L INNER JOIN LLDW W ON L.LLDWBH = W.BH "
+                                                   "WHERE %2 AND L.ZL = ?")
+                                            .arg(postedIssueRow().columns(), returnable(kReturnLine)) +
+                                        where + QStringLiteral(" GROUP BY L.XTBH ORDER BY L.XTBH"),
+                                    values);
+}
+
+// A stored return, its fields read from any of its rows; posted when any row is.
+const RowShape<UnitReturnListRow>& unitReturnListRow()
+{
+    using U = UnitReturnListRow;
+    static const RowShape<U> shape = RowShape<U>()
+        .integer(QStringLiteral("T.XTBH"), &U::systemNumber).text(QStringLiteral("min(T.YSBH)"), &U::issueNumber)
+        .text(QStringLiteral("min(T.THDJH)"), &U::voucherNumber).text(QStringLiteral("min(T.CZRQ)"), &U::date)
+        .text(QStringLiteral("min(T.LLDWBH)"), &U::unitCode).text(QStringLiteral("min(W.MC)"), &U::unitName)
+        .flag(QStringLiteral("max(%1)").arg(ledger::flagOf(ledger::posted(QStringLiteral("T")))), &U::posted);
+    return shape;
 }
 
 std::vector<UnitReturnListRow> returnRows(Database& db, const QString& where, const QVariantList& values)
 {
-    std::vector<UnitReturnListRow> out;
-    for (const Row& r : db.rows(QStringLiteral("SELECT T.XTBH, min(T.YSBH), min(T.THDJH), min(T.CZRQ), min(T.LLDWBH), "
-                                               "min(W.MC), max(%1) "
-                                               "FROM TKD T INNER JOIN LLDW W ON T.LLDWBH = W.BH WHERE T.ZL = ?")
-                                        .arg(ledger::flagOf(ledger::posted(QStringLiteral("T")))) +
-                                    where + QStringLiteral(" GROUP BY T.XTBH ORDER BY T.XTBH"),
-                                values))
-        out.push_back({r.at(1).toString(), r.at(0).toLongLong(), r.at(2).toString(), r.at(3).toString(),
-                       r.at(4).toString(), r.at(5).toString(), r.at(6).toLongLong() != 0});
-    return out;
+    return unitReturnListRow().readAll(db,
+                                       QStringLiteral("SELECT %1 FROM TKD T INNER JOIN LLDW W ON T.LLDWBH = W.BH WHERE T.ZL = ?")
+                                               .arg(unitReturnListRow().columns()) +
+                                           where + QStringLiteral(" GROUP BY T.XTBH ORDER BY T.XTBH"),
+                                       values);
 }
 
 // Adds "AND column = ?" for a condition that is set; typed text matches without regard to case.

@@ -1,5 +1,6 @@
 #include "output/SlipBook.h"
 
+#include "common/RowShape.h"
 #include "common/Session.h"
 #include "common/SlipPages.h"
 #include "ledger/VoucherTables.h"
@@ -21,7 +22,7 @@ QStringList categoriesOf(Database& db, const QString& sql, qint64 systemNumber)
 {
     QStringList out;
     for (const Row& r : db.rows(sql, {systemNumber}))
-        out << textOf(r.at(0));
+        out << textOf(r.front()); // the statement's one column
     return out;
 }
 
@@ -33,68 +34,166 @@ QString categoriesStatement(const char* table)
         .arg(QLatin1String(table));
 }
 
-const QString kReceiptCategories = categoriesStatement(ledger::Receipts.name);
+using SlipShape = RowShape<SlipRow>;
+
+SlipShape::Fill textInto(QString SlipRow::*field)
+{
+    return [field](SlipRow& r, const QVariant& v) { r.*field = textOf(v); };
+}
+
+// Where a slip line's columns come from; an empty one is not read.
+struct SlipSource {
+    QString code, systemNumber, number, party, date, remark, paid;
+    // A receipt's or an issue's number: an absent one is written as empty text. A return keeps
+    // its number as stored, so a return without one leaves the column empty.
+    bool numberAsText = true;
+};
+
+using SlipFigures = std::function<void(SlipShape&)>;
+
+// A slip line: its material (the names from the catalogue row C), voucher, party, date and
+// remark, the figures, what was paid, and the parent category under P.
+SlipShape slipLine(const SlipSource& c, const SlipFigures& figures)
+{
+    SlipShape s;
+    s.with(c.code, textInto(&SlipRow::code)).with(QStringLiteral("C.CLMC"), textInto(&SlipRow::name))
+        .with(QStringLiteral("C.CLGG"), textInto(&SlipRow::spec)).with(QStringLiteral("C.JZDW"), textInto(&SlipRow::unit));
+    if (!c.systemNumber.isEmpty())
+        s.value(c.systemNumber, &SlipRow::systemNumber);
+    if (c.numberAsText)
+        s.with(c.number, [](SlipRow& r, const QVariant& v) { r.voucherNumber = textOf(v); });
+    else
+        s.value(c.number, &SlipRow::voucherNumber);
+    s.with(c.party, textInto(&SlipRow::party)).with(c.date, textInto(&SlipRow::date));
+    if (!c.remark.isEmpty())
+        s.with(c.remark, textInto(&SlipRow::remark));
+    figures(s);
+    if (!c.paid.isEmpty())
+        s.value(c.paid, &SlipRow::paid);
+    s.with(QStringLiteral("P.CLMC"), textInto(&SlipRow::category));
+    return s;
+}
+
+// Price, quantity and amount as the database gives them.
+void slipFigures(SlipShape& s, const QString& price, const QString& qty, const QString& amount)
+{
+    s.value(price, &SlipRow::price).value(qty, &SlipRow::quantity).value(amount, &SlipRow::amount);
+}
 
 // A line's price, quantity and value, the table named as itself and its material under C.
-QString valuedFigures(const ledger::VoucherTable& t)
+// A material valued at its planned price shows that price and quantity times it; any other
+// material (the flag absent counts as not planned) the line's own price and amount.
+void valuedFigures(SlipShape& s, const ledger::VoucherTable& t)
 {
     const QString table = QLatin1String(t.name);
     const QString qty = ledger::column(table, t.qty);
-    return QStringLiteral("%1, %2, %3")
-        .arg(ledger::priceOf(ledger::column(table, t.price)), qty, ledger::valueOf(qty, ledger::column(table, t.amount)));
+    slipFigures(s, ledger::priceOf(ledger::column(table, t.price)), qty, ledger::valueOf(qty, ledger::column(table, t.amount)));
 }
 
-// A material valued at its planned price shows that price and quantity times it; any other
-// material (the flag absent counts as not planned) the line's own price and amount.
-const QString kReceiptLines = QStringLiteral(
-    "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, RKD.XTBH, RKD.YSDJH, GYS.MC, RKD.CZRQ, RKD.CZZM, "
-    "%1, RKD.YFJE, P.CLMC "
-    "FROM ((RKD INNER JOIN CLJBXXB C ON RKD.CLBH = C.CLBH) INNER JOIN GYS ON RKD.GYSBH = GYS.BH) "
-    "INNER JOIN CLJBXXB P ON C.SJBH = P.CLBH "
-    "WHERE RKD.XTBH = ? AND C.SJBH = ? ORDER BY C.CLBH, RKD.ID").arg(valuedFigures(ledger::Receipts));
+const QString kReceiptCategories = categoriesStatement(ledger::Receipts.name);
+
+SlipFigures valuedAs(const ledger::VoucherTable& t)
+{
+    return [&t](SlipShape& s) { valuedFigures(s, t); };
+}
+
+// A statement of slip lines and the shape of its rows.
+struct SlipStatement {
+    SlipShape shape;
+    QString sql;
+};
+
+// SELECTs the shape's columns `from` the rest, where %1 stands for the columns again.
+SlipStatement selectSlip(SlipShape shape, const QString& from)
+{
+    const QString columns = shape.columns();
+    return {std::move(shape), QStringLiteral("SELECT %1 ").arg(columns) + QString(from).replace(QStringLiteral("%1"), columns)};
+}
+
+const SlipStatement& receiptLines()
+{
+    static const SlipStatement statement = selectSlip(
+        slipLine({QStringLiteral("C.CLBH"), QStringLiteral("RKD.XTBH"), QStringLiteral("RKD.YSDJH"), QStringLiteral("GYS.MC"),
+                  QStringLiteral("RKD.CZRQ"), QStringLiteral("RKD.CZZM"), QStringLiteral("RKD.YFJE")},
+                 valuedAs(ledger::Receipts)),
+        QStringLiteral("FROM ((RKD INNER JOIN CLJBXXB C ON RKD.CLBH = C.CLBH) INNER JOIN GYS ON RKD.GYSBH = GYS.BH) "
+                       "INNER JOIN CLJBXXB P ON C.SJBH = P.CLBH "
+                       "WHERE RKD.XTBH = ? AND C.SJBH = ? ORDER BY C.CLBH, RKD.ID"));
+    return statement;
+}
 
 const QString kIssueCategories = categoriesStatement(ledger::Issues.name);
 
-const QString kIssueLinesAverage = QStringLiteral(
-    "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, LLD.YSDJH, LLDW.MC, LLD.CZRQ, LLD.BZ, %1, P.CLMC "
-    "FROM ((LLD INNER JOIN CLJBXXB C ON LLD.CLBH = C.CLBH) INNER JOIN LLDW ON LLD.LLDWBH = LLDW.BH) "
-    "INNER JOIN CLJBXXB P ON C.SJBH = P.CLBH "
-    "WHERE LLD.XTBH = ? AND C.SJBH = ? ORDER BY C.CLBH, LLD.ID").arg(valuedFigures(ledger::Issues));
+// An issue line's material, number, unit, date and remark; the figures follow, then the category.
+SlipShape issueLine(const SlipFigures& figures)
+{
+    return slipLine({QStringLiteral("C.CLBH"), {}, QStringLiteral("LLD.YSDJH"), QStringLiteral("LLDW.MC"),
+                     QStringLiteral("LLD.CZRQ"), QStringLiteral("LLD.BZ"), {}},
+                    figures);
+}
+
+const SlipStatement& issueLinesAverage()
+{
+    static const SlipStatement statement = selectSlip(
+        issueLine(valuedAs(ledger::Issues)),
+        QStringLiteral("FROM ((LLD INNER JOIN CLJBXXB C ON LLD.CLBH = C.CLBH) INNER JOIN LLDW ON LLD.LLDWBH = LLDW.BH) "
+                       "INNER JOIN CLJBXXB P ON C.SJBH = P.CLBH "
+                       "WHERE LLD.XTBH = ? AND C.SJBH = ? ORDER BY C.CLBH, LLD.ID"));
+    return statement;
+}
 
 // First in, first out: each issue line at the cost layers its posting drew, one row per
 // receipt price and one per opening price; an unposted line drew nothing and is left out.
 // A row shows the values the takes stored (what the books hold, to the cent), its price that
 // value over its quantity; a take stored without a value counts quantity times layer price.
-QString fifoIssueRows(const QString& layerJoin, const QString& layerPrice, const QString& groupedBy)
+SlipShape fifoIssueLine(const QString& layerPrice)
 {
     const QString value = QStringLiteral("SUM(COALESCE(X.CKJE, X.CKSL * %1))").arg(layerPrice);
+    return issueLine([&value](SlipShape& s) {
+        slipFigures(s, QStringLiteral("%1 / SUM(X.CKSL)").arg(value), QStringLiteral("SUM(X.CKSL)"), value);
+    });
+}
+
+QString fifoIssueRows(const QString& layerJoin, const QString& layerPrice, const QString& groupedBy)
+{
     return QStringLiteral(
-               "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, LLD.YSDJH, LLDW.MC, LLD.CZRQ, LLD.BZ, %1 / SUM(X.CKSL), "
-               "SUM(X.CKSL), %1, P.CLMC "
+               "SELECT %1 "
                "FROM ((((LLD INNER JOIN CLJBXXB C ON LLD.CLBH = C.CLBH) INNER JOIN LLDW ON LLD.LLDWBH = LLDW.BH) "
                "INNER JOIN XJXCSJB X ON X.CKID = LLD.ID) %2) "
                "INNER JOIN CLJBXXB P ON C.SJBH = P.CLBH "
                "WHERE LLD.XTBH = ? AND C.SJBH = ? "
                "GROUP BY C.CLBH, C.CLMC, C.CLGG, C.JZDW, LLD.YSDJH, LLDW.MC, LLD.CZRQ, LLD.BZ, %3, P.CLMC "
                "HAVING SUM(X.CKSL) <> 0")
-        .arg(value, layerJoin, groupedBy);
+        .arg(fifoIssueLine(layerPrice).columns(), layerJoin, groupedBy);
 }
 
-const QString kIssueLinesFifo =
-    fifoIssueRows(QStringLiteral("INNER JOIN RKD ON RKD.ID = X.RKID"), QStringLiteral("RKD.SJDJ"),
-                  QStringLiteral("LLD.SJDJ, RKD.SJDJ")) +
-    QStringLiteral(" UNION ALL ") +
-    fifoIssueRows(QStringLiteral("INNER JOIN ZWCSH Z ON Z.ID = X.CSHID"), QStringLiteral("Z.KCDJ"),
-                  QStringLiteral("Z.KCDJ")) +
-    QStringLiteral(" ORDER BY 1, 9");
+// Both halves of the union read alike; rows are ordered by code, then price.
+const SlipStatement& issueLinesFifo()
+{
+    static const SlipStatement statement{
+        fifoIssueLine(QStringLiteral("RKD.SJDJ")),
+        fifoIssueRows(QStringLiteral("INNER JOIN RKD ON RKD.ID = X.RKID"), QStringLiteral("RKD.SJDJ"),
+                      QStringLiteral("LLD.SJDJ, RKD.SJDJ")) +
+            QStringLiteral(" UNION ALL ") +
+            fifoIssueRows(QStringLiteral("INNER JOIN ZWCSH Z ON Z.ID = X.CSHID"), QStringLiteral("Z.KCDJ"),
+                          QStringLiteral("Z.KCDJ")) +
+            QStringLiteral(" ORDER BY 1, 9")};
+    return statement;
+}
 
 const QString kSupplierReturnCategories = categoriesStatement(ledger::SupplierReturns.name);
 
-const QString kSupplierReturnLines = QStringLiteral(
-    "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, THD.XTBH, THD.THDJH, GYS.MC, THD.CZRQ, %1, P.CLMC "
-    "FROM ((THD INNER JOIN GYS ON THD.GYSBH = GYS.BH) INNER JOIN CLJBXXB C ON THD.CLBH = C.CLBH) "
-    "INNER JOIN CLJBXXB P ON C.SJBH = P.CLBH "
-    "WHERE THD.XTBH = ? AND C.SJBH = ? ORDER BY C.CLBH, THD.ID").arg(valuedFigures(ledger::SupplierReturns));
+const SlipStatement& supplierReturnLines()
+{
+    static const SlipStatement statement = selectSlip(
+        slipLine({QStringLiteral("C.CLBH"), QStringLiteral("THD.XTBH"), QStringLiteral("THD.THDJH"), QStringLiteral("GYS.MC"),
+                  QStringLiteral("THD.CZRQ"), {}, {}, false},
+                 valuedAs(ledger::SupplierReturns)),
+        QStringLiteral("FROM ((THD INNER JOIN GYS ON THD.GYSBH = GYS.BH) INNER JOIN CLJBXXB C ON THD.CLBH = C.CLBH) "
+                       "INNER JOIN CLJBXXB P ON C.SJBH = P.CLBH "
+                       "WHERE THD.XTBH = ? AND C.SJBH = ? ORDER BY C.CLBH, THD.ID"));
+    return statement;
+}
 
 // A unit return reaches its categories through the issue lines it returns.
 const QString kUnitReturnCategories = QStringLiteral(
@@ -102,14 +201,46 @@ const QString kUnitReturnCategories = QStringLiteral(
     "INNER JOIN CLJBXXB ON LLD.CLBH = CLJBXXB.CLBH "
     "WHERE TKD.XTBH = ? GROUP BY CLJBXXB.SJBH ORDER BY CLJBXXB.SJBH");
 
-// Grouped with the line's ID: two equal return lines are two rows, not one.
-const QString kUnitReturnLines = QStringLiteral(
-    "SELECT TKD.CLBH, C.CLMC, C.CLGG, C.JZDW, TKD.THDJH, LLDW.MC, TKD.CZRQ, TKD.THDJ, TKD.THSL, TKD.THJE, P.CLMC "
-    "FROM ((TKD INNER JOIN LLDW ON TKD.LLDWBH = LLDW.BH) INNER JOIN CLJBXXB C ON TKD.CLBH = C.CLBH) "
-    "INNER JOIN CLJBXXB P ON C.SJBH = P.CLBH "
-    "WHERE TKD.XTBH = ? AND C.SJBH = ? "
-    "GROUP BY TKD.ID, TKD.CLBH, C.CLMC, C.CLGG, C.JZDW, TKD.THDJH, LLDW.MC, TKD.CZRQ, TKD.THDJ, TKD.THSL, TKD.THJE, P.CLMC "
-    "ORDER BY TKD.CLBH, TKD.ID");
+// A unit return's lines carry the system number they were asked for. Grouped with the line's
+// ID: two equal return lines are two rows, not one.
+const SlipStatement& unitReturnLines()
+{
+    static const SlipStatement statement = selectSlip(
+        slipLine({QStringLiteral("TKD.CLBH"), {}, QStringLiteral("TKD.THDJH"), QStringLiteral("LLDW.MC"),
+                  QStringLiteral("TKD.CZRQ"), {}, {}, false},
+                 [](SlipShape& s) {
+                     slipFigures(s, QStringLiteral("TKD.THDJ"), QStringLiteral("TKD.THSL"), QStringLiteral("TKD.THJE"));
+                 }),
+        QStringLiteral("FROM ((TKD INNER JOIN LLDW ON TKD.LLDWBH = LLDW.BH) INNER JOIN CLJBXXB C ON TKD.CLBH = C.CLBH) "
+                       "INNER JOIN CLJBXXB P ON C.SJBH = P.CLBH "
+                       "WHERE TKD.XTBH = ? AND C.SJBH = ? GROUP BY TKD.ID, %1 ORDER BY TKD.CLBH, TKD.ID"));
+    return statement;
+}
+
+// A row of a slip's work table as it was written.
+const SlipShape& storedSlipRow()
+{
+    static const SlipShape shape = SlipShape()
+        .integer(QStringLiteral("YS"), &SlipRow::page).with(QStringLiteral("CLBH"), textInto(&SlipRow::code))
+        .with(QStringLiteral("CLMC"), textInto(&SlipRow::name)).with(QStringLiteral("CLGG"), textInto(&SlipRow::spec))
+        .value(QStringLiteral("XTBH"), &SlipRow::systemNumber).with(QStringLiteral("JZDW"), textInto(&SlipRow::unit))
+        .value(QStringLiteral("YSDJH"), &SlipRow::voucherNumber).with(QStringLiteral("JZRQ"), textInto(&SlipRow::date))
+        .text(QStringLiteral("CLZM"), &SlipRow::remark).value(QStringLiteral("SJDJ"), &SlipRow::price)
+        .value(QStringLiteral("SJSL"), &SlipRow::quantity).value(QStringLiteral("SJJE"), &SlipRow::amount)
+        .value(QStringLiteral("YFJE"), &SlipRow::paid).with(QStringLiteral("ZL"), textInto(&SlipRow::kind))
+        .with(QStringLiteral("GYSMC"), textInto(&SlipRow::party)).with(QStringLiteral("SJCLMC"), textInto(&SlipRow::category))
+        .flag(QStringLiteral("CLBH IS NULL"), &SlipRow::filler);
+    return shape;
+}
+
+// The lines of one category, each marked with the slip's kind.
+SlipCategory slipLines(Database& db, const SlipStatement& statement, const QVariantList& values, const QString& kind)
+{
+    SlipCategory lines = statement.shape.readAll(db, statement.sql, values);
+    for (SlipRow& row : lines)
+        row.kind = kind;
+    return lines;
+}
 
 // The fill's reads and writes stand or fall together.
 Outcome<> committed(Transaction& tx, Outcome<> written)
@@ -128,54 +259,16 @@ Outcome<> SlipBook::fillVoucherSlip(qint64 systemNumber, const QString& kind, in
         Transaction tx(db);
         std::vector<SlipCategory> categories;
         if (side == 1) {
-            for (const QString& g : categoriesOf(db, kReceiptCategories, systemNumber)) {
-                SlipCategory lines;
-                for (const Row& r : db.rows(kReceiptLines, {systemNumber, g})) {
-                    SlipRow row;
-                    row.code = textOf(r[0]);
-                    row.name = textOf(r[1]);
-                    row.spec = textOf(r[2]);
-                    row.unit = textOf(r[3]);
-                    row.systemNumber = r[4];
-                    row.voucherNumber = textOf(r[5]);
-                    row.party = textOf(r[6]);
-                    row.date = textOf(r[7]);
-                    row.remark = textOf(r[8]);
-                    row.price = r[9];
-                    row.quantity = r[10];
-                    row.amount = r[11];
-                    row.paid = r[12];
-                    row.category = textOf(r[13]);
-                    row.kind = kind;
-                    lines.push_back(std::move(row));
-                }
-                categories.push_back(std::move(lines));
-            }
+            for (const QString& g : categoriesOf(db, kReceiptCategories, systemNumber))
+                categories.push_back(slipLines(db, receiptLines(), {systemNumber, g}, kind));
             return committed(tx, writePaged(SlipTable::Receipt, categories, true));
         }
-        const QString& lineSql = session_.fifo() ? kIssueLinesFifo : kIssueLinesAverage;
+        const bool fifo = session_.fifo();
         for (const QString& g : categoriesOf(db, kIssueCategories, systemNumber)) {
-            SlipCategory lines;
-            const QVariantList values = session_.fifo() ? QVariantList{systemNumber, g, systemNumber, g}
-                                                        : QVariantList{systemNumber, g};
-            for (const Row& r : db.rows(lineSql, values)) {
-                SlipRow row;
-                row.code = textOf(r[0]);
-                row.name = textOf(r[1]);
-                row.spec = textOf(r[2]);
-                row.unit = textOf(r[3]);
+            const QVariantList values = fifo ? QVariantList{systemNumber, g, systemNumber, g} : QVariantList{systemNumber, g};
+            SlipCategory lines = slipLines(db, fifo ? issueLinesFifo() : issueLinesAverage(), values, kind);
+            for (SlipRow& row : lines)
                 row.systemNumber = systemNumber;
-                row.voucherNumber = textOf(r[4]);
-                row.party = textOf(r[5]);
-                row.date = textOf(r[6]);
-                row.remark = textOf(r[7]);
-                row.price = r[8];
-                row.quantity = r[9];
-                row.amount = r[10];
-                row.category = textOf(r[11]);
-                row.kind = kind;
-                lines.push_back(std::move(row));
-            }
             categories.push_back(std::move(lines));
         }
         return committed(tx, writePaged(SlipTable::Issue, categories, true));
@@ -192,27 +285,11 @@ Outcome<> SlipBook::fillReturnSlip(qint64 systemNumber, const QString& kind, int
         const QStringList groups =
             categoriesOf(db, fromSupplier ? kSupplierReturnCategories : kUnitReturnCategories, systemNumber);
         for (const QString& g : groups) {
-            SlipCategory lines;
-            for (const Row& r : db.rows(fromSupplier ? kSupplierReturnLines : kUnitReturnLines, {systemNumber, g})) {
-                // Both line shapes share their first four columns; a unit return's lines carry
-                // the number passed in.
-                const int at = fromSupplier ? 5 : 4;
-                SlipRow row;
-                row.code = textOf(r[0]);
-                row.name = textOf(r[1]);
-                row.spec = textOf(r[2]);
-                row.unit = textOf(r[3]);
-                row.systemNumber = fromSupplier ? r[4] : QVariant(systemNumber);
-                row.voucherNumber = r[at]; // a return without its number keeps the column empty
-                row.party = textOf(r[at + 1]);
-                row.date = textOf(r[at + 2]);
-                row.price = r[at + 3];
-                row.quantity = r[at + 4];
-                row.amount = r[at + 5];
-                row.category = textOf(r[at + 6]);
-                row.kind = kind;
-                lines.push_back(std::move(row));
-            }
+            SlipCategory lines =
+                slipLines(db, fromSupplier ? supplierReturnLines() : unitReturnLines(), {systemNumber, g}, kind);
+            if (!fromSupplier)
+                for (SlipRow& row : lines)
+                    row.systemNumber = systemNumber;
             categories.push_back(std::move(lines));
         }
         return committed(tx, writePaged(SlipTable::Receipt, categories, false));
@@ -256,50 +333,35 @@ Outcome<> SlipBook::writePaged(SlipTable table, const std::vector<SlipCategory>&
 
 Outcome<std::vector<SlipRow>> SlipBook::rows(SlipTable table)
 {
-    const QString sql = QStringLiteral("SELECT YS, CLBH, CLMC, CLGG, XTBH, JZDW, YSDJH, JZRQ, CLZM, SJDJ, SJSL, SJJE, YFJE, "
-                                       "ZL, GYSMC, SJCLMC, CLBH IS NULL FROM ") +
-                        tableName(table) + QStringLiteral(" ORDER BY YS, rowid");
-    return readRows<SlipRow>(session_.DbConnection, sql, {}, [](const Row& r) {
-        SlipRow row;
-        row.page = r[0].toInt();
-        row.code = textOf(r[1]);
-        row.name = textOf(r[2]);
-        row.spec = textOf(r[3]);
-        row.systemNumber = r[4];
-        row.unit = textOf(r[5]);
-        row.voucherNumber = r[6];
-        row.date = textOf(r[7]);
-        row.remark = r[8].isNull() ? QString() : r[8].toString();
-        row.price = r[9];
-        row.quantity = r[10];
-        row.amount = r[11];
-        row.paid = r[12];
-        row.kind = textOf(r[13]);
-        row.party = textOf(r[14]);
-        row.category = textOf(r[15]);
-        row.filler = r[16].toInt() != 0;
-        return row;
-    });
+    const QString sql =
+        QStringLiteral("SELECT %1 FROM %2 ORDER BY YS, rowid").arg(storedSlipRow().columns(), tableName(table));
+    return readRows<SlipRow>(session_.DbConnection, sql, {}, [](const Row& r) { return storedSlipRow().read(r); });
 }
 
 Outcome<QString> SlipBook::companyName()
 {
     return guarded<QString>([&] {
         const std::vector<Row> found = session_.DbConnection.rows(QStringLiteral("SELECT GSMC FROM YHZL"));
-        return Outcome<QString>::success({}, found.empty() ? QString() : textOf(found.front().at(0)));
+        return Outcome<QString>::success({}, found.empty() ? QString() : textOf(found.front().front()));
     });
 }
 
 Outcome<QString> SlipBook::siteAndBuilding(qint64 systemNumber, bool unitReturn)
 {
-    const QString sql = unitReturn ? QStringLiteral("SELECT SGBW, DH FROM LLD WHERE ID IN (SELECT LLID FROM TKD WHERE XTBH = ?) "
+    struct Site {
+        QString part, building;
+    };
+    static const RowShape<Site> site = RowShape<Site>()
+        .with(QStringLiteral("SGBW"), [](Site& t, const QVariant& v) { t.part = textOf(v); })
+        .with(QStringLiteral("DH"), [](Site& t, const QVariant& v) { t.building = textOf(v); });
+    const QString sql = unitReturn ? QStringLiteral("SELECT %1 FROM LLD WHERE ID IN (SELECT LLID FROM TKD WHERE XTBH = ?) "
                                                     "ORDER BY ID")
-                                   : QStringLiteral("SELECT SGBW, DH FROM LLD WHERE XTBH = ? ORDER BY ID");
+                                   : QStringLiteral("SELECT %1 FROM LLD WHERE XTBH = ? ORDER BY ID");
     return guarded<QString>([&] {
-        const std::vector<Row> found = session_.DbConnection.rows(sql, {systemNumber});
+        const std::vector<Site> found = site.readAll(session_.DbConnection, sql.arg(site.columns()), {systemNumber});
         if (found.empty())
             return Outcome<QString>::success({}, QStringLiteral("/"));
-        return Outcome<QString>::success({}, textOf(found.front().at(0)) + u'/' + textOf(found.front().at(1)));
+        return Outcome<QString>::success({}, found.front().part + u'/' + found.front().building);
     });
 }
 

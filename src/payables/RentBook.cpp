@@ -5,6 +5,7 @@
 #include "common/DateText.h"
 #include "common/NumberFormat.h"
 #include "common/Passwords.h"
+#include "common/RowShape.h"
 #include "common/Session.h"
 #include "payables/RentRule.h"
 
@@ -33,10 +34,50 @@ QDate dayOf(const QVariant& value)
     return dateFromColumn(value);
 }
 
-RentPaymentRow rentPaymentRow(const Row& r)
+// A rent payment under K, its lessor under G.
+const RowShape<RentPaymentRow>& rentPaymentRow()
 {
-    return {r.at(0).toLongLong(), r.at(1).toString(), r.at(2).toString(), dateText(dateFromColumn(r.at(3))),
-            r.at(4).toDouble(), r.at(5).toString()};
+    static const RowShape<RentPaymentRow> shape = RowShape<RentPaymentRow>()
+        .integer(QStringLiteral("K.ID"), &RentPaymentRow::id)
+        .text(QStringLiteral("K.GYSBH"), &RentPaymentRow::lessorCode)
+        .text(QStringLiteral("G.MC"), &RentPaymentRow::lessorName)
+        .dateText(QStringLiteral("K.HZRQ"), &RentPaymentRow::date)
+        .real(QStringLiteral("K.HZJE"), &RentPaymentRow::amount).text(QStringLiteral("K.BZ"), &RentPaymentRow::memo);
+    return shape;
+}
+
+// The catalogue's texts of a tool.
+struct ToolNames {
+    QString code, name, spec, unit;
+};
+
+const RowShape<ToolNames>& toolNames()
+{
+    static const RowShape<ToolNames> shape = RowShape<ToolNames>()
+        .text(QStringLiteral("CLBH"), &ToolNames::code).text(QStringLiteral("CLMC"), &ToolNames::name)
+        .text(QStringLiteral("CLGG"), &ToolNames::spec).text(QStringLiteral("JZDW"), &ToolNames::unit);
+    return shape;
+}
+
+// A rental line under B; its names are the catalogue's, filled in afterwards.
+const RowShape<RentLine>& chargedLine()
+{
+    static const RowShape<RentLine> shape = RowShape<RentLine>()
+        .integer(QStringLiteral("B.ID"), &RentLine::id).text(QStringLiteral("B.CLBH"), &RentLine::code)
+        .text(QStringLiteral("B.GYSBH"), &RentLine::lessor).text(QStringLiteral("B.LLDWBH"), &RentLine::consumer)
+        .with(QStringLiteral("B.ZLRQ"), [](RentLine& l, const QVariant& v) { l.rented = dayOf(v); })
+        .real(QStringLiteral("B.ZLSL"), &RentLine::qty).real(QStringLiteral("B.DJ"), &RentLine::rate);
+    return shape;
+}
+
+// The pieces of a line brought back on one day, summed.
+const RowShape<RentReturn>& dayReturn()
+{
+    static const RowShape<RentReturn> shape = RowShape<RentReturn>()
+        .integer(QStringLiteral("ZLID"), &RentReturn::lineId)
+        .with(QStringLiteral("HZRQ"), [](RentReturn& r, const QVariant& v) { r.date = dayOf(v); })
+        .real(QStringLiteral("SUM(HZSL)"), &RentReturn::qty);
+    return shape;
 }
 
 } // namespace
@@ -50,41 +91,41 @@ qint64 RentBook::writeRent(const QDate& start, const QDate& end)
     const QVariantList period{dateText(start), dateText(end)};
 
     // The catalogue's texts once per code, shared by the lines of that code.
-    struct Names {
-        QString name, spec, unit;
-    };
-    QHash<QString, Names> catalogue;
+    QHash<QString, ToolNames> catalogue;
     {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT CLBH, CLMC, CLGG, JZDW FROM CLJBXXB"));
+        QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM CLJBXXB").arg(toolNames().columns()));
         while (q.next()) {
-            const QString code = q.value(0).toString();
-            if (!catalogue.contains(code))
-                catalogue.insert(code, {q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+            ToolNames names = toolNames().read(q);
+            if (!catalogue.contains(names.code))
+                catalogue.insert(names.code, std::move(names));
         }
     }
     std::vector<RentLine> lines;
     {
         // A line whose tool is not in the catalogue is not charged.
-        QSqlQuery q = db.exec(QStringLiteral("SELECT B.ID, B.CLBH, B.GYSBH, B.LLDWBH, B.ZLRQ, B.ZLSL, B.DJ FROM ZLBIAO B "
-                                             "WHERE B.ZLRQ BETWEEN ? AND ? "
-                                             "AND EXISTS (SELECT 1 FROM CLJBXXB C WHERE C.CLBH = B.CLBH)"),
+        QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM ZLBIAO B WHERE B.ZLRQ BETWEEN ? AND ? "
+                                             "AND EXISTS (SELECT 1 FROM CLJBXXB C WHERE C.CLBH = B.CLBH)")
+                                  .arg(chargedLine().columns()),
                               period);
         while (q.next()) {
-            const auto names = catalogue.constFind(q.value(1).toString());
+            RentLine line = chargedLine().read(q);
+            const auto names = catalogue.constFind(line.code);
             if (names == catalogue.constEnd())
                 continue;
-            lines.push_back({q.value(0).toLongLong(), names.key(), names->name, names->spec, names->unit,
-                             q.value(2).toString(), q.value(3).toString(), dayOf(q.value(4)), q.value(5).toDouble(),
-                             q.value(6).toDouble()});
+            line.code = names.key();
+            line.name = names->name;
+            line.spec = names->spec;
+            line.unit = names->unit;
+            lines.push_back(std::move(line));
         }
     }
     std::vector<RentReturn> returns;
     {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT ZLID, HZRQ, SUM(HZSL) FROM ZLHZ WHERE HZRQ BETWEEN ? AND ? "
-                                             "GROUP BY ZLID, HZRQ"),
+        QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM ZLHZ WHERE HZRQ BETWEEN ? AND ? GROUP BY ZLID, HZRQ")
+                                  .arg(dayReturn().columns()),
                               period);
         while (q.next())
-            returns.push_back({q.value(0).toLongLong(), dayOf(q.value(1)), q.value(2).toDouble()});
+            returns.push_back(dayReturn().read(q));
     }
 
     const std::vector<RentRow> rows = rentRows(lines, returns, start, end);
@@ -223,8 +264,8 @@ Outcome<qint64> RentBook::report(const QDate& start, const QDate& end)
 QueryStatement RentBook::paymentsStatement(const RentPaymentConditions& c)
 {
     QueryStatement q;
-    q.sql = QStringLiteral("SELECT K.ID, K.GYSBH, G.MC, K.HZRQ, K.HZJE, K.BZ FROM ZLHK K INNER JOIN GYS G ON K.GYSBH = G.BH "
-                           "WHERE 1 = 1");
+    q.sql = QStringLiteral("SELECT %1 FROM ZLHK K INNER JOIN GYS G ON K.GYSBH = G.BH WHERE 1 = 1")
+                .arg(rentPaymentRow().columns());
     if (!c.lessorName.isEmpty()) {
         q.sql += QStringLiteral(" AND G.MC = ? COLLATE NOCASE");
         q.values << c.lessorName;
@@ -248,7 +289,8 @@ QueryStatement RentBook::paymentsStatement(const RentPaymentConditions& c)
 Outcome<std::vector<RentPaymentRow>> RentBook::payments(const RentPaymentConditions& conditions)
 {
     const QueryStatement q = paymentsStatement(conditions);
-    return readRows<RentPaymentRow>(session_.DbConnection, q.sql, q.values, rentPaymentRow);
+    return readRows<RentPaymentRow>(session_.DbConnection, q.sql, q.values,
+                                   [](const Row& r) { return rentPaymentRow().read(r); });
 }
 
 Outcome<> RentBook::removePayment(qint64 id, const QString& typedPassword)

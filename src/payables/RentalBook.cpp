@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/DateText.h"
+#include "common/RowShape.h"
 #include "common/Session.h"
 #include "common/VoucherNumbering.h"
 
@@ -14,16 +15,43 @@ namespace morvane {
 
 namespace {
 
-QString trimmed(const QVariant& v) { return v.toString().trimmed(); }
-
 const QString kRentalTable = QStringLiteral("ZLBIAO");
 const QString kReturnTable = QStringLiteral("ZLHZ");
 const QString kNumber = QStringLiteral("DJBH");
 
-RentalListRow listRow(const Row& r)
+// A row of the voucher or return list: the lessor's and unit's code and name, the date and the
+// voucher number, each under the columns given.
+RowShape<RentalListRow> listShape(const QString& lessorCode, const QString& unitCode, const QString& date,
+                                  const QString& number)
 {
-    return {trimmed(r.at(0)), trimmed(r.at(1)), trimmed(r.at(2)), trimmed(r.at(3)),
-            dateText(dateFromColumn(r.at(4))), r.at(5).toLongLong()};
+    RowShape<RentalListRow> s;
+    s.trimmed(lessorCode, &RentalListRow::lessorCode)
+        .trimmed(QStringLiteral("G.MC"), &RentalListRow::lessorName)
+        .trimmed(unitCode, &RentalListRow::unitCode)
+        .trimmed(QStringLiteral("W.MC"), &RentalListRow::unitName)
+        .dateText(date, &RentalListRow::date)
+        .integer(number, &RentalListRow::number);
+    return s;
+}
+
+const RowShape<RentalListRow>& rentalListRow()
+{
+    static const RowShape<RentalListRow> shape =
+        listShape(QStringLiteral("B.GYSBH"), QStringLiteral("B.LLDWBH"), QStringLiteral("B.ZLRQ"), QStringLiteral("B.DJBH"));
+    return shape;
+}
+
+const RowShape<RentalListRow>& returnListRow()
+{
+    static const RowShape<RentalListRow> shape =
+        listShape(QStringLiteral("G.BH"), QStringLiteral("W.BH"), QStringLiteral("Z.HZRQ"), QStringLiteral("Z.DJBH"));
+    return shape;
+}
+
+Outcome<std::vector<RentalListRow>> readList(Database& db, const RowShape<RentalListRow>& shape, const QString& sql,
+                                             const QVariantList& values = {})
+{
+    return readRows<RentalListRow>(db, sql, values, [&shape](const Row& r) { return shape.read(r); });
 }
 
 // The rent of a line up to a day: one day's rent times the days elapsed, a rental of that very
@@ -36,43 +64,108 @@ struct Taken {
     bool any = false;
 };
 
+// What the returns took of one rental line, summed.
+struct LineSums {
+    qint64 line = 0;
+    double qty = 0, amount = 0;
+};
+
+const RowShape<LineSums>& lineSums()
+{
+    static const RowShape<LineSums> shape = RowShape<LineSums>()
+        .integer(QStringLiteral("ZLID"), &LineSums::line).real(QStringLiteral("sum(HZSL)"), &LineSums::qty)
+        .real(QStringLiteral("sum(HZJE)"), &LineSums::amount);
+    return shape;
+}
+
+// The sums of the return rows meeting `where`, by line.
+std::vector<LineSums> sumsByLine(Database& db, const QString& where, const QVariantList& values)
+{
+    return lineSums().readAll(db, QStringLiteral("SELECT %1 FROM ZLHZ WHERE %2 GROUP BY ZLID").arg(lineSums().columns(), where),
+                              values);
+}
+
 QHash<qint64, Taken> takenByLine(Database& db, const QString& linesOf, const QVariantList& values)
 {
     QHash<qint64, Taken> out;
-    for (const Row& r : db.rows(QStringLiteral("SELECT ZLID, sum(HZSL), sum(HZJE) FROM ZLHZ WHERE ZLID IN (%1) "
-                                               "GROUP BY ZLID")
-                                    .arg(linesOf),
-                                values))
-        out.insert(r.at(0).toLongLong(), {r.at(1).toDouble(), r.at(2).toDouble(), true});
+    for (const LineSums& t : sumsByLine(db, QStringLiteral("ZLID IN (%1)").arg(linesOf), values))
+        out.insert(t.line, {t.qty, t.amount, true});
     return out;
 }
 
 const QString kLinesOfRental = QStringLiteral("SELECT ID FROM ZLBIAO WHERE DJBH = ?");
 const QString kLinesOfReturn = QStringLiteral("SELECT ZLID FROM ZLHZ WHERE DJBH = ?");
 
-// The columns both return sheets start with: the rental line's ID, CLBH, CLMC, CLGG, JZDW, its
-// quantity, price, deposit, rent a day (JE) and date, then the lessor's and the unit's code and name.
-const QString kSheetColumns = QStringLiteral("C.CLMC, C.CLGG, C.JZDW, B.ZLSL, %1, B.YAJIN, B.JE, B.ZLRQ, %2.GYSBH, G.MC, "
-                                             "%2.LLDWBH, W.MC");
+// A row of a return sheet: a rental line with its rent a day and date and the lessor's and
+// unit's code and name; a stored return's row adds its voucher, date and figures.
+struct SheetRow {
+    RentalReturnLine line;
+    double oneDay = 0; // B.JE
+    QDate rented;      // B.ZLRQ
+    QString lessorCode, lessorName, unitCode, unitName;
+    qint64 rentalNumber = 0;
+    QDate returned;
+};
+
+// `line` is the alias whose ID, code and price the line takes (the rental line B, or the
+// return row Z), `party` the one whose lessor and unit it shows.
+RowShape<SheetRow> sheetShape(const QString& id, const QString& line, const QString& party, bool returnRow)
+{
+    RowShape<SheetRow> s;
+    s.with(id, [](SheetRow& r, const QVariant& v) { r.line.rentalLineId = v.toLongLong(); })
+        .with(line + QStringLiteral(".CLBH"), [](SheetRow& r, const QVariant& v) { r.line.code = v.toString().trimmed(); })
+        .with(QStringLiteral("C.CLMC"), [](SheetRow& r, const QVariant& v) { r.line.name = v.toString().trimmed(); })
+        .with(QStringLiteral("C.CLGG"), [](SheetRow& r, const QVariant& v) { r.line.spec = v.toString().trimmed(); })
+        .with(QStringLiteral("C.JZDW"), [](SheetRow& r, const QVariant& v) { r.line.unit = v.toString().trimmed(); })
+        .with(QStringLiteral("B.ZLSL"), [](SheetRow& r, const QVariant& v) { r.line.rentedQty = v.toDouble(); })
+        .with(line + QStringLiteral(".DJ"), [](SheetRow& r, const QVariant& v) { r.line.rate = v.toDouble(); })
+        .with(QStringLiteral("B.YAJIN"), [](SheetRow& r, const QVariant& v) { r.line.deposit = v.toDouble(); })
+        .real(QStringLiteral("B.JE"), &SheetRow::oneDay)
+        .date(QStringLiteral("B.ZLRQ"), &SheetRow::rented)
+        .trimmed(party + QStringLiteral(".GYSBH"), &SheetRow::lessorCode)
+        .trimmed(QStringLiteral("G.MC"), &SheetRow::lessorName)
+        .trimmed(party + QStringLiteral(".LLDWBH"), &SheetRow::unitCode)
+        .trimmed(QStringLiteral("W.MC"), &SheetRow::unitName);
+    if (returnRow)
+        s.integer(QStringLiteral("Z.ZLDJBH"), &SheetRow::rentalNumber)
+            .date(QStringLiteral("Z.HZRQ"), &SheetRow::returned)
+            .with(QStringLiteral("Z.HZSL"), [](SheetRow& r, const QVariant& v) { r.line.returnedQty = v.toDouble(); })
+            .with(QStringLiteral("Z.HZJE"), [](SheetRow& r, const QVariant& v) { r.line.returnedAmount = v.toDouble(); });
+    return s;
+}
+
+const RowShape<SheetRow>& rentalSheetRow()
+{
+    static const RowShape<SheetRow> shape =
+        sheetShape(QStringLiteral("B.ID"), QStringLiteral("B"), QStringLiteral("B"), false);
+    return shape;
+}
+
+const RowShape<SheetRow>& returnSheetRow()
+{
+    static const RowShape<SheetRow> shape =
+        sheetShape(QStringLiteral("Z.ZLID"), QStringLiteral("Z"), QStringLiteral("Z"), true);
+    return shape;
+}
 
 // A return sheet from such rows: the header from the first, each line with what the other
 // returns left of it, and the rent due up to `today` less what they took.
-RentalReturnSheet returnSheet(const std::vector<Row>& rows, const QHash<qint64, Taken>& taken, const QDate& today)
+RentalReturnSheet returnSheet(const std::vector<SheetRow>& rows, const QHash<qint64, Taken>& taken, const QDate& today)
 {
     RentalReturnSheet sheet;
-    const Row& first = rows.front();
-    sheet.lessorCode = trimmed(first.at(10));
-    sheet.lessorName = trimmed(first.at(11));
-    sheet.unitCode = trimmed(first.at(12));
-    sheet.unitName = trimmed(first.at(13));
-    sheet.rentalDate = dateText(dateFromColumn(first.at(9)));
-    for (const Row& r : rows) {
-        const qint64 id = r.at(0).toLongLong();
-        const Taken t = taken.value(id);
-        RentalReturnLine line{id, trimmed(r.at(1)), trimmed(r.at(2)), trimmed(r.at(3)), trimmed(r.at(4)),
-                              r.at(5).toDouble(), r.at(6).toDouble(), r.at(7).toDouble()};
+    const SheetRow& first = rows.front();
+    sheet.lessorCode = first.lessorCode;
+    sheet.lessorName = first.lessorName;
+    sheet.unitCode = first.unitCode;
+    sheet.unitName = first.unitName;
+    sheet.rentalDate = dateText(first.rented);
+    for (const SheetRow& r : rows) {
+        RentalReturnLine line = r.line;
+        line.returnedQty = 0;
+        line.returnedAmount = 0;
+        const Taken t = taken.value(line.rentalLineId);
         line.remaining = line.rentedQty - t.qty;
-        line.due = rentUpTo(r.at(8).toDouble(), dateFromColumn(r.at(9)).daysTo(today)) - t.amount;
+        line.due = rentUpTo(r.oneDay, r.rented.daysTo(today)) - t.amount;
         sheet.lines.push_back(line);
     }
     return sheet;
@@ -84,7 +177,18 @@ struct RentedLine {
     double qty = 0, rate = 0;
     QDate date;
     QString lessor, unit; // trimmed
+    qint64 id = 0;        // ZLBIAO.ID
 };
+
+const RowShape<RentedLine>& rentedLine()
+{
+    static const RowShape<RentedLine> shape = RowShape<RentedLine>()
+        .trimmed(QStringLiteral("CLBH"), &RentedLine::code).real(QStringLiteral("ZLSL"), &RentedLine::qty)
+        .real(QStringLiteral("DJ"), &RentedLine::rate).date(QStringLiteral("ZLRQ"), &RentedLine::date)
+        .trimmed(QStringLiteral("GYSBH"), &RentedLine::lessor).trimmed(QStringLiteral("LLDWBH"), &RentedLine::unit)
+        .integer(QStringLiteral("ID"), &RentedLine::id);
+    return shape;
+}
 
 // A line of a return: its grid row, the rental line it gives back, the quantity and amount.
 struct ReturnFigures {
@@ -92,6 +196,27 @@ struct ReturnFigures {
     qint64 line = 0;
     double qty = 0, amount = 0;
 };
+
+// A stored return row as the return rule reads it again.
+struct StoredRentalReturn {
+    qint64 number = 0; // its return voucher
+    ReturnFigures figures;
+    QDate date;
+    QString lessor, unit;
+};
+
+const RowShape<StoredRentalReturn>& storedRentalReturn()
+{
+    static const RowShape<StoredRentalReturn> shape = RowShape<StoredRentalReturn>()
+        .integer(QStringLiteral("DJBH"), &StoredRentalReturn::number)
+        .with(QStringLiteral("ZLID"), [](StoredRentalReturn& r, const QVariant& v) { r.figures.line = v.toLongLong(); })
+        .with(QStringLiteral("HZSL"), [](StoredRentalReturn& r, const QVariant& v) { r.figures.qty = v.toDouble(); })
+        .with(QStringLiteral("HZJE"), [](StoredRentalReturn& r, const QVariant& v) { r.figures.amount = v.toDouble(); })
+        .date(QStringLiteral("HZRQ"), &StoredRentalReturn::date)
+        .trimmed(QStringLiteral("GYSBH"), &StoredRentalReturn::lessor)
+        .trimmed(QStringLiteral("LLDWBH"), &StoredRentalReturn::unit);
+    return shape;
+}
 
 // The one rule every return meets against its rental voucher's lines, as they stand or as a
 // change of the voucher would leave them: `others` holds what the other returns took of each
@@ -127,15 +252,15 @@ QString storedReturnsRefusal(Session& session, qint64 voucher, const QHash<qint6
     };
     QMap<qint64, Stored> returns; // by return number
     QHash<qint64, double> takenOfLine;
-    for (const Row& r : session.DbConnection.rows(
-             QStringLiteral("SELECT DJBH, ZLID, HZSL, HZJE, HZRQ, GYSBH, LLDWBH FROM ZLHZ WHERE ZLID IN (%1) "
-                            "ORDER BY DJBH, ID")
-                 .arg(kLinesOfRental),
+    for (const StoredRentalReturn& r : storedRentalReturn().readAll(
+             session.DbConnection,
+             QStringLiteral("SELECT %1 FROM ZLHZ WHERE ZLID IN (%2) ORDER BY DJBH, ID").arg(storedRentalReturn().columns(), kLinesOfRental),
              {voucher})) {
-        Stored& back = returns[r.at(0).toLongLong()];
+        Stored& back = returns[r.number];
         if (back.lines.empty())
-            back = {dateFromColumn(r.at(4)), trimmed(r.at(5)), trimmed(r.at(6)), {}};
-        const ReturnFigures f{int(back.lines.size()) + 1, r.at(1).toLongLong(), r.at(2).toDouble(), r.at(3).toDouble()};
+            back = {r.date, r.lessor, r.unit, {}};
+        ReturnFigures f = r.figures;
+        f.row = int(back.lines.size()) + 1;
         back.lines.push_back(f);
         takenOfLine[f.line] += f.qty;
     }
@@ -150,10 +275,55 @@ QString storedReturnsRefusal(Session& session, qint64 voucher, const QHash<qint6
     return {};
 }
 
+const RowShape<RentalParty>& partyRow()
+{
+    static const RowShape<RentalParty> shape = RowShape<RentalParty>()
+        .trimmed(QStringLiteral("BH"), &RentalParty::code).trimmed(QStringLiteral("MC"), &RentalParty::name);
+    return shape;
+}
+
 Outcome<std::vector<RentalParty>> parties(Database& db, const QString& table)
 {
-    return readRows<RentalParty>(db, QStringLiteral("SELECT BH, MC FROM %1 ORDER BY BH").arg(table), {},
-                                 [](const Row& r) { return RentalParty{trimmed(r.at(0)), trimmed(r.at(1))}; });
+    return readRows<RentalParty>(db, QStringLiteral("SELECT %1 FROM %2 ORDER BY BH").arg(partyRow().columns(), table), {},
+                                 [](const Row& r) { return partyRow().read(r); });
+}
+
+// A stored line of a voucher being written again.
+struct StoredRentalLine {
+    qint64 id = 0;
+    QString code;
+    QDate date;
+    QString lessor, unit;
+};
+
+const RowShape<StoredRentalLine>& storedRentalLine()
+{
+    static const RowShape<StoredRentalLine> shape = RowShape<StoredRentalLine>()
+        .integer(QStringLiteral("ID"), &StoredRentalLine::id).trimmed(QStringLiteral("CLBH"), &StoredRentalLine::code)
+        .date(QStringLiteral("ZLRQ"), &StoredRentalLine::date)
+        .trimmed(QStringLiteral("GYSBH"), &StoredRentalLine::lessor)
+        .trimmed(QStringLiteral("LLDWBH"), &StoredRentalLine::unit);
+    return shape;
+}
+
+// A line of the rental window under B, its material under C.
+const RowShape<RentalLine>& rentalLineRow()
+{
+    static const RowShape<RentalLine> shape = RowShape<RentalLine>()
+        .integer(QStringLiteral("B.ID"), &RentalLine::id).trimmed(QStringLiteral("B.CLBH"), &RentalLine::code)
+        .trimmed(QStringLiteral("C.CLMC"), &RentalLine::name).trimmed(QStringLiteral("C.CLGG"), &RentalLine::spec)
+        .trimmed(QStringLiteral("C.JZDW"), &RentalLine::unit).real(QStringLiteral("B.ZLSL"), &RentalLine::qty)
+        .real(QStringLiteral("B.DJ"), &RentalLine::rate).real(QStringLiteral("B.YAJIN"), &RentalLine::deposit)
+        .real(QStringLiteral("B.JE"), &RentalLine::amount);
+    return shape;
+}
+
+const RowShape<RentalNumberDate>& numberDateRow()
+{
+    static const RowShape<RentalNumberDate> shape = RowShape<RentalNumberDate>()
+        .integer(QStringLiteral("DJBH"), &RentalNumberDate::number)
+        .dateText(QStringLiteral("ZLRQ"), &RentalNumberDate::date);
+    return shape;
 }
 
 } // namespace
@@ -221,16 +391,12 @@ RentalOutcome RentalBook::writeVoucher(qint64 number, const RentalInput& input, 
         RentalSaved saved;
         saved.number = replacing ? number : nextNumber(db, kRentalTable, kNumber);
 
-        struct Stored {
-            QString code;
-            QDate date;
-            QString lessor, unit;
-        };
-        QHash<qint64, Stored> stored;
+        QHash<qint64, StoredRentalLine> stored;
         QHash<qint64, Taken> taken;
         if (replacing) {
-            for (const Row& r : db.rows(QStringLiteral("SELECT ID, CLBH, ZLRQ, GYSBH, LLDWBH FROM ZLBIAO WHERE DJBH = ?"), {number}))
-                stored.insert(r.at(0).toLongLong(), {trimmed(r.at(1)), dateFromColumn(r.at(2)), trimmed(r.at(3)), trimmed(r.at(4))});
+            for (const StoredRentalLine& l : storedRentalLine().readAll(
+                     db, QStringLiteral("SELECT %1 FROM ZLBIAO WHERE DJBH = ?").arg(storedRentalLine().columns()), {number}))
+                stored.insert(l.id, l);
             taken = takenByLine(db, kLinesOfRental, {number});
         }
         const QString lessor = input.lessorCode.trimmed();
@@ -252,13 +418,13 @@ RentalOutcome RentalBook::writeVoucher(qint64 number, const RentalInput& input, 
                 return RentalOutcome::refused(voucherReturnedMessage());
         // A new date, lessor or unit must leave every stored return one that could be made anew.
         bool headerChanged = false;
-        for (const Stored& s : stored)
+        for (const StoredRentalLine& s : stored)
             headerChanged = headerChanged || s.date != date || s.lessor != lessor || s.unit != unit;
         if (headerChanged && !taken.isEmpty()) {
             QHash<qint64, RentedLine> after;
             for (const Figures& f : lines)
                 if (kept.contains(f.id))
-                    after.insert(f.id, {f.code, f.qty, f.rate, date, lessor, unit});
+                    after.insert(f.id, {f.code, f.qty, f.rate, date, lessor, unit, f.id});
             if (const QString refusal = storedReturnsRefusal(session_, number, after); !refusal.isEmpty())
                 return RentalOutcome::refused(refusal);
         }
@@ -303,26 +469,21 @@ RentalOutcome RentalBook::removeVoucher(qint64 number)
 
 Outcome<std::vector<RentalListRow>> RentalBook::vouchers()
 {
-    return readRows<RentalListRow>(
-        session_.DbConnection,
-        QStringLiteral("SELECT B.GYSBH, G.MC, B.LLDWBH, W.MC, B.ZLRQ, B.DJBH FROM (ZLBIAO B INNER JOIN GYS G "
-                       "ON B.GYSBH = G.BH) INNER JOIN LLDW W ON B.LLDWBH = W.BH "
-                       "GROUP BY B.DJBH, B.ZLRQ, B.GYSBH, G.MC, B.LLDWBH, W.MC ORDER BY B.DJBH, B.ZLRQ, B.GYSBH, B.LLDWBH"),
-        {}, listRow);
+    return readList(session_.DbConnection, rentalListRow(),
+                    QStringLiteral("SELECT %1 FROM (ZLBIAO B INNER JOIN GYS G ON B.GYSBH = G.BH) INNER JOIN LLDW W "
+                                   "ON B.LLDWBH = W.BH GROUP BY B.DJBH, B.ZLRQ, B.GYSBH, G.MC, B.LLDWBH, W.MC "
+                                   "ORDER BY B.DJBH, B.ZLRQ, B.GYSBH, B.LLDWBH")
+                        .arg(rentalListRow().columns()));
 }
 
 Outcome<std::vector<RentalLine>> RentalBook::voucherLines(qint64 number)
 {
     return readRows<RentalLine>(
         session_.DbConnection,
-        QStringLiteral("SELECT B.ID, B.CLBH, C.CLMC, C.CLGG, C.JZDW, B.ZLSL, B.DJ, B.YAJIN, B.JE "
-                       "FROM ((ZLBIAO B INNER JOIN CLJBXXB C ON B.CLBH = C.CLBH) INNER JOIN GYS G ON B.GYSBH = G.BH) "
-                       "INNER JOIN LLDW W ON B.LLDWBH = W.BH WHERE B.DJBH = ? ORDER BY B.ID"),
-        {number}, [](const Row& r) {
-            return RentalLine{r.at(0).toLongLong(), trimmed(r.at(1)), trimmed(r.at(2)), trimmed(r.at(3)),
-                              trimmed(r.at(4)),     r.at(5).toDouble(), r.at(6).toDouble(), r.at(7).toDouble(),
-                              r.at(8).toDouble()};
-        });
+        QStringLiteral("SELECT %1 FROM ((ZLBIAO B INNER JOIN CLJBXXB C ON B.CLBH = C.CLBH) INNER JOIN GYS G ON B.GYSBH = G.BH) "
+                       "INNER JOIN LLDW W ON B.LLDWBH = W.BH WHERE B.DJBH = ? ORDER BY B.ID")
+            .arg(rentalLineRow().columns()),
+        {number}, [](const Row& r) { return rentalLineRow().read(r); });
 }
 
 Outcome<RentalReturnSheet> RentalBook::linesForReturn(qint64 number, const QDate& today)
@@ -330,11 +491,11 @@ Outcome<RentalReturnSheet> RentalBook::linesForReturn(qint64 number, const QDate
     return guarded<RentalReturnSheet>([&] {
         Database& db = session_.DbConnection;
         Transaction tx(db, Transaction::Deferred);
-        const auto rows = db.rows(
-            QStringLiteral("SELECT B.ID, B.CLBH, %1 "
-                           "FROM ((ZLBIAO B INNER JOIN CLJBXXB C ON B.CLBH = C.CLBH) INNER JOIN GYS G ON B.GYSBH = G.BH) "
-                           "INNER JOIN LLDW W ON B.LLDWBH = W.BH WHERE B.DJBH = ? ORDER BY B.ID")
-                .arg(kSheetColumns.arg(QStringLiteral("B.DJ"), QStringLiteral("B"))),
+        const std::vector<SheetRow> rows = rentalSheetRow().readAll(
+            db,
+            QStringLiteral("SELECT %1 FROM ((ZLBIAO B INNER JOIN CLJBXXB C ON B.CLBH = C.CLBH) INNER JOIN GYS G "
+                           "ON B.GYSBH = G.BH) INNER JOIN LLDW W ON B.LLDWBH = W.BH WHERE B.DJBH = ? ORDER BY B.ID")
+                .arg(rentalSheetRow().columns()),
             {number});
         if (rows.empty())
             return Outcome<RentalReturnSheet>::refused(noRentalMessage());
@@ -343,7 +504,7 @@ Outcome<RentalReturnSheet> RentalBook::linesForReturn(qint64 number, const QDate
 
         RentalReturnSheet sheet = returnSheet(rows, taken, today);
         sheet.rentalNumber = number;
-        sheet.days = dateFromColumn(rows.front().at(9)).daysTo(today);
+        sheet.days = rows.front().rented.daysTo(today);
         return Outcome<RentalReturnSheet>::success({}, sheet);
     });
 }
@@ -385,19 +546,16 @@ RentalOutcome RentalBook::writeReturn(qint64 number, const RentalReturnInput& in
         saved.number = replacing ? number : nextNumber(db, kReturnTable, kNumber);
 
         QHash<qint64, RentedLine> rental;
-        for (const Row& r : db.rows(QStringLiteral("SELECT ID, CLBH, ZLSL, DJ, ZLRQ, GYSBH, LLDWBH FROM ZLBIAO WHERE DJBH = ?"),
-                                    {input.rentalNumber}))
-            rental.insert(r.at(0).toLongLong(), {trimmed(r.at(1)), r.at(2).toDouble(), r.at(3).toDouble(),
-                                                 dateFromColumn(r.at(4)), trimmed(r.at(5)), trimmed(r.at(6))});
+        for (const RentedLine& l : rentedLine().readAll(
+                 db, QStringLiteral("SELECT %1 FROM ZLBIAO WHERE DJBH = ?").arg(rentedLine().columns()), {input.rentalNumber}))
+            rental.insert(l.id, l);
         if (rental.isEmpty())
             return RentalOutcome::refused(noRentalMessage());
         // What every other return voucher took back of each line.
         QHash<qint64, double> others;
-        for (const Row& r : db.rows(QStringLiteral("SELECT ZLID, sum(HZSL) FROM ZLHZ WHERE ZLID IN (%1) AND DJBH <> ? "
-                                                   "GROUP BY ZLID")
-                                        .arg(kLinesOfRental),
-                                    {input.rentalNumber, saved.number}))
-            others.insert(r.at(0).toLongLong(), r.at(1).toDouble());
+        for (const LineSums& t :
+             sumsByLine(db, QStringLiteral("ZLID IN (%1) AND DJBH <> ?").arg(kLinesOfRental), {input.rentalNumber, saved.number}))
+            others.insert(t.line, t.qty);
 
         if (const QString refusal = returnRefusal(session_, rental, others, date, input.lessorCode, input.unitCode, lines);
             !refusal.isEmpty())
@@ -435,12 +593,11 @@ RentalOutcome RentalBook::removeReturn(qint64 number)
 
 Outcome<std::vector<RentalListRow>> RentalBook::returns()
 {
-    return readRows<RentalListRow>(
-        session_.DbConnection,
-        QStringLiteral("SELECT G.BH, G.MC, W.BH, W.MC, Z.HZRQ, Z.DJBH FROM (ZLHZ Z INNER JOIN GYS G ON Z.GYSBH = G.BH) "
-                       "INNER JOIN LLDW W ON Z.LLDWBH = W.BH GROUP BY W.BH, G.BH, G.MC, W.MC, Z.HZRQ, Z.DJBH "
-                       "ORDER BY Z.DJBH, Z.HZRQ, G.BH, W.BH"),
-        {}, listRow);
+    return readList(session_.DbConnection, returnListRow(),
+                    QStringLiteral("SELECT %1 FROM (ZLHZ Z INNER JOIN GYS G ON Z.GYSBH = G.BH) INNER JOIN LLDW W "
+                                   "ON Z.LLDWBH = W.BH GROUP BY W.BH, G.BH, G.MC, W.MC, Z.HZRQ, Z.DJBH "
+                                   "ORDER BY Z.DJBH, Z.HZRQ, G.BH, W.BH")
+                        .arg(returnListRow().columns()));
 }
 
 Outcome<RentalReturnSheet> RentalBook::returnLines(qint64 number, const QDate& today)
@@ -448,12 +605,12 @@ Outcome<RentalReturnSheet> RentalBook::returnLines(qint64 number, const QDate& t
     return guarded<RentalReturnSheet>([&] {
         Database& db = session_.DbConnection;
         Transaction tx(db, Transaction::Deferred);
-        const auto rows = db.rows(
-            QStringLiteral("SELECT Z.ZLID, Z.CLBH, %1, Z.ZLDJBH, Z.HZRQ, Z.HZSL, Z.HZJE "
-                           "FROM (((ZLHZ Z INNER JOIN CLJBXXB C ON Z.CLBH = C.CLBH) INNER JOIN GYS G ON Z.GYSBH = G.BH) "
-                           "INNER JOIN LLDW W ON Z.LLDWBH = W.BH) INNER JOIN ZLBIAO B ON Z.ZLID = B.ID "
+        const std::vector<SheetRow> rows = returnSheetRow().readAll(
+            db,
+            QStringLiteral("SELECT %1 FROM (((ZLHZ Z INNER JOIN CLJBXXB C ON Z.CLBH = C.CLBH) INNER JOIN GYS G "
+                           "ON Z.GYSBH = G.BH) INNER JOIN LLDW W ON Z.LLDWBH = W.BH) INNER JOIN ZLBIAO B ON Z.ZLID = B.ID "
                            "WHERE Z.DJBH = ? ORDER BY Z.ID")
-                .arg(kSheetColumns.arg(QStringLiteral("Z.DJ"), QStringLiteral("Z"))),
+                .arg(returnSheetRow().columns()),
             {number});
         if (rows.empty())
             return Outcome<RentalReturnSheet>::refused(noRentalMessage());
@@ -461,16 +618,15 @@ Outcome<RentalReturnSheet> RentalBook::returnLines(qint64 number, const QDate& t
         tx.commit();
 
         RentalReturnSheet sheet = returnSheet(rows, taken, today);
-        const Row& first = rows.front();
+        const SheetRow& first = rows.front();
         sheet.returnNumber = number;
-        sheet.rentalNumber = first.at(14).toLongLong();
-        const QDate returned = dateFromColumn(first.at(15));
-        sheet.returnDate = dateText(returned);
-        sheet.days = dateFromColumn(first.at(9)).daysTo(returned);
+        sheet.rentalNumber = first.rentalNumber;
+        sheet.returnDate = dateText(first.returned);
+        sheet.days = first.rented.daysTo(first.returned);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             RentalReturnLine& line = sheet.lines[i];
-            line.returnedQty = rows[i].at(16).toDouble();
-            line.returnedAmount = rows[i].at(17).toDouble();
+            line.returnedQty = rows[i].line.returnedQty;
+            line.returnedAmount = rows[i].line.returnedAmount;
             // Everything the other return rows of the line took, this row's own left in.
             line.remaining += line.returnedQty;
             line.due += line.returnedAmount;
@@ -508,22 +664,20 @@ Outcome<std::vector<RentalListRow>> RentalBook::findVouchers(const RentalConditi
     if (value.toString().isEmpty())
         return Outcome<std::vector<RentalListRow>>::success();
     // The lessor may be gone from the register (its name then empty); the unit may not.
-    return readRows<RentalListRow>(
-        session_.DbConnection,
-        QStringLiteral("SELECT B.GYSBH, G.MC, B.LLDWBH, W.MC, B.ZLRQ, B.DJBH FROM (ZLBIAO B LEFT JOIN GYS G "
-                       "ON B.GYSBH = G.BH) INNER JOIN LLDW W ON B.LLDWBH = W.BH WHERE %1 "
-                       "GROUP BY B.DJBH, B.ZLRQ, B.GYSBH, G.MC, B.LLDWBH, W.MC ORDER BY B.DJBH, B.ZLRQ, B.GYSBH, B.LLDWBH")
-            .arg(where),
-        {value}, listRow);
+    return readList(session_.DbConnection, rentalListRow(),
+                    QStringLiteral("SELECT %1 FROM (ZLBIAO B LEFT JOIN GYS G ON B.GYSBH = G.BH) INNER JOIN LLDW W "
+                                   "ON B.LLDWBH = W.BH WHERE %2 GROUP BY B.DJBH, B.ZLRQ, B.GYSBH, G.MC, B.LLDWBH, W.MC "
+                                   "ORDER BY B.DJBH, B.ZLRQ, B.GYSBH, B.LLDWBH")
+                        .arg(rentalListRow().columns(), where),
+                    {value});
 }
 
 Outcome<std::vector<RentalNumberDate>> RentalBook::numbersAndDates()
 {
-    return readRows<RentalNumberDate>(session_.DbConnection,
-                                      QStringLiteral("SELECT DJBH, ZLRQ FROM ZLBIAO GROUP BY DJBH, ZLRQ ORDER BY DJBH, ZLRQ"), {},
-                                      [](const Row& r) {
-                                          return RentalNumberDate{r.at(0).toLongLong(), dateText(dateFromColumn(r.at(1)))};
-                                      });
+    return readRows<RentalNumberDate>(
+        session_.DbConnection,
+        QStringLiteral("SELECT %1 FROM ZLBIAO GROUP BY DJBH, ZLRQ ORDER BY DJBH, ZLRQ").arg(numberDateRow().columns()), {},
+        [](const Row& r) { return numberDateRow().read(r); });
 }
 
 } // namespace morvane

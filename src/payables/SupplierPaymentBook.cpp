@@ -4,6 +4,7 @@
 #include "common/Database.h"
 #include "common/DateText.h"
 #include "common/Passwords.h"
+#include "common/RowShape.h"
 #include "common/Session.h"
 #include "ledger/VoucherTables.h"
 
@@ -25,11 +26,24 @@ QString tableName(PaymentTable table)
     return table == PaymentTable::Payments ? QStringLiteral("FQFSAVE") : QStringLiteral("HZCL");
 }
 
+// What the owing receipts add up to: the amounts received and what was paid with them.
+struct OwingSums {
+    double received = 0, paid = 0;
+};
+
+const RowShape<OwingSums>& owingSums()
+{
+    static const RowShape<OwingSums> shape = RowShape<OwingSums>()
+        .real(QStringLiteral("COALESCE(SUM(SJJE), 0)"), &OwingSums::received)
+        .real(QStringLiteral("COALESCE(SUM(YFJE), 0)"), &OwingSums::paid);
+    return shape;
+}
+
 SupplierBalance readBalance(Database& db, const Session& session, const QString& code)
 {
     const double opening = db.scalar(QStringLiteral("SELECT COALESCE(SUM(CSQK), 0) FROM GYS WHERE BH = ?"), {code}).toDouble();
-    const Row receipts =
-        db.rows(QStringLiteral("SELECT COALESCE(SUM(SJJE), 0), COALESCE(SUM(YFJE), 0) ") + owingReceipts(), {code}).front();
+    const OwingSums receipts =
+        owingSums().readAll(db, QStringLiteral("SELECT %1 ").arg(owingSums().columns()) + owingReceipts(), {code}).front();
     const double returns = db.scalar(QStringLiteral("SELECT COALESCE(SUM(THJE), 0) FROM THD WHERE GYSBH = ? "
                                                     "AND ZL IN ('采购退货', '暂估退货') AND ") +
                                          ledger::posted(QStringLiteral("THD")),
@@ -41,17 +55,22 @@ SupplierBalance readBalance(Database& db, const Session& session, const QString&
         db.scalar(QStringLiteral("SELECT COALESCE(SUM(JE), 0) FROM FQFSAVE WHERE GYSBH = ?"), {code}).toDouble();
 
     SupplierBalance b;
-    b.owed = session.roundMoney(opening + receipts.at(0).toDouble() - returns - writtenOff);
-    b.paid = session.roundMoney(payments + receipts.at(1).toDouble());
+    b.owed = session.roundMoney(opening + receipts.received - returns - writtenOff);
+    b.paid = session.roundMoney(payments + receipts.paid);
     // From the figures as shown, so the rest always agrees with the two boxes above it.
     b.rest = session.roundMoney(b.owed - b.paid);
     return b;
 }
 
-PaymentRow paymentRow(const Row& r)
+// A payment or write-off row under P, its supplier under G.
+const RowShape<PaymentRow>& paymentRow()
 {
-    return {r.at(0).toLongLong(), r.at(1).toString(), r.at(2).toString(), dateText(dateFromColumn(r.at(3))),
-            r.at(4).toDouble(), r.at(5).toString(), r.at(6).toString()};
+    static const RowShape<PaymentRow> shape = RowShape<PaymentRow>()
+        .integer(QStringLiteral("P.ID"), &PaymentRow::id).text(QStringLiteral("P.GYSBH"), &PaymentRow::supplierCode)
+        .text(QStringLiteral("G.MC"), &PaymentRow::supplierName).dateText(QStringLiteral("P.RQ"), &PaymentRow::date)
+        .real(QStringLiteral("P.JE"), &PaymentRow::amount).text(QStringLiteral("P.ZPH"), &PaymentRow::cheque)
+        .text(QStringLiteral("P.BZ"), &PaymentRow::memo);
+    return shape;
 }
 
 } // namespace
@@ -96,9 +115,8 @@ QueryStatement SupplierPaymentBook::listStatement(PaymentTable table, const Paym
 {
     const QString t = tableName(table);
     QueryStatement q;
-    q.sql = QStringLiteral("SELECT P.ID, P.GYSBH, G.MC, P.RQ, P.JE, P.ZPH, P.BZ FROM %1 P INNER JOIN GYS G ON G.BH = P.GYSBH "
-                           "WHERE 1 = 1")
-                .arg(t);
+    q.sql = QStringLiteral("SELECT %1 FROM %2 P INNER JOIN GYS G ON G.BH = P.GYSBH WHERE 1 = 1")
+                .arg(paymentRow().columns(), t);
     if (c.from) {
         q.sql += QStringLiteral(" AND P.RQ >= ?");
         q.values << dateText(*c.from);
@@ -126,7 +144,8 @@ QueryStatement SupplierPaymentBook::listStatement(PaymentTable table, const Paym
 Outcome<std::vector<PaymentRow>> SupplierPaymentBook::list(PaymentTable table, const PaymentConditions& conditions)
 {
     const QueryStatement q = listStatement(table, conditions);
-    return readRows<PaymentRow>(session_.DbConnection, q.sql, q.values, paymentRow);
+    return readRows<PaymentRow>(session_.DbConnection, q.sql, q.values,
+                               [](const Row& r) { return paymentRow().read(r); });
 }
 
 Outcome<> SupplierPaymentBook::remove(PaymentTable table, qint64 id, const QString& typedPassword)

@@ -90,3 +90,41 @@ TEST(DirectInOutGrid, LoadedLinesCarryTheirReceiptIdsAndReadBackForTheBook)
     // Only a material with a conversion unit offers one.
     EXPECT_EQ(grid.choices(0, G::ConversionUnit), std::nullopt);
 }
+
+TEST(DirectInOutGrid, ALineIsValuedByTheMaterialItHoldsWhereverLinesAreAddedOrDeleted)
+{
+    G grid(QStringLiteral("0.00"), QStringLiteral("0.00"), units);
+    DirectVoucher v;
+    for (const auto& [code, planned] : {std::pair{QStringLiteral("P4"), true}, std::pair{QStringLiteral("A1"), false}}) {
+        DirectLine l;
+        l.material.code = code;
+        l.material.plannedPricing = planned;
+        v.lines.push_back(l);
+    }
+    grid.load(v);
+    // A material picked onto a new line, another picked over the planned one.
+    MaterialLine picked;
+    picked.code = QStringLiteral("Q9");
+    picked.plannedPricing = true;
+    grid.notePricing(picked);
+    grid.appendEmptyRow();
+    grid.setCell(2, G::Code, picked.code);
+    grid.setCell(0, G::Code, QStringLiteral("A1"));
+    grid.removeRow(1);
+
+    struct Want {
+        QString code;
+        bool planned;
+    };
+    const std::vector<Want> want = {{QStringLiteral("A1"), false}, {QStringLiteral("Q9"), true}};
+    const auto lines = grid.pairLines();
+    ASSERT_EQ(lines.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(lines[i].materialCode, want[i].code) << i;
+        EXPECT_EQ(lines[i].plannedPricing, want[i].planned) << i;
+    }
+    // A line whose material no picker or loader named is valued at its own figures.
+    grid.appendEmptyRow();
+    grid.setCell(2, G::Code, QStringLiteral("Z0"));
+    EXPECT_FALSE(grid.pairLines().at(2).plannedPricing);
+}
