@@ -227,14 +227,6 @@ struct ReversedGroup {
     QString number;
 };
 
-const RowShape<ReversedGroup>& reversedGroup()
-{
-    static const RowShape<ReversedGroup> shape = RowShape<ReversedGroup>()
-        .value(QStringLiteral("XTBH"), &ReversedGroup::xtbh).value(QStringLiteral("CLBH"), &ReversedGroup::code)
-        .text(QStringLiteral("YSDJH"), &ReversedGroup::number);
-    return shape;
-}
-
 // A stored voucher's row: a pair's receipt line with its material, and the voucher's header.
 struct DirectVoucherRow {
     DirectLine line;
@@ -601,6 +593,9 @@ Outcome<std::vector<DirectPair>> DirectInOutBook::pairs(qint64 receiptXtbh)
 
 void DirectInOutBook::repairReversedFlags(qint64 receiptXtbh, qint64 issueXtbh)
 {
+    static const RowShape<ReversedGroup> reversedGroup = RowShape<ReversedGroup>()
+        .value(QStringLiteral("XTBH"), &ReversedGroup::xtbh).value(QStringLiteral("CLBH"), &ReversedGroup::code)
+        .text(QStringLiteral("YSDJH"), &ReversedGroup::number);
     Database& db = session_.DbConnection;
     // A reversed line keeps its flag while a counter line names it, by either marker.
     struct Side {
@@ -614,10 +609,10 @@ void DirectInOutBook::repairReversedFlags(qint64 receiptXtbh, qint64 issueXtbh)
         {issues, ledger::directIssue(issues) + QStringLiteral(" AND ") + ledger::reversed(issues), issueXtbh},
     };
     for (const Side& s : sides)
-        for (const ReversedGroup& g : reversedGroup().readAll(
+        for (const ReversedGroup& g : reversedGroup.readAll(
                  db,
                  QStringLiteral("SELECT %1 FROM %2 WHERE XTBH = ? AND %3 AND SJSL > 0 GROUP BY XTBH, CLBH, YSDJH")
-                     .arg(reversedGroup().columns(), s.table, s.lines),
+                     .arg(reversedGroup.columns(), s.table, s.lines),
                  {s.xtbh})) {
             const QString byNumber = g.xtbh.toString() + QStringLiteral("冲帐");
             const QString byVoucher = g.number + reversalMarker();

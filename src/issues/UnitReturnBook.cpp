@@ -55,14 +55,6 @@ struct LayerDraw {
     double price = 0, qty = 0;
 };
 
-const RowShape<LayerDraw>& layerDraw()
-{
-    static const RowShape<LayerDraw> shape = RowShape<LayerDraw>()
-        .integer(QStringLiteral("D.CKID"), &LayerDraw::line).real(QStringLiteral("D.SJDJ"), &LayerDraw::price)
-        .real(QStringLiteral("D.SJSL"), &LayerDraw::qty);
-    return shape;
-}
-
 // A stored return row under T, as the limits, a change and a removal read it.
 struct StoredReturnRow {
     qint64 id = 0, line = 0; // TKD.ID, the issue line LLID
@@ -113,17 +105,6 @@ const RowShape<UnitReturnLine>& drawnLayer()
         trimmedMaterialLineBlock(s, &UnitReturnLine::material, kDrawn, QStringLiteral("D"));
         return s;
     }();
-    return shape;
-}
-
-const RowShape<UnitReturn>& unitReturnHead()
-{
-    static const RowShape<UnitReturn> shape = RowShape<UnitReturn>()
-        .text(QStringLiteral("T.THDJH"), &UnitReturn::voucherNumber)
-        .text(QStringLiteral("T.YSBH"), &UnitReturn::issueNumber)
-        .text(QStringLiteral("T.LLDWBH"), &UnitReturn::unitCode).text(QStringLiteral("W.MC"), &UnitReturn::unitName)
-        .text(QStringLiteral("T.CZRQ"), &UnitReturn::date)
-        .flag(QStringLiteral("max(%1)").arg(ledger::flagOf(ledger::posted(QStringLiteral("T")))), &UnitReturn::posted);
     return shape;
 }
 
@@ -186,6 +167,9 @@ QString limitKey(qint64 line, const QString& price) { return QString::number(lin
 
 UnitReturnBook::Limits UnitReturnBook::limitsOf(qint64 issueSystemNumber)
 {
+    static const RowShape<LayerDraw> layerDraw = RowShape<LayerDraw>()
+        .integer(QStringLiteral("D.CKID"), &LayerDraw::line).real(QStringLiteral("D.SJDJ"), &LayerDraw::price)
+        .real(QStringLiteral("D.SJSL"), &LayerDraw::qty);
     Database& db = session_.DbConnection;
     const bool fifo = session_.fifo();
     const QString& money = session_.MoneyFormat;
@@ -210,8 +194,8 @@ UnitReturnBook::Limits UnitReturnBook::limitsOf(qint64 issueSystemNumber)
     }
     if (fifo) {
         // An opening layer and a receipt layer at one price are one limit.
-        for (const LayerDraw& d : layerDraw().readAll(
-                 db, QStringLiteral("SELECT %1 FROM (%2) D").arg(layerDraw().columns(), draws()),
+        for (const LayerDraw& d : layerDraw.readAll(
+                 db, QStringLiteral("SELECT %1 FROM (%2) D").arg(layerDraw.columns(), draws()),
                  {issueSystemNumber, issueSystemNumber})) {
             const QString key = limitKey(d.line, formatTo(d.price, money));
             limits.issued[key] += d.qty;
@@ -488,14 +472,20 @@ UnitReturnOutcome UnitReturnBook::remove(qint64 systemNumber)
 
 Outcome<UnitReturn> UnitReturnBook::load(qint64 systemNumber)
 {
+    static const RowShape<UnitReturn> unitReturnHead = RowShape<UnitReturn>()
+        .text(QStringLiteral("T.THDJH"), &UnitReturn::voucherNumber)
+        .text(QStringLiteral("T.YSBH"), &UnitReturn::issueNumber)
+        .text(QStringLiteral("T.LLDWBH"), &UnitReturn::unitCode).text(QStringLiteral("W.MC"), &UnitReturn::unitName)
+        .text(QStringLiteral("T.CZRQ"), &UnitReturn::date)
+        .flag(QStringLiteral("max(%1)").arg(ledger::flagOf(ledger::posted(QStringLiteral("T")))), &UnitReturn::posted);
     return guarded<UnitReturn>([&] {
         Database& db = session_.DbConnection;
         Transaction tx(db, Transaction::Deferred);
-        const std::vector<UnitReturn> header = unitReturnHead().readAll(
+        const std::vector<UnitReturn> header = unitReturnHead.readAll(
             db,
             QStringLiteral("SELECT %1 FROM TKD T LEFT JOIN LLDW W ON W.BH = T.LLDWBH "
                            "WHERE T.XTBH = ? GROUP BY T.THDJH, T.YSBH, T.LLDWBH, W.MC, T.CZRQ ORDER BY min(T.ID)")
-                .arg(unitReturnHead().columns()),
+                .arg(unitReturnHead.columns()),
             {systemNumber});
         if (header.empty())
             return Outcome<UnitReturn>::refused(QStringLiteral("该单据不存在！"));
@@ -540,45 +530,35 @@ Outcome<UnitReturn> UnitReturnBook::load(qint64 systemNumber)
 }
 
 namespace {
-// A posted issue voucher, its fields read from any of its lines.
-const RowShape<PostedIssueRow>& postedIssueRow()
+std::vector<PostedIssueRow> issueRows(Database& db, const QString& where, const QVariantList& values)
 {
+    // A posted issue voucher, its fields read from any of its lines.
     using P = PostedIssueRow;
-    static const RowShape<P> shape = RowShape<P>()
+    static const RowShape<P> postedIssueRow = RowShape<P>()
         .integer(QStringLiteral("L.XTBH"), &P::systemNumber).trimmed(QStringLiteral("min(L.YSDJH)"), &P::voucherNumber)
         .trimmed(QStringLiteral("min(W.MC)"), &P::unitName).trimmed(QStringLiteral("min(L.CZRQ)"), &P::date)
         .trimmed(QStringLiteral("min(L.SGBW)"), &P::site).trimmed(QStringLiteral("min(L.DH)"), &P::building)
         .trimmed(QStringLiteral("min(W.BH)"), &P::unitCode);
-    return shape;
-}
-
-std::vector<PostedIssueRow> issueRows(Database& db, const QString& where, const QVariantList& values)
-{
-    return postedIssueRow().readAll(db,
+    return postedIssueRow.readAll(db,
                                     QStringLiteral("SELECT %1 FROM LLD L INNER JOIN LLDW W ON L.LLDWBH = W.BH "
                                                    "WHERE %2 AND L.ZL = ?")
-                                            .arg(postedIssueRow().columns(), returnable(kReturnLine)) +
+                                            .arg(postedIssueRow.columns(), returnable(kReturnLine)) +
                                         where + QStringLiteral(" GROUP BY L.XTBH ORDER BY L.XTBH"),
                                     values);
 }
 
-// A stored return, its fields read from any of its rows; posted when any row is.
-const RowShape<UnitReturnListRow>& unitReturnListRow()
+std::vector<UnitReturnListRow> returnRows(Database& db, const QString& where, const QVariantList& values)
 {
+    // A stored return, its fields read from any of its rows; posted when any row is.
     using U = UnitReturnListRow;
-    static const RowShape<U> shape = RowShape<U>()
+    static const RowShape<U> unitReturnListRow = RowShape<U>()
         .integer(QStringLiteral("T.XTBH"), &U::systemNumber).text(QStringLiteral("min(T.YSBH)"), &U::issueNumber)
         .text(QStringLiteral("min(T.THDJH)"), &U::voucherNumber).text(QStringLiteral("min(T.CZRQ)"), &U::date)
         .text(QStringLiteral("min(T.LLDWBH)"), &U::unitCode).text(QStringLiteral("min(W.MC)"), &U::unitName)
         .flag(QStringLiteral("max(%1)").arg(ledger::flagOf(ledger::posted(QStringLiteral("T")))), &U::posted);
-    return shape;
-}
-
-std::vector<UnitReturnListRow> returnRows(Database& db, const QString& where, const QVariantList& values)
-{
-    return unitReturnListRow().readAll(db,
+    return unitReturnListRow.readAll(db,
                                        QStringLiteral("SELECT %1 FROM TKD T INNER JOIN LLDW W ON T.LLDWBH = W.BH WHERE T.ZL = ?")
-                                               .arg(unitReturnListRow().columns()) +
+                                               .arg(unitReturnListRow.columns()) +
                                            where + QStringLiteral(" GROUP BY T.XTBH ORDER BY T.XTBH"),
                                        values);
 }

@@ -70,18 +70,13 @@ struct LineSums {
     double qty = 0, amount = 0;
 };
 
-const RowShape<LineSums>& lineSums()
-{
-    static const RowShape<LineSums> shape = RowShape<LineSums>()
-        .integer(QStringLiteral("ZLID"), &LineSums::line).real(QStringLiteral("sum(HZSL)"), &LineSums::qty)
-        .real(QStringLiteral("sum(HZJE)"), &LineSums::amount);
-    return shape;
-}
-
 // The sums of the return rows meeting `where`, by line.
 std::vector<LineSums> sumsByLine(Database& db, const QString& where, const QVariantList& values)
 {
-    return lineSums().readAll(db, QStringLiteral("SELECT %1 FROM ZLHZ WHERE %2 GROUP BY ZLID").arg(lineSums().columns(), where),
+    static const RowShape<LineSums> lineSums = RowShape<LineSums>()
+        .integer(QStringLiteral("ZLID"), &LineSums::line).real(QStringLiteral("sum(HZSL)"), &LineSums::qty)
+        .real(QStringLiteral("sum(HZJE)"), &LineSums::amount);
+    return lineSums.readAll(db, QStringLiteral("SELECT %1 FROM ZLHZ WHERE %2 GROUP BY ZLID").arg(lineSums.columns(), where),
                               values);
 }
 
@@ -179,16 +174,6 @@ struct RentedLine {
     QString lessor, unit; // trimmed
     qint64 id = 0;        // ZLBIAO.ID
 };
-
-const RowShape<RentedLine>& rentedLine()
-{
-    static const RowShape<RentedLine> shape = RowShape<RentedLine>()
-        .trimmed(QStringLiteral("CLBH"), &RentedLine::code).real(QStringLiteral("ZLSL"), &RentedLine::qty)
-        .real(QStringLiteral("DJ"), &RentedLine::rate).date(QStringLiteral("ZLRQ"), &RentedLine::date)
-        .trimmed(QStringLiteral("GYSBH"), &RentedLine::lessor).trimmed(QStringLiteral("LLDWBH"), &RentedLine::unit)
-        .integer(QStringLiteral("ID"), &RentedLine::id);
-    return shape;
-}
 
 // A line of a return: its grid row, the rental line it gives back, the quantity and amount.
 struct ReturnFigures {
@@ -303,18 +288,6 @@ const RowShape<StoredRentalLine>& storedRentalLine()
         .date(QStringLiteral("ZLRQ"), &StoredRentalLine::date)
         .trimmed(QStringLiteral("GYSBH"), &StoredRentalLine::lessor)
         .trimmed(QStringLiteral("LLDWBH"), &StoredRentalLine::unit);
-    return shape;
-}
-
-// A line of the rental window under B, its material under C.
-const RowShape<RentalLine>& rentalLineRow()
-{
-    static const RowShape<RentalLine> shape = RowShape<RentalLine>()
-        .integer(QStringLiteral("B.ID"), &RentalLine::id).trimmed(QStringLiteral("B.CLBH"), &RentalLine::code)
-        .trimmed(QStringLiteral("C.CLMC"), &RentalLine::name).trimmed(QStringLiteral("C.CLGG"), &RentalLine::spec)
-        .trimmed(QStringLiteral("C.JZDW"), &RentalLine::unit).real(QStringLiteral("B.ZLSL"), &RentalLine::qty)
-        .real(QStringLiteral("B.DJ"), &RentalLine::rate).real(QStringLiteral("B.YAJIN"), &RentalLine::deposit)
-        .real(QStringLiteral("B.JE"), &RentalLine::amount);
     return shape;
 }
 
@@ -478,12 +451,19 @@ Outcome<std::vector<RentalListRow>> RentalBook::vouchers()
 
 Outcome<std::vector<RentalLine>> RentalBook::voucherLines(qint64 number)
 {
+    // A line of the rental window under B, its material under C.
+    static const RowShape<RentalLine> rentalLineRow = RowShape<RentalLine>()
+        .integer(QStringLiteral("B.ID"), &RentalLine::id).trimmed(QStringLiteral("B.CLBH"), &RentalLine::code)
+        .trimmed(QStringLiteral("C.CLMC"), &RentalLine::name).trimmed(QStringLiteral("C.CLGG"), &RentalLine::spec)
+        .trimmed(QStringLiteral("C.JZDW"), &RentalLine::unit).real(QStringLiteral("B.ZLSL"), &RentalLine::qty)
+        .real(QStringLiteral("B.DJ"), &RentalLine::rate).real(QStringLiteral("B.YAJIN"), &RentalLine::deposit)
+        .real(QStringLiteral("B.JE"), &RentalLine::amount);
     return readRows<RentalLine>(
         session_.DbConnection,
         QStringLiteral("SELECT %1 FROM ((ZLBIAO B INNER JOIN CLJBXXB C ON B.CLBH = C.CLBH) INNER JOIN GYS G ON B.GYSBH = G.BH) "
                        "INNER JOIN LLDW W ON B.LLDWBH = W.BH WHERE B.DJBH = ? ORDER BY B.ID")
-            .arg(rentalLineRow().columns()),
-        {number}, [](const Row& r) { return rentalLineRow().read(r); });
+            .arg(rentalLineRow.columns()),
+        {number}, [](const Row& r) { return rentalLineRow.read(r); });
 }
 
 Outcome<RentalReturnSheet> RentalBook::linesForReturn(qint64 number, const QDate& today)
@@ -520,6 +500,11 @@ RentalOutcome RentalBook::replaceReturn(qint64 number, const RentalReturnInput& 
 
 RentalOutcome RentalBook::writeReturn(qint64 number, const RentalReturnInput& input, bool replacing)
 {
+    static const RowShape<RentedLine> rentedLine = RowShape<RentedLine>()
+        .trimmed(QStringLiteral("CLBH"), &RentedLine::code).real(QStringLiteral("ZLSL"), &RentedLine::qty)
+        .real(QStringLiteral("DJ"), &RentedLine::rate).date(QStringLiteral("ZLRQ"), &RentedLine::date)
+        .trimmed(QStringLiteral("GYSBH"), &RentedLine::lessor).trimmed(QStringLiteral("LLDWBH"), &RentedLine::unit)
+        .integer(QStringLiteral("ID"), &RentedLine::id);
     if (input.rentalNumber <= 0)
         return RentalOutcome::refused(noRentalMessage());
     const QDate date = parseDate(input.dateText);
@@ -546,8 +531,8 @@ RentalOutcome RentalBook::writeReturn(qint64 number, const RentalReturnInput& in
         saved.number = replacing ? number : nextNumber(db, kReturnTable, kNumber);
 
         QHash<qint64, RentedLine> rental;
-        for (const RentedLine& l : rentedLine().readAll(
-                 db, QStringLiteral("SELECT %1 FROM ZLBIAO WHERE DJBH = ?").arg(rentedLine().columns()), {input.rentalNumber}))
+        for (const RentedLine& l : rentedLine.readAll(
+                 db, QStringLiteral("SELECT %1 FROM ZLBIAO WHERE DJBH = ?").arg(rentedLine.columns()), {input.rentalNumber}))
             rental.insert(l.id, l);
         if (rental.isEmpty())
             return RentalOutcome::refused(noRentalMessage());
