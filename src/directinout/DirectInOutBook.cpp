@@ -61,12 +61,13 @@ std::size_t linesToWrite(const DirectVoucherInput& voucher, bool newVoucher)
 template <class T>
 RowShape<T>& directHeader(RowShape<T>& s)
 {
+    // In this order the posting list groups by it, a voucher whose lines disagree keeping its first group.
     return s.text(QStringLiteral("R.CZRQ"), &T::date)
-        .text(QStringLiteral("R.YSDJH"), &T::receiptNumber).text(QStringLiteral("L.YSDJH"), &T::issueNumber)
-        .text(QStringLiteral("R.GYSBH"), &T::supplierCode).text(QStringLiteral("G.MC"), &T::supplierName)
-        .text(QStringLiteral("L.LLDWBH"), &T::unitCode).text(QStringLiteral("W.MC"), &T::unitName)
+        .text(QStringLiteral("R.YSDJH"), &T::receiptNumber).text(QStringLiteral("G.MC"), &T::supplierName)
+        .text(QStringLiteral("L.YSDJH"), &T::issueNumber).text(QStringLiteral("W.MC"), &T::unitName)
         .text(QStringLiteral("R.FPBH"), &T::invoiceNo).text(QStringLiteral("R.ZPH"), &T::chequeNo)
-        .text(QStringLiteral("L.SGBW"), &T::site).text(QStringLiteral("L.DH"), &T::building);
+        .text(QStringLiteral("L.SGBW"), &T::site).text(QStringLiteral("L.DH"), &T::building)
+        .text(QStringLiteral("R.GYSBH"), &T::supplierCode).text(QStringLiteral("L.LLDWBH"), &T::unitCode);
 }
 
 // A row of the voucher lists.

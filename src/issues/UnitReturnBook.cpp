@@ -563,13 +563,25 @@ std::vector<UnitReturnListRow> returnRows(Database& db, const QString& where, co
                                        values);
 }
 
-// Adds "AND column = ?" for a condition that is set; typed text matches without regard to case.
-void condition(QString& where, QVariantList& values, const char* column, const QString& value)
+// What a search adds to its statement: the period on `dateColumn`, then "AND column = ?" for each
+// condition that is set; typed text matches without regard to case. The kind comes first.
+struct SearchWhere {
+    QString where;
+    QVariantList values;
+};
+
+SearchWhere searchWhere(int kind, const char* dateColumn, const QDate& from, const QDate& to,
+                        std::initializer_list<std::pair<const char*, QString>> conditions)
 {
-    if (value.isEmpty())
-        return;
-    where += QStringLiteral(" AND %1 = ? COLLATE NOCASE").arg(QLatin1String(column));
-    values << value;
+    SearchWhere w{QStringLiteral(" AND %1 BETWEEN ? AND ?").arg(QLatin1String(dateColumn)),
+                  {kindCode(kind), dateText(from), dateText(to)}};
+    for (const auto& [column, value] : conditions) {
+        if (value.isEmpty())
+            continue;
+        w.where += QStringLiteral(" AND %1 = ? COLLATE NOCASE").arg(QLatin1String(column));
+        w.values << value;
+    }
+    return w;
 }
 } // namespace
 
@@ -585,16 +597,10 @@ Outcome<std::vector<PostedIssueRow>> UnitReturnBook::searchIssues(const IssueSea
     using Rows = Outcome<std::vector<PostedIssueRow>>;
     if (s.to < s.from)
         return Rows::refused(dateRangeMessage());
-    return guarded<std::vector<PostedIssueRow>>([&] {
-        QString where = QStringLiteral(" AND L.CZRQ BETWEEN ? AND ?");
-        QVariantList values{kindCode(s.kind), dateText(s.from), dateText(s.to)};
-        condition(where, values, "L.LLDWBH", s.unitCode);
-        condition(where, values, "L.SGBW", s.site);
-        condition(where, values, "L.YSDJH", s.voucherNumber);
-        condition(where, values, "L.DH", s.building);
-        condition(where, values, "L.CLBH", s.materialCode);
-        return Rows::success({}, issueRows(session_.DbConnection, where, values));
-    });
+    const SearchWhere w = searchWhere(s.kind, "L.CZRQ", s.from, s.to,
+                                      {{"L.LLDWBH", s.unitCode}, {"L.SGBW", s.site}, {"L.YSDJH", s.voucherNumber},
+                                       {"L.DH", s.building}, {"L.CLBH", s.materialCode}});
+    return guarded<std::vector<PostedIssueRow>>([&] { return Rows::success({}, issueRows(session_.DbConnection, w.where, w.values)); });
 }
 
 Outcome<std::vector<UnitReturnListRow>> UnitReturnBook::monthReturns(int kind, const QDate& today)
@@ -611,14 +617,10 @@ Outcome<std::vector<UnitReturnListRow>> UnitReturnBook::searchReturns(const Retu
     using Rows = Outcome<std::vector<UnitReturnListRow>>;
     if (s.to < s.from)
         return Rows::refused(dateRangeMessage());
-    return guarded<std::vector<UnitReturnListRow>>([&] {
-        QString where = QStringLiteral(" AND T.CZRQ BETWEEN ? AND ?");
-        QVariantList values{kindCode(s.kind), dateText(s.from), dateText(s.to)};
-        condition(where, values, "T.LLDWBH", s.unitCode);
-        condition(where, values, "T.THDJH", s.voucherNumber);
-        condition(where, values, "T.CLBH", s.materialCode);
-        return Rows::success({}, returnRows(session_.DbConnection, where, values));
-    });
+    const SearchWhere w = searchWhere(s.kind, "T.CZRQ", s.from, s.to,
+                                      {{"T.LLDWBH", s.unitCode}, {"T.THDJH", s.voucherNumber}, {"T.CLBH", s.materialCode}});
+    return guarded<std::vector<UnitReturnListRow>>(
+        [&] { return Rows::success({}, returnRows(session_.DbConnection, w.where, w.values)); });
 }
 
 namespace {

@@ -50,16 +50,31 @@ void FrmCkdcx::setRows(const std::vector<PostedIssueRow>& rows)
     clearRows();
     std::vector<GridRow> lines;
     lines.reserve(rows.size());
-    for (const PostedIssueRow& r : rows)
-        lines.push_back({{r.voucherNumber, r.unitName, r.date, r.site, r.building, QString::number(r.systemNumber), r.unitCode},
-                         r.systemNumber});
+    for (const PostedIssueRow& r : rows) {
+        QStringList cells(ColumnCount);
+        cells[VoucherNumber] = r.voucherNumber;
+        cells[UnitName] = r.unitName;
+        cells[Date] = r.date;
+        cells[Site] = r.site;
+        cells[Building] = r.building;
+        cells[SystemNumber] = QString::number(r.systemNumber);
+        cells[UnitCode] = r.unitCode;
+        lines.push_back({cells, r.systemNumber});
+    }
     MFG->addRows(lines);
 }
 
 PostedIssueRow FrmCkdcx::rowAt(int row) const
 {
-    return {MFG->text(row, 0), MFG->text(row, 1), MFG->text(row, 2), MFG->text(row, 3),
-            MFG->text(row, 4), MFG->rowKey(row).toLongLong(), MFG->text(row, 6)};
+    PostedIssueRow r;
+    r.voucherNumber = MFG->text(row, VoucherNumber);
+    r.unitName = MFG->text(row, UnitName);
+    r.date = MFG->text(row, Date);
+    r.site = MFG->text(row, Site);
+    r.building = MFG->text(row, Building);
+    r.systemNumber = MFG->rowKey(row).toLongLong();
+    r.unitCode = MFG->text(row, UnitCode);
+    return r;
 }
 
 void FrmCkdcx::chosen(int row, const QString& /*voucherKind*/)
@@ -111,17 +126,31 @@ void FrmCktkcx::setRows(const std::vector<UnitReturnListRow>& rows)
     clearRows();
     std::vector<GridRow> lines;
     lines.reserve(rows.size());
-    for (const UnitReturnListRow& r : rows)
-        lines.push_back({{r.issueNumber, QString::number(r.systemNumber), r.voucherNumber, r.date, r.unitCode, r.unitName,
-                          postedText(r.posted)},
-                         r.systemNumber});
+    for (const UnitReturnListRow& r : rows) {
+        QStringList cells(ColumnCount);
+        cells[IssueNumber] = r.issueNumber;
+        cells[SystemNumber] = QString::number(r.systemNumber);
+        cells[VoucherNumber] = r.voucherNumber;
+        cells[Date] = r.date;
+        cells[UnitCode] = r.unitCode;
+        cells[UnitName] = r.unitName;
+        cells[Posted] = postedText(r.posted);
+        lines.push_back({cells, r.systemNumber});
+    }
     MFG->addRows(lines);
 }
 
 UnitReturnListRow FrmCktkcx::rowAt(int row) const
 {
-    return {MFG->text(row, 0), MFG->rowKey(row).toLongLong(), MFG->text(row, 2), MFG->text(row, 3),
-            MFG->text(row, 4), MFG->text(row, 5), MFG->text(row, 6) == postedText(true)};
+    UnitReturnListRow r;
+    r.issueNumber = MFG->text(row, IssueNumber);
+    r.systemNumber = MFG->rowKey(row).toLongLong();
+    r.voucherNumber = MFG->text(row, VoucherNumber);
+    r.date = MFG->text(row, Date);
+    r.unitCode = MFG->text(row, UnitCode);
+    r.unitName = MFG->text(row, UnitName);
+    r.posted = MFG->text(row, Posted) == postedText(true);
+    return r;
 }
 
 void FrmCktkcx::chosen(int row, const QString& /*voucherKind*/)

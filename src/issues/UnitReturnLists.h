@@ -13,6 +13,9 @@ class Shell;
 class FrmCkdcx : public VoucherList {
     Q_OBJECT
 public:
+    // The list's columns; the system and unit numbers are kept but not shown.
+    enum Column { VoucherNumber, UnitName, Date, Site, Building, SystemNumber, UnitCode, ColumnCount };
+
     explicit FrmCkdcx(Shell& shell);
 
     // Opens the list for a kind; an open list of that kind comes to the front as it stands,
@@ -38,6 +41,9 @@ private:
 class FrmCktkcx : public VoucherList {
     Q_OBJECT
 public:
+    // The list's columns; the issue voucher's number is kept but not shown.
+    enum Column { IssueNumber, SystemNumber, VoucherNumber, Date, UnitCode, UnitName, Posted, ColumnCount };
+
     explicit FrmCktkcx(Shell& shell);
 
     // Opens the list for a kind and lists the kind's returns of the current month.

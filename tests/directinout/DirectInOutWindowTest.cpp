@@ -265,6 +265,31 @@ TEST_F(DirectInOutWindowTest, FirstInFirstOutRefusesAPickedMaterialStillInStock)
     EXPECT_EQ(messages->texts().size(), 1);
 }
 
+// The picker's catalogue row decides how a line is valued: a material valued at its planned price
+// is issued at it, the line below it at its own figures, even after a line above them goes.
+TEST_F(DirectInOutWindowTest, APickedMaterialValuedAtItsPlannedPriceIsIssuedAtIt)
+{
+    catalogue();
+    closeOn(QStringLiteral("2026-11-30"));
+    auto* w = openThrough<FrmZjzc>(QStringLiteral("ZJZC"), QStringLiteral("FrmZjzc"));
+    ASSERT_NE(w, nullptr);
+    press(w->Command1[6]);
+    press(w->Command3);
+    pick<FrmGysxz>("FrmGysxz", QStringLiteral("G01"));
+    press(w->Command4);
+    pick<FormLLDWXZCT>("FormLLDWXZCT", QStringLiteral("D01"));
+    enterLine(w, 0, QStringLiteral("T1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"));
+    enterLine(w, 1, QStringLiteral("P4"), QStringLiteral("6"), QStringLiteral("5"), QStringLiteral("0"));
+    enterLine(w, 2, QStringLiteral("A1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("0"));
+    w->MFG->setCurrentCell(0, G::Qty);
+    press(w->Command1[3]);
+    ASSERT_EQ(w->grid().cell(0, G::Code), QStringLiteral("P4"));
+    press(w->Command1[5]);
+    EXPECT_EQ(rows(QStringLiteral("SELECT R.CLBH, R.SJDJ, R.SJJE, L.SJDJ, L.SJJE FROM RKD R INNER JOIN LLD L ON L.ID = R.CKID "
+                                  "ORDER BY R.ID")),
+              QStringLiteral("P4|5|30|4|24;A1|3|6|3|6"));
+}
+
 TEST_F(DirectInOutWindowTest, TheSearchFillsTheListAndTheEntryWindowOpensAndPrintsAVoucherFromIt)
 {
     // Slip printing is part of the program.
