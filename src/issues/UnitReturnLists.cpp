@@ -10,6 +10,17 @@
 
 namespace morvane {
 
+namespace {
+// A list row's cells, each placed in its column.
+QStringList placedCells(int count, std::initializer_list<std::pair<int, QString>> cells)
+{
+    QStringList out(count);
+    for (const auto& [column, text] : cells)
+        out[column] = text;
+    return out;
+}
+} // namespace
+
 FrmCkdcx::FrmCkdcx(Shell& shell)
     : VoucherList(shell, QStringLiteral("FrmCkdcx"), QString(), QStringLiteral("FLLCKCX"),
                   {{QStringLiteral("单据编号"), 1600},
@@ -50,17 +61,11 @@ void FrmCkdcx::setRows(const std::vector<PostedIssueRow>& rows)
     clearRows();
     std::vector<GridRow> lines;
     lines.reserve(rows.size());
-    for (const PostedIssueRow& r : rows) {
-        QStringList cells(ColumnCount);
-        cells[VoucherNumber] = r.voucherNumber;
-        cells[UnitName] = r.unitName;
-        cells[Date] = r.date;
-        cells[Site] = r.site;
-        cells[Building] = r.building;
-        cells[SystemNumber] = QString::number(r.systemNumber);
-        cells[UnitCode] = r.unitCode;
-        lines.push_back({cells, r.systemNumber});
-    }
+    for (const PostedIssueRow& r : rows)
+        lines.push_back({placedCells(ColumnCount, {{VoucherNumber, r.voucherNumber}, {UnitName, r.unitName}, {Date, r.date},
+                                                   {Site, r.site}, {Building, r.building},
+                                                   {SystemNumber, QString::number(r.systemNumber)}, {UnitCode, r.unitCode}}),
+                         r.systemNumber});
     MFG->addRows(lines);
 }
 
@@ -126,17 +131,11 @@ void FrmCktkcx::setRows(const std::vector<UnitReturnListRow>& rows)
     clearRows();
     std::vector<GridRow> lines;
     lines.reserve(rows.size());
-    for (const UnitReturnListRow& r : rows) {
-        QStringList cells(ColumnCount);
-        cells[IssueNumber] = r.issueNumber;
-        cells[SystemNumber] = QString::number(r.systemNumber);
-        cells[VoucherNumber] = r.voucherNumber;
-        cells[Date] = r.date;
-        cells[UnitCode] = r.unitCode;
-        cells[UnitName] = r.unitName;
-        cells[Posted] = postedText(r.posted);
-        lines.push_back({cells, r.systemNumber});
-    }
+    for (const UnitReturnListRow& r : rows)
+        lines.push_back({placedCells(ColumnCount, {{IssueNumber, r.issueNumber}, {SystemNumber, QString::number(r.systemNumber)},
+                                                   {VoucherNumber, r.voucherNumber}, {Date, r.date}, {UnitCode, r.unitCode},
+                                                   {UnitName, r.unitName}, {Posted, postedText(r.posted)}}),
+                         r.systemNumber});
     MFG->addRows(lines);
 }
 
