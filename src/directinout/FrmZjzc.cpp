@@ -36,26 +36,6 @@ namespace morvane {
 
 using G = DirectInOutGrid;
 
-class FrmZjzc::PickSupplier : public PartyBoxesTarget {
-public:
-    explicit PickSupplier(FrmZjzc& w) : w_(w) {}
-    void setPartyCode(const QString& text) override { w_.TextBox1[3]->setText(text); }
-    void setPartyName(const QString& text) override { w_.ComboBox1->setText(text); }
-
-private:
-    FrmZjzc& w_;
-};
-
-class FrmZjzc::PickUnit : public PartyBoxesTarget {
-public:
-    explicit PickUnit(FrmZjzc& w) : w_(w) {}
-    void setPartyCode(const QString& text) override { w_.TextBox1[4]->setText(text); }
-    void setPartyName(const QString& text) override { w_.ComboBox2->setText(text); }
-
-private:
-    FrmZjzc& w_;
-};
-
 namespace {
 
 // A picked material goes into the current line: code to unit and the planned price; the grid
@@ -156,8 +136,7 @@ FrmZjzc::FrmZjzc(Shell& shell)
                 } catch (const DbError&) {
                     return std::nullopt;
                 }
-            }),
-      pickSupplier_(std::make_unique<PickSupplier>(*this)), pickUnit_(std::make_unique<PickUnit>(*this))
+            })
 {
     makeControls();
     connectControls();
@@ -292,14 +271,12 @@ void FrmZjzc::connectControls()
     });
     connect(Command3, &QToolButton::clicked, this, [this] {
         Pickers::showSupplierPicker(shell_, this, [this](const QString& code, const QString& name) {
-            pickSupplier_->setPartyName(name);
-            pickSupplier_->setPartyCode(code);
+            LineEditPartyBoxes(TextBox1[3], ComboBox1).take(code, name);
         });
     });
     connect(Command4, &QToolButton::clicked, this, [this] {
         Pickers::showUnitPicker(shell_, this, PartyTable::Units, [this](const QString& code, const QString& name) {
-            pickUnit_->setPartyName(name);
-            pickUnit_->setPartyCode(code);
+            LineEditPartyBoxes(TextBox1[4], ComboBox2).take(code, name);
         });
     });
     connect(Command5, &QPushButton::clicked, this, [this] {

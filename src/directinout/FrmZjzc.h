@@ -72,8 +72,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    class PickSupplier;
-    class PickUnit;
     void makeControls();
     void connectControls();
     bool allowed(const QString& command);
@@ -91,8 +89,6 @@ private:
     GridAdapter* editing_ = nullptr;
     QString proposedReceipt_, proposedIssue_;
     std::unique_ptr<ControllerLineTarget> pickLine_;
-    std::unique_ptr<PickSupplier> pickSupplier_;
-    std::unique_ptr<PickUnit> pickUnit_;
     std::optional<Right> reachedThrough_; // the reversal's right, while shown for re-entry
 };
 
