@@ -1,4 +1,5 @@
 #include "reports/BalanceReports.h"
+#include "ledger/Closes.h"
 
 #include "common/CategoryScope.h"
 #include "common/Database.h"
@@ -592,16 +593,22 @@ struct SnapshotClose {
     qint64 id = 0;
     QString date;
 };
+// The latest close dated before `start`, when its day is one.
+std::optional<CloseMark> closeBefore(Database& db, const QString& start)
+{
+    const auto last = readCloses(db, QStringLiteral("WHERE YJSJ < ? ORDER BY YJSJ DESC, YJID DESC LIMIT 1"), {start});
+    if (last.empty() || !last.front().date.isValid())
+        return std::nullopt;
+    return last.front();
+}
+
 std::optional<SnapshotClose> fifoStartClose(Database& db, const QString& start)
 {
-    const auto last = db.rows(QStringLiteral("SELECT YJID, YJSJ FROM YJSJB WHERE YJSJ < ? ORDER BY YJSJ DESC, YJID DESC LIMIT 1"),
-                              {start});
-    if (last.empty())
+    const std::optional<CloseMark> last = closeBefore(db, start);
+    if (!last)
         return std::nullopt;
-    const qint64 id = last.front().at(0).toLongLong();
-    const QDate date = dateFromColumn(last.front().at(1));
-    if (!date.isValid())
-        return std::nullopt;
+    const qint64 id = last->id;
+    const QDate date = last->date;
     const QVariant unkept = db.scalar(
         QStringLiteral("SELECT 1 FROM YJSJB Y WHERE Y.YJID <= ? AND NOT EXISTS (SELECT 1 FROM XJXCYJKCB S WHERE S.YJID = Y.YJID) "
                        "LIMIT 1"),
@@ -615,14 +622,10 @@ std::optional<SnapshotClose> fifoStartClose(Database& db, const QString& start)
 // period; its stock holds the opening balances and the lines its number marks.
 std::optional<SnapshotClose> averageStartClose(Database& db, const QString& start)
 {
-    const auto last = db.rows(QStringLiteral("SELECT YJID, YJSJ FROM YJSJB WHERE YJSJ < ? ORDER BY YJSJ DESC, YJID DESC LIMIT 1"),
-                              {start});
-    if (last.empty())
+    const std::optional<CloseMark> last = closeBefore(db, start);
+    if (!last)
         return std::nullopt;
-    const QDate date = dateFromColumn(last.front().at(1));
-    if (!date.isValid())
-        return std::nullopt;
-    return SnapshotClose{last.front().at(0).toLongLong(), dateText(date)};
+    return SnapshotClose{last->id, dateText(last->date)};
 }
 
 } // namespace
