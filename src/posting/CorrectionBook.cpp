@@ -186,15 +186,26 @@ CorrectableLineList CorrectionBook::unreversedReceiptLines(qint64 systemNumber)
                             ledger::notReversed(QStringLiteral("R")), systemNumber);
 }
 
-CorrectionOutcome CorrectionBook::reverseReceiptLine(qint64 lineId, const QDate& date, qint64 counterNumber)
+CorrectionOutcome CorrectionBook::reversal(const QDate& date, bool closeRequired,
+                                           const std::function<CorrectionOutcome(Database&)>& body)
 {
     if (const std::optional<QString> no = refusalForRight(session_, Right::CZCL))
         return CorrectionOutcome::refused(*no);
     return guarded<CorrectionDone>([&] {
         Database& db = session_.DbConnection;
         Transaction tx(db);
-        if (const QString refusal = lastCloseCheck(date, false); !refusal.isEmpty())
+        if (const QString refusal = lastCloseCheck(date, closeRequired); !refusal.isEmpty())
             return CorrectionOutcome::refused(refusal);
+        CorrectionOutcome outcome = body(db);
+        if (outcome.done())
+            tx.commit();
+        return outcome;
+    });
+}
+
+CorrectionOutcome CorrectionBook::reverseReceiptLine(qint64 lineId, const QDate& date, qint64 counterNumber)
+{
+    return reversal(date, false, [&](Database& db) {
         const QString r = QStringLiteral("R");
         const auto rows = db.rows(
             QStringLiteral("SELECT %1 FROM RKD R LEFT JOIN CLJBXXB C ON C.CLBH = R.CLBH "
@@ -231,7 +242,6 @@ CorrectionOutcome CorrectionBook::reverseReceiptLine(qint64 lineId, const QDate&
                                "CZZM, JZBZ, CZBZ) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {counter, marker, h.supplier, dateText(date), h.invoiceNo, h.chequeNo, h.kind, l.code, h.price, -l.qty,
                  -counterAmount, -session_.roundMoney(l.paid), h.certificate, ledger::Yes, ledger::Yes});
-        tx.commit();
         return CorrectionOutcome::success({}, {counter});
     });
 }
@@ -379,13 +389,7 @@ CorrectableLineList CorrectionBook::reversibleIssueLines(qint64 systemNumber)
 
 CorrectionOutcome CorrectionBook::reverseIssueLine(qint64 lineId, const QDate& date, qint64 counterNumber)
 {
-    if (const std::optional<QString> no = refusalForRight(session_, Right::CZCL))
-        return CorrectionOutcome::refused(*no);
-    return guarded<CorrectionDone>([&] {
-        Database& db = session_.DbConnection;
-        Transaction tx(db);
-        if (const QString refusal = lastCloseCheck(date, true); !refusal.isEmpty())
-            return CorrectionOutcome::refused(refusal);
+    return reversal(date, true, [&](Database& db) {
         if (!PeriodLock(db).isAfterLastClose(session_.clock.today()))
             return CorrectionOutcome::refused(systemDateMessage());
         const QString a = QStringLiteral("L");
@@ -462,7 +466,6 @@ CorrectionOutcome CorrectionBook::reverseIssueLine(qint64 lineId, const QDate& d
                                    "WHERE CKID = ? AND CKSL > 0"),
                     {counterLine, lineId});
         }
-        tx.commit();
         return CorrectionOutcome::success({}, {counter});
     });
 }

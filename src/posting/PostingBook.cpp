@@ -267,6 +267,26 @@ void markReceiptsPosted(Database& db, const std::vector<ReceiptToPost>& lines)
 
 // Whether taking `sum` from the stock a material has leaves it below zero.
 bool goesNegative(Session& session, double stock, double sum) { return session.roundQty(stock - sum) < 0; }
+
+// A posting command: the operator's right, one transaction, and stock moved through one StockBook
+// written at the end. The body answers an outcome only to stop early, which writes nothing.
+template <class Body>
+PostingOutcome posting(Session& session, Body&& body)
+{
+    if (const std::optional<QString> no = refusalForRight(session, Right::DZCL))
+        return PostingOutcome::refused(*no);
+    return guarded<PostingResult>([&] {
+        Database& db = session.DbConnection;
+        Transaction tx(db);
+        StockBook stock(session);
+        PostingResult result;
+        if (std::optional<PostingOutcome> stop = body(db, stock, result))
+            return *stop;
+        stock.flush();
+        tx.commit();
+        return PostingOutcome::success({}, result);
+    });
+}
 } // namespace
 
 QString PostingBook::layersShortMessage(const QString& material, const QString& name, const QString& voucher)
@@ -309,13 +329,7 @@ double PostingBook::receiptIntoStock(StockBook& stock, const MaterialLine& line,
 
 PostingOutcome PostingBook::postReceipts(const std::vector<qint64>& systemNumbers)
 {
-    if (const std::optional<QString> no = refusalForRight(session_, Right::DZCL))
-        return PostingOutcome::refused(*no);
-    return guarded<PostingResult>([&] {
-        Database& db = session_.DbConnection;
-        Transaction tx(db);
-        StockBook stock(session_);
-        PostingResult result;
+    return posting(session_, [&](Database& db, StockBook& stock, PostingResult& result) -> std::optional<PostingOutcome> {
         // A direct in-out receipt never enters stock: its issue line takes it out again at once.
         const QString ordinary = QStringLiteral(" AND ") + ledger::notDirectPairReceipt(QStringLiteral("R"));
         QSqlQuery lines = db.prepare(unpostedMaterialLines(ledger::Receipts, QStringLiteral("R"), receiptToPostRow(), ordinary));
@@ -374,9 +388,7 @@ PostingOutcome PostingBook::postReceipts(const std::vector<qint64>& systemNumber
                 p.store = stored;
         }
         markReceiptsPosted(db, toPost);
-        stock.flush();
-        tx.commit();
-        return PostingOutcome::success({}, result);
+        return std::nullopt;
     });
 }
 
@@ -477,13 +489,7 @@ LineList PostingBook::returnLines(qint64 systemNumber)
 
 PostingOutcome PostingBook::postReturns(const std::vector<qint64>& systemNumbers, bool everyUnposted)
 {
-    if (const std::optional<QString> no = refusalForRight(session_, Right::DZCL))
-        return PostingOutcome::refused(*no);
-    return guarded<PostingResult>([&] {
-        Database& db = session_.DbConnection;
-        Transaction tx(db);
-        StockBook stock(session_);
-
+    return posting(session_, [&](Database& db, StockBook& stock, PostingResult& result) -> std::optional<PostingOutcome> {
         using Line = ReturnToPost;
         std::vector<Line> toPost;
         QSqlQuery lines = db.prepare(unpostedMaterialLines(ledger::SupplierReturns, QStringLiteral("T"), returnToPostRow()));
@@ -512,7 +518,6 @@ PostingOutcome PostingBook::postReturns(const std::vector<qint64>& systemNumbers
             if (goesNegative(session_, stock.level(it.key()).qty, it.value()))
                 return PostingOutcome::refused(negativeStockMessage());
 
-        PostingResult result;
         QSet<qint64> posted;
         std::vector<std::pair<qint64, double>> amounts;
         for (const Line& l : toPost) {
@@ -532,9 +537,7 @@ PostingOutcome PostingBook::postReturns(const std::vector<qint64>& systemNumbers
                 Database::run(flag, {ledger::Yes, xtbh});
                 ++result.vouchersPosted;
             }
-        stock.flush();
-        tx.commit();
-        return PostingOutcome::success({}, result);
+        return std::nullopt;
     });
 }
 
@@ -569,16 +572,10 @@ LineList PostingBook::issueLines(qint64 systemNumber)
 
 PostingOutcome PostingBook::postIssues(const std::vector<qint64>& systemNumbers)
 {
-    if (const std::optional<QString> no = refusalForRight(session_, Right::DZCL))
-        return PostingOutcome::refused(*no);
-    return guarded<PostingResult>([&] {
-        Database& db = session_.DbConnection;
-        Transaction tx(db);
-        StockBook stock(session_);
+    return posting(session_, [&](Database& db, StockBook& stock, PostingResult& result) -> std::optional<PostingOutcome> {
         std::optional<FifoAllocator> layers;
         if (session_.fifo())
             layers.emplace(session_);
-        PostingResult result;
 
         // A direct in-out issue never leaves stock: its receipt line never entered it.
         const QString ordinary = QStringLiteral(" AND ") + ledger::notDirectIssue(QStringLiteral("L"));
@@ -656,9 +653,7 @@ PostingOutcome PostingBook::postIssues(const std::vector<qint64>& systemNumbers)
             result.linesPosted += int(lines.size());
         }
         result.layersMessage = layersShort.join(u'\n');
-        stock.flush();
-        tx.commit();
-        return PostingOutcome::success({}, result);
+        return std::nullopt;
     });
 }
 
@@ -699,13 +694,7 @@ LineList PostingBook::unitReturnLines(qint64 systemNumber)
 
 PostingOutcome PostingBook::postUnitReturns(const std::vector<qint64>& systemNumbers)
 {
-    if (const std::optional<QString> no = refusalForRight(session_, Right::DZCL))
-        return PostingOutcome::refused(*no);
-    return guarded<PostingResult>([&] {
-        Database& db = session_.DbConnection;
-        Transaction tx(db);
-        StockBook stock(session_);
-        PostingResult result;
+    return posting(session_, [&](Database& db, StockBook& stock, PostingResult& result) -> std::optional<PostingOutcome> {
         QSqlQuery read = db.prepare(unpostedLines(ledger::UnitReturns, QStringLiteral("T"), unitReturnToPostRow.columns(), {}));
         std::vector<std::pair<qint64, double>> amounts;
         QSqlQuery flag = markPosted(db, ledger::UnitReturns);
@@ -735,9 +724,7 @@ PostingOutcome PostingBook::postUnitReturns(const std::vector<qint64>& systemNum
             result.linesPosted += n;
         }
         storeAmounts(db, ledger::UnitReturns, amounts);
-        stock.flush();
-        tx.commit();
-        return PostingOutcome::success({}, result);
+        return std::nullopt;
     });
 }
 

@@ -47,24 +47,11 @@ Outcome<std::vector<double>> PlanBook::quantities(const std::vector<PlanEntry>& 
     return Outcome<std::vector<double>>::success({}, std::move(out));
 }
 
-Outcome<> PlanBook::saveNew(const QDate& date, const std::vector<PlanEntry>& lines)
-{
-    const auto qty = quantities(lines);
-    if (!qty.done())
-        return Outcome<>::refused(qty.message);
-    return guarded([&] {
-        Database& db = session_.DbConnection;
-        Transaction tx(db);
-        QSqlQuery insert = db.prepare(QStringLiteral("INSERT INTO CLJH (CLBH, CZRQ, SL, BZ) VALUES (?, ?, ?, ?)"));
-        for (size_t i = 0; i < lines.size(); ++i)
-            if (!lines[i].code.trimmed().isEmpty())
-                Database::run(insert, {lines[i].code, dateText(date), qty.detail[i], lines[i].remark});
-        tx.commit();
-        return Outcome<>::success();
-    });
-}
+Outcome<> PlanBook::saveNew(const QDate& date, const std::vector<PlanEntry>& lines) { return save(date, lines, false); }
 
-Outcome<> PlanBook::saveChanged(const QDate& date, const std::vector<PlanEntry>& lines)
+Outcome<> PlanBook::saveChanged(const QDate& date, const std::vector<PlanEntry>& lines) { return save(date, lines, true); }
+
+Outcome<> PlanBook::save(const QDate& date, const std::vector<PlanEntry>& lines, bool changeStored)
 {
     const auto qty = quantities(lines);
     if (!qty.done())
@@ -76,7 +63,8 @@ Outcome<> PlanBook::saveChanged(const QDate& date, const std::vector<PlanEntry>&
         QSqlQuery insert = db.prepare(QStringLiteral("INSERT INTO CLJH (CLBH, CZRQ, SL, BZ) VALUES (?, ?, ?, ?)"));
         for (size_t i = 0; i < lines.size(); ++i) {
             const PlanEntry& l = lines[i];
-            if (l.id != 0)
+            // A new plan adds every line with a material, a stored line's ID or not.
+            if (changeStored && l.id != 0)
                 Database::run(update, {l.code, dateText(date), qty.detail[i], l.remark, l.id});
             else if (!l.code.trimmed().isEmpty())
                 Database::run(insert, {l.code, dateText(date), qty.detail[i], l.remark});

@@ -145,46 +145,46 @@ Outcome<std::optional<MaterialNames>> VoucherSearchBook::material(const QString&
     return guarded<Found>([&] { return Outcome<Found>::success({}, lookUpMaterial(db_, code)); });
 }
 
+namespace {
+// The vouchers of one table (with GYS) of a kind dated in the range, `more` narrowing them, each
+// condition given a further one, one row per distinct header in `order`.
+template <class Found>
+Outcome<std::vector<Found>> searchVouchers(Database& db, const RowShape<Found>& shape, const QString& table, const QString& more,
+                                           const QString& kind, const VoucherConditions& c,
+                                           const std::vector<std::pair<const char*, QString>>& conditions, const QString& order)
+{
+    using Result = Outcome<std::vector<Found>>;
+    if (c.from > c.to)
+        return Result::refused(VoucherSearchBook::dateRangeMessage());
+    return guarded<std::vector<Found>>([&] {
+        QString sql = QStringLiteral("SELECT DISTINCT %1 FROM %2 INNER JOIN GYS ON %2.GYSBH = GYS.BH "
+                                     "WHERE %2.ZL = ? AND %2.CZRQ BETWEEN ? AND ?%3")
+                          .arg(shape.columns(), table, more);
+        QVariantList values{kind, dateText(c.from), dateText(c.to)};
+        for (const auto& [column, text] : conditions)
+            addCondition(sql, values, column, text);
+        sql += QStringLiteral(" ORDER BY ") + order;
+        return Result::success({}, shape.readAll(db.rows(sql, values)));
+    });
+}
+} // namespace
+
 Outcome<std::vector<FoundReceipt>> VoucherSearchBook::searchReceipts(const VoucherConditions& c)
 {
-    using Found = std::vector<FoundReceipt>;
-    if (c.from > c.to)
-        return Outcome<Found>::refused(dateRangeMessage());
-    return guarded<Found>([&] {
-        // Only suppliers on record are found; lines of a direct in-out voucher never are.
-        QString sql = QStringLiteral("SELECT DISTINCT %1 "
-                                     "FROM RKD INNER JOIN GYS ON RKD.GYSBH = GYS.BH "
-                                     "WHERE RKD.ZL = ? AND RKD.CZRQ BETWEEN ? AND ? AND %2")
-                          .arg(foundReceiptRow.columns(), ledger::notDirectPairReceipt(kReceipt));
-        QVariantList values{receiptKindFor(c.kind), dateText(c.from), dateText(c.to)};
-        addCondition(sql, values, "RKD.FPBH", c.invoiceNo);
-        addCondition(sql, values, "RKD.GYSBH", c.supplierCode);
-        addCondition(sql, values, "RKD.YSDJH", c.voucherNumber);
-        addCondition(sql, values, "RKD.ZPH", c.chequeNo);
-        addCondition(sql, values, "RKD.CLBH", c.materialCode);
-        sql += QStringLiteral(" ORDER BY RKD.XTBH, POSTED DESC, RKD.CZRQ, RKD.YSDJH, RKD.FPBH, RKD.ZPH, GYS.MC");
-        return Outcome<Found>::success({}, foundReceiptRow.readAll(db_.rows(sql, values)));
-    });
+    // Only suppliers on record are found; lines of a direct in-out voucher never are.
+    return searchVouchers(db_, foundReceiptRow, kReceipt, QStringLiteral(" AND ") + ledger::notDirectPairReceipt(kReceipt),
+                          receiptKindFor(c.kind), c,
+                          {{"RKD.FPBH", c.invoiceNo}, {"RKD.GYSBH", c.supplierCode}, {"RKD.YSDJH", c.voucherNumber},
+                           {"RKD.ZPH", c.chequeNo}, {"RKD.CLBH", c.materialCode}},
+                          QStringLiteral("RKD.XTBH, POSTED DESC, RKD.CZRQ, RKD.YSDJH, RKD.FPBH, RKD.ZPH, GYS.MC"));
 }
 
 Outcome<std::vector<FoundReturn>> VoucherSearchBook::searchReturns(const VoucherConditions& c)
 {
-    using Found = std::vector<FoundReturn>;
-    if (c.from > c.to)
-        return Outcome<Found>::refused(dateRangeMessage());
-    return guarded<Found>([&] {
-        QString sql = QStringLiteral("SELECT DISTINCT %1 "
-                                     "FROM THD INNER JOIN GYS ON THD.GYSBH = GYS.BH "
-                                     "WHERE THD.ZL = ? AND THD.CZRQ BETWEEN ? AND ?")
-                          .arg(foundReturnRow.columns());
-        QVariantList values{c.kind, dateText(c.from), dateText(c.to)};
-        addCondition(sql, values, "THD.FPBH", c.invoiceNo);
-        addCondition(sql, values, "THD.GYSBH", c.supplierCode);
-        addCondition(sql, values, "THD.THDJH", c.voucherNumber);
-        addCondition(sql, values, "THD.CLBH", c.materialCode);
-        sql += QStringLiteral(" ORDER BY THD.XTBH, POSTED DESC, THD.CZRQ, THD.THDJH, THD.FPBH, GYS.MC, THD.YSBH");
-        return Outcome<Found>::success({}, foundReturnRow.readAll(db_.rows(sql, values)));
-    });
+    return searchVouchers(db_, foundReturnRow, kReturn, {}, c.kind, c,
+                          {{"THD.FPBH", c.invoiceNo}, {"THD.GYSBH", c.supplierCode}, {"THD.THDJH", c.voucherNumber},
+                           {"THD.CLBH", c.materialCode}},
+                          QStringLiteral("THD.XTBH, POSTED DESC, THD.CZRQ, THD.THDJH, THD.FPBH, GYS.MC, THD.YSBH"));
 }
 
 } // namespace morvane
