@@ -143,14 +143,7 @@ std::vector<QVariantList> FifoAllocator::read(int which, const QString& sql, con
     if (!q)
         q = session_.DbConnection.prepare(sql);
     Database::run(*q, values);
-    std::vector<Row> out;
-    const int columns = q->record().count();
-    while (q->next()) {
-        Row r;
-        for (int c = 0; c < columns; ++c)
-            r.push_back(q->value(c));
-        out.push_back(std::move(r));
-    }
+    std::vector<Row> out = Database::rowsOf(*q);
     q->finish();
     return out;
 }

@@ -15,10 +15,6 @@ const QString kSupplierCodeTaken = QStringLiteral("这个编号已经存在，�
 const QString kNameTaken = QStringLiteral("这个名称已经存在，请重新输入！！！");
 const QString kSupplierNameEmpty = QStringLiteral("供应单位名称不得为空！！！");
 
-const RowShape<SupplierEntry> supplierEntryRow{
-    {"BH", &SupplierEntry::code}, {"MC", &SupplierEntry::name},
-};
-
 const RowShape<Supplier> supplierRow{
     {"BH", &Supplier::code}, {"MC", &Supplier::name},
     {"CSQK", [](Supplier& r, const QVariant& v) { r.amountOwedSet = !v.isNull(); r.amountOwed = v.toDouble(); }},
@@ -40,16 +36,12 @@ QVariantList SupplierBook::columnValues(const Supplier& s) const
 
 std::vector<SupplierEntry> SupplierBook::list()
 {
-    return supplierEntryRow.readAll(
-        db_.rows(QStringLiteral("SELECT %1 FROM GYS ORDER BY val(BH), BH").arg(supplierEntryRow.columns())));
+    return registerEntries<SupplierEntry>(db_, "GYS", QStringLiteral("val(BH), BH"));
 }
 
 std::optional<Supplier> SupplierBook::find(const QString& code)
 {
-    const auto rows = db_.rows(QStringLiteral("SELECT %1 FROM GYS WHERE BH = ?").arg(supplierRow.columns()), {code});
-    if (rows.empty())
-        return std::nullopt;
-    return supplierRow.read(rows.front());
+    return findInRegister(db_, supplierRow, "GYS", code);
 }
 
 QString SupplierBook::nextCode() { return proposeRegisterCode(db_, "GYS"); }

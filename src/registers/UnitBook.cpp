@@ -12,10 +12,6 @@ const QString kUnitCodeTaken = QStringLiteral("编号不允许重复！");
 const QString kUnitNameEmpty = QStringLiteral("名称不允许为空！");
 const QString kInUse = QStringLiteral("该单位已经做过业务不允许删除！");
 
-const RowShape<UnitEntry> unitEntryRow{
-    {"BH", &UnitEntry::code}, {"MC", &UnitEntry::name},
-};
-
 const RowShape<Unit> unitRow{
     {"BH", &Unit::code}, {"MC", &Unit::name}, {"DZ", &Unit::address}, {"LXR", &Unit::contact}, {"DH", &Unit::phone},
     {"BZ", &Unit::remark},
@@ -24,15 +20,12 @@ const RowShape<Unit> unitRow{
 
 std::vector<UnitEntry> UnitBook::list()
 {
-    return unitEntryRow.readAll(db_.rows(QStringLiteral("SELECT %1 FROM LLDW ORDER BY BH").arg(unitEntryRow.columns())));
+    return registerEntries<UnitEntry>(db_, "LLDW", QStringLiteral("BH"));
 }
 
 std::optional<Unit> UnitBook::find(const QString& code)
 {
-    const auto rows = db_.rows(QStringLiteral("SELECT %1 FROM LLDW WHERE BH = ?").arg(unitRow.columns()), {code});
-    if (rows.empty())
-        return std::nullopt;
-    return unitRow.read(rows.front());
+    return findInRegister(db_, unitRow, "LLDW", code);
 }
 
 QString UnitBook::nextCode() { return proposeRegisterCode(db_, "LLDW"); }

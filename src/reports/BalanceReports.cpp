@@ -724,16 +724,25 @@ BalanceRows jxcSummaryAvgRows(Database& db, const ReportPeriod& period, const Un
     return rows;
 }
 
-void buildJxcSummaryAvg(Database& db, const ReportPeriod& period, const UnitPlaces& units, BalanceStart start)
+namespace {
+// Writes a summary's category rows into JXCHZ_TEMP with their parents' totals, and the grand
+// total where one is asked for.
+void writeJxcSummary(Database& db, const BalanceRows& rows, const QStringList& figures, bool grandTotal)
 {
     const QString table = QStringLiteral("JXCHZ_TEMP");
     exec(db, QStringLiteral("DELETE FROM JXCHZ_TEMP"));
-    const BalanceRows rows = jxcSummaryAvgRows(db, period, units, start);
     exec(db, QStringLiteral("INSERT INTO JXCHZ_TEMP (%1) ").arg(rows.columns.join(QStringLiteral(", "))) + rows.sql,
          rows.values);
-    insertParentRows(db, table, kBalanceColumns, QStringLiteral(" 合计"), Over::Categories);
-    insertGrandRow(db, table, kBalanceColumns, QStringLiteral("全部材料 总计"), Over::TopLevel);
+    insertParentRows(db, table, figures, QStringLiteral(" 合计"), Over::Categories);
+    if (grandTotal)
+        insertGrandRow(db, table, figures, QStringLiteral("全部材料 总计"), Over::TopLevel);
     exec(db, kDeleteEmptyBalance.arg(table));
+}
+} // namespace
+
+void buildJxcSummaryAvg(Database& db, const ReportPeriod& period, const UnitPlaces& units, BalanceStart start)
+{
+    writeJxcSummary(db, jxcSummaryAvgRows(db, period, units, start), kBalanceColumns, true);
 }
 
 BalanceRows jxcSummaryFifoRows(Database& db, const ReportPeriod& period, const UnitPlaces& units, BalanceStart start)
@@ -751,13 +760,7 @@ BalanceRows jxcSummaryFifoRows(Database& db, const ReportPeriod& period, const U
 
 void buildJxcSummaryFifo(Database& db, const ReportPeriod& period, const UnitPlaces& units, BalanceStart start)
 {
-    const QString table = QStringLiteral("JXCHZ_TEMP");
-    exec(db, QStringLiteral("DELETE FROM JXCHZ_TEMP"));
-    const BalanceRows rows = jxcSummaryFifoRows(db, period, units, start);
-    exec(db, QStringLiteral("INSERT INTO JXCHZ_TEMP (%1) ").arg(rows.columns.join(QStringLiteral(", "))) + rows.sql,
-         rows.values);
-    insertParentRows(db, table, kFifoColumns, QStringLiteral(" 合计"), Over::Categories);
-    exec(db, kDeleteEmptyBalance.arg(table));
+    writeJxcSummary(db, jxcSummaryFifoRows(db, period, units, start), kFifoColumns, false);
 }
 
 ReportBuilder jxcSummaryBuilder(CostingMethod method, const ReportPeriod& period, const UnitPlaces& units,
