@@ -335,18 +335,13 @@ QVariant Database::scalar(const QString& sql, const QVariantList& values)
 std::vector<Row> Database::rows(const QString& sql, const QVariantList& values)
 {
     QSqlQuery q = exec(sql, values);
-    return rowsOf(q);
-}
-
-std::vector<Row> Database::rowsOf(QSqlQuery& query)
-{
     std::vector<Row> out;
-    const int columns = query.record().count();
-    while (query.next()) {
+    const int columns = q.record().count();
+    while (q.next()) {
         Row row;
         row.reserve(columns);
         for (int c = 0; c < columns; ++c)
-            row.push_back(query.value(c));
+            row.push_back(q.value(c));
         out.push_back(std::move(row));
     }
     return out;

@@ -81,8 +81,6 @@ public:
     // First column of the first row; a null QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& values = {});
     std::vector<Row> rows(const QString& sql, const QVariantList& values = {});
-    // The rows a run statement has left to step through, every column of each.
-    static std::vector<Row> rowsOf(QSqlQuery& query);
     // Runs an INSERT and answers the new row's ID.
     qint64 insert(const QString& sql, const QVariantList& values = {});
     // A prepared statement for reuse in a loop; run it with run().

@@ -20,7 +20,16 @@ std::vector<Row> select(Database& db, const QString& sql, const QVariantMap& val
     }
     if (!q.exec())
         throw databaseFailure(q.lastError(), sql);
-    return Database::rowsOf(q);
+    std::vector<Row> out;
+    const int columns = q.record().count();
+    while (q.next()) {
+        Row row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row.push_back(q.value(c));
+        out.push_back(std::move(row));
+    }
+    return out;
 }
 
 NamedColumns::NamedColumns(std::vector<Column> columns) : columns_(std::move(columns)) {}

@@ -143,7 +143,14 @@ std::vector<QVariantList> FifoAllocator::read(int which, const QString& sql, con
     if (!q)
         q = session_.DbConnection.prepare(sql);
     Database::run(*q, values);
-    std::vector<Row> out = Database::rowsOf(*q);
+    std::vector<Row> out;
+    const int columns = q->record().count();
+    while (q->next()) {
+        Row r;
+        for (int c = 0; c < columns; ++c)
+            r.push_back(q->value(c));
+        out.push_back(std::move(r));
+    }
     q->finish();
     return out;
 }

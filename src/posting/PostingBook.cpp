@@ -46,12 +46,12 @@ struct VoucherListColumns {
 
 RowShape<UnpostedVoucher> voucherListRow(const VoucherListColumns& c)
 {
-    auto or_null = [](const QString& column) { return column.isEmpty() ? QStringLiteral("NULL") : column; };
+    auto orNull = [](const QString& column) { return column.isEmpty() ? QStringLiteral("NULL") : column; };
     RowShape<UnpostedVoucher> s{
         {c.systemNumber, &UnpostedVoucher::systemNumber}, {c.voucherNumber, &UnpostedVoucher::voucherNumber},
         {c.party, &UnpostedVoucher::party}, {c.date, &UnpostedVoucher::date},
-        {or_null(c.invoiceNo), &UnpostedVoucher::invoiceNo}, {or_null(c.chequeNo), &UnpostedVoucher::chequeNo},
-        {or_null(c.site), &UnpostedVoucher::site}, {or_null(c.building), &UnpostedVoucher::building},
+        {orNull(c.invoiceNo), &UnpostedVoucher::invoiceNo}, {orNull(c.chequeNo), &UnpostedVoucher::chequeNo},
+        {orNull(c.site), &UnpostedVoucher::site}, {orNull(c.building), &UnpostedVoucher::building},
         {c.kind, &UnpostedVoucher::kind},
     };
     return s;
