@@ -275,14 +275,29 @@ Outcome<> ReceiptBook::check(const ReceiptVoucherInput& voucher, bool newVoucher
     });
 }
 
+namespace {
+// A command that writes receipts: refused when the operator lacks the right, else one
+// transaction, written only when the body is done.
+template <class Body>
+ReceiptOutcome receiptCommand(Session& session, const std::optional<QString>& refusal, Body&& body)
+{
+    if (refusal)
+        return ReceiptOutcome::refused(*refusal);
+    return guarded<ReceiptSaved>([&] {
+        Database& db = session.DbConnection;
+        Transaction tx(db);
+        ReceiptOutcome outcome = body(db);
+        if (outcome.done())
+            tx.commit();
+        return outcome;
+    });
+}
+} // namespace
+
 ReceiptOutcome ReceiptBook::saveNew(const ReceiptVoucherInput& voucher)
 {
-    if (const std::optional<QString> no = refusalForRight(session_, Right::RKYW, reachedThrough_))
-        return ReceiptOutcome::refused(*no);
-    return guarded<ReceiptSaved>([&] {
-        Database& db = session_.DbConnection;
-        // Immediate: the check, the system number and the rows see no other writer in between.
-        Transaction tx(db);
+    // Immediate: the check, the system number and the rows see no other writer in between.
+    return receiptCommand(session_, refusalForRight(session_, Right::RKYW, reachedThrough_), [&](Database& db) {
         std::vector<Figures> figures;
         const QString message = checkInto(voucher, true, &figures);
         if (!message.isEmpty())
@@ -300,7 +315,6 @@ ReceiptOutcome ReceiptBook::saveNew(const ReceiptVoucherInput& voucher)
                                    h.kind, line.materialCode, f.price, f.qty, f.amount, f.paid, line.remark});
             ++saved.linesWritten;
         }
-        tx.commit();
         return ReceiptOutcome::success({}, saved);
     });
 }
@@ -361,11 +375,7 @@ QString ReceiptBook::returnedLinesCheck(qint64 systemNumber, const ReceiptVouche
 
 ReceiptOutcome ReceiptBook::saveModified(qint64 systemNumber, const ReceiptVoucherInput& voucher)
 {
-    if (const std::optional<QString> no = refusalForRight(session_, Right::RKYW, reachedThrough_))
-        return ReceiptOutcome::refused(*no);
-    return guarded<ReceiptSaved>([&] {
-        Database& db = session_.DbConnection;
-        Transaction tx(db);
+    return receiptCommand(session_, refusalForRight(session_, Right::RKYW, reachedThrough_), [&](Database& db) {
         // Posting may have happened in another window since the voucher was loaded.
         if (const QString posted = postedCheck(systemNumber, voucher.header.kind); !posted.isEmpty())
             return ReceiptOutcome::refused(posted);
@@ -415,18 +425,13 @@ ReceiptOutcome ReceiptBook::saveModified(qint64 systemNumber, const ReceiptVouch
             }
             ++saved.linesWritten;
         }
-        tx.commit();
         return ReceiptOutcome::success({}, saved);
     });
 }
 
 ReceiptOutcome ReceiptBook::remove(qint64 systemNumber, const QString& kind)
 {
-    if (const std::optional<QString> no = refusalForRight(session_, Right::RKYW))
-        return ReceiptOutcome::refused(*no);
-    return guarded<ReceiptSaved>([&] {
-        Database& db = session_.DbConnection;
-        Transaction tx(db);
+    return receiptCommand(session_, refusalForRight(session_, Right::RKYW), [&](Database& db) {
         if (const QString posted = postedCheck(systemNumber, kind); !posted.isEmpty())
             return ReceiptOutcome::refused(posted);
         // A movement on or before the last close stays as it is.
@@ -440,7 +445,6 @@ ReceiptOutcome ReceiptBook::remove(qint64 systemNumber, const QString& kind)
             return ReceiptOutcome::refused(returns);
         QSqlQuery q = db.exec(QStringLiteral("DELETE FROM RKD WHERE XTBH = ? AND ZL = ?"), {systemNumber, kind});
         const int deleted = q.numRowsAffected();
-        tx.commit();
         return ReceiptOutcome::success({}, {systemNumber, deleted});
     });
 }
