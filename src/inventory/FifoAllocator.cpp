@@ -45,7 +45,7 @@ const RowShape<NewestTake> newestTakeRow{
 QString newestTake()
 {
     return QStringLiteral("SELECT %1 FROM XJXCSJB X WHERE X.CLBH = ? AND X.CKSL >= 0 AND NOT EXISTS "
-                          "(SELECT 1 FROM RKD P WHERE P.ID = X.RKID AND %1) ORDER BY X.ID DESC LIMIT 1")
+                          "(SELECT 1 FROM RKD P WHERE P.ID = X.RKID AND %2) ORDER BY X.ID DESC LIMIT 1")
         .arg(newestTakeRow.columns(), ledger::directPairReceipt(QStringLiteral("P")));
 }
 
