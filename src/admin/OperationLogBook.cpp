@@ -2,20 +2,21 @@
 
 #include "common/DateText.h"
 #include "common/Passwords.h"
+#include "common/RowShape.h"
 #include "common/Session.h"
 
 namespace morvane {
 
 Outcome<std::vector<LogLine>> OperationLogBook::read(const QString& condition, const QVariantList& values)
 {
+    static const RowShape<LogLine> shape{
+        {"CZRZ.ID", &LogLine::id}, {"CZY.CZY", &LogLine::operatorName}, {"CZRZ.RQ", &LogLine::date},
+        {"CZRZ.TIME", &LogLine::time}, {"CZRZ.CZXX", &LogLine::action},
+    };
     return readRows<LogLine>(session_.DbConnection,
-                             QStringLiteral("SELECT CZRZ.ID, CZY.CZY, CZRZ.RQ, CZRZ.TIME, CZRZ.CZXX FROM CZY "
-                                            "INNER JOIN CZRZ ON CZY.BH = val(CZRZ.CZY)%1 ORDER BY CZRZ.ID")
-                                 .arg(condition),
-                             values, [](const Row& r) {
-                                 return LogLine{r.at(0).toLongLong(), r.at(1).toString(), r.at(2).toString(),
-                                                r.at(3).toString(), r.at(4).toString()};
-                             });
+                             QStringLiteral("SELECT %1 FROM CZY INNER JOIN CZRZ ON CZY.BH = val(CZRZ.CZY)%2 ORDER BY CZRZ.ID")
+                                 .arg(shape.columns(), condition),
+                             values, [](const Row& r) { return shape.read(r); });
 }
 
 Outcome<std::vector<LogLine>> OperationLogBook::all() { return read({}, {}); }
@@ -35,8 +36,8 @@ Outcome<std::vector<LogLine>> OperationLogBook::query(const LogFilter& filter)
 
 Outcome<std::vector<OperatorRow>> OperationLogBook::operators()
 {
-    return readRows<OperatorRow>(session_.DbConnection, QStringLiteral("SELECT BH, CZY FROM CZY ORDER BY BH"), {},
-                                 [](const Row& r) { return OperatorRow{r.at(0).toLongLong(), r.at(1).toString()}; });
+    return guarded<std::vector<OperatorRow>>(
+        [&] { return Outcome<std::vector<OperatorRow>>::success({}, listOperators(session_.DbConnection)); });
 }
 
 Outcome<> OperationLogBook::clear(qint64 signedOnNumber, const QString& typedPassword)

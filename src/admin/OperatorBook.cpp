@@ -1,6 +1,7 @@
 #include "admin/OperatorBook.h"
 
 #include "common/Passwords.h"
+#include "common/RowShape.h"
 #include "common/Session.h"
 #include "common/TypedNumber.h"
 
@@ -54,30 +55,32 @@ int boxOf(Right right)
 
 Outcome<std::vector<OperatorRow>> OperatorBook::list()
 {
-    return readRows<OperatorRow>(session_.DbConnection, QStringLiteral("SELECT BH, CZY FROM CZY ORDER BY BH"), {},
-                                 [](const Row& r) { return OperatorRow{r.at(0).toLongLong(), r.at(1).toString()}; });
+    return guarded<std::vector<OperatorRow>>(
+        [&] { return Outcome<std::vector<OperatorRow>>::success({}, listOperators(session_.DbConnection)); });
 }
 
 Outcome<OperatorRecord> OperatorBook::show(qint64 number)
 {
     return guarded<OperatorRecord>([&] {
+        static const RowShape<OperatorRecord> shape = [] {
+            RowShape<OperatorRecord> s{
+                {"CZY.BH", &OperatorRecord::number}, {"CZY.CZY", &OperatorRecord::name},
+                {"CZY.DH", &OperatorRecord::phone},
+                {"CZY.PASS", [](OperatorRecord& r, const QVariant& v) { r.hasPassword = !v.toString().isEmpty(); }},
+            };
+            s.block(columnList().replace(u',', QStringLiteral(", CZYQX.")).prepend(QStringLiteral("CZYQX.")), RightCount,
+                       [](OperatorRecord& r, const Row& row, int first) {
+                           for (int i = 0; i < RightCount; ++i)
+                               r.ticks[static_cast<size_t>(i)] = row.value(first + i).toLongLong() != 0;
+                       });
+            return s;
+        }();
         const auto rows = session_.DbConnection.rows(
-            QStringLiteral("SELECT CZY.BH, CZY.CZY, CZY.DH, CZY.PASS, %1 FROM CZY INNER JOIN CZYQX ON CZY.BH = CZYQX.BH "
-                           "WHERE CZY.BH = ?")
-                .arg(columnList().replace(u',', QStringLiteral(", CZYQX."))
-                         .prepend(QStringLiteral("CZYQX."))),
+            QStringLiteral("SELECT %1 FROM CZY INNER JOIN CZYQX ON CZY.BH = CZYQX.BH WHERE CZY.BH = ?").arg(shape.columns()),
             {number});
         if (rows.empty())
             return Outcome<OperatorRecord>::refused(QStringLiteral("没有编号为%1的操作员或其权限。").arg(number));
-        const Row& r = rows.front();
-        OperatorRecord rec;
-        rec.number = r.at(0).toLongLong();
-        rec.name = r.at(1).toString();
-        rec.phone = r.at(2).toString();
-        rec.hasPassword = !r.at(3).toString().isEmpty();
-        for (int i = 0; i < RightCount; ++i)
-            rec.ticks[static_cast<size_t>(i)] = r.at(4 + i).toLongLong() != 0;
-        return Outcome<OperatorRecord>::success({}, rec);
+        return Outcome<OperatorRecord>::success({}, shape.read(rows.front()));
     });
 }
 

@@ -1,6 +1,7 @@
 #include "admin/SettingsBook.h"
 
 #include "common/NumberFormat.h"
+#include "common/RowShape.h"
 #include "common/Session.h"
 #include "common/SettingsFiles.h"
 
@@ -45,16 +46,26 @@ Outcome<CompanySettings> SettingsBook::load()
 {
     return guarded<CompanySettings>([&] {
         CompanySettings s;
-        const auto rows = session_.DbConnection.rows(
-            QStringLiteral("SELECT GSMC, DZ, FR, DH, YB, DRIVER, DIR FROM YHZL LIMIT 1"));
+        struct Stored {
+            CompanyFields company;
+            QVariant driver;
+            QString dir;
+        };
+        RowShape<Stored> shape;
+        shape.block(QStringLiteral("GSMC, DZ, FR, DH, YB"), CompanyFieldCount, [](Stored& r, const Row& row, int first) {
+                 for (int i = 0; i < CompanyFieldCount; ++i)
+                     r.company[static_cast<size_t>(i)] = row.value(first + i).toString();
+             })
+            .value(QStringLiteral("DRIVER"), &Stored::driver)
+            .text(QStringLiteral("DIR"), &Stored::dir);
+        const auto rows = session_.DbConnection.rows(QStringLiteral("SELECT %1 FROM YHZL LIMIT 1").arg(shape.columns()));
         if (!rows.empty()) {
-            const Row& r = rows.front();
+            const Stored r = shape.read(rows.front());
             s.hasRow = true;
-            for (int i = 0; i < CompanyFieldCount; ++i)
-                s.company[static_cast<size_t>(i)] = r.at(i).toString();
-            const QString dir = r.at(6).toString();
+            s.company = r.company;
+            const QString& dir = r.dir;
             // A row never saved by the settings window, or one naming the default folder.
-            s.defaultFolder = r.at(5).isNull() || r.at(5).toString().isEmpty() || dir.isEmpty() ||
+            s.defaultFolder = r.driver.isNull() || r.driver.toString().isEmpty() || dir.isEmpty() ||
                               QDir::cleanPath(dir) == QDir::cleanPath(defaultBackupFolder());
             if (!s.defaultFolder)
                 s.folder = dir;
@@ -65,8 +76,11 @@ Outcome<CompanySettings> SettingsBook::load()
 
 Outcome<std::vector<ReportTemplate>> SettingsBook::templates()
 {
-    return readRows<ReportTemplate>(session_.DbConnection, QStringLiteral("SELECT BM, BT FROM BBXX"), {},
-                                    [](const Row& r) { return ReportTemplate{r.at(0).toString(), r.at(1).toString()}; });
+    static const RowShape<ReportTemplate> shape{
+        {"BM", &ReportTemplate::name}, {"BT", &ReportTemplate::key},
+    };
+    return readRows<ReportTemplate>(session_.DbConnection, QStringLiteral("SELECT %1 FROM BBXX").arg(shape.columns()), {},
+                                    [](const Row& r) { return shape.read(r); });
 }
 
 Outcome<SaveResult> SettingsBook::save(const SettingsInput& input, const CompanyFields& loaded)

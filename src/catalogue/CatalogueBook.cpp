@@ -129,8 +129,9 @@ QString CatalogueBook::parentName(const QString& parentCode)
 QStringList CatalogueBook::childCodes(const QString& parentCode)
 {
     QStringList out;
-    for (const Row& r : session_.DbConnection.rows(QStringLiteral("SELECT CLBH FROM CLJBXXB WHERE SJBH = ?"), {parentCode}))
-        out << r.at(0).toString();
+    QSqlQuery q = session_.DbConnection.exec(QStringLiteral("SELECT CLBH FROM CLJBXXB WHERE SJBH = ?"), {parentCode});
+    while (q.next())
+        out << q.value(QStringLiteral("CLBH")).toString();
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueTree.h"
 #include "catalogue/CodeNumbering.h"
+#include "common/RowShape.h"
 #include "common/Session.h"
 
 #include <QSqlQuery>
@@ -13,16 +14,24 @@ CatalogueRows::CatalogueRows(Session& session) : session_(session) {}
 
 std::vector<CatalogueTreeChild> CatalogueRows::children(const QString& parentCode, bool askChildren)
 {
-    const QString sql = askChildren
-                            ? QStringLiteral("SELECT C.CLBH, C.CLMC, C.CLGG, CASE WHEN EXISTS (SELECT G.CLBH FROM CLJBXXB G "
-                                             "WHERE G.SJBH = C.CLBH) THEN 1 ELSE 0 END FROM CLJBXXB C WHERE C.SJBH = ?")
-                            : QStringLiteral("SELECT CLBH, CLMC, CLGG, 0 FROM CLJBXXB WHERE SJBH = ?");
+    // Whether a child has children of its own is asked only when the tree wants it.
+    auto make = [](bool ask) {
+        RowShape<CatalogueTreeChild> s{
+            {"C.CLBH", &CatalogueTreeChild::CLBH}, {"C.CLMC", &CatalogueTreeChild::CLMC},
+            {"C.CLGG", &CatalogueTreeChild::CLGG},
+            {ask ? QStringLiteral("EXISTS (SELECT G.CLBH FROM CLJBXXB G WHERE G.SJBH = C.CLBH)") : QStringLiteral("0"),
+             &CatalogueTreeChild::hasChildren},
+        };
+        return s;
+    };
+    static const RowShape<CatalogueTreeChild> asking = make(true), plain = make(false);
+    const RowShape<CatalogueTreeChild>& shape = askChildren ? asking : plain;
     std::vector<CatalogueTreeChild> out;
-    for (const Row& r : session_.DbConnection.rows(sql, {parentCode})) {
-        const QString code = r.at(0).toString();
-        if (code == RootParentCode) // "0" is the root's own code and never a node
+    for (const CatalogueTreeChild& child : shape.readAll(session_.DbConnection.rows(
+             QStringLiteral("SELECT %1 FROM CLJBXXB C WHERE C.SJBH = ?").arg(shape.columns()), {parentCode}))) {
+        if (child.CLBH == RootParentCode) // "0" is the root's own code and never a node
             continue;
-        out.push_back({code, r.at(1).toString(), r.at(2).toString(), r.at(3).toLongLong() != 0});
+        out.push_back(child);
     }
     std::stable_sort(out.begin(), out.end(),
                      [](const CatalogueTreeChild& a, const CatalogueTreeChild& b) { return codeLess(a.CLBH, b.CLBH); });
@@ -31,10 +40,11 @@ std::vector<CatalogueTreeChild> CatalogueRows::children(const QString& parentCod
 
 std::optional<QString> CatalogueRows::parentCode(const QString& code)
 {
-    const auto rows = session_.DbConnection.rows(QStringLiteral("SELECT SJBH FROM CLJBXXB WHERE CLBH = ?"), {code});
-    if (rows.empty())
+    // COALESCE keeps a row with no parent apart from no row at all.
+    const QVariant parent = session_.DbConnection.scalar(QStringLiteral("SELECT COALESCE(SJBH, '') FROM CLJBXXB WHERE CLBH = ?"), {code});
+    if (parent.isNull())
         return std::nullopt;
-    return rows.front().at(0).toString();
+    return parent.toString();
 }
 
 std::vector<CatalogueRow> CatalogueRows::gridRows(const QString& nodeCode, CatalogueBook::GridOrder order)

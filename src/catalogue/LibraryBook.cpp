@@ -1,4 +1,5 @@
 #include "catalogue/LibraryBook.h"
+#include "common/RowShape.h"
 
 #include "common/Database.h"
 #include "common/Session.h"
@@ -36,13 +37,12 @@ std::vector<LibraryRow> LibraryBook::preview(int index)
     if (!library)
         return out;
     // The table name comes from the fixed list above, never from the user.
-    const auto rows = session_.DbConnection.rows(
-        QStringLiteral("SELECT CLBH, CLMC, CLGG, JZDW, JHDJ, HSDW, HSXS FROM %1 ORDER BY CLBH").arg(library->table));
-    out.reserve(rows.size());
-    for (const Row& r : rows)
-        out.push_back({r.at(0).toString(), r.at(1).toString(), r.at(2).toString(), r.at(3).toString(), r.at(4),
-                       r.at(5).toString(), r.at(6)});
-    return out;
+    static const RowShape<LibraryRow> shape{
+        {"CLBH", &LibraryRow::CLBH}, {"CLMC", &LibraryRow::CLMC}, {"CLGG", &LibraryRow::CLGG}, {"JZDW", &LibraryRow::JZDW},
+        {"JHDJ", &LibraryRow::JHDJ}, {"HSDW", &LibraryRow::HSDW}, {"HSXS", &LibraryRow::HSXS},
+    };
+    return shape.readAll(session_.DbConnection.rows(
+        QStringLiteral("SELECT %1 FROM %2 ORDER BY CLBH").arg(shape.columns(), library->table)));
 }
 
 CatalogueOutcome LibraryBook::import(int index)

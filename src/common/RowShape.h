@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,27 @@ class RowShape {
 public:
     using Fill = std::function<void(T&, const QVariant&)>;
     using BlockFill = std::function<void(T&, const Row&, int first)>;
+
+    // One column of a declaration written as a list: the field's type says how it is read, as
+    // text(), real(), integer(), flag() (a bool) and value() do; a Fill reads anything else.
+    struct Column {
+        Column(QString c, QString T::*field) : column(std::move(c)), fill([field](T& t, const QVariant& v) { t.*field = v.toString(); }) {}
+        Column(QString c, double T::*field) : column(std::move(c)), fill([field](T& t, const QVariant& v) { t.*field = v.toDouble(); }) {}
+        Column(QString c, qint64 T::*field) : column(std::move(c)), fill([field](T& t, const QVariant& v) { t.*field = v.toLongLong(); }) {}
+        Column(QString c, int T::*field) : column(std::move(c)), fill([field](T& t, const QVariant& v) { t.*field = v.toInt(); }) {}
+        Column(QString c, bool T::*field) : column(std::move(c)), fill([field](T& t, const QVariant& v) { t.*field = v.toLongLong() != 0; }) {}
+        Column(QString c, QVariant T::*field) : column(std::move(c)), fill([field](T& t, const QVariant& v) { t.*field = v; }) {}
+        Column(QString c, Fill f) : column(std::move(c)), fill(std::move(f)) {}
+        QString column;
+        Fill fill;
+    };
+
+    RowShape() = default;
+    RowShape(std::initializer_list<Column> columns)
+    {
+        for (const Column& c : columns)
+            with(c.column, c.fill);
+    }
 
     RowShape& text(QString column, QString T::*field)
     {

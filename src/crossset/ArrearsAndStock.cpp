@@ -50,8 +50,16 @@ SetRows ArrearsReport::rows(Database& set, const ReportPeriod& period)
 {
     // The payments of the period count what was paid on posted receipt lines of every kind,
     // reversal lines included.
+    // Each figure under the work table's column it fills.
+    static const NamedColumns columns({{QStringLiteral("GYSMC"), QStringLiteral("G.MC")},
+                                       {QStringLiteral("ZGCP"), QStringLiteral("G.ZGCP")},
+                                       {QStringLiteral("SYJE"), QStringLiteral("SY.JE")},
+                                       {QStringLiteral("BYQK"), QStringLiteral("QK.JE")},
+                                       {QStringLiteral("BYHK"), QStringLiteral("HK.JE")},
+                                       {QStringLiteral("BYJE"), QStringLiteral("BJ.JE")},
+                                       {QStringLiteral("HZ"), QStringLiteral("HZ.JE")}});
     const QString sql =
-        QStringLiteral("SELECT G.MC, G.ZGCP, SY.JE, QK.JE, HK.JE, BJ.JE, HZ.JE FROM GYS G "
+        QStringLiteral("SELECT %6 FROM GYS G "
                        "LEFT JOIN (%1) SY ON SY.B = G.BH "
                        "LEFT JOIN (%2) BJ ON BJ.B = G.BH "
                        "LEFT JOIN (SELECT B, SUM(J) AS JE FROM ("
@@ -65,13 +73,15 @@ SetRows ArrearsReport::rows(Database& set, const ReportPeriod& period)
                        "LEFT JOIN (SELECT GYSBH AS B, SUM(JE) AS JE FROM HZCL WHERE RQ BETWEEN :sd AND :ed GROUP BY GYSBH) HZ"
                        " ON HZ.B = G.BH")
             .arg(owed(QStringLiteral("< :sd")), owed(QStringLiteral("<= :ed")), purchases(), supplierReturns(),
-                 ledger::posted(QStringLiteral("RKD")));
+                 ledger::posted(QStringLiteral("RKD")), columns.list());
     SetRows out;
     for (const Row& r : select(set, sql, {{QStringLiteral("sd"), period.start}, {QStringLiteral("ed"), period.end}})) {
         // The write-offs of the period are not looked at here.
-        if (isZeroOrNull(r[2]) && isZeroOrNull(r[5]) && isZeroOrNull(r[3]) && isZeroOrNull(r[4]))
+        auto at = [&](const char* name) { return columns(r, QLatin1String(name)); };
+        if (isZeroOrNull(at("SYJE")) && isZeroOrNull(at("BYJE")) && isZeroOrNull(at("BYQK")) && isZeroOrNull(at("BYHK")))
             continue;
-        out.push_back({text(r[0]), text(r[1]), figure(r[2]), figure(r[3]), figure(r[4]), figure(r[5]), figure(r[6])});
+        out.push_back({text(at("GYSMC")), text(at("ZGCP")), figure(at("SYJE")), figure(at("BYQK")), figure(at("BYHK")),
+                       figure(at("BYJE")), figure(at("HZ"))});
     }
     return out;
 }
@@ -88,16 +98,24 @@ SetRows StockListReport::rows(Database& set, CrossStockLevel level)
 {
     // One row per material in the stock table; a planned-price material at quantity × its
     // planned price at every level.
+    static const NamedColumns columns(
+        {{QStringLiteral("CLBH"), QStringLiteral("C.CLBH")},
+         {QStringLiteral("CLMC"), QStringLiteral("C.CLMC")},
+         {QStringLiteral("CLGG"), QStringLiteral("C.CLGG")},
+         {QStringLiteral("JZDW"), QStringLiteral("C.JZDW")},
+         {QStringLiteral("KCSL"), QStringLiteral("SUM(K.KCSL)")},
+         {QStringLiteral("KCJE"), QStringLiteral("SUM(%1)").arg(ledger::valueOf(QStringLiteral("K.KCSL"), QStringLiteral("K.KCJE")))}});
     std::vector<Row> materials;
-    for (const Row& r : set.rows(QStringLiteral(
-                                     "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, SUM(K.KCSL), SUM(%1) "
-                                     "FROM KC K JOIN CLJBXXB C ON C.CLBH = K.CLBH GROUP BY C.CLBH, C.CLMC, C.CLGG, C.JZDW "
-                                     "ORDER BY C.CLBH")
-                                     .arg(ledger::valueOf(QStringLiteral("K.KCSL"), QStringLiteral("K.KCJE")))))
-        materials.push_back({text(r[0]), text(r[1]), text(r[2]), text(r[3]), figure(r[4]), figure(r[5])});
+    for (const Row& r : set.rows(QStringLiteral("SELECT %1 FROM KC K JOIN CLJBXXB C ON C.CLBH = K.CLBH "
+                                                "GROUP BY C.CLBH, C.CLMC, C.CLGG, C.JZDW ORDER BY C.CLBH")
+                                     .arg(columns.list()))) {
+        auto at = [&](const char* name) { return columns(r, QLatin1String(name)); };
+        materials.push_back({text(at("CLBH")), text(at("CLMC")), text(at("CLGG")), text(at("JZDW")), figure(at("KCSL")),
+                             figure(at("KCJE"))});
+    }
     const Catalogue catalogue = readCatalogue(set);
     const QVariant empty = QString();
-    auto isLeaf = [&](const Row& r) { return catalogue.value(r[0].toString()).leaf; };
+    auto isLeaf = [&](const Row& r) { return isLeafRow(catalogue, r); };
     SetRows out;
     auto append = [&out](std::vector<Row> rows) {
         for (Row& r : rows)

@@ -93,8 +93,6 @@ QStringList sharedMembers()
 const QString kFigures = QStringLiteral("SUM(U.SYQ) AS SYQ, SUM(U.SYA) AS SYA, SUM(U.INQ) AS INQ, SUM(U.INA) AS INA, "
                                         "SUM(U.OUQ) AS OUQ, SUM(U.OUA) AS OUA, SUM(U.BYQ) AS BYQ, SUM(U.BYA) AS BYA, "
                                         "SUM(U.YJE) AS YJE, SUM(U.KJE) AS KJE");
-const QString kMFigures =
-    QStringLiteral("M.SYQ, M.SYA, M.INQ, M.INA, M.OUQ, M.OUA, M.BYQ, M.BYA, M.YJE, M.KJE");
 
 bool isEmptyFigure(const QVariant& v) { return v.isNull() || v.toDouble() == 0; }
 
@@ -126,25 +124,30 @@ std::vector<Row> ownSummary(Database& set, const ReportPeriod& period, CostingMe
     const bool fifo = method == CostingFifo;
     const BalanceRows own = fifo ? jxcSummaryFifoRows(set, period, UnitPlaces{}) : jxcSummaryAvgRows(set, period, UnitPlaces{});
     const auto at = [&](const char* column) { return own.columns.indexOf(QLatin1String(column)); };
+    // The value adjustments per category: before the period, up to its end, its gains and losses.
+    static const NamedColumns adjustment({{QStringLiteral("K"), QStringLiteral("C.SJBH")},
+                                          {QStringLiteral("SYJE"), QStringLiteral("SUM(CASE WHEN S.CZRQ < :sd THEN S.JE END)")},
+                                          {QStringLiteral("BYJE"), QStringLiteral("SUM(S.JE)")},
+                                          {QStringLiteral("YJE"), QStringLiteral("SUM(CASE WHEN S.CZRQ >= :sd AND S.JE > 0 THEN S.JE END)")},
+                                          {QStringLiteral("KJE"), QStringLiteral("SUM(CASE WHEN S.CZRQ >= :sd AND S.JE < 0 THEN S.JE END)")}});
     QHash<QString, Row> adjusted;
     if (fifo)
         for (const Row& r : select(set,
-                                   QStringLiteral("SELECT C.SJBH, SUM(CASE WHEN S.CZRQ < :sd THEN S.JE END), SUM(S.JE), "
-                                                  "SUM(CASE WHEN S.CZRQ >= :sd AND S.JE > 0 THEN S.JE END), "
-                                                  "SUM(CASE WHEN S.CZRQ >= :sd AND S.JE < 0 THEN S.JE END) "
-                                                  "FROM CLSJCL S JOIN CLJBXXB C ON C.CLBH = S.CLBH WHERE S.CZRQ <= :ed "
-                                                  "GROUP BY C.SJBH"),
+                                   QStringLiteral("SELECT %1 FROM CLSJCL S JOIN CLJBXXB C ON C.CLBH = S.CLBH WHERE S.CZRQ <= :ed "
+                                                  "GROUP BY C.SJBH")
+                                       .arg(adjustment.list()),
                                    periodValues(period)))
-            adjusted.insert(r[0].toString(), r);
+            adjusted.insert(adjustment(r, QStringLiteral("K")).toString(), r);
     const auto plus = [](const QVariant& x, const QVariant& y) {
         return x.isNull() && y.isNull() ? QVariant() : QVariant(figure(x) + figure(y));
     };
     std::vector<Row> out;
     for (const Row& r : select(set, own.sql, own.values)) {
         const Row a = adjusted.value(r[at("CLBH")].toString(), Row(5));
-        out.push_back({r[at("CLBH")], r[at("CLMC")], r[at("SYSL")], plus(r[at("SYJE")], a[1]), r[at("RKSL")],
-                       r[at("RKJE")], r[at("LLSL")], r[at("LLJE")], r[at("BYSL")], plus(r[at("BYJE")], a[2]),
-                       fifo ? a[3] : r[at("YJE")], fifo ? a[4] : r[at("KJE")]});
+        auto adj = [&](const char* name) { return adjustment(a, QLatin1String(name)); };
+        out.push_back({r[at("CLBH")], r[at("CLMC")], r[at("SYSL")], plus(r[at("SYJE")], adj("SYJE")), r[at("RKSL")],
+                       r[at("RKJE")], r[at("LLSL")], r[at("LLJE")], r[at("BYSL")], plus(r[at("BYJE")], adj("BYJE")),
+                       fifo ? adj("YJE") : r[at("YJE")], fifo ? adj("KJE") : r[at("KJE")]});
     }
     std::sort(out.begin(), out.end(),
               [](const Row& x, const Row& y) { return x[0].toString() < y[0].toString(); });
@@ -155,14 +158,18 @@ std::vector<Row> ownSummary(Database& set, const ReportPeriod& period, CostingMe
 
 SetRows BalanceSummaryReport::rows(Database& set, const ReportPeriod& period, CostingMethod method)
 {
+    const NamedColumns written = NamedColumns::of(target().columns);
     std::vector<Row> categories;
     for (const Row& r : ownSummary(set, period, method)) {
+        auto at = [&](const char* name) { return written(r, QLatin1String(name)); };
         // A category is kept when any of its quantities is not 0, whatever its amounts.
-        if (isEmptyFigure(r[2]) && isEmptyFigure(r[4]) && isEmptyFigure(r[6]) && isEmptyFigure(r[8]))
+        if (isEmptyFigure(at("SYSL")) && isEmptyFigure(at("RKSL")) && isEmptyFigure(at("LLSL")) && isEmptyFigure(at("BYSL")))
             continue;
-        Row row{text(r[0]), text(r[1])};
-        for (int i = 2; i < 12; ++i)
-            row << figure(r[i]);
+        // The code and name as texts, every other column a figure.
+        Row row;
+        for (const QString& column : target().columns)
+            row << (column == QLatin1String("CLBH") || column == QLatin1String("CLMC") ? text(written(r, column))
+                                                                                      : QVariant(figure(written(r, column))));
         categories.push_back(std::move(row));
     }
     const Catalogue catalogue = readCatalogue(set);
@@ -220,34 +227,44 @@ std::vector<Row> detailAverage(Database& set, const ReportPeriod& period, const 
                           requisitions(QStringLiteral("T")), -1, false)),
     };
     members << sharedMembers();
+    static const NamedColumns columns = [] {
+        std::vector<NamedColumns::Column> c;
+        for (const char* name : {"CLBH", "CLMC", "CLGG", "JZDW"})
+            c.push_back({QLatin1String(name), QStringLiteral("A.") + QLatin1String(name)});
+        for (const char* name : {"SYQ", "SYA", "INQ", "INA", "OUQ", "OUA", "BYQ", "BYA", "YJE", "KJE"})
+            c.push_back({QLatin1String(name), QStringLiteral("M.") + QLatin1String(name)});
+        return NamedColumns(std::move(c));
+    }();
     const QString sql =
-        QStringLiteral("SELECT A.CLBH, A.CLMC, A.CLGG, A.JZDW, %1 FROM CLJBXXB A LEFT JOIN (SELECT U.K, %2 FROM (%3) U "
+        QStringLiteral("SELECT %1 FROM CLJBXXB A LEFT JOIN (SELECT U.K, %2 FROM (%3) U "
                        "GROUP BY U.K) M ON M.K = A.CLBH WHERE A.SFMJ <> 0%4 ORDER BY A.CLBH")
-            .arg(kMFigures, kFigures, members.join(QStringLiteral(" UNION ALL ")), categoryFilter(QStringLiteral("A"), level1, level2));
+            .arg(columns.list(), kFigures, members.join(QStringLiteral(" UNION ALL ")), categoryFilter(QStringLiteral("A"), level1, level2));
     QVariantMap values = periodValues(period);
     values.insert(QStringLiteral("l1"), level1);
     values.insert(QStringLiteral("l2"), level2);
     std::vector<Row> out;
     for (const Row& r : select(set, sql, values)) {
-        const double received = figure(r[6]), issued = figure(r[8]), closing = figure(r[10]);
+        auto at = [&](const char* name) { return figure(columns(r, QLatin1String(name))); };
+        const double received = at("INQ"), issued = at("OUQ"), closing = at("BYQ");
         double price = 0;
         bool keepClosing = true;
         // The price of what was received when nothing is left, else of what was issued from the
         // opening, else of what is left; a material with none of these gives no row.
         if (received != 0 && closing == 0) {
-            price = figure(r[7]) / received;
+            price = at("INA") / received;
             keepClosing = false;
         } else if (issued != 0 && closing == 0 && received == 0) {
-            price = figure(r[9]) / issued;
+            price = at("OUA") / issued;
             keepClosing = false;
         } else if (closing != 0) {
-            price = figure(r[11]) / closing;
+            price = at("BYA") / closing;
         } else {
             continue;
         }
-        out.push_back({text(r[0]), text(r[1]), text(r[2]), text(r[3]), price, figure(r[4]), figure(r[5]), received,
-                       figure(r[7]), issued, figure(r[9]), keepClosing ? closing : 0.0,
-                       keepClosing ? figure(r[11]) : 0.0, figure(r[12]), figure(r[13])});
+        auto name = [&](const char* column) { return text(columns(r, QLatin1String(column))); };
+        out.push_back({name("CLBH"), name("CLMC"), name("CLGG"), name("JZDW"), price, at("SYQ"), at("SYA"), received,
+                       at("INA"), issued, at("OUA"), keepClosing ? closing : 0.0, keepClosing ? at("BYA") : 0.0,
+                       at("YJE"), at("KJE")});
     }
     return out;
 }
@@ -290,7 +307,7 @@ SetRows BalanceDetailReport::rows(Database& set, const ReportPeriod& period, Cos
     std::vector<Row> totals =
         ancestorSums(materials, catalogue,
                      {2, QStringLiteral(" 合计"), 4, blank,
-                      [&](const Row& r) { return catalogue.value(r[0].toString()).leaf; }, {4}});
+                      [&](const Row& r) { return isLeafRow(catalogue, r); }, {4}});
     SetRows out = std::move(materials);
     for (Row& r : subtotals)
         out.push_back(std::move(r));

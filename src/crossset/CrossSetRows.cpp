@@ -32,13 +32,45 @@ std::vector<Row> select(Database& db, const QString& sql, const QVariantMap& val
     return out;
 }
 
+NamedColumns::NamedColumns(std::vector<Column> columns) : columns_(std::move(columns)) {}
+
+NamedColumns NamedColumns::of(const QStringList& names)
+{
+    std::vector<Column> columns;
+    for (const QString& name : names)
+        columns.push_back({name, {}});
+    return NamedColumns(std::move(columns));
+}
+
+QString NamedColumns::list() const
+{
+    QStringList out;
+    for (const Column& c : columns_)
+        out << QStringLiteral("%1 AS %2").arg(c.expression, c.name);
+    return out.join(QStringLiteral(", "));
+}
+
+QVariant NamedColumns::operator()(const Row& row, const QString& name) const
+{
+    for (size_t i = 0; i < columns_.size(); ++i)
+        if (columns_[i].name == name)
+            return row.value(qsizetype(i));
+    Q_ASSERT_X(false, "NamedColumns", "no column of that name");
+    return {};
+}
+
 Catalogue readCatalogue(Database& db)
 {
+    static const NamedColumns columns({{QStringLiteral("CLBH"), QStringLiteral("CLBH")},
+                                       {QStringLiteral("SJBH"), QStringLiteral("SJBH")},
+                                       {QStringLiteral("CLMC"), QStringLiteral("CLMC")},
+                                       {QStringLiteral("LEAF"), QStringLiteral("COALESCE(SFMJ, 0) <> 0")}});
     Catalogue catalogue;
-    for (const Row& r : db.rows(QStringLiteral("SELECT CLBH, SJBH, CLMC, COALESCE(SFMJ, 0) <> 0 FROM CLJBXXB ORDER BY ROWID"))) {
-        const QString code = r[0].toString();
+    for (const Row& r : db.rows(QStringLiteral("SELECT %1 FROM CLJBXXB ORDER BY ROWID").arg(columns.list()))) {
+        const QString code = columns(r, QStringLiteral("CLBH")).toString();
         if (!catalogue.contains(code))
-            catalogue.insert(code, {r[1].toString(), r[2].toString(), r[3].toBool()});
+            catalogue.insert(code, {columns(r, QStringLiteral("SJBH")).toString(), columns(r, QStringLiteral("CLMC")).toString(),
+                                    columns(r, QStringLiteral("LEAF")).toBool()});
     }
     return catalogue;
 }

@@ -1,6 +1,7 @@
 #include "crossset/CrossSetRun.h"
 
 #include "common/FileLock.h"
+#include "common/RowShape.h"
 #include "common/Schema.h"
 #include "common/Session.h"
 #include "common/SettingsFiles.h"
@@ -66,8 +67,11 @@ QString openSet(Session& session, OpenSet& set)
 
 Outcome<std::vector<CrossSetEntry>> CrossSetRun::list(Database& root)
 {
-    auto sets = readRows<CrossSetEntry>(root, QStringLiteral("SELECT BH, ZTMC FROM ZTXX ORDER BY BH"), {},
-                                        [](const Row& r) { return CrossSetEntry{r[0].toLongLong(), r[1].toString(), 0}; });
+    static const RowShape<CrossSetEntry> shape{
+        {"BH", &CrossSetEntry::number}, {"ZTMC", &CrossSetEntry::name},
+    };
+    auto sets = readRows<CrossSetEntry>(root, QStringLiteral("SELECT %1 FROM ZTXX ORDER BY BH").arg(shape.columns()), {},
+                                        [](const Row& r) { return shape.read(r); });
     for (std::size_t i = 0; i < sets.detail.size(); ++i)
         sets.detail[i].listPosition = static_cast<int>(i) + 1;
     return sets;

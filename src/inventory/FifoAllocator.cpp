@@ -1,6 +1,7 @@
 #include "inventory/FifoAllocator.h"
 
 #include "common/Database.h"
+#include "common/RowShape.h"
 #include "common/Session.h"
 #include "ledger/Quantities.h"
 #include "ledger/VoucherTables.h"
@@ -33,50 +34,103 @@ QString layer()
 // The layer of the material's newest take that took something or nothing, read from the newest
 // take back through the index on (CLBH, ID): the first that qualifies ends the read. The take of
 // a direct in-out pair is passed over: it never moves the material's walk.
+struct NewestTake {
+    QVariant receipt, opening; // RKID, CSHID
+};
+
+const RowShape<NewestTake> newestTakeRow{
+    {"X.RKID", &NewestTake::receipt}, {"X.CSHID", &NewestTake::opening},
+};
+
 QString newestTake()
 {
-    return QStringLiteral("SELECT X.RKID, X.CSHID FROM XJXCSJB X WHERE X.CLBH = ? AND X.CKSL >= 0 AND NOT EXISTS "
-                          "(SELECT 1 FROM RKD P WHERE P.ID = X.RKID AND %1) ORDER BY X.ID DESC LIMIT 1")
-        .arg(ledger::directPairReceipt(QStringLiteral("P")));
+    return QStringLiteral("SELECT %1 FROM XJXCSJB X WHERE X.CLBH = ? AND X.CKSL >= 0 AND NOT EXISTS "
+                          "(SELECT 1 FROM RKD P WHERE P.ID = X.RKID AND %2) ORDER BY X.ID DESC LIMIT 1")
+        .arg(newestTakeRow.columns(), ledger::directPairReceipt(QStringLiteral("P")));
 }
 
 // What the layers below the newest take's still hold, opening layers and receipt layers: their
 // quantities less returns less takes, summed. The walk empties every layer it passes, so this
 // is nothing unless a receipt was posted late or a layer was passed over; then every layer is
 // read. No writer takes more than a layer holds, so no remainder hides another.
-QString belowNewestTake()
+struct HeldBelow {
+    double openings = 0, receipts = 0;
+};
+
+// Lines that are no layer count with what was taken from them or returned against them.
+const RowShape<HeldBelow> heldBelowRow{
+    {QStringLiteral("(SELECT COALESCE(SUM(Z.KCSL), 0) FROM ZWCSH Z WHERE Z.CLBH = ? AND Z.ID < ?) - "
+                    "(SELECT COALESCE(SUM(X.CKSL), 0) FROM XJXCSJB X WHERE X.CLBH = ? AND X.RKID IS NULL AND X.CSHID < ? "
+                    "AND X.CKSL >= 0)"),
+     &HeldBelow::openings},
+    {QStringLiteral("(SELECT COALESCE(SUM(CASE WHEN %1 THEN R.SJSL ELSE "
+                    "COALESCE((SELECT SUM(X.CKSL) FROM XJXCSJB X WHERE X.CLBH = R.CLBH AND X.RKID = R.ID AND X.CKSL >= 0), 0) + "
+                    "COALESCE((SELECT SUM(T.THSL) FROM THD T WHERE T.RKID = R.ID), 0) END), 0) "
+                    "FROM RKD R WHERE R.CLBH = ? AND R.ID < ?) - "
+                    "(SELECT COALESCE(SUM(T.THSL), 0) FROM THD T WHERE T.CLBH = ? AND T.RKID < ?) - "
+                    "(SELECT COALESCE(SUM(X.CKSL), 0) FROM XJXCSJB X WHERE X.CLBH = ? AND X.RKID < ? AND X.CKSL >= 0)")
+         .arg(layer()),
+     &HeldBelow::receipts},
+};
+
+QString belowNewestTake() { return QStringLiteral("SELECT ") + heldBelowRow.columns(); }
+
+// A layer as stored: its ID and figures, what was returned against it (a receipt's, posted or
+// not) and the sum of the takes from it (null when none).
+struct StoredLayer {
+    qint64 id = 0;
+    double qty = 0, value = 0, returnedQty = 0, returnedValue = 0;
+    QVariant taken;
+};
+
+RowShape<StoredLayer> storedLayerShape(bool opening)
 {
-    return QStringLiteral(
-               "SELECT "
-               "(SELECT COALESCE(SUM(Z.KCSL), 0) FROM ZWCSH Z WHERE Z.CLBH = ? AND Z.ID < ?) - "
-               "(SELECT COALESCE(SUM(X.CKSL), 0) FROM XJXCSJB X WHERE X.CLBH = ? AND X.RKID IS NULL AND X.CSHID < ? "
-               "AND X.CKSL >= 0), "
-               // Lines that are no layer count with what was taken from them or returned against them.
-               "(SELECT COALESCE(SUM(CASE WHEN %1 THEN R.SJSL ELSE "
-               "COALESCE((SELECT SUM(X.CKSL) FROM XJXCSJB X WHERE X.CLBH = R.CLBH AND X.RKID = R.ID AND X.CKSL >= 0), 0) + "
-               "COALESCE((SELECT SUM(T.THSL) FROM THD T WHERE T.RKID = R.ID), 0) END), 0) "
-               "FROM RKD R WHERE R.CLBH = ? AND R.ID < ?) - "
-               "(SELECT COALESCE(SUM(T.THSL), 0) FROM THD T WHERE T.CLBH = ? AND T.RKID < ?) - "
-               "(SELECT COALESCE(SUM(X.CKSL), 0) FROM XJXCSJB X WHERE X.CLBH = ? AND X.RKID < ? AND X.CKSL >= 0)")
-        .arg(layer());
+    RowShape<StoredLayer> s;
+    if (opening)
+        s.integer(QStringLiteral("Z.ID"), &StoredLayer::id)
+            .real(QStringLiteral("Z.KCSL"), &StoredLayer::qty)
+            .real(QStringLiteral("Z.KCJE"), &StoredLayer::value)
+            .value(QStringLiteral("(SELECT SUM(X.CKSL) FROM XJXCSJB X WHERE X.CLBH = Z.CLBH AND X.RKID IS NULL "
+                                  "AND X.CSHID = Z.ID AND X.CKSL >= 0)"),
+                   &StoredLayer::taken);
+    else
+        s.integer(QStringLiteral("R.ID"), &StoredLayer::id)
+            .real(QStringLiteral("R.SJSL"), &StoredLayer::qty)
+            .real(QStringLiteral("R.SJJE"), &StoredLayer::value)
+            .real(QStringLiteral("COALESCE((SELECT SUM(T.THSL) FROM THD T WHERE T.RKID = R.ID), 0)"), &StoredLayer::returnedQty)
+            .real(QStringLiteral("COALESCE((SELECT SUM(T.THJE) FROM THD T WHERE T.RKID = R.ID), 0)"), &StoredLayer::returnedValue)
+            .value(QStringLiteral("(SELECT SUM(X.CKSL) FROM XJXCSJB X WHERE X.CLBH = R.CLBH AND X.RKID = R.ID AND X.CKSL >= 0)"),
+                   &StoredLayer::taken);
+    return s;
 }
 
-// Opening layers from a given ID on, with the sum of the takes from each (null when none).
-const char* const kOpeningLayers =
-    "SELECT Z.ID, Z.KCSL, Z.KCJE, "
-    "(SELECT SUM(X.CKSL) FROM XJXCSJB X WHERE X.CLBH = Z.CLBH AND X.RKID IS NULL AND X.CSHID = Z.ID AND X.CKSL >= 0) "
-    "FROM ZWCSH Z WHERE Z.CLBH = ? AND Z.ID >= ? ORDER BY Z.ID";
-// Receipt layers from a given ID on: posted, not reversed, less what was returned against them
-// (posted or not), with the sum of the takes from each.
+const RowShape<StoredLayer>& storedLayerRow(bool opening)
+{
+    static const RowShape<StoredLayer> openings = storedLayerShape(true), receipts = storedLayerShape(false);
+    return opening ? openings : receipts;
+}
+
+// Opening layers from a given ID on.
+QString openingLayers()
+{
+    return QStringLiteral("SELECT %1 FROM ZWCSH Z WHERE Z.CLBH = ? AND Z.ID >= ? ORDER BY Z.ID").arg(storedLayerRow(true).columns());
+}
+// Receipt layers from a given ID on: posted, not reversed.
 QString receiptLayers()
 {
-    return QStringLiteral("SELECT R.ID, R.SJSL, R.SJJE, "
-                          "COALESCE((SELECT SUM(T.THSL) FROM THD T WHERE T.RKID = R.ID), 0), "
-                          "COALESCE((SELECT SUM(T.THJE) FROM THD T WHERE T.RKID = R.ID), 0), "
-                          "(SELECT SUM(X.CKSL) FROM XJXCSJB X WHERE X.CLBH = R.CLBH AND X.RKID = R.ID AND X.CKSL >= 0) "
-                          "FROM RKD R WHERE R.CLBH = ? AND R.ID >= ? AND %1 ORDER BY R.ID")
-        .arg(layer());
+    return QStringLiteral("SELECT %1 FROM RKD R WHERE R.CLBH = ? AND R.ID >= ? AND %2 ORDER BY R.ID")
+        .arg(storedLayerRow(false).columns(), layer());
 }
+
+// The newest take of an issue line, whose amount takes what the issue moved beyond the layers.
+struct LastTake {
+    qint64 id = 0;
+    double amount = 0;
+};
+
+const RowShape<LastTake> lastTakeRow{
+    {"ID", &LastTake::id}, {"CKJE", &LastTake::amount},
+};
 } // namespace
 
 FifoAllocator::FifoAllocator(Session& session) : session_(session) {}
@@ -106,11 +160,11 @@ void FifoAllocator::loadLayers(const QString& material, MaterialState& s)
     const auto newest = read(0, newestTake(), {material});
     qint64 currentReceipt = 0, currentOpening = 0;
     if (!newest.empty()) {
-        const Row& c = newest.front();
-        if (!c.at(0).isNull() && c.at(0).toLongLong() != 0)
-            currentReceipt = c.at(0).toLongLong();
-        else if (!c.at(1).isNull() && c.at(1).toLongLong() != 0)
-            currentOpening = c.at(1).toLongLong();
+        const NewestTake c = newestTakeRow.read(newest.front());
+        if (!c.receipt.isNull() && c.receipt.toLongLong() != 0)
+            currentReceipt = c.receipt.toLongLong();
+        else if (!c.opening.isNull() && c.opening.toLongLong() != 0)
+            currentOpening = c.opening.toLongLong();
         else {
             damaged_ = QStringLiteral("材料%1的先进先出成本数据已损坏：出库记录没有来源").arg(material);
             return;
@@ -125,8 +179,8 @@ void FifoAllocator::loadLayers(const QString& material, MaterialState& s)
         const auto below = read(1, belowNewestTake(),
                                 {material, openingsFrom, material, openingsFrom, material, receiptsFrom, material,
                                  receiptsFrom, material, receiptsFrom});
-        const Row& b = below.front();
-        if (b.at(0).toDouble() > kEpsilon || b.at(1).toDouble() > kEpsilon)
+        const HeldBelow b = heldBelowRow.read(below.front());
+        if (b.openings > kEpsilon || b.receipts > kEpsilon)
             openingsFrom = receiptsFrom = 0;
     }
 
@@ -142,11 +196,10 @@ void FifoAllocator::loadLayers(const QString& material, MaterialState& s)
         s.layers.push_back(l);
     };
     if (openingsFrom != kNone)
-        for (const Row& r : read(2, QString::fromLatin1(kOpeningLayers), {material, openingsFrom}))
-            add(r.at(0).toLongLong(), true, r.at(1).toDouble(), r.at(2).toDouble(), r.at(3));
-    for (const Row& r : read(3, receiptLayers(), {material, receiptsFrom}))
-        add(r.at(0).toLongLong(), false, exactSum(r.at(1).toDouble(), -r.at(3).toDouble()),
-            r.at(2).toDouble() - r.at(4).toDouble(), r.at(5));
+        for (const StoredLayer& l : storedLayerRow(true).readAll(read(2, openingLayers(), {material, openingsFrom})))
+            add(l.id, true, l.qty, l.value, l.taken);
+    for (const StoredLayer& l : storedLayerRow(false).readAll(read(3, receiptLayers(), {material, receiptsFrom})))
+        add(l.id, false, exactSum(l.qty, -l.returnedQty), l.value - l.returnedValue, l.taken);
 
     // What each layer holds on the quantity pattern. Books kept under a finer pattern may hold
     // remainders past it; each layer holds what the running total shows less what the layers
@@ -309,11 +362,13 @@ void CarryIntoLastTake(Session& session, qint64 lineId, double extra)
     if (extra == 0)
         return;
     Database& db = session.DbConnection;
-    const auto last = db.rows(QStringLiteral("SELECT ID, CKJE FROM XJXCSJB WHERE ID = (SELECT MAX(ID) FROM XJXCSJB WHERE CKID = ?)"),
+    const auto last = db.rows(QStringLiteral("SELECT %1 FROM XJXCSJB WHERE ID = (SELECT MAX(ID) FROM XJXCSJB WHERE CKID = ?)")
+                                  .arg(lastTakeRow.columns()),
                               {lineId});
-    if (!last.empty())
-        db.exec(QStringLiteral("UPDATE XJXCSJB SET CKJE = ? WHERE ID = ?"),
-                {session.roundMoney(last.front().at(1).toDouble() + extra), last.front().at(0)});
+    if (!last.empty()) {
+        const LastTake take = lastTakeRow.read(last.front());
+        db.exec(QStringLiteral("UPDATE XJXCSJB SET CKJE = ? WHERE ID = ?"), {session.roundMoney(take.amount + extra), take.id});
+    }
 }
 
 } // namespace morvane

@@ -1,4 +1,5 @@
 #include "inventory/MonthEndBook.h"
+#include "ledger/Closes.h"
 
 #include "common/OperatorRights.h"
 #include "common/DateText.h"
@@ -158,12 +159,12 @@ MonthEndResult MonthEndBook::close()
             // opening balances and take every movement.
             qint64 previous = 0;
             QString since = QStringLiteral("0000-00-00");
-            const auto latest = db.rows(QStringLiteral("SELECT YJID, YJSJ FROM YJSJB ORDER BY YJSJ DESC, YJID DESC LIMIT 1"));
+            const auto latest = readCloses(db, QStringLiteral("ORDER BY YJSJ DESC, YJID DESC LIMIT 1"));
             if (!latest.empty()) {
-                const qint64 prev = latest.front().at(0).toLongLong();
+                const qint64 prev = latest.front().id;
                 if (db.scalar(QStringLiteral("SELECT 1 FROM XJXCYJKCB WHERE YJID = ? LIMIT 1"), {prev}).isValid()) {
                     previous = prev;
-                    since = dateText(dateFromColumn(latest.front().at(1)));
+                    since = dateText(latest.front().date);
                 }
             }
             QSqlQuery q = db.prepare(fifoSnapshot(previous != 0));

@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/NumberFormat.h"
+#include "common/RowShape.h"
 #include "common/Session.h"
 #include "shell/MonthEndGuard.h"
 
@@ -45,17 +46,44 @@ bool readFigures(const std::vector<OpeningRowInput>& rows, std::vector<OpeningFi
     return true;
 }
 
+// A material's stock row as it stands.
+struct StockFigures {
+    double qty = 0, amount = 0;
+};
+
+const RowShape<StockFigures> stockFiguresRow{
+    {"KCSL", &StockFigures::qty}, {"KCJE", &StockFigures::amount},
+};
+
+// A stored opening row (Z) with its catalogue row (C), which may be gone.
+const RowShape<OpeningRow> openingRow{
+    {"Z.ID", &OpeningRow::id}, {"Z.CLBH", &OpeningRow::code}, {"C.CLMC", &OpeningRow::name},
+    {"C.CLGG", &OpeningRow::grade}, {"C.JZDW", &OpeningRow::unit}, {"Z.KCDJ", &OpeningRow::price},
+    {"Z.KCSL", &OpeningRow::qty}, {"Z.KCJE", &OpeningRow::amount}, {"C.JJFS", &OpeningRow::planned},
+    {"C.CLBH IS NOT NULL", &OpeningRow::inCatalogue},
+};
+
+// The opening rows `where` keeps, in list order.
+std::vector<OpeningRow> openingRows(Database& db, const QString& where, const QVariantList& values = {})
+{
+    return openingRow.readAll(db.rows(QStringLiteral("SELECT %1 FROM ZWCSH Z LEFT JOIN CLJBXXB C ON C.CLBH = Z.CLBH %2 "
+                                                       "ORDER BY Z.CLBH, Z.ID")
+                                            .arg(openingRow.columns(), where),
+                                        values));
+}
+
 // KC holds one row per material; opening changes move it by their difference.
 void addToStock(Database& db, const QString& code, double qty, double amount, Session& s)
 {
-    const auto kc = db.rows(QStringLiteral("SELECT KCSL, KCJE FROM KC WHERE CLBH = ?"), {code});
+    const auto kc = db.rows(QStringLiteral("SELECT %1 FROM KC WHERE CLBH = ?").arg(stockFiguresRow.columns()), {code});
     if (kc.empty()) {
         db.exec(QStringLiteral("INSERT INTO KC (CLBH, KCSL, KCJE) VALUES (?, ?, ?)"),
                 {code, s.roundQty(qty), s.roundMoney(amount)});
         return;
     }
+    const StockFigures now = stockFiguresRow.read(kc.front());
     db.exec(QStringLiteral("UPDATE KC SET KCSL = ?, KCJE = ? WHERE CLBH = ?"),
-            {s.roundQty(kc.front().at(0).toDouble() + qty), s.roundMoney(kc.front().at(1).toDouble() + amount), code});
+            {s.roundQty(now.qty + qty), s.roundMoney(now.amount + amount), code});
 }
 
 } // namespace
@@ -69,15 +97,7 @@ bool OpeningBalanceBook::locked() { return monthEndExists(session_); }
 
 std::vector<OpeningRow> OpeningBalanceBook::list()
 {
-    std::vector<OpeningRow> out;
-    const auto rows = session_.DbConnection.rows(QStringLiteral(
-        "SELECT Z.ID, Z.CLBH, C.CLMC, C.CLGG, C.JZDW, Z.KCDJ, Z.KCSL, Z.KCJE, C.JJFS, C.CLBH FROM ZWCSH Z "
-        "LEFT JOIN CLJBXXB C ON C.CLBH = Z.CLBH ORDER BY Z.CLBH, Z.ID"));
-    for (const Row& r : rows)
-        out.push_back({r.at(0).toLongLong(), r.at(1).toString(), r.at(2).toString(), r.at(3).toString(),
-                       r.at(4).toString(), r.at(5).toDouble(), r.at(6).toDouble(), r.at(7).toDouble(),
-                       r.at(8).toLongLong() != 0, !r.at(9).isNull()});
-    return out;
+    return openingRows(session_.DbConnection, {});
 }
 
 QVariant OpeningBalanceBook::total()
@@ -176,17 +196,17 @@ OpeningOutcome OpeningBalanceBook::modify(const std::vector<OpeningRowInput>& ro
             const OpeningRowInput& r = rows[i];
             if (r.id <= 0)
                 continue;
-            const auto stored = db.rows(QStringLiteral("SELECT CLBH, KCSL, KCJE, KCDJ FROM ZWCSH WHERE ID = ?"), {r.id});
+            const auto stored = openingRows(db, QStringLiteral("WHERE Z.ID = ?"), {r.id});
             if (stored.empty())
                 continue;
-            const QString code = stored.front().at(0).toString();
-            const double oldQty = stored.front().at(1).toDouble();
-            const double oldAmount = stored.front().at(2).toDouble();
+            const QString code = stored.front().code;
+            const double oldQty = stored.front().qty;
+            const double oldAmount = stored.front().amount;
             const double price = s.roundMoney(figures[i].price);
             const double qty = s.roundQty(figures[i].qty);
             const double amount = s.roundMoney(figures[i].amount);
             const bool unchanged = std::abs(qty - oldQty) < 1e-9 && std::abs(amount - oldAmount) < 1e-9 &&
-                                   std::abs(price - stored.front().at(3).toDouble()) < 1e-9;
+                                   std::abs(price - stored.front().price) < 1e-9;
             if (unchanged)
                 continue;
             // A layer that issues already drew from keeps its figures.
@@ -211,23 +231,20 @@ OpeningOutcome OpeningBalanceBook::remove(qint64 id)
         Transaction tx(db);
         if (locked())
             return refusedWith(told, lockedMessage());
-        const auto stored = db.rows(
-            QStringLiteral("SELECT Z.CLBH, Z.KCSL, Z.KCJE, C.CLMC, C.CLGG FROM ZWCSH Z LEFT JOIN CLJBXXB C ON C.CLBH = Z.CLBH "
-                           "WHERE Z.ID = ?"),
-            {id});
+        const auto stored = openingRows(db, QStringLiteral("WHERE Z.ID = ?"), {id});
         if (stored.empty())
             return OpeningOutcome::success();
-        const Row& r = stored.front();
+        const OpeningRow& r = stored.front();
         if (db.scalar(QStringLiteral("SELECT count(*) FROM XJXCSJB WHERE CSHID = ?"), {id}).toLongLong() != 0) {
-            return refusedWith(told, usedMessage(r.at(3).toString(), r.at(4).toString()));
+            return refusedWith(told, usedMessage(r.name, r.grade));
         }
-        const QString code = r.at(0).toString();
+        const QString code = r.code;
         db.exec(QStringLiteral("DELETE FROM ZWCSH WHERE ID = ?"), {id});
         const qint64 left = db.scalar(QStringLiteral("SELECT count(*) FROM ZWCSH WHERE CLBH = ?"), {code}).toLongLong();
         if (session_.CostingMode != CostingFifo && left == 0)
             db.exec(QStringLiteral("DELETE FROM KC WHERE CLBH = ?"), {code}); // the stock row goes with its only opening row
         else
-            addToStock(db, code, -r.at(1).toDouble(), -r.at(2).toDouble(), session_);
+            addToStock(db, code, -r.qty, -r.amount, session_);
         tx.commit();
     } catch (const DbError& e) {
         return failedWith(told, QStringLiteral("期初数据删除失败：%1").arg(e.message()));

@@ -1,4 +1,5 @@
 #include "inventory/RollbackBook.h"
+#include "ledger/Closes.h"
 
 #include "common/OperatorRights.h"
 #include "common/DateText.h"
@@ -30,10 +31,10 @@ Outcome<std::vector<AccountingPeriod>> RollbackBook::periods()
     using Result = Outcome<std::vector<AccountingPeriod>>;
     return guarded<std::vector<AccountingPeriod>>([&] {
         std::vector<AccountingPeriod> out;
-        for (const Row& r : session_.DbConnection.rows(QStringLiteral("SELECT YJID, YJSJ FROM YJSJB ORDER BY YJID"))) {
+        for (const CloseMark& c : readCloses(session_.DbConnection, QStringLiteral("ORDER BY YJID"))) {
             AccountingPeriod p;
-            p.number = r.at(0).toLongLong();
-            const QDate closed = dateFromColumn(r.at(1));
+            p.number = c.id;
+            const QDate closed = c.date;
             p.end = dateText(closed);
             // The first period starts on the first day of its close's month.
             p.start = out.empty() ? QStringLiteral("%1-%2-01").arg(closed.year()).arg(closed.month()) : out.back().end;
@@ -57,10 +58,10 @@ Outcome<> RollbackBook::rollBack()
         if (!mayRollBack(db, session_.signOn.operatorId()))
             return Outcome<>::refused(noRightMessage());
         // The last close is read here, not taken from the window, so a close made meanwhile counts.
-        const auto last = db.rows(QStringLiteral("SELECT YJID FROM YJSJB ORDER BY YJID DESC LIMIT 1"));
+        const auto last = readCloses(db, QStringLiteral("ORDER BY YJID DESC LIMIT 1"));
         if (last.empty())
             return Outcome<>::refused(noCloseMessage());
-        const qint64 closeId = last.front().at(0).toLongLong();
+        const qint64 closeId = last.front().id;
 
         // What the close holds carries its mark (YJID); only what no close holds was posted or
         // counted after it, whatever its date.
@@ -78,12 +79,19 @@ Outcome<> RollbackBook::rollBack()
         // Value adjustments are not postings: they stay, and the rebuilt stock takes how they
         // changed since the close (saved, modified or deleted after it), each material once.
         StockBook stock(session_);
-        for (const Row& r : db.rows(QStringLiteral("SELECT CLBH, SUM(JE) FROM (SELECT CLBH, JE FROM CLSJCL UNION ALL "
-                                                   "SELECT CLBH, -JE FROM YJCLSJCL WHERE YJID = ?) GROUP BY CLBH ORDER BY CLBH"),
-                                    {closeId})) {
-            const double change = session_.roundMoney(r.at(1).toDouble());
-            if (change != 0)
-                stock.move(r.at(0).toString(), 0, change);
+        struct Change {
+            QString code;
+            double amount = 0;
+        };
+        RowShape<Change> change{{QStringLiteral("CLBH"), &Change::code}, {QStringLiteral("SUM(JE)"), &Change::amount}};
+        for (const Change& c : change.readAll(db.rows(QStringLiteral("SELECT %1 FROM (SELECT CLBH, JE FROM CLSJCL UNION ALL "
+                                                                      "SELECT CLBH, -JE FROM YJCLSJCL WHERE YJID = ?) "
+                                                                      "GROUP BY CLBH ORDER BY CLBH")
+                                                           .arg(change.columns()),
+                                                       {closeId}))) {
+            const double amount = session_.roundMoney(c.amount);
+            if (amount != 0)
+                stock.move(c.code, 0, amount);
         }
         stock.flush();
         tx.commit();

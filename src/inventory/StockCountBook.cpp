@@ -11,6 +11,7 @@
 #include "ledger/StockBook.h"
 #include "common/Clock.h"
 #include "common/PeriodLock.h"
+#include "common/RowShape.h"
 #include "ledger/VoucherTables.h"
 
 #include <QHash>
@@ -21,21 +22,51 @@
 namespace morvane {
 
 namespace {
-std::vector<StockListRow> stockRows(const std::vector<Row>& rows)
+// A stock row (K) with its material (C), the names without surrounding blanks; `amount` is the
+// column the list shows as the stock's value.
+RowShape<StockListRow> stockListShape(const QString& amount)
 {
-    std::vector<StockListRow> out;
-    for (const Row& r : rows)
-        out.push_back({r.at(0).toString().trimmed(), r.at(1).toString().trimmed(), r.at(2).toString().trimmed(),
-                       r.at(3).toString().trimmed(), r.at(4).toDouble(), r.at(5).toDouble()});
-    return out;
+    auto trimmed = [](QString StockListRow::*field) {
+        return [field](StockListRow& r, const QVariant& v) { r.*field = v.toString().trimmed(); };
+    };
+    RowShape<StockListRow> s{
+        {"C.CLBH", trimmed(&StockListRow::code)}, {"C.CLMC", trimmed(&StockListRow::name)},
+        {"C.CLGG", trimmed(&StockListRow::grade)}, {"C.JZDW", trimmed(&StockListRow::unit)},
+        {"K.KCSL", &StockListRow::qty}, {amount, &StockListRow::amount},
+    };
+    return s;
 }
+
+// A material's stock as a count books against it: quantity, stored value and how it is valued.
+struct CountedStock {
+    double qty = 0, value = 0;
+    bool planned = false;
+    double plannedPrice = 0;
+};
+
+const RowShape<CountedStock> countedStockRow{
+    {"K.KCSL", &CountedStock::qty}, {"K.KCJE", &CountedStock::value}, {ledger::isPlanned(), &CountedStock::planned},
+    {"C.JHDJ", &CountedStock::plannedPrice},
+};
+
+// What a line's takes carried out of the layers of one price; the price as stored (NULL kept).
+struct TakesAtPrice {
+    QVariant price;
+    double qty = 0, amount = 0;
+};
+
+const RowShape<TakesAtPrice> takesAtPriceRow{
+    {"COALESCE(R.SJDJ, Z.KCDJ)", &TakesAtPrice::price}, {"SUM(X.CKSL)", &TakesAtPrice::qty},
+    {"SUM(X.CKJE)", &TakesAtPrice::amount},
+};
 } // namespace
 
 std::vector<StockListRow> StockCountBook::list()
 {
-    return stockRows(session_.DbConnection.rows(QStringLiteral(
-        "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, K.KCSL, %1 FROM KC K JOIN CLJBXXB C ON K.CLBH = C.CLBH ORDER BY C.CLBH")
-        .arg(ledger::valueOf(session_.CostingMode, QStringLiteral("K.KCSL"), QStringLiteral("K.KCJE")))));
+    const RowShape<StockListRow> shape =
+        stockListShape(ledger::valueOf(session_.CostingMode, QStringLiteral("K.KCSL"), QStringLiteral("K.KCJE")));
+    return shape.readAll(session_.DbConnection.rows(
+        QStringLiteral("SELECT %1 FROM KC K JOIN CLJBXXB C ON K.CLBH = C.CLBH ORDER BY C.CLBH").arg(shape.columns())));
 }
 
 bool StockCountBook::validOperator(const QString& op)
@@ -47,8 +78,8 @@ bool StockCountBook::validOperator(const QString& op)
 
 std::vector<StockListRow> StockCountBook::query(const StockQuery& q)
 {
-    QString sql = QStringLiteral("SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, K.KCSL, K.KCJE FROM KC K JOIN CLJBXXB C "
-                                 "ON K.CLBH = C.CLBH WHERE 1 = 1");
+    const RowShape<StockListRow> shape = stockListShape(QStringLiteral("K.KCJE"));
+    QString sql = QStringLiteral("SELECT %1 FROM KC K JOIN CLJBXXB C ON K.CLBH = C.CLBH WHERE 1 = 1").arg(shape.columns());
     QVariantList values;
     // The prefix is bound; "%" and "_" typed by the user match themselves.
     auto escaped = [](QString t) {
@@ -73,7 +104,7 @@ std::vector<StockListRow> StockCountBook::query(const StockQuery& q)
         sql += QStringLiteral(" AND K.KCJE %1 ?").arg(q.amountOperator);
         values << q.amountValue;
     }
-    return stockRows(session_.DbConnection.rows(sql, values));
+    return shape.readAll(session_.DbConnection.rows(sql, values));
 }
 
 QStringList StockCountBook::prefixChoices(int kind)
@@ -82,9 +113,10 @@ QStringList StockCountBook::prefixChoices(int kind)
     if (kind != 1 && kind != 2)
         return out;
     const QString column = kind == 1 ? QStringLiteral("CLBH") : QStringLiteral("CLMC");
-    for (const Row& r : session_.DbConnection.rows(
-             QStringLiteral("SELECT %1 FROM CLJBXXB WHERE COALESCE(SFMJ, 0) <> 0").arg(column)))
-        out << r.at(0).toString().trimmed();
+    QSqlQuery choices = session_.DbConnection.exec(
+        QStringLiteral("SELECT %1 FROM CLJBXXB WHERE COALESCE(SFMJ, 0) <> 0").arg(column));
+    while (choices.next())
+        out << choices.value(column).toString().trimmed();
     return out;
 }
 
@@ -115,9 +147,9 @@ struct StockCountBook::Counted {
 struct StockCountBook::Statements {
     explicit Statements(Database& db, QString day)
         : today(std::move(day)),
-          stock(db.prepare(QStringLiteral("SELECT K.KCSL, K.KCJE, %1, C.JHDJ FROM KC K JOIN CLJBXXB C "
+          stock(db.prepare(QStringLiteral("SELECT %1 FROM KC K JOIN CLJBXXB C "
                                           "ON C.CLBH = K.CLBH WHERE K.CLBH = ?")
-                               .arg(ledger::isPlanned()))),
+                               .arg(countedStockRow.columns()))),
           countRow(db.prepare(QStringLiteral("INSERT INTO PYK (CLBH, RQ, PDDJ, PDSL, PDJE) VALUES (?, ?, ?, ?, ?)"))),
           receipt(db.prepare(QStringLiteral("INSERT INTO RKD (CLBH, CZRQ, SJDJ, SJSL, SJJE, JZBZ, GYSBH) "
                                             "VALUES (?, ?, ?, ?, ?, ?, ' ')"))),
@@ -125,9 +157,10 @@ struct StockCountBook::Statements {
           lineAmount(db.prepare(QStringLiteral("UPDATE LLD SET SJJE = ? WHERE ID = ?"))),
           // A line's takes by the price of the layer they came from, the price of the last take last.
           takesByPrice(db.prepare(QStringLiteral(
-              "SELECT COALESCE(R.SJDJ, Z.KCDJ), SUM(X.CKSL), SUM(X.CKJE) FROM XJXCSJB X "
+              "SELECT %1 FROM XJXCSJB X "
               "LEFT JOIN RKD R ON R.ID = X.RKID LEFT JOIN ZWCSH Z ON Z.ID = X.CSHID "
-              "WHERE X.CKID = ? AND X.CKSL <> 0 GROUP BY COALESCE(R.SJDJ, Z.KCDJ) ORDER BY MAX(X.ID)")))
+              "WHERE X.CKID = ? AND X.CKSL <> 0 GROUP BY COALESCE(R.SJDJ, Z.KCDJ) ORDER BY MAX(X.ID)")
+                                       .arg(takesAtPriceRow.columns())))
     {
     }
     QString today;
@@ -176,11 +209,11 @@ std::optional<QString> StockCountBook::check(const std::vector<CountLine>& lines
             st.stock.finish();
             return QStringLiteral("%1 %2的库存或材料信息已不存在，请重新读取库存！").arg(line.name, line.grade);
         }
-        c.bookQty = st.stock.value(0).toDouble();
-        c.storedValue = st.stock.value(1).toDouble();
-        const bool planned = st.stock.value(2).toLongLong() != 0;
+        const CountedStock held = countedStockRow.read(st.stock);
+        c.bookQty = held.qty;
+        c.storedValue = held.value;
         // First-in first-out values every material by its layers, a planned-price one included.
-        c.bookValue = fifo ? c.storedValue : ledger::valueOf(planned, st.stock.value(3).toDouble(), c.bookQty, c.storedValue);
+        c.bookValue = fifo ? c.storedValue : ledger::valueOf(held.planned, held.plannedPrice, c.bookQty, c.storedValue);
         st.stock.finish();
         // The grid must still show the stock as it stands; otherwise it was booked already
         // or changed meanwhile.
@@ -256,9 +289,10 @@ std::optional<QString> StockCountBook::bookShortage(const Counted& c, Statements
     };
     std::vector<ByPrice> byPrice;
     Database::run(st.takesByPrice, {lineId});
-    while (st.takesByPrice.next())
-        byPrice.push_back({st.takesByPrice.value(0), s.roundQty(st.takesByPrice.value(1).toDouble()),
-                           s.roundMoney(st.takesByPrice.value(2).toDouble())});
+    while (st.takesByPrice.next()) {
+        const TakesAtPrice t = takesAtPriceRow.read(st.takesByPrice);
+        byPrice.push_back({t.price, s.roundQty(t.qty), s.roundMoney(t.amount)});
+    }
     st.takesByPrice.finish();
     if (byPrice.empty())
         byPrice.push_back({0.0, 0, moved}); // takes of nothing: a row of what the move took, if anything

@@ -3,6 +3,7 @@
 #include "common/DateText.h"
 #include "common/Database.h"
 #include "common/PeriodLock.h"
+#include "common/RowShape.h"
 #include "common/Session.h"
 #include "common/TypedNumber.h"
 #include "ledger/StockBook.h"
@@ -20,12 +21,61 @@ struct Stored {
     double amount = 0;
 };
 
+const RowShape<Stored> storedRow{
+    {"CLBH", &Stored::material}, {"CZRQ", &Stored::date}, {"JE", &Stored::amount},
+};
+
 std::optional<Stored> stored(Database& db, qint64 id)
 {
-    const auto rows = db.rows(QStringLiteral("SELECT CLBH, CZRQ, JE FROM CLSJCL WHERE ID = ?"), {id});
+    const auto rows = db.rows(QStringLiteral("SELECT %1 FROM CLSJCL WHERE ID = ?").arg(storedRow.columns()), {id});
     if (rows.empty())
         return std::nullopt;
-    return Stored{rows[0].at(0).toString(), rows[0].at(1).toString(), rows[0].at(2).toDouble()};
+    return storedRow.read(rows.front());
+}
+
+// An adjustment as the query lists it (A, its material M); the adjustment window's list
+// reads its ID and the material's stock value (K) as well.
+RowShape<ListedAdjustment> adjustmentShape(bool withStock)
+{
+    RowShape<ListedAdjustment> s{
+        {"A.CLBH", &ListedAdjustment::material}, {"M.CLMC", &ListedAdjustment::name}, {"M.CLGG", &ListedAdjustment::grade},
+        {"M.JZDW", &ListedAdjustment::unit}, {"A.JE", &ListedAdjustment::amount}, {"A.BZ", &ListedAdjustment::remark},
+        {"A.CZRQ", &ListedAdjustment::date},
+    };
+    if (withStock)
+        s.integer(QStringLiteral("A.ID"), &ListedAdjustment::id).real(QStringLiteral("K.KCJE"), &ListedAdjustment::stockAmount);
+    return s;
+}
+
+const RowShape<ListedAdjustment>& queriedAdjustment()
+{
+    static const RowShape<ListedAdjustment> shape = adjustmentShape(false);
+    return shape;
+}
+
+const RowShape<ListedAdjustment>& adjustmentInStock()
+{
+    static const RowShape<ListedAdjustment> shape = adjustmentShape(true);
+    return shape;
+}
+
+// A catalogue row of the query's tree and material lists.
+struct CatalogueEntry {
+    QString code, name, grade;
+};
+
+const RowShape<CatalogueEntry>& catalogueEntry(const QString& alias)
+{
+    auto make = [](const QString& a) {
+        const QString p = a.isEmpty() ? QString() : a + u'.';
+        RowShape<CatalogueEntry> s{
+            {p + QStringLiteral("CLBH"), &CatalogueEntry::code}, {p + QStringLiteral("CLMC"), &CatalogueEntry::name},
+            {p + QStringLiteral("CLGG"), &CatalogueEntry::grade},
+        };
+        return s;
+    };
+    static const RowShape<CatalogueEntry> bare = make({}), underM = make(QStringLiteral("M"));
+    return alias.isEmpty() ? bare : underM;
 }
 
 bool inStock(Database& db, const QString& material)
@@ -40,19 +90,13 @@ Outcome<std::vector<ListedAdjustment>> ValueAdjustmentBook::listOn(const QDate& 
     return guarded<std::vector<ListedAdjustment>>([&] {
         std::vector<ListedAdjustment> out;
         for (const Row& r : session_.DbConnection.rows(
-                 QStringLiteral("SELECT A.ID, A.CLBH, M.CLMC, M.CLGG, M.JZDW, K.KCJE, A.JE, A.BZ FROM CLSJCL A "
+                 QStringLiteral("SELECT %1 FROM CLSJCL A "
                                 "INNER JOIN CLJBXXB M ON M.CLBH = A.CLBH INNER JOIN KC K ON K.CLBH = A.CLBH "
-                                "WHERE A.CZRQ = ? ORDER BY A.CLBH, A.ID"),
+                                "WHERE A.CZRQ = ? ORDER BY A.CLBH, A.ID")
+                     .arg(adjustmentInStock().columns()),
                  {dateText(date)})) {
-            ListedAdjustment a;
-            a.id = r.at(0).toLongLong();
-            a.material = r.at(1).toString();
-            a.name = r.at(2).toString();
-            a.grade = r.at(3).toString();
-            a.unit = r.at(4).toString();
-            a.stockAmount = r.at(5).toDouble();
-            a.amount = r.at(6).toDouble();
-            a.remark = r.at(7).toString();
+            ListedAdjustment a = adjustmentInStock().read(r);
+            a.date.clear(); // the list is of one day
             out.push_back(a);
         }
         return Result::success({}, out);
@@ -146,7 +190,7 @@ Outcome<> ValueAdjustmentBook::remove(qint64 id)
 QueryStatement adjustmentQuery(const AdjustmentQueryConditions& c)
 {
     using Node = AdjustmentQueryConditions::Node;
-    const QString select = QStringLiteral("SELECT A.CLBH, M.CLMC, M.CLGG, M.JZDW, A.JE, A.BZ, A.CZRQ ");
+    const QString select = QStringLiteral("SELECT %1 ").arg(queriedAdjustment().columns());
     const QString range = QStringLiteral("A.CZRQ BETWEEN ? AND ?");
     const QString from = dateText(c.from), to = dateText(c.to);
     const bool material = !c.material.isEmpty(), remark = !c.remark.isEmpty();
@@ -183,11 +227,13 @@ Outcome<std::vector<CategoryNode>> AdjustmentQueryBook::categoryTree()
     return guarded<std::vector<CategoryNode>>([&] {
         Database& db = session_.DbConnection;
         std::vector<CategoryNode> out;
-        for (const Row& r : db.rows(QStringLiteral("SELECT CLBH, CLMC FROM CLJBXXB WHERE SJBH = '0' ORDER BY CLBH")))
-            out.push_back({r.at(0).toString(), r.at(1).toString(), {}});
+        const RowShape<CatalogueEntry>& entry = catalogueEntry({});
+        const QString sql = QStringLiteral("SELECT %1 FROM CLJBXXB WHERE SJBH = ? ORDER BY CLBH").arg(entry.columns());
+        for (const CatalogueEntry& e : entry.readAll(db.rows(sql, {QStringLiteral("0")})))
+            out.push_back({e.code, e.name, {}});
         for (CategoryNode& n : out)
-            for (const Row& r : db.rows(QStringLiteral("SELECT CLBH, CLMC FROM CLJBXXB WHERE SJBH = ? ORDER BY CLBH"), {n.code}))
-                n.children.push_back({r.at(0).toString(), r.at(1).toString(), {}});
+            for (const CatalogueEntry& e : entry.readAll(db.rows(sql, {n.code})))
+                n.children.push_back({e.code, e.name, {}});
         return Result::success({}, out);
     });
 }
@@ -198,18 +244,20 @@ Outcome<std::vector<QueryMaterial>> AdjustmentQueryBook::materialsUnder(Adjustme
     using Node = AdjustmentQueryConditions::Node;
     using Result = Outcome<std::vector<QueryMaterial>>;
     return guarded<std::vector<QueryMaterial>>([&] {
+        const RowShape<CatalogueEntry>& entry = catalogueEntry(node == Node::FirstLevel ? QStringLiteral("M") : QString());
         QueryStatement q;
         if (node == Node::Root)
-            q = {QStringLiteral("SELECT CLBH, CLMC, CLGG FROM CLJBXXB WHERE SFMJ <> 0 ORDER BY CLBH"), {}};
+            q = {QStringLiteral("SELECT %1 FROM CLJBXXB WHERE SFMJ <> 0 ORDER BY CLBH").arg(entry.columns()), {}};
         else if (node == Node::FirstLevel)
-            q = {QStringLiteral("SELECT M.CLBH, M.CLMC, M.CLGG FROM CLJBXXB M INNER JOIN CLJBXXB P ON M.SJBH = P.CLBH "
-                                "WHERE P.SJBH = ? ORDER BY M.CLBH"),
+            q = {QStringLiteral("SELECT %1 FROM CLJBXXB M INNER JOIN CLJBXXB P ON M.SJBH = P.CLBH "
+                                "WHERE P.SJBH = ? ORDER BY M.CLBH")
+                     .arg(entry.columns()),
                  {code}};
         else
-            q = {QStringLiteral("SELECT CLBH, CLMC, CLGG FROM CLJBXXB WHERE SFMJ <> 0 AND SJBH = ? ORDER BY CLBH"), {code}};
+            q = {QStringLiteral("SELECT %1 FROM CLJBXXB WHERE SFMJ <> 0 AND SJBH = ? ORDER BY CLBH").arg(entry.columns()), {code}};
         std::vector<QueryMaterial> out;
-        for (const Row& r : session_.DbConnection.rows(q.sql, q.values))
-            out.push_back({r.at(1).toString(), r.at(2).toString(), r.at(0).toString()});
+        for (const CatalogueEntry& e : entry.readAll(session_.DbConnection.rows(q.sql, q.values)))
+            out.push_back({e.name, e.grade, e.code});
         return Result::success({}, out);
     });
 }
@@ -219,17 +267,8 @@ Outcome<std::vector<ListedAdjustment>> AdjustmentQueryBook::run(const QueryState
     using Result = Outcome<std::vector<ListedAdjustment>>;
     return guarded<std::vector<ListedAdjustment>>([&] {
         std::vector<ListedAdjustment> out;
-        for (const Row& r : session_.DbConnection.rows(statement.sql, statement.values)) {
-            ListedAdjustment a;
-            a.material = r.at(0).toString();
-            a.name = r.at(1).toString();
-            a.grade = r.at(2).toString();
-            a.unit = r.at(3).toString();
-            a.amount = r.at(4).toDouble();
-            a.remark = r.at(5).toString();
-            a.date = r.at(6).toString();
-            out.push_back(a);
-        }
+        for (const Row& r : session_.DbConnection.rows(statement.sql, statement.values))
+            out.push_back(queriedAdjustment().read(r));
         return Result::success({}, out);
     });
 }

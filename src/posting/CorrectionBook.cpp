@@ -5,6 +5,7 @@
 #include "common/Database.h"
 #include "common/DateText.h"
 #include "common/PeriodLock.h"
+#include "common/RowShape.h"
 #include "common/Session.h"
 #include "common/VoucherNumbering.h"
 #include "ledger/StockBook.h"
@@ -20,34 +21,96 @@ namespace {
 using CorrectableVoucherList = Outcome<std::vector<CorrectableVoucher>>;
 using CorrectableLineList = Outcome<std::vector<CorrectableLine>>;
 
-CorrectableVoucher receiptVoucher(const Row& r)
+// A receipt voucher a correction window lists, with its supplier.
+const RowShape<CorrectableVoucher> receiptVoucherRow{
+    {"R.XTBH", &CorrectableVoucher::systemNumber}, {"R.YSDJH", &CorrectableVoucher::voucherNumber},
+    {"G.BH", &CorrectableVoucher::partyCode}, {"G.MC", &CorrectableVoucher::partyName},
+    {"R.CZRQ", &CorrectableVoucher::date}, {"R.FPBH", &CorrectableVoucher::invoiceNo},
+    {"R.ZPH", &CorrectableVoucher::chequeNo}, {"R.ZL", &CorrectableVoucher::kind},
+};
+
+// An issue voucher a correction window lists, with its consuming unit.
+const RowShape<CorrectableVoucher> issueVoucherRow{
+    {"L.XTBH", &CorrectableVoucher::systemNumber}, {"L.YSDJH", &CorrectableVoucher::voucherNumber},
+    {"L.LLDWBH", &CorrectableVoucher::partyCode}, {"W.MC", &CorrectableVoucher::partyName},
+    {"L.CZRQ", &CorrectableVoucher::date}, {"L.SGBW", &CorrectableVoucher::site},
+    {"L.DH", &CorrectableVoucher::building},
+};
+
+// A receipt line as a reversal or a settlement reads it: what the counter line repeats as
+// stored (NULL kept), the line's flags, the conversion factor and its material figures.
+struct StoredReceiptLine {
+    qint64 systemNumber = 0;
+    QVariant supplier, invoiceNo, chequeNo, kind, price, certificate;
+    bool settledOrReversed = false, posted = false;
+    QVariant factor; // CLJBXXB.HSXS
+    MaterialLine line;
+};
+
+const RowShape<StoredReceiptLine>& storedReceiptLine()
 {
-    CorrectableVoucher v;
-    v.systemNumber = r.at(0).toLongLong();
-    v.voucherNumber = r.at(1).toString();
-    v.partyCode = r.at(2).toString();
-    v.partyName = r.at(3).toString();
-    v.date = r.at(4).toString();
-    v.invoiceNo = r.at(5).toString();
-    v.chequeNo = r.at(6).toString();
-    v.kind = r.at(7).toString();
-    return v;
+    static const RowShape<StoredReceiptLine> shape = [] {
+        const QString r = QStringLiteral("R");
+        RowShape<StoredReceiptLine> s{
+            {"R.XTBH", &StoredReceiptLine::systemNumber}, {"R.GYSBH", &StoredReceiptLine::supplier},
+            {"R.FPBH", &StoredReceiptLine::invoiceNo}, {"R.ZPH", &StoredReceiptLine::chequeNo},
+            {"R.ZL", &StoredReceiptLine::kind}, {"R.SJDJ", &StoredReceiptLine::price},
+            {"R.CZZM", &StoredReceiptLine::certificate},
+            {ledger::flagOf(ledger::settled(r) + QStringLiteral(" OR ") + ledger::reversed(r)), &StoredReceiptLine::settledOrReversed},
+            {ledger::flagOf(ledger::posted(r)), &StoredReceiptLine::posted}, {"C.HSXS", &StoredReceiptLine::factor},
+        };
+        materialLineBlock(s, &StoredReceiptLine::line, ledger::Receipts, r);
+        return s;
+    }();
+    return shape;
 }
 
+// An issue line as its reversal reads it: what the counter line repeats and its material figures.
+struct StoredIssueLine {
+    qint64 systemNumber = 0;
+    QVariant kind, unit, price;
+    MaterialLine line;
+};
+
+const RowShape<StoredIssueLine>& storedIssueLine()
+{
+    static const RowShape<StoredIssueLine> shape = [] {
+        RowShape<StoredIssueLine> s{
+            {"L.XTBH", &StoredIssueLine::systemNumber}, {"L.ZL", &StoredIssueLine::kind},
+            {"L.LLDWBH", &StoredIssueLine::unit}, {"L.SJDJ", &StoredIssueLine::price},
+        };
+        materialLineBlock(s, &StoredIssueLine::line, ledger::Issues, QStringLiteral("L"));
+        return s;
+    }();
+    return shape;
+}
+
+// What an issue line's takes carried out of one layer price; `fromOpening` orders the opening
+// balance's takes after the receipts'.
+struct IssueTakeGroup {
+    double price = 0, qty = 0, value = 0;
+    bool fromOpening = false;
+};
+
+const RowShape<IssueTakeGroup> issueTakeGroup{
+    {"COALESCE(R.SJDJ, Z.KCDJ)", &IssueTakeGroup::price}, {"SUM(X.CKSL)", &IssueTakeGroup::qty},
+    {"SUM(COALESCE(X.CKJE, X.CKSL * COALESCE(R.SJDJ, Z.KCDJ)))", &IssueTakeGroup::value},
+    {"MIN(CASE WHEN X.RKID IS NULL THEN 1 ELSE 0 END)", &IssueTakeGroup::fromOpening},
+};
+
 // The lines a correction window lists: the line's ID, then its material figures with the
-// catalogue row under C, then `extras`; code, name and specification without surrounding blanks.
+// catalogue row under C, then what `extras` adds; code, name and specification without
+// surrounding blanks.
 Outcome<std::vector<CorrectableLine>> correctableLines(Database& db, const ledger::VoucherTable& table, const QString& alias,
-                                                       const QString& extras, const QString& conditions, qint64 systemNumber,
-                                                       const std::function<void(CorrectableLine&, const Row&, int)>& finish = {})
+                                                       const QString& conditions, qint64 systemNumber,
+                                                       const std::function<void(RowShape<CorrectableLine>&)>& extras = {})
 {
     return readVoucherLines<CorrectableLine>(
-        db, table, alias, QStringLiteral("INNER JOIN CLJBXXB C ON %1.CLBH = C.CLBH").arg(alias), extras, conditions,
-        systemNumber, [&](CorrectableLine& l, const Row& r, int at) {
+        db, table, alias, QStringLiteral("INNER JOIN CLJBXXB C ON %1.CLBH = C.CLBH").arg(alias), conditions, systemNumber,
+        extras, [](CorrectableLine& l) {
             l.material.code = l.material.code.trimmed();
             l.material.name = l.material.name.trimmed();
             l.material.specification = l.material.specification.trimmed();
-            if (finish)
-                finish(l, r, at);
         });
 }
 } // namespace
@@ -98,10 +161,11 @@ qint64 CorrectionBook::counterVoucher(const QString& table, qint64 counterNumber
 CorrectableVoucherList CorrectionBook::receiptVouchers(const QString& kind, const QString& more, const QVariantList& moreValues)
 {
     const QString r = QStringLiteral("R");
-    const QString sql = QStringLiteral("SELECT DISTINCT R.XTBH, R.YSDJH, G.BH, G.MC, R.CZRQ, R.FPBH, R.ZPH, R.ZL FROM RKD R "
-                                       "INNER JOIN GYS G ON R.GYSBH = G.BH WHERE R.ZL = ? AND %1 AND %2%3 ORDER BY R.XTBH")
-                            .arg(ledger::posted(r), ledger::notDirectPairReceipt(r), more);
-    return readRows<CorrectableVoucher>(session_.DbConnection, sql, QVariantList{kind} + moreValues, receiptVoucher);
+    const QString sql = QStringLiteral("SELECT DISTINCT %1 FROM RKD R "
+                                       "INNER JOIN GYS G ON R.GYSBH = G.BH WHERE R.ZL = ? AND %2 AND %3%4 ORDER BY R.XTBH")
+                            .arg(receiptVoucherRow.columns(), ledger::posted(r), ledger::notDirectPairReceipt(r), more);
+    return readRows<CorrectableVoucher>(session_.DbConnection, sql, QVariantList{kind} + moreValues,
+                                        [](const Row& row) { return receiptVoucherRow.read(row); });
 }
 
 CorrectableVoucherList CorrectionBook::reversibleReceipts(const QString& kind)
@@ -118,24 +182,35 @@ CorrectableVoucherList CorrectionBook::postedReceiptsBetween(const QString& kind
 
 CorrectableLineList CorrectionBook::unreversedReceiptLines(qint64 systemNumber)
 {
-    return correctableLines(session_.DbConnection, ledger::Receipts, QStringLiteral("R"), {},
+    return correctableLines(session_.DbConnection, ledger::Receipts, QStringLiteral("R"),
                             ledger::notReversed(QStringLiteral("R")), systemNumber);
 }
 
-CorrectionOutcome CorrectionBook::reverseReceiptLine(qint64 lineId, const QDate& date, qint64 counterNumber)
+CorrectionOutcome CorrectionBook::reversal(const QDate& date, bool closeRequired,
+                                           const std::function<CorrectionOutcome(Database&)>& body)
 {
     if (const std::optional<QString> no = refusalForRight(session_, Right::CZCL))
         return CorrectionOutcome::refused(*no);
     return guarded<CorrectionDone>([&] {
         Database& db = session_.DbConnection;
         Transaction tx(db);
-        if (const QString refusal = lastCloseCheck(date, false); !refusal.isEmpty())
+        if (const QString refusal = lastCloseCheck(date, closeRequired); !refusal.isEmpty())
             return CorrectionOutcome::refused(refusal);
+        CorrectionOutcome outcome = body(db);
+        if (outcome.done())
+            tx.commit();
+        return outcome;
+    });
+}
+
+CorrectionOutcome CorrectionBook::reverseReceiptLine(qint64 lineId, const QDate& date, qint64 counterNumber)
+{
+    return reversal(date, false, [&](Database& db) {
         const QString r = QStringLiteral("R");
         const auto rows = db.rows(
-            QStringLiteral("SELECT R.XTBH, R.GYSBH, R.FPBH, R.ZPH, R.ZL, R.SJDJ, R.CZZM, %1 FROM RKD R LEFT JOIN CLJBXXB C ON C.CLBH = R.CLBH "
+            QStringLiteral("SELECT %1 FROM RKD R LEFT JOIN CLJBXXB C ON C.CLBH = R.CLBH "
                            "WHERE R.ID = ? AND %2 AND %3 AND %4")
-                .arg(materialLineColumns(ledger::Receipts, r), ledger::posted(r), ledger::notReversed(r),
+                .arg(storedReceiptLine().columns(), ledger::posted(r), ledger::notReversed(r),
                      ledger::notDirectPairReceipt(r)),
             {lineId});
         if (rows.empty())
@@ -146,14 +221,13 @@ CorrectionOutcome CorrectionBook::reverseReceiptLine(qint64 lineId, const QDate&
         if (db.scalar(QStringLiteral("SELECT count(*) FROM XJXCSJB WHERE RKID = ? AND CKSL > 0"), {lineId}).toLongLong() > 0)
             return CorrectionOutcome::refused(drawnMessage());
 
-        const Row& h = rows.front();
-        const MaterialLine l = readMaterialLine(h, 7);
+        const StoredReceiptLine h = storedReceiptLine().read(rows.front());
+        const MaterialLine& l = h.line;
         StockBook stock(session_);
         // What the line brought in may since have been issued: stock never goes below zero.
         if (session_.roundQty(stock.level(l.code).qty - l.qty) < 0)
             return CorrectionOutcome::refused(PostingBook::negativeStockMessage());
-        const qint64 xtbh = h.at(0).toLongLong();
-        const QString marker = QString::number(xtbh) + QStringLiteral("冲帐");
+        const QString marker = QString::number(h.systemNumber) + QStringLiteral("冲帐");
         const qint64 counter = counterVoucher(QStringLiteral("RKD"), counterNumber, marker);
 
         db.exec(QStringLiteral("UPDATE RKD SET CZBZ = ? WHERE ID = ?"), {ledger::Yes, lineId});
@@ -166,9 +240,8 @@ CorrectionOutcome CorrectionBook::reverseReceiptLine(qint64 lineId, const QDate&
         // The counter line repeats the price and certificate as stored, an empty one included.
         db.exec(QStringLiteral("INSERT INTO RKD (XTBH, YSDJH, GYSBH, CZRQ, FPBH, ZPH, ZL, CLBH, SJDJ, SJSL, SJJE, YFJE, "
                                "CZZM, JZBZ, CZBZ) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {counter, marker, h.at(1), dateText(date), h.at(2), h.at(3), h.at(4), l.code, h.at(5), -l.qty,
-                 -counterAmount, -session_.roundMoney(l.paid), h.at(6), ledger::Yes, ledger::Yes});
-        tx.commit();
+                {counter, marker, h.supplier, dateText(date), h.invoiceNo, h.chequeNo, h.kind, l.code, h.price, -l.qty,
+                 -counterAmount, -session_.roundMoney(l.paid), h.certificate, ledger::Yes, ledger::Yes});
         return CorrectionOutcome::success({}, {counter});
     });
 }
@@ -187,17 +260,16 @@ CorrectionOutcome CorrectionBook::settleProvisionalLine(qint64 lineId, const Set
             return CorrectionOutcome::refused(settlementDateMessage());
         const QString r = QStringLiteral("R");
         const auto rows = db.rows(
-            QStringLiteral("SELECT R.GYSBH, R.FPBH, R.ZPH, R.ZL, R.SJDJ, R.CZZM, %1 OR %2, %3, C.HSXS, %4 "
-                           "FROM RKD R LEFT JOIN CLJBXXB C ON C.CLBH = R.CLBH WHERE R.ID = ? AND R.ZL = '暂估入库'")
-                .arg(ledger::settled(r), ledger::reversed(r), ledger::posted(r), materialLineColumns(ledger::Receipts, r)),
+            QStringLiteral("SELECT %1 FROM RKD R LEFT JOIN CLJBXXB C ON C.CLBH = R.CLBH WHERE R.ID = ? AND R.ZL = '暂估入库'")
+                .arg(storedReceiptLine().columns()),
             {lineId});
         if (rows.empty())
             return CorrectionOutcome::refused(QStringLiteral("请选择追加记录！"));
-        const Row& h = rows.front();
-        const MaterialLine l = readMaterialLine(h, 9);
-        if (h.at(6).toLongLong() != 0)
+        const StoredReceiptLine h = storedReceiptLine().read(rows.front());
+        const MaterialLine& l = h.line;
+        if (h.settledOrReversed)
             return CorrectionOutcome::refused(settledMessage());
-        const bool linePosted = h.at(7).toLongLong() != 0;
+        const bool linePosted = h.posted;
         // What was returned of the line went back against it: the line can no longer be replaced.
         if (db.scalar(QStringLiteral("SELECT count(*) FROM THD WHERE RKID = ?"), {lineId}).toLongLong() > 0)
             return CorrectionOutcome::refused(returnedSettlementMessage());
@@ -223,7 +295,7 @@ CorrectionOutcome CorrectionBook::settleProvisionalLine(qint64 lineId, const Set
         if (!message.isEmpty())
             return CorrectionOutcome::refused(message);
         if (!in.conversionUnit.isEmpty()) {
-            const double factor = h.at(8).isNull() ? 0 : h.at(8).toDouble();
+            const double factor = h.factor.isNull() ? 0 : h.factor.toDouble();
             if (factor == 0)
                 return CorrectionOutcome::refused(QStringLiteral("该材料没有可用的换算系数，不能按换算单位追加！"));
             price *= factor;
@@ -270,9 +342,9 @@ CorrectionOutcome CorrectionBook::settleProvisionalLine(qint64 lineId, const Set
         // The counter line repeats the price and certificate as stored, an empty one included.
         db.exec(QStringLiteral("INSERT INTO RKD (XTBH, YSDJH, GYSBH, CZRQ, FPBH, ZPH, ZL, CLBH, SJDJ, SJSL, SJJE, YFJE, "
                                "CZZM, JZBZ, ZJBZ, CZBZ) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {n + 1, QString::number(n) + QStringLiteral("冲帐"), h.at(0), today_, h.at(1), h.at(2), h.at(3), material,
-                 h.at(4), -oldQty, -oldAmount, -session_.roundMoney(l.paid),
-                 h.at(5), ledger::Yes, ledger::Yes, ledger::Yes});
+                {n + 1, QString::number(n) + QStringLiteral("冲帐"), h.supplier, today_, h.invoiceNo, h.chequeNo, h.kind, material,
+                 h.price, -oldQty, -oldAmount, -session_.roundMoney(l.paid),
+                 h.certificate, ledger::Yes, ledger::Yes, ledger::Yes});
         db.exec(QStringLiteral("UPDATE RKD SET ZJBZ = ?, CZBZ = ? WHERE ID = ?"), {ledger::Yes, ledger::Yes, lineId});
         tx.commit();
         return CorrectionOutcome::success({}, {n + 1});
@@ -288,19 +360,15 @@ CorrectableVoucherList CorrectionBook::postedIssuesBetween(const QString& issueK
             return CorrectableVoucherList::refused(rangeMessage());
         std::vector<CorrectableVoucher> out;
         for (const Row& r : session_.DbConnection.rows(
-                 QStringLiteral("SELECT DISTINCT L.XTBH, L.YSDJH, L.LLDWBH, W.MC, L.CZRQ, L.SGBW, L.DH FROM LLD L "
-                                "INNER JOIN LLDW W ON L.LLDWBH = W.BH WHERE L.CZRQ BETWEEN ? AND ? AND %1 "
-                                "AND L.ZL = ? AND %2 ORDER BY L.XTBH")
-                     .arg(ledger::posted(QStringLiteral("L")), ledger::notDirectIssue(QStringLiteral("L"))),
+                 QStringLiteral("SELECT DISTINCT %1 FROM LLD L "
+                                "INNER JOIN LLDW W ON L.LLDWBH = W.BH WHERE L.CZRQ BETWEEN ? AND ? AND %2 "
+                                "AND L.ZL = ? AND %3 ORDER BY L.XTBH")
+                     .arg(issueVoucherRow.columns(), ledger::posted(QStringLiteral("L")),
+                          ledger::notDirectIssue(QStringLiteral("L"))),
                  {dateText(from), dateText(to), issueKind})) {
-            CorrectableVoucher v;
-            v.systemNumber = r.at(0).toLongLong();
-            v.voucherNumber = r.at(1).toString().trimmed();
-            v.partyCode = r.at(2).toString();
-            v.partyName = r.at(3).toString().trimmed();
-            v.date = r.at(4).toString().trimmed();
-            v.site = r.at(5).toString().trimmed();
-            v.building = r.at(6).toString().trimmed();
+            CorrectableVoucher v = issueVoucherRow.read(r);
+            for (QString* text : {&v.voucherNumber, &v.partyName, &v.date, &v.site, &v.building})
+                *text = text->trimmed();
             v.kind = issueKind;
             out.push_back(v);
         }
@@ -311,39 +379,35 @@ CorrectableVoucherList CorrectionBook::postedIssuesBetween(const QString& issueK
 CorrectableLineList CorrectionBook::reversibleIssueLines(qint64 systemNumber)
 {
     const QString l = QStringLiteral("L");
-    return correctableLines(session_.DbConnection, ledger::Issues, l, QStringLiteral("CASE WHEN L.HSBZ <> 0 THEN C.HSDW ELSE C.JZDW END"),
+    return correctableLines(session_.DbConnection, ledger::Issues, l,
                             ledger::notReturned(l) + QStringLiteral(" AND ") + ledger::notReversed(l), systemNumber,
-                            [](CorrectableLine& line, const Row& r, int at) { line.material.unit = r.at(at).toString(); });
+                            [](RowShape<CorrectableLine>& s) {
+                                s.with(QStringLiteral("CASE WHEN L.HSBZ <> 0 THEN C.HSDW ELSE C.JZDW END"),
+                                       [](CorrectableLine& line, const QVariant& v) { line.material.unit = v.toString(); });
+                            });
 }
 
 CorrectionOutcome CorrectionBook::reverseIssueLine(qint64 lineId, const QDate& date, qint64 counterNumber)
 {
-    if (const std::optional<QString> no = refusalForRight(session_, Right::CZCL))
-        return CorrectionOutcome::refused(*no);
-    return guarded<CorrectionDone>([&] {
-        Database& db = session_.DbConnection;
-        Transaction tx(db);
-        if (const QString refusal = lastCloseCheck(date, true); !refusal.isEmpty())
-            return CorrectionOutcome::refused(refusal);
+    return reversal(date, true, [&](Database& db) {
         if (!PeriodLock(db).isAfterLastClose(session_.clock.today()))
             return CorrectionOutcome::refused(systemDateMessage());
         const QString a = QStringLiteral("L");
         const auto rows = db.rows(
-            QStringLiteral("SELECT L.XTBH, L.ZL, L.LLDWBH, L.SJDJ, %1 FROM LLD L LEFT JOIN CLJBXXB C ON C.CLBH = L.CLBH "
+            QStringLiteral("SELECT %1 FROM LLD L LEFT JOIN CLJBXXB C ON C.CLBH = L.CLBH "
                            "WHERE L.ID = ? AND %2 AND %3 AND %4 AND %5")
-                .arg(materialLineColumns(ledger::Issues, a), ledger::posted(a), ledger::notReversed(a), ledger::notReturned(a),
+                .arg(storedIssueLine().columns(), ledger::posted(a), ledger::notReversed(a), ledger::notReturned(a),
                      ledger::notDirectIssue(a)),
             {lineId});
         if (rows.empty())
             return CorrectionOutcome::refused(issueDoneMessage());
-        const Row& h = rows.front();
-        const MaterialLine l = readMaterialLine(h, 4);
+        const StoredIssueLine h = storedIssueLine().read(rows.front());
+        const MaterialLine& l = h.line;
         // A counter line (negative figures) is never reversed itself.
         if (l.qty < 0 || l.amount < 0)
             return CorrectionOutcome::refused(issueDoneMessage());
         const QString& material = l.code;
-        const qint64 xtbh = h.at(0).toLongLong();
-        const QString marker = QString::number(xtbh) + QStringLiteral("冲帐");
+        const QString marker = QString::number(h.systemNumber) + QStringLiteral("冲帐");
         const QString date_ = dateText(date);
         StockBook stock(session_);
 
@@ -357,19 +421,20 @@ CorrectionOutcome CorrectionBook::reverseIssueLine(qint64 lineId, const QDate& d
         if (session_.fifo()) {
             // What the takes carried comes back exactly, one layer row per layer price.
             const auto takes = db.rows(
-                QStringLiteral("SELECT COALESCE(R.SJDJ, Z.KCDJ), SUM(X.CKSL), SUM(COALESCE(X.CKJE, X.CKSL * COALESCE(R.SJDJ, Z.KCDJ))), "
-                               "MIN(CASE WHEN X.RKID IS NULL THEN 1 ELSE 0 END) FROM XJXCSJB X "
+                QStringLiteral("SELECT %1 FROM XJXCSJB X "
                                "LEFT JOIN RKD R ON R.ID = X.RKID LEFT JOIN ZWCSH Z ON Z.ID = X.CSHID "
                                "WHERE X.CKID = ? AND X.CKSL > 0 GROUP BY COALESCE(R.SJDJ, Z.KCDJ), "
-                               "CASE WHEN X.RKID IS NULL THEN 1 ELSE 0 END ORDER BY 4, 1"),
+                               "CASE WHEN X.RKID IS NULL THEN 1 ELSE 0 END "
+                               "ORDER BY CASE WHEN X.RKID IS NULL THEN 1 ELSE 0 END, COALESCE(R.SJDJ, Z.KCDJ)")
+                    .arg(issueTakeGroup.columns()),
                 {lineId});
             if (takes.empty())
                 return CorrectionOutcome::refused(noLayersMessage());
             qty = value = 0;
-            for (const Row& t : takes) {
-                layers.push_back({t.at(0).toDouble(), t.at(1).toDouble(), t.at(2).toDouble()});
-                qty += t.at(1).toDouble();
-                value += t.at(2).toDouble();
+            for (const IssueTakeGroup& t : issueTakeGroup.readAll(takes)) {
+                layers.push_back({t.price, t.qty, t.value});
+                qty += t.qty;
+                value += t.value;
             }
         }
 
@@ -383,15 +448,15 @@ CorrectionOutcome CorrectionBook::reverseIssueLine(qint64 lineId, const QDate& d
         const double counterQty = session_.roundQty(qty);
         QVariant price;
         if (!session_.fifo())
-            price = !l.plannedPricing ? h.at(3)
+            price = !l.plannedPricing ? h.price
                     : counterQty != 0 ? QVariant(session_.roundMoney(back / counterQty))
                                       : QVariant();
         const qint64 counterLine = db.insert(
             QStringLiteral("INSERT INTO LLD (XTBH, YSDJH, SJSL, SJJE, SJDJ, CLBH, CZRQ, JZBZ, ZL, LLDWBH, CZBZ) "
                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {counter, marker, -counterQty, -back, price, material, date_, ledger::Yes, h.at(1), h.at(2), ledger::Yes});
+            {counter, marker, -counterQty, -back, price, material, date_, ledger::Yes, h.kind, h.unit, ledger::Yes});
         if (session_.fifo()) {
-            const QString kind = h.at(1).toString() == QStringLiteral("1") ? QStringLiteral("领料冲帐") : QStringLiteral("调拨冲帐");
+            const QString kind = h.kind.toString() == QStringLiteral("1") ? QStringLiteral("领料冲帐") : QStringLiteral("调拨冲帐");
             for (const Group& g : layers)
                 db.exec(QStringLiteral("INSERT INTO RKD (CLBH, SJDJ, SJSL, SJJE, ZL, JZBZ) VALUES (?, ?, ?, ?, ?, ?)"),
                         {material, session_.roundMoney(g.price), session_.roundQty(g.qty), session_.roundMoney(g.value), kind,
@@ -401,7 +466,6 @@ CorrectionOutcome CorrectionBook::reverseIssueLine(qint64 lineId, const QDate& d
                                    "WHERE CKID = ? AND CKSL > 0"),
                     {counterLine, lineId});
         }
-        tx.commit();
         return CorrectionOutcome::success({}, {counter});
     });
 }

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace morvane {
@@ -95,6 +96,8 @@ private:
     Outcome<std::vector<CorrectableVoucher>> receiptVouchers(const QString& kind, const QString& more,
                                                              const QVariantList& moreValues);
     QString lastCloseCheck(const QDate& date, bool closeRequired);
+    // A reversal on `date`: the operator's right, one transaction written when the body is done.
+    CorrectionOutcome reversal(const QDate& date, bool closeRequired, const std::function<CorrectionOutcome(Database&)>& body);
     qint64 counterVoucher(const QString& table, qint64 counterNumber, const QString& marker);
 
     Session& session_;

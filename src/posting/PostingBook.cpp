@@ -4,6 +4,7 @@
 #include "common/Clock.h"
 #include "common/Database.h"
 #include "common/DateText.h"
+#include "common/RowShape.h"
 #include "common/Session.h"
 #include "inventory/FifoAllocator.h"
 #include "ledger/StockBook.h"
@@ -37,35 +38,41 @@ std::vector<qint64> distinct(const std::vector<qint64>& numbers)
     return out;
 }
 
-// Every voucher list reads the same columns: XTBH, voucher number, party, date, invoice,
-// cheque, construction part, building, kind (NULL where a kind has none), from the vouchers of
-// one kind with an unposted line; `more` narrows them further.
-VoucherList unpostedVouchers(Database& db, const QString& columns, const VoucherTable& table, const QString& alias,
+// The columns a voucher list reads of one kind of voucher; an empty one reads NULL, where a
+// kind has no such column.
+struct VoucherListColumns {
+    QString systemNumber, voucherNumber, party, date, invoiceNo, chequeNo, site, building, kind;
+};
+
+RowShape<UnpostedVoucher> voucherListRow(const VoucherListColumns& c)
+{
+    auto orNull = [](const QString& column) { return column.isEmpty() ? QStringLiteral("NULL") : column; };
+    RowShape<UnpostedVoucher> s{
+        {c.systemNumber, &UnpostedVoucher::systemNumber}, {c.voucherNumber, &UnpostedVoucher::voucherNumber},
+        {c.party, &UnpostedVoucher::party}, {c.date, &UnpostedVoucher::date},
+        {orNull(c.invoiceNo), &UnpostedVoucher::invoiceNo}, {orNull(c.chequeNo), &UnpostedVoucher::chequeNo},
+        {orNull(c.site), &UnpostedVoucher::site}, {orNull(c.building), &UnpostedVoucher::building},
+        {c.kind, &UnpostedVoucher::kind},
+    };
+    return s;
+}
+
+// The vouchers of one kind with an unposted line; `more` narrows them further.
+VoucherList unpostedVouchers(Database& db, const VoucherListColumns& columns, const VoucherTable& table, const QString& alias,
                              const QString& party, const QString& more, const QString& kind)
 {
+    const RowShape<UnpostedVoucher> shape = voucherListRow(columns);
     const QString sql = QStringLiteral("SELECT DISTINCT %1 FROM %2 %3 %4 WHERE %3.ZL = ? AND %5%6 ORDER BY %3.XTBH")
-                            .arg(columns, QLatin1String(table.name), alias, party, ledger::unposted(alias), more);
-    return readRows<UnpostedVoucher>(db, sql, {kind}, [](const Row& r) {
-        UnpostedVoucher v;
-        v.systemNumber = r.at(0).toLongLong();
-        v.voucherNumber = r.at(1).toString();
-        v.party = r.at(2).toString();
-        v.date = r.at(3).toString();
-        v.invoiceNo = r.at(4).toString();
-        v.chequeNo = r.at(5).toString();
-        v.site = r.at(6).toString();
-        v.building = r.at(7).toString();
-        v.kind = r.at(8).toString();
-        return v;
-    });
+                            .arg(shape.columns(), QLatin1String(table.name), alias, party, ledger::unposted(alias), more);
+    return readRows<UnpostedVoucher>(db, sql, {kind}, [&](const Row& r) { return shape.read(r); });
 }
 
 // Every line list reads the line's ID and its material figures, then what `extras` adds.
-LineList voucherLines(Database& db, const VoucherTable& table, const QString& alias, const QString& joins,
-                      const QString& extras, qint64 systemNumber,
-                      const std::function<void(UnpostedLine&, const Row&, int)>& finish = {})
+LineList voucherLines(Database& db, const VoucherTable& table, const QString& alias, const QString& joins, qint64 systemNumber,
+                      const std::function<void(RowShape<UnpostedLine>&)>& extras = {},
+                      const std::function<void(UnpostedLine&)>& finish = {})
 {
-    return readVoucherLines<UnpostedLine>(db, table, alias, joins, extras, {}, systemNumber, finish);
+    return readVoucherLines<UnpostedLine>(db, table, alias, joins, {}, systemNumber, extras, finish);
 }
 
 // Blanks off both ends, as SQL's TRIM takes them.
@@ -96,15 +103,12 @@ QString unpostedLines(const VoucherTable& table, const QString& alias, const QSt
         .arg(columns, QLatin1String(table.name), alias, joins, ledger::unposted(alias), more);
 }
 
-// The material figures of the unposted lines of one voucher, valued by the catalogue as it
+// The unposted lines of one voucher read as `shape` declares them, valued by the catalogue as it
 // stands; a line whose material left the catalogue keeps its own figures.
-QString unpostedMaterialLines(const VoucherTable& table, const QString& alias, const QString& more = {},
-                              const QString& extras = {})
+template <class T>
+QString unpostedMaterialLines(const VoucherTable& table, const QString& alias, const RowShape<T>& shape, const QString& more = {})
 {
-    QString columns = materialLineColumns(table, alias);
-    if (!extras.isEmpty())
-        columns += QStringLiteral(", ") + extras;
-    return unpostedLines(table, alias, columns, QStringLiteral("LEFT JOIN CLJBXXB C ON C.CLBH = %1.CLBH").arg(alias), more);
+    return unpostedLines(table, alias, shape.columns(), QStringLiteral("LEFT JOIN CLJBXXB C ON C.CLBH = %1.CLBH").arg(alias), more);
 }
 
 // Stores on each line the value its move through StockBook answered, where that is not the
@@ -116,16 +120,6 @@ void storeAmounts(Database& db, const VoucherTable& table, const std::vector<std
     QSqlQuery update = db.prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE ID = ?").arg(QLatin1String(table.name), QLatin1String(table.amount)));
     for (const auto& [id, amount] : amounts)
         Database::run(update, {amount, id});
-}
-
-// The material line a statement of unpostedMaterialLines stands on.
-MaterialLine currentMaterialLine(const QSqlQuery& q)
-{
-    Row r;
-    r.reserve(MaterialLineColumnCount);
-    for (int i = 0; i < MaterialLineColumnCount; ++i)
-        r << q.value(i);
-    return readMaterialLine(r);
 }
 
 // Marks the unposted lines of one voucher posted; run with {ledger::Yes, XTBH}.
@@ -143,6 +137,101 @@ struct ReceiptToPost {
     QString date, number;
     bool settlement; // a settled line or its counter line
     std::optional<double> store;
+};
+
+const RowShape<ReceiptToPost>& receiptToPostRow()
+{
+    static const RowShape<ReceiptToPost> shape = [] {
+        const QString r = QStringLiteral("R");
+        RowShape<ReceiptToPost> s{
+            {"R.ID", &ReceiptToPost::id},
+        };
+        materialLineBlock(s, &ReceiptToPost::line, ledger::Receipts, r);
+        s.text(QStringLiteral("R.CZRQ"), &ReceiptToPost::date)
+            .with(QStringLiteral("R.YSDJH"), [](ReceiptToPost& p, const QVariant& v) { p.number = v.toString().trimmed(); })
+            .flag(ledger::flagOf(ledger::settled(r)), &ReceiptToPost::settlement);
+        return s;
+    }();
+    return shape;
+}
+
+// One unposted return line to a supplier as posting reads it.
+struct ReturnToPost {
+    qint64 xtbh = 0, id = 0;
+    MaterialLine line;
+    QString date;
+};
+
+const RowShape<ReturnToPost>& returnToPostRow()
+{
+    static const RowShape<ReturnToPost> shape = [] {
+        RowShape<ReturnToPost> s{
+            {"T.ID", &ReturnToPost::id},
+        };
+        materialLineBlock(s, &ReturnToPost::line, ledger::SupplierReturns, QStringLiteral("T"));
+        s.text(QStringLiteral("T.CZRQ"), &ReturnToPost::date);
+        return s;
+    }();
+    return shape;
+}
+
+// What the unposted returns take of one material.
+struct MaterialTaken {
+    QString code;
+    double qty = 0;
+};
+
+const RowShape<MaterialTaken> materialTakenRow{
+    {"CLBH", &MaterialTaken::code}, {"SUM(THSL)", &MaterialTaken::qty},
+};
+
+// One unposted issue line as posting reads it, with its voucher's number.
+struct IssueToPost {
+    qint64 id = 0;
+    QString material;
+    double qty = 0, amount = 0;
+    QString voucherNumber;
+};
+
+const RowShape<IssueToPost>& issueToPostRow()
+{
+    static const RowShape<IssueToPost> shape = [] {
+        auto trimmed = [](QString IssueToPost::*field) {
+            return [field](IssueToPost& l, const QVariant& v) { l.*field = v.toString().trimmed(); };
+        };
+        RowShape<IssueToPost> s{
+            {"L.ID", &IssueToPost::id}, {"L.CLBH", trimmed(&IssueToPost::material)}, {"L.SJSL", &IssueToPost::qty},
+            {"L.SJJE", &IssueToPost::amount}, {"L.YSDJH", trimmed(&IssueToPost::voucherNumber)},
+        };
+        return s;
+    }();
+    return shape;
+}
+
+// One unposted return line from a unit as posting reads it; its price as stored (NULL kept).
+struct UnitReturnToPost {
+    QString material;
+    QVariant price;
+    double qty = 0, amount = 0;
+    qint64 id = 0;
+};
+
+const RowShape<UnitReturnToPost> unitReturnToPostRow{
+    {"T.CLBH", &UnitReturnToPost::material}, {"T.THDJ", &UnitReturnToPost::price}, {"T.THSL", &UnitReturnToPost::qty},
+    {"T.THJE", &UnitReturnToPost::amount}, {"T.ID", &UnitReturnToPost::id},
+};
+
+// Where a receipt line stands among its voucher's lines, as the posting window lists them.
+struct ReceiptLinePlace {
+    QString code, name;
+    int place = 0;
+};
+
+const RowShape<ReceiptLinePlace> receiptLinePlaceRow{
+    {"R.CLBH", &ReceiptLinePlace::code}, {"C.CLMC", &ReceiptLinePlace::name},
+    {QStringLiteral("(SELECT count(*) FROM RKD X INNER JOIN CLJBXXB Y ON X.CLBH = Y.CLBH "
+                    "WHERE X.XTBH = R.XTBH AND X.ID <= R.ID)"),
+     &ReceiptLinePlace::place},
 };
 
 // Flags the lines posted, each with the amount it must store where that changed, in one write
@@ -178,6 +267,26 @@ void markReceiptsPosted(Database& db, const std::vector<ReceiptToPost>& lines)
 
 // Whether taking `sum` from the stock a material has leaves it below zero.
 bool goesNegative(Session& session, double stock, double sum) { return session.roundQty(stock - sum) < 0; }
+
+// A posting command: the operator's right, one transaction, and stock moved through one StockBook
+// written at the end. The body answers an outcome only to stop early, which writes nothing.
+template <class Body>
+PostingOutcome posting(Session& session, Body&& body)
+{
+    if (const std::optional<QString> no = refusalForRight(session, Right::DZCL))
+        return PostingOutcome::refused(*no);
+    return guarded<PostingResult>([&] {
+        Database& db = session.DbConnection;
+        Transaction tx(db);
+        StockBook stock(session);
+        PostingResult result;
+        if (std::optional<PostingOutcome> stop = body(db, stock, result))
+            return *stop;
+        stock.flush();
+        tx.commit();
+        return PostingOutcome::success({}, result);
+    });
+}
 } // namespace
 
 QString PostingBook::layersShortMessage(const QString& material, const QString& name, const QString& voucher)
@@ -198,7 +307,9 @@ QStringList PostingBook::returnKinds() { return ledger::returnKinds(); }
 
 VoucherList PostingBook::unpostedReceipts(const QString& kind)
 {
-    return unpostedVouchers(session_.DbConnection, QStringLiteral("R.XTBH, R.YSDJH, G.MC, R.CZRQ, R.FPBH, R.ZPH, NULL, NULL, R.ZL"),
+    return unpostedVouchers(session_.DbConnection,
+                            {QStringLiteral("R.XTBH"), QStringLiteral("R.YSDJH"), QStringLiteral("G.MC"), QStringLiteral("R.CZRQ"),
+                             QStringLiteral("R.FPBH"), QStringLiteral("R.ZPH"), {}, {}, QStringLiteral("R.ZL")},
                             ledger::Receipts, QStringLiteral("R"), QStringLiteral("INNER JOIN GYS G ON R.GYSBH = G.BH"),
                             QStringLiteral(" AND ") + ledger::notDirectPairReceipt(QStringLiteral("R")), kind);
 }
@@ -206,7 +317,7 @@ VoucherList PostingBook::unpostedReceipts(const QString& kind)
 LineList PostingBook::receiptLines(qint64 systemNumber)
 {
     return voucherLines(session_.DbConnection, ledger::Receipts, QStringLiteral("R"),
-                        QStringLiteral("INNER JOIN CLJBXXB C ON R.CLBH = C.CLBH"), {}, systemNumber);
+                        QStringLiteral("INNER JOIN CLJBXXB C ON R.CLBH = C.CLBH"), systemNumber);
 }
 
 double PostingBook::receiptIntoStock(StockBook& stock, const MaterialLine& line, CostingMethod method, const QString& date)
@@ -218,25 +329,16 @@ double PostingBook::receiptIntoStock(StockBook& stock, const MaterialLine& line,
 
 PostingOutcome PostingBook::postReceipts(const std::vector<qint64>& systemNumbers)
 {
-    if (const std::optional<QString> no = refusalForRight(session_, Right::DZCL))
-        return PostingOutcome::refused(*no);
-    return guarded<PostingResult>([&] {
-        Database& db = session_.DbConnection;
-        Transaction tx(db);
-        StockBook stock(session_);
-        PostingResult result;
+    return posting(session_, [&](Database& db, StockBook& stock, PostingResult& result) -> std::optional<PostingOutcome> {
         // A direct in-out receipt never enters stock: its issue line takes it out again at once.
         const QString ordinary = QStringLiteral(" AND ") + ledger::notDirectPairReceipt(QStringLiteral("R"));
-        QSqlQuery lines = db.prepare(unpostedMaterialLines(ledger::Receipts, QStringLiteral("R"), ordinary,
-                                                           QStringLiteral("R.ID, R.CZRQ, R.YSDJH, %1").arg(ledger::flagOf(ledger::settled(QStringLiteral("R"))))));
+        QSqlQuery lines = db.prepare(unpostedMaterialLines(ledger::Receipts, QStringLiteral("R"), receiptToPostRow(), ordinary));
         std::vector<ReceiptToPost> toPost;
         for (qint64 xtbh : distinct(systemNumbers)) {
             Database::run(lines, {xtbh});
             int n = 0;
             while (lines.next()) {
-                constexpr int at = MaterialLineColumnCount;
-                toPost.push_back({lines.value(at).toLongLong(), currentMaterialLine(lines), lines.value(at + 1).toString(),
-                                  lines.value(at + 2).toString().trimmed(), lines.value(at + 3).toLongLong() != 0, {}});
+                toPost.push_back(receiptToPostRow().read(lines));
                 ++n;
             }
             lines.finish();
@@ -286,9 +388,7 @@ PostingOutcome PostingBook::postReceipts(const std::vector<qint64>& systemNumber
                 p.store = stored;
         }
         markReceiptsPosted(db, toPost);
-        stock.flush();
-        tx.commit();
-        return PostingOutcome::success({}, result);
+        return std::nullopt;
     });
 }
 
@@ -300,10 +400,12 @@ Outcome<> PostingBook::deleteLine(const QString& table, qint64 id, const QString
     return guarded<>([&] {
         Database& db = session_.DbConnection;
         Transaction tx(db);
-        const auto rows = db.rows(QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?").arg(ledger::posted(table), table), {id});
-        if (rows.empty())
+        const QVariant posted = db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?")
+                                              .arg(ledger::flagOf(ledger::posted(table)), table),
+                                          {id});
+        if (posted.isNull())
             return Outcome<>::refused(QStringLiteral("该记录已不存在，请重新选择！"));
-        if (rows.front().at(0).toLongLong() != 0)
+        if (posted.toLongLong() != 0)
             return Outcome<>::refused(postedLineMessage());
         if (refusal)
             if (const QString why = refusal(); !why.isEmpty())
@@ -326,12 +428,11 @@ Outcome<> PostingBook::deleteReceiptLine(qint64 id)
         if (db.scalar(QStringLiteral("SELECT count(*) FROM THD WHERE RKID = ?"), {id}).toLongLong() == 0)
             return {};
         // The line's place among its voucher's lines, as the posting window lists them.
-        const auto rows = db.rows(QStringLiteral("SELECT R.CLBH, C.CLMC, (SELECT count(*) FROM RKD X INNER JOIN CLJBXXB Y "
-                                                 "ON X.CLBH = Y.CLBH WHERE X.XTBH = R.XTBH AND X.ID <= R.ID) "
-                                                 "FROM RKD R LEFT JOIN CLJBXXB C ON C.CLBH = R.CLBH WHERE R.ID = ?"),
+        const auto rows = db.rows(QStringLiteral("SELECT %1 FROM RKD R LEFT JOIN CLJBXXB C ON C.CLBH = R.CLBH WHERE R.ID = ?")
+                                      .arg(receiptLinePlaceRow.columns()),
                                   {id});
-        const Row& r = rows.front();
-        return returnedLineMessage(r.at(2).toInt(), r.at(0).toString().trimmed(), r.at(1).toString().trimmed());
+        const ReceiptLinePlace r = receiptLinePlaceRow.read(rows.front());
+        return returnedLineMessage(r.place, r.code.trimmed(), r.name.trimmed());
     };
     return deleteLine(rkd, id, reversedRepair(), {ledger::No}, returned);
 }
@@ -366,7 +467,9 @@ Outcome<> PostingBook::repair(const QString& statement)
 
 VoucherList PostingBook::unpostedReturns(const QString& kind)
 {
-    return unpostedVouchers(session_.DbConnection, QStringLiteral("T.XTBH, T.THDJH, G.MC, T.CZRQ, T.FPBH, NULL, NULL, NULL, T.ZL"),
+    return unpostedVouchers(session_.DbConnection,
+                            {QStringLiteral("T.XTBH"), QStringLiteral("T.THDJH"), QStringLiteral("G.MC"), QStringLiteral("T.CZRQ"),
+                             QStringLiteral("T.FPBH"), {}, {}, {}, QStringLiteral("T.ZL")},
                             ledger::SupplierReturns, QStringLiteral("T"), QStringLiteral("INNER JOIN GYS G ON T.GYSBH = G.BH"),
                             {}, kind);
 }
@@ -375,46 +478,38 @@ LineList PostingBook::returnLines(qint64 systemNumber)
 {
     return voucherLines(session_.DbConnection, ledger::SupplierReturns, QStringLiteral("T"),
                         QStringLiteral("INNER JOIN RKD R ON R.ID = T.RKID INNER JOIN CLJBXXB C ON C.CLBH = R.CLBH"),
-                        QStringLiteral("R.SJDJ, R.SJSL, R.SJJE, (SELECT SUM(X.THSL) FROM THD X WHERE X.RKID = T.RKID)"),
-                        systemNumber, [](UnpostedLine& l, const Row& r, int at) {
-                            l.receiptPrice = r.at(at).toDouble();
-                            l.receiptQty = r.at(at + 1).toDouble();
-                            l.receiptAmount = r.at(at + 2).toDouble();
-                            l.returnedSoFar = r.at(at + 3).toDouble();
+                        systemNumber, [](RowShape<UnpostedLine>& s) {
+                            s.real(QStringLiteral("R.SJDJ"), &UnpostedLine::receiptPrice)
+                                .real(QStringLiteral("R.SJSL"), &UnpostedLine::receiptQty)
+                                .real(QStringLiteral("R.SJJE"), &UnpostedLine::receiptAmount)
+                                .real(QStringLiteral("(SELECT SUM(X.THSL) FROM THD X WHERE X.RKID = T.RKID)"),
+                                      &UnpostedLine::returnedSoFar);
                         });
 }
 
 PostingOutcome PostingBook::postReturns(const std::vector<qint64>& systemNumbers, bool everyUnposted)
 {
-    if (const std::optional<QString> no = refusalForRight(session_, Right::DZCL))
-        return PostingOutcome::refused(*no);
-    return guarded<PostingResult>([&] {
-        Database& db = session_.DbConnection;
-        Transaction tx(db);
-        StockBook stock(session_);
-
-        struct Line {
-            qint64 xtbh, id;
-            MaterialLine line;
-            QString date;
-        };
+    return posting(session_, [&](Database& db, StockBook& stock, PostingResult& result) -> std::optional<PostingOutcome> {
+        using Line = ReturnToPost;
         std::vector<Line> toPost;
-        QSqlQuery lines = db.prepare(unpostedMaterialLines(ledger::SupplierReturns, QStringLiteral("T"), {}, QStringLiteral("T.ID, T.CZRQ")));
+        QSqlQuery lines = db.prepare(unpostedMaterialLines(ledger::SupplierReturns, QStringLiteral("T"), returnToPostRow()));
         const std::vector<qint64> vouchers = distinct(systemNumbers);
         for (qint64 xtbh : vouchers) {
             Database::run(lines, {xtbh});
-            while (lines.next())
-                toPost.push_back({xtbh, lines.value(MaterialLineColumnCount).toLongLong(), currentMaterialLine(lines),
-                                  lines.value(MaterialLineColumnCount + 1).toString()});
+            while (lines.next()) {
+                toPost.push_back(returnToPostRow().read(lines));
+                toPost.back().xtbh = xtbh;
+            }
             lines.finish();
         }
 
         // No material may go below zero, over the lines posted or over every unposted return.
         QHash<QString, double> taken;
         if (everyUnposted) {
-            for (const Row& r : db.rows(QStringLiteral("SELECT CLBH, SUM(THSL) FROM THD WHERE %1 GROUP BY CLBH")
-                                            .arg(ledger::unposted(QStringLiteral("THD")))))
-                taken[r.at(0).toString()] = r.at(1).toDouble();
+            const auto rows = db.rows(QStringLiteral("SELECT %1 FROM THD WHERE %2 GROUP BY CLBH")
+                                          .arg(materialTakenRow.columns(), ledger::unposted(QStringLiteral("THD"))));
+            for (const MaterialTaken& t : materialTakenRow.readAll(rows))
+                taken[t.code] = t.qty;
         } else {
             for (const Line& l : toPost)
                 taken[l.line.code] += l.line.qty;
@@ -423,7 +518,6 @@ PostingOutcome PostingBook::postReturns(const std::vector<qint64>& systemNumbers
             if (goesNegative(session_, stock.level(it.key()).qty, it.value()))
                 return PostingOutcome::refused(negativeStockMessage());
 
-        PostingResult result;
         QSet<qint64> posted;
         std::vector<std::pair<qint64, double>> amounts;
         for (const Line& l : toPost) {
@@ -443,9 +537,7 @@ PostingOutcome PostingBook::postReturns(const std::vector<qint64>& systemNumbers
                 Database::run(flag, {ledger::Yes, xtbh});
                 ++result.vouchersPosted;
             }
-        stock.flush();
-        tx.commit();
-        return PostingOutcome::success({}, result);
+        return std::nullopt;
     });
 }
 
@@ -459,7 +551,9 @@ Outcome<> PostingBook::deleteReturnLine(qint64 id)
 VoucherList PostingBook::unpostedIssues(const QString& issueKind)
 {
     return unpostedVouchers(session_.DbConnection,
-                            QStringLiteral("L.XTBH, TRIM(L.YSDJH), TRIM(W.MC), L.CZRQ, NULL, NULL, TRIM(L.SGBW), TRIM(L.DH), L.ZL"),
+                            {QStringLiteral("L.XTBH"), QStringLiteral("TRIM(L.YSDJH)"), QStringLiteral("TRIM(W.MC)"),
+                             QStringLiteral("L.CZRQ"), {}, {}, QStringLiteral("TRIM(L.SGBW)"), QStringLiteral("TRIM(L.DH)"),
+                             QStringLiteral("L.ZL")},
                             ledger::Issues, QStringLiteral("L"), QStringLiteral("INNER JOIN LLDW W ON L.LLDWBH = W.BH"),
                             QStringLiteral(" AND ") + ledger::notDirectIssue(QStringLiteral("L")), issueKind);
 }
@@ -468,47 +562,35 @@ LineList PostingBook::issueLines(qint64 systemNumber)
 {
     // A line kept in the conversion unit shows that unit.
     return voucherLines(session_.DbConnection, ledger::Issues, QStringLiteral("L"),
-                        QStringLiteral("INNER JOIN CLJBXXB C ON L.CLBH = C.CLBH"),
-                        QStringLiteral("CASE WHEN L.HSBZ <> 0 THEN C.HSDW ELSE C.JZDW END"), systemNumber,
-                        [](UnpostedLine& l, const Row& r, int at) {
-                            trimNames(l.material);
-                            l.material.unit = r.at(at).toString();
-                        });
+                        QStringLiteral("INNER JOIN CLJBXXB C ON L.CLBH = C.CLBH"), systemNumber,
+                        [](RowShape<UnpostedLine>& s) {
+                            s.with(QStringLiteral("CASE WHEN L.HSBZ <> 0 THEN C.HSDW ELSE C.JZDW END"),
+                                   [](UnpostedLine& l, const QVariant& v) { l.material.unit = v.toString(); });
+                        },
+                        [](UnpostedLine& l) { trimNames(l.material); });
 }
 
 PostingOutcome PostingBook::postIssues(const std::vector<qint64>& systemNumbers)
 {
-    if (const std::optional<QString> no = refusalForRight(session_, Right::DZCL))
-        return PostingOutcome::refused(*no);
-    return guarded<PostingResult>([&] {
-        Database& db = session_.DbConnection;
-        Transaction tx(db);
-        StockBook stock(session_);
+    return posting(session_, [&](Database& db, StockBook& stock, PostingResult& result) -> std::optional<PostingOutcome> {
         std::optional<FifoAllocator> layers;
         if (session_.fifo())
             layers.emplace(session_);
-        PostingResult result;
 
         // A direct in-out issue never leaves stock: its receipt line never entered it.
         const QString ordinary = QStringLiteral(" AND ") + ledger::notDirectIssue(QStringLiteral("L"));
-        QSqlQuery read = db.prepare(unpostedLines(ledger::Issues, QStringLiteral("L"),
-                                                  QStringLiteral("L.ID, L.CLBH, L.SJSL, L.SJJE, L.YSDJH"), {}, ordinary));
+        QSqlQuery read = db.prepare(unpostedLines(ledger::Issues, QStringLiteral("L"), issueToPostRow().columns(), {}, ordinary));
         QSqlQuery flag = markPosted(db, ledger::Issues, QStringLiteral(" AND ") + ledger::notDirectIssue(QStringLiteral("LLD")));
         QSqlQuery amount = db.prepare(QStringLiteral("UPDATE LLD SET SJJE = ? WHERE ID = ?"));
-        struct Line {
-            qint64 id;
-            QString material;
-            double qty, amount;
-        };
+        using Line = IssueToPost;
         QStringList layersShort;
         for (qint64 xtbh : distinct(systemNumbers)) {
             std::vector<Line> lines;
             QString voucherNumber;
             Database::run(read, {xtbh});
             while (read.next()) {
-                lines.push_back({read.value(0).toLongLong(), read.value(1).toString().trimmed(), read.value(2).toDouble(),
-                                 read.value(3).toDouble()});
-                voucherNumber = read.value(4).toString().trimmed();
+                lines.push_back(issueToPostRow().read(read));
+                voucherNumber = lines.back().voucherNumber;
             }
             read.finish();
             if (lines.empty())
@@ -571,9 +653,7 @@ PostingOutcome PostingBook::postIssues(const std::vector<qint64>& systemNumbers)
             result.linesPosted += int(lines.size());
         }
         result.layersMessage = layersShort.join(u'\n');
-        stock.flush();
-        tx.commit();
-        return PostingOutcome::success({}, result);
+        return std::nullopt;
     });
 }
 
@@ -592,7 +672,9 @@ Outcome<> PostingBook::deleteIssueLine(qint64 id)
 
 VoucherList PostingBook::unpostedUnitReturns(const QString& issueKind)
 {
-    return unpostedVouchers(session_.DbConnection, QStringLiteral("T.XTBH, T.YSBH, TRIM(W.MC), T.CZRQ, NULL, NULL, NULL, NULL, T.ZL"),
+    return unpostedVouchers(session_.DbConnection,
+                            {QStringLiteral("T.XTBH"), QStringLiteral("T.YSBH"), QStringLiteral("TRIM(W.MC)"),
+                             QStringLiteral("T.CZRQ"), {}, {}, {}, {}, QStringLiteral("T.ZL")},
                             ledger::UnitReturns, QStringLiteral("T"), QStringLiteral("INNER JOIN LLDW W ON W.BH = T.LLDWBH"),
                             {}, issueKind);
 }
@@ -600,8 +682,8 @@ VoucherList PostingBook::unpostedUnitReturns(const QString& issueKind)
 LineList PostingBook::unitReturnLines(qint64 systemNumber)
 {
     return voucherLines(session_.DbConnection, ledger::UnitReturns, QStringLiteral("T"),
-                        QStringLiteral("INNER JOIN CLJBXXB C ON T.CLBH = C.CLBH"), {}, systemNumber,
-                        [](UnpostedLine& l, const Row&, int) {
+                        QStringLiteral("INNER JOIN CLJBXXB C ON T.CLBH = C.CLBH"), systemNumber, {},
+                        [](UnpostedLine& l) {
                             MaterialLine& m = l.material;
                             trimNames(m);
                             m.unit = trimBlanks(m.unit);
@@ -612,15 +694,8 @@ LineList PostingBook::unitReturnLines(qint64 systemNumber)
 
 PostingOutcome PostingBook::postUnitReturns(const std::vector<qint64>& systemNumbers)
 {
-    if (const std::optional<QString> no = refusalForRight(session_, Right::DZCL))
-        return PostingOutcome::refused(*no);
-    return guarded<PostingResult>([&] {
-        Database& db = session_.DbConnection;
-        Transaction tx(db);
-        StockBook stock(session_);
-        PostingResult result;
-        QSqlQuery read = db.prepare(
-            unpostedLines(ledger::UnitReturns, QStringLiteral("T"), QStringLiteral("T.CLBH, T.THDJ, T.THSL, T.THJE, T.ID"), {}));
+    return posting(session_, [&](Database& db, StockBook& stock, PostingResult& result) -> std::optional<PostingOutcome> {
+        QSqlQuery read = db.prepare(unpostedLines(ledger::UnitReturns, QStringLiteral("T"), unitReturnToPostRow.columns(), {}));
         std::vector<std::pair<qint64, double>> amounts;
         QSqlQuery flag = markPosted(db, ledger::UnitReturns);
         // Under first-in first-out what comes back is a cost layer of its own, taken after the older ones.
@@ -632,14 +707,13 @@ PostingOutcome PostingBook::postUnitReturns(const std::vector<qint64>& systemNum
             Database::run(read, {xtbh});
             int n = 0;
             while (read.next()) {
-                const QString material = read.value(0).toString();
-                const double qty = read.value(2).toDouble();
+                const UnitReturnToPost l = unitReturnToPostRow.read(read);
                 // What comes back enters stock at the amount the line keeps.
-                const double value = stock.move(material, qty, read.value(3).toDouble());
-                if (value != read.value(3).toDouble())
-                    amounts.push_back({read.value(4).toLongLong(), value});
+                const double value = stock.move(l.material, l.qty, l.amount);
+                if (value != l.amount)
+                    amounts.push_back({l.id, value});
                 if (layer)
-                    Database::run(*layer, {read.value(1), qty, value, material, today, ledger::Yes});
+                    Database::run(*layer, {l.price, l.qty, value, l.material, today, ledger::Yes});
                 ++n;
             }
             read.finish();
@@ -650,9 +724,7 @@ PostingOutcome PostingBook::postUnitReturns(const std::vector<qint64>& systemNum
             result.linesPosted += n;
         }
         storeAmounts(db, ledger::UnitReturns, amounts);
-        stock.flush();
-        tx.commit();
-        return PostingOutcome::success({}, result);
+        return std::nullopt;
     });
 }
 

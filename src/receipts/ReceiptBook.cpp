@@ -6,6 +6,7 @@
 #include "common/DateText.h"
 #include "common/NumberFormat.h"
 #include "common/PeriodLock.h"
+#include "common/RowShape.h"
 #include "common/Session.h"
 #include "common/VoucherNumbering.h"
 #include "ledger/VoucherTables.h"
@@ -84,13 +85,66 @@ QVariant hsxs(Database& db, const QString& code)
 
 } // namespace
 
+namespace {
+const RowShape<ReceiptListLine> receiptListRow{
+    {"RKD.XTBH", &ReceiptListLine::systemNumber}, {"RKD.YSDJH", &ReceiptListLine::voucherNumber},
+    {"RKD.GYSBH", &ReceiptListLine::supplierCode}, {"RKD.CZRQ", &ReceiptListLine::date},
+    {"RKD.FPBH", &ReceiptListLine::invoiceNo}, {"RKD.ZPH", &ReceiptListLine::chequeNo},
+    {"RKD.ZL", &ReceiptListLine::kind}, {"GYS.MC", &ReceiptListLine::supplierName},
+    {ledger::flagOf(ledger::posted(QStringLiteral("RKD"))), &ReceiptListLine::posted},
+};
+
+// A stored line of one receipt voucher with the voucher's head, as a load reads it.
+struct StoredReceiptRow {
+    ReceiptVoucher head; // without lines
+    ReceiptLine line;    // its material figures apart, in `material`
+    bool posted = false;
+    MaterialLine material;
+};
+
+const RowShape<StoredReceiptRow>& storedReceiptRow()
+{
+    static const RowShape<StoredReceiptRow> shape = [] {
+        auto head = [](QString ReceiptVoucher::*field) {
+            return [field](StoredReceiptRow& r, const QVariant& v) { r.head.*field = v.toString(); };
+        };
+        const QString r = QStringLiteral("R");
+        RowShape<StoredReceiptRow> s{
+            {"R.ID", [](StoredReceiptRow& row, const QVariant& v) { row.line.id = v.toLongLong(); }},
+            {"R.YSDJH", head(&ReceiptVoucher::voucherNumber)}, {"R.GYSBH", head(&ReceiptVoucher::supplierCode)},
+            {"G.MC", head(&ReceiptVoucher::supplierName)}, {"R.FPBH", head(&ReceiptVoucher::invoiceNo)},
+            {"R.ZPH", head(&ReceiptVoucher::chequeNo)}, {"R.CZRQ", head(&ReceiptVoucher::date)},
+            {ledger::flagOf(ledger::settled(r)),
+             [](StoredReceiptRow& row, const QVariant& v) { row.line.settled = v.toLongLong() != 0; }},
+            {ledger::flagOf(ledger::posted(r)), &StoredReceiptRow::posted},
+        };
+        materialLineBlock(s, &StoredReceiptRow::material, ledger::Receipts, r);
+        return s;
+    }();
+    return shape;
+}
+
+// A stored line of a voucher being changed, with what returns took of it.
+struct ReturnedReceiptLine {
+    qint64 id = 0;
+    QString material;
+    qint64 returns = 0;
+    double returnedQty = 0;
+};
+
+const RowShape<ReturnedReceiptLine> returnedReceiptLineRow{
+    {"R.ID", &ReturnedReceiptLine::id}, {"R.CLBH", &ReturnedReceiptLine::material},
+    {"(SELECT COUNT(*) FROM THD T WHERE T.RKID = R.ID)", &ReturnedReceiptLine::returns},
+    {"(SELECT COALESCE(SUM(T.THSL), 0) FROM THD T WHERE T.RKID = R.ID)", &ReturnedReceiptLine::returnedQty},
+};
+} // namespace
+
 std::vector<ReceiptListLine> listReceipts(Database& db, const ReceiptListFilter& filter)
 {
     const QString rkd = QStringLiteral("RKD");
-    QString sql = QStringLiteral("SELECT DISTINCT RKD.XTBH, RKD.YSDJH, RKD.GYSBH, RKD.CZRQ, RKD.FPBH, RKD.ZPH, RKD.ZL, GYS.MC, "
-                                 "%1 "
+    QString sql = QStringLiteral("SELECT DISTINCT %1 "
                                  "FROM GYS INNER JOIN RKD ON GYS.BH = RKD.GYSBH WHERE RKD.ZL = ?")
-                      .arg(ledger::flagOf(ledger::posted(rkd)));
+                      .arg(receiptListRow.columns());
     QVariantList values{filter.kind};
     if (filter.postedOnly)
         sql += QStringLiteral(" AND ") + ledger::posted(rkd);
@@ -101,11 +155,7 @@ std::vector<ReceiptListLine> listReceipts(Database& db, const ReceiptListFilter&
     if (filter.excludeDirectInOut)
         sql += QStringLiteral(" AND ") + ledger::notDirectPairReceipt(rkd);
     sql += QStringLiteral(" ORDER BY RKD.XTBH");
-    std::vector<ReceiptListLine> out;
-    for (const Row& r : db.rows(sql, values))
-        out.push_back({r.at(2).toString(), r.at(0).toLongLong(), r.at(8).toLongLong() != 0, r.at(3).toString(),
-                       r.at(1).toString(), r.at(7).toString(), r.at(4).toString(), r.at(5).toString(), r.at(6).toString()});
-    return out;
+    return receiptListRow.readAll(db.rows(sql, values));
 }
 
 bool storedDatesAfterLastClose(Database& db, const ledger::VoucherTable& table, qint64 systemNumber, const QString& kind)
@@ -117,8 +167,9 @@ bool storedDatesAfterLastClose(Database& db, const ledger::VoucherTable& table, 
         values << kind;
     }
     PeriodLock lock(db);
-    for (const Row& r : db.rows(sql, values)) {
-        const QDate d = dateFromColumn(r.at(0));
+    QSqlQuery dates = db.exec(sql, values);
+    while (dates.next()) {
+        const QDate d = dateFromColumn(dates.value(QStringLiteral("CZRQ")));
         if (!d.isValid() || !lock.isAfterLastClose(d))
             return false;
     }
@@ -224,14 +275,29 @@ Outcome<> ReceiptBook::check(const ReceiptVoucherInput& voucher, bool newVoucher
     });
 }
 
+namespace {
+// A command that writes receipts: refused when the operator lacks the right, else one
+// transaction, written only when the body is done.
+template <class Body>
+ReceiptOutcome receiptCommand(Session& session, const std::optional<QString>& refusal, Body&& body)
+{
+    if (refusal)
+        return ReceiptOutcome::refused(*refusal);
+    return guarded<ReceiptSaved>([&] {
+        Database& db = session.DbConnection;
+        Transaction tx(db);
+        ReceiptOutcome outcome = body(db);
+        if (outcome.done())
+            tx.commit();
+        return outcome;
+    });
+}
+} // namespace
+
 ReceiptOutcome ReceiptBook::saveNew(const ReceiptVoucherInput& voucher)
 {
-    if (const std::optional<QString> no = refusalForRight(session_, Right::RKYW, reachedThrough_))
-        return ReceiptOutcome::refused(*no);
-    return guarded<ReceiptSaved>([&] {
-        Database& db = session_.DbConnection;
-        // Immediate: the check, the system number and the rows see no other writer in between.
-        Transaction tx(db);
+    // Immediate: the check, the system number and the rows see no other writer in between.
+    return receiptCommand(session_, refusalForRight(session_, Right::RKYW, reachedThrough_), [&](Database& db) {
         std::vector<Figures> figures;
         const QString message = checkInto(voucher, true, &figures);
         if (!message.isEmpty())
@@ -249,7 +315,6 @@ ReceiptOutcome ReceiptBook::saveNew(const ReceiptVoucherInput& voucher)
                                    h.kind, line.materialCode, f.price, f.qty, f.amount, f.paid, line.remark});
             ++saved.linesWritten;
         }
-        tx.commit();
         return ReceiptOutcome::success({}, saved);
     });
 }
@@ -277,16 +342,15 @@ QString ReceiptBook::returnedLinesCheck(qint64 systemNumber, const ReceiptVouche
     QHash<qint64, Returned> returned;
     std::vector<qint64> order;
     int storedRow = 0;
-    for (const Row& r : db.rows(QStringLiteral("SELECT R.ID, R.CLBH, (SELECT COUNT(*) FROM THD T WHERE T.RKID = R.ID), "
-                                               "(SELECT COALESCE(SUM(T.THSL), 0) FROM THD T WHERE T.RKID = R.ID) "
-                                               "FROM RKD R WHERE R.XTBH = ? AND R.ZL = ? ORDER BY R.ID"),
-                                {systemNumber, voucher.header.kind})) {
+    const auto rows = db.rows(QStringLiteral("SELECT %1 FROM RKD R WHERE R.XTBH = ? AND R.ZL = ? ORDER BY R.ID")
+                                  .arg(returnedReceiptLineRow.columns()),
+                              {systemNumber, voucher.header.kind});
+    for (const ReturnedReceiptLine& r : returnedReceiptLineRow.readAll(rows)) {
         ++storedRow;
-        if (r.at(2).toLongLong() == 0)
+        if (r.returns == 0)
             continue;
-        const qint64 id = r.at(0).toLongLong();
-        returned.insert(id, {storedRow, r.at(1).toString(), r.at(3).toDouble()});
-        order.push_back(id);
+        returned.insert(r.id, {storedRow, r.material, r.returnedQty});
+        order.push_back(r.id);
     }
     if (returned.isEmpty())
         return {};
@@ -311,11 +375,7 @@ QString ReceiptBook::returnedLinesCheck(qint64 systemNumber, const ReceiptVouche
 
 ReceiptOutcome ReceiptBook::saveModified(qint64 systemNumber, const ReceiptVoucherInput& voucher)
 {
-    if (const std::optional<QString> no = refusalForRight(session_, Right::RKYW, reachedThrough_))
-        return ReceiptOutcome::refused(*no);
-    return guarded<ReceiptSaved>([&] {
-        Database& db = session_.DbConnection;
-        Transaction tx(db);
+    return receiptCommand(session_, refusalForRight(session_, Right::RKYW, reachedThrough_), [&](Database& db) {
         // Posting may have happened in another window since the voucher was loaded.
         if (const QString posted = postedCheck(systemNumber, voucher.header.kind); !posted.isEmpty())
             return ReceiptOutcome::refused(posted);
@@ -338,10 +398,14 @@ ReceiptOutcome ReceiptBook::saveModified(qint64 systemNumber, const ReceiptVouch
             if (line.id > 0)
                 kept.insert(line.id);
         // Stored lines the user removed from the voucher go first.
-        const auto stored = db.rows(QStringLiteral("SELECT ID FROM RKD WHERE XTBH = ? AND ZL = ?"), {systemNumber, h.kind});
-        for (const Row& r : stored)
-            if (!kept.contains(r.at(0).toLongLong()))
-                db.exec(QStringLiteral("DELETE FROM RKD WHERE ID = ?"), {r.at(0)});
+        QSqlQuery stored = db.exec(QStringLiteral("SELECT ID FROM RKD WHERE XTBH = ? AND ZL = ?"), {systemNumber, h.kind});
+        std::vector<qint64> removed;
+        while (stored.next())
+            if (const qint64 id = stored.value(QStringLiteral("ID")).toLongLong(); !kept.contains(id))
+                removed.push_back(id);
+        stored.finish();
+        for (qint64 id : removed)
+            db.exec(QStringLiteral("DELETE FROM RKD WHERE ID = ?"), {id});
 
         for (const Figures& f : figures) {
             const ReceiptLineInput& line = voucher.lines[f.row - 1];
@@ -361,18 +425,13 @@ ReceiptOutcome ReceiptBook::saveModified(qint64 systemNumber, const ReceiptVouch
             }
             ++saved.linesWritten;
         }
-        tx.commit();
         return ReceiptOutcome::success({}, saved);
     });
 }
 
 ReceiptOutcome ReceiptBook::remove(qint64 systemNumber, const QString& kind)
 {
-    if (const std::optional<QString> no = refusalForRight(session_, Right::RKYW))
-        return ReceiptOutcome::refused(*no);
-    return guarded<ReceiptSaved>([&] {
-        Database& db = session_.DbConnection;
-        Transaction tx(db);
+    return receiptCommand(session_, refusalForRight(session_, Right::RKYW), [&](Database& db) {
         if (const QString posted = postedCheck(systemNumber, kind); !posted.isEmpty())
             return ReceiptOutcome::refused(posted);
         // A movement on or before the last close stays as it is.
@@ -386,7 +445,6 @@ ReceiptOutcome ReceiptBook::remove(qint64 systemNumber, const QString& kind)
             return ReceiptOutcome::refused(returns);
         QSqlQuery q = db.exec(QStringLiteral("DELETE FROM RKD WHERE XTBH = ? AND ZL = ?"), {systemNumber, kind});
         const int deleted = q.numRowsAffected();
-        tx.commit();
         return ReceiptOutcome::success({}, {systemNumber, deleted});
     });
 }
@@ -411,26 +469,21 @@ Outcome<ReceiptVoucher> ReceiptBook::load(qint64 systemNumber, const QString& ki
     return guarded<ReceiptVoucher>([&] {
         const QString r = QStringLiteral("R");
         const auto rows = session_.DbConnection.rows(
-            QStringLiteral("SELECT R.ID, R.YSDJH, R.GYSBH, G.MC, R.FPBH, R.ZPH, R.CZRQ, %1, %2, %3 FROM RKD R "
+            QStringLiteral("SELECT %1 FROM RKD R "
                            "LEFT JOIN GYS G ON G.BH = R.GYSBH LEFT JOIN CLJBXXB C ON C.CLBH = R.CLBH "
                            "WHERE R.XTBH = ? AND R.ZL = ? ORDER BY R.ID")
-                .arg(ledger::settled(r), ledger::posted(r), materialLineColumns(ledger::Receipts, r)),
+                .arg(storedReceiptRow().columns()),
             {systemNumber, kind});
         if (rows.empty())
             return Outcome<ReceiptVoucher>::refused(QStringLiteral("该单据不存在！"));
-        ReceiptVoucher v;
-        const Row& first = rows.front();
+        const std::vector<StoredReceiptRow> stored = storedReceiptRow().readAll(rows);
+        ReceiptVoucher v = stored.front().head;
         v.systemNumber = systemNumber;
         v.kind = kind;
-        v.voucherNumber = first.at(1).toString();
-        v.supplierCode = first.at(2).toString();
-        v.supplierName = first.at(3).toString();
-        v.invoiceNo = first.at(4).toString();
-        v.chequeNo = first.at(5).toString();
-        v.date = first.at(6).toString();
-        for (const Row& row : rows) {
-            v.posted = v.posted || row.at(8).toLongLong() != 0;
-            v.lines.push_back({row.at(0).toLongLong(), readMaterialLine(row, 9), row.at(7).toLongLong() != 0});
+        for (const StoredReceiptRow& row : stored) {
+            v.posted = v.posted || row.posted;
+            v.lines.push_back(row.line);
+            v.lines.back().material = row.material;
         }
         return Outcome<ReceiptVoucher>::success({}, v);
     });
@@ -445,7 +498,7 @@ Outcome<QStringList> ReceiptBook::voucherNumbers(const QString& kind)
         QSqlQuery q = session_.DbConnection.exec(
             QStringLiteral("SELECT YSDJH FROM RKDHM WHERE ZL = ? AND YSDJH IS NOT NULL GROUP BY YSDJH ORDER BY YSDJH"), {kind});
         while (q.next())
-            out << q.value(0).toString();
+            out << q.value(QStringLiteral("YSDJH")).toString();
         return Outcome<QStringList>::success({}, out);
     });
 }

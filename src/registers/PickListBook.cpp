@@ -1,33 +1,46 @@
 #include "registers/PickListBook.h"
 
 #include "common/Database.h"
+#include "common/RowShape.h"
 
 namespace morvane {
 
 namespace {
-QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+// A catalogue row (C) with its stock row (K), which may be missing.
+const RowShape<MaterialListing> materialListingRow{
+    {"C.CLBH", &MaterialListing::code}, {"C.CLMC", &MaterialListing::name}, {"C.CLGG", &MaterialListing::grade},
+    {"C.JZDW", &MaterialListing::unit}, {"C.JHDJ", &MaterialListing::plannedPrice},
+    {"C.JJFS", &MaterialListing::pricedAtPlan}, {"C.HSDW", &MaterialListing::conversionUnit},
+    {"C.HSXS", &MaterialListing::conversionFactor}, {"K.KCSL", &MaterialListing::stockQty},
+    {"K.KCJE", &MaterialListing::stockAmount},
+};
 
-const QString kMaterialColumns = QStringLiteral(
-    "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, C.JHDJ, C.JJFS, C.HSDW, C.HSXS, K.KCSL, K.KCJE ");
+const QString kMaterialColumns = QStringLiteral("SELECT %1 ").arg(materialListingRow.columns());
 
-std::vector<MaterialListing> materialsOf(const std::vector<Row>& rows)
+std::vector<MaterialListing> materialsOf(const std::vector<Row>& rows) { return materialListingRow.readAll(rows); }
+
+// A supplier or a unit as the pickers list it; the two registers name their contact columns apart.
+const RowShape<PartyListing>& partyListingRow(PartyTable table)
 {
-    std::vector<MaterialListing> out;
-    out.reserve(rows.size());
-    for (const Row& r : rows) {
-        MaterialListing m;
-        m.code = text(r[0]);
-        m.name = text(r[1]);
-        m.grade = text(r[2]);
-        m.unit = text(r[3]);
-        m.plannedPrice = r[4];
-        m.pricedAtPlan = !r[5].isNull() && r[5].toLongLong() != 0;
-        m.conversionUnit = text(r[6]);
-        m.conversionFactor = r[7];
-        m.stockQty = r[8];
-        m.stockAmount = r[9];
-        out.push_back(std::move(m));
-    }
+    auto make = [](const QString& contact, const QString& phone) {
+        RowShape<PartyListing> s{
+            {"BH", &PartyListing::code}, {"MC", &PartyListing::name}, {"DZ", &PartyListing::address},
+            {contact, &PartyListing::contact}, {phone, &PartyListing::phone},
+        };
+        return s;
+    };
+    static const RowShape<PartyListing> suppliers = make(QStringLiteral("FR"), QStringLiteral("LXDH")),
+                                        units = make(QStringLiteral("LXR"), QStringLiteral("DH"));
+    return table == PartyTable::Suppliers ? suppliers : units;
+}
+
+// One column of every row `from` (the statement after its column) reads, without surrounding blanks.
+QStringList trimmedColumn(Database& db, const QString& column, const QString& from)
+{
+    QStringList out;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 %2").arg(column, from));
+    while (q.next())
+        out << q.value(column).toString().trimmed();
     return out;
 }
 
@@ -55,24 +68,18 @@ std::vector<MaterialListing> PickListBook::stockedMaterials()
 
 QStringList PickListBook::leafMaterialCodes()
 {
-    QStringList out;
-    for (const Row& r : db_.rows(QStringLiteral("SELECT CLBH FROM CLJBXXB WHERE SFMJ <> 0 ORDER BY CLBH")))
-        out << text(r[0]).trimmed();
-    return out;
+    return trimmedColumn(db_, QStringLiteral("CLBH"), QStringLiteral("FROM CLJBXXB WHERE SFMJ <> 0 ORDER BY CLBH"));
 }
 
 QStringList PickListBook::leafMaterialNames()
 {
-    QStringList out;
-    for (const Row& r : db_.rows(QStringLiteral("SELECT CLMC FROM CLJBXXB WHERE SFMJ <> 0 ORDER BY CLBH")))
-        out << text(r[0]).trimmed();
-    return out;
+    return trimmedColumn(db_, QStringLiteral("CLMC"), QStringLiteral("FROM CLJBXXB WHERE SFMJ <> 0 ORDER BY CLBH"));
 }
 
 std::vector<PartyListing> PickListBook::parties(PartyTable table, MaterialMatch match, const QString& typed)
 {
-    const QString select = table == PartyTable::Suppliers ? QStringLiteral("SELECT BH, MC, DZ, FR, LXDH FROM GYS")
-                                                          : QStringLiteral("SELECT BH, MC, DZ, LXR, DH FROM LLDW");
+    const RowShape<PartyListing>& shape = partyListingRow(table);
+    const QString select = QStringLiteral("SELECT %1 FROM %2").arg(shape.columns(), tableOf(table));
     std::vector<Row> rows;
     switch (match) {
     case MaterialMatch::CodeBegins:
@@ -83,36 +90,26 @@ std::vector<PartyListing> PickListBook::parties(PartyTable table, MaterialMatch 
         break;
     case MaterialMatch::All: rows = db_.rows(select + QStringLiteral(" ORDER BY BH")); break;
     }
-    std::vector<PartyListing> out;
-    out.reserve(rows.size());
-    for (const Row& r : rows)
-        out.push_back({text(r[0]), text(r[1]), text(r[2]), text(r[3]),
-                       text(r[4])});
-    return out;
+    return shape.readAll(rows);
 }
 
 QStringList PickListBook::partyCodes(PartyTable table)
 {
-    QStringList out;
-    for (const Row& r : db_.rows(QStringLiteral("SELECT BH FROM %1 ORDER BY BH").arg(tableOf(table))))
-        out << text(r[0]).trimmed();
-    return out;
+    return trimmedColumn(db_, QStringLiteral("BH"), QStringLiteral("FROM %1 ORDER BY BH").arg(tableOf(table)));
 }
 
 QStringList PickListBook::partyNames(PartyTable table)
 {
-    QStringList out;
-    for (const Row& r : db_.rows(QStringLiteral("SELECT MC FROM %1 ORDER BY BH").arg(tableOf(table))))
-        out << text(r[0]).trimmed();
-    return out;
+    return trimmedColumn(db_, QStringLiteral("MC"), QStringLiteral("FROM %1 ORDER BY BH").arg(tableOf(table)));
 }
 
 std::optional<StockRow> PickListBook::stockOf(const QString& materialCode)
 {
-    const auto rows = db_.rows(QStringLiteral("SELECT KCSL, KCJE FROM KC WHERE CLBH = ?"), {materialCode});
+    RowShape<StockRow> shape{{QStringLiteral("KCSL"), &StockRow::quantity}, {QStringLiteral("KCJE"), &StockRow::amount}};
+    const auto rows = db_.rows(QStringLiteral("SELECT %1 FROM KC WHERE CLBH = ?").arg(shape.columns()), {materialCode});
     if (rows.empty())
         return std::nullopt;
-    return StockRow{rows.front()[0].toDouble(), rows.front()[1].toDouble()};
+    return shape.read(rows.front());
 }
 
 } // namespace morvane

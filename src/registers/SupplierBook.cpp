@@ -3,6 +3,7 @@
 #include "common/Database.h"
 #include "common/JetFunctions.h"
 #include "common/NumberFormat.h"
+#include "common/RowShape.h"
 #include "registers/RegisterCodes.h"
 
 #include <cmath>
@@ -14,7 +15,14 @@ const QString kSupplierCodeTaken = QStringLiteral("这个编号已经存在，�
 const QString kNameTaken = QStringLiteral("这个名称已经存在，请重新输入！！！");
 const QString kSupplierNameEmpty = QStringLiteral("供应单位名称不得为空！！！");
 
-QString fieldText(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+const RowShape<Supplier> supplierRow{
+    {"BH", &Supplier::code}, {"MC", &Supplier::name},
+    {"CSQK", [](Supplier& r, const QVariant& v) { r.amountOwedSet = !v.isNull(); r.amountOwed = v.toDouble(); }},
+    {"ZCBH", &Supplier::registrationNo}, {"KHYH", &Supplier::bank}, {"LXDH", &Supplier::phone},
+    {"YZBM", &Supplier::postcode}, {"FR", &Supplier::legalRepresentative}, {"ZGCP", &Supplier::mainProducts},
+    {"KHZH", &Supplier::bankAccount}, {"ZCDD", &Supplier::registeredPlace}, {"DZ", &Supplier::address},
+    {"BZ", &Supplier::remark},
+};
 
 } // namespace
 
@@ -28,36 +36,12 @@ QVariantList SupplierBook::columnValues(const Supplier& s) const
 
 std::vector<SupplierEntry> SupplierBook::list()
 {
-    std::vector<SupplierEntry> out;
-    for (const Row& r : db_.rows(QStringLiteral("SELECT BH, MC FROM GYS ORDER BY val(BH), BH")))
-        out.push_back({fieldText(r[0]), fieldText(r[1])});
-    return out;
+    return registerEntries<SupplierEntry>(db_, "GYS", QStringLiteral("val(BH), BH"));
 }
 
 std::optional<Supplier> SupplierBook::find(const QString& code)
 {
-    const auto rows = db_.rows(QStringLiteral("SELECT BH, MC, CSQK, ZCBH, KHYH, LXDH, YZBM, FR, ZGCP, KHZH, ZCDD, DZ, BZ "
-                                              "FROM GYS WHERE BH = ?"),
-                               {code});
-    if (rows.empty())
-        return std::nullopt;
-    const Row& r = rows.front();
-    Supplier s;
-    s.code = fieldText(r[0]);
-    s.name = fieldText(r[1]);
-    s.amountOwedSet = !r[2].isNull();
-    s.amountOwed = r[2].toDouble();
-    s.registrationNo = fieldText(r[3]);
-    s.bank = fieldText(r[4]);
-    s.phone = fieldText(r[5]);
-    s.postcode = fieldText(r[6]);
-    s.legalRepresentative = fieldText(r[7]);
-    s.mainProducts = fieldText(r[8]);
-    s.bankAccount = fieldText(r[9]);
-    s.registeredPlace = fieldText(r[10]);
-    s.address = fieldText(r[11]);
-    s.remark = fieldText(r[12]);
-    return s;
+    return findInRegister(db_, supplierRow, "GYS", code);
 }
 
 QString SupplierBook::nextCode() { return proposeRegisterCode(db_, "GYS"); }

@@ -1,6 +1,7 @@
 #include "registers/UnitBook.h"
 
 #include "common/Database.h"
+#include "common/RowShape.h"
 #include "registers/RegisterCodes.h"
 
 namespace morvane {
@@ -11,24 +12,20 @@ const QString kUnitCodeTaken = QStringLiteral("编号不允许重复！");
 const QString kUnitNameEmpty = QStringLiteral("名称不允许为空！");
 const QString kInUse = QStringLiteral("该单位已经做过业务不允许删除！");
 
-QString columnText(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+const RowShape<Unit> unitRow{
+    {"BH", &Unit::code}, {"MC", &Unit::name}, {"DZ", &Unit::address}, {"LXR", &Unit::contact}, {"DH", &Unit::phone},
+    {"BZ", &Unit::remark},
+};
 } // namespace
 
 std::vector<UnitEntry> UnitBook::list()
 {
-    std::vector<UnitEntry> out;
-    for (const Row& r : db_.rows(QStringLiteral("SELECT BH, MC FROM LLDW ORDER BY BH")))
-        out.push_back({columnText(r[0]), columnText(r[1])});
-    return out;
+    return registerEntries<UnitEntry>(db_, "LLDW", QStringLiteral("BH"));
 }
 
 std::optional<Unit> UnitBook::find(const QString& code)
 {
-    const auto rows = db_.rows(QStringLiteral("SELECT BH, MC, DZ, LXR, DH, BZ FROM LLDW WHERE BH = ?"), {code});
-    if (rows.empty())
-        return std::nullopt;
-    const Row& r = rows.front();
-    return Unit{columnText(r[0]), columnText(r[1]), columnText(r[2]), columnText(r[3]), columnText(r[4]), columnText(r[5])};
+    return findInRegister(db_, unitRow, "LLDW", code);
 }
 
 QString UnitBook::nextCode() { return proposeRegisterCode(db_, "LLDW"); }

@@ -1,4 +1,5 @@
 #include "reports/BalanceReports.h"
+#include "ledger/Closes.h"
 
 #include "common/CategoryScope.h"
 #include "common/Database.h"
@@ -592,16 +593,22 @@ struct SnapshotClose {
     qint64 id = 0;
     QString date;
 };
+// The latest close dated before `start`, when its day is one.
+std::optional<CloseMark> closeBefore(Database& db, const QString& start)
+{
+    const auto last = readCloses(db, QStringLiteral("WHERE YJSJ < ? ORDER BY YJSJ DESC, YJID DESC LIMIT 1"), {start});
+    if (last.empty() || !last.front().date.isValid())
+        return std::nullopt;
+    return last.front();
+}
+
 std::optional<SnapshotClose> fifoStartClose(Database& db, const QString& start)
 {
-    const auto last = db.rows(QStringLiteral("SELECT YJID, YJSJ FROM YJSJB WHERE YJSJ < ? ORDER BY YJSJ DESC, YJID DESC LIMIT 1"),
-                              {start});
-    if (last.empty())
+    const std::optional<CloseMark> last = closeBefore(db, start);
+    if (!last)
         return std::nullopt;
-    const qint64 id = last.front().at(0).toLongLong();
-    const QDate date = dateFromColumn(last.front().at(1));
-    if (!date.isValid())
-        return std::nullopt;
+    const qint64 id = last->id;
+    const QDate date = last->date;
     const QVariant unkept = db.scalar(
         QStringLiteral("SELECT 1 FROM YJSJB Y WHERE Y.YJID <= ? AND NOT EXISTS (SELECT 1 FROM XJXCYJKCB S WHERE S.YJID = Y.YJID) "
                        "LIMIT 1"),
@@ -615,14 +622,10 @@ std::optional<SnapshotClose> fifoStartClose(Database& db, const QString& start)
 // period; its stock holds the opening balances and the lines its number marks.
 std::optional<SnapshotClose> averageStartClose(Database& db, const QString& start)
 {
-    const auto last = db.rows(QStringLiteral("SELECT YJID, YJSJ FROM YJSJB WHERE YJSJ < ? ORDER BY YJSJ DESC, YJID DESC LIMIT 1"),
-                              {start});
-    if (last.empty())
+    const std::optional<CloseMark> last = closeBefore(db, start);
+    if (!last)
         return std::nullopt;
-    const QDate date = dateFromColumn(last.front().at(1));
-    if (!date.isValid())
-        return std::nullopt;
-    return SnapshotClose{last.front().at(0).toLongLong(), dateText(date)};
+    return SnapshotClose{last->id, dateText(last->date)};
 }
 
 } // namespace
@@ -721,16 +724,25 @@ BalanceRows jxcSummaryAvgRows(Database& db, const ReportPeriod& period, const Un
     return rows;
 }
 
-void buildJxcSummaryAvg(Database& db, const ReportPeriod& period, const UnitPlaces& units, BalanceStart start)
+namespace {
+// Writes a summary's category rows into JXCHZ_TEMP with their parents' totals, and the grand
+// total where one is asked for.
+void writeJxcSummary(Database& db, const BalanceRows& rows, const QStringList& figures, bool grandTotal)
 {
     const QString table = QStringLiteral("JXCHZ_TEMP");
     exec(db, QStringLiteral("DELETE FROM JXCHZ_TEMP"));
-    const BalanceRows rows = jxcSummaryAvgRows(db, period, units, start);
     exec(db, QStringLiteral("INSERT INTO JXCHZ_TEMP (%1) ").arg(rows.columns.join(QStringLiteral(", "))) + rows.sql,
          rows.values);
-    insertParentRows(db, table, kBalanceColumns, QStringLiteral(" 合计"), Over::Categories);
-    insertGrandRow(db, table, kBalanceColumns, QStringLiteral("全部材料 总计"), Over::TopLevel);
+    insertParentRows(db, table, figures, QStringLiteral(" 合计"), Over::Categories);
+    if (grandTotal)
+        insertGrandRow(db, table, figures, QStringLiteral("全部材料 总计"), Over::TopLevel);
     exec(db, kDeleteEmptyBalance.arg(table));
+}
+} // namespace
+
+void buildJxcSummaryAvg(Database& db, const ReportPeriod& period, const UnitPlaces& units, BalanceStart start)
+{
+    writeJxcSummary(db, jxcSummaryAvgRows(db, period, units, start), kBalanceColumns, true);
 }
 
 BalanceRows jxcSummaryFifoRows(Database& db, const ReportPeriod& period, const UnitPlaces& units, BalanceStart start)
@@ -748,13 +760,7 @@ BalanceRows jxcSummaryFifoRows(Database& db, const ReportPeriod& period, const U
 
 void buildJxcSummaryFifo(Database& db, const ReportPeriod& period, const UnitPlaces& units, BalanceStart start)
 {
-    const QString table = QStringLiteral("JXCHZ_TEMP");
-    exec(db, QStringLiteral("DELETE FROM JXCHZ_TEMP"));
-    const BalanceRows rows = jxcSummaryFifoRows(db, period, units, start);
-    exec(db, QStringLiteral("INSERT INTO JXCHZ_TEMP (%1) ").arg(rows.columns.join(QStringLiteral(", "))) + rows.sql,
-         rows.values);
-    insertParentRows(db, table, kFifoColumns, QStringLiteral(" 合计"), Over::Categories);
-    exec(db, kDeleteEmptyBalance.arg(table));
+    writeJxcSummary(db, jxcSummaryFifoRows(db, period, units, start), kFifoColumns, false);
 }
 
 ReportBuilder jxcSummaryBuilder(CostingMethod method, const ReportPeriod& period, const UnitPlaces& units,

@@ -2,6 +2,7 @@
 
 #include "common/CategoryScope.h"
 #include "common/Database.h"
+#include "common/RowShape.h"
 #include "common/Session.h"
 #include "ledger/VoucherTables.h"
 #include "output/ReportExportBook.h"
@@ -38,17 +39,63 @@ QString scopeCondition(const LedgerScope& scope, QVariantList* values)
     return {};
 }
 
+const RowShape<LedgerMaterial> ledgerMaterialRow{
+    {"M.CLBH", &LedgerMaterial::code}, {"M.CLMC", &LedgerMaterial::name}, {"M.CLGG", &LedgerMaterial::grade},
+    {"M.JZDW", &LedgerMaterial::unit},
+    {ledger::flagOf(ledger::isPlanned(QStringLiteral("M"))), &LedgerMaterial::planned},
+    {"M.JHDJ", &LedgerMaterial::plannedPrice},
+};
+
+// A material's stock at the close.
+struct ClosedStock {
+    QString code;
+    double qty = 0, amount = 0;
+};
+
+const RowShape<ClosedStock> closedStockRow{
+    {"K.CLBH", &ClosedStock::code}, {"K.JCSL", &ClosedStock::qty}, {"K.JCJE", &ClosedStock::amount},
+};
+
+// A movement line of the union below, before the kind and the planned price make it a LedgerLine.
+struct Movement {
+    QString code, date, voucher;
+    bool issueSide = false;
+    QString kind, party;
+    double qty = 0, price = 0, amount = 0;
+};
+
+const RowShape<Movement> movementRow{
+    {"Q.CLBH", &Movement::code}, {"Q.CZRQ", &Movement::date}, {"Q.DJH", &Movement::voucher},
+    {"Q.SIDE", &Movement::issueSide}, {"Q.KIND", &Movement::kind}, {"Q.MC", &Movement::party},
+    {"Q.SL", &Movement::qty}, {"Q.DJ", &Movement::price}, {"Q.JE", &Movement::amount},
+};
+
+// One arm of the movement union after the issues': the posted lines of `table` under `alias`,
+// whose party joins as `party` on `partyColumn`; `sign` turns what leaves into a negative.
+QString movementArm(const ledger::VoucherTable& table, const QString& alias, const QString& voucher, int side,
+                    const QString& party, const QString& partyColumn, const QString& sign, int rank)
+{
+    const QString a = alias + u'.';
+    return QStringLiteral("SELECT %1CLBH, %1CZRQ, %1%2, %3, %1ZL, P.MC, %4%1%5, %1%6, %4%1%7, %8, %1ID, 0 "
+                          "FROM %9 AS %10 INNER JOIN %11 AS P ON %1%12 = P.BH WHERE %13 AND %1CZRQ > :start AND %1CZRQ <= :end")
+        .arg(a, voucher)
+        .arg(side)
+        .arg(sign, QLatin1String(table.qty), QLatin1String(table.price), QLatin1String(table.amount))
+        .arg(rank)
+        .arg(QLatin1String(table.name), alias, party, partyColumn, ledger::posted(alias));
+}
+
 // Every movement of the window, posted or not, lists its material; so does an opening balance.
 QString materialList(const QString& condition)
 {
     return QStringLiteral(
-               "SELECT M.CLBH, M.CLMC, M.CLGG, M.JZDW, %2, M.JHDJ FROM CLJBXXB AS M WHERE M.CLBH IN ("
+               "SELECT %2 FROM CLJBXXB AS M WHERE M.CLBH IN ("
                "SELECT CLBH FROM RKD WHERE CZRQ > :start AND CZRQ <= :end "
                "UNION SELECT CLBH FROM THD WHERE CZRQ > :start AND CZRQ <= :end "
                "UNION SELECT CLBH FROM LLD WHERE CZRQ > :start AND CZRQ <= :end "
                "UNION SELECT CLBH FROM TKD WHERE CZRQ > :start AND CZRQ <= :end "
                "UNION SELECT CLBH FROM ZWCSH)%1 ORDER BY M.CLBH")
-        .arg(condition, ledger::isPlanned(QStringLiteral("M")));
+        .arg(condition, ledgerMaterialRow.columns());
 }
 
 // The posted lines of the window for the scope's materials, in the ledger's order. Lines whose
@@ -71,25 +118,20 @@ QString movementLines(bool fifo, const QString& condition)
                    "FROM LLD AS L INNER JOIN LLDW AS U ON L.LLDWBH = U.BH "
                    "WHERE %1 AND L.CZRQ > :start AND L.CZRQ <= :end")
                    .arg(ledger::posted(QStringLiteral("L")));
-    const QString receipts = QStringLiteral(
-        "SELECT R.CLBH, R.CZRQ, R.YSDJH, 0, R.ZL, G.MC, R.SJSL, R.SJDJ, R.SJJE, 1, R.ID, 0 "
-        "FROM RKD AS R INNER JOIN GYS AS G ON R.GYSBH = G.BH WHERE %1 AND R.CZRQ > :start AND R.CZRQ <= :end")
-        .arg(ledger::posted(QStringLiteral("R")));
-    const QString returns = QStringLiteral(
-        "SELECT T.CLBH, T.CZRQ, T.THDJH, 0, T.ZL, G.MC, -T.THSL, T.THDJ, -T.THJE, 2, T.ID, 0 "
-        "FROM THD AS T INNER JOIN GYS AS G ON T.GYSBH = G.BH WHERE %1 AND T.CZRQ > :start AND T.CZRQ <= :end")
-        .arg(ledger::posted(QStringLiteral("T")));
-    const QString unitReturns = QStringLiteral(
-        "SELECT K.CLBH, K.CZRQ, K.THDJH, 1, K.ZL, U.MC, -K.THSL, K.THDJ, -K.THJE, 4, K.ID, 0 "
-        "FROM TKD AS K INNER JOIN LLDW AS U ON K.LLDWBH = U.BH WHERE %1 AND K.CZRQ > :start AND K.CZRQ <= :end")
-        .arg(ledger::posted(QStringLiteral("K")));
+    const QString gys = QStringLiteral("GYS"), lldw = QStringLiteral("LLDW");
+    const QString receipts = movementArm(ledger::Receipts, QStringLiteral("R"), QStringLiteral("YSDJH"), 0, gys,
+                                         QStringLiteral("GYSBH"), {}, 1);
+    const QString returns = movementArm(ledger::SupplierReturns, QStringLiteral("T"), QStringLiteral("THDJH"), 0, gys,
+                                        QStringLiteral("GYSBH"), QStringLiteral("-"), 2);
+    const QString unitReturns = movementArm(ledger::UnitReturns, QStringLiteral("K"), QStringLiteral("THDJH"), 1, lldw,
+                                            QStringLiteral("LLDWBH"), QStringLiteral("-"), 4);
     QString where;
     if (!condition.isEmpty())
         where = QStringLiteral(" WHERE Q.CLBH IN (SELECT M.CLBH FROM CLJBXXB AS M WHERE 1 = 1%1)").arg(condition);
     // The issues come first so that their column names name the union's columns.
-    return QStringLiteral("SELECT Q.CLBH, Q.CZRQ, Q.DJH, Q.SIDE, Q.KIND, Q.MC, Q.SL, Q.DJ, Q.JE FROM (%1 UNION ALL %2 "
+    return QStringLiteral("SELECT %6 FROM (%1 UNION ALL %2 "
                           "UNION ALL %3 UNION ALL %4) AS Q%5 ORDER BY Q.CLBH, Q.CZRQ, Q.RANK, Q.LID, Q.TID")
-        .arg(issues, receipts, returns, unitReturns, where);
+        .arg(issues, receipts, returns, unitReturns, where, movementRow.columns());
 }
 
 // Runs a statement whose dates are written ":start" and ":end" and whose scope condition holds
@@ -139,45 +181,42 @@ Outcome<std::vector<LedgerMaterial>> LedgerBook::read(const LedgerScope& scope, 
         {
             QSqlQuery q = run(db, materialList(condition), closeDate, end, scopeValues);
             while (q.next()) {
-                LedgerMaterial m;
-                m.code = q.value(0).toString();
-                m.name = q.value(1).toString();
-                m.grade = q.value(2).toString();
-                m.unit = q.value(3).toString();
-                m.planned = q.value(4).toInt() != 0;
-                m.plannedPrice = q.value(5).toDouble();
+                LedgerMaterial m = ledgerMaterialRow.read(q);
                 index.insert(m.code, out.size());
                 out.push_back(std::move(m));
             }
         }
         {
             // The stock at the close; the first row of a material counts.
-            QSqlQuery q = db.exec(QStringLiteral("SELECT K.CLBH, K.JCSL, K.JCJE FROM YJKCB AS K INNER JOIN YJSJB AS S "
-                                                 "ON K.YJID = S.YJID WHERE S.YJSJ = ? ORDER BY K.CLBH DESC, S.YJID DESC"),
+            QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM YJKCB AS K INNER JOIN YJSJB AS S "
+                                                 "ON K.YJID = S.YJID WHERE S.YJSJ = ? ORDER BY K.CLBH DESC, S.YJID DESC")
+                                      .arg(closedStockRow.columns()),
                                   {closeDate});
             while (q.next()) {
-                const auto it = index.constFind(q.value(0).toString());
+                const ClosedStock k = closedStockRow.read(q);
+                const auto it = index.constFind(k.code);
                 if (it == index.constEnd())
                     continue;
-                out[*it].openQty = q.value(1).toDouble();
-                out[*it].openAmount = q.value(2).toDouble();
+                out[*it].openQty = k.qty;
+                out[*it].openAmount = k.amount;
             }
         }
         {
             QSqlQuery q = run(db, movementLines(session_.fifo(), condition), closeDate, end, scopeValues);
             while (q.next()) {
-                const auto it = index.constFind(q.value(0).toString());
+                const Movement v = movementRow.read(q);
+                const auto it = index.constFind(v.code);
                 if (it == index.constEnd())
                     continue;
                 LedgerMaterial& m = out[*it];
                 LedgerLine l;
-                l.date = q.value(1).toString();
-                l.voucher = q.value(2).toString();
-                l.issueSide = q.value(3).toInt() != 0;
-                l.summary = kindText(q.value(4).toString(), l.issueSide) + q.value(5).toString();
-                l.qty = q.value(6).toDouble();
-                l.price = ledger::priceOf(m.planned, m.plannedPrice, q.value(7).toDouble());
-                l.amount = ledger::valueOf(m.planned, m.plannedPrice, l.qty, q.value(8).toDouble());
+                l.date = v.date;
+                l.voucher = v.voucher;
+                l.issueSide = v.issueSide;
+                l.summary = kindText(v.kind, l.issueSide) + v.party;
+                l.qty = v.qty;
+                l.price = ledger::priceOf(m.planned, m.plannedPrice, v.price);
+                l.amount = ledger::valueOf(m.planned, m.plannedPrice, l.qty, v.amount);
                 m.lines.push_back(std::move(l));
             }
         }

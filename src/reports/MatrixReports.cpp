@@ -1,4 +1,5 @@
 #include "reports/MatrixReports.h"
+#include "common/RowShape.h"
 
 #include "common/Database.h"
 #include "ledger/VoucherTables.h"
@@ -244,21 +245,19 @@ ReportBuilder unitMatrixBuilder(CostingMethod method, const ReportPeriod& period
 }
 
 namespace {
-Outcome<std::vector<PartyChoice>> parties(Database& db, const QString& sql)
+const RowShape<PartyChoice> partyChoiceRow{{"BH", &PartyChoice::code}, {"MC", &PartyChoice::name}};
+
+// The suppliers (GYS) or the consuming units (LLDW) in the numeric order of their codes.
+Outcome<std::vector<PartyChoice>> parties(Database& db, const QString& table)
 {
-    return readRows<PartyChoice>(db, sql, {}, [](const Row& r) { return PartyChoice{r[0].toString(), r[1].toString()}; });
+    return readRows<PartyChoice>(db, QStringLiteral("SELECT %1 FROM %2 ORDER BY val(BH)").arg(partyChoiceRow.columns(), table),
+                                 {}, [](const Row& r) { return partyChoiceRow.read(r); });
 }
 } // namespace
 
-Outcome<std::vector<PartyChoice>> matrixSuppliers(Database& db)
-{
-    return parties(db, QStringLiteral("SELECT BH, MC FROM GYS ORDER BY val(BH)"));
-}
+Outcome<std::vector<PartyChoice>> matrixSuppliers(Database& db) { return parties(db, QStringLiteral("GYS")); }
 
-Outcome<std::vector<PartyChoice>> matrixUnits(Database& db)
-{
-    return parties(db, reportsql::unitList());
-}
+Outcome<std::vector<PartyChoice>> matrixUnits(Database& db) { return parties(db, QStringLiteral("LLDW")); }
 
 Outcome<PartyPlaces> choosePartyPlaces(const std::vector<PartyChoice>& chosen)
 {

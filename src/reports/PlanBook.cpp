@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/DateText.h"
+#include "common/RowShape.h"
 #include "common/Session.h"
 #include "common/TypedNumber.h"
 
@@ -9,18 +10,27 @@ namespace morvane {
 
 namespace {
 const NumberField kQty{QStringLiteral("数量")};
+
+const RowShape<PlanLine> planLineRow{
+    {"CLJH.ID", &PlanLine::id}, {"CLJH.CLBH", &PlanLine::code}, {"CLJBXXB.CLMC", &PlanLine::name},
+    {"CLJBXXB.CLGG", &PlanLine::grade}, {"CLJBXXB.JZDW", &PlanLine::unit}, {"CLJH.SL", &PlanLine::qty},
+    {"CLJH.BZ", &PlanLine::remark},
+};
+
+const RowShape<ListedPlan> listedPlanRow{
+    {"CLJH.CLBH", &ListedPlan::code}, {"CLJBXXB.CLMC", &ListedPlan::name}, {"CLJBXXB.CLGG", &ListedPlan::grade},
+    {"CLJBXXB.JZDW", &ListedPlan::unit}, {"CLJBXXB.JHDJ", &ListedPlan::plannedPrice}, {"CLJH.SL", &ListedPlan::qty},
+    {"CLJH.CZRQ", &ListedPlan::date}, {"CLJH.BZ", &ListedPlan::remark},
+};
 } // namespace
 
 Outcome<std::vector<PlanLine>> PlanBook::listOn(const QDate& date)
 {
     return readRows<PlanLine>(session_.DbConnection,
-                              QStringLiteral("SELECT CLJH.ID, CLJH.CLBH, CLJBXXB.CLMC, CLJBXXB.CLGG, CLJBXXB.JZDW, CLJH.SL, CLJH.BZ "
-                                             "FROM CLJH INNER JOIN CLJBXXB ON CLJH.CLBH = CLJBXXB.CLBH "
-                                             "WHERE CLJH.CZRQ = ? ORDER BY CLJH.CLBH, CLJH.ID"),
-                              {dateText(date)}, [](const Row& r) {
-                                  return PlanLine{r[0].toLongLong(), r[1].toString(), r[2].toString(), r[3].toString(),
-                                                  r[4].toString(), r[5].toDouble(), r[6].toString()};
-                              });
+                              QStringLiteral("SELECT %1 FROM CLJH INNER JOIN CLJBXXB ON CLJH.CLBH = CLJBXXB.CLBH "
+                                             "WHERE CLJH.CZRQ = ? ORDER BY CLJH.CLBH, CLJH.ID")
+                                  .arg(planLineRow.columns()),
+                              {dateText(date)}, [](const Row& r) { return planLineRow.read(r); });
 }
 
 Outcome<std::vector<double>> PlanBook::quantities(const std::vector<PlanEntry>& lines) const
@@ -37,24 +47,11 @@ Outcome<std::vector<double>> PlanBook::quantities(const std::vector<PlanEntry>& 
     return Outcome<std::vector<double>>::success({}, std::move(out));
 }
 
-Outcome<> PlanBook::saveNew(const QDate& date, const std::vector<PlanEntry>& lines)
-{
-    const auto qty = quantities(lines);
-    if (!qty.done())
-        return Outcome<>::refused(qty.message);
-    return guarded([&] {
-        Database& db = session_.DbConnection;
-        Transaction tx(db);
-        QSqlQuery insert = db.prepare(QStringLiteral("INSERT INTO CLJH (CLBH, CZRQ, SL, BZ) VALUES (?, ?, ?, ?)"));
-        for (size_t i = 0; i < lines.size(); ++i)
-            if (!lines[i].code.trimmed().isEmpty())
-                Database::run(insert, {lines[i].code, dateText(date), qty.detail[i], lines[i].remark});
-        tx.commit();
-        return Outcome<>::success();
-    });
-}
+Outcome<> PlanBook::saveNew(const QDate& date, const std::vector<PlanEntry>& lines) { return save(date, lines, false); }
 
-Outcome<> PlanBook::saveChanged(const QDate& date, const std::vector<PlanEntry>& lines)
+Outcome<> PlanBook::saveChanged(const QDate& date, const std::vector<PlanEntry>& lines) { return save(date, lines, true); }
+
+Outcome<> PlanBook::save(const QDate& date, const std::vector<PlanEntry>& lines, bool changeStored)
 {
     const auto qty = quantities(lines);
     if (!qty.done())
@@ -66,7 +63,8 @@ Outcome<> PlanBook::saveChanged(const QDate& date, const std::vector<PlanEntry>&
         QSqlQuery insert = db.prepare(QStringLiteral("INSERT INTO CLJH (CLBH, CZRQ, SL, BZ) VALUES (?, ?, ?, ?)"));
         for (size_t i = 0; i < lines.size(); ++i) {
             const PlanEntry& l = lines[i];
-            if (l.id != 0)
+            // A new plan adds every line with a material, a stored line's ID or not.
+            if (changeStored && l.id != 0)
                 Database::run(update, {l.code, dateText(date), qty.detail[i], l.remark, l.id});
             else if (!l.code.trimmed().isEmpty())
                 Database::run(insert, {l.code, dateText(date), qty.detail[i], l.remark});
@@ -87,9 +85,9 @@ Outcome<> PlanBook::deleteLine(qint64 id)
 QueryStatement planQuery(const PlanQueryConditions& c)
 {
     QueryStatement s;
-    s.sql = QStringLiteral("SELECT CLJH.CLBH, CLJBXXB.CLMC, CLJBXXB.CLGG, CLJBXXB.JZDW, CLJBXXB.JHDJ, CLJH.SL, CLJH.CZRQ, "
-                           "CLJH.BZ FROM CLJH INNER JOIN CLJBXXB ON CLJH.CLBH = CLJBXXB.CLBH "
-                           "WHERE CLJH.CZRQ BETWEEN ? AND ?");
+    s.sql = QStringLiteral("SELECT %1 FROM CLJH INNER JOIN CLJBXXB ON CLJH.CLBH = CLJBXXB.CLBH "
+                           "WHERE CLJH.CZRQ BETWEEN ? AND ?")
+                .arg(listedPlanRow.columns());
     s.values = {dateText(c.from), dateText(c.to)};
     if (!c.material.isEmpty()) {
         s.sql += QStringLiteral(" AND CLJH.CLBH = ?");
@@ -105,10 +103,8 @@ QueryStatement planQuery(const PlanQueryConditions& c)
 
 Outcome<std::vector<ListedPlan>> runPlanQuery(Session& session, const QueryStatement& statement)
 {
-    return readRows<ListedPlan>(session.DbConnection, statement.sql, statement.values, [](const Row& r) {
-        return ListedPlan{r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString(), r[4].toDouble(),
-                          r[5].toDouble(),   r[6].toString(), r[7].toString()};
-    });
+    return readRows<ListedPlan>(session.DbConnection, statement.sql, statement.values,
+                                [](const Row& r) { return listedPlanRow.read(r); });
 }
 
 } // namespace morvane

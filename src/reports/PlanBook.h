@@ -50,6 +50,8 @@ public:
 private:
     // The quantities as stored, or the refusal of the first line that does not read.
     Outcome<std::vector<double>> quantities(const std::vector<PlanEntry>& lines) const;
+    // Adds each line with a material; with changeStored a line already stored is changed instead.
+    Outcome<> save(const QDate& date, const std::vector<PlanEntry>& lines, bool changeStored);
 
     Session& session_;
 };

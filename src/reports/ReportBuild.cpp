@@ -1,4 +1,5 @@
 #include "reports/ReportBuild.h"
+#include "common/RowShape.h"
 
 #include "common/Database.h"
 #include "common/DateText.h"
@@ -42,10 +43,19 @@ Outcome<UnitPlaces> chooseUnitPlaces(const std::vector<UnitChoice>& chosen)
     return Outcome<UnitPlaces>::success({}, places);
 }
 
+namespace {
+const RowShape<UnitChoice> unitChoiceRow{
+    {"BH", &UnitChoice::code}, {"MC", &UnitChoice::name},
+};
+
+const RowShape<CategoryChoice> categoryChoiceRow{
+    {"CLBH", &CategoryChoice::code}, {"CLMC", &CategoryChoice::name},
+};
+} // namespace
+
 Outcome<std::vector<UnitChoice>> reportUnits(Database& db)
 {
-    auto units = readRows<UnitChoice>(db, reportsql::unitList(), {},
-                                      [](const Row& r) { return UnitChoice{r[0].toString(), r[1].toString()}; });
+    auto units = readRows<UnitChoice>(db, reportsql::unitList(), {}, [](const Row& r) { return unitChoiceRow.read(r); });
     if (units.done())
         units.detail.push_back({kTransferUnit, kTransferCaption});
     return units;
@@ -58,14 +68,20 @@ Outcome<std::vector<CategoryChoice>> topCategories(Database& db)
 
 Outcome<std::vector<CategoryChoice>> subCategories(Database& db, const QString& topCode)
 {
-    return readRows<CategoryChoice>(db, QStringLiteral("SELECT CLBH, CLMC FROM CLJBXXB WHERE SJBH = ? ORDER BY codetree(CLBH)"),
-                                    {topCode}, [](const Row& r) { return CategoryChoice{r[0].toString(), r[1].toString()}; });
+    return readRows<CategoryChoice>(
+        db, QStringLiteral("SELECT %1 FROM CLJBXXB WHERE SJBH = ? ORDER BY codetree(CLBH)").arg(categoryChoiceRow.columns()),
+        {topCode}, [](const Row& r) { return categoryChoiceRow.read(r); });
 }
 
 Outcome<std::vector<QString>> closeDates(Database& db)
 {
-    return readRows<QString>(db, QStringLiteral("SELECT YJSJ FROM YJSJB GROUP BY YJSJ ORDER BY YJSJ"), {},
-                             [](const Row& r) { return dateText(dateFromColumn(r[0])); });
+    std::vector<QString> dates;
+    return guarded<std::vector<QString>>([&] {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT YJSJ FROM YJSJB GROUP BY YJSJ ORDER BY YJSJ"));
+        while (q.next())
+            dates.push_back(dateText(dateFromColumn(q.value(QStringLiteral("YJSJ")))));
+        return Outcome<std::vector<QString>>::success({}, std::move(dates));
+    });
 }
 
 namespace reportsql {
@@ -91,7 +107,7 @@ void exec(Database& db, const QString& sql, const QVariantMap& values)
         throw databaseFailure(q.lastError(), sql);
 }
 
-QString unitList() { return QStringLiteral("SELECT BH, MC FROM LLDW ORDER BY val(BH)"); }
+QString unitList() { return QStringLiteral("SELECT %1 FROM LLDW ORDER BY val(BH)").arg(unitChoiceRow.columns()); }
 
 QString issueTakes() { return QStringLiteral("XJXCSJB X JOIN LLD L ON L.ID = X.CKID"); }
 

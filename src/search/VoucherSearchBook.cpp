@@ -3,6 +3,7 @@
 #include "common/Database.h"
 #include "common/DateText.h"
 #include "common/PeriodLock.h"
+#include "common/RowShape.h"
 #include "ledger/VoucherTables.h"
 
 namespace morvane {
@@ -35,6 +36,32 @@ void offer(QStringList& list, const QVariant& value)
         list << value.toString();
 }
 
+// Whether a found voucher's lines are posted, named so the search can order by it.
+QString postedColumn(const QString& table)
+{
+    return QStringLiteral("CASE WHEN %1 THEN 1 ELSE 0 END AS POSTED").arg(ledger::posted(table));
+}
+
+const RowShape<FoundReceipt> foundReceiptRow{
+    {"RKD.XTBH", &FoundReceipt::systemNumber}, {"RKD.YSDJH", &FoundReceipt::voucherNumber},
+    {"RKD.GYSBH", &FoundReceipt::supplierCode}, {"RKD.CZRQ", &FoundReceipt::date},
+    {"RKD.FPBH", &FoundReceipt::invoiceNo}, {"RKD.ZPH", &FoundReceipt::chequeNo},
+    {"GYS.MC", &FoundReceipt::supplierName}, {postedColumn(kReceipt), &FoundReceipt::posted},
+    {"RKD.ZL", &FoundReceipt::kind},
+};
+
+const RowShape<FoundReturn> foundReturnRow{
+    {"THD.XTBH", &FoundReturn::systemNumber}, {"THD.THDJH", &FoundReturn::voucherNumber},
+    {"THD.GYSBH", &FoundReturn::supplierCode}, {"THD.CZRQ", &FoundReturn::date},
+    {"THD.FPBH", &FoundReturn::invoiceNo}, {"GYS.MC", &FoundReturn::supplierName},
+    {postedColumn(kReturn), &FoundReturn::posted}, {"THD.ZL", &FoundReturn::kind},
+    {"THD.YSBH", &FoundReturn::receiptNumber},
+};
+
+const RowShape<SupplierChoice> supplierChoiceRow{
+    {"GYS.BH", &SupplierChoice::code}, {"GYS.MC", &SupplierChoice::name},
+};
+
 } // namespace
 
 Outcome<QDate> VoucherSearchBook::defaultStart(const QDate& today)
@@ -53,11 +80,11 @@ Outcome<std::vector<SupplierChoice>> VoucherSearchBook::receiptSuppliers(const Q
         std::vector<SupplierChoice> out;
         // The suppliers on record that have a receipt of the kind: one index look-up a supplier
         // instead of a pass over every receipt line.
-        for (const Row& r : db_.rows(QStringLiteral("SELECT GYS.BH, GYS.MC FROM GYS WHERE EXISTS (SELECT 1 FROM RKD "
-                                                    "WHERE RKD.GYSBH = GYS.BH AND RKD.ZL = ?) "
-                                                    "GROUP BY GYS.BH, GYS.MC ORDER BY GYS.BH, GYS.MC"),
-                                     {receiptKindFor(voucherKind)}))
-            out.push_back({r.at(1).toString(), r.at(0).toString()});
+        out = supplierChoiceRow.readAll(db_.rows(QStringLiteral("SELECT %1 FROM GYS WHERE EXISTS (SELECT 1 FROM RKD "
+                                                                  "WHERE RKD.GYSBH = GYS.BH AND RKD.ZL = ?) "
+                                                                  "GROUP BY GYS.BH, GYS.MC ORDER BY GYS.BH, GYS.MC")
+                                                       .arg(supplierChoiceRow.columns()),
+                                                   {receiptKindFor(voucherKind)}));
         return Outcome<std::vector<SupplierChoice>>::success({}, out);
     });
 }
@@ -66,8 +93,9 @@ Outcome<QStringList> VoucherSearchBook::supplierCodes()
 {
     return guarded<QStringList>([&] {
         QStringList out;
-        for (const Row& r : db_.rows(QStringLiteral("SELECT BH FROM GYS ORDER BY BH")))
-            out << r.at(0).toString();
+        QSqlQuery q = db_.exec(QStringLiteral("SELECT BH FROM GYS ORDER BY BH"));
+        while (q.next())
+            out << q.value(QStringLiteral("BH")).toString();
         return Outcome<QStringList>::success({}, out);
     });
 }
@@ -90,9 +118,9 @@ Outcome<OfferedNumbers> VoucherSearchBook::receiptNumbers(const QString& voucher
                                               "GROUP BY YSDJH, FPBH, ZPH ORDER BY YSDJH, FPBH, ZPH"),
                                {receiptKindFor(voucherKind)});
         while (q.next()) {
-            offer(out.invoiceNumbers, q.value(1));
-            offer(out.voucherNumbers, q.value(0));
-            offer(out.chequeNumbers, q.value(2));
+            offer(out.invoiceNumbers, q.value(QStringLiteral("FPBH")));
+            offer(out.voucherNumbers, q.value(QStringLiteral("YSDJH")));
+            offer(out.chequeNumbers, q.value(QStringLiteral("ZPH")));
         }
         return Outcome<OfferedNumbers>::success({}, out);
     });
@@ -102,10 +130,10 @@ Outcome<OfferedNumbers> VoucherSearchBook::returnNumbers()
 {
     return guarded<OfferedNumbers>([&] {
         OfferedNumbers out;
-        for (const Row& r :
-             db_.rows(QStringLiteral("SELECT FPBH, THDJH FROM THDHM GROUP BY FPBH, THDJH ORDER BY FPBH, THDJH"))) {
-            offer(out.invoiceNumbers, r.at(0));
-            offer(out.voucherNumbers, r.at(1));
+        QSqlQuery q = db_.exec(QStringLiteral("SELECT FPBH, THDJH FROM THDHM GROUP BY FPBH, THDJH ORDER BY FPBH, THDJH"));
+        while (q.next()) {
+            offer(out.invoiceNumbers, q.value(QStringLiteral("FPBH")));
+            offer(out.voucherNumbers, q.value(QStringLiteral("THDJH")));
         }
         return Outcome<OfferedNumbers>::success({}, out);
     });
@@ -117,58 +145,46 @@ Outcome<std::optional<MaterialNames>> VoucherSearchBook::material(const QString&
     return guarded<Found>([&] { return Outcome<Found>::success({}, lookUpMaterial(db_, code)); });
 }
 
+namespace {
+// The vouchers of one table (with GYS) of a kind dated in the range, `more` narrowing them, each
+// condition given a further one, one row per distinct header in `order`.
+template <class Found>
+Outcome<std::vector<Found>> searchVouchers(Database& db, const RowShape<Found>& shape, const QString& table, const QString& more,
+                                           const QString& kind, const VoucherConditions& c,
+                                           const std::vector<std::pair<const char*, QString>>& conditions, const QString& order)
+{
+    using Result = Outcome<std::vector<Found>>;
+    if (c.from > c.to)
+        return Result::refused(VoucherSearchBook::dateRangeMessage());
+    return guarded<std::vector<Found>>([&] {
+        QString sql = QStringLiteral("SELECT DISTINCT %1 FROM %2 INNER JOIN GYS ON %2.GYSBH = GYS.BH "
+                                     "WHERE %2.ZL = ? AND %2.CZRQ BETWEEN ? AND ?%3")
+                          .arg(shape.columns(), table, more);
+        QVariantList values{kind, dateText(c.from), dateText(c.to)};
+        for (const auto& [column, text] : conditions)
+            addCondition(sql, values, column, text);
+        sql += QStringLiteral(" ORDER BY ") + order;
+        return Result::success({}, shape.readAll(db.rows(sql, values)));
+    });
+}
+} // namespace
+
 Outcome<std::vector<FoundReceipt>> VoucherSearchBook::searchReceipts(const VoucherConditions& c)
 {
-    using Found = std::vector<FoundReceipt>;
-    if (c.from > c.to)
-        return Outcome<Found>::refused(dateRangeMessage());
-    return guarded<Found>([&] {
-        // Only suppliers on record are found; lines of a direct in-out voucher never are.
-        QString sql = QStringLiteral("SELECT DISTINCT RKD.XTBH, RKD.YSDJH, RKD.GYSBH, RKD.CZRQ, RKD.FPBH, RKD.ZPH, GYS.MC, "
-                                     "CASE WHEN %1 THEN 1 ELSE 0 END AS POSTED, RKD.ZL "
-                                     "FROM RKD INNER JOIN GYS ON RKD.GYSBH = GYS.BH "
-                                     "WHERE RKD.ZL = ? AND RKD.CZRQ BETWEEN ? AND ? AND %2")
-                          .arg(ledger::posted(kReceipt), ledger::notDirectPairReceipt(kReceipt));
-        QVariantList values{receiptKindFor(c.kind), dateText(c.from), dateText(c.to)};
-        addCondition(sql, values, "RKD.FPBH", c.invoiceNo);
-        addCondition(sql, values, "RKD.GYSBH", c.supplierCode);
-        addCondition(sql, values, "RKD.YSDJH", c.voucherNumber);
-        addCondition(sql, values, "RKD.ZPH", c.chequeNo);
-        addCondition(sql, values, "RKD.CLBH", c.materialCode);
-        sql += QStringLiteral(" ORDER BY RKD.XTBH, POSTED DESC, RKD.CZRQ, RKD.YSDJH, RKD.FPBH, RKD.ZPH, GYS.MC");
-        Found out;
-        for (const Row& r : db_.rows(sql, values))
-            out.push_back({r.at(2).toString(), r.at(0).toLongLong(), r.at(7).toLongLong() != 0, r.at(3).toString(),
-                           r.at(1).toString(), r.at(6).toString(), r.at(4).toString(), r.at(5).toString(),
-                           r.at(8).toString()});
-        return Outcome<Found>::success({}, out);
-    });
+    // Only suppliers on record are found; lines of a direct in-out voucher never are.
+    return searchVouchers(db_, foundReceiptRow, kReceipt, QStringLiteral(" AND ") + ledger::notDirectPairReceipt(kReceipt),
+                          receiptKindFor(c.kind), c,
+                          {{"RKD.FPBH", c.invoiceNo}, {"RKD.GYSBH", c.supplierCode}, {"RKD.YSDJH", c.voucherNumber},
+                           {"RKD.ZPH", c.chequeNo}, {"RKD.CLBH", c.materialCode}},
+                          QStringLiteral("RKD.XTBH, POSTED DESC, RKD.CZRQ, RKD.YSDJH, RKD.FPBH, RKD.ZPH, GYS.MC"));
 }
 
 Outcome<std::vector<FoundReturn>> VoucherSearchBook::searchReturns(const VoucherConditions& c)
 {
-    using Found = std::vector<FoundReturn>;
-    if (c.from > c.to)
-        return Outcome<Found>::refused(dateRangeMessage());
-    return guarded<Found>([&] {
-        QString sql = QStringLiteral("SELECT DISTINCT THD.XTBH, THD.THDJH, THD.GYSBH, THD.CZRQ, THD.FPBH, GYS.MC, "
-                                     "CASE WHEN %1 THEN 1 ELSE 0 END AS POSTED, THD.ZL, THD.YSBH "
-                                     "FROM THD INNER JOIN GYS ON THD.GYSBH = GYS.BH "
-                                     "WHERE THD.ZL = ? AND THD.CZRQ BETWEEN ? AND ?")
-                          .arg(ledger::posted(kReturn));
-        QVariantList values{c.kind, dateText(c.from), dateText(c.to)};
-        addCondition(sql, values, "THD.FPBH", c.invoiceNo);
-        addCondition(sql, values, "THD.GYSBH", c.supplierCode);
-        addCondition(sql, values, "THD.THDJH", c.voucherNumber);
-        addCondition(sql, values, "THD.CLBH", c.materialCode);
-        sql += QStringLiteral(" ORDER BY THD.XTBH, POSTED DESC, THD.CZRQ, THD.THDJH, THD.FPBH, GYS.MC, THD.YSBH");
-        Found out;
-        for (const Row& r : db_.rows(sql, values))
-            out.push_back({r.at(2).toString(), r.at(0).toLongLong(), r.at(6).toLongLong() != 0, r.at(3).toString(),
-                           r.at(8).toString(), r.at(1).toString(), r.at(5).toString(), r.at(4).toString(),
-                           r.at(7).toString()});
-        return Outcome<Found>::success({}, out);
-    });
+    return searchVouchers(db_, foundReturnRow, kReturn, {}, c.kind, c,
+                          {{"THD.FPBH", c.invoiceNo}, {"THD.GYSBH", c.supplierCode}, {"THD.THDJH", c.voucherNumber},
+                           {"THD.CLBH", c.materialCode}},
+                          QStringLiteral("THD.XTBH, POSTED DESC, THD.CZRQ, THD.THDJH, THD.FPBH, GYS.MC, THD.YSBH"));
 }
 
 } // namespace morvane

@@ -5,6 +5,7 @@
 #include "common/DateText.h"
 #include "common/FileLock.h"
 #include "common/Passwords.h"
+#include "common/RowShape.h"
 #include "common/Schema.h"
 #include "common/Session.h"
 #include "common/SettingsFiles.h"
@@ -117,10 +118,11 @@ bool nameRepeats(Database& root, const QString& name)
 
 std::vector<AccountSetRow> AccountSetBook::list()
 {
-    std::vector<AccountSetRow> out;
-    for (const Row& r : session_.RootConnection.rows(QStringLiteral("SELECT BH, ZTMC, JZRQ FROM ZTXX ORDER BY BH")))
-        out.push_back({r.at(0).toLongLong(), r.at(1).toString(), dateText(dateFromColumn(r.at(2)))});
-    return out;
+    static const RowShape<AccountSetRow> shape{
+        {"BH", &AccountSetRow::number}, {"ZTMC", &AccountSetRow::name},
+        {"JZRQ", [](AccountSetRow& r, const QVariant& v) { r.setupDate = dateText(dateFromColumn(v)); }},
+    };
+    return shape.readAll(session_.RootConnection.rows(QStringLiteral("SELECT %1 FROM ZTXX ORDER BY BH").arg(shape.columns())));
 }
 
 NumberProposal AccountSetBook::proposeNumber()
@@ -273,16 +275,16 @@ DeleteOutcome AccountSetBook::remove(qint64 number, const QString& password)
     Database& root = session_.RootConnection;
     if (number <= 0)
         return refused(DeleteStatus::NotFound);
-    std::vector<Row> rows;
+    QVariant stored;
     try {
-        rows = root.rows(QStringLiteral("SELECT PASS FROM ZTXX WHERE BH = ?"), {number});
+        stored = root.scalar(QStringLiteral("SELECT COALESCE(PASS, '') FROM ZTXX WHERE BH = ?"), {number});
     } catch (const DbError& e) {
         return failed(e.message());
     }
-    if (rows.empty())
+    if (stored.isNull())
         return refused(DeleteStatus::NotFound);
     // The set's password is checked exactly as typed.
-    if (!Passwords::matches(rows.front().at(0).toString(), password))
+    if (!Passwords::matches(stored.toString(), password))
         return refused(DeleteStatus::WrongPassword);
     if (session_.DbConnection.isOpen() && session_.signOn.accountSetId() == number)
         return refused(DeleteStatus::InUse);
@@ -468,10 +470,10 @@ std::optional<OpenedAccountSet> AccountSetBook::open(qint64 number, const QStrin
         Schema::upgrade(db);
         // A set made before its databases knew their number learns it from its folder.
         db.exec(QStringLiteral("INSERT INTO ZTBS (ZTBH) SELECT ? WHERE NOT EXISTS (SELECT 1 FROM ZTBS)"), {number});
-        const auto company = db.rows(QStringLiteral("SELECT GSMC FROM YHZL LIMIT 1"));
-        opened.caption = company.empty()
-                             ? QStringLiteral("Morvane - [ Kestrin ]")
-                             : QStringLiteral("Morvane - [ %1 ]").arg(company.front().at(0).toString());
+        // COALESCE keeps a company row with no name apart from no row at all.
+        const QVariant company = db.scalar(QStringLiteral("SELECT COALESCE(GSMC, '') FROM YHZL LIMIT 1"));
+        opened.caption = company.isNull() ? QStringLiteral("Morvane - [ Kestrin ]")
+                                          : QStringLiteral("Morvane - [ %1 ]").arg(company.toString());
         opened.hasMonthEnd = monthEndExists(session_);
     } catch (const DbError& e) {
         return cannotOpen(e.message());

@@ -4,6 +4,7 @@
 #include "common/Database.h"
 #include "common/DateText.h"
 #include "common/Passwords.h"
+#include "common/RowShape.h"
 #include "common/Session.h"
 
 #include <QStringList>
@@ -29,10 +30,16 @@ LoginResult LoginBook::check(const QString& typedName, const QString& typedPassw
         r.status = LoginStatus::EmptyField;
         return r;
     }
+    struct Stored {
+        qint64 number = 0;
+        QString password;
+    };
+    RowShape<Stored> stored{{QStringLiteral("BH"), &Stored::number}, {QStringLiteral("PASS"), &Stored::password}};
     std::vector<Row> rows;
     try {
         rows = session_.DbConnection.rows(
-            QStringLiteral("SELECT BH, PASS FROM CZY WHERE CZY = ? COLLATE NOCASE ORDER BY BH LIMIT 1"), {typedName});
+            QStringLiteral("SELECT %1 FROM CZY WHERE CZY = ? COLLATE NOCASE ORDER BY BH LIMIT 1").arg(stored.columns()),
+            {typedName});
     } catch (const DbError& e) {
         // A table that cannot be read is not an unknown operator.
         r.status = LoginStatus::Failed;
@@ -43,9 +50,9 @@ LoginResult LoginBook::check(const QString& typedName, const QString& typedPassw
         r.status = LoginStatus::NoSuchOperator;
         return r;
     }
-    r.operatorNumber = rows.front().at(0).toLongLong();
-    r.status = Passwords::matches(rows.front().at(1).toString(), typedPassword) ? LoginStatus::Accepted
-                                                                               : LoginStatus::WrongPassword;
+    const Stored found = stored.read(rows.front());
+    r.operatorNumber = found.number;
+    r.status = Passwords::matches(found.password, typedPassword) ? LoginStatus::Accepted : LoginStatus::WrongPassword;
     return r;
 }
 
@@ -58,11 +65,19 @@ void LoginBook::signOn(const QString& typedName, qint64 operatorNumber)
     s.OperatorNumber = QString::number(operatorNumber);
 }
 
+std::vector<OperatorRow> listOperators(Database& db)
+{
+    static const RowShape<OperatorRow> shape{
+        {"BH", &OperatorRow::number}, {"CZY", &OperatorRow::name},
+    };
+    return shape.readAll(db.rows(QStringLiteral("SELECT %1 FROM CZY ORDER BY BH").arg(shape.columns())));
+}
+
 std::vector<OperatorRow> LoginBook::operators()
 {
-    std::vector<OperatorRow> out;
-    for (const Row& r : session_.DbConnection.rows(QStringLiteral("SELECT BH, CZY FROM CZY ORDER BY BH")))
-        out.push_back({r.at(0).toLongLong(), r.at(1).toString().trimmed()});
+    std::vector<OperatorRow> out = listOperators(session_.DbConnection);
+    for (OperatorRow& o : out)
+        o.name = o.name.trimmed();
     return out;
 }
 

@@ -16,6 +16,9 @@ struct OperatorRow {
     QString name;
 };
 
+// The operators of an account set (CZY) in number order, names as stored. Throws DbError.
+std::vector<OperatorRow> listOperators(Database& db);
+
 // Failed: the operator could not be looked up; the cause says why.
 enum class LoginStatus { EmptyField, NoSuchOperator, WrongPassword, Accepted, Failed };
 
