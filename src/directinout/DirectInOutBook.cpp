@@ -308,9 +308,10 @@ Outcome<DirectEntryLists> DirectInOutBook::entryLists()
                 }
             }
         };
-        fill(out.receiptNumbers, QStringLiteral("SELECT YSDJH FROM RKD WHERE ZL = ? GROUP BY YSDJH ORDER BY YSDJH"),
+        // The numbers come from those kept in step with the lines, not from every line of the kind.
+        fill(out.receiptNumbers, QStringLiteral("SELECT YSDJH FROM RKDHM WHERE ZL = ? GROUP BY YSDJH ORDER BY YSDJH"),
              {kReceiptKind}, false);
-        fill(out.issueNumbers, QStringLiteral("SELECT YSDJH FROM LLD WHERE ZL = ? GROUP BY YSDJH ORDER BY YSDJH"),
+        fill(out.issueNumbers, QStringLiteral("SELECT YSDJH FROM LLDHM WHERE ZL = ? GROUP BY YSDJH ORDER BY YSDJH"),
              {issueKind()}, false);
         // Each part and building found from the one below it through the column's index.
         const QString distinct = QStringLiteral("WITH RECURSIVE V(X) AS (SELECT min(%1) FROM LLD UNION ALL "

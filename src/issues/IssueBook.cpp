@@ -307,7 +307,8 @@ Outcome<IssueChoices> IssueBook::searchChoices(int kind)
                                     {kindCode}))
             out.units.emplace_back(r.at(1).toString().trimmed(), r.at(0).toString().trimmed());
         // One row per voucher: a part or building of several vouchers is offered once for each.
-        for (const morvane::Row& r : db.rows(QStringLiteral("SELECT YSDJH, SGBW, DH FROM LLD WHERE ZL = ? GROUP BY YSDJH, SGBW, DH "
+        // Read from the combinations kept in step with the lines, not from every line of the kind.
+        for (const morvane::Row& r : db.rows(QStringLiteral("SELECT YSDJH, SGBW, DH FROM LLDHM WHERE ZL = ? GROUP BY YSDJH, SGBW, DH "
                                                    "ORDER BY YSDJH, SGBW, DH"),
                                     {kindCode})) {
             const auto add = [](QStringList& list, const QVariant& v) {
@@ -327,8 +328,9 @@ Outcome<IssueEntryLists> IssueBook::entryLists(int kind)
     return guarded<IssueEntryLists>([&] {
         Database& db = session_.DbConnection;
         IssueEntryLists out;
-        // Tens of thousands of numbers on big books: read straight off the query, in index order.
-        QSqlQuery q = db.exec(QStringLiteral("SELECT YSDJH FROM LLD WHERE ZL = ? AND YSDJH IS NOT NULL GROUP BY YSDJH ORDER BY YSDJH"),
+        // Hundreds of thousands of numbers on long books: read from the numbers kept in step with
+        // the lines (a row per combination, not per line), in index order.
+        QSqlQuery q = db.exec(QStringLiteral("SELECT YSDJH FROM LLDHM WHERE ZL = ? AND YSDJH IS NOT NULL GROUP BY YSDJH ORDER BY YSDJH"),
                               {QString::number(kind)});
         while (q.next())
             out.voucherNumbers << q.value(0).toString();

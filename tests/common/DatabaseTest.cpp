@@ -2,6 +2,7 @@
 #include "common/FileLock.h"
 #include "common/Passwords.h"
 #include "common/Schema.h"
+#include "support/LedgerRows.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -51,6 +52,49 @@ TEST_F(DatabaseTest, SchemaHasItsVersionAndEveryTable)
     EXPECT_EQ(Schema::version(db), Schema::latestVersion());
     EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
               QFile::Permissions());
+}
+
+TEST_F(DatabaseTest, ASetOfAnEarlierVersionGetsTheIssueNumbersItsLinesHold)
+{
+    // A set written before the issue and unit-return numbers were kept beside their lines.
+    for (const char* trigger : {"TR_LLDHM_ADD", "TR_LLDHM_TAKE", "TR_LLDHM_MOVE", "TR_TKDHM_ADD", "TR_TKDHM_TAKE", "TR_TKDHM_MOVE"})
+        db.exec(QStringLiteral("DROP TRIGGER %1").arg(QString::fromLatin1(trigger)));
+    db.exec(QStringLiteral("DROP TABLE LLDHM"));
+    db.exec(QStringLiteral("DROP TABLE TKDHM"));
+    db.exec(QStringLiteral("PRAGMA user_version = 24"));
+    morvane::test::LedgerRows rows(db);
+    rows.issue({.material = "M1", .systemNumber = 1, .voucherNumber = "A", .part = "基础", .building = "3#"});
+    rows.issue({.material = "M2", .systemNumber = 1, .voucherNumber = "A", .part = "基础", .building = "3#"});
+    rows.issue({.material = "M1", .systemNumber = 2, .kind = "2", .voucherNumber = "A"});
+    rows.issue({.material = "M1", .systemNumber = 3});
+    rows.unitReturn({.material = "M1", .systemNumber = 1, .voucherNumber = "T-1"});
+    rows.unitReturn({.material = "M2", .systemNumber = 1, .voucherNumber = "T-1"});
+    rows.unitReturn({.material = "M2", .systemNumber = 2});
+
+    Schema::upgrade(db);
+    EXPECT_EQ(Schema::version(db), Schema::latestVersion());
+    const auto outOfStep = [&](const QString& kept, const QString& held) {
+        return db.scalar(QStringLiteral("SELECT (SELECT count(*) FROM (%1 EXCEPT %2)) + (SELECT count(*) FROM (%2 EXCEPT %1))")
+                             .arg(kept, held))
+            .toLongLong();
+    };
+    const auto expectInStep = [&](const char* after) {
+        EXPECT_EQ(outOfStep(QStringLiteral("SELECT ZL, YSDJH, SGBW, DH, N FROM LLDHM"),
+                            QStringLiteral("SELECT ZL, YSDJH, SGBW, DH, count(*) FROM LLD GROUP BY ZL, YSDJH, SGBW, DH")),
+                  0)
+            << after;
+        EXPECT_EQ(outOfStep(QStringLiteral("SELECT THDJH, N FROM TKDHM"),
+                            QStringLiteral("SELECT THDJH, count(*) FROM TKD GROUP BY THDJH")),
+                  0)
+            << after;
+    };
+    expectInStep("upgraded");
+    EXPECT_EQ(count("LLDHM"), 3);
+    EXPECT_EQ(count("TKDHM"), 2);
+    // From then on every write keeps them.
+    rows.issue({.material = "M3", .systemNumber = 1, .voucherNumber = "A", .part = "基础", .building = "3#"});
+    rows.unitReturn({.material = "M3", .systemNumber = 3, .voucherNumber = "T-2"});
+    expectInStep("written after");
 }
 
 TEST_F(DatabaseTest, ValIsAnSqlFunction)

@@ -1,5 +1,6 @@
 #include "DirectInOutFixture.h"
 #include "inventory/FifoAllocator.h"
+#include "support/LineScans.h"
 
 using namespace morvane;
 using namespace morvane::test;
@@ -343,6 +344,53 @@ TEST_F(DirectInOutBookTest, SearchAndMonthListFindEachVoucherOnceWithItsPartAndB
         EXPECT_EQ(got, c.expected) << c.name;
     }
     EXPECT_EQ(book().search({{}, {}, {}, to, from}).message, DirectInOutBook::rangeMessage());
+}
+
+TEST_F(DirectInOutBookTest, TheOfferedNumbersAndListsCostWhatTheyAnswer)
+{
+    // Numbers kept beside the lines follow a save, a change of numbers and a reversal's counter
+    // lines, and no list of the window reads a line table or a whole kind from end to end.
+    const auto numbersOf = [&](const char* table, const QString& kind) {
+        QStringList out;
+        for (const Row& r : db().rows(QStringLiteral("SELECT YSDJH FROM %1 WHERE ZL = ? AND YSDJH IS NOT NULL "
+                                                     "GROUP BY YSDJH ORDER BY YSDJH").arg(QLatin1String(table)), {kind}))
+            out << r.at(0).toString();
+        return out;
+    };
+    const auto expectInStep = [&](const char* after) {
+        const auto lists = book().entryLists();
+        ASSERT_TRUE(lists.done());
+        EXPECT_EQ(lists.detail.receiptNumbers, numbersOf("RKD", QStringLiteral("采购入库"))) << after;
+        EXPECT_EQ(lists.detail.issueNumbers, numbersOf("LLD", QStringLiteral("1"))) << after;
+    };
+    const qint64 xtbh = store(voucher({line(QStringLiteral("A1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("2")),
+                                       line(QStringLiteral("C3"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"))}));
+    ledger().issue({.material = "A1", .systemNumber = 40, .voucherNumber = "领-40"});
+    expectInStep("saved");
+    DirectVoucherInput renumbered = voucher({line(QStringLiteral("A1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("2"))});
+    renumbered.header.receiptNumber = QStringLiteral("R-2");
+    renumbered.header.issueNumber = QStringLiteral("L-2");
+    ASSERT_TRUE(book().saveModified(xtbh, renumbered).done());
+    expectInStep("renumbered, a pair dropped");
+    EXPECT_EQ(book().entryLists().detail.issueNumbers, (QStringList{QStringLiteral("L-2"), QStringLiteral("领-40")}));
+    ASSERT_TRUE(book().post(xtbh).done());
+    const auto pairs = book().pairs(xtbh).detail;
+    ASSERT_EQ(pairs.size(), 1u);
+    ASSERT_TRUE(book().reversePair(pairs[0].receiptId, pairs[0].issueId, QDate(2026, 12, 12)).done());
+    expectInStep("reversed");
+    EXPECT_EQ(book().entryLists().detail.receiptNumbers, (QStringList{QStringLiteral("R-2"), QStringLiteral("R-2 冲帐")}));
+
+    StatementWatch watch(db());
+    ASSERT_TRUE(watch.watching());
+    ASSERT_TRUE(book().entryLists().done());
+    ASSERT_TRUE(book().monthList(QDate(2026, 12, 14)).done());
+    ASSERT_TRUE(book().search({{}, {}, {}, QDate(2026, 12, 1), QDate(2026, 12, 31)}).done());
+    ASSERT_TRUE(book().search({QStringLiteral("G01"), QStringLiteral("D01"), QStringLiteral("A1"), QDate(2026, 12, 1), QDate(2026, 12, 31)}).done());
+    ASSERT_TRUE(book().searchChoices().done());
+    const QStringList ran = watch.statements;
+    ASSERT_GE(ran.size(), 6);
+    EXPECT_EQ(statementsScanningLines(db(), ran).join(QStringLiteral("\n")).toStdString(), "");
+    EXPECT_EQ(statementsReadingAWholeKind(db(), ran).join(QStringLiteral("\n")).toStdString(), "");
 }
 
 // A pair is a layer used up by its own issue line: stock left from earlier receipts does not

@@ -1,5 +1,9 @@
 #include "InventoryFixture.h"
 #include "common/PeriodLock.h"
+#include "support/LineScans.h"
+
+#include <QMap>
+#include <QRegularExpression>
 
 using namespace morvane;
 using namespace morvane::test;
@@ -52,4 +56,37 @@ TEST_F(PeriodLockTest, ACloseComesAfterEveryDatedMovement)
     }
     db().exec(QStringLiteral("DROP TABLE CLSJCL"));
     EXPECT_EQ(lock().checkMonthEndDate(kToday), MonthEndCheck::QueryFailed);
+}
+
+TEST_F(PeriodLockTest, EachLatestDateIsTheLastEntryOfAnIndexOnTheDate)
+{
+    // The check before a close and the last close read one index entry per table, whatever the
+    // length of the books: every table of dates is read through an index that starts with its date.
+    rows().close(QStringLiteral("2026-11-30"));
+    StatementWatch watch(db());
+    ASSERT_TRUE(watch.watching());
+    EXPECT_EQ(lock().checkMonthEndDate(kToday), MonthEndCheck::Proceed);
+    EXPECT_EQ(lock().lastClose(), QDate(2026, 11, 30));
+    const QMap<QString, QString> dateOf{{"RKD", "CZRQ"}, {"THD", "CZRQ"}, {"LLD", "CZRQ"},   {"TKD", "CZRQ"},
+                                        {"PYK", "RQ"},   {"CLSJCL", "CZRQ"}, {"YJSJB", "YJSJ"}};
+    static const QRegularExpression read(QStringLiteral(R"(^(?:SCAN|SEARCH) (\w+)(?: USING (?:COVERING )?INDEX (\w+))?)"));
+    QSet<QString> checked;
+    for (const QString& sql : watch.statements) {
+        if (!sql.contains(QStringLiteral("MAX("), Qt::CaseInsensitive))
+            continue;
+        for (const Row& step : db().rows(QStringLiteral("EXPLAIN QUERY PLAN ") + sql)) {
+            const QString detail = step.at(3).toString();
+            const auto m = read.match(detail);
+            if (!m.hasMatch() || !dateOf.contains(m.captured(1)))
+                continue;
+            const QString first = m.captured(2).isEmpty()
+                                      ? QString()
+                                      : db().scalar(QStringLiteral("SELECT name FROM pragma_index_info(?) WHERE seqno = 0"),
+                                                    {m.captured(2)})
+                                            .toString();
+            EXPECT_EQ(first, dateOf.value(m.captured(1))) << detail.toStdString();
+            checked << m.captured(1);
+        }
+    }
+    EXPECT_EQ(checked.size(), dateOf.size());
 }

@@ -1,6 +1,7 @@
 #include "inventory/InventoryFixture.h"
 #include "inventory/MaterialCodes.h"
 #include "inventory/ValueAdjustmentBook.h"
+#include "support/LineScans.h"
 
 #include <functional>
 
@@ -113,6 +114,21 @@ TEST_F(ValueAdjustmentBookTest, TheListJoinsCatalogueAndStock)
     EXPECT_EQ(listed[0].remark, QStringLiteral("a"));
     EXPECT_EQ(listed[1].name, QStringLiteral("水泥"));
     EXPECT_TRUE(book().listOn(kDay.addDays(1)).detail.empty());
+}
+
+TEST_F(ValueAdjustmentBookTest, TheDaysListSearchesTheAdjustmentsByTheirDate)
+{
+    // The window opens on a day's adjustments: years of them are not read to find it.
+    saveOne(kA, "1");
+    StatementWatch watch(db());
+    ASSERT_TRUE(watch.watching());
+    ASSERT_EQ(book().listOn(kDay).detail.size(), 1u);
+    const QStringList listed = watch.statements.filter(QStringLiteral("FROM CLSJCL"));
+    ASSERT_EQ(listed.size(), 1);
+    QStringList plan;
+    for (const Row& step : db().rows(QStringLiteral("EXPLAIN QUERY PLAN ") + listed.front()))
+        plan << step.at(3).toString();
+    EXPECT_TRUE(plan.filter(QRegularExpression(QStringLiteral("^SCAN A\\b"))).isEmpty()) << plan.join(" | ").toStdString();
 }
 
 TEST(AdjustmentQueryTest, TheStatementFollowsTheConditions)

@@ -1,6 +1,7 @@
 #include "issues/IssueBook.h"
 #include "support/Fixtures.h"
 #include "support/LedgerRows.h"
+#include "support/LineScans.h"
 
 #include "common/Database.h"
 
@@ -132,6 +133,41 @@ TEST_F(IssueBookTest, AModificationReplacesTheLinesUnlessTheVoucherWasPosted)
     const IssueOutcome posted = book().saveModified(1, voucher({line("M9", "1", "1", "1"), line("", "", "", "")}));
     EXPECT_EQ(posted.detail.refusal, IssueSaved::Refusal::Posted);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM LLD WHERE CLBH = 'M9'")).toInt(), 0);
+}
+
+TEST_F(IssueBookTest, TheOfferedNumbersFollowEveryWriteToTheLines)
+{
+    // The combinations kept beside the lines must be what the lines hold after every kind of write,
+    // NULLs and empty texts told apart.
+    const auto outOfStep = [&] {
+        const QString kept = QStringLiteral("SELECT ZL, YSDJH, SGBW, DH, N FROM LLDHM");
+        const QString held = QStringLiteral("SELECT ZL, YSDJH, SGBW, DH, count(*) FROM LLD GROUP BY ZL, YSDJH, SGBW, DH");
+        return db().scalar(QStringLiteral("SELECT (SELECT count(*) FROM (%1 EXCEPT %2)) + (SELECT count(*) FROM (%2 EXCEPT %1))")
+                               .arg(kept, held))
+            .toLongLong();
+    };
+    ASSERT_TRUE(book().saveNew(voucher({line("M1", "1", "1", "1"), line("M2", "1", "2", "2"), line("", "", "", "")})).done());
+    IssueVoucherInput other = voucher({line("M1", "1", "1", "1")});
+    other.kind = 1;
+    ASSERT_TRUE(book().saveNew(other).done());
+    rows().issue({.systemNumber = 9, .kind = "2"}); // no number, part or building
+    EXPECT_EQ(outOfStep(), 0) << "saved";
+    EXPECT_EQ(book().entryLists(2).detail.voucherNumbers, QStringList{QStringLiteral("2026-12-14 - 1001")});
+
+    IssueVoucherInput renumbered = voucher({line("M2", "1", "3", "3")});
+    renumbered.voucherNumber = QStringLiteral("改-1");
+    renumbered.site = QString();
+    ASSERT_TRUE(book().saveModified(1, renumbered).done());
+    EXPECT_EQ(outOfStep(), 0) << "renumbered";
+    EXPECT_EQ(book().entryLists(2).detail.voucherNumbers, QStringList{QStringLiteral("改-1")});
+    EXPECT_EQ(book().entryLists(1).detail.voucherNumbers, QStringList{QStringLiteral("2026-12-14 - 1001")});
+
+    db().exec(QStringLiteral("UPDATE LLD SET SGBW = NULL, DH = '' WHERE XTBH = 2"));
+    EXPECT_EQ(outOfStep(), 0) << "a part and a building changed";
+    db().exec(QStringLiteral("DELETE FROM LLD WHERE XTBH = 1"));
+    EXPECT_EQ(outOfStep(), 0) << "removed";
+    EXPECT_TRUE(book().entryLists(2).detail.voucherNumbers.isEmpty());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM LLDHM WHERE ZL = '2'")).toLongLong(), 1); // the unnumbered line
 }
 
 // Vouchers as the lists and the entry window read them back.
@@ -273,6 +309,27 @@ TEST_F(IssueBookReadTest, ChoiceListsOverAwkwardStoredValues)
     ASSERT_TRUE(choices.done());
     EXPECT_EQ(choices.detail.units, (std::vector<std::pair<QString, QString>>{{QStringLiteral("二工区"), QStringLiteral("D02")},
                                                               {QStringLiteral("二工区(旧)"), QStringLiteral("D02")}}));
+}
+
+TEST_F(IssueBookReadTest, TheListsReadNeitherALineTableNorAWholeKindFromEndToEnd)
+{
+    // The month's list, a search of a period and the offered numbers cost what they answer, not
+    // what the years before hold.
+    issue(1, "1", "2026-12-05", "D01", "M1", 1, 1, false, false, "A");
+    issue(2, "2", "2025-12-06", "D02", "M3", 1, 1, true, false, "B", "墙");
+    StatementWatch watch(db());
+    ASSERT_TRUE(watch.watching());
+    for (int kind : {1, 2}) {
+        ASSERT_TRUE(book().monthList(kind, QDate(2026, 12, 14)).done());
+        ASSERT_TRUE(book().search(kind, {QDate(2026, 12, 1), QDate(2026, 12, 31), {}, {}, {}, {}, {}}).done());
+        ASSERT_TRUE(book().search(kind, {QDate(2026, 12, 1), QDate(2026, 12, 31), QStringLiteral("D01"), {}, {}, {}, QStringLiteral("M1")}).done());
+        ASSERT_TRUE(book().searchChoices(kind).done());
+        ASSERT_TRUE(book().entryLists(kind).done());
+    }
+    const QStringList ran = watch.statements;
+    ASSERT_GE(ran.size(), 10);
+    EXPECT_EQ(statementsScanningLines(db(), ran).join(QStringLiteral("\n")).toStdString(), "");
+    EXPECT_EQ(statementsReadingAWholeKind(db(), ran).join(QStringLiteral("\n")).toStdString(), "");
 }
 
 TEST_F(IssueBookReadTest, TheChoiceListsAndLookUps)

@@ -1,6 +1,7 @@
 #include "issues/UnitReturnBook.h"
 #include "issues/UnitReturnGrid.h"
 #include "support/Fixtures.h"
+#include "support/LineScans.h"
 #include "UnitReturnFixture.h"
 
 #include "common/Database.h"
@@ -299,6 +300,65 @@ TEST_F(UnitReturnBookTest, ListsAndSearchesKeepToTheKindAndTheirConditions)
     ReturnSearch r{1, QStringLiteral("D01"), QStringLiteral("2026-12-14 1002"), QStringLiteral("M1"), QDate(2026, 12, 1),
                    QDate(2026, 12, 31)};
     EXPECT_EQ(book().searchReturns(r).detail.size(), 1u);
+}
+
+TEST_F(UnitReturnBookTest, TheReturnNumbersOfferedFollowEveryWriteToTheLines)
+{
+    const auto numbersOfTheLines = [&] {
+        QStringList out;
+        for (const Row& r : db().rows(QStringLiteral("SELECT THDJH FROM TKD WHERE THDJH <> '' GROUP BY THDJH ORDER BY THDJH")))
+            out << r.at(0).toString();
+        return out;
+    };
+    const auto keptOutOfStep = [&] {
+        const QString kept = QStringLiteral("SELECT THDJH, N FROM TKDHM");
+        const QString held = QStringLiteral("SELECT THDJH, count(*) FROM TKD GROUP BY THDJH");
+        return db().scalar(QStringLiteral("SELECT (SELECT count(*) FROM (%1 EXCEPT %2)) + (SELECT count(*) FROM (%2 EXCEPT %1))")
+                               .arg(kept, held))
+            .toLongLong();
+    };
+    const auto expectInStep = [&](const char* after) {
+        EXPECT_EQ(keptOutOfStep(), 0) << after;
+        EXPECT_EQ(book().returnSearchChoices().detail.voucherNumbers, numbersOfTheLines()) << after;
+    };
+    expectInStep("seeded");
+    ASSERT_TRUE(book().saveNew(returnOf({returnLine(11, "M1", "10.00", "1"), returnLine(14, "M2", "300.00", "1")})).done());
+    expectInStep("saved");
+    const auto shown = book().load(4);
+    ASSERT_TRUE(shown.done());
+    UnitReturnInput renumbered =
+        returnOf({returnLine(shown.detail.lines[0].id, "M1", "10.00", "1"), returnLine(shown.detail.lines[1].id, "M2", "300.00", "1")});
+    renumbered.voucherNumber = QStringLiteral("改-1");
+    ASSERT_TRUE(book().saveModified(4, renumbered).done());
+    expectInStep("renumbered");
+    EXPECT_EQ(book().returnSearchChoices().detail.voucherNumbers,
+              (QStringList{QStringLiteral("2026-12-08  1001"), QStringLiteral("改-1")}));
+    ASSERT_TRUE(book().remove(4).done());
+    expectInStep("removed");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM TKDHM")), 1);
+}
+
+TEST_F(UnitReturnBookTest, TheListsAndConditionListsReadNoLineTableFromEndToEnd)
+{
+    ASSERT_TRUE(book().saveNew(returnOf({returnLine(11, "M1", "10.00", "1")})).done());
+    StatementWatch watch(db());
+    ASSERT_TRUE(watch.watching());
+    const QDate from(2026, 12, 1), to(2026, 12, 31);
+    for (int kind : {1, 2}) {
+        ASSERT_TRUE(book().monthReturns(kind, QDate(2026, 12, 14)).done());
+        ASSERT_TRUE(book().searchReturns({kind, {}, {}, {}, from, to}).done());
+        ASSERT_TRUE(book().searchIssues({kind, {}, {}, {}, {}, {}, from, to}).done());
+    }
+    ASSERT_TRUE(book().issueSearchChoices().done());
+    ASSERT_TRUE(book().returnSearchChoices().done());
+    const QStringList narrow = watch.statements;
+    // The posted issues to return against are every posted issue of the kind: that list may read
+    // the whole kind, but through an index.
+    ASSERT_TRUE(book().postedIssues(1).done());
+    const QStringList ran = watch.statements;
+    ASSERT_GE(narrow.size(), 8);
+    EXPECT_EQ(statementsScanningLines(db(), ran).join(QStringLiteral("\n")).toStdString(), "");
+    EXPECT_EQ(statementsReadingAWholeKind(db(), narrow).join(QStringLiteral("\n")).toStdString(), "");
 }
 
 TEST(UnitReturnGridTest, OnlyTheQuantityIsTypedWithinWhatIsLeft)

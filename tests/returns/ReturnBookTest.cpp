@@ -1,6 +1,7 @@
 #include "returns/ReturnBook.h"
 #include "support/Fixtures.h"
 #include "support/LedgerRows.h"
+#include "support/LineScans.h"
 
 #include "common/Database.h"
 
@@ -279,6 +280,25 @@ TEST_F(ReturnBookTest, DeletingRemovesAnUnpostedVoucherWhateverItsDateAndUnmarks
     EXPECT_EQ(count(QStringLiteral("THD"), QStringLiteral("XTBH = 2")), 0);
     EXPECT_EQ(count(QStringLiteral("THD"), QStringLiteral("XTBH = 7")), 1);
     EXPECT_EQ(count(QStringLiteral("RKD"), QStringLiteral("ID = 11 AND THBZ <> 0")), 0);
+}
+
+TEST_F(ReturnBookTest, TheMonthsListsReadNoLineTableFromEndToEnd)
+{
+    // The returns of the month and the receipts offered to return against cost what the month
+    // holds, however many years of lines lie before it.
+    storedReturn(1, 11, 4);
+    StatementWatch watch(db());
+    ASSERT_TRUE(watch.watching());
+    for (const QString& kind : {kPurchase, kTransfer})
+        ASSERT_TRUE(book().list(kind, kToday).done());
+    ASSERT_TRUE(book().receiptsToReturn(kPurchase, kToday).done());
+    const QStringList monthly = watch.statements;
+    // Transfers offer every posted receipt of their kind, of any month: through an index still.
+    ASSERT_TRUE(book().receiptsToReturn(kTransfer, kToday).done());
+    const QStringList ran = watch.statements;
+    ASSERT_GE(monthly.size(), 3);
+    EXPECT_EQ(statementsScanningLines(db(), ran).join(QStringLiteral("\n")).toStdString(), "");
+    EXPECT_EQ(statementsReadingAWholeKind(db(), monthly).join(QStringLiteral("\n")).toStdString(), "");
 }
 
 TEST_F(ReturnBookTest, TheMonthsReturnsAreListedAndOneLoadsWithWhatWasReturnedSoFar)

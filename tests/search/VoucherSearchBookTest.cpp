@@ -256,6 +256,31 @@ TEST_F(VoucherSearchBookTest, TheConditionListsReadNoLineTableFromEndToEnd)
     EXPECT_EQ(statementsScanningLines(db(), ran).join(QStringLiteral("\n")).toStdString(), "");
 }
 
+TEST_F(VoucherSearchBookTest, ASearchOfAPeriodReadsThatPeriodOnly)
+{
+    // Found through the kind and the dates together: neither every line nor every line of the kind.
+    VoucherSearchBook book(db());
+    StatementWatch watch(db());
+    ASSERT_TRUE(watch.watching());
+    for (const char* kind : {"采购入库", "采购退货"}) {
+        VoucherConditions c{QString::fromUtf8(kind), {}, {}, {}, {}, {}, QDate(2026, 12, 1), QDate(2026, 12, 31)};
+        ASSERT_TRUE(book.searchReceipts(c).done());
+        c.supplierCode = QStringLiteral("G01");
+        c.invoiceNo = QStringLiteral("F-11");
+        ASSERT_TRUE(book.searchReceipts(c).done());
+    }
+    for (const char* kind : {"采购退货", "甲供退货"}) {
+        VoucherConditions c{QString::fromUtf8(kind), {}, {}, {}, {}, {}, QDate(2026, 12, 1), QDate(2026, 12, 31)};
+        ASSERT_TRUE(book.searchReturns(c).done());
+        c.materialCode = QStringLiteral("M1");
+        ASSERT_TRUE(book.searchReturns(c).done());
+    }
+    const QStringList ran = watch.statements;
+    ASSERT_GE(ran.size(), 8);
+    EXPECT_EQ(statementsScanningLines(db(), ran).join(QStringLiteral("\n")).toStdString(), "");
+    EXPECT_EQ(statementsReadingAWholeKind(db(), ran).join(QStringLiteral("\n")).toStdString(), "");
+}
+
 TEST_F(VoucherSearchBookTest, SuppliersOfAKindOverAwkwardRegisters)
 {
     // A code on record twice under one name is offered once, under two names twice (by name);

@@ -52,10 +52,9 @@ private:
     sqlite3* handle_;
 };
 
-// The steps of the statement's plan that read a line table (the voucher lines, the stock counts
-// and the layer takes, under its name or an alias) from end to end, joined with " | "; empty
-// when every line table is searched through an index.
-inline std::string lineTableScans(Database& db, const QString& sql)
+// The line tables (the voucher lines, the stock counts and the layer takes) a statement names,
+// under their names and aliases, in upper case.
+inline QSet<QString> lineTableNames(const QString& sql)
 {
     static const QRegularExpression named(
         QStringLiteral(R"(\b(RKD|LLD|THD|TKD|PYK|XJXCSJB)\b(?:\s+(?:AS\s+)?(?!WHERE\b|ON\b|JOIN\b|LEFT\b|INNER\b|CROSS\b|)"
@@ -68,6 +67,14 @@ inline std::string lineTableScans(Database& db, const QString& sql)
         if (!found.captured(2).isEmpty())
             lineNames << found.captured(2).toUpper();
     }
+    return lineNames;
+}
+
+// The steps of the statement's plan that read a line table from end to end, joined with " | ";
+// empty when every line table is searched through an index.
+inline std::string lineTableScans(Database& db, const QString& sql)
+{
+    const QSet<QString> lineNames = lineTableNames(sql);
     QStringList scans;
     static const QRegularExpression scan(QStringLiteral(R"(^SCAN (\w+))"));
     for (const Row& step : db.rows(QStringLiteral("EXPLAIN QUERY PLAN ") + sql)) {
@@ -92,6 +99,27 @@ inline QStringList statementsScanningLines(Database& db, const QStringList& stat
         const std::string scans = lineTableScans(db, sql);
         if (!scans.empty())
             out << QString::fromStdString(scans) + QStringLiteral("  <=  ") + sql.simplified().left(600);
+    }
+    return out;
+}
+
+// Each watched statement that searches a line table by its kind alone: every line of the kind,
+// of all the years, is read, which costs what a scan does.
+inline QStringList statementsReadingAWholeKind(Database& db, const QStringList& statements)
+{
+    static const QRegularExpression byKind(QStringLiteral(R"(^SEARCH (\w+) USING .*\(ZL=\?\)$)"));
+    QStringList out;
+    for (const QString& sql : statements) {
+        if (!sql.trimmed().left(7).toUpper().startsWith(QStringLiteral("SELECT")) &&
+            !sql.trimmed().left(7).toUpper().startsWith(QStringLiteral("WITH")))
+            continue;
+        const QSet<QString> lineNames = lineTableNames(sql);
+        for (const Row& step : db.rows(QStringLiteral("EXPLAIN QUERY PLAN ") + sql)) {
+            const QString detail = step.at(3).toString();
+            const auto m = byKind.match(detail);
+            if (m.hasMatch() && lineNames.contains(m.captured(1).toUpper()))
+                out << detail + QStringLiteral("  <=  ") + sql.simplified().left(600);
+        }
     }
     return out;
 }
