@@ -471,7 +471,7 @@ constexpr int kHashLanes = 4;
 
 // The snapshot's bytes written into part (a new file), each block's digest kept. Run inside the
 // source's read transaction: with its rollback journal, no other connection can write the file
-// while it is held, so the file's pages are the committed state. The meter counts bytes.
+// while it is held, so the file's pages are the committed state. The meter's done counts bytes.
 // Empty when done, else the cause; throws Stopped.
 QString copyPages(const OpenDatabaseFile& source, qint64 size, const QString& part, BlockDigests& digests, Meter& meter)
 {
@@ -483,7 +483,6 @@ QString copyPages(const OpenDatabaseFile& source, qint64 size, const QString& pa
     std::vector<std::vector<char>> buffers(kHashLanes, std::vector<char>(static_cast<size_t>(std::min(kBlock, std::max<qint64>(size, 1)))));
     // Declared after the buffers, so that leaving early waits for every hash still reading one.
     std::vector<std::future<void>> hashing(kHashLanes);
-    meter.reached(0, size);
     for (qint64 i = 0; i < blocks; ++i) {
         const int lane = static_cast<int>(i % kHashLanes);
         if (hashing[lane].valid())
