@@ -177,7 +177,7 @@ int main(int argc, char** argv)
     const double splitMerge = median("split") + median("merge");
     std::printf("copy + fsync of the backup's bytes: %.3f s (median of 3)\n", copy);
     if (backup > 0)
-        std::printf("verified backup: %.3f s, ratio %.2f to copy + fsync\n", backup, backup / copy);
+        std::printf("verified backup: %.3f s, ratio %.2f to copy + fsync (aim <= 3)\n", backup, backup / copy);
     if (splitMerge > 0)
         std::printf("split %.3f s + merge %.3f s = %.3f s, ratio %.2f to copy + fsync (aim <= 3), %.2f to twice it\n",
                     median("split"), median("merge"), splitMerge, splitMerge / copy, splitMerge / (2 * copy));

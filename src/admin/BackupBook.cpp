@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -18,6 +19,7 @@
 #include <future>
 #include <optional>
 #include <openssl/evp.h>
+#include <sqlite3.h>
 #include <stdexcept>
 #include <unistd.h>
 #include <vector>
@@ -96,6 +98,25 @@ public:
     bool ok() const { return fd_ >= 0; }
     std::error_code error() const { return error_; }
     qint64 position() const { return ::lseek(fd_, 0, SEEK_CUR); }
+
+    // Up to n bytes from offset at, the position left as it was; fewer only at the end of the file.
+    qint64 readAt(char* buffer, qint64 n, qint64 at)
+    {
+        qint64 got = 0;
+        while (got < n) {
+            const ssize_t r = ::pread(fd_, buffer + got, static_cast<size_t>(n - got), at + got);
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r < 0) {
+                error_ = errnoError();
+                return -1;
+            }
+            if (r == 0)
+                break;
+            got += r;
+        }
+        return got;
+    }
 
     // Reads up to n bytes; fewer only at the end of the file.
     qint64 read(char* buffer, qint64 n)
@@ -412,38 +433,109 @@ QString firstDifference(const BackupBook::TableCounts& set, const BackupBook::Ta
     return {};
 }
 
-// A page copy of the database into part (a new file) and the row counts of its tables, both
-// read in one read transaction, so the counts describe exactly the state copied while other
-// copies of the program go on writing. The meter counts pages. Empty when done, else the cause;
-// throws Stopped.
-QString snapshotInto(const QString& database, const QString& part, BackupBook::TableCounts& counts, Meter& meter)
+// The main database file of a connection, read through the handle SQLite holds open: a
+// descriptor of our own on the set's file would, when closed, drop every lock this process holds
+// on it, the other connections' included.
+class OpenDatabaseFile {
+public:
+    explicit OpenDatabaseFile(Database& db)
+    {
+        const QVariant h = db.handle().driver()->handle();
+        sqlite3* raw = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(h.data()) : nullptr;
+        if (!raw || sqlite3_file_control(raw, "main", SQLITE_FCNTL_FILE_POINTER, &file_) != SQLITE_OK)
+            file_ = nullptr;
+    }
+    bool ok() const { return file_ && file_->pMethods; }
+    bool read(char* into, qint64 n, qint64 at) const
+    {
+        return file_->pMethods->xRead(file_, into, static_cast<int>(n), at) == SQLITE_OK;
+    }
+
+private:
+    sqlite3_file* file_ = nullptr;
+};
+
+// The digest of each kBlock bytes of a file, in order.
+using BlockDigests = std::vector<QByteArray>;
+
+QByteArray digestOf(const char* data, qint64 n)
 {
-    // Pages copied between two looks at the meter: 4 MB of the usual page size.
-    constexpr int kPagesPerStep = 1024;
-    Database source(QStringLiteral("backup-source"));
-    Database copy(QStringLiteral("backup-copy"));
-    QString why;
-    if (!inspect(source, database, why))
-        return why;
-    try {
-        Transaction read(source, Transaction::Deferred);
-        counts = countRows(source, &meter);
+    Sha256 hash;
+    hash.add(data, n);
+    return hash.result();
+}
+
+// Blocks hashed at once while copying and while reading a copy back: SHA-256 is slower than
+// copying from the page cache, so it runs on several cores.
+constexpr int kHashLanes = 4;
+
+// The snapshot's bytes written into part (a new file), each block's digest kept. Run inside the
+// source's read transaction: with its rollback journal, no other connection can write the file
+// while it is held, so the file's pages are the committed state. The meter's done counts bytes.
+// Empty when done, else the cause; throws Stopped.
+QString copyPages(const OpenDatabaseFile& source, qint64 size, const QString& part, BlockDigests& digests, Meter& meter)
+{
+    const qint64 blocks = (size + kBlock - 1) / kBlock;
+    digests.assign(static_cast<size_t>(blocks), QByteArray());
+    Fd out(part, O_WRONLY | O_CREAT | O_TRUNC);
+    if (!out.ok())
+        return BackupBook::fileErrorMessage(out.error());
+    std::vector<std::vector<char>> buffers(kHashLanes, std::vector<char>(static_cast<size_t>(std::min(kBlock, std::max<qint64>(size, 1)))));
+    // Declared after the buffers, so that leaving early waits for every hash still reading one.
+    std::vector<std::future<void>> hashing(kHashLanes);
+    for (qint64 i = 0; i < blocks; ++i) {
+        const int lane = static_cast<int>(i % kHashLanes);
+        if (hashing[lane].valid())
+            hashing[lane].get();
+        std::vector<char>& buffer = buffers[static_cast<size_t>(lane)];
+        const qint64 at = i * kBlock;
+        const qint64 length = std::min(kBlock, size - at);
+        if (!source.read(buffer.data(), length, at))
+            return BackupBook::fileErrorMessage(std::make_error_code(std::errc::io_error));
+        if (!out.write(buffer.data(), length))
+            return BackupBook::fileErrorMessage(out.error());
+        out.startWriteback(at, length);
+        QByteArray* digest = &digests[static_cast<size_t>(i)];
+        hashing[lane] = std::async(std::launch::async, [digest, &buffer, length] { *digest = digestOf(buffer.data(), length); });
+        meter.done = at + length;
         meter.checkpoint();
-        if (!copy.open(part, Database::OpenMode::CreateIfMissing, &why))
-            return why;
-        // The part file is synced as a whole and thrown away on any failure: no journal is needed.
-        copy.exec(QStringLiteral("PRAGMA journal_mode = OFF"));
-        copy.exec(QStringLiteral("PRAGMA synchronous = OFF"));
-        PageCopy pages(source, copy);
-        while (pages.step(kPagesPerStep)) {
-            meter.reached(pages.pagesCopied(), pages.pageCount());
-            meter.checkpoint();
-        }
-        meter.reached(pages.pageCount(), pages.pageCount());
-    } catch (const DbError& e) {
-        return e.message();
     }
     return {};
+}
+
+// The digests of file's blocks, read on several threads; the meter counts bytes. Empty when the
+// file cannot be read whole, or when stopped.
+BlockDigests digestsOfFile(const QString& file, Meter& meter)
+{
+    std::error_code ec;
+    const qint64 size = static_cast<qint64>(fs::file_size(pathOf(file), ec));
+    if (ec)
+        return {};
+    const qint64 blocks = (size + kBlock - 1) / kBlock;
+    BlockDigests digests(static_cast<size_t>(blocks));
+    std::atomic<bool> failed = false;
+    std::vector<std::future<void>> lanes;
+    for (int lane = 0; lane < kHashLanes; ++lane)
+        lanes.push_back(std::async(std::launch::async, [&, lane] {
+            Fd in(file, O_RDONLY);
+            std::vector<char> buffer(static_cast<size_t>(std::min(kBlock, std::max<qint64>(size, 1))));
+            for (qint64 i = lane; i < blocks && in.ok() && !failed && !meter.stop; i += kHashLanes) {
+                const qint64 length = std::min(kBlock, size - i * kBlock);
+                if (in.readAt(buffer.data(), length, i * kBlock) != length) {
+                    failed = true;
+                    return;
+                }
+                digests[static_cast<size_t>(i)] = digestOf(buffer.data(), length);
+                meter.done += length;
+            }
+            if (!in.ok())
+                failed = true;
+        }));
+    for (auto& lane : lanes)
+        lane.get();
+    if (failed || meter.stop)
+        return {};
+    return digests;
 }
 
 struct Manifest {
@@ -538,6 +630,82 @@ QString checkCopyOf(const QString& copy, const BackupBook::TableCounts& set, con
     if (!counts)
         return unread;
     return firstDifference(set, *counts);
+}
+
+// The pages of a database whose log may hold committed pages beside its file, copied through
+// SQLite into part; the meter counts bytes. Throws DbError and Stopped.
+QString pageCopyInto(Database& source, const QString& part, qint64 pageSize, Meter& meter)
+{
+    constexpr int kPagesPerStep = 1024;
+    Database copy(QStringLiteral("backup-copy"));
+    QString why;
+    if (!copy.open(part, Database::OpenMode::CreateIfMissing, &why))
+        return why;
+    // The part file is synced as a whole and thrown away on any failure: no journal is needed.
+    copy.exec(QStringLiteral("PRAGMA journal_mode = OFF"));
+    copy.exec(QStringLiteral("PRAGMA synchronous = OFF"));
+    PageCopy pages(source, copy);
+    while (pages.step(kPagesPerStep)) {
+        meter.done = pages.pagesCopied() * pageSize;
+        meter.checkpoint();
+    }
+    return {};
+}
+
+// The committed state of the set's database copied into part, synced, and read back block by
+// block against the digests of what was read, so that the day's backup is the snapshot's bytes
+// or is refused. Only a copy found different is looked into further, to tell how. The meter
+// counts the bytes copied and then those read back. Throws Stopped.
+Outcome<> snapshotInto(const QString& database, const QString& part, Meter& meter,
+                       const std::function<void(const QString&)>& copyMade)
+{
+    auto unsound = [](const QString& why) { return Outcome<>::failed(BackupBook::failurePrefix() + why); };
+    Database source(QStringLiteral("backup-source"));
+    QString why;
+    if (!inspect(source, database, why))
+        return unsound(why);
+    try {
+        // Held until the copy is checked, so that a copy found different is compared with the
+        // very state it was taken from.
+        Transaction read(source, Transaction::Deferred);
+        source.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_schema"));
+        const qint64 pageSize = source.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+        const qint64 size = source.scalar(QStringLiteral("PRAGMA page_count")).toLongLong() * pageSize;
+        meter.reached(0, 2 * size);
+        BlockDigests taken;
+        const OpenDatabaseFile file(source);
+        if (source.scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0) {
+            // What it is then checked against is the copy as first written.
+            why = pageCopyInto(source, part, pageSize, meter);
+            if (why.isEmpty())
+                taken = digestsOfFile(part, meter);
+        } else if (!file.ok()) {
+            why = QStringLiteral("无法读取数据库文件 %1").arg(database);
+        } else {
+            why = copyPages(file, size, part, taken, meter);
+        }
+        if (!why.isEmpty())
+            return unsound(why);
+        if (copyMade)
+            copyMade(part);
+        meter.checkpoint();
+        meter.reached(size, 2 * size);
+        // The copy goes to the disk while it is read back: both are done before it takes the name.
+        std::error_code syncError;
+        std::future<bool> synced = std::async(std::launch::async, [&part, &syncError] { return syncFile(part, syncError); });
+        const BlockDigests found = digestsOfFile(part, meter);
+        const bool onDisk = synced.get();
+        meter.checkpoint();
+        if (found != taken) {
+            const QString differs = checkCopyOf(part, countRows(source, &meter), &meter);
+            return unsound(differs.isEmpty() ? QStringLiteral("备份副本与账套的数据不一致") : differs);
+        }
+        if (!onDisk)
+            return Outcome<>::refused(BackupBook::fileErrorMessage(syncError));
+    } catch (const DbError& e) {
+        return unsound(e.message());
+    }
+    return Outcome<>::success();
 }
 
 } // namespace
@@ -646,35 +814,15 @@ Outcome<QString> BackupBook::backup(const QString& folderText, const Progress& p
         return out;
     };
     // The copy and its checks run beside the window that waits for them.
-    const Outcome<QString> made = runAside(progress, meter, [&]() -> Outcome<QString> {
+    const Outcome<> made = runAside(progress, meter, [&]() -> Outcome<> {
         try {
-            TableCounts counts;
-            if (const QString why = snapshotInto(database, part, counts, meter); !why.isEmpty())
-                return discard(Outcome<QString>::failed(failurePrefix() + why));
-            if (copyMade)
-                copyMade(part);
-            meter.reached(0, 0);
-            meter.checkpoint();
-            // The day's backup yields only to a copy read back sound and holding every row of the
-            // set; the full index-by-index check is left to its own command, being many times
-            // slower. The copy goes to the disk while it is read back: both are done before it
-            // takes the name.
-            std::error_code syncError;
-            std::future<bool> synced = std::async(std::launch::async, [&part, &syncError] { return syncFile(part, syncError); });
-            const QString unsound = checkCopyOf(part, counts, &meter);
-            const bool onDisk = synced.get();
-            meter.checkpoint();
-            if (!unsound.isEmpty())
-                return discard(Outcome<QString>::failed(failurePrefix() + unsound));
-            if (!onDisk)
-                return discard(Outcome<QString>::refused(fileErrorMessage(syncError)));
-            return Outcome<QString>::success();
+            return snapshotInto(database, part, meter, copyMade);
         } catch (const Stopped&) {
-            return discard(Outcome<QString>::refused(cancelledMessage()));
+            return Outcome<>::refused(cancelledMessage());
         }
     });
     if (!made.done())
-        return made;
+        return discard(made.hasFailed() ? Outcome<QString>::failed(made.message) : Outcome<QString>::refused(made.message));
     fs::rename(pathOf(part), pathOf(target), ec);
     if (ec)
         return discard(Outcome<QString>::refused(fileErrorMessage(ec)));

@@ -42,11 +42,12 @@ public:
     // before databases knew their set).
     static qint64 setNumberOfFile(const QString& file);
 
-    // A committed snapshot of the open set (its pages read in one read transaction, never a raw
-    // copy of the file) written beside the day's backup, checked by the quick check and against
-    // the set's tables and row counts of that same snapshot, and only then put in its place. An empty folder text means the default
-    // folder, which is made when missing. Done carries the backup's path.
-    // Runs beside the caller, telling progress the pages copied; stopped, it leaves no file.
+    // A committed snapshot of the open set (its pages read in one read transaction) written
+    // beside the day's backup, synced and read back block by block against the digests of what
+    // was read, and only then put in its place; a copy found different is refused with how it
+    // differs from the set. An empty folder text means the default folder, which is made when
+    // missing. Done carries the backup's path.
+    // Runs beside the caller, telling progress the bytes copied and read back; stopped, it leaves no file.
     Outcome<QString> backup(const QString& folderText, const Progress& progress = {});
     // Test seam: called with the copy after it is written and before it is checked, on the
     // thread the backup runs on.
@@ -107,7 +108,7 @@ public:
     static QString backupQuestion() { return QStringLiteral("您确定要数据备份吗？"); }
     static QString backupDoneMessage() { return QStringLiteral("数据备份完毕！"); }
     static QString failurePrefix() { return QStringLiteral("数据备份失败："); }
-    static QString cancelledMessage() { return QStringLiteral("操作已取消，未写入任何文件。"); }
+    static QString cancelledMessage() { return stoppedMessage(); }
     static QString inUseMessage() { return QStringLiteral("账套正在使用，不允许还原！！请先断开网络上所有连接！！"); }
     static QString noRightMessage() { return morvane::noRightMessage(); }
     static QString wrongPasswordMessage() { return QStringLiteral("密码错误！，不允许还原！！！"); }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 #include <QtGlobal>
 #include <functional>
 
@@ -14,5 +15,8 @@ inline bool tell(const Progress& progress, qint64 done, qint64 total)
 {
     return !progress || progress(done, total);
 }
+
+// The words of work the user stopped before it wrote anything.
+inline QString stoppedMessage() { return QStringLiteral("操作已取消，未写入任何文件。"); }
 
 } // namespace morvane

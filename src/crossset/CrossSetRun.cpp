@@ -1,6 +1,7 @@
 #include "crossset/CrossSetRun.h"
 
 #include "common/FileLock.h"
+#include "common/ProgressOnStatements.h"
 #include "common/RowShape.h"
 #include "common/Schema.h"
 #include "common/Session.h"
@@ -78,7 +79,7 @@ Outcome<std::vector<CrossSetEntry>> CrossSetRun::list(Database& root)
 }
 
 Outcome<> CrossSetRun::run(Session& session, const std::vector<CrossSetEntry>& ticked, const CrossSetTarget& target,
-                           const SetReader& reader)
+                           const SetReader& reader, const Progress& progress)
 {
     // Every ticked set is opened before anything is computed, so that a run never gathers a
     // report with a set silently missing.
@@ -94,9 +95,17 @@ Outcome<> CrossSetRun::run(Session& session, const std::vector<CrossSetEntry>& t
     if (!unopened.isEmpty())
         return Outcome<>::refused(unopened.join(QLatin1Char('\n')));
 
+    // Progress counts the sets read and, last, the master written.
+    ProgressOnStatements told(progress);
+    const qint64 steps = static_cast<qint64>(sets.size()) + 1;
     std::vector<Row> gathered;
     const Outcome<> read = guarded([&] {
-        for (OpenSet& set : sets) {
+        for (std::size_t i = 0; i < sets.size(); ++i) {
+            OpenSet& set = sets[i];
+            told.reached(static_cast<qint64>(i), steps);
+            if (!told.tick())
+                break;
+            const ProgressOnStatements::Watch watch(told, *set.db);
             // One read transaction: the set's figures are of one moment even if another copy
             // of the program is posting in it.
             Transaction tx(*set.db, Transaction::Deferred);
@@ -113,8 +122,11 @@ Outcome<> CrossSetRun::run(Session& session, const std::vector<CrossSetEntry>& t
         }
         return Outcome<>::success();
     });
+    if (told.stopped())
+        return Outcome<>::refused(stoppedMessage());
     if (!read.done())
         return read;
+    told.reached(steps - 1, steps);
 
     QStringList columns = target.columns;
     if (target.position != SetPosition::None)
@@ -133,7 +145,8 @@ Outcome<> CrossSetRun::run(Session& session, const std::vector<CrossSetEntry>& t
         return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
             .arg(target.table, columns.join(QStringLiteral(", ")), tuples.join(QStringLiteral(", ")));
     };
-    return ReportBuild::run(session.RootConnection, [&](Database& root) {
+    const ProgressOnStatements::Watch watch(told, session.RootConnection);
+    const Outcome<> written = ReportBuild::run(session.RootConnection, [&](Database& root) {
         root.exec(QStringLiteral("DELETE FROM %1").arg(target.table));
         std::optional<QSqlQuery> full;
         std::size_t at = 0;
@@ -154,6 +167,9 @@ Outcome<> CrossSetRun::run(Session& session, const std::vector<CrossSetEntry>& t
             at += rows;
         }
     });
+    if (told.stopped())
+        return Outcome<>::refused(stoppedMessage());
+    return written;
 }
 
 Outcome<> CrossSetRun::clear(Database& root, const QString& table)

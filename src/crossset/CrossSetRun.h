@@ -2,6 +2,7 @@
 #include "common/CostingMethod.h"
 #include "common/Database.h"
 #include "common/Outcome.h"
+#include "common/Progress.h"
 
 #include <QString>
 #include <QStringList>
@@ -54,10 +55,11 @@ public:
     // The account sets of the master's register, by number.
     static Outcome<std::vector<CrossSetEntry>> list(Database& root);
 
-    // Refused: the sets that could not be opened, a line each, nothing written. Failed: a
-    // statement failed, the cause; the master keeps the last run's rows.
+    // Refused: the sets that could not be opened, a line each, nothing written; or stopped
+    // through progress (told the sets read while their statements run). Failed: a statement
+    // failed, the cause. Either way the master keeps the last run's rows.
     static Outcome<> run(Session& session, const std::vector<CrossSetEntry>& ticked, const CrossSetTarget& target,
-                         const SetReader& reader);
+                         const SetReader& reader, const Progress& progress = {});
 
     static QString cannotOpenLine(const QString& name, const QString& reason)
     {

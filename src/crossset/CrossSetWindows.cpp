@@ -6,6 +6,7 @@
 #include "output/ReportKinds.h"
 #include "platform/Buttons.h"
 #include "platform/MessageBox.h"
+#include "platform/ProgressDialog.h"
 #include "platform/ReportDialogParts.h"
 #include "reports/ReportBuild.h"
 #include "shell/Shell.h"
@@ -76,7 +77,10 @@ std::vector<CrossSetEntry> CrossSetWindow::tickedSets() const
 
 bool CrossSetWindow::runThenExport(const CrossSetTarget& target, const SetReader& reader, const ReportRequest& request)
 {
-    const Outcome<> run = CrossSetRun::run(shell_.session(), tickedSets(), target, reader);
+    const Outcome<> run = [&] {
+        ProgressDialog shown(this, ProgressDialog::reportBuildLabel());
+        return CrossSetRun::run(shell_.session(), tickedSets(), target, reader, shown.progress());
+    }();
     if (!told(run, ReportBuild::failurePrefix()))
         return false;
     lastExport_ = request;

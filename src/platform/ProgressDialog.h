@@ -19,6 +19,8 @@ class ProgressDialog {
 public:
     enum class Cancel { Offered, NotOffered };
     static constexpr int DefaultShowAfterMs = 800;
+    // The label over a report's build, in a set or across sets.
+    static QString reportBuildLabel() { return QStringLiteral("正在生成报表，请稍等。。。"); }
 
     ProgressDialog(QWidget* parent, const QString& label, Cancel cancel = Cancel::Offered,
                    int showAfterMs = DefaultShowAfterMs);

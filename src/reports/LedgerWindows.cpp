@@ -2,11 +2,13 @@
 
 #include "common/Clock.h"
 #include "common/DateText.h"
+#include "common/ProgressOnStatements.h"
 #include "common/Session.h"
 #include "output/ExportProgressDialog.h"
 #include "platform/Buttons.h"
 #include "platform/DocumentOpener.h"
 #include "platform/MessageBox.h"
+#include "platform/ProgressDialog.h"
 #include "platform/ReportDialogParts.h"
 #include "reports/CategoryChooser.h"
 #include "reports/ConsumptionReports.h"
@@ -114,9 +116,16 @@ void FrmCllsz::Command1_Click()
         Msg::show(this, QStringLiteral("请选择系统设置的材料！"));
         return;
     }
-    const Outcome<QString> out = LedgerBook(shell_.session()).write(scope, start, dateText(DTP2->date()));
+    const Outcome<QString> out = [&] {
+        ProgressDialog shown(this, ProgressDialog::reportBuildLabel());
+        return runTellingProgress<QString>(shell_.session().DbConnection, shown.progress(), [&] {
+            return LedgerBook(shell_.session()).write(scope, start, dateText(DTP2->date()));
+        });
+    }();
     if (out.done())
         openFilledCopy(this, out.detail);
+    else if (out.wasRefused())
+        showRefusal(out.message);
     else
         report(ReportBuild::failurePrefix(), out.message);
     load();
@@ -154,7 +163,16 @@ void FrmXHTJ::Command1_Click(int index)
     }
     Session& session = shell_.session();
     const ReportPeriod period = ReportPeriod::of(DTP[0]->date(), DTP[1]->date());
-    const Outcome<> built = ReportBuild::run(session.DbConnection, [&](Database& db) { buildConsumption(db, period); });
+    const Outcome<> built = [&] {
+        ProgressDialog shown(this, ProgressDialog::reportBuildLabel());
+        return runTellingProgress(session.DbConnection, shown.progress(), [&] {
+            return ReportBuild::run(session.DbConnection, [&](Database& db) { buildConsumption(db, period); });
+        });
+    }();
+    if (built.wasRefused()) {
+        showRefusal(built.message);
+        return;
+    }
     if (!built.done()) {
         report(ReportBuild::failurePrefix(), built.message);
         return;

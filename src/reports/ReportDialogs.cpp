@@ -2,9 +2,11 @@
 
 #include "common/Clock.h"
 #include "common/DateText.h"
+#include "common/ProgressOnStatements.h"
 #include "common/Session.h"
 #include "platform/Buttons.h"
 #include "platform/MessageBox.h"
+#include "platform/ProgressDialog.h"
 #include "platform/ReportDialogParts.h"
 #include "reports/BalanceReports.h"
 #include "shell/Shell.h"
@@ -50,7 +52,15 @@ ReportRequest ReportDialog::request(const QString& key, int columns, int kind, c
 
 bool ReportDialog::buildThenExport(const ReportBuilder& builder, const ReportRequest& request)
 {
-    const Outcome<> built = ReportBuild::run(shell_.session().DbConnection, builder);
+    Database& db = shell_.session().DbConnection;
+    const Outcome<> built = [&] {
+        ProgressDialog shown(this, ProgressDialog::reportBuildLabel());
+        return runTellingProgress(db, shown.progress(), [&] { return ReportBuild::run(db, builder); });
+    }();
+    if (built.wasRefused()) {
+        showRefusal(built.message);
+        return false;
+    }
     if (!built.done()) {
         report(ReportBuild::failurePrefix(), built.message);
         return false;

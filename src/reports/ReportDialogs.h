@@ -19,7 +19,8 @@ namespace morvane {
 class Shell;
 
 // The frame every report dialog shares: build in one transaction, then export. A failed build
-// is told and nothing is exported.
+// is told and nothing is exported; a long build shows its progress and can be stopped, which
+// leaves the report's table as it was.
 class ReportDialog : public WorkWindow {
     Q_OBJECT
 public:
