@@ -86,16 +86,11 @@ DatedLinesWindow::DatedLinesWindow(const QString& objectName, const QString& cap
     header->addWidget(DTP, 1, 1);
     header->addWidget(project, 1, 2);
     header->addWidget(Text1[0], 1, 3);
-    auto* buttons = new QVBoxLayout;
-    for (int i : {0, 1, 2, 3, 4, 7, 6, 5})
-        buttons->addWidget(Command1[i]);
-    buttons->addStretch();
-    auto* body = new QHBoxLayout;
-    body->addWidget(MFG, 1);
-    body->addLayout(buttons);
     auto* outer = new QVBoxLayout(this);
     outer->addLayout(header);
-    outer->addLayout(body, 1);
+    outer->addLayout(besideButtonColumn(MFG, {Command1[0], Command1[1], Command1[2], Command1[3], Command1[4], Command1[7],
+                                              Command1[6], Command1[5]}),
+                     1);
     growWith(MFG);
     placeInTwips(layout.place.x(), layout.place.y(), layout.place.width(), layout.place.height());
 }

@@ -33,22 +33,18 @@ std::vector<GridColumn> receiptLineColumns()
             receiptColumn("已付金额", 1050),  receiptColumn(" 材质证明", 1050)};
 }
 
+QStringList receiptSideLineCells(qint64 id, const MaterialLine& m)
+{
+    const QString flag = m.plannedPricing ? QStringLiteral("1") : QStringLiteral("0");
+    return {QString(), QString::number(id), flag, m.code, m.name, m.specification, m.unit};
+}
+
 QStringList receiptLineCells(qint64 id, const MaterialLine& m, const QString& money, const QString& qty)
 {
-    return {QString(),
-            QString::number(id),
-            m.plannedPricing ? QStringLiteral("1") : QStringLiteral("0"),
-            m.code,
-            m.name,
-            m.specification,
-            m.unit,
-            formatTo(m.plannedPrice, money),
-            formatTo(m.price, money),
-            formatTo(m.qty, qty),
-            formatTo(m.amount, money),
-            formatTo(m.plannedPrice * m.qty, money),
-            formatTo(m.paid, money),
-            m.remark};
+    return receiptSideLineCells(id, m) << formatTo(m.plannedPrice, money) << formatTo(m.price, money)
+                                       << formatTo(m.qty, qty) << formatTo(m.amount, money)
+                                       << formatTo(m.plannedPrice * m.qty, money) << formatTo(m.paid, money)
+                                       << m.remark;
 }
 
 PostingListWindow::PostingListWindow(Shell& shell, const QString& objectName, const QString& caption,

@@ -84,5 +84,8 @@ private:
 std::vector<GridColumn> receiptVoucherColumns();
 std::vector<GridColumn> receiptLineColumns();
 QStringList receiptLineCells(qint64 id, const MaterialLine& m, const QString& money, const QString& qty);
+// The cells a line of the receipt side (receipts, returns to suppliers) opens with: a blank, the
+// line ID and the planned-price flag, hidden, then the material's code, name, specification, unit.
+QStringList receiptSideLineCells(qint64 id, const MaterialLine& m);
 
 } // namespace morvane

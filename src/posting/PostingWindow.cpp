@@ -75,21 +75,11 @@ const PostingWindowKind& PostingWindowKind::returns()
         k.lines = [](PostingBook& book, qint64 xtbh) { return book.returnLines(xtbh); };
         k.lineCells = [](const UnpostedLine& l, const QString& money, const QString& qty) {
             const MaterialLine& m = l.material;
-            return QStringList{QString(),
-                               QString::number(l.id),
-                               m.plannedPricing ? QStringLiteral("1") : QStringLiteral("0"),
-                               m.code,
-                               m.name,
-                               m.specification,
-                               m.unit,
-                               formatTo(l.receiptPrice, money),
-                               formatTo(l.receiptQty, qty),
-                               formatTo(l.receiptAmount, money),
-                               formatTo(l.returnedSoFar, qty), // in the pattern of the quantities beside it
-                               formatTo(m.qty, qty),
-                               formatTo(m.amount, money),
-                               formatTo(m.plannedPrice, money),
-                               formatTo(m.plannedPrice * m.qty, money)};
+            return receiptSideLineCells(l.id, m)
+                   << formatTo(l.receiptPrice, money) << formatTo(l.receiptQty, qty) << formatTo(l.receiptAmount, money)
+                   << formatTo(l.returnedSoFar, qty) // in the pattern of the quantities beside it
+                   << formatTo(m.qty, qty) << formatTo(m.amount, money) << formatTo(m.plannedPrice, money)
+                   << formatTo(m.plannedPrice * m.qty, money);
         };
         // Posting all checks the stock against every unposted return, listed or not.
         k.post = [](PostingBook& book, const std::vector<qint64>& vouchers, bool everyListed) {

@@ -1,6 +1,7 @@
 #include "registers/SearchPicker.h"
 
 #include "common/Database.h"
+#include "platform/Buttons.h"
 #include "platform/FlexGrid.h"
 #include "registers/SearchHistory.h"
 #include "shell/Shell.h"
@@ -94,16 +95,9 @@ void SearchPicker::layOutBesideList(QWidget* caption, std::initializer_list<QPus
     searchLine->addWidget(caption);
     searchLine->addWidget(modeBox_);
     searchLine->addWidget(textBox_, 1);
-    auto* column = new QVBoxLayout;
-    for (QPushButton* b : buttons)
-        column->addWidget(b);
-    column->addStretch();
-    auto* body = new QHBoxLayout;
-    body->addWidget(grid_, 1);
-    body->addLayout(column);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(searchLine);
-    layout->addLayout(body);
+    layout->addLayout(besideButtonColumn(grid_, buttons));
 }
 
 void SearchPicker::sortByCaptionWhileNoneChosen(int column)
