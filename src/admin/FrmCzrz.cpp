@@ -1,5 +1,7 @@
 #include "admin/FrmCzrz.h"
 
+#include "admin/Register.h"
+
 #include "common/Clock.h"
 #include "common/Session.h"
 #include "platform/FormParts.h"
@@ -126,7 +128,7 @@ void FrmCzrzCx::runQuery()
     if (!told(lines, QStringLiteral("操作日志无法读取：")))
         return;
     // The log window opens afresh when it was closed, then takes the result.
-    if (auto* log = qobject_cast<FrmCzrz*>(shell_.openWindow(QStringLiteral("FrmCzrz"))))
+    if (FrmCzrz* log = openFrmCzrz(shell_))
         log->showLines(lines.detail);
 }
 

@@ -20,7 +20,7 @@ void registerDirectInOut(Shell& shell)
     shell.registerWindow(QStringLiteral("FrmZjzc"), [](Shell& s) -> QWidget* {
         return monthEndGateOpen(s.session(), nullptr) ? new FrmZjzc(s) : nullptr;
     });
-    kFrmZjzcjg.registerIn(shell, [](Shell& s) { return new FrmZjzcjg(s); });
+    kFrmZjzcjg.registerIn(shell);
     shell.registerWindow(QStringLiteral("FrmZjzccx"), [](Shell& s) -> QWidget* { return new FrmZjzccx(s); });
     shell.registerWindow(QStringLiteral("FrmZjzcdz"), [](Shell& s) -> QWidget* { return new FrmZjzcdz(s); });
     shell.registerWindow(QStringLiteral("Fzjzccz"), [](Shell& s) -> QWidget* { return new Fzjzccz(s); });

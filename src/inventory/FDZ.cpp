@@ -55,9 +55,6 @@ PickReply placeMaterial(GridLineTarget& line, const PickedMaterial& picked, Sess
     line.hideFloatingEditor();
     return {};
 }
-const QString kBrowse = QStringLiteral("凭证浏览");
-const QString kNew = QStringLiteral("凭证增加");
-const QString kModify = QStringLiteral("凭证修改");
 
 DatedLinesLayout adjustmentLayout()
 {
@@ -80,14 +77,18 @@ DatedLinesLayout adjustmentLayout()
 } // namespace
 
 FDZ::FDZ(Shell& shell)
-    : DatedLinesWindow(QStringLiteral("FDZ"), QStringLiteral("数据处理"), QStringLiteral("采购计划"), adjustmentLayout(),
-                       kBrowse),
+    : DatedLinesWindow(QStringLiteral("FDZ"), QStringLiteral("数据处理"), QStringLiteral("采购计划"), adjustmentLayout()),
       shell_(shell), grid_(shell.session().MoneyFormat, shell.session().QtyFormat)
 {
     editing_ = new GridAdapter(grid_, MFG, Text2, Command2);
 
-    for (int i = 0; i < 8; ++i)
-        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    // 打印 exports every adjustment, once the export is part of the program.
+    wireCommands(
+        [this] {
+            if (shell_.hasReportExport())
+                shell_.exportReport(this, ReportRequest(QStringLiteral("CLSJCL"), 7, 26, 1));
+        },
+        [this] { shell_.openWindow(QStringLiteral("Fsjclcx")); });
     connect(DTP, &QDateEdit::dateChanged, this, [this] { fillList(); });
     connect(Command2, &QToolButton::clicked, this,
             [this] {
@@ -109,23 +110,16 @@ FDZ::FDZ(Shell& shell)
 
 FDZ::~FDZ() = default;
 
-void FDZ::setModeCaption(const QString& caption)
+void FDZ::setLinesEditable(bool)
 {
-    Label3->setText(caption);
-    grid_.setMode(caption == kNew ? VG::Mode::New : caption == kModify ? VG::Mode::Modify : VG::Mode::Browse);
+    grid_.setMode(gridMode<VG::Mode>(mode()));
 }
 
 void FDZ::load()
 {
-    Text1[0]->setText(shell_.session().signOn.AccountSetName);
     editing_->close();
-    const QDate today = shell_.session().clock.today();
-    if (DTP->date() == today)
-        fillList();
-    else
-        DTP->setDate(today); // fills the list through its change
-    Command1[1]->setEnabled(false);
-    Command1[3]->setEnabled(false);
+    showDay(shell_.session().signOn.AccountSetName, shell_.session().clock.today());
+    step(VoucherStep::Reset);
 }
 
 void FDZ::fillList()
@@ -138,45 +132,24 @@ void FDZ::fillList()
     editing_->showRows();
 }
 
-void FDZ::Command1_Click(int index)
-{
-    switch (index) {
-    case 0: addLines(); break;
-    case 1: save(); break;
-    case 2: modifyLines(); break;
-    case 3: deleteLine(); break;
-    case 4: load(); break;
-    case 5: closeWindow(); break;
-    case 6:
-        // The export of every adjustment, once the export is part of the program.
-        if (shell_.hasReportExport())
-            shell_.exportReport(this, ReportRequest(QStringLiteral("CLSJCL"), 7, 26, 1));
-        break;
-    case 7: shell_.openWindow(QStringLiteral("Fsjclcx")); break;
-    default: break;
-    }
-}
-
 void FDZ::addLines()
 {
     editing_->close();
-    setModeCaption(kNew);
+    step(VoucherStep::Start);
     grid_.startNew();
     editing_->showRows();
     MFG->setCurrentCell(0, VG::Spec);
-    Command1[1]->setEnabled(true);
 }
 
 void FDZ::modifyLines()
 {
     editing_->close();
-    setModeCaption(kModify);
-    Command1[1]->setEnabled(true);
+    step(VoucherStep::Modify);
     if (grid_.rowCount() > 0)
         MFG->setCurrentCell(0, VG::Id);
 }
 
-void FDZ::save()
+void FDZ::saveLines()
 {
     editing_->commit();
     editing_->close();
@@ -199,13 +172,11 @@ void FDZ::save()
         Msg::show(this, out.message, MsgIcon::Exclamation);
         return;
     }
-    setModeCaption(kBrowse);
+    step(VoucherStep::Show);
     if (mode == VG::Mode::New)
         load();
-    else {
-        Command1[1]->setEnabled(false);
+    else
         fillList();
-    }
 }
 
 void FDZ::deleteLine()

@@ -5,16 +5,8 @@
 
 #include <memory>
 
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
-class QToolButton;
-
 namespace morvane {
 
-class CellEditor;
 class ControllerLineTarget;
 class GridAdapter;
 class Shell;
@@ -29,18 +21,18 @@ public:
     PickReply placePickedMaterial(const PickedMaterial& m) override;
     ~FDZ() override;
 
-    void load();       // the opening steps, also 恢复 and the end of a new-line save
-    void fillList();   // the adjustments of the date shown
-    void Command1_Click(int index);
+    void load() override; // the opening steps, also 恢复 and the end of a save of new lines
+    void fillList() override; // the adjustments of the date shown
 
     const ValueAdjustmentGrid& grid() const { return grid_; }
 
 private:
-    void addLines();
-    void modifyLines();
-    void save();
-    void deleteLine();
-    void setModeCaption(const QString& caption);
+    void addLines() override;
+    void modifyLines() override;
+    void saveLines() override;
+    void deleteLine() override;
+    // The grid takes the window's mode: what it lets be typed follows it.
+    void setLinesEditable(bool editable) override;
 
     Shell& shell_;
     ValueAdjustmentGrid grid_;

@@ -28,7 +28,7 @@ void registerIssues(Shell& shell)
         shell.registerVoucherWindow(kind->kind, kind->windowName);
     }
     // Reached from no menu: the issue windows' 查询 opens the list, the list its conditions.
-    kFormPDCX.registerIn(shell, [](Shell& s) { return new FormPDCX(s); });
+    kFormPDCX.registerIn(shell);
     kFrmLLpdcx.registerIn(shell, [](Shell& s, const WindowArgs& a) { return new FrmLLpdcx(s, a.kind); });
 }
 

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace morvane {
 
@@ -20,6 +21,18 @@ QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons)
     for (QPushButton* b : buttons)
         row->addWidget(b);
     return row;
+}
+
+QHBoxLayout* besideButtonColumn(QWidget* list, std::initializer_list<QPushButton*> buttons)
+{
+    auto* column = new QVBoxLayout;
+    for (QPushButton* b : buttons)
+        column->addWidget(b);
+    column->addStretch();
+    auto* body = new QHBoxLayout;
+    body->addWidget(list, 1);
+    body->addLayout(column);
+    return body;
 }
 
 } // namespace morvane

@@ -13,5 +13,7 @@ namespace morvane {
 QPushButton* makeButton(QWidget* parent, const QString& caption, const QString& objectName);
 // The usual row of buttons at the bottom right of a dialog.
 QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons);
+// A list with its buttons in a column down its right side, from the top.
+QHBoxLayout* besideButtonColumn(QWidget* list, std::initializer_list<QPushButton*> buttons);
 
 } // namespace morvane

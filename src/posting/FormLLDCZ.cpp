@@ -6,7 +6,6 @@
 #include "platform/FormParts.h"
 #include "platform/Buttons.h"
 #include "platform/MessageBox.h"
-#include "platform/VoucherEntry.h"
 #include "posting/FrmRkcz.h"
 #include "shell/Shell.h"
 
@@ -36,10 +35,10 @@ QString issueEntryWindow(const QString& issueKind)
 } // namespace
 
 FormLLDCZ::FormLLDCZ(Shell& shell, int issueKind)
-    : WorkWindow(QStringLiteral("FormLLDCZ"),
-                 issueKind == 1 ? QStringLiteral("领料出库单冲帐") : QStringLiteral("调拨出库单冲帐"),
-                 QStringLiteral("入库冲帐")),
-      shell_(shell), issueKind_(QString::number(issueKind))
+    : PostingListWindow(shell, QStringLiteral("FormLLDCZ"),
+                        issueKind == 1 ? QStringLiteral("领料出库单冲帐") : QStringLiteral("调拨出库单冲帐"),
+                        QStringLiteral("入库冲帐"), QStringLiteral("出库单")),
+      issueKind_(QString::number(issueKind))
 {
     const QDate today = shell_.session().clock.today();
     Label1 = make<QLabel>(QStringLiteral("Label1"), QStringLiteral("起始时间"));
@@ -52,14 +51,14 @@ FormLLDCZ::FormLLDCZ(Shell& shell, int issueKind)
 
     Frame2 = make<QGroupBox>(QStringLiteral("Frame2"), QStringLiteral("冲帐帐目资料"));
     Frame3 = make<QGroupBox>(QStringLiteral("Frame3"), QStringLiteral("冲帐明细资料"));
-    MFGT = makeNamed<FlexGrid>(Frame2, QStringLiteral("MFGT"));
-    MFGM = makeNamed<FlexGrid>(Frame3, QStringLiteral("MFGM"));
+    makeLists(Frame2, Frame3,
+              {issueColumn("单据编号"), issueColumn("单位名称"), issueColumn("操作日期"), issueColumn("施工部位"),
+               issueColumn("栋/楼号"), issueColumn("系统编号", 0), issueColumn("llbh", 0)},
+              {issueColumn("ID", 0), issueColumn("材料编号"), issueColumn("材料名称"), issueColumn("材料规格"),
+               issueColumn("计量单位"), issueColumn("实际金额"), issueColumn("出库数量"), issueColumn("领料金额", 0)},
+              false);
     (new QVBoxLayout(Frame2))->addWidget(MFGT);
     (new QVBoxLayout(Frame3))->addWidget(MFGM);
-    MFGT->setColumns({issueColumn("单据编号"), issueColumn("单位名称"), issueColumn("操作日期"), issueColumn("施工部位"), issueColumn("栋/楼号"),
-                      issueColumn("系统编号", 0), issueColumn("llbh", 0)});
-    MFGM->setColumns({issueColumn("ID", 0), issueColumn("材料编号"), issueColumn("材料名称"), issueColumn("材料规格"), issueColumn("计量单位"),
-                      issueColumn("实际金额"), issueColumn("出库数量"), issueColumn("领料金额", 0)});
 
     Command2 = makeButton(this, QStringLiteral("冲 账(&C)"), QStringLiteral("Command2"));
     Command3 = makeButton(this, QStringLiteral("退出(&C)"), QStringLiteral("Command3"));
@@ -89,19 +88,16 @@ FormLLDCZ::FormLLDCZ(Shell& shell, int issueKind)
 void FormLLDCZ::Command1_Click()
 {
     // The line grid keeps what it shows: its lines can still be reversed.
-    MFGT->clearRows();
     CorrectionBook book(shell_.session());
     const auto vouchers = book.postedIssuesBetween(issueKind_, DTP1->date(), DTP2->date());
-    if (vouchers.wasRefused())
-        return; // a start after the end lists nothing
-    if (vouchers.hasFailed()) {
-        report(QStringLiteral("出库单无法列出："), vouchers.message);
+    if (vouchers.wasRefused()) {
+        MFGT->clearRows(); // a start after the end lists nothing
         return;
     }
-    for (const CorrectableVoucher& v : vouchers.detail)
-        MFGT->addRow({v.voucherNumber, v.partyName, v.date, v.site, v.building, QString::number(v.systemNumber),
-                      v.partyCode},
-                     v.systemNumber);
+    listVouchers(vouchers, [](const CorrectableVoucher& v) {
+        return QStringList{v.voucherNumber, v.partyName, v.date,          v.site,
+                           v.building,      QString::number(v.systemNumber), v.partyCode};
+    });
 }
 
 void FormLLDCZ::MFGT_Click()
@@ -109,25 +105,20 @@ void FormLLDCZ::MFGT_Click()
     const QVariant voucher = MFGT->selectedKey();
     if (!voucher.isValid())
         return;
-    MFGM->clearRows();
     lines_.clear();
     chosenVoucher_ = voucher;
     counterNumber_ = 0; // a fresh click starts a new counter voucher
     CorrectionBook book(shell_.session());
     const auto lines = book.reversibleIssueLines(voucher.toLongLong());
-    if (!lines.done()) {
-        report(QStringLiteral("出库单明细无法读取："), lines.message);
-        return;
-    }
     const Session& s = shell_.session();
-    lines_ = lines.detail;
     // Under moving average a planned-price material shows its planned price and value.
-    for (const CorrectableLine& l : lines_) {
-        const MaterialLine& m = l.material;
-        MFGM->addRow({QString::number(l.id), m.code, m.name, m.specification, m.unit, formatTo(m.value(s.CostingMode), s.MoneyFormat),
-                      formatTo(m.qty, s.QtyFormat), formatTo(m.valuedPrice(s.CostingMode), s.MoneyFormat)},
-                     l.id);
-    }
+    if (listLines(lines, [&](const CorrectableLine& l) {
+            const MaterialLine& m = l.material;
+            return QStringList{QString::number(l.id),          m.code, m.name, m.specification, m.unit,
+                               formatTo(m.value(s.CostingMode), s.MoneyFormat), formatTo(m.qty, s.QtyFormat),
+                               formatTo(m.valuedPrice(s.CostingMode), s.MoneyFormat)};
+        }))
+        lines_ = lines.detail;
 }
 
 void FormLLDCZ::MFGM_Click() { Command2->setEnabled(true); }
@@ -175,16 +166,11 @@ void FormLLDCZ::Command2_Click()
     Command2->setEnabled(false);
     if (line != lines_.end())
         lines_.erase(line);
-    if (MFGM->rowCount() == 1) {
-        MFGM->clearRows();
+    if (takeOutLine(row))
         if (const int voucherRow = MFGT->rowOfKey(chosenVoucher_); voucherRow >= 0)
             MFGT->removeRow(voucherRow);
-    } else {
-        MFGM->removeRow(row);
-    }
     if (Msg::show(this, QStringLiteral("冲帐结束，你要补帐吗？"), MsgIcon::None, MsgButtons::YesNo, kPromptTitle) == MsgAnswer::Yes)
-        if (auto* window = dynamic_cast<VoucherEntryWindow*>(shell_.openWindow(issueEntryWindow(issueKind_))))
-            window->openedForReentry();
+        openForReentry(issueEntryWindow(issueKind_));
 }
 
 } // namespace morvane

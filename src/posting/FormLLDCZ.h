@@ -1,7 +1,6 @@
 #pragma once
-#include "platform/FlexGrid.h"
-#include "platform/WorkWindow.h"
 #include "posting/CorrectionBook.h"
+#include "posting/PostingListWindow.h"
 
 class QDateEdit;
 class QGroupBox;
@@ -15,7 +14,7 @@ class Shell;
 // Issue reversal, of the issue kind the window was opened for: the posted vouchers dated in a
 // range, the lines of the voucher clicked that are neither reversed nor returned; reverses the
 // chosen line by a counter line and offers the kind's issue entry window.
-class FormLLDCZ : public WorkWindow {
+class FormLLDCZ : public PostingListWindow {
     Q_OBJECT
 public:
     // The issue kind (1 requisitions, 2 transfer issues) stays the window's own while it is open.
@@ -37,14 +36,11 @@ public:
     QDateEdit* DTP3; // reversal date
     QGroupBox* Frame2;
     QGroupBox* Frame3;
-    FlexGrid* MFGT; // vouchers, keyed by system number
-    FlexGrid* MFGM; // lines, keyed by line ID
     QPushButton* Command1; // 查询
     QPushButton* Command2; // 冲账
     QPushButton* Command3; // 退出
 
 private:
-    Shell& shell_;
     QString issueKind_;
     // The voucher whose lines MFGM shows, from the click that filled them.
     QVariant chosenVoucher_;

@@ -1,5 +1,6 @@
-#include "common/DateText.h"
 #include "posting/FrmRkcz.h"
+
+#include "common/DateText.h"
 
 #include "common/Clock.h"
 #include "common/NumberFormat.h"
@@ -7,7 +8,6 @@
 #include "platform/FormParts.h"
 #include "platform/Buttons.h"
 #include "platform/MessageBox.h"
-#include "platform/VoucherEntry.h"
 #include "shell/Shell.h"
 
 #include <QComboBox>
@@ -23,13 +23,6 @@ namespace morvane {
 namespace {
 const QString kReverseQuestion = QStringLiteral("该帐目将被冲掉！您确定要进行吗？");
 const QString kReentryQuestion = QStringLiteral("该帐目已经冲掉!您是否要进行补账处理");
-
-GridColumn receiptColumn(const char* header, int width)
-{
-    return GridColumn{QString::fromUtf8(header), width};
-}
-
-QString receiptFlag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 } // namespace
 
 void showReversalRefusal(QWidget* parent, const QString& message)
@@ -44,7 +37,8 @@ void showReversalRefusal(QWidget* parent, const QString& message)
 }
 
 FrmRkcz::FrmRkcz(Shell& shell)
-    : WorkWindow(QStringLiteral("FrmRkcz"), QStringLiteral("入库冲帐处理"), QStringLiteral("入库冲帐")), shell_(shell)
+    : PostingListWindow(shell, QStringLiteral("FrmRkcz"), QStringLiteral("入库冲帐处理"), QStringLiteral("入库冲帐"),
+                        QStringLiteral("入库单"))
 {
     const QDate today = shell_.session().clock.today();
     Frame1 = make<QFrame>(QStringLiteral("Frame1"));
@@ -62,23 +56,9 @@ FrmRkcz::FrmRkcz(Shell& shell)
     Combo1->setCurrentIndex(-1); // no kind until one is chosen
     Command2 = makeButton(Frame1, QStringLiteral("查 询(&F)"), QStringLiteral("Command2"));
 
-    FlexGrid* grids[2];
-    for (int i = 0; i < 2; ++i) {
-        Frame2[i] = makeNamed<QFrame>(Frame1, QStringLiteral("Frame2_%1").arg(i));
-        Frame2[i]->setFrameShape(QFrame::StyledPanel);
-        grids[i] = makeNamed<FlexGrid>(Frame2[i], i == 0 ? QStringLiteral("MFGT") : QStringLiteral("MFGM"));
-        auto* inFrame = new QVBoxLayout(Frame2[i]);
-        inFrame->setContentsMargins(2, 2, 2, 2);
-        inFrame->addWidget(grids[i]);
-    }
-    MFGT = grids[0];
-    MFGM = grids[1];
-    MFGT->setColumns({receiptColumn("", 0), receiptColumn("系统编号", 0), receiptColumn("操作日期", 1200), receiptColumn("原始单据号", 1200),
-                      receiptColumn("供应商名称", 1200), receiptColumn("发票号", 2500), receiptColumn("支票号", 1500), receiptColumn("账类", 1200)});
-    MFGM->setColumns({receiptColumn("", 0), receiptColumn("", 0), receiptColumn("", 0), receiptColumn(" 材料编号", 1050), receiptColumn(" 材料名称", 1050),
-                      receiptColumn(" 材料规格", 1050), receiptColumn(" 记账单位", 1050), receiptColumn(" 计划单价", 1050),
-                      receiptColumn(" 实际单价", 1050), receiptColumn("  数  量", 1050), receiptColumn("实际金额", 1050),
-                      receiptColumn(" 计划金额", 1050), receiptColumn("已付金额", 1050), receiptColumn(" 材质证明", 1050)});
+    makeLists(Frame1, Frame1, receiptVoucherColumns(), receiptLineColumns(), false);
+    Frame2[0] = listPanel(Frame1, 0, MFGT);
+    Frame2[1] = listPanel(Frame1, 1, MFGM);
 
     Command3 = makeButton(Frame1, QStringLiteral("补 账(&B)"), QStringLiteral("Command3"));
     Command1[1] = makeButton(Frame1, QStringLiteral("冲 帐(&C)"), QStringLiteral("Command1_1"));
@@ -116,6 +96,14 @@ FrmRkcz::FrmRkcz(Shell& shell)
     placeInTwips(0, 0, 10890, 8265);
 }
 
+void FrmRkcz::listVouchersFound(const Outcome<std::vector<CorrectableVoucher>>& vouchers)
+{
+    listVouchers(vouchers, [](const CorrectableVoucher& v) {
+        return QStringList{v.partyCode, QString::number(v.systemNumber), v.date, v.voucherNumber, v.partyName,
+                           v.invoiceNo, v.chequeNo, v.kind};
+    });
+}
+
 void FrmRkcz::Combo1_Click()
 {
     MFGT->clearRows();
@@ -125,14 +113,7 @@ void FrmRkcz::Combo1_Click()
     CorrectionBook book(shell_.session());
     const auto vouchers = book.reversibleReceipts(Combo1->currentText());
     Command2->setEnabled(true);
-    if (!vouchers.done()) {
-        report(QStringLiteral("入库单无法列出："), vouchers.message);
-        return;
-    }
-    for (const CorrectableVoucher& v : vouchers.detail)
-        MFGT->addRow({v.partyCode, QString::number(v.systemNumber), v.date, v.voucherNumber, v.partyName, v.invoiceNo,
-                      v.chequeNo, v.kind},
-                     v.systemNumber);
+    listVouchersFound(vouchers);
 }
 
 void FrmRkcz::Command2_Click()
@@ -147,15 +128,7 @@ void FrmRkcz::Command2_Click()
         return;
     }
     // The lines shown and the chosen voucher stay as they are: they can still be reversed.
-    MFGT->clearRows();
-    if (vouchers.hasFailed()) {
-        report(QStringLiteral("入库单无法列出："), vouchers.message);
-        return;
-    }
-    for (const CorrectableVoucher& v : vouchers.detail)
-        MFGT->addRow({v.partyCode, QString::number(v.systemNumber), v.date, v.voucherNumber, v.partyName, v.invoiceNo,
-                      v.chequeNo, v.kind},
-                     v.systemNumber);
+    listVouchersFound(vouchers);
 }
 
 void FrmRkcz::MFGT_Click()
@@ -164,25 +137,13 @@ void FrmRkcz::MFGT_Click()
     const QVariant voucher = MFGT->rowKey(row);
     if (!voucher.isValid())
         return;
-    MFGM->clearRows();
     chosenKind_ = MFGT->text(row, 7);
     counterNumber_ = 0; // a fresh click starts a new counter voucher
     CorrectionBook book(shell_.session());
-    const auto lines = book.unreversedReceiptLines(voucher.toLongLong());
-    if (!lines.done()) {
-        report(QStringLiteral("入库单明细无法读取："), lines.message);
-        return;
-    }
     const Session& s = shell_.session();
-    const QString& money = s.MoneyFormat;
-    for (const CorrectableLine& l : lines.detail) {
-        const MaterialLine& m = l.material;
-        MFGM->addRow({QString(), QString::number(l.id), receiptFlag(m.plannedPricing), m.code, m.name, m.specification, m.unit,
-                      formatTo(m.plannedPrice, money), formatTo(m.price, money), formatTo(m.qty, s.QtyFormat),
-                      formatTo(m.amount, money), formatTo(m.plannedPrice * m.qty, money), formatTo(m.paid, money),
-                      m.remark},
-                     l.id);
-    }
+    listLines(book.unreversedReceiptLines(voucher.toLongLong()), [&](const CorrectableLine& l) {
+        return receiptLineCells(l.id, l.material, s.MoneyFormat, s.QtyFormat);
+    });
 }
 
 void FrmRkcz::MFGM_Click() { Command1[1]->setEnabled(true); }
@@ -225,16 +186,12 @@ void FrmRkcz::reverseLine()
         return;
     }
     counterNumber_ = reversed.detail.counterNumber;
-    if (MFGM->rowCount() == 1)
-        MFGM->clearRows();
-    else
-        MFGM->removeRow(row);
+    takeOutLine(row);
 
     if (Msg::show(this, kReentryQuestion, MsgIcon::Information, MsgButtons::YesNo) != MsgAnswer::Yes)
         return;
     if (const QString entry = shell_.voucherWindowName(chosenKind_); !entry.isEmpty())
-        if (auto* window = dynamic_cast<VoucherEntryWindow*>(shell_.openWindow(entry)))
-            window->openedForReentry();
+        openForReentry(entry);
 }
 
 } // namespace morvane

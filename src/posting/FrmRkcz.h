@@ -1,7 +1,6 @@
 #pragma once
-#include "platform/FlexGrid.h"
-#include "platform/WorkWindow.h"
 #include "posting/CorrectionBook.h"
+#include "posting/PostingListWindow.h"
 
 class QComboBox;
 class QDateEdit;
@@ -21,7 +20,7 @@ void showReversalRefusal(QWidget* parent, const QString& message);
 // Receipt reversal: the posted vouchers of the receipt kind chosen, the unreversed lines of the
 // voucher clicked; reverses the chosen line by a counter line and offers the kind's entry
 // window for the receipt entered anew.
-class FrmRkcz : public WorkWindow {
+class FrmRkcz : public PostingListWindow {
     Q_OBJECT
 public:
     explicit FrmRkcz(Shell& shell);
@@ -39,15 +38,13 @@ public:
     QComboBox* Combo1;
     QPushButton* Command2; // 查询
     QFrame* Frame2[2];
-    FlexGrid* MFGT; // vouchers, keyed by system number
-    FlexGrid* MFGM; // lines, keyed by line ID
     QPushButton* Command3;      // 补账, never enabled: re-entry follows each reversal
     QPushButton* Command1[3]{}; // [1] 冲帐, [2] 退出; there is no [0]
 
 private:
     void reverseLine();
+    void listVouchersFound(const Outcome<std::vector<CorrectableVoucher>>& vouchers);
 
-    Shell& shell_;
     // The kind of the voucher whose lines MFGM shows, from the click that filled them.
     QString chosenKind_;
     // The counter voucher the chosen voucher's reversals join; 0 until its first reversal.

@@ -14,8 +14,6 @@
 namespace morvane {
 
 namespace {
-const QString kIssuePostQuestion = QStringLiteral("一旦记帐，将不可修改数据只可查看，您确定要记帐吗？");
-
 GridColumn postingColumn(const char* header, int width = 1200)
 {
     return GridColumn{QString::fromUtf8(header), width};
@@ -102,12 +100,12 @@ const IssuePostingKind& IssuePostingKind::unitReturns()
 }
 
 IssuePostingWindow::IssuePostingWindow(Shell& shell, const IssuePostingKind& kind, int issueKind)
-    : WorkWindow(kind.windowName, issueKind == 1 ? kind.requisitionCaption : kind.transferCaption, kind.helpTopic),
-      shell_(shell), kind_(kind), issueKind_(QString::number(issueKind))
+    : PostingListWindow(shell, kind.windowName, issueKind == 1 ? kind.requisitionCaption : kind.transferCaption,
+                        kind.helpTopic, kind.what),
+      kind_(kind), issueKind_(QString::number(issueKind))
 {
     Frame1 = make<QGroupBox>(QStringLiteral("Frame1"), kind_.outerFrameCaption);
-    MFGT = make<FlexGrid>(QStringLiteral("MFGT"));
-    MFGM = make<FlexGrid>(QStringLiteral("MFGM"));
+    makeLists(this, this, kind_.voucherColumns, kind_.lineColumns(shell_.session()), true);
     Frame3 = nullptr;
     QGroupBox* listFrame = nullptr;
     if (!kind_.listFrameCaption.isEmpty()) {
@@ -117,10 +115,6 @@ IssuePostingWindow::IssuePostingWindow(Shell& shell, const IssuePostingKind& kin
         Frame2 = makeNamed<QGroupBox>(Frame1, QStringLiteral("Frame2"), kind_.lineFrameCaption);
     }
     QGroupBox* lineFrame = Frame3 ? Frame3 : Frame2;
-    for (FlexGrid* grid : {MFGT, MFGM})
-        grid->setSortingEnabledByHeader(false); // posting all goes through the list in its order
-    MFGT->setColumns(kind_.voucherColumns);
-    MFGM->setColumns(kind_.lineColumns(shell_.session()));
 
     Command3 = makeButton(this, QStringLiteral("单 笔(&B)"), QStringLiteral("Command3"));
     Command4 = makeButton(this, QStringLiteral("全 部(&Q)"), QStringLiteral("Command4"));
@@ -155,17 +149,10 @@ IssuePostingWindow::IssuePostingWindow(Shell& shell, const IssuePostingKind& kin
 
 void IssuePostingWindow::load()
 {
-    MFGT->clearRows();
     MFGM->clearRows();
     shownVoucher_ = QVariant();
     PostingBook book(shell_.session());
-    const auto vouchers = kind_.list(book, issueKind_);
-    if (!vouchers.done()) {
-        report(kind_.what + QStringLiteral("无法列出："), vouchers.message);
-        return;
-    }
-    for (const UnpostedVoucher& v : vouchers.detail)
-        MFGT->addRow(kind_.voucherCells(v), v.systemNumber);
+    listVouchers(kind_.list(book, issueKind_), kind_.voucherCells);
 }
 
 void IssuePostingWindow::MFGT_Click()
@@ -173,25 +160,19 @@ void IssuePostingWindow::MFGT_Click()
     const QVariant voucher = MFGT->selectedKey();
     if (!voucher.isValid())
         return;
-    MFGM->clearRows();
     shownVoucher_ = QVariant();
     PostingBook book(shell_.session());
-    const auto lines = kind_.lines(book, voucher.toLongLong());
-    if (!lines.done()) {
-        report(kind_.what + QStringLiteral("明细无法读取："), lines.message);
-        return;
-    }
     const Session& s = shell_.session();
-    for (const UnpostedLine& l : lines.detail)
-        MFGM->addRow(kind_.lineCells(l, s.MoneyFormat, s.QtyFormat), l.id);
-    shownVoucher_ = voucher;
+    if (listLines(kind_.lines(book, voucher.toLongLong()),
+                  [&](const UnpostedLine& l) { return kind_.lineCells(l, s.MoneyFormat, s.QtyFormat); }))
+        shownVoucher_ = voucher;
 }
 
 void IssuePostingWindow::MFGM_Click() { Command2->setEnabled(true); }
 
 void IssuePostingWindow::postChosen()
 {
-    if (Msg::show(this, kIssuePostQuestion, MsgIcon::Exclamation, MsgButtons::YesNo) != MsgAnswer::Yes)
+    if (!postingConfirmed())
         return;
     const QVariant voucher = MFGT->selectedKey();
     if (voucher.isValid())
@@ -200,12 +181,9 @@ void IssuePostingWindow::postChosen()
 
 void IssuePostingWindow::postAll()
 {
-    if (Msg::show(this, kIssuePostQuestion, MsgIcon::Exclamation, MsgButtons::YesNo) != MsgAnswer::Yes)
+    if (!postingConfirmed())
         return;
-    std::vector<qint64> vouchers;
-    for (int r = 0; r < MFGT->rowCount(); ++r)
-        vouchers.push_back(MFGT->rowKey(r).toLongLong());
-    if (!vouchers.empty())
+    if (const std::vector<qint64> vouchers = listedVouchers(); !vouchers.empty())
         post(vouchers);
 }
 
@@ -254,12 +232,9 @@ void IssuePostingWindow::deleteLine()
     if (!told(kind_.deleteLine(book, line.toLongLong()), kind_.what + QStringLiteral("明细未删除：")))
         return;
     // The voucher's last line takes the whole list with it.
-    if (MFGM->rowCount() == 1) {
+    if (takeOutLine(row)) {
         MFGT->clearRows();
-        MFGM->clearRows();
         shownVoucher_ = QVariant();
-    } else {
-        MFGM->removeRow(row);
     }
 }
 

@@ -1,7 +1,6 @@
 #pragma once
-#include "platform/FlexGrid.h"
-#include "platform/WorkWindow.h"
 #include "posting/PostingBook.h"
+#include "posting/PostingListWindow.h"
 
 #include <QSize>
 #include <functional>
@@ -41,7 +40,7 @@ struct IssuePostingKind {
 // The posting window of issue vouchers or of returns from units, of the issue kind current when
 // it opened: the unposted vouchers, the lines of the voucher clicked; posts the chosen voucher or
 // all listed, deletes an unposted line. A voucher refused for want of stock stays listed.
-class IssuePostingWindow : public WorkWindow {
+class IssuePostingWindow : public PostingListWindow {
     Q_OBJECT
 public:
     // The issue kind (1 requisitions, 2 transfer issues) stays the window's own while it is open.
@@ -57,8 +56,6 @@ public:
     QGroupBox* Frame1;
     QGroupBox* Frame2;
     QGroupBox* Frame3; // only where the list has a frame of its own
-    FlexGrid* MFGT;    // vouchers, keyed by system number
-    FlexGrid* MFGM;    // lines, keyed by line ID
     QPushButton* Command1; // 退出
     QPushButton* Command2; // 删除
     QPushButton* Command3; // 单笔
@@ -71,7 +68,6 @@ private:
     void post(const std::vector<qint64>& vouchers);
     void deleteLine();
 
-    Shell& shell_;
     const IssuePostingKind& kind_;
     QString issueKind_;
     QVariant shownVoucher_; // the voucher whose lines MFGM shows

@@ -16,14 +16,10 @@
 namespace morvane {
 
 namespace {
-const QString kPostQuestion = QStringLiteral("一旦记帐，将不可修改数据只可查看，您确定要记帐吗？");
-
 GridColumn column(const char* header, int width)
 {
     return GridColumn{QString::fromUtf8(header), width};
 }
-
-QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 } // namespace
 
 const PostingWindowKind& PostingWindowKind::receipts()
@@ -35,14 +31,8 @@ const PostingWindowKind& PostingWindowKind::receipts()
         k.helpTopic = QStringLiteral("入库登帐");
         k.kinds = PostingBook::receiptKinds();
         k.what = QStringLiteral("入库单");
-        k.voucherColumns = {column("", 0),           column("系统编号", 0), column("操作日期", 1200),
-                            column("原始单据号", 1200), column("供应商名称", 1200), column("发票号", 2500),
-                            column("支票号", 1500),    column("账类", 1200)};
-        k.lineColumns = {column("", 0),           column("", 0),           column("", 0),
-                         column(" 材料编号", 1050), column(" 材料名称", 1050), column(" 材料规格", 1050),
-                         column(" 记账单位", 1050), column(" 计划单价", 1050), column(" 实际单价", 1050),
-                         column("  数  量", 1050), column("实际金额", 1050),  column(" 计划金额", 1050),
-                         column("已付金额", 1050),  column(" 材质证明", 1050)};
+        k.voucherColumns = receiptVoucherColumns();
+        k.lineColumns = receiptLineColumns();
         k.list = [](PostingBook& book, const QString& kind) { return book.unpostedReceipts(kind); };
         k.voucherCells = [](const UnpostedVoucher& v) {
             return QStringList{QString(), QString::number(v.systemNumber), v.date, v.voucherNumber, v.party,
@@ -50,21 +40,7 @@ const PostingWindowKind& PostingWindowKind::receipts()
         };
         k.lines = [](PostingBook& book, qint64 xtbh) { return book.receiptLines(xtbh); };
         k.lineCells = [](const UnpostedLine& l, const QString& money, const QString& qty) {
-            const MaterialLine& m = l.material;
-            return QStringList{QString(),
-                               QString::number(l.id),
-                               flag(m.plannedPricing),
-                               m.code,
-                               m.name,
-                               m.specification,
-                               m.unit,
-                               formatTo(m.plannedPrice, money),
-                               formatTo(m.price, money),
-                               formatTo(m.qty, qty),
-                               formatTo(m.amount, money),
-                               formatTo(m.plannedPrice * m.qty, money),
-                               formatTo(m.paid, money),
-                               m.remark};
+            return receiptLineCells(l.id, l.material, money, qty);
         };
         k.post = [](PostingBook& book, const std::vector<qint64>& vouchers, bool) { return book.postReceipts(vouchers); };
         k.deleteLine = [](PostingBook& book, qint64 id) { return book.deleteReceiptLine(id); };
@@ -99,21 +75,11 @@ const PostingWindowKind& PostingWindowKind::returns()
         k.lines = [](PostingBook& book, qint64 xtbh) { return book.returnLines(xtbh); };
         k.lineCells = [](const UnpostedLine& l, const QString& money, const QString& qty) {
             const MaterialLine& m = l.material;
-            return QStringList{QString(),
-                               QString::number(l.id),
-                               flag(m.plannedPricing),
-                               m.code,
-                               m.name,
-                               m.specification,
-                               m.unit,
-                               formatTo(l.receiptPrice, money),
-                               formatTo(l.receiptQty, qty),
-                               formatTo(l.receiptAmount, money),
-                               formatTo(l.returnedSoFar, qty), // in the pattern of the quantities beside it
-                               formatTo(m.qty, qty),
-                               formatTo(m.amount, money),
-                               formatTo(m.plannedPrice, money),
-                               formatTo(m.plannedPrice * m.qty, money)};
+            return receiptSideLineCells(l.id, m)
+                   << formatTo(l.receiptPrice, money) << formatTo(l.receiptQty, qty) << formatTo(l.receiptAmount, money)
+                   << formatTo(l.returnedSoFar, qty) // in the pattern of the quantities beside it
+                   << formatTo(m.qty, qty) << formatTo(m.amount, money) << formatTo(m.plannedPrice, money)
+                   << formatTo(m.plannedPrice * m.qty, money);
         };
         // Posting all checks the stock against every unposted return, listed or not.
         k.post = [](PostingBook& book, const std::vector<qint64>& vouchers, bool everyListed) {
@@ -127,29 +93,16 @@ const PostingWindowKind& PostingWindowKind::returns()
 }
 
 PostingWindow::PostingWindow(Shell& shell, const PostingWindowKind& kind)
-    : WorkWindow(kind.windowName, kind.caption, kind.helpTopic), shell_(shell), kind_(kind)
+    : PostingListWindow(shell, kind.windowName, kind.caption, kind.helpTopic, kind.what), kind_(kind)
 {
     Label1 = make<QLabel>(QStringLiteral("Label1"), QStringLiteral("账类选择："));
     Combo1 = make<QComboBox>(QStringLiteral("Combo1"));
     Combo1->addItems(kind_.kinds);
     Combo1->setCurrentIndex(-1); // no kind until one is chosen
 
-    QFrame* frames[2];
-    FlexGrid* grids[2];
-    for (int i = 0; i < 2; ++i) {
-        frames[i] = Frame2[i] = make<QFrame>(QStringLiteral("Frame2_%1").arg(i));
-        Frame2[i]->setFrameShape(QFrame::StyledPanel);
-        grids[i] = makeNamed<FlexGrid>(Frame2[i], i == 0 ? QStringLiteral("MFGT") : QStringLiteral("MFGM"));
-        // The lists keep the order the book gives: posting all goes through them in that order.
-        grids[i]->setSortingEnabledByHeader(false);
-        auto* inFrame = new QVBoxLayout(Frame2[i]);
-        inFrame->setContentsMargins(2, 2, 2, 2);
-        inFrame->addWidget(grids[i]);
-    }
-    MFGT = grids[0];
-    MFGM = grids[1];
-    MFGT->setColumns(kind_.voucherColumns);
-    MFGM->setColumns(kind_.lineColumns);
+    makeLists(this, this, kind_.voucherColumns, kind_.lineColumns, true);
+    Frame2[0] = listPanel(this, 0, MFGT);
+    Frame2[1] = listPanel(this, 1, MFGM);
 
     const char* captions[4] = {"全部登账(&Q)", "删 除(&D)", "退 出(&X)", "单笔登账(&B)"};
     for (int i = 0; i < 4; ++i)
@@ -161,8 +114,8 @@ PostingWindow::PostingWindow(Shell& shell, const PostingWindowKind& kind)
     top->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(frames[0], 1);
-    layout->addWidget(frames[1], 1);
+    layout->addWidget(Frame2[0], 1);
+    layout->addWidget(Frame2[1], 1);
     layout->addLayout(buttonRow({Command1[0], Command1[3], Command1[1], Command1[2]}));
     growWith({MFGT, MFGM});
 
@@ -191,13 +144,7 @@ void PostingWindow::Combo1_Click()
     if (Combo1->currentIndex() < 0)
         return;
     PostingBook book(shell_.session());
-    const auto vouchers = kind_.list(book, Combo1->currentText());
-    if (!vouchers.done()) {
-        report(kind_.what + QStringLiteral("无法列出："), vouchers.message);
-        return;
-    }
-    for (const UnpostedVoucher& v : vouchers.detail)
-        MFGT->addRow(kind_.voucherCells(v), v.systemNumber);
+    listVouchers(kind_.list(book, Combo1->currentText()), kind_.voucherCells);
 }
 
 void PostingWindow::MFGT_Click()
@@ -205,16 +152,11 @@ void PostingWindow::MFGT_Click()
     const QVariant voucher = MFGT->selectedKey();
     if (!voucher.isValid())
         return;
-    MFGM->clearRows();
     PostingBook book(shell_.session());
-    const auto lines = kind_.lines(book, voucher.toLongLong());
-    if (!lines.done()) {
-        report(kind_.what + QStringLiteral("明细无法读取："), lines.message);
-        return;
-    }
     const Session& s = shell_.session();
-    for (const UnpostedLine& l : lines.detail)
-        MFGM->addRow(kind_.lineCells(l, s.MoneyFormat, s.QtyFormat), l.id);
+    if (!listLines(kind_.lines(book, voucher.toLongLong()),
+                   [&](const UnpostedLine& l) { return kind_.lineCells(l, s.MoneyFormat, s.QtyFormat); }))
+        return;
     Command1[1]->setEnabled(true);
     Command1[3]->setEnabled(true);
 }
@@ -249,7 +191,7 @@ void PostingWindow::postChosen()
     const QVariant voucher = MFGT->selectedKey();
     if (!voucher.isValid())
         return;
-    if (Msg::show(this, kPostQuestion, MsgIcon::Exclamation, MsgButtons::YesNo) != MsgAnswer::Yes)
+    if (!postingConfirmed())
         return;
     PostingBook book(shell_.session());
     if (!posted(kind_.post(book, {voucher.toLongLong()}, false)))
@@ -262,13 +204,10 @@ void PostingWindow::postChosen()
 
 void PostingWindow::postAll()
 {
-    if (Msg::show(this, kPostQuestion, MsgIcon::Exclamation, MsgButtons::YesNo) != MsgAnswer::Yes)
+    if (!postingConfirmed())
         return;
-    std::vector<qint64> vouchers;
-    for (int r = 0; r < MFGT->rowCount(); ++r)
-        vouchers.push_back(MFGT->rowKey(r).toLongLong());
     PostingBook book(shell_.session());
-    if (!posted(kind_.post(book, vouchers, true)))
+    if (!posted(kind_.post(book, listedVouchers(), true)))
         return;
     MFGT->clearRows();
     MFGM->clearRows();
@@ -293,12 +232,8 @@ void PostingWindow::deleteLine()
     if (!told(kind_.deleteLine(book, line.toLongLong()), kind_.what + QStringLiteral("明细未删除：")))
         return;
     // The voucher's last line takes the whole list with it; the kind is chosen again to see it.
-    if (MFGM->rowCount() == 1) {
+    if (takeOutLine(row))
         MFGT->clearRows();
-        MFGM->clearRows();
-    } else {
-        MFGM->removeRow(row);
-    }
 }
 
 } // namespace morvane

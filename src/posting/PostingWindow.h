@@ -1,9 +1,7 @@
 #pragma once
-#include "platform/FlexGrid.h"
 #include "platform/VoucherEntry.h"
-#include "platform/WorkWindow.h"
 #include "posting/PostingBook.h"
-#include "posting/PostingBook.h"
+#include "posting/PostingListWindow.h"
 
 #include <QSize>
 #include <functional>
@@ -44,7 +42,7 @@ struct PostingWindowKind {
 // The posting window of receipts or of returns to suppliers: the unposted vouchers of the kind
 // chosen, the lines of the voucher clicked; posts the chosen voucher or all listed, deletes an
 // unposted line. Openers choose the kind through KindListWindow.
-class PostingWindow : public WorkWindow, public KindListWindow {
+class PostingWindow : public PostingListWindow, public KindListWindow {
     Q_OBJECT
 public:
     PostingWindow(Shell& shell, const PostingWindowKind& kind);
@@ -60,8 +58,6 @@ public:
     QLabel* Label1;
     QComboBox* Combo1;
     QFrame* Frame2[2];
-    FlexGrid* MFGT; // vouchers, keyed by system number
-    FlexGrid* MFGM; // lines, keyed by line ID
     QPushButton* Command1[4]; // 全部登账, 删除, 退出, 单笔登账
 
 private:
@@ -72,7 +68,6 @@ private:
     bool posted(const PostingOutcome& outcome);
     void shutLineCommands();
 
-    Shell& shell_;
     const PostingWindowKind& kind_;
 };
 

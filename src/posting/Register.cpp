@@ -15,9 +15,7 @@ const WindowKey<FrmThdz> kFrmThdz("FrmThdz");
 
 void registerPosting(Shell& shell)
 {
-    kFrmRkdz.registerIn(shell, [](Shell& s) { return new FrmRkdz(s); });
-    kFrmThdz.registerIn(shell, [](Shell& s) { return new FrmThdz(s); });
-    shell.registerWindow(QStringLiteral("FrmRkcz"), [](Shell& s) -> QWidget* { return new FrmRkcz(s); });
+    registerWindows(shell, kFrmRkdz, kFrmThdz, WindowKey<FrmRkcz>("FrmRkcz"));
     for (int kind : {1, 2}) {
         shell.registerWindow(issuePostingWindow(kind), [kind](Shell& s) -> QWidget* { return new FormLLDDZ(s, kind); });
         shell.registerWindow(unitReturnPostingWindow(kind),

@@ -5,6 +5,7 @@
 #include "platform/Buttons.h"
 #include "platform/ReportDialogParts.h"
 #include "queries/AccountQueryBook.h"
+#include "queries/QueryDates.h"
 #include "reports/CategoryChooser.h"
 #include "shell/Shell.h"
 
@@ -38,14 +39,9 @@ FormPMCXCT::FormPMCXCT(Shell& shell, ResultSink results)
 
     auto* frame3 = make<QGroupBox>(QStringLiteral("Frame3"), QStringLiteral("选择日期"));
     placeTwips(frame3, 2940, 780, 3240, 1020);
-    auto* label1 = makeNamed<QLabel>(frame3, QStringLiteral("Label1"), QStringLiteral("起始时间"));
-    placeTwips(label1, 120, 300);
-    DTP1 = makeDateBox(frame3, QStringLiteral("DTP1"));
-    placeTwips(DTP1, 1020, 240, 2040, 300);
-    auto* label2 = makeNamed<QLabel>(frame3, QStringLiteral("Label2"), QStringLiteral("终止时间"));
-    placeTwips(label2, 120, 660);
-    DTP2 = makeDateBox(frame3, QStringLiteral("DTP2"));
-    placeTwips(DTP2, 1020, 600, 2040, 300);
+    const QueryDates dates = makeQueryDates(frame3, 1020, 2040);
+    DTP1 = dates.from;
+    DTP2 = dates.to;
 
     Command1 = makeButton(this, QStringLiteral("查询 (&C)"), QStringLiteral("Command1"));
     placeTwips(Command1, 3120, 2460, 1200, 405);

@@ -6,6 +6,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ReportDialogParts.h"
 #include "queries/AccountQueryBook.h"
+#include "queries/QueryDates.h"
 #include "registers/PickTarget.h"
 #include "registers/Pickers.h"
 #include "shell/Shell.h"
@@ -50,14 +51,9 @@ FormTJCXCT::FormTJCXCT(Shell& shell, ResultSink results)
 
     Frame3 = make<QGroupBox>(QStringLiteral("Frame3"), QStringLiteral("选择日期"));
     placeTwips(Frame3, 2940, 60, 3360, 1020);
-    auto* label1 = makeNamed<QLabel>(Frame3, QStringLiteral("Label1"), QStringLiteral("起始时间"));
-    placeTwips(label1, 120, 300);
-    DTP1 = makeDateBox(Frame3, QStringLiteral("DTP1"));
-    placeTwips(DTP1, 1080, 240, 2100, 300);
-    auto* label2 = makeNamed<QLabel>(Frame3, QStringLiteral("Label2"), QStringLiteral("终止时间"));
-    placeTwips(label2, 120, 660);
-    DTP2 = makeDateBox(Frame3, QStringLiteral("DTP2"));
-    placeTwips(DTP2, 1080, 600, 2100, 300);
+    const QueryDates dates = makeQueryDates(Frame3, 1080, 2100);
+    DTP1 = dates.from;
+    DTP2 = dates.to;
 
     // The condition frame: two columns of four rows. The material boxes stand over its right
     // column but belong to the window, so disabling the frame leaves them usable.

@@ -11,34 +11,18 @@
 #include "registers/Pickers.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace morvane {
 
-namespace {
-SearchPicker::Config stockedMaterialPicker()
-{
-    SearchPicker::Config c;
-    c.objectName = PickerWindow::StockedMaterial;
-    c.caption = QStringLiteral("出库材料选择");
-    c.kind = SearchPicker::Kind::WithChoices;
-    c.modes = {QStringLiteral("无条件进行查询"), QStringLiteral("按材料编号查询"), QStringLiteral("按材料名称查询")};
-    c.modeBoxName = QStringLiteral("Combo1");
-    c.textBoxName = QStringLiteral("Combo2");
-    c.gridName = QStringLiteral("MFG1");
-    c.enter = SearchPicker::EnterKey::MovesToSearchButton;
-    c.place[0] = 4320, c.place[1] = 0, c.place[2] = 7560, c.place[3] = 4065;
-    c.readFailure = QStringLiteral("材料无法读取：");
-    c.searchFailure = QStringLiteral("材料无法查询：");
-    return c;
-}
-} // namespace
 
-FormCLXZCT::FormCLXZCT(Shell& shell, QWidget* parent) : SearchPicker(shell, stockedMaterialPicker(), parent)
+FormCLXZCT::FormCLXZCT(Shell& shell, QWidget* parent)
+    : SearchPicker(shell,
+                   Config::withChoices(PickerWindow::StockedMaterial, QStringLiteral("出库材料选择"), QStringLiteral("材料"),
+                                       QRect(4320, 0, 7560, 4065)),
+                   parent)
 {
     Combo1 = modeBox_;
     Combo2 = textBox_;
@@ -50,20 +34,7 @@ FormCLXZCT::FormCLXZCT(Shell& shell, QWidget* parent) : SearchPicker(shell, stoc
     wireCommands(Command1, Command3, Command2);
     connect(MFG1->horizontalHeader(), &QHeaderView::sectionClicked, this, &FormCLXZCT::MFG1_Click);
 
-    auto* searchLine = new QHBoxLayout;
-    searchLine->addWidget(Label1);
-    searchLine->addWidget(Combo1);
-    searchLine->addWidget(Combo2, 1);
-    auto* buttons = new QVBoxLayout;
-    for (QPushButton* b : {Command1, Command3, Command2})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    auto* body = new QHBoxLayout;
-    body->addWidget(MFG1, 1);
-    body->addLayout(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(searchLine);
-    layout->addLayout(body);
+    layOutBesideList(Label1, {Command1, Command3, Command2});
 
     Form_Load();
 }
@@ -115,11 +86,7 @@ void FormCLXZCT::list(const std::vector<MaterialListing>& rows)
     MFG1->setUpdatesEnabled(true);
 }
 
-void FormCLXZCT::MFG1_Click(int column)
-{
-    if (MFG1->selectedRow() < 0)
-        MFG1->sortRows(column, SortMode::GenericAscending);
-}
+void FormCLXZCT::MFG1_Click(int column) { sortByCaptionWhileNoneChosen(column); }
 
 void FormCLXZCT::openFor(QWidget* caller, MaterialHandOver handOver)
 {

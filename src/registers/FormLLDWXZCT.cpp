@@ -13,27 +13,13 @@
 
 namespace morvane {
 
-namespace {
-SearchPicker::Config unitPicker()
-{
-    SearchPicker::Config c;
-    c.objectName = PickerWindow::Unit;
-    c.caption = QStringLiteral("单位选择");
-    c.kind = SearchPicker::Kind::WithChoices;
-    c.modes = {QStringLiteral("无条件进行查询"), QStringLiteral("按单位编号查询"), QStringLiteral("按单位名称查询")};
-    c.modeBoxName = QStringLiteral("Combo1");
-    c.textBoxName = QStringLiteral("Combo2");
-    c.gridName = QStringLiteral("MFG1");
-    c.enter = SearchPicker::EnterKey::MovesToSearchButton;
-    c.place[0] = 4515, c.place[1] = 0, c.place[2] = 7335, c.place[3] = 5145;
-    c.readFailure = QStringLiteral("单位无法读取：");
-    c.searchFailure = QStringLiteral("单位无法查询：");
-    return c;
-}
-} // namespace
 
 FormLLDWXZCT::FormLLDWXZCT(Shell& shell, PartyTable listed, QWidget* parent)
-    : SearchPicker(shell, unitPicker(), parent), listed_(listed)
+    : SearchPicker(shell,
+                   Config::withChoices(PickerWindow::Unit, QStringLiteral("单位选择"), QStringLiteral("单位"),
+                                       QRect(4515, 0, 7335, 5145)),
+                   parent),
+      listed_(listed)
 {
     Combo1 = modeBox_;
     Combo2 = textBox_;

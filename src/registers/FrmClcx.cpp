@@ -14,34 +14,18 @@
 #include "shell/Shell.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace morvane {
 
-namespace {
-SearchPicker::Config materialPicker()
-{
-    SearchPicker::Config c;
-    c.objectName = PickerWindow::Material;
-    c.caption = QStringLiteral("材料查询");
-    c.kind = SearchPicker::Kind::WithHistory;
-    c.modes = {QStringLiteral("按编号查询"), QStringLiteral("按名称查询")};
-    c.modeBoxName = QStringLiteral("Combo1_0");
-    c.textBoxName = QStringLiteral("Combo1_1");
-    c.gridName = QStringLiteral("MFG");
-    c.enter = SearchPicker::EnterKey::Searches;
-    c.place[0] = 4230, c.place[1] = 0, c.place[2] = 7560, c.place[3] = 4065;
-    c.readFailure = QStringLiteral("材料无法读取：");
-    c.searchFailure = QStringLiteral("材料无法查询：");
-    return c;
-}
-} // namespace
 
-FrmClcx::FrmClcx(Shell& shell, QWidget* parent) : SearchPicker(shell, materialPicker(), parent)
+FrmClcx::FrmClcx(Shell& shell, QWidget* parent)
+    : SearchPicker(shell,
+                   Config::withHistory(PickerWindow::Material, QStringLiteral("材料查询"), QStringLiteral("材料"),
+                                       EnterKey::Searches, QRect(4230, 0, 7560, 4065)),
+                   parent)
 {
     Combo1[0] = modeBox_;
     Combo1[1] = textBox_;
@@ -54,20 +38,7 @@ FrmClcx::FrmClcx(Shell& shell, QWidget* parent) : SearchPicker(shell, materialPi
     wireCommands(Command1[2], Command1[0], Command1[1]);
     connect(MFG->horizontalHeader(), &QHeaderView::sectionClicked, this, &FrmClcx::MFG_Click);
 
-    auto* searchLine = new QHBoxLayout;
-    searchLine->addWidget(Label1);
-    searchLine->addWidget(Combo1[0]);
-    searchLine->addWidget(Combo1[1], 1);
-    auto* buttons = new QVBoxLayout;
-    for (int i : {2, 0, 1})
-        buttons->addWidget(Command1[i]);
-    buttons->addStretch();
-    auto* body = new QHBoxLayout;
-    body->addWidget(MFG, 1);
-    body->addLayout(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(searchLine);
-    layout->addLayout(body);
+    layOutBesideList(Label1, {Command1[2], Command1[0], Command1[1]});
 
     Form_Load();
 }
@@ -127,12 +98,7 @@ void FrmClcx::Command1_Click(int index)
         Command1[index]->click();
 }
 
-void FrmClcx::MFG_Click(int column)
-{
-    // Only while no listed row is chosen, as a click on the caption row.
-    if (MFG->selectedRow() < 0)
-        MFG->sortRows(column, SortMode::GenericAscending);
-}
+void FrmClcx::MFG_Click(int column) { sortByCaptionWhileNoneChosen(column); }
 
 void FrmClcx::openFor(QWidget* caller, MaterialHandOver handOver, bool closesAfterPick)
 {

@@ -15,26 +15,12 @@
 
 namespace morvane {
 
-namespace {
-SearchPicker::Config supplierPicker()
-{
-    SearchPicker::Config c;
-    c.objectName = PickerWindow::Supplier;
-    c.caption = QStringLiteral("供应商选择");
-    c.kind = SearchPicker::Kind::WithHistory;
-    c.modes = {QStringLiteral("按编号查询"), QStringLiteral("按名称查询")};
-    c.modeBoxName = QStringLiteral("Combo1_0");
-    c.textBoxName = QStringLiteral("Combo1_1");
-    c.gridName = QStringLiteral("MFG");
-    c.enter = SearchPicker::EnterKey::Ignored;
-    c.place[0] = 4890, c.place[1] = 0, c.place[2] = 6870, c.place[3] = 3705;
-    c.readFailure = QStringLiteral("供应商无法读取：");
-    c.searchFailure = QStringLiteral("供应商无法查询：");
-    return c;
-}
-} // namespace
 
-FrmGysxz::FrmGysxz(Shell& shell, QWidget* parent) : SearchPicker(shell, supplierPicker(), parent)
+FrmGysxz::FrmGysxz(Shell& shell, QWidget* parent)
+    : SearchPicker(shell,
+                   Config::withHistory(PickerWindow::Supplier, QStringLiteral("供应商选择"), QStringLiteral("供应商"),
+                                       EnterKey::Ignored, QRect(4890, 0, 6870, 3705)),
+                   parent)
 {
     Combo1[0] = modeBox_;
     Combo1[1] = textBox_;

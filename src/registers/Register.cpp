@@ -15,10 +15,8 @@ void registerRegisters(Shell& shell)
 {
     shell.registerWindow(QStringLiteral("FormGYSSZ"), [](Shell& s) { return new FormGYSSZ(s); });
     shell.registerWindow(QStringLiteral("FrmLldw"), [](Shell& s) { return new FrmLldw(s); });
-    WindowKey<FrmClcx>(PickerWindow::Material).registerIn(shell, [](Shell& s) { return new FrmClcx(s); });
-    WindowKey<FormCLXZCT>(PickerWindow::StockedMaterial).registerIn(shell, [](Shell& s) { return new FormCLXZCT(s); });
-    WindowKey<FormLLDWXZCT>(PickerWindow::Unit).registerIn(shell, [](Shell& s) { return new FormLLDWXZCT(s); });
-    WindowKey<FrmGysxz>(PickerWindow::Supplier).registerIn(shell, [](Shell& s) { return new FrmGysxz(s); });
+    registerWindows(shell, WindowKey<FrmClcx>(PickerWindow::Material), WindowKey<FormCLXZCT>(PickerWindow::StockedMaterial),
+                    WindowKey<FormLLDWXZCT>(PickerWindow::Unit), WindowKey<FrmGysxz>(PickerWindow::Supplier));
     // The pickers' routing and search histories live as long as the shell.
     Pickers::of(shell);
 }

@@ -1,16 +1,59 @@
 #include "registers/SearchPicker.h"
 
 #include "common/Database.h"
+#include "platform/Buttons.h"
 #include "platform/FlexGrid.h"
 #include "registers/SearchHistory.h"
 #include "shell/Shell.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace morvane {
+
+namespace {
+SearchPicker::Config pickerConfig(const QString& objectName, const QString& caption, const QString& what, QRect place)
+{
+    SearchPicker::Config c;
+    c.objectName = objectName;
+    c.caption = caption;
+    c.place[0] = place.x(), c.place[1] = place.y(), c.place[2] = place.width(), c.place[3] = place.height();
+    c.readFailure = what + QStringLiteral("无法读取：");
+    c.searchFailure = what + QStringLiteral("无法查询：");
+    return c;
+}
+} // namespace
+
+SearchPicker::Config SearchPicker::Config::withHistory(const QString& objectName, const QString& caption,
+                                                       const QString& what, EnterKey enter, QRect place)
+{
+    Config c = pickerConfig(objectName, caption, what, place);
+    c.kind = Kind::WithHistory;
+    c.modes = {QStringLiteral("按编号查询"), QStringLiteral("按名称查询")};
+    c.modeBoxName = QStringLiteral("Combo1_0");
+    c.textBoxName = QStringLiteral("Combo1_1");
+    c.gridName = QStringLiteral("MFG");
+    c.enter = enter;
+    return c;
+}
+
+SearchPicker::Config SearchPicker::Config::withChoices(const QString& objectName, const QString& caption,
+                                                       const QString& what, QRect place)
+{
+    Config c = pickerConfig(objectName, caption, what, place);
+    c.kind = Kind::WithChoices;
+    c.modes = {QStringLiteral("无条件进行查询"), QStringLiteral("按") + what + QStringLiteral("编号查询"),
+               QStringLiteral("按") + what + QStringLiteral("名称查询")};
+    c.modeBoxName = QStringLiteral("Combo1");
+    c.textBoxName = QStringLiteral("Combo2");
+    c.gridName = QStringLiteral("MFG1");
+    c.enter = EnterKey::MovesToSearchButton;
+    return c;
+}
 
 SearchPicker::SearchPicker(Shell& shell, Config config, QWidget* parent)
     : WorkWindow(config.objectName, config.caption, {}, parent), shell_(shell), session_(shell.session()),
@@ -44,6 +87,23 @@ void SearchPicker::wireCommands(QPushButton* searchButton, QPushButton* confirmB
     connect(searchButton, &QPushButton::clicked, this, [this] { search(); });
     connect(confirmButton, &QPushButton::clicked, this, [this] { pickChosen(); });
     connect(exitButton, &QPushButton::clicked, this, [this] { closeWindow(); });
+}
+
+void SearchPicker::layOutBesideList(QWidget* caption, std::initializer_list<QPushButton*> buttons)
+{
+    auto* searchLine = new QHBoxLayout;
+    searchLine->addWidget(caption);
+    searchLine->addWidget(modeBox_);
+    searchLine->addWidget(textBox_, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(searchLine);
+    layout->addLayout(besideButtonColumn(grid_, buttons));
+}
+
+void SearchPicker::sortByCaptionWhileNoneChosen(int column)
+{
+    if (grid_->selectedRow() < 0)
+        grid_->sortRows(column, SortMode::GenericAscending);
 }
 
 bool SearchPicker::eventFilter(QObject* watched, QEvent* event)

@@ -2,6 +2,7 @@
 #include "platform/WorkWindow.h"
 #include "registers/PickListBook.h"
 
+#include <QRect>
 #include <QStringList>
 
 class QComboBox;
@@ -42,6 +43,14 @@ public:
         int place[4] = {0, 0, 0, 0}; // left, top, width, height in twips
         QString readFailure;         // prefix of the message when the list cannot be read
         QString searchFailure;       // prefix of the message when a search fails
+
+        // A picker of the recent searches: modes by code and by name in Combo1_0, the text in
+        // Combo1_1, the list MFG. what names the listed in the failures ("材料").
+        static Config withHistory(const QString& objectName, const QString& caption, const QString& what,
+                                  EnterKey enter, QRect place);
+        // A picker that offers codes or names: modes 无条件进行查询 and by the code or name of
+        // what ("按材料编号查询") in Combo1, the text in Combo2, the list MFG1.
+        static Config withChoices(const QString& objectName, const QString& caption, const QString& what, QRect place);
     };
 
 protected:
@@ -61,6 +70,10 @@ protected:
 
     // The buttons the picker made, wired to the shared commands.
     void wireCommands(QPushButton* searchButton, QPushButton* confirmButton, QPushButton* exitButton);
+    // The usual layout: the caption and the two boxes above the list, the buttons down its right.
+    void layOutBesideList(QWidget* caption, std::initializer_list<QPushButton*> buttons);
+    // A click on the caption row sorts the list by that column while no listed row is chosen.
+    void sortByCaptionWhileNoneChosen(int column);
 
     void load();        // the list and an empty search box, as the window opens
     void search();

@@ -61,14 +61,18 @@ DatedLinesLayout planLayout()
 
 FJHTXD::FJHTXD(Shell& shell)
     : DatedLinesWindow(QStringLiteral("FJHTXD"), QStringLiteral("工程材料计划填写单"), QStringLiteral("采购计划"),
-                       planLayout(), G::caption(G::Mode::Browse)),
+                       planLayout()),
       shell_(shell), grid_(shell.session().QtyFormat)
 {
     Text1[0]->setReadOnly(true);
     editing_ = new GridAdapter(grid_, MFG, Text2, Command2);
 
-    for (int i = 0; i < 8; ++i)
-        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    wireCommands(
+        [this] {
+            if (shell_.hasReportExport())
+                shell_.exportReport(this, ReportRequest(QStringLiteral("jhslb"), 6, 23, 1));
+        },
+        [this] { shell_.openWindow(QStringLiteral("Fgccx")); });
     connect(DTP, &QDateEdit::dateChanged, this, &FJHTXD::dateChanged);
     connect(Command2, &QToolButton::clicked, this, [this] {
         Pickers::showMaterialPicker(shell_, this, [this](const PickedMaterial& m) { return placePickedMaterial(m); });
@@ -88,23 +92,16 @@ FJHTXD::FJHTXD(Shell& shell)
 
 FJHTXD::~FJHTXD() = default;
 
-void FJHTXD::setMode(G::Mode mode)
+void FJHTXD::setLinesEditable(bool)
 {
-    Label3->setText(G::caption(mode));
-    grid_.setMode(mode);
+    grid_.setMode(gridMode<G::Mode>(mode()));
 }
 
 void FJHTXD::load()
 {
-    Text1[0]->setText(shell_.session().signOn.AccountSetName);
     editing_->close();
-    const QDate today = shell_.session().clock.today();
-    if (DTP->date() == today)
-        fillList();
-    else
-        DTP->setDate(today); // fills the list through its change
-    Command1[1]->setEnabled(false);
-    Command1[3]->setEnabled(false);
+    showDay(shell_.session().signOn.AccountSetName, shell_.session().clock.today());
+    step(VoucherStep::Reset);
 }
 
 void FJHTXD::dateChanged(const QDate& date)
@@ -117,10 +114,8 @@ void FJHTXD::dateChanged(const QDate& date)
         return;
     }
     // New lines are not saved over a date's stored lines, which a save would insert again.
-    if (grid_.mode() == G::Mode::New) {
-        setMode(G::Mode::Browse);
-        Command1[1]->setEnabled(false);
-    }
+    if (mode() == VoucherMode::New)
+        step(VoucherStep::Show);
     Q_UNUSED(date);
     fillList();
 }
@@ -136,44 +131,24 @@ void FJHTXD::fillList()
     editing_->showRows();
 }
 
-void FJHTXD::Command1_Click(int index)
-{
-    switch (index) {
-    case 0: addLines(); break;
-    case 1: save(); break;
-    case 2: modifyLines(); break;
-    case 3: deleteLine(); break;
-    case 4: load(); break;
-    case 5: closeWindow(); break;
-    case 6:
-        if (shell_.hasReportExport())
-            shell_.exportReport(this, ReportRequest(QStringLiteral("jhslb"), 6, 23, 1));
-        break;
-    case 7: shell_.openWindow(QStringLiteral("Fgccx")); break;
-    default: break;
-    }
-}
-
 void FJHTXD::addLines()
 {
     editing_->close();
-    setMode(G::Mode::New);
+    step(VoucherStep::Start);
     grid_.startNew();
     editing_->showRows();
     MFG->setCurrentCell(0, G::Spec);
-    Command1[1]->setEnabled(true);
 }
 
 void FJHTXD::modifyLines()
 {
     editing_->close();
-    setMode(G::Mode::Modify);
-    Command1[1]->setEnabled(true);
+    step(VoucherStep::Modify);
     if (grid_.rowCount() > 0)
         MFG->setCurrentCell(std::min(1, grid_.rowCount() - 1), G::Id);
 }
 
-void FJHTXD::save()
+void FJHTXD::saveLines()
 {
     editing_->commit();
     editing_->close();
@@ -192,13 +167,11 @@ void FJHTXD::save()
         report(PlanBook::failurePrefix(), out.message);
         return;
     }
-    setMode(G::Mode::Browse);
-    if (mode == G::Mode::New) {
+    step(VoucherStep::Show);
+    if (mode == G::Mode::New)
         load();
-    } else {
-        Command1[1]->setEnabled(false);
+    else
         fillList();
-    }
 }
 
 void FJHTXD::deleteLine()

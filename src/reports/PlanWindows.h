@@ -7,20 +7,15 @@
 #include <QDate>
 #include <memory>
 
-class QDateEdit;
 class QComboBox;
-class QGroupBox;
-class QLabel;
+class QDateEdit;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
-class QToolButton;
 class QTreeWidget;
 
 namespace morvane {
 
 class CategoryChooser;
-class CellEditor;
 class ControllerLineTarget;
 class GridAdapter;
 class Shell;
@@ -35,19 +30,19 @@ public:
     PickReply placePickedMaterial(const PickedMaterial& m) override;
     ~FJHTXD() override;
 
-    void load();     // the opening steps, also 恢复 and the end of a save of new lines
-    void fillList(); // the lines of the date shown
-    void Command1_Click(int index);
+    void load() override; // the opening steps, also 恢复 and the end of a save of new lines
+    void fillList() override; // the lines of the date shown
 
     const PlanGrid& grid() const { return grid_; }
 
 private:
     void dateChanged(const QDate& date);
-    void addLines();
-    void modifyLines();
-    void save();
-    void deleteLine();
-    void setMode(PlanGrid::Mode mode);
+    void addLines() override;
+    void modifyLines() override;
+    void saveLines() override;
+    void deleteLine() override;
+    // The grid takes the window's mode: what it lets be typed follows it.
+    void setLinesEditable(bool editable) override;
 
     Shell& shell_;
     PlanGrid grid_;

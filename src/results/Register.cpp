@@ -11,11 +11,7 @@ const WindowKey<FormPMCXJG> kFormPMCXJG("FormPMCXJG");
 const WindowKey<Fgccljlcx> kFgccljlcx("Fgccljlcx");
 } // namespace
 
-void registerResults(Shell& shell)
-{
-    kFormPMCXJG.registerIn(shell, [](Shell& s) { return new FormPMCXJG(s); });
-    kFgccljlcx.registerIn(shell, [](Shell& s) { return new Fgccljlcx(s); });
-}
+void registerResults(Shell& shell) { registerWindows(shell, kFormPMCXJG, kFgccljlcx); }
 
 FormPMCXJG* openFormPMCXJG(Shell& shell) { return kFormPMCXJG.open(shell); }
 Fgccljlcx* openFgccljlcx(Shell& shell) { return kFgccljlcx.open(shell); }

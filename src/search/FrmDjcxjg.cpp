@@ -51,20 +51,9 @@ GridRow voucherGridRow(const VoucherListRow& row)
 }
 } // namespace
 
-void FrmDjcxjg::addRow(const VoucherListRow& row)
-{
-    const GridRow r = voucherGridRow(row);
-    MFG->addRow(r.cells, r.key);
-}
+void FrmDjcxjg::addRow(const VoucherListRow& row) { addListed(voucherGridRow(row)); }
 
-void FrmDjcxjg::addRows(const std::vector<VoucherListRow>& rows)
-{
-    std::vector<GridRow> out;
-    out.reserve(rows.size());
-    for (const VoucherListRow& row : rows)
-        out.push_back(voucherGridRow(row));
-    MFG->addRows(out);
-}
+void FrmDjcxjg::addRows(const std::vector<VoucherListRow>& rows) { addListed(rows, voucherGridRow); }
 
 VoucherListRow FrmDjcxjg::rowAt(int row) const
 {

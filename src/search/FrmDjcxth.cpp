@@ -38,20 +38,9 @@ GridRow returnGridRow(const ReturnListRow& row)
 }
 } // namespace
 
-void FrmDjcxth::addRow(const ReturnListRow& row)
-{
-    const GridRow r = returnGridRow(row);
-    MFG->addRow(r.cells, r.key);
-}
+void FrmDjcxth::addRow(const ReturnListRow& row) { addListed(returnGridRow(row)); }
 
-void FrmDjcxth::addRows(const std::vector<ReturnListRow>& rows)
-{
-    std::vector<GridRow> out;
-    out.reserve(rows.size());
-    for (const ReturnListRow& row : rows)
-        out.push_back(returnGridRow(row));
-    MFG->addRows(out);
-}
+void FrmDjcxth::addRows(const std::vector<ReturnListRow>& rows) { addListed(rows, returnGridRow); }
 
 ReturnListRow FrmDjcxth::rowAt(int row) const
 {

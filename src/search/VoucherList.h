@@ -46,6 +46,19 @@ protected:
     // 查询 has just opened the condition window; a list that lists for an opener of its own
     // hands the condition window what it needs.
     virtual void conditionsOpened(QWidget* /*conditions*/) {}
+    // A row added below those listed.
+    void addListed(const GridRow& row) { MFG->addRow(row.cells, row.key); }
+    // Rows added below those listed, each made by toGrid(row).
+    template <class Row, class ToGrid>
+    void addListed(const std::vector<Row>& rows, ToGrid toGrid)
+    {
+        std::vector<GridRow> out;
+        out.reserve(rows.size());
+        for (const Row& row : rows)
+            out.push_back(toGrid(row));
+        MFG->addRows(out);
+    }
+
     // What 查询 opens the condition window with: the list's voucher kind.
     virtual WindowArgs conditionArgs() const { return WindowArgs::ofVoucherKind(voucherKind_); }
 

@@ -35,11 +35,28 @@ public:
         }
     }
 
+    // The usual factory: W made from the shell and the opening's arguments where it takes them,
+    // else from the shell alone.
+    void registerIn(Shell& shell) const
+    {
+        if constexpr (std::is_constructible_v<W, Shell&, const WindowArgs&>)
+            registerIn(shell, [](Shell& s, const WindowArgs& a) { return new W(s, a); });
+        else
+            registerIn(shell, [](Shell& s) { return new W(s); });
+    }
+
     // Opens (or brings to the front) the window; null when it could not be opened.
     W* open(Shell& shell, const WindowArgs& args = {}) const { return dynamic_cast<W*>(shell.openWindow(name_, args)); }
 
 private:
     QString name_;
 };
+
+// Registers the windows of several keys, each made by the usual factory.
+template <class... W>
+void registerWindows(Shell& shell, const WindowKey<W>&... keys)
+{
+    (keys.registerIn(shell), ...);
+}
 
 } // namespace morvane
