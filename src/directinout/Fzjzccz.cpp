@@ -1,5 +1,7 @@
 #include "common/DateText.h"
 #include "directinout/Fzjzccz.h"
+#include "directinout/FrmZjzc.h"
+#include "directinout/Register.h"
 
 #include "common/Clock.h"
 #include "common/NumberFormat.h"
@@ -166,7 +168,7 @@ void Fzjzccz::Command1_Click(int index)
     switch (index) {
     case 0:
         // Re-entry is reached through the reversal's right; the entry window saves under it.
-        if (auto* window = dynamic_cast<VoucherEntryWindow*>(shell_.openWindow(QStringLiteral("FrmZjzc"))))
+        if (FrmZjzc* window = openFrmZjzc(shell_))
             window->openedForReentry();
         return;
     case 1: reverse(); return;

@@ -11,21 +11,22 @@
 namespace morvane {
 
 namespace {
+const WindowKey<FrmZjzc> kFrmZjzc("FrmZjzc");
 const WindowKey<FrmZjzcjg> kFrmZjzcjg("FrmZjzcjg");
 } // namespace
 
 void registerDirectInOut(Shell& shell)
 {
     // The entry window opens only once a month-end close exists; without one it never appears.
-    shell.registerWindow(QStringLiteral("FrmZjzc"), [](Shell& s) -> QWidget* {
-        return monthEndGateOpen(s.session(), nullptr) ? new FrmZjzc(s) : nullptr;
-    });
+    kFrmZjzc.registerIn(shell, [](Shell& s) { return monthEndGateOpen(s.session(), nullptr) ? new FrmZjzc(s) : nullptr; });
     kFrmZjzcjg.registerIn(shell);
     shell.registerWindow(QStringLiteral("FrmZjzccx"), [](Shell& s) -> QWidget* { return new FrmZjzccx(s); });
     shell.registerWindow(QStringLiteral("FrmZjzcdz"), [](Shell& s) -> QWidget* { return new FrmZjzcdz(s); });
     shell.registerWindow(QStringLiteral("Fzjzccz"), [](Shell& s) -> QWidget* { return new Fzjzccz(s); });
-    shell.registerVoucherWindow(FrmZjzc::voucherKind(), QStringLiteral("FrmZjzc"));
+    shell.registerVoucherWindow(FrmZjzc::voucherKind(), kFrmZjzc.name());
 }
+
+FrmZjzc* openFrmZjzc(Shell& shell) { return kFrmZjzc.open(shell); }
 
 FrmZjzcjg* openFrmZjzcjg(Shell& shell) { return kFrmZjzcjg.open(shell); }
 
