@@ -158,4 +158,15 @@ private:
     std::vector<Field> fields_;
 };
 
+// The one column a statement selects, a value for each row: for lists of numbers, codes or dates,
+// where a declaration of fields would name nothing.
+inline QVariantList columnValues(Database& db, const QString& sql, const QVariantList& values = {})
+{
+    QVariantList out;
+    QSqlQuery q = db.exec(sql, values);
+    while (q.next())
+        out << q.value(0);
+    return out;
+}
+
 } // namespace morvane

@@ -6,6 +6,7 @@
 #include "common/Database.h"
 #include "common/DateText.h"
 #include "common/PeriodLock.h"
+#include "common/CodeAndName.h"
 #include "common/RowShape.h"
 #include "common/Session.h"
 #include "common/VoucherNumbering.h"
@@ -298,10 +299,10 @@ Outcome<DirectEntryLists> DirectInOutBook::entryLists()
         DirectEntryLists out;
         auto fill = [&](QStringList& list, const QString& sql, const QVariantList& values, bool trim) {
             QSet<QString> seen;
-            for (const Row& r : db.rows(sql, values)) {
-                if (r.at(0).isNull())
+            for (const QVariant& v : columnValues(db, sql, values)) {
+                if (v.isNull())
                     continue;
-                const QString text = trim ? r.at(0).toString().trimmed() : r.at(0).toString();
+                const QString text = trim ? v.toString().trimmed() : v.toString();
                 if (!seen.contains(text)) {
                     seen.insert(text);
                     list << text;
@@ -785,14 +786,18 @@ Outcome<DirectChoices> DirectInOutBook::searchChoices()
         Database& db = session_.DbConnection;
         DirectChoices out;
         // The suppliers and units on record that have a voucher of the kind: one index look-up each.
-        for (const Row& r : db.rows(QStringLiteral("SELECT G.BH, G.MC FROM GYS G WHERE EXISTS (SELECT 1 FROM RKD R "
-                                                   "WHERE R.GYSBH = G.BH AND R.ZL = ?) GROUP BY G.BH, G.MC ORDER BY G.BH"),
-                                    {kReceiptKind}))
-            out.suppliers.emplace_back(r.at(1).toString(), r.at(0).toString());
-        for (const Row& r : db.rows(QStringLiteral("SELECT W.BH, W.MC FROM LLDW W WHERE EXISTS (SELECT 1 FROM LLD L "
-                                                   "WHERE L.LLDWBH = W.BH AND L.ZL = ?) GROUP BY W.BH, W.MC ORDER BY W.BH"),
-                                    {issueKind()}))
-            out.units.emplace_back(r.at(1).toString(), r.at(0).toString());
+        const RowShape<CodeAndName> supplier{{QStringLiteral("G.BH"), &CodeAndName::code}, {QStringLiteral("G.MC"), &CodeAndName::name}};
+        for (const CodeAndName& g : supplier.readAll(db, QStringLiteral("SELECT %1 FROM GYS G WHERE EXISTS (SELECT 1 FROM RKD R "
+                                                                        "WHERE R.GYSBH = G.BH AND R.ZL = ?) GROUP BY G.BH, G.MC ORDER BY G.BH")
+                                                             .arg(supplier.columns()),
+                                                         {kReceiptKind}))
+            out.suppliers.emplace_back(g.name, g.code);
+        const RowShape<CodeAndName> unit{{QStringLiteral("W.BH"), &CodeAndName::code}, {QStringLiteral("W.MC"), &CodeAndName::name}};
+        for (const CodeAndName& u : unit.readAll(db, QStringLiteral("SELECT %1 FROM LLDW W WHERE EXISTS (SELECT 1 FROM LLD L "
+                                                                    "WHERE L.LLDWBH = W.BH AND L.ZL = ?) GROUP BY W.BH, W.MC ORDER BY W.BH")
+                                                         .arg(unit.columns()),
+                                                     {issueKind()}))
+            out.units.emplace_back(u.name, u.code);
         return Outcome<DirectChoices>::success({}, out);
     });
 }

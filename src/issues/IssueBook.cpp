@@ -5,6 +5,7 @@
 #include "common/Database.h"
 #include "common/DateText.h"
 #include "common/PeriodLock.h"
+#include "common/CodeAndName.h"
 #include "common/RowShape.h"
 #include "common/Session.h"
 #include "common/VoucherNumbering.h"
@@ -302,22 +303,31 @@ Outcome<IssueChoices> IssueBook::searchChoices(int kind)
         const QString kindCode = QString::number(kind);
         IssueChoices out;
         // The units on record that have a voucher of the kind: one index look-up a unit.
-        for (const morvane::Row& r : db.rows(QStringLiteral("SELECT W.BH, W.MC FROM LLDW W WHERE EXISTS (SELECT 1 FROM LLD L "
-                                                   "WHERE L.LLDWBH = W.BH AND L.ZL = ?) GROUP BY W.BH, W.MC ORDER BY W.BH"),
-                                    {kindCode}))
-            out.units.emplace_back(r.at(1).toString().trimmed(), r.at(0).toString().trimmed());
+        const RowShape<CodeAndName> unit{{QStringLiteral("W.BH"), &CodeAndName::code}, {QStringLiteral("W.MC"), &CodeAndName::name}};
+        for (const CodeAndName& u : unit.readAll(db, QStringLiteral("SELECT %1 FROM LLDW W WHERE EXISTS (SELECT 1 FROM LLD L "
+                                                                    "WHERE L.LLDWBH = W.BH AND L.ZL = ?) GROUP BY W.BH, W.MC ORDER BY W.BH")
+                                                         .arg(unit.columns()),
+                                                     {kindCode}))
+            out.units.emplace_back(u.name.trimmed(), u.code.trimmed());
         // One row per voucher: a part or building of several vouchers is offered once for each.
         // Read from the combinations kept in step with the lines, not from every line of the kind.
-        for (const morvane::Row& r : db.rows(QStringLiteral("SELECT YSDJH, SGBW, DH FROM LLDHM WHERE ZL = ? GROUP BY YSDJH, SGBW, DH "
-                                                   "ORDER BY YSDJH, SGBW, DH"),
-                                    {kindCode})) {
-            const auto add = [](QStringList& list, const QVariant& v) {
-                if (!v.toString().isEmpty())
-                    list << v.toString();
+        struct Kept {
+            QString voucherNumber, site, building;
+        };
+        const RowShape<Kept> kept{{QStringLiteral("YSDJH"), &Kept::voucherNumber},
+                                  {QStringLiteral("SGBW"), &Kept::site},
+                                  {QStringLiteral("DH"), &Kept::building}};
+        for (const Kept& k : kept.readAll(db, QStringLiteral("SELECT %1 FROM LLDHM WHERE ZL = ? GROUP BY YSDJH, SGBW, DH "
+                                                             "ORDER BY YSDJH, SGBW, DH")
+                                                  .arg(kept.columns()),
+                                              {kindCode})) {
+            const auto add = [](QStringList& list, const QString& v) {
+                if (!v.isEmpty())
+                    list << v;
             };
-            add(out.sites, r.at(1));
-            add(out.voucherNumbers, r.at(0));
-            add(out.buildings, r.at(2));
+            add(out.sites, k.site);
+            add(out.voucherNumbers, k.voucherNumber);
+            add(out.buildings, k.building);
         }
         return Outcome<IssueChoices>::success({}, out);
     });
@@ -330,20 +340,19 @@ Outcome<IssueEntryLists> IssueBook::entryLists(int kind)
         IssueEntryLists out;
         // Hundreds of thousands of numbers on long books: read from the numbers kept in step with
         // the lines (a row per combination, not per line), in index order.
-        QSqlQuery q = db.exec(QStringLiteral("SELECT YSDJH FROM LLDHM WHERE ZL = ? AND YSDJH IS NOT NULL GROUP BY YSDJH ORDER BY YSDJH"),
-                              {QString::number(kind)});
-        while (q.next())
-            out.voucherNumbers << q.value(0).toString();
+        for (const QVariant& n : columnValues(db, QStringLiteral("SELECT YSDJH FROM LLDHM WHERE ZL = ? AND YSDJH IS NOT NULL GROUP BY YSDJH ORDER BY YSDJH"),
+                                              {QString::number(kind)}))
+            out.voucherNumbers << n.toString();
         // Parts and buildings are shared by both kinds.
         const auto distinct = [&db](const QString& column) {
             QStringList list;
             // Each value found from the one below it through the column's index: a few dozen
             // parts read as a few dozen seeks, however many lines name them.
-            for (const morvane::Row& r : db.rows(QStringLiteral("WITH RECURSIVE V(X) AS (SELECT min(%1) FROM LLD UNION ALL "
-                                                                "SELECT (SELECT min(%1) FROM LLD WHERE %1 > X) FROM V "
-                                                                "WHERE X IS NOT NULL) SELECT X FROM V WHERE X IS NOT NULL")
-                                                     .arg(column)))
-                if (const QString v = r.at(0).toString().trimmed(); !list.contains(v))
+            for (const QVariant& x : columnValues(db, QStringLiteral("WITH RECURSIVE V(X) AS (SELECT min(%1) FROM LLD UNION ALL "
+                                                                     "SELECT (SELECT min(%1) FROM LLD WHERE %1 > X) FROM V "
+                                                                     "WHERE X IS NOT NULL) SELECT X FROM V WHERE X IS NOT NULL")
+                                                          .arg(column)))
+                if (const QString v = x.toString().trimmed(); !list.contains(v))
                     list << v;
             return list;
         };

@@ -627,8 +627,8 @@ namespace {
 QStringList column(Database& db, const char* sql)
 {
     QStringList out;
-    for (const Row& r : db.rows(QString::fromLatin1(sql)))
-        out << r.at(0).toString();
+    for (const QVariant& v : columnValues(db, QString::fromLatin1(sql)))
+        out << v.toString();
     return out;
 }
 } // namespace

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/CodeAndName.h"
 #include "common/DateText.h"
 #include "common/Outcome.h"
 #include "platform/FormParts.h"
@@ -20,12 +21,6 @@ class WorkWindow;
 // The pieces every report dialog is made of: its date boxes, the first day of a period, and
 // the category box and party list it fills from what a book read.
 
-
-// A code and the name a list shows for it.
-struct CodeAndName {
-    QString code;
-    QString name;
-};
 
 // Why a book could not read the rows, told to the user after the prefix.
 struct ReadFailure {

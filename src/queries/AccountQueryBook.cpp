@@ -707,8 +707,8 @@ Outcome<QStringList> distinctIssueTexts(Database& db, const QString& column)
 {
     return guarded<QStringList>([&] {
         QStringList out;
-        for (const Row& r : db.rows(QStringLiteral("SELECT DISTINCT %1 FROM LLD WHERE %1 IS NOT NULL").arg(column)))
-            out << r.at(0).toString().trimmed();
+        for (const QVariant& v : columnValues(db, QStringLiteral("SELECT DISTINCT %1 FROM LLD WHERE %1 IS NOT NULL").arg(column)))
+            out << v.toString().trimmed();
         return Outcome<QStringList>::success({}, out);
     });
 }

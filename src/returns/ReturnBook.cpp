@@ -491,8 +491,8 @@ ReturnOutcome ReturnBook::remove(qint64 systemNumber)
         if (now.detail.posted)
             return ReturnOutcome::refused(postedMessage());
         QList<qint64> receiptLines;
-        for (const Row& r : db.rows(QStringLiteral("SELECT DISTINCT RKID FROM THD WHERE XTBH = ?"), {systemNumber}))
-            receiptLines << r.at(0).toLongLong();
+        for (const QVariant& id : columnValues(db, QStringLiteral("SELECT DISTINCT RKID FROM THD WHERE XTBH = ?"), {systemNumber}))
+            receiptLines << id.toLongLong();
         QSqlQuery q = db.exec(QStringLiteral("DELETE FROM THD WHERE XTBH = ?"), {systemNumber});
         const int deleted = q.numRowsAffected();
         // A receipt line stays marked only while a return line still points at it.
