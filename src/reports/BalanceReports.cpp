@@ -376,7 +376,8 @@ QStringList linesRead(const QString& from, const QString& a, const QString& date
 // The dim that tells a line's posted flag apart.
 QString postedDim(const QString& t) { return QStringLiteral("(%1) AS JZ").arg(ledger::posted(t)); }
 
-QString fifoMovements(bool withPrice, bool fromClose)
+// snapshotApart: from a close, its snapshot is left out of the union, for the caller to join.
+QString fifoMovements(bool withPrice, bool fromClose, bool snapshotApart = false)
 {
     auto price = [&](const QString& p) { return withPrice ? p : QString(); };
     auto values = [](const QString& q, const QString& a) {
@@ -455,7 +456,7 @@ QString fifoMovements(bool withPrice, bool fromClose)
         addParts(p, linesRead(QStringLiteral("PYK P"), QStringLiteral("P"), QStringLiteral("RQ"), QStringLiteral("1 = 1"),
                               fromClose));
     }
-    {
+    if (!(fromClose && snapshotApart)) {
         // The opening balances, or the close's snapshot, which carries them with every line it holds.
         Part p = fromClose ? Part{QStringLiteral("S.CLBH"), price(QStringLiteral("S.JCDJ")), {},
                                   values(QStringLiteral("S.JCSL"), QStringLiteral("S.JCJE")), {},
@@ -484,7 +485,10 @@ QString fifoMovements(bool withPrice, bool fromClose)
         } else {
             // Lines the snapshot holds none of: dated after it or undated, held by no close or
             // by a later one, and receipt rows without a system number.
-            QStringList sources{QStringLiteral("SELECT CLBH, JCDJ AS PX FROM XJXCYJKCB WHERE YJID = :c AND %1").arg(adjusted),
+            // The snapshot's lowest price of each adjusted material is one step down its price index,
+            // not a read of every price the snapshot keeps.
+            QStringList sources{QStringLiteral("SELECT A.CLBH, (SELECT MIN(S.JCDJ) FROM XJXCYJKCB S WHERE S.YJID = :c "
+                                               "AND S.CLBH = A.CLBH) AS PX FROM (SELECT DISTINCT CLBH FROM CLSJCL) A"),
                                 QStringLiteral("SELECT CLBH, SJDJ FROM RKD WHERE XTBH = 0 AND %1").arg(adjusted)};
             const std::pair<const char*, const char*> tables[] = {
                 {"RKD", "SJDJ"}, {"THD", "THDJ"}, {"TKD", "THDJ"}, {"PYK", "PDDJ"}};
@@ -678,11 +682,39 @@ BalanceRows jxcDetailFifoRows(Database& db, const ReportPeriod& period, const Un
     // Summed per material and price before the catalogue's columns join them: the grouping sorts
     // two short keys instead of five, and a material code names one catalogue row.
     BalanceRows rows;
-    rows.sql = QStringLiteral("SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, M.PX, %1 FROM (SELECT M.K, M.PX, %2 FROM (%3) M "
-                              "GROUP BY M.K, M.PX) M JOIN CLJBXXB C ON C.CLBH = M.K WHERE %4")
-                   .arg(QStringLiteral("M.") + kFifoColumns.join(QStringLiteral(", M.")),
-                        namedSums(kFifoColumns, QStringLiteral("M.")), fifoMovements(true, close.has_value()),
-                        detailScope(level1, level2));
+    const QString columns = QStringLiteral("M.") + kFifoColumns.join(QStringLiteral(", M."));
+    if (!close) {
+        rows.sql = QStringLiteral("SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, M.PX, %1 FROM (SELECT M.K, M.PX, %2 FROM (%3) M "
+                                  "GROUP BY M.K, M.PX) M JOIN CLJBXXB C ON C.CLBH = M.K WHERE %4")
+                       .arg(columns, namedSums(kFifoColumns, QStringLiteral("M.")), fifoMovements(true, false),
+                            detailScope(level1, level2));
+    } else {
+        // The snapshot holds a row for every price its materials ever had, the period's lines a
+        // few: only the lines are summed and grouped, and the snapshot, read in its index's order,
+        // takes them by material and price; the lines' keys it lacks follow as rows of their own.
+        // Each snapshot row is one material and price, as the close grouped it.
+        QStringList joined;
+        for (const QString& c : kFifoColumns) {
+            const bool opening = c.startsWith(QStringLiteral("SY")), closing = c.startsWith(QStringLiteral("BY"));
+            if (!opening && !closing) {
+                joined << QStringLiteral("D.%1 AS %1").arg(c);
+                continue;
+            }
+            const QString own = c.endsWith(QStringLiteral("SL")) ? QStringLiteral("S.JCSL") : QStringLiteral("S.JCJE");
+            joined << QStringLiteral("CASE WHEN D.%1 IS NULL THEN %2 WHEN %2 IS NULL THEN D.%1 ELSE %2 + D.%1 END AS %1")
+                          .arg(c, own);
+        }
+        rows.sql = QStringLiteral("WITH D AS MATERIALIZED (SELECT M.K, M.PX, %2 FROM (%3) M GROUP BY M.K, M.PX) "
+                                  "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, M.PX, %1 FROM ("
+                                  "SELECT S.CLBH AS K, S.JCDJ AS PX, %5 FROM XJXCYJKCB S "
+                                  "LEFT JOIN D ON D.K = S.CLBH AND D.PX IS S.JCDJ WHERE S.YJID = :c "
+                                  "UNION ALL SELECT D.K, D.PX, %6 FROM D WHERE NOT EXISTS (SELECT 1 FROM XJXCYJKCB S "
+                                  "WHERE S.YJID = :c AND S.CLBH = D.K AND S.JCDJ IS D.PX)"
+                                  ") M JOIN CLJBXXB C ON C.CLBH = M.K WHERE %4")
+                       .arg(columns, namedSums(kFifoColumns, QStringLiteral("M.")), fifoMovements(true, true, true),
+                            detailScope(level1, level2), joined.join(QStringLiteral(", ")),
+                            QStringLiteral("D.") + kFifoColumns.join(QStringLiteral(", D.")));
+    }
     rows.values = detailValues(period, units, level1, level2, close);
     rows.columns = QStringList{QStringLiteral("CLBH"), QStringLiteral("CLMC"), QStringLiteral("CLGG"),
                                QStringLiteral("JZDW"), QStringLiteral("DJ")} +
