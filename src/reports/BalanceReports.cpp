@@ -8,7 +8,12 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <array>
+#include <map>
 #include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace morvane {
 
@@ -722,6 +727,136 @@ BalanceRows jxcDetailFifoRows(Database& db, const ReportPeriod& period, const Un
     return rows;
 }
 
+namespace {
+
+// A category or total row of the first-in first-out detail being summed: each column's sum, and
+// whether any row gave it a value (a column no row fills stays empty, as SQL's SUM leaves it).
+struct FifoSums {
+    std::array<double, 14> sum{};
+    std::array<bool, 14> filled{};
+    void add(const FifoSums& row)
+    {
+        for (size_t i = 0; i < sum.size(); ++i) {
+            if (row.filled[i]) {
+                sum[i] += row.sum[i];
+                filled[i] = true;
+            }
+        }
+    }
+};
+
+struct FifoCatalogueEntry {
+    std::string parent;
+    QVariant name;
+    bool leaf = false;     // SFMJ <> 0
+    bool category = false; // COALESCE(SFMJ, 0) = 0
+};
+
+// The detail's category and total rows, summed in one read of its material rows rather than in
+// a pass of the table per row kind: on a snapshot of every price ever held the table holds
+// hundreds of thousands of rows. The rows and their labels are those of the shared category rows.
+void finishFifoDetail(Database& db, const QString& level1, const QString& level2)
+{
+    const QString table = QStringLiteral("JXCMX_TEMP");
+    exec(db, kDeleteEmptyBalance.arg(table));
+    const CategoryLabels labels = detailLabels(true, level1, level2);
+
+    std::unordered_map<std::string, FifoCatalogueEntry> catalogue;
+    {
+        RowReader c(db, QStringLiteral("SELECT CLBH, SJBH, CLMC, SFMJ <> 0, COALESCE(SFMJ, 0) = 0 FROM CLJBXXB"));
+        while (c.next()) {
+            if (c.kind(0) == RowReader::Kind::Null)
+                continue;
+            FifoCatalogueEntry& e = catalogue[std::string(c.utf8(0))];
+            e.parent = c.kind(1) == RowReader::Kind::Null ? std::string("\x01") : std::string(c.utf8(1));
+            e.name = c.kind(2) == RowReader::Kind::Null ? QVariant() : QVariant(QString::fromUtf8(c.utf8(2)));
+            e.leaf = c.kind(3) != RowReader::Kind::Null && c.integer(3) != 0;
+            e.category = c.kind(4) != RowReader::Kind::Null && c.integer(4) != 0;
+        }
+    }
+    const auto entry = [&](const std::string& code) -> const FifoCatalogueEntry* {
+        const auto it = catalogue.find(code);
+        return it == catalogue.end() ? nullptr : &it->second;
+    };
+
+    BulkInsert insert(db, QStringLiteral("INSERT INTO JXCMX_TEMP (CLBH, CLMC, %1) VALUES (?, ?, %2)")
+                              .arg(kFifoColumns.join(QStringLiteral(", ")), QStringList(14, QStringLiteral("?")).join(u',')));
+    const auto write = [&](const std::string& code, const QVariant& name, const FifoSums& sums) {
+        insert.bindUtf8(1, code);
+        if (name.isNull())
+            insert.bindNull(2);
+        else
+            insert.bind(2, name.toString());
+        for (int i = 0; i < 14; ++i) {
+            if (sums.filled[size_t(i)])
+                insert.bind(i + 3, sums.sum[size_t(i)]);
+            else
+                insert.bindNull(i + 3);
+        }
+        insert.insertRow();
+    };
+
+    // One pass over the rows as the table holds them: the leaves' rows are summed per parent and
+    // into the grand total as they come; rows whose code is a category are kept for the next level.
+    FifoSums grand;
+    std::map<std::string, FifoSums> byParent;
+    std::vector<std::pair<std::string, FifoSums>> categoryRows;
+    {
+        RowReader r(db, QStringLiteral("SELECT CLBH, %1 FROM JXCMX_TEMP").arg(kFifoColumns.join(QStringLiteral(", "))));
+        std::string code;
+        const FifoCatalogueEntry* own = nullptr;
+        while (r.next()) {
+            if (r.kind(0) == RowReader::Kind::Null)
+                continue; // joins no catalogue row
+            const std::string_view text = r.utf8(0);
+            if (!own || code != text) {
+                code.assign(text);
+                own = entry(code);
+            }
+            if (!own || (!own->leaf && !own->category))
+                continue;
+            FifoSums sums;
+            for (int i = 0; i < 14; ++i) {
+                const RowReader::Kind k = r.kind(i + 1);
+                if (k == RowReader::Kind::Null)
+                    continue;
+                sums.filled[size_t(i)] = true;
+                sums.sum[size_t(i)] = k == RowReader::Kind::Integer ? double(r.integer(i + 1)) : r.real(i + 1);
+            }
+            if (own->category) {
+                categoryRows.emplace_back(code, sums);
+                continue;
+            }
+            grand.add(sums);
+            if (entry(own->parent))
+                byParent[own->parent].add(sums);
+        }
+    }
+    // The category rows of one level, in their codes' order; each becomes a row of the next.
+    const auto writeParents = [&](const std::map<std::string, FifoSums>& sums, const QString& suffix) {
+        for (const auto& [parent, sum] : sums) {
+            const QVariant name = entry(parent)->name;
+            write(parent, name.isNull() ? name : QVariant(name.toString() + suffix), sum);
+            categoryRows.emplace_back(parent, sum);
+        }
+    };
+    writeParents(byParent, labels.second);
+    if (labels.topRows) {
+        std::map<std::string, FifoSums> byTop;
+        for (const auto& [code, sums] : categoryRows) {
+            const FifoCatalogueEntry* own = entry(code);
+            if (own && entry(own->parent))
+                byTop[own->parent].add(sums);
+        }
+        writeParents(byTop, labels.top);
+    }
+    if (!labels.grand.isEmpty())
+        write("0", labels.grand, grand);
+    exec(db, kDeleteEmptyBalance.arg(table));
+}
+
+} // namespace
+
 void buildJxcDetailFifo(Database& db, const ReportPeriod& period, const UnitPlaces& units, const QString& level1,
                         const QString& level2, BalanceStart start)
 {
@@ -729,7 +864,7 @@ void buildJxcDetailFifo(Database& db, const ReportPeriod& period, const UnitPlac
     const BalanceRows rows = jxcDetailFifoRows(db, period, units, level1, level2, start);
     exec(db, QStringLiteral("INSERT INTO JXCMX_TEMP (%1) ").arg(rows.columns.join(QStringLiteral(", "))) + rows.sql,
          rows.values);
-    finishDetail(db, true, level1, level2);
+    finishFifoDetail(db, level1, level2);
 }
 
 ReportBuilder jxcDetailBuilder(CostingMethod method, const ReportPeriod& period, const UnitPlaces& units,
