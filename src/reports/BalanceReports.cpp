@@ -695,7 +695,7 @@ BalanceRows jxcDetailFifoRows(Database& db, const ReportPeriod& period, const Un
                             detailScope(level1, level2));
     } else {
         // The snapshot holds a row for every price its materials ever had, the period's lines a
-        // few: only the lines are summed and grouped, and the snapshot, read in its index's order,
+        // few: only the lines are summed and grouped, and the snapshot, read through its index,
         // takes them by material and price; the lines' keys it lacks follow as rows of their own.
         // Each snapshot row is one material and price, as the close grouped it.
         QStringList joined;
@@ -709,14 +709,16 @@ BalanceRows jxcDetailFifoRows(Database& db, const ReportPeriod& period, const Un
             joined << QStringLiteral("CASE WHEN D.%1 IS NULL THEN %2 WHEN %2 IS NULL THEN D.%1 ELSE %2 + D.%1 END AS %1")
                           .arg(c, own);
         }
-        rows.sql = QStringLiteral("WITH D AS MATERIALIZED (SELECT M.K, M.PX, %2 FROM (%3) M GROUP BY M.K, M.PX) "
-                                  "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, M.PX, %1 FROM ("
-                                  "SELECT S.CLBH AS K, S.JCDJ AS PX, %5 FROM XJXCYJKCB S "
-                                  "LEFT JOIN D ON D.K = S.CLBH AND D.PX IS S.JCDJ WHERE S.YJID = :c "
-                                  "UNION ALL SELECT D.K, D.PX, %6 FROM D WHERE NOT EXISTS (SELECT 1 FROM XJXCYJKCB S "
-                                  "WHERE S.YJID = :c AND S.CLBH = D.K AND S.JCDJ IS D.PX)"
-                                  ") M JOIN CLJBXXB C ON C.CLBH = M.K WHERE %4")
-                       .arg(columns, namedSums(kFifoColumns, QStringLiteral("M.")), fifoMovements(true, true, true),
+        // The catalogue joins each side of the union, so that the rows go on as they are read
+        // rather than being stored once more to be joined.
+        rows.sql = QStringLiteral("WITH D AS MATERIALIZED (SELECT M.K, M.PX, %1 FROM (%2) M GROUP BY M.K, M.PX) "
+                                  "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, S.JCDJ, %4 FROM XJXCYJKCB S "
+                                  "JOIN CLJBXXB C ON C.CLBH = S.CLBH "
+                                  "LEFT JOIN D ON D.K = S.CLBH AND D.PX IS S.JCDJ WHERE S.YJID = :c AND %3 "
+                                  "UNION ALL SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, D.PX, %5 FROM D "
+                                  "JOIN CLJBXXB C ON C.CLBH = D.K WHERE %3 AND NOT EXISTS (SELECT 1 FROM XJXCYJKCB S "
+                                  "WHERE S.YJID = :c AND S.CLBH = D.K AND S.JCDJ IS D.PX)")
+                       .arg(namedSums(kFifoColumns, QStringLiteral("M.")), fifoMovements(true, true, true),
                             detailScope(level1, level2), joined.join(QStringLiteral(", ")),
                             QStringLiteral("D.") + kFifoColumns.join(QStringLiteral(", D.")));
     }
