@@ -3,15 +3,18 @@
 // month-end close at the end of November and December's vouchers after it. Offscreen; each step
 // is run three times and its median printed in seconds beside the aim for it.
 //
-//   windows_bench [--lines N]
+//   windows_bench [--lines N] [--keep FILE]
 //
 // N receipt and issue lines are generated (1,000,000 unless told, which with the other movement
 // kinds makes the 1.26 million); more lines lengthen the history backwards at the same lines a
-// day, so December holds the same vouchers and only the years before it grow.
+// day, so December holds the same vouchers and only the years before it grow. With --keep, the
+// books made and closed are copied to FILE, or copied from it when it exists, so that a later
+// run on the same size skips their making.
 #include "ReportBooks.h"
 #include "admin/BackupBook.h"
 #include "admin/FXBF.h"
 #include "app/Subsystems.h"
+#include "common/Schema.h"
 #include "common/Passwords.h"
 #include "inventory/MonthEndBook.h"
 #include "issues/IssueWindow.h"
@@ -63,12 +66,32 @@ public:
     using DataFolderTest::messages;
     using DataFolderTest::session;
 
-    bool prepare(qint64 lines)
+    // Copies every page of `from` into `to`, whose connection stays open.
+    static void copyBooks(Database& from, Database& to)
+    {
+        PageCopy copy(from, to);
+        while (copy.step(4096)) {
+        }
+    }
+
+    bool prepare(qint64 lines, const QString& kept)
     {
         SetUp();
         if (!main)
             return false;
         Database& db = session->DbConnection;
+        if (!kept.isEmpty() && QFile::exists(kept)) {
+            Database stored(QStringLiteral("kept"));
+            QString error;
+            if (!stored.open(kept, Database::OpenMode::MustExist, &error)) {
+                std::printf("the kept books cannot be opened: %s\n", qPrintable(error));
+                return false;
+            }
+            copyBooks(stored, db);
+            // Books kept by an older build take the schema steps added since.
+            Schema::upgrade(db);
+            return true;
+        }
         bench::generateReportBooks(db, lines);
         db.exec(QStringLiteral("INSERT INTO GYS (BH, MC) VALUES ('G01', '东方建材')"));
         // Every voucher carries its dated number and the receipts a supplier of two hundred, as
@@ -100,6 +123,15 @@ public:
             return false;
         }
         db.exec(QStringLiteral("ANALYZE"));
+        if (!kept.isEmpty()) {
+            Database stored(QStringLiteral("kept"));
+            QString error;
+            if (!stored.open(kept, Database::OpenMode::CreateIfMissing, &error)) {
+                std::printf("the books cannot be kept: %s\n", qPrintable(error));
+                return false;
+            }
+            copyBooks(db, stored);
+        }
         return true;
     }
     void finish() { TearDown(); }
@@ -176,20 +208,26 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     Passwords::setCost(Passwords::Cost::Minimal);
     qint64 lines = bench::kHistoryLines;
+    QString kept;
     const QStringList args = QCoreApplication::arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
         bool read = false;
         if (args[i] == QStringLiteral("--lines") && i + 1 < args.size())
             lines = args[++i].toLongLong(&read);
+        else if (args[i] == QStringLiteral("--keep") && i + 1 < args.size()) {
+            kept = args[++i];
+            read = true;
+        }
         if (!read || lines < 1000) {
-            std::printf("usage: windows_bench [--lines N]  (N receipt and issue lines, at least 1000; %d unless told)\n",
+            std::printf("usage: windows_bench [--lines N] [--keep FILE]  (N receipt and issue lines, at least 1000; %d "
+                        "unless told)\n",
                         bench::kHistoryLines);
             return 2;
         }
     }
     WindowsOnBigBooks b;
     const auto t0 = Steady::now();
-    if (!b.prepare(lines))
+    if (!b.prepare(lines, kept))
         return 1;
     qint64 movements = 0;
     for (const char* table : {"RKD", "LLD", "THD", "TKD", "PYK", "CLSJCL"})

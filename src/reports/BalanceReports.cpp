@@ -9,7 +9,12 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <array>
+#include <map>
 #include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace morvane {
 
@@ -377,7 +382,8 @@ QStringList linesRead(const QString& from, const QString& a, const QString& date
 // The dim that tells a line's posted flag apart.
 QString postedDim(const QString& t) { return QStringLiteral("(%1) AS JZ").arg(ledger::posted(t)); }
 
-QString fifoMovements(bool withPrice, bool fromClose)
+// snapshotApart: from a close, its snapshot is left out of the union, for the caller to join.
+QString fifoMovements(bool withPrice, bool fromClose, bool snapshotApart = false)
 {
     auto price = [&](const QString& p) { return withPrice ? p : QString(); };
     auto values = [](const QString& q, const QString& a) {
@@ -456,7 +462,7 @@ QString fifoMovements(bool withPrice, bool fromClose)
         addParts(p, linesRead(QStringLiteral("PYK P"), QStringLiteral("P"), QStringLiteral("RQ"), QStringLiteral("1 = 1"),
                               fromClose));
     }
-    {
+    if (!(fromClose && snapshotApart)) {
         // The opening balances, or the close's snapshot, which carries them with every line it holds.
         Part p = fromClose ? Part{QStringLiteral("S.CLBH"), price(QStringLiteral("S.JCDJ")), {},
                                   values(QStringLiteral("S.JCSL"), QStringLiteral("S.JCJE")), {},
@@ -485,7 +491,10 @@ QString fifoMovements(bool withPrice, bool fromClose)
         } else {
             // Lines the snapshot holds none of: dated after it or undated, held by no close or
             // by a later one, and receipt rows without a system number.
-            QStringList sources{QStringLiteral("SELECT CLBH, JCDJ AS PX FROM XJXCYJKCB WHERE YJID = :c AND %1").arg(adjusted),
+            // The snapshot's lowest price of each adjusted material is one step down its price index,
+            // not a read of every price the snapshot keeps.
+            QStringList sources{QStringLiteral("SELECT A.CLBH, (SELECT MIN(S.JCDJ) FROM XJXCYJKCB S WHERE S.YJID = :c "
+                                               "AND S.CLBH = A.CLBH) AS PX FROM (SELECT DISTINCT CLBH FROM CLSJCL) A"),
                                 QStringLiteral("SELECT CLBH, SJDJ FROM RKD WHERE XTBH = 0 AND %1").arg(adjusted)};
             const std::pair<const char*, const char*> tables[] = {
                 {"RKD", "SJDJ"}, {"THD", "THDJ"}, {"TKD", "THDJ"}, {"PYK", "PDDJ"}};
@@ -681,17 +690,177 @@ BalanceRows jxcDetailFifoRows(Database& db, const ReportPeriod& period, const Un
     // Summed per material and price before the catalogue's columns join them: the grouping sorts
     // two short keys instead of five, and a material code names one catalogue row.
     BalanceRows rows;
-    rows.sql = QStringLiteral("SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, M.PX, %1 FROM (SELECT M.K, M.PX, %2 FROM (%3) M "
-                              "GROUP BY M.K, M.PX) M JOIN CLJBXXB C ON C.CLBH = M.K WHERE %4")
-                   .arg(QStringLiteral("M.") + kFifoColumns.join(QStringLiteral(", M.")),
-                        namedSums(kFifoColumns, QStringLiteral("M.")), fifoMovements(true, close.has_value()),
-                        detailScope(level1, level2));
+    const QString columns = QStringLiteral("M.") + kFifoColumns.join(QStringLiteral(", M."));
+    if (!close) {
+        rows.sql = QStringLiteral("SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, M.PX, %1 FROM (SELECT M.K, M.PX, %2 FROM (%3) M "
+                                  "GROUP BY M.K, M.PX) M JOIN CLJBXXB C ON C.CLBH = M.K WHERE %4")
+                       .arg(columns, namedSums(kFifoColumns, QStringLiteral("M.")), fifoMovements(true, false),
+                            detailScope(level1, level2));
+    } else {
+        // The snapshot holds a row for every price its materials ever had, the period's lines a
+        // few: only the lines are summed and grouped, and the snapshot, read through its index,
+        // takes them by material and price; the lines' keys it lacks follow as rows of their own.
+        // Each snapshot row is one material and price, as the close grouped it.
+        QStringList joined;
+        for (const QString& c : kFifoColumns) {
+            const bool opening = c.startsWith(QStringLiteral("SY")), closing = c.startsWith(QStringLiteral("BY"));
+            if (!opening && !closing) {
+                joined << QStringLiteral("D.%1 AS %1").arg(c);
+                continue;
+            }
+            const QString own = c.endsWith(QStringLiteral("SL")) ? QStringLiteral("S.JCSL") : QStringLiteral("S.JCJE");
+            joined << QStringLiteral("CASE WHEN D.%1 IS NULL THEN %2 WHEN %2 IS NULL THEN D.%1 ELSE %2 + D.%1 END AS %1")
+                          .arg(c, own);
+        }
+        // The catalogue joins each side of the union, so that the rows go on as they are read
+        // rather than being stored once more to be joined.
+        rows.sql = QStringLiteral("WITH D AS MATERIALIZED (SELECT M.K, M.PX, %1 FROM (%2) M GROUP BY M.K, M.PX) "
+                                  "SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, S.JCDJ, %4 FROM XJXCYJKCB S "
+                                  "JOIN CLJBXXB C ON C.CLBH = S.CLBH "
+                                  "LEFT JOIN D ON D.K = S.CLBH AND D.PX IS S.JCDJ WHERE S.YJID = :c AND %3 "
+                                  "UNION ALL SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, D.PX, %5 FROM D "
+                                  "JOIN CLJBXXB C ON C.CLBH = D.K WHERE %3 AND NOT EXISTS (SELECT 1 FROM XJXCYJKCB S "
+                                  "WHERE S.YJID = :c AND S.CLBH = D.K AND S.JCDJ IS D.PX)")
+                       .arg(namedSums(kFifoColumns, QStringLiteral("M.")), fifoMovements(true, true, true),
+                            detailScope(level1, level2), joined.join(QStringLiteral(", ")),
+                            QStringLiteral("D.") + kFifoColumns.join(QStringLiteral(", D.")));
+    }
     rows.values = detailValues(period, units, level1, level2, close);
     rows.columns = QStringList{QStringLiteral("CLBH"), QStringLiteral("CLMC"), QStringLiteral("CLGG"),
                                QStringLiteral("JZDW"), QStringLiteral("DJ")} +
                    kFifoColumns;
     return rows;
 }
+
+namespace {
+
+// A category or total row of the first-in first-out detail being summed: each column's sum, and
+// whether any row gave it a value (a column no row fills stays empty, as SQL's SUM leaves it).
+struct FifoSums {
+    std::array<double, 14> sum{};
+    std::array<bool, 14> filled{};
+    void add(const FifoSums& row)
+    {
+        for (size_t i = 0; i < sum.size(); ++i) {
+            if (row.filled[i]) {
+                sum[i] += row.sum[i];
+                filled[i] = true;
+            }
+        }
+    }
+};
+
+struct FifoCatalogueEntry {
+    std::string parent;
+    QVariant name;
+    bool leaf = false;     // SFMJ <> 0
+    bool category = false; // COALESCE(SFMJ, 0) = 0
+};
+
+// The detail's category and total rows, summed in one read of its material rows rather than in
+// a pass of the table per row kind: on a snapshot of every price ever held the table holds
+// hundreds of thousands of rows. The rows and their labels are those of the shared category rows.
+void finishFifoDetail(Database& db, const QString& level1, const QString& level2)
+{
+    const QString table = QStringLiteral("JXCMX_TEMP");
+    exec(db, kDeleteEmptyBalance.arg(table));
+    const CategoryLabels labels = detailLabels(true, level1, level2);
+
+    std::unordered_map<std::string, FifoCatalogueEntry> catalogue;
+    {
+        RowReader c(db, QStringLiteral("SELECT CLBH, SJBH, CLMC, SFMJ <> 0, COALESCE(SFMJ, 0) = 0 FROM CLJBXXB"));
+        while (c.next()) {
+            if (c.kind(0) == RowReader::Kind::Null)
+                continue;
+            FifoCatalogueEntry& e = catalogue[std::string(c.utf8(0))];
+            e.parent = c.kind(1) == RowReader::Kind::Null ? std::string("\x01") : std::string(c.utf8(1));
+            e.name = c.kind(2) == RowReader::Kind::Null ? QVariant() : QVariant(QString::fromUtf8(c.utf8(2)));
+            e.leaf = c.kind(3) != RowReader::Kind::Null && c.integer(3) != 0;
+            e.category = c.kind(4) != RowReader::Kind::Null && c.integer(4) != 0;
+        }
+    }
+    const auto entry = [&](const std::string& code) -> const FifoCatalogueEntry* {
+        const auto it = catalogue.find(code);
+        return it == catalogue.end() ? nullptr : &it->second;
+    };
+
+    BulkInsert insert(db, QStringLiteral("INSERT INTO JXCMX_TEMP (CLBH, CLMC, %1) VALUES (?, ?, %2)")
+                              .arg(kFifoColumns.join(QStringLiteral(", ")), QStringList(14, QStringLiteral("?")).join(u',')));
+    const auto write = [&](const std::string& code, const QVariant& name, const FifoSums& sums) {
+        insert.bindUtf8(1, code);
+        if (name.isNull())
+            insert.bindNull(2);
+        else
+            insert.bind(2, name.toString());
+        for (int i = 0; i < 14; ++i) {
+            if (sums.filled[size_t(i)])
+                insert.bind(i + 3, sums.sum[size_t(i)]);
+            else
+                insert.bindNull(i + 3);
+        }
+        insert.insertRow();
+    };
+
+    // One pass over the rows as the table holds them: the leaves' rows are summed per parent and
+    // into the grand total as they come; rows whose code is a category are kept for the next level.
+    FifoSums grand;
+    std::map<std::string, FifoSums> byParent;
+    std::vector<std::pair<std::string, FifoSums>> categoryRows;
+    {
+        RowReader r(db, QStringLiteral("SELECT CLBH, %1 FROM JXCMX_TEMP").arg(kFifoColumns.join(QStringLiteral(", "))));
+        std::string code;
+        const FifoCatalogueEntry* own = nullptr;
+        while (r.next()) {
+            if (r.kind(0) == RowReader::Kind::Null)
+                continue; // joins no catalogue row
+            const std::string_view text = r.utf8(0);
+            if (!own || code != text) {
+                code.assign(text);
+                own = entry(code);
+            }
+            if (!own || (!own->leaf && !own->category))
+                continue;
+            FifoSums sums;
+            for (int i = 0; i < 14; ++i) {
+                const RowReader::Kind k = r.kind(i + 1);
+                if (k == RowReader::Kind::Null)
+                    continue;
+                sums.filled[size_t(i)] = true;
+                sums.sum[size_t(i)] = k == RowReader::Kind::Integer ? double(r.integer(i + 1)) : r.real(i + 1);
+            }
+            if (own->category) {
+                categoryRows.emplace_back(code, sums);
+                continue;
+            }
+            grand.add(sums);
+            if (entry(own->parent))
+                byParent[own->parent].add(sums);
+        }
+    }
+    // The category rows of one level, in their codes' order; each becomes a row of the next.
+    const auto writeParents = [&](const std::map<std::string, FifoSums>& sums, const QString& suffix) {
+        for (const auto& [parent, sum] : sums) {
+            const QVariant name = entry(parent)->name;
+            write(parent, name.isNull() ? name : QVariant(name.toString() + suffix), sum);
+            categoryRows.emplace_back(parent, sum);
+        }
+    };
+    writeParents(byParent, labels.second);
+    if (labels.topRows) {
+        std::map<std::string, FifoSums> byTop;
+        for (const auto& [code, sums] : categoryRows) {
+            const FifoCatalogueEntry* own = entry(code);
+            if (own && entry(own->parent))
+                byTop[own->parent].add(sums);
+        }
+        writeParents(byTop, labels.top);
+    }
+    if (!labels.grand.isEmpty())
+        write("0", labels.grand, grand);
+    exec(db, kDeleteEmptyBalance.arg(table));
+}
+
+} // namespace
 
 void buildJxcDetailFifo(Database& db, const ReportPeriod& period, const UnitPlaces& units, const QString& level1,
                         const QString& level2, BalanceStart start)
@@ -700,7 +869,7 @@ void buildJxcDetailFifo(Database& db, const ReportPeriod& period, const UnitPlac
     const BalanceRows rows = jxcDetailFifoRows(db, period, units, level1, level2, start);
     exec(db, QStringLiteral("INSERT INTO JXCMX_TEMP (%1) ").arg(rows.columns.join(QStringLiteral(", "))) + rows.sql,
          rows.values);
-    finishDetail(db, true, level1, level2);
+    finishFifoDetail(db, level1, level2);
 }
 
 ReportBuilder jxcDetailBuilder(CostingMethod method, const ReportPeriod& period, const UnitPlaces& units,

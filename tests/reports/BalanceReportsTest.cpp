@@ -142,6 +142,32 @@ TEST_F(BalanceReportsTest, DetailUnderFifoPerLayerPrice)
     EXPECT_EQ(table("JXCMX_TEMP", {"BYSL"}, "CLBH, DJ").first(), "1001|钢材|7");
 }
 
+TEST_F(BalanceReportsTest, FifoDetailCategoryRowsUnderEachChoice)
+{
+    // Two materials under one second-level category, one directly under another top-level one:
+    // each category row sums what its parent links put under it, labelled for the choice made.
+    fifoBook();
+    receipt(B, "2026-12-02", 4, 36, true, 5);
+    opening(D, 2, 6, 3);
+    struct Case {
+        const char* level1;
+        const char* level2;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"", "", {"0|全部材料 总计|13|83", "1|建材 合计|11|77", "1001|钢材 合计|11|77", "1001001|螺纹钢|4|23",
+                  "1001001|螺纹钢|3|18", "1001001|螺纹钢|-|-", "1001002|水泥|4|36", "2|其他 合计|2|6", "2001|扣件|2|6"}},
+        {"1", "", {"1|建材 合计|11|77", "1001|钢材 小计|11|77", "1001001|螺纹钢|4|23", "1001001|螺纹钢|3|18",
+                   "1001001|螺纹钢|-|-", "1001002|水泥|4|36"}},
+        {"1", "1001", {"1001|钢材|11|77", "1001001|螺纹钢|4|23", "1001001|螺纹钢|3|18", "1001001|螺纹钢|-|-",
+                       "1001002|水泥|4|36"}},
+    };
+    for (const Case& c : cases) {
+        buildJxcDetailFifo(db(), kDecember, units("U", "", "调拨"), QString::fromUtf8(c.level1), QString::fromUtf8(c.level2));
+        EXPECT_EQ(table("JXCMX_TEMP", {"BYSL", "BYJE"}, "CLBH, DJ"), c.rows) << c.level1 << "/" << c.level2;
+    }
+}
+
 // A closing is the next period's opening, row by row; transfer issues included.
 void expectClosingIsNextOpening(Database& db, CostingMethod mode)
 {
