@@ -4,6 +4,7 @@
 #include "common/Clock.h"
 #include "common/DateText.h"
 #include "common/Passwords.h"
+#include "common/RowShape.h"
 #include "common/Session.h"
 #include "common/SettingsFiles.h"
 #include "shell/LoginBook.h"
@@ -373,12 +374,12 @@ bool inspect(Database& db, const QString& file, QString& error) { return db.open
 BackupBook::TableCounts countRows(Database& db, const Meter* meter)
 {
     BackupBook::TableCounts counts;
-    const auto names = db.rows(QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' "
-                                              "AND sql NOT LIKE 'CREATE VIRTUAL%' ORDER BY name"));
-    for (const Row& r : names) {
+    const QVariantList names = columnValues(db, QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' "
+                                                               "AND sql NOT LIKE 'CREATE VIRTUAL%' ORDER BY name"));
+    for (const QVariant& n : names) {
         if (meter)
             meter->checkpoint();
-        const QString name = r.at(0).toString();
+        const QString name = n.toString();
         QString quoted = name;
         quoted.replace(u'"', QStringLiteral("\"\""));
         counts[name] = db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(quoted)).toLongLong();
@@ -406,9 +407,9 @@ QString checkFile(const QString& file, BackupBook::Check depth, const Meter* met
         return {};
     QStringList found;
     try {
-        for (const Row& r : db.rows(depth == BackupBook::Check::Full ? QStringLiteral("PRAGMA integrity_check")
-                                                                     : QStringLiteral("PRAGMA quick_check")))
-            found << r.at(0).toString();
+        for (const QVariant& v : columnValues(db, depth == BackupBook::Check::Full ? QStringLiteral("PRAGMA integrity_check")
+                                                                                   : QStringLiteral("PRAGMA quick_check")))
+            found << v.toString();
     } catch (const DbError& e) {
         found = QStringList{e.message()};
     }
@@ -725,8 +726,8 @@ Outcome<> BackupBook::fullCheck(const Progress& progress)
         db.setProgressTick([&meter] { return !meter.stop; });
         try {
             QStringList found;
-            for (const Row& r : db.rows(QStringLiteral("PRAGMA integrity_check")))
-                found << r.at(0).toString();
+            for (const QVariant& v : columnValues(db, QStringLiteral("PRAGMA integrity_check")))
+                found << v.toString();
             return found;
         } catch (const DbError& e) {
             if (meter.stop)

@@ -1,5 +1,7 @@
 #include "ledger/MaterialLine.h"
 
+#include "common/RowShape.h"
+
 namespace morvane {
 
 QString materialLineColumns(const ledger::VoucherTable& table, const QString& line, const QString& material)
@@ -39,12 +41,15 @@ MaterialLine readMaterialLine(const Row& row, int first)
 
 std::optional<MaterialNames> lookUpMaterial(Database& db, const QString& code)
 {
-    const auto rows = db.rows(QStringLiteral("SELECT CLMC, CLGG FROM CLJBXXB WHERE CLBH = ? COLLATE NOCASE "
-                                             "ORDER BY CASE WHEN CLBH = ? THEN 0 ELSE 1 END, CLBH"),
-                              {code, code});
-    if (rows.empty())
+    const RowShape<MaterialNames> names{{QStringLiteral("CLMC"), &MaterialNames::name}, {QStringLiteral("CLGG"), &MaterialNames::spec}};
+    const std::vector<MaterialNames> found =
+        names.readAll(db, QStringLiteral("SELECT %1 FROM CLJBXXB WHERE CLBH = ? COLLATE NOCASE "
+                                         "ORDER BY CASE WHEN CLBH = ? THEN 0 ELSE 1 END, CLBH LIMIT 1")
+                              .arg(names.columns()),
+                      {code, code});
+    if (found.empty())
         return std::nullopt;
-    return MaterialNames{rows.front().at(0).toString(), rows.front().at(1).toString()};
+    return found.front();
 }
 
 } // namespace morvane
