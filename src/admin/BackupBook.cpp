@@ -103,39 +103,13 @@ public:
     // Up to n bytes from offset at, the position left as it was; fewer only at the end of the file.
     qint64 readAt(char* buffer, qint64 n, qint64 at)
     {
-        qint64 got = 0;
-        while (got < n) {
-            const ssize_t r = ::pread(fd_, buffer + got, static_cast<size_t>(n - got), at + got);
-            if (r < 0 && errno == EINTR)
-                continue;
-            if (r < 0) {
-                error_ = errnoError();
-                return -1;
-            }
-            if (r == 0)
-                break;
-            got += r;
-        }
-        return got;
+        return fill(buffer, n, [&](char* into, size_t size, qint64 done) { return ::pread(fd_, into, size, at + done); });
     }
 
     // Reads up to n bytes; fewer only at the end of the file.
     qint64 read(char* buffer, qint64 n)
     {
-        qint64 got = 0;
-        while (got < n) {
-            const ssize_t r = ::read(fd_, buffer + got, static_cast<size_t>(n - got));
-            if (r < 0 && errno == EINTR)
-                continue;
-            if (r < 0) {
-                error_ = errnoError();
-                return -1;
-            }
-            if (r == 0)
-                break;
-            got += r;
-        }
-        return got;
+        return fill(buffer, n, [&](char* into, size_t size, qint64) { return ::read(fd_, into, size); });
     }
     bool write(const char* buffer, qint64 n)
     {
@@ -177,6 +151,26 @@ public:
     }
 
 private:
+    // Calls one read until n bytes are in, the end of the file is met or it fails.
+    template <class ReadOnce>
+    qint64 fill(char* buffer, qint64 n, ReadOnce readOnce)
+    {
+        qint64 got = 0;
+        while (got < n) {
+            const ssize_t r = readOnce(buffer + got, static_cast<size_t>(n - got), got);
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r < 0) {
+                error_ = errnoError();
+                return -1;
+            }
+            if (r == 0)
+                break;
+            got += r;
+        }
+        return got;
+    }
+
     int fd_;
     std::error_code error_;
 };
