@@ -1,6 +1,7 @@
 #include "common/Passwords.h"
 
 #include "common/Database.h"
+#include "common/RowShape.h"
 
 #include <sodium.h>
 #include <stdexcept>
@@ -51,18 +52,18 @@ bool matches(const QString& stored, const QString& typed)
 
 bool verifyOperatorPassword(Database& db, qint64 operatorNumber, const QString& typed)
 {
-    const auto rows = db.rows(QStringLiteral("SELECT PASS FROM CZY WHERE BH = ?"), {operatorNumber});
-    if (rows.empty())
+    const QVariantList stored = columnValues(db, QStringLiteral("SELECT PASS FROM CZY WHERE BH = ?"), {operatorNumber});
+    if (stored.empty())
         return false;
-    return Passwords::matches(rows.front().at(0).toString(), typed);
+    return Passwords::matches(stored.front().toString(), typed);
 }
 
 bool verifyAccountSetPassword(Database& root, qint64 setNumber, const QString& typed)
 {
-    const auto rows = root.rows(QStringLiteral("SELECT PASS FROM ZTXX WHERE BH = ?"), {setNumber});
-    if (rows.empty())
+    const QVariantList stored = columnValues(root, QStringLiteral("SELECT PASS FROM ZTXX WHERE BH = ?"), {setNumber});
+    if (stored.empty())
         return false;
-    return Passwords::matches(rows.front().at(0).toString(), typed);
+    return Passwords::matches(stored.front().toString(), typed);
 }
 
 } // namespace morvane
