@@ -3,13 +3,13 @@
 // month-end close at the end of November and December's vouchers after it. Offscreen; each step
 // is run three times and its median printed in seconds beside the aim for it.
 //
-//   windows_bench [--lines N] [--keep FILE]
+//   windows_bench [--lines N] [--keep FILE] [--only TEXT]
 //
 // N receipt and issue lines are generated (1,000,000 unless told, which with the other movement
 // kinds makes the 1.26 million); more lines lengthen the history backwards at the same lines a
 // day, so December holds the same vouchers and only the years before it grow. With --keep, the
 // books made and closed are copied to FILE, or copied from it when it exists, so that a later
-// run on the same size skips their making.
+// run on the same size skips their making. With --only, only the steps whose name holds TEXT run.
 #include "ReportBooks.h"
 #include "admin/BackupBook.h"
 #include "admin/FXBF.h"
@@ -177,11 +177,15 @@ struct Step {
 std::vector<Step> steps;
 // The last message the program showed, told beside a step that failed.
 std::function<QString()> messages = [] { return QString(); };
+// The steps run: those whose name holds this text (all when empty).
+QString only;
 
 // Runs `timed` three times, each after `before` (not timed); `timed` answers whether the step
 // did what it should.
 void measure(const char* what, double aim, const std::function<bool()>& before, const std::function<bool()>& timed)
 {
+    if (!only.isEmpty() && !QString::fromUtf8(what).contains(only))
+        return;
     Step s{what, aim, {}};
     for (int i = 0; i < 3 && !s.failed; ++i) {
         if (!before()) {
@@ -217,9 +221,12 @@ int main(int argc, char** argv)
         else if (args[i] == QStringLiteral("--keep") && i + 1 < args.size()) {
             kept = args[++i];
             read = true;
+        } else if (args[i] == QStringLiteral("--only") && i + 1 < args.size()) {
+            only = args[++i];
+            read = true;
         }
         if (!read || lines < 1000) {
-            std::printf("usage: windows_bench [--lines N] [--keep FILE]  (N receipt and issue lines, at least 1000; %d "
+            std::printf("usage: windows_bench [--lines N] [--keep FILE] [--only TEXT]  (N receipt and issue lines, at least 1000; %d "
                         "unless told)\n",
                         bench::kHistoryLines);
             return 2;
