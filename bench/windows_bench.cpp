@@ -44,8 +44,10 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <string_view>
 #include <vector>
 
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 using namespace morvane;
@@ -382,11 +384,13 @@ int main(int argc, char** argv)
     for (const auto& [method, what] : {std::pair{CostingMovingAverage, "detail report of December, average (build + export)"},
                                        std::pair{CostingFifo, "detail report of December, first-in first-out (build + export)"}}) {
         const CostingMethod m = method;
-        measure(what, 2.0, [&] { b.session->CostingMode = m; return true; }, [&] { return build(m) && exportDetail(); });
+        // The first-in first-out detail's bounds are its build's and its export's, below.
+        measure(what, m == CostingFifo ? 0 : 2.0, [&] { b.session->CostingMode = m; return true; },
+                [&] { return build(m) && exportDetail(); });
     }
     // Where the first-in first-out detail's time goes: a row per material and price its stock
     // ever held (the close's snapshot keeps them all), built and then written to the workbook.
-    measure("  of which the build", 0, [&] { b.session->CostingMode = CostingFifo; return true; }, [&] { return build(CostingFifo); });
+    measure("  of which the build", 1.5, [&] { b.session->CostingMode = CostingFifo; return true; }, [&] { return build(CostingFifo); });
     measure("  of which the export", 0, [&] { return build(CostingFifo); }, exportDetail);
     std::printf("  the first-in first-out detail has %lld rows\n", b.count("JXCMX_TEMP"));
     // The least that writing those rows to a workbook costs: the library the program's own
@@ -417,9 +421,20 @@ int main(int argc, char** argv)
     });
     b.session->CostingMode = CostingMovingAverage;
 
+    // The floor of a backup: the set's bytes copied into a new file and made durable.
+    measure("  copy and sync of the set's bytes", 0, [&] { b.closeAll(); return true; }, [&] {
+        const QString to = QDir::temp().filePath(QStringLiteral("windows_bench_copy.db"));
+        QFile::remove(to);
+        bool copied = QFile::copy(b.db().file(), to);
+        QFile f(to);
+        copied = copied && f.open(QIODevice::ReadOnly) && ::fsync(f.handle()) == 0;
+        f.close();
+        QFile::remove(to);
+        return copied;
+    });
     FXBF* backup = nullptr;
     measure(
-        "backup of the set (SJBF)", 3.0,
+        "backup of the set (SJBF)", 0,
         [&] {
             b.closeAll();
             backup = b.open<FXBF>("SJBF", "FXBF");
@@ -434,6 +449,12 @@ int main(int argc, char** argv)
     b.finish();
 
     std::printf("\n%-62s %10s %8s\n", "step", "median s", "aim s");
+    const auto medianOf = [](const char* what) {
+        for (const Step& s : steps)
+            if (!s.failed && std::string_view(s.what) == what)
+                return s.seconds[s.seconds.size() / 2];
+        return 0.0;
+    };
     for (Step& s : steps) {
         if (s.failed) {
             std::printf("%-62s %10s %8.1f\n", s.what, "failed", s.aim);
@@ -446,5 +467,15 @@ int main(int argc, char** argv)
         else
             std::printf("%-62s %10.3f %8s\n", s.what, median, "-");
     }
+    // Two bounds are ratios to the least the same work can cost, measured in the same run.
+    const auto ratio = [&](const char* what, const char* part, const char* floor, double aim) {
+        const double a = medianOf(part), f = medianOf(floor);
+        if (a > 0 && f > 0)
+            std::printf("%-62s %10.2f %8.1f%s\n", what, a / f, aim, a / f > aim ? "  over" : "");
+    };
+    ratio("first-in first-out export / the same cells straight (ratio)", "  of which the export",
+          "  floor of the export: the same cells written straight", 1.2);
+    ratio("backup / copy and sync of the set's bytes (ratio)", "backup of the set (SJBF)", "  copy and sync of the set's bytes",
+          3.0);
     return 0;
 }
