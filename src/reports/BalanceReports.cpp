@@ -175,6 +175,10 @@ const AverageLines kAverageLines[] = {{"RKD", "R", "SJSL", "SJJE", 1, false, 1},
 
 QString signedValue(int sign, const QString& v) { return sign < 0 ? QStringLiteral("-") + v : v; }
 
+// Where moving-average balances start: from the first day, or from a close, reading the count rows
+// and value adjustments of every year or going on from their sums kept for the close.
+enum class AverageStart { FirstDay, Close, CloseWithKeptSums };
+
 // Every movement up to the end date under moving average, per material: opening (before the
 // start), receipts, unit columns, requisitions, closing and value adjustments, with stored values;
 // averageBalances prices them.
@@ -185,8 +189,10 @@ QString signedValue(int sign, const QString& v) { return sign < 0 ? QStringLiter
 // taking away what the close held of it. Those are the lines dated after the close and the
 // undated ones it holds, and the lines dated on or before it that it does not hold (posted after
 // it, or not at all).
-QString averageMovements(bool fromClose)
+QString averageMovements(AverageStart start)
 {
+    const bool fromClose = start != AverageStart::FirstDay;
+    const bool keptSums = start == AverageStart::CloseWithKeptSums;
     const QString before = QStringLiteral("NOT G.INP");
     QStringList parts;
     for (const AverageLines& t : kAverageLines) {
@@ -265,24 +271,45 @@ QString averageMovements(bool fromClose)
         Part counts{QStringLiteral("P.CLBH"), {}, {}, {QStringLiteral("P.PDSL AS Q"), QStringLiteral("P.PDJE AS A")}, {},
                     QStringLiteral("PYK P WHERE P.YJID <= :c")};
         averageBalance(counts.columns, QStringLiteral("1 = 1"), QStringLiteral("-G.Q"), QStringLiteral("-G.A"));
+        if (keptSums) {
+            // Kept already negated, one row per material.
+            counts.key = QStringLiteral("HP.CLBH");
+            counts.values = {QStringLiteral("HP.Q AS Q"), QStringLiteral("HP.A AS A")};
+            counts.fromWhere = QStringLiteral("YJPYKH HP WHERE HP.YJID = :c AND HP.CLBH IS NOT NULL");
+            counts.rowsAsTheyAre = true;
+            averageBalance(counts.columns, QStringLiteral("1 = 1"), QStringLiteral("G.Q"), QStringLiteral("G.A"));
+        }
         counts.columns.remove(QStringLiteral("SYN"));
         counts.columns.remove(QStringLiteral("BYN"));
         parts << partSql(kAverageRaw, counts);
         Part adjusted{QStringLiteral("S.CLBH"), {}, {}, {QStringLiteral("S.JE AS A")}, {},
-                      QStringLiteral("YJCLSJCL S WHERE S.YJID = :c")};
+                      QStringLiteral("YJCLSJCL S INDEXED BY IX_YJCLSJCL WHERE S.YJID = :c")};
         adjusted.columns[QStringLiteral("SYJV")] = adjusted.columns[QStringLiteral("BYJV")] = QStringLiteral("-G.A");
         parts << partSql(kAverageRaw, adjusted);
     }
     {
         // Stock-count differences keep their own amounts, planned price or not.
         Part p{QStringLiteral("P.CLBH"), {}, {QStringLiteral("(P.RQ >= :sd) AS INP")},
-               {QStringLiteral("P.PDSL AS Q"), QStringLiteral("P.PDJE AS A")}, {}, QStringLiteral("PYK P WHERE P.RQ <= :ed")};
+               {QStringLiteral("P.PDSL AS Q"), QStringLiteral("P.PDJE AS A"), QStringLiteral("1 AS N")}, {},
+               QStringLiteral("PYK P WHERE P.RQ <= :ed")};
+        if (keptSums) {
+            // The rows up to the close's date as their kept sums, first, then the rows after it in
+            // the same order: the sums go on from where the reading of every row would stand.
+            p.key = QStringLiteral("PQ.CLBH");
+            p.dims = {QStringLiteral("PQ.INP AS INP")};
+            p.values = {QStringLiteral("PQ.Q AS Q"), QStringLiteral("PQ.A AS A"), QStringLiteral("PQ.N AS N")};
+            p.fromWhere = QStringLiteral(
+                "(SELECT K.CLBH AS CLBH, 0 AS INP, K.Q AS Q, K.A AS A, K.N AS N FROM PYKQD K "
+                "WHERE K.D = :cd AND K.CLBH IS NOT NULL UNION ALL "
+                "SELECT R.CLBH, (R.RQ >= :sd), R.PDSL, R.PDJE, 1 FROM PYK R INDEXED BY IX_PYK_RQ "
+                "WHERE R.RQ > :cd AND R.RQ <= :ed) PQ");
+        }
         p.columns[QStringLiteral("SYSL")] = when(before, QStringLiteral("G.Q"));
         p.columns[QStringLiteral("SYJU")] = when(before, QStringLiteral("G.A"));
-        p.columns[QStringLiteral("SYN")] = when(before, QStringLiteral("1"));
+        p.columns[QStringLiteral("SYN")] = when(before, QStringLiteral("G.N"));
         p.columns[QStringLiteral("BYSL")] = QStringLiteral("G.Q");
         p.columns[QStringLiteral("BYJU")] = QStringLiteral("G.A");
-        p.columns[QStringLiteral("BYN")] = QStringLiteral("1");
+        p.columns[QStringLiteral("BYN")] = QStringLiteral("G.N");
         parts << partSql(kAverageRaw, p);
     }
     if (!fromClose) {
@@ -295,13 +322,24 @@ QString averageMovements(bool fromClose)
         // Value adjustments: 0 quantity, their amount; raising and lowering ones apart.
         Part p{QStringLiteral("S.CLBH"), {},
                {QStringLiteral("(S.CZRQ >= :sd) AS INP"), QStringLiteral("(S.JE > 0) - (S.JE < 0) AS SG")},
-               {QStringLiteral("S.JE AS A")}, {}, QStringLiteral("CLSJCL S WHERE S.CZRQ <= :ed")};
+               {QStringLiteral("S.JE AS A"), QStringLiteral("1 AS N")}, {}, QStringLiteral("CLSJCL S WHERE S.CZRQ <= :ed")};
+        if (keptSums) {
+            // As the count rows above: the kept sums up to the close's date, then the rows after it.
+            p.key = QStringLiteral("SQ.CLBH");
+            p.dims = {QStringLiteral("SQ.INP AS INP"), QStringLiteral("SQ.SG AS SG")};
+            p.values = {QStringLiteral("SQ.A AS A"), QStringLiteral("SQ.N AS N")};
+            p.fromWhere = QStringLiteral(
+                "(SELECT K.CLBH AS CLBH, 0 AS INP, 0 AS SG, K.A AS A, K.N AS N FROM CLSJCLQD K "
+                "WHERE K.D = :cd AND K.CLBH IS NOT NULL UNION ALL "
+                "SELECT R.CLBH, (R.CZRQ >= :sd), (R.JE > 0) - (R.JE < 0), R.JE, 1 FROM CLSJCL R INDEXED BY IX_CLSJCL_CZRQ "
+                "WHERE R.CZRQ > :cd AND R.CZRQ <= :ed) SQ");
+        }
         p.columns[QStringLiteral("SYSL")] = when(before, QStringLiteral("0"));
         p.columns[QStringLiteral("SYJU")] = when(before, QStringLiteral("G.A"));
-        p.columns[QStringLiteral("SYN")] = when(before, QStringLiteral("1"));
+        p.columns[QStringLiteral("SYN")] = when(before, QStringLiteral("G.N"));
         p.columns[QStringLiteral("BYSL")] = QStringLiteral("0");
         p.columns[QStringLiteral("BYJU")] = QStringLiteral("G.A");
-        p.columns[QStringLiteral("BYN")] = QStringLiteral("1");
+        p.columns[QStringLiteral("BYN")] = QStringLiteral("G.N");
         p.columns[QStringLiteral("YJE")] = when(QStringLiteral("G.INP AND G.SG > 0"), QStringLiteral("G.A"));
         p.columns[QStringLiteral("KJE")] = when(QStringLiteral("G.INP AND G.SG < 0"), QStringLiteral("G.A"));
         parts << partSql(kAverageRaw, p);
@@ -325,7 +363,7 @@ QString pricedColumn(const QString& qty, const QString& amount)
 
 // Per material of the scope, the sixteen balance columns under moving average, with the
 // material's catalogue columns (X.CLBH, X.PK its parent, X.CLMC, X.CLGG, X.JZDW, X.JJFS, X.JHDJ).
-QString averageBalances(const QString& scope, bool fromClose)
+QString averageBalances(const QString& scope, AverageStart start)
 {
     QStringList cols;
     for (const QString& c : kBalanceColumns) {
@@ -343,7 +381,7 @@ QString averageBalances(const QString& scope, bool fromClose)
     return QStringLiteral("SELECT C.CLBH AS CLBH, C.SJBH AS PK, C.CLMC AS CLMC, C.CLGG AS CLGG, C.JZDW AS JZDW, "
                           "C.JJFS AS JJFS, C.JHDJ AS JHDJ, %1 FROM (SELECT M.K, %4 FROM (%2) M GROUP BY M.K) M "
                           "JOIN CLJBXXB C ON C.CLBH = M.K WHERE %3 GROUP BY C.CLBH, C.SJBH, C.CLMC, C.CLGG, C.JZDW, C.JJFS, C.JHDJ")
-        .arg(cols.join(QStringLiteral(", ")), averageMovements(fromClose), scope,
+        .arg(cols.join(QStringLiteral(", ")), averageMovements(start), scope,
              namedSums(kAverageRaw, QStringLiteral("M.")));
 }
 
@@ -637,6 +675,57 @@ std::optional<SnapshotClose> averageStartClose(Database& db, const QString& star
     return SnapshotClose{last->id, dateText(last->date)};
 }
 
+// The sums a report from `close` goes on from (see averageMovements): a row without a material
+// marks each as made. Each is summed by the statement and index the whole reading uses, so the
+// rows reach each sum in the same order.
+struct KeptCloseSums {
+    const char* table;
+    const char* key; // the close's number (YJID) or its date (D)
+    const char* make;
+};
+const KeptCloseSums kKeptCloseSums[] = {
+    {"YJPYKH", "YJID",
+     "INSERT INTO YJPYKH (YJID, CLBH, Q, A) SELECT :c, P.CLBH, SUM(-(P.PDSL)), SUM(-(P.PDJE)) "
+     "FROM PYK P INDEXED BY IX_PYK_HELD WHERE P.YJID <= :c GROUP BY +P.CLBH UNION ALL SELECT :c, NULL, NULL, NULL"},
+    {"PYKQD", "D",
+     "INSERT INTO PYKQD (D, CLBH, Q, A, N) SELECT :cd, P.CLBH, SUM(P.PDSL), SUM(P.PDJE), COUNT(*) "
+     "FROM PYK P INDEXED BY IX_PYK_RQ WHERE P.RQ <= :cd GROUP BY +P.CLBH UNION ALL SELECT :cd, NULL, NULL, NULL, 0"},
+    {"CLSJCLQD", "D",
+     "INSERT INTO CLSJCLQD (D, CLBH, A, N) SELECT :cd, S.CLBH, SUM(S.JE), COUNT(*) "
+     "FROM CLSJCL S INDEXED BY IX_CLSJCL_CZRQ WHERE S.CZRQ <= :cd GROUP BY +S.CLBH UNION ALL SELECT :cd, NULL, NULL, 0"}};
+
+bool closeSumsKept(Database& db, const KeptCloseSums& kept, const SnapshotClose& close)
+{
+    const QString key = QLatin1String(kept.key);
+    return db
+        .scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND CLBH IS NULL").arg(QLatin1String(kept.table), key),
+                {key == QStringLiteral("D") ? QVariant(close.date) : QVariant(close.id)})
+        .isValid();
+}
+
+// Makes the sums kept for `close` that are not there yet: the first report from a close reads the
+// count rows and value adjustments of every year once, the later ones only what follows the close.
+void keepCloseSums(Database& db, const SnapshotClose& close)
+{
+    for (const KeptCloseSums& kept : kKeptCloseSums)
+        if (!closeSumsKept(db, kept, close))
+            exec(db, QLatin1String(kept.make),
+                 {{QStringLiteral("c"), close.id}, {QStringLiteral("cd"), close.date}});
+}
+
+// How balances from `close` are summed: from the first day when there is none; from the kept sums
+// when all of them are there (a connection that cannot write finds them missing until a report
+// on a writing one makes them), else reading every year's count rows and value adjustments.
+AverageStart averageStartFrom(Database& db, const std::optional<SnapshotClose>& close)
+{
+    if (!close)
+        return AverageStart::FirstDay;
+    for (const KeptCloseSums& kept : kKeptCloseSums)
+        if (!closeSumsKept(db, kept, *close))
+            return AverageStart::Close;
+    return AverageStart::CloseWithKeptSums;
+}
+
 } // namespace
 
 namespace {
@@ -659,6 +748,8 @@ void buildJxcDetailAvg(Database& db, const ReportPeriod& period, const UnitPlace
     exec(db, QStringLiteral("DELETE FROM JXCMX_TEMP"));
     const std::optional<SnapshotClose> close =
         start == BalanceStart::LastClose ? averageStartClose(db, period.start) : std::nullopt;
+    if (close)
+        keepCloseSums(db, *close);
     const QVariantMap values = detailValues(period, units, level1, level2, close);
     // DJ: the plain average of the posted receipt prices, or the planned price of a planned-price
     // material that has any receipt line. Only the reported materials' receipts are read, each
@@ -676,7 +767,7 @@ void buildJxcDetailAvg(Database& db, const ReportPeriod& period, const UnitPlace
                         "THEN %4 END, %2 FROM (%3) X")
              .arg(kBalanceColumns.join(QStringLiteral(", ")),
                   QStringLiteral("X.") + kBalanceColumns.join(QStringLiteral(", X.")),
-                  averageBalances(detailScope(level1, level2), close.has_value()),
+                  averageBalances(detailScope(level1, level2), averageStartFrom(db, close)),
                   ledger::priceOf(average, QStringLiteral("X"))),
          values);
     finishDetail(db, false, level1, level2);
@@ -887,7 +978,7 @@ BalanceRows jxcSummaryAvgRows(Database& db, const ReportPeriod& period, const Un
         start == BalanceStart::LastClose ? averageStartClose(db, period.start) : std::nullopt;
     BalanceRows rows;
     rows.sql = QStringLiteral("SELECT P.CLBH, P.CLMC, %1 FROM (%2) X JOIN CLJBXXB P ON P.CLBH = X.PK GROUP BY P.CLBH, P.CLMC")
-                   .arg(sumsOf(kBalanceColumns, QStringLiteral("X.")), averageBalances(kAnyScope, close.has_value()));
+                   .arg(sumsOf(kBalanceColumns, QStringLiteral("X.")), averageBalances(kAnyScope, averageStartFrom(db, close)));
     rows.values = detailValues(period, units, {}, {}, close);
     rows.columns = QStringList{QStringLiteral("CLBH"), QStringLiteral("CLMC")} + kBalanceColumns;
     return rows;
@@ -911,6 +1002,9 @@ void writeJxcSummary(Database& db, const BalanceRows& rows, const QStringList& f
 
 void buildJxcSummaryAvg(Database& db, const ReportPeriod& period, const UnitPlaces& units, BalanceStart start)
 {
+    if (start == BalanceStart::LastClose)
+        if (const std::optional<SnapshotClose> close = averageStartClose(db, period.start))
+            keepCloseSums(db, *close);
     writeJxcSummary(db, jxcSummaryAvgRows(db, period, units, start), kBalanceColumns, true);
 }
 
