@@ -742,6 +742,45 @@ QVariantMap detailValues(const ReportPeriod& period, const UnitPlaces& units, co
 }
 } // namespace
 
+namespace {
+// The mean posted receipt price of every material that has one, into the work table JXCMX_DJ.
+// Each price is added as often as posted lines carry it, in the order of the index on code,
+// posted flag and price: the very additions, in the very order, of a sum over the lines read
+// through that index, so the mean is the same to the last bit without reading every line.
+void averageReceiptPrices(Database& db)
+{
+    exec(db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS JXCMX_DJ (CLBH TEXT PRIMARY KEY, DJ REAL)"));
+    exec(db, QStringLiteral("DELETE FROM JXCMX_DJ"));
+    BulkInsert out(db, QStringLiteral("INSERT INTO JXCMX_DJ (CLBH, DJ) VALUES (?, ?)"));
+    RowReader prices(db, QStringLiteral("SELECT CLBH, SJDJ, N FROM RKDDJ ORDER BY CLBH, JZBZ, SJDJ"));
+    std::string material;
+    double sum = 0;
+    qint64 lines = 0;
+    const auto write = [&] {
+        if (lines == 0)
+            return;
+        out.bindUtf8(1, material);
+        out.bind(2, sum / double(lines));
+        out.insertRow();
+    };
+    while (prices.next()) {
+        const std::string_view code = prices.utf8(0);
+        if (code != material) {
+            write();
+            material.assign(code);
+            sum = 0;
+            lines = 0;
+        }
+        const double price = prices.real(1);
+        const qint64 times = prices.integer(2);
+        for (qint64 i = 0; i < times; ++i)
+            sum += price;
+        lines += times;
+    }
+    write();
+}
+} // namespace
+
 void buildJxcDetailAvg(Database& db, const ReportPeriod& period, const UnitPlaces& units, const QString& level1,
                        const QString& level2, BalanceStart start)
 {
@@ -752,14 +791,9 @@ void buildJxcDetailAvg(Database& db, const ReportPeriod& period, const UnitPlace
         keepCloseSums(db, *close);
     const QVariantMap values = detailValues(period, units, level1, level2, close);
     // DJ: the plain average of the posted receipt prices, or the planned price of a planned-price
-    // material that has any receipt line. Only the reported materials' receipts are read, each
-    // material's from the index on code, posted flag and price, in that index's order (so the
-    // prices are summed in the same order whatever the planner would pick).
-    const QString posted = ledger::posted(QStringLiteral("P"));
-    const QString average = QStringLiteral("(SELECT SUM(CASE WHEN %1 THEN P.SJDJ END) / "
-                                           "SUM(CASE WHEN %1 AND P.SJDJ IS NOT NULL THEN 1 END) "
-                                           "FROM RKD P INDEXED BY IX_RKD_PRICES WHERE P.CLBH = X.CLBH)")
-                                .arg(posted);
+    // material that has any receipt line.
+    averageReceiptPrices(db);
+    const QString average = QStringLiteral("(SELECT D.DJ FROM JXCMX_DJ D WHERE D.CLBH = X.CLBH)");
     exec(db,
          QStringLiteral("INSERT INTO JXCMX_TEMP (CLBH, CLMC, CLGG, JZDW, DJ, %1) "
                         "SELECT X.CLBH, X.CLMC, X.CLGG, X.JZDW, "
