@@ -97,10 +97,12 @@ TEST_F(ReportSumsKeptTest, FromACloseTheKeptSumsGiveWhatReadingEveryRowGivesAfte
     QStringList before = read;
     for (const auto& [what, change] : changes) {
         SCOPED_TRACE(what);
+        ASSERT_EQ(decemberFromTheClose(true), before); // the sums kept as the rows stand
         change();
+        const QStringList kept = decemberFromTheClose(true);
         const QStringList now = decemberFromTheClose(false);
         EXPECT_NE(now, before);
-        EXPECT_EQ(decemberFromTheClose(true), now);
+        EXPECT_EQ(kept, now);
         before = now;
     }
 }
