@@ -676,41 +676,65 @@ std::optional<SnapshotClose> averageStartClose(Database& db, const QString& star
 }
 
 // The sums a report from `close` goes on from (see averageMovements): a row without a material
-// marks each as made. Each is summed by the statement and index the whole reading uses, so the
-// rows reach each sum in the same order.
+// marks each as made. Each is summed in the order of the index the whole reading uses: from the
+// first row, or going on from the sums kept for an earlier close (:p, its number or date) with
+// the rows after them, which come next in that order.
 struct KeptCloseSums {
     const char* table;
     const char* key; // the close's number (YJID) or its date (D)
-    const char* make;
+    const char* columns;
+    const char* sums;
+    const char* rows;   // the rows summed, as the sums name them, up to the close
+    const char* onFrom; // the condition on them after the earlier close
+    const char* marker; // the columns of the row that marks them made
 };
 const KeptCloseSums kKeptCloseSums[] = {
-    {"YJPYKH", "YJID",
-     "INSERT INTO YJPYKH (YJID, CLBH, Q, A) SELECT :c, P.CLBH, SUM(-(P.PDSL)), SUM(-(P.PDJE)) "
-     "FROM PYK P INDEXED BY IX_PYK_HELD WHERE P.YJID <= :c GROUP BY +P.CLBH UNION ALL SELECT :c, NULL, NULL, NULL"},
-    {"PYKQD", "D",
-     "INSERT INTO PYKQD (D, CLBH, Q, A, N) SELECT :cd, P.CLBH, SUM(P.PDSL), SUM(P.PDJE), COUNT(*) "
-     "FROM PYK P INDEXED BY IX_PYK_RQ WHERE P.RQ <= :cd GROUP BY +P.CLBH UNION ALL SELECT :cd, NULL, NULL, NULL, 0"},
-    {"CLSJCLQD", "D",
-     "INSERT INTO CLSJCLQD (D, CLBH, A, N) SELECT :cd, S.CLBH, SUM(S.JE), COUNT(*) "
-     "FROM CLSJCL S INDEXED BY IX_CLSJCL_CZRQ WHERE S.CZRQ <= :cd GROUP BY +S.CLBH UNION ALL SELECT :cd, NULL, NULL, 0"}};
+    {"YJPYKH", "YJID", "Q, A", "SUM(R.Q), SUM(R.A)",
+     "SELECT P.CLBH AS CLBH, -(P.PDSL) AS Q, -(P.PDJE) AS A FROM PYK P INDEXED BY IX_PYK_HELD WHERE P.YJID <= :k",
+     " AND P.YJID > :p", "NULL, NULL"},
+    {"PYKQD", "D", "Q, A, N", "SUM(R.Q), SUM(R.A), SUM(R.N)",
+     "SELECT P.CLBH AS CLBH, P.PDSL AS Q, P.PDJE AS A, 1 AS N FROM PYK P INDEXED BY IX_PYK_RQ WHERE P.RQ <= :k",
+     " AND P.RQ > :p", "NULL, NULL, 0"},
+    {"CLSJCLQD", "D", "A, N", "SUM(R.A), SUM(R.N)",
+     "SELECT S.CLBH AS CLBH, S.JE AS A, 1 AS N FROM CLSJCL S INDEXED BY IX_CLSJCL_CZRQ WHERE S.CZRQ <= :k",
+     " AND S.CZRQ > :p", "NULL, 0"}};
+
+QVariant closeKey(const KeptCloseSums& kept, const SnapshotClose& close)
+{
+    return qstrcmp(kept.key, "D") == 0 ? QVariant(close.date) : QVariant(close.id);
+}
 
 bool closeSumsKept(Database& db, const KeptCloseSums& kept, const SnapshotClose& close)
 {
-    const QString key = QLatin1String(kept.key);
     return db
-        .scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND CLBH IS NULL").arg(QLatin1String(kept.table), key),
-                {key == QStringLiteral("D") ? QVariant(close.date) : QVariant(close.id)})
+        .scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND CLBH IS NULL").arg(QLatin1String(kept.table), QLatin1String(kept.key)),
+                {closeKey(kept, close)})
         .isValid();
 }
 
 // Makes the sums kept for `close` that are not there yet: the first report from a close reads the
-// count rows and value adjustments of every year once, the later ones only what follows the close.
+// rows after the latest close whose sums are kept (every year's only when none is).
 void keepCloseSums(Database& db, const SnapshotClose& close)
 {
-    for (const KeptCloseSums& kept : kKeptCloseSums)
-        if (!closeSumsKept(db, kept, close))
-            exec(db, QLatin1String(kept.make),
-                 {{QStringLiteral("c"), close.id}, {QStringLiteral("cd"), close.date}});
+    for (const KeptCloseSums& kept : kKeptCloseSums) {
+        if (closeSumsKept(db, kept, close))
+            continue;
+        const QString table = QLatin1String(kept.table), key = QLatin1String(kept.key);
+        const QVariant k = closeKey(kept, close);
+        const QVariant earlier =
+            db.scalar(QStringLiteral("SELECT MAX(%2) FROM %1 WHERE CLBH IS NULL AND %2 < ?").arg(table, key), {k});
+        // The earlier sums first, then the rows after them: the grouping keeps that order.
+        QString rows = QLatin1String(kept.rows);
+        if (!earlier.isNull())
+            rows = QStringLiteral("SELECT CLBH, %1 FROM %2 WHERE %3 = :p AND CLBH IS NOT NULL UNION ALL %4%5")
+                       .arg(QLatin1String(kept.columns), table, key, QLatin1String(kept.rows), QLatin1String(kept.onFrom));
+        exec(db,
+             QStringLiteral("INSERT INTO %1 (%2, CLBH, %3) SELECT :k, R.CLBH, %4 FROM (%5) R GROUP BY +R.CLBH "
+                            "UNION ALL SELECT :k, NULL, %6")
+                 .arg(table, key, QLatin1String(kept.columns), QLatin1String(kept.sums), rows,
+                      QLatin1String(kept.marker)),
+             {{QStringLiteral("k"), k}, {QStringLiteral("p"), earlier}});
+    }
 }
 
 // How balances from `close` are summed: from the first day when there is none; from the kept sums

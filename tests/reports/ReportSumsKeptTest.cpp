@@ -36,9 +36,11 @@ protected:
         return out;
     }
 
-    // December's detail from the November close, through the kept sums or, with their making
-    // refused, by reading every count row and value adjustment.
-    QStringList decemberFromTheClose(bool keptSums)
+    // A detail from the close before the period (December's from the November close), through the
+    // kept sums or, with their making refused, by reading every count row and value adjustment.
+    QStringList decemberFromTheClose(bool keptSums) { return fromTheClose(kDecember, keptSums); }
+
+    QStringList fromTheClose(const ReportPeriod& period, bool keptSums)
     {
         if (!keptSums) {
             db().exec("DELETE FROM YJPYKH");
@@ -47,11 +49,15 @@ protected:
         UnitPlaces units;
         units.codes[0] = "U";
         units.codes[2] = kTransferUnit;
-        const auto built = ReportBuild::run(db(), jxcDetailBuilder(CostingMovingAverage, kDecember, units, {}, {}));
+        const auto built = ReportBuild::run(db(), jxcDetailBuilder(CostingMovingAverage, period, units, {}, {}));
         if (!keptSums)
             db().exec("DROP TRIGGER temp.REFUSE_KEPT_SUMS");
         EXPECT_TRUE(built.done()) << built.message.toStdString();
-        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM YJPYKH WHERE CLBH IS NULL").toInt(), keptSums ? 1 : 0);
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM YJPYKH WHERE CLBH IS NULL AND YJID = "
+                              "(SELECT YJID FROM YJSJB WHERE YJSJ < ? ORDER BY YJSJ DESC LIMIT 1)",
+                              {period.start})
+                      .toInt(),
+                  keptSums ? 1 : 0);
         return storedDetail();
     }
 };
@@ -70,15 +76,27 @@ TEST_F(ReportSumsKeptTest, FromACloseTheKeptSumsGiveWhatReadingEveryRowGivesAfte
     adjustment(A, "2026-10-09", 0.2);
     closedOn("2026-10-31");
     count(A, "2026-11-03", 1, 0.1);
+    count(A, "2026-11-10", 1, 0.1);
+    count(A, "2026-11-12", -1, 0.1);
     adjustment(A, "2026-11-04", 0.1);
+    adjustment(A, "2026-11-14", 0.1);
+    adjustment(A, "2026-11-15", 0.1);
     adjustment(D, "2026-11-05", -0.7);
     closedOn("2026-11-30");
     count(A, "2026-12-02", 2, 0.7);
     adjustment(A, "2026-12-03", -0.1);
     receipt(D, "2026-12-04", 1, 3.3);
 
+    // November's from the October close keeps that close's sums; December's go on from them.
+    const ReportPeriod november{"2026-11-01", "2026-11-30"};
+    const QStringList novemberRead = fromTheClose(november, false);
+    EXPECT_EQ(fromTheClose(november, true), novemberRead);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM PYKQD WHERE CLBH IS NULL").toInt(), 1);
+    const QStringList goneOn = decemberFromTheClose(true);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM PYKQD WHERE CLBH IS NULL").toInt(), 2);
     const QStringList read = decemberFromTheClose(false);
     ASSERT_GE(read.size(), 3);
+    EXPECT_EQ(goneOn, read);
     EXPECT_EQ(decemberFromTheClose(true), read);
     // Once kept, they are read again as they are.
     EXPECT_EQ(decemberFromTheClose(true), read);
