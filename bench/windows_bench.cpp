@@ -388,6 +388,17 @@ int main(int argc, char** argv)
         measure(what, m == CostingFifo ? 0 : 2.0, [&] { b.session->CostingMode = m; return true; },
                 [&] { return build(m) && exportDetail(); });
     }
+    // The first moving-average report from a close keeps the sums of the count rows and value
+    // adjustments before it, reading them once; the reports after it go on from those sums.
+    measure(
+        "  of which the average build, the first from the close", 0,
+        [&] {
+            b.session->CostingMode = CostingMovingAverage;
+            for (const char* kept : {"YJPYKH", "PYKQD", "CLSJCLQD"})
+                b.db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(kept)));
+            return true;
+        },
+        [&] { return build(CostingMovingAverage); });
     // Where the first-in first-out detail's time goes: a row per material and price its stock
     // ever held (the close's snapshot keeps them all), built and then written to the workbook.
     measure("  of which the build", 1.5, [&] { b.session->CostingMode = CostingFifo; return true; }, [&] { return build(CostingFifo); });

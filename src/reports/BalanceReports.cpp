@@ -175,6 +175,10 @@ const AverageLines kAverageLines[] = {{"RKD", "R", "SJSL", "SJJE", 1, false, 1},
 
 QString signedValue(int sign, const QString& v) { return sign < 0 ? QStringLiteral("-") + v : v; }
 
+// Where moving-average balances start: from the first day, or from a close, reading the count rows
+// and value adjustments of every year or going on from their sums kept for the close.
+enum class AverageStart { FirstDay, Close, CloseWithKeptSums };
+
 // Every movement up to the end date under moving average, per material: opening (before the
 // start), receipts, unit columns, requisitions, closing and value adjustments, with stored values;
 // averageBalances prices them.
@@ -185,8 +189,10 @@ QString signedValue(int sign, const QString& v) { return sign < 0 ? QStringLiter
 // taking away what the close held of it. Those are the lines dated after the close and the
 // undated ones it holds, and the lines dated on or before it that it does not hold (posted after
 // it, or not at all).
-QString averageMovements(bool fromClose)
+QString averageMovements(AverageStart start)
 {
+    const bool fromClose = start != AverageStart::FirstDay;
+    const bool keptSums = start == AverageStart::CloseWithKeptSums;
     const QString before = QStringLiteral("NOT G.INP");
     QStringList parts;
     for (const AverageLines& t : kAverageLines) {
@@ -265,24 +271,45 @@ QString averageMovements(bool fromClose)
         Part counts{QStringLiteral("P.CLBH"), {}, {}, {QStringLiteral("P.PDSL AS Q"), QStringLiteral("P.PDJE AS A")}, {},
                     QStringLiteral("PYK P WHERE P.YJID <= :c")};
         averageBalance(counts.columns, QStringLiteral("1 = 1"), QStringLiteral("-G.Q"), QStringLiteral("-G.A"));
+        if (keptSums) {
+            // Kept already negated, one row per material.
+            counts.key = QStringLiteral("HP.CLBH");
+            counts.values = {QStringLiteral("HP.Q AS Q"), QStringLiteral("HP.A AS A")};
+            counts.fromWhere = QStringLiteral("YJPYKH HP WHERE HP.YJID = :c AND HP.CLBH IS NOT NULL");
+            counts.rowsAsTheyAre = true;
+            averageBalance(counts.columns, QStringLiteral("1 = 1"), QStringLiteral("G.Q"), QStringLiteral("G.A"));
+        }
         counts.columns.remove(QStringLiteral("SYN"));
         counts.columns.remove(QStringLiteral("BYN"));
         parts << partSql(kAverageRaw, counts);
         Part adjusted{QStringLiteral("S.CLBH"), {}, {}, {QStringLiteral("S.JE AS A")}, {},
-                      QStringLiteral("YJCLSJCL S WHERE S.YJID = :c")};
+                      QStringLiteral("YJCLSJCL S INDEXED BY IX_YJCLSJCL WHERE S.YJID = :c")};
         adjusted.columns[QStringLiteral("SYJV")] = adjusted.columns[QStringLiteral("BYJV")] = QStringLiteral("-G.A");
         parts << partSql(kAverageRaw, adjusted);
     }
     {
         // Stock-count differences keep their own amounts, planned price or not.
         Part p{QStringLiteral("P.CLBH"), {}, {QStringLiteral("(P.RQ >= :sd) AS INP")},
-               {QStringLiteral("P.PDSL AS Q"), QStringLiteral("P.PDJE AS A")}, {}, QStringLiteral("PYK P WHERE P.RQ <= :ed")};
+               {QStringLiteral("P.PDSL AS Q"), QStringLiteral("P.PDJE AS A"), QStringLiteral("1 AS N")}, {},
+               QStringLiteral("PYK P WHERE P.RQ <= :ed")};
+        if (keptSums) {
+            // The rows up to the close's date as their kept sums, first, then the rows after it in
+            // the same order: the sums go on from where the reading of every row would stand.
+            p.key = QStringLiteral("PQ.CLBH");
+            p.dims = {QStringLiteral("PQ.INP AS INP")};
+            p.values = {QStringLiteral("PQ.Q AS Q"), QStringLiteral("PQ.A AS A"), QStringLiteral("PQ.N AS N")};
+            p.fromWhere = QStringLiteral(
+                "(SELECT K.CLBH AS CLBH, 0 AS INP, K.Q AS Q, K.A AS A, K.N AS N FROM PYKQD K "
+                "WHERE K.D = :cd AND K.CLBH IS NOT NULL UNION ALL "
+                "SELECT R.CLBH, (R.RQ >= :sd), R.PDSL, R.PDJE, 1 FROM PYK R INDEXED BY IX_PYK_RQ "
+                "WHERE R.RQ > :cd AND R.RQ <= :ed) PQ");
+        }
         p.columns[QStringLiteral("SYSL")] = when(before, QStringLiteral("G.Q"));
         p.columns[QStringLiteral("SYJU")] = when(before, QStringLiteral("G.A"));
-        p.columns[QStringLiteral("SYN")] = when(before, QStringLiteral("1"));
+        p.columns[QStringLiteral("SYN")] = when(before, QStringLiteral("G.N"));
         p.columns[QStringLiteral("BYSL")] = QStringLiteral("G.Q");
         p.columns[QStringLiteral("BYJU")] = QStringLiteral("G.A");
-        p.columns[QStringLiteral("BYN")] = QStringLiteral("1");
+        p.columns[QStringLiteral("BYN")] = QStringLiteral("G.N");
         parts << partSql(kAverageRaw, p);
     }
     if (!fromClose) {
@@ -295,13 +322,24 @@ QString averageMovements(bool fromClose)
         // Value adjustments: 0 quantity, their amount; raising and lowering ones apart.
         Part p{QStringLiteral("S.CLBH"), {},
                {QStringLiteral("(S.CZRQ >= :sd) AS INP"), QStringLiteral("(S.JE > 0) - (S.JE < 0) AS SG")},
-               {QStringLiteral("S.JE AS A")}, {}, QStringLiteral("CLSJCL S WHERE S.CZRQ <= :ed")};
+               {QStringLiteral("S.JE AS A"), QStringLiteral("1 AS N")}, {}, QStringLiteral("CLSJCL S WHERE S.CZRQ <= :ed")};
+        if (keptSums) {
+            // As the count rows above: the kept sums up to the close's date, then the rows after it.
+            p.key = QStringLiteral("SQ.CLBH");
+            p.dims = {QStringLiteral("SQ.INP AS INP"), QStringLiteral("SQ.SG AS SG")};
+            p.values = {QStringLiteral("SQ.A AS A"), QStringLiteral("SQ.N AS N")};
+            p.fromWhere = QStringLiteral(
+                "(SELECT K.CLBH AS CLBH, 0 AS INP, 0 AS SG, K.A AS A, K.N AS N FROM CLSJCLQD K "
+                "WHERE K.D = :cd AND K.CLBH IS NOT NULL UNION ALL "
+                "SELECT R.CLBH, (R.CZRQ >= :sd), (R.JE > 0) - (R.JE < 0), R.JE, 1 FROM CLSJCL R INDEXED BY IX_CLSJCL_CZRQ "
+                "WHERE R.CZRQ > :cd AND R.CZRQ <= :ed) SQ");
+        }
         p.columns[QStringLiteral("SYSL")] = when(before, QStringLiteral("0"));
         p.columns[QStringLiteral("SYJU")] = when(before, QStringLiteral("G.A"));
-        p.columns[QStringLiteral("SYN")] = when(before, QStringLiteral("1"));
+        p.columns[QStringLiteral("SYN")] = when(before, QStringLiteral("G.N"));
         p.columns[QStringLiteral("BYSL")] = QStringLiteral("0");
         p.columns[QStringLiteral("BYJU")] = QStringLiteral("G.A");
-        p.columns[QStringLiteral("BYN")] = QStringLiteral("1");
+        p.columns[QStringLiteral("BYN")] = QStringLiteral("G.N");
         p.columns[QStringLiteral("YJE")] = when(QStringLiteral("G.INP AND G.SG > 0"), QStringLiteral("G.A"));
         p.columns[QStringLiteral("KJE")] = when(QStringLiteral("G.INP AND G.SG < 0"), QStringLiteral("G.A"));
         parts << partSql(kAverageRaw, p);
@@ -325,7 +363,7 @@ QString pricedColumn(const QString& qty, const QString& amount)
 
 // Per material of the scope, the sixteen balance columns under moving average, with the
 // material's catalogue columns (X.CLBH, X.PK its parent, X.CLMC, X.CLGG, X.JZDW, X.JJFS, X.JHDJ).
-QString averageBalances(const QString& scope, bool fromClose)
+QString averageBalances(const QString& scope, AverageStart start)
 {
     QStringList cols;
     for (const QString& c : kBalanceColumns) {
@@ -343,7 +381,7 @@ QString averageBalances(const QString& scope, bool fromClose)
     return QStringLiteral("SELECT C.CLBH AS CLBH, C.SJBH AS PK, C.CLMC AS CLMC, C.CLGG AS CLGG, C.JZDW AS JZDW, "
                           "C.JJFS AS JJFS, C.JHDJ AS JHDJ, %1 FROM (SELECT M.K, %4 FROM (%2) M GROUP BY M.K) M "
                           "JOIN CLJBXXB C ON C.CLBH = M.K WHERE %3 GROUP BY C.CLBH, C.SJBH, C.CLMC, C.CLGG, C.JZDW, C.JJFS, C.JHDJ")
-        .arg(cols.join(QStringLiteral(", ")), averageMovements(fromClose), scope,
+        .arg(cols.join(QStringLiteral(", ")), averageMovements(start), scope,
              namedSums(kAverageRaw, QStringLiteral("M.")));
 }
 
@@ -637,6 +675,81 @@ std::optional<SnapshotClose> averageStartClose(Database& db, const QString& star
     return SnapshotClose{last->id, dateText(last->date)};
 }
 
+// The sums a report from `close` goes on from (see averageMovements): a row without a material
+// marks each as made. Each is summed in the order of the index the whole reading uses: from the
+// first row, or going on from the sums kept for an earlier close (:p, its number or date) with
+// the rows after them, which come next in that order.
+struct KeptCloseSums {
+    const char* table;
+    const char* key; // the close's number (YJID) or its date (D)
+    const char* columns;
+    const char* sums;
+    const char* rows;   // the rows summed, as the sums name them, up to the close
+    const char* onFrom; // the condition on them after the earlier close
+    const char* marker; // the columns of the row that marks them made
+};
+const KeptCloseSums kKeptCloseSums[] = {
+    {"YJPYKH", "YJID", "Q, A", "SUM(R.Q), SUM(R.A)",
+     "SELECT P.CLBH AS CLBH, -(P.PDSL) AS Q, -(P.PDJE) AS A FROM PYK P INDEXED BY IX_PYK_HELD WHERE P.YJID <= :k",
+     " AND P.YJID > :p", "NULL, NULL"},
+    {"PYKQD", "D", "Q, A, N", "SUM(R.Q), SUM(R.A), SUM(R.N)",
+     "SELECT P.CLBH AS CLBH, P.PDSL AS Q, P.PDJE AS A, 1 AS N FROM PYK P INDEXED BY IX_PYK_RQ WHERE P.RQ <= :k",
+     " AND P.RQ > :p", "NULL, NULL, 0"},
+    {"CLSJCLQD", "D", "A, N", "SUM(R.A), SUM(R.N)",
+     "SELECT S.CLBH AS CLBH, S.JE AS A, 1 AS N FROM CLSJCL S INDEXED BY IX_CLSJCL_CZRQ WHERE S.CZRQ <= :k",
+     " AND S.CZRQ > :p", "NULL, 0"}};
+
+QVariant closeKey(const KeptCloseSums& kept, const SnapshotClose& close)
+{
+    return qstrcmp(kept.key, "D") == 0 ? QVariant(close.date) : QVariant(close.id);
+}
+
+bool closeSumsKept(Database& db, const KeptCloseSums& kept, const SnapshotClose& close)
+{
+    return db
+        .scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND CLBH IS NULL").arg(QLatin1String(kept.table), QLatin1String(kept.key)),
+                {closeKey(kept, close)})
+        .isValid();
+}
+
+// Makes the sums kept for `close` that are not there yet: the first report from a close reads the
+// rows after the latest close whose sums are kept (every year's only when none is).
+void keepCloseSums(Database& db, const SnapshotClose& close)
+{
+    for (const KeptCloseSums& kept : kKeptCloseSums) {
+        if (closeSumsKept(db, kept, close))
+            continue;
+        const QString table = QLatin1String(kept.table), key = QLatin1String(kept.key);
+        const QVariant k = closeKey(kept, close);
+        const QVariant earlier =
+            db.scalar(QStringLiteral("SELECT MAX(%2) FROM %1 WHERE CLBH IS NULL AND %2 < ?").arg(table, key), {k});
+        // The earlier sums first, then the rows after them: the grouping keeps that order.
+        QString rows = QLatin1String(kept.rows);
+        if (!earlier.isNull())
+            rows = QStringLiteral("SELECT CLBH, %1 FROM %2 WHERE %3 = :p AND CLBH IS NOT NULL UNION ALL %4%5")
+                       .arg(QLatin1String(kept.columns), table, key, QLatin1String(kept.rows), QLatin1String(kept.onFrom));
+        exec(db,
+             QStringLiteral("INSERT INTO %1 (%2, CLBH, %3) SELECT :k, R.CLBH, %4 FROM (%5) R GROUP BY +R.CLBH "
+                            "UNION ALL SELECT :k, NULL, %6")
+                 .arg(table, key, QLatin1String(kept.columns), QLatin1String(kept.sums), rows,
+                      QLatin1String(kept.marker)),
+             {{QStringLiteral("k"), k}, {QStringLiteral("p"), earlier}});
+    }
+}
+
+// How balances from `close` are summed: from the first day when there is none; from the kept sums
+// when all of them are there (a connection that cannot write finds them missing until a report
+// on a writing one makes them), else reading every year's count rows and value adjustments.
+AverageStart averageStartFrom(Database& db, const std::optional<SnapshotClose>& close)
+{
+    if (!close)
+        return AverageStart::FirstDay;
+    for (const KeptCloseSums& kept : kKeptCloseSums)
+        if (!closeSumsKept(db, kept, *close))
+            return AverageStart::Close;
+    return AverageStart::CloseWithKeptSums;
+}
+
 } // namespace
 
 namespace {
@@ -653,22 +766,58 @@ QVariantMap detailValues(const ReportPeriod& period, const UnitPlaces& units, co
 }
 } // namespace
 
+namespace {
+// The mean posted receipt price of every material that has one, into the work table JXCMX_DJ.
+// Each price is added as often as posted lines carry it, in the order of the index on code,
+// posted flag and price: the very additions, in the very order, of a sum over the lines read
+// through that index, so the mean is the same to the last bit without reading every line.
+void averageReceiptPrices(Database& db)
+{
+    exec(db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS JXCMX_DJ (CLBH TEXT PRIMARY KEY, DJ REAL)"));
+    exec(db, QStringLiteral("DELETE FROM JXCMX_DJ"));
+    BulkInsert out(db, QStringLiteral("INSERT INTO JXCMX_DJ (CLBH, DJ) VALUES (?, ?)"));
+    RowReader prices(db, QStringLiteral("SELECT CLBH, SJDJ, N FROM RKDDJ ORDER BY CLBH, JZBZ, SJDJ"));
+    std::string material;
+    double sum = 0;
+    qint64 lines = 0;
+    const auto write = [&] {
+        if (lines == 0)
+            return;
+        out.bindUtf8(1, material);
+        out.bind(2, sum / double(lines));
+        out.insertRow();
+    };
+    while (prices.next()) {
+        const std::string_view code = prices.utf8(0);
+        if (code != material) {
+            write();
+            material.assign(code);
+            sum = 0;
+            lines = 0;
+        }
+        const double price = prices.real(1);
+        const qint64 times = prices.integer(2);
+        for (qint64 i = 0; i < times; ++i)
+            sum += price;
+        lines += times;
+    }
+    write();
+}
+} // namespace
+
 void buildJxcDetailAvg(Database& db, const ReportPeriod& period, const UnitPlaces& units, const QString& level1,
                        const QString& level2, BalanceStart start)
 {
     exec(db, QStringLiteral("DELETE FROM JXCMX_TEMP"));
     const std::optional<SnapshotClose> close =
         start == BalanceStart::LastClose ? averageStartClose(db, period.start) : std::nullopt;
+    if (close)
+        keepCloseSums(db, *close);
     const QVariantMap values = detailValues(period, units, level1, level2, close);
     // DJ: the plain average of the posted receipt prices, or the planned price of a planned-price
-    // material that has any receipt line. Only the reported materials' receipts are read, each
-    // material's from the index on code, posted flag and price, in that index's order (so the
-    // prices are summed in the same order whatever the planner would pick).
-    const QString posted = ledger::posted(QStringLiteral("P"));
-    const QString average = QStringLiteral("(SELECT SUM(CASE WHEN %1 THEN P.SJDJ END) / "
-                                           "SUM(CASE WHEN %1 AND P.SJDJ IS NOT NULL THEN 1 END) "
-                                           "FROM RKD P INDEXED BY IX_RKD_PRICES WHERE P.CLBH = X.CLBH)")
-                                .arg(posted);
+    // material that has any receipt line.
+    averageReceiptPrices(db);
+    const QString average = QStringLiteral("(SELECT D.DJ FROM JXCMX_DJ D WHERE D.CLBH = X.CLBH)");
     exec(db,
          QStringLiteral("INSERT INTO JXCMX_TEMP (CLBH, CLMC, CLGG, JZDW, DJ, %1) "
                         "SELECT X.CLBH, X.CLMC, X.CLGG, X.JZDW, "
@@ -676,7 +825,7 @@ void buildJxcDetailAvg(Database& db, const ReportPeriod& period, const UnitPlace
                         "THEN %4 END, %2 FROM (%3) X")
              .arg(kBalanceColumns.join(QStringLiteral(", ")),
                   QStringLiteral("X.") + kBalanceColumns.join(QStringLiteral(", X.")),
-                  averageBalances(detailScope(level1, level2), close.has_value()),
+                  averageBalances(detailScope(level1, level2), averageStartFrom(db, close)),
                   ledger::priceOf(average, QStringLiteral("X"))),
          values);
     finishDetail(db, false, level1, level2);
@@ -887,7 +1036,7 @@ BalanceRows jxcSummaryAvgRows(Database& db, const ReportPeriod& period, const Un
         start == BalanceStart::LastClose ? averageStartClose(db, period.start) : std::nullopt;
     BalanceRows rows;
     rows.sql = QStringLiteral("SELECT P.CLBH, P.CLMC, %1 FROM (%2) X JOIN CLJBXXB P ON P.CLBH = X.PK GROUP BY P.CLBH, P.CLMC")
-                   .arg(sumsOf(kBalanceColumns, QStringLiteral("X.")), averageBalances(kAnyScope, close.has_value()));
+                   .arg(sumsOf(kBalanceColumns, QStringLiteral("X.")), averageBalances(kAnyScope, averageStartFrom(db, close)));
     rows.values = detailValues(period, units, {}, {}, close);
     rows.columns = QStringList{QStringLiteral("CLBH"), QStringLiteral("CLMC")} + kBalanceColumns;
     return rows;
@@ -911,6 +1060,9 @@ void writeJxcSummary(Database& db, const BalanceRows& rows, const QStringList& f
 
 void buildJxcSummaryAvg(Database& db, const ReportPeriod& period, const UnitPlaces& units, BalanceStart start)
 {
+    if (start == BalanceStart::LastClose)
+        if (const std::optional<SnapshotClose> close = averageStartClose(db, period.start))
+            keepCloseSums(db, *close);
     writeJxcSummary(db, jxcSummaryAvgRows(db, period, units, start), kBalanceColumns, true);
 }
 

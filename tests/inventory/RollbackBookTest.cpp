@@ -298,6 +298,8 @@ TEST_F(RollbackRoundTripTest, WhatTheCloseHoldsStaysAndPostingAgainRestoresTheBo
 TEST_F(RollbackRoundTripTest, ASetClosedBeforeTheMarksRollsBackAsItDid)
 {
     // The set as the step before found it.
+    for (const char* t : {"ADD", "TAKE", "MOVE", "HOLD"})
+        db().exec(QStringLiteral("DROP TRIGGER TR_PYK_SUMS_%1").arg(QLatin1String(t)));
     for (const char* t : {"RKD", "LLD", "THD", "TKD", "PYK"}) {
         db().exec(QStringLiteral("DROP INDEX IX_%1_UNHELD").arg(QLatin1String(t)));
         db().exec(QStringLiteral("DROP INDEX IF EXISTS IX_%1_HELD").arg(QLatin1String(t)));

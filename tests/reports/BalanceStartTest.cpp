@@ -232,6 +232,15 @@ TEST_P(BalanceStartTest, FromTheLastCloseNoLineTableIsReadFromEndToEnd)
     const QStringList ran = watch.statements;
     ASSERT_GT(ran.size(), 1);
     EXPECT_EQ(statementsScanningLines(db(), ran).join("\n\n").toStdString(), "");
+    if (mode == CostingMovingAverage) {
+        // Once a report has kept the close's sums, the count rows and value adjustments before
+        // the close are not read again either.
+        StatementWatch again(db());
+        detail(mode, december, BalanceStart::LastClose);
+        summary(mode, december, BalanceStart::LastClose);
+        ASSERT_GT(again.statements.size(), 1);
+        EXPECT_EQ(statementsReadingBackToTheStart(db(), again.statements).join("\n\n").toStdString(), "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothCostingMethods, BalanceStartTest,

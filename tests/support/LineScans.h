@@ -124,4 +124,36 @@ inline QStringList statementsReadingAWholeKind(Database& db, const QStringList& 
     return out;
 }
 
+// Each watched statement that reads a line table, or the value adjustments, from the first line up
+// to a date or number: bounded from above only, it reads every year before the bound.
+inline QStringList statementsReadingBackToTheStart(Database& db, const QStringList& statements)
+{
+    static const QRegularExpression upTo(QStringLiteral(R"(^SEARCH (\w+) USING (?:COVERING )?INDEX \w+ \(\w+<\?\)$)"));
+    static const QRegularExpression adjustments(QStringLiteral(R"(\bCLSJCL\b(?:\s+(?:AS\s+)?([A-Z]\w*))?)"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    QStringList out;
+    for (const QString& sql : statements) {
+        const QString head = sql.trimmed().left(7).toUpper();
+        if (!head.startsWith(QStringLiteral("SELECT")) && !head.startsWith(QStringLiteral("INSERT")) &&
+            !head.startsWith(QStringLiteral("WITH")))
+            continue;
+        QSet<QString> names = lineTableNames(sql);
+        for (auto m = adjustments.globalMatch(sql); m.hasNext();) {
+            const auto found = m.next();
+            names << QStringLiteral("CLSJCL");
+            const QString alias = found.captured(1).toUpper();
+            if (!alias.isEmpty() && alias != QStringLiteral("WHERE") && alias != QStringLiteral("INDEXED") &&
+                alias != QStringLiteral("JOIN") && alias != QStringLiteral("GROUP"))
+                names << alias;
+        }
+        for (const Row& step : db.rows(QStringLiteral("EXPLAIN QUERY PLAN ") + sql)) {
+            const QString detail = step.at(3).toString();
+            const auto m = upTo.match(detail);
+            if (m.hasMatch() && names.contains(m.captured(1).toUpper()))
+                out << detail + QStringLiteral("  <=  ") + sql.simplified().left(600);
+        }
+    }
+    return out;
+}
+
 } // namespace morvane::test
