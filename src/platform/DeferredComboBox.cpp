@@ -1,11 +1,15 @@
 #include "platform/DeferredComboBox.h"
 
+#include <QAbstractListModel>
 #include <QEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QMap>
 #include <QSignalBlocker>
+
+#include <utility>
 
 namespace morvane {
 
@@ -41,8 +45,96 @@ bool wantsEntries(const QInputMethodEvent* event)
 
 } // namespace
 
-DeferredComboBox::DeferredComboBox(QWidget* parent) : QComboBox(parent)
+// The box's entries: a text each and, where one was given, a value under other roles (the code
+// a name stands for). Text under the display and edit roles alike, as a standard item keeps it.
+class DeferredComboBox::EntryModel final : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    // Puts the entries after the last with one notice of rows inserted.
+    void append(std::vector<Item> items)
+    {
+        if (items.empty())
+            return;
+        const int first = int(entries_.size());
+        beginInsertRows({}, first, first + int(items.size()) - 1);
+        entries_.reserve(entries_.size() + items.size());
+        for (Item& item : items) {
+            Entry entry{std::move(item.text), {}};
+            if (item.data.isValid())
+                entry.roles.insert(Qt::UserRole, std::move(item.data));
+            entries_.push_back(std::move(entry));
+        }
+        endInsertRows();
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(entries_.size()); }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!holds(index))
+            return {};
+        const Entry& entry = entries_[std::size_t(index.row())];
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return entry.text;
+        return entry.roles.value(role);
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (!holds(index))
+            return false;
+        Entry& entry = entries_[std::size_t(index.row())];
+        QList<int> roles{role};
+        if (role == Qt::DisplayRole || role == Qt::EditRole) {
+            entry.text = value.toString();
+            roles = {Qt::DisplayRole, Qt::EditRole};
+        } else if (value.isValid()) {
+            entry.roles.insert(role, value);
+        } else {
+            entry.roles.remove(role);
+        }
+        emit dataChanged(index, index, roles);
+        return true;
+    }
+
+    bool insertRows(int row, int count, const QModelIndex& parent = {}) override
+    {
+        if (parent.isValid() || row < 0 || row > rowCount() || count <= 0)
+            return false;
+        beginInsertRows({}, row, row + count - 1);
+        entries_.insert(entries_.begin() + row, std::size_t(count), Entry{});
+        endInsertRows();
+        return true;
+    }
+
+    bool removeRows(int row, int count, const QModelIndex& parent = {}) override
+    {
+        if (parent.isValid() || row < 0 || count <= 0 || row + count > rowCount())
+            return false;
+        beginRemoveRows({}, row, row + count - 1);
+        entries_.erase(entries_.begin() + row, entries_.begin() + row + count);
+        endRemoveRows();
+        return true;
+    }
+
+private:
+    struct Entry {
+        QString text;
+        QMap<int, QVariant> roles;
+    };
+
+    bool holds(const QModelIndex& index) const
+    {
+        return index.isValid() && index.model() == this && index.row() < rowCount();
+    }
+
+    std::vector<Entry> entries_;
+};
+
+DeferredComboBox::DeferredComboBox(QWidget* parent) : QComboBox(parent), entries_(new EntryModel(this))
 {
+    setModel(entries_);
     // Tens of thousands of one-line entries: the list lays them out by one row's height instead
     // of asking every entry for its size when it opens.
     if (auto* list = qobject_cast<QListView*>(view()))
@@ -84,19 +176,13 @@ void DeferredComboBox::ensureLoaded()
     // stays read, empty when the read failed, until it is given a source again.
     ItemSource source = std::move(pending_);
     pending_ = nullptr;
-    const std::vector<Item> items = source();
+    std::vector<Item> items = source();
     if (pending_)
         return; // a newer source came while this one read; it is read when needed
-    QStringList texts;
-    texts.reserve(qsizetype(items.size()));
-    for (const Item& item : items)
-        texts << item.text;
+    Q_ASSERT(model() == entries_); // the box is never given another model
     changeItemsKeepingText([&] {
         clear();
-        addItems(texts);
-        for (std::size_t i = 0; i < items.size(); ++i)
-            if (items[i].data.isValid())
-                setItemData(int(i), items[i].data);
+        entries_->append(std::move(items));
     });
 }
 

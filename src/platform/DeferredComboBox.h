@@ -17,6 +17,8 @@ namespace morvane {
 // the user starts typing into its line (so typed text still completes from the entries), or when
 // code calls ensureLoaded(). A window that offers every voucher number of big books then opens
 // without reading them. The text the window puts into the line is never touched by the reading.
+// The entries live in a plain list model of the box's own, handed the whole read at once: half a
+// million numbers cost no item object each.
 class DeferredComboBox : public QComboBox {
     Q_OBJECT
 public:
@@ -48,13 +50,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    class EntryModel;
+
     void setPending(ItemSource source);
     // Runs change on the list with no signal of the box or its line, and leaves the line's text,
     // cursor and selection as they were.
     void changeItemsKeepingText(const std::function<void()>& change);
 
+    EntryModel* entries_;
     ItemSource pending_;
-    bool loading_ = false;
     QPointer<QLineEdit> watchedLine_;
 };
 

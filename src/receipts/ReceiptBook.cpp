@@ -494,11 +494,13 @@ Outcome<QStringList> ReceiptBook::voucherNumbers(const QString& kind)
     return guarded<QStringList>([&] {
         QStringList out;
         // Hundreds of thousands of numbers on long books: read from the numbers kept in step with
-        // the lines (a row per combination of numbers, not per line), in index order.
+        // the lines (a row per combination of numbers, not per line) in the index's order, where
+        // the rows of one number lie together, so a number is listed once by skipping repeats.
         QSqlQuery q = session_.DbConnection.exec(
-            QStringLiteral("SELECT YSDJH FROM RKDHM WHERE ZL = ? AND YSDJH IS NOT NULL GROUP BY YSDJH ORDER BY YSDJH"), {kind});
+            QStringLiteral("SELECT YSDJH FROM RKDHM WHERE ZL = ? AND YSDJH IS NOT NULL ORDER BY YSDJH"), {kind});
         while (q.next())
-            out << q.value(QStringLiteral("YSDJH")).toString();
+            if (QString number = q.value(0).toString(); out.isEmpty() || number != out.constLast())
+                out << std::move(number);
         return Outcome<QStringList>::success({}, out);
     });
 }

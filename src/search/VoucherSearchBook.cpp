@@ -32,8 +32,9 @@ void addCondition(QString& sql, QVariantList& values, const char* column, const 
 
 void offer(QStringList& list, const QVariant& value)
 {
-    if (!value.isNull() && !value.toString().isEmpty())
-        list << value.toString();
+    if (!value.isNull())
+        if (QString text = value.toString(); !text.isEmpty())
+            list << std::move(text);
 }
 
 // Whether a found voucher's lines are posted, named so the search can order by it.
@@ -114,13 +115,14 @@ Outcome<OfferedNumbers> VoucherSearchBook::receiptNumbers(const QString& voucher
     return guarded<OfferedNumbers>([&] {
         OfferedNumbers out;
         // Read from the combinations of numbers kept in step with the lines, in their index order.
-        QSqlQuery q = db_.exec(QStringLiteral("SELECT YSDJH, FPBH, ZPH FROM RKDHM WHERE ZL = ? "
-                                              "GROUP BY YSDJH, FPBH, ZPH ORDER BY YSDJH, FPBH, ZPH"),
+        // The kept table holds each combination once (its key spells the combination out), so
+        // its rows of a kind are the distinct rows with no grouping asked for.
+        QSqlQuery q = db_.exec(QStringLiteral("SELECT YSDJH, FPBH, ZPH FROM RKDHM WHERE ZL = ? ORDER BY YSDJH, FPBH, ZPH"),
                                {receiptKindFor(voucherKind)});
         while (q.next()) {
-            offer(out.invoiceNumbers, q.value(QStringLiteral("FPBH")));
-            offer(out.voucherNumbers, q.value(QStringLiteral("YSDJH")));
-            offer(out.chequeNumbers, q.value(QStringLiteral("ZPH")));
+            offer(out.invoiceNumbers, q.value(1));
+            offer(out.voucherNumbers, q.value(0));
+            offer(out.chequeNumbers, q.value(2));
         }
         return Outcome<OfferedNumbers>::success({}, out);
     });
@@ -130,10 +132,11 @@ Outcome<OfferedNumbers> VoucherSearchBook::returnNumbers()
 {
     return guarded<OfferedNumbers>([&] {
         OfferedNumbers out;
-        QSqlQuery q = db_.exec(QStringLiteral("SELECT FPBH, THDJH FROM THDHM GROUP BY FPBH, THDJH ORDER BY FPBH, THDJH"));
+        // Each combination once, as its kept row holds it.
+        QSqlQuery q = db_.exec(QStringLiteral("SELECT FPBH, THDJH FROM THDHM ORDER BY FPBH, THDJH"));
         while (q.next()) {
-            offer(out.invoiceNumbers, q.value(QStringLiteral("FPBH")));
-            offer(out.voucherNumbers, q.value(QStringLiteral("THDJH")));
+            offer(out.invoiceNumbers, q.value(0));
+            offer(out.voucherNumbers, q.value(1));
         }
         return Outcome<OfferedNumbers>::success({}, out);
     });
