@@ -496,11 +496,14 @@ Outcome<QStringList> ReceiptBook::voucherNumbers(const QString& kind)
         // Hundreds of thousands of numbers on long books: read from the numbers kept in step with
         // the lines (a row per combination of numbers, not per line) in the index's order, where
         // the rows of one number lie together, so a number is listed once by skipping repeats.
-        QSqlQuery q = session_.DbConnection.exec(
-            QStringLiteral("SELECT YSDJH FROM RKDHM WHERE ZL = ? AND YSDJH IS NOT NULL ORDER BY YSDJH"), {kind});
-        while (q.next())
-            if (QString number = q.value(0).toString(); out.isEmpty() || number != out.constLast())
+        // Stepped on the connection itself: a generic value a row would cost more than the read.
+        RowReader q(session_.DbConnection,
+                    QStringLiteral("SELECT YSDJH FROM RKDHM WHERE ZL = ? AND YSDJH IS NOT NULL ORDER BY YSDJH"), {kind});
+        while (q.next()) {
+            const std::string_view text = q.utf8(0);
+            if (QString number = QString::fromUtf8(text.data(), qsizetype(text.size())); out.isEmpty() || number != out.constLast())
                 out << std::move(number);
+        }
         return Outcome<QStringList>::success({}, out);
     });
 }
