@@ -296,7 +296,7 @@ TEST(DeferredComboBoxTest, ALoadedListActsAsAFilledBox)
              b.setItemText(1, QStringLiteral("改-1"));
              b.setItemData(2, 7);
              b.setItemData(0, 8, Qt::ToolTipRole);
-             b.removeItem(3);
+             b.removeItem(1);
          }},
         {"emptied and filled again", [](QComboBox& b) {
              b.clear();
@@ -309,22 +309,31 @@ TEST(DeferredComboBoxTest, ALoadedListActsAsAFilledBox)
             out << b.itemText(i) << b.itemData(i).toString() << b.itemData(i, Qt::ToolTipRole).toString();
         for (const QString& wanted : {QStringLiteral("rk-9"), QStringLiteral("西山钢铁"), QStringLiteral("b-1")})
             out << QString::number(b.findText(wanted)) << QString::number(b.findText(wanted, Qt::MatchFixedString));
-        out << QString::number(b.findData(QStringLiteral("G2")));
+        out << QString::number(b.findData(QStringLiteral("G2"))) << QString::number(b.findData(QStringLiteral("G0")));
         return out.join(QStringLiteral(" | ")).toStdString();
     };
-    for (const auto& [what, use] : uses) {
-        SCOPED_TRACE(what);
-        QComboBox filled;
-        filled.setEditable(true);
-        filled.setInsertPolicy(QComboBox::NoInsert);
-        filled.addItems(kNumbers);
-        filled.setCurrentIndex(-1);
-        CountedBox c;
-        c.box.ensureLoaded();
-        QSignalSpy filledIndexes(&filled, &QComboBox::currentIndexChanged);
-        QSignalSpy loadedIndexes(&c.box, &QComboBox::currentIndexChanged);
-        use(filled);
-        use(c.box);
-        EXPECT_EQ(state(c.box, loadedIndexes), state(filled, filledIndexes));
+    // Entries read with values (every other one carries a code) and entries read as texts.
+    std::vector<DeferredComboBox::Item> valued;
+    for (int i = 0; i < kNumbers.size(); ++i)
+        valued.push_back({kNumbers[i], i % 2 ? QVariant() : QVariant(QStringLiteral("G%1").arg(i))});
+    for (const bool withValues : {false, true}) {
+        for (const auto& [what, use] : uses) {
+            SCOPED_TRACE(std::string(what) + (withValues ? ", entries with values" : ", texts"));
+            QComboBox filled;
+            filled.setEditable(true);
+            filled.setInsertPolicy(QComboBox::NoInsert);
+            for (const DeferredComboBox::Item& item : valued)
+                filled.addItem(item.text, withValues ? item.data : QVariant());
+            filled.setCurrentIndex(-1);
+            CountedBox c;
+            if (withValues)
+                c.box.setItemSource([&] { return valued; });
+            c.box.ensureLoaded();
+            QSignalSpy filledIndexes(&filled, &QComboBox::currentIndexChanged);
+            QSignalSpy loadedIndexes(&c.box, &QComboBox::currentIndexChanged);
+            use(filled);
+            use(c.box);
+            EXPECT_EQ(state(c.box, loadedIndexes), state(filled, filledIndexes));
+        }
     }
 }
