@@ -492,18 +492,10 @@ Outcome<ReceiptVoucher> ReceiptBook::load(qint64 systemNumber, const QString& ki
 Outcome<QStringList> ReceiptBook::voucherNumbers(const QString& kind)
 {
     return guarded<QStringList>([&] {
-        QStringList out;
         // Hundreds of thousands of numbers on long books: read from the numbers kept in step with
-        // the lines (a row per combination of numbers, not per line) in the index's order, where
-        // the rows of one number lie together, so a number is listed once by skipping repeats.
-        // Stepped on the connection itself: a generic value a row would cost more than the read.
-        RowReader q(session_.DbConnection,
-                    QStringLiteral("SELECT YSDJH FROM RKDHM WHERE ZL = ? AND YSDJH IS NOT NULL ORDER BY YSDJH"), {kind});
-        while (q.next()) {
-            const std::string_view text = q.utf8(0);
-            if (QString number = QString::fromUtf8(text.data(), qsizetype(text.size())); out.isEmpty() || number != out.constLast())
-                out << std::move(number);
-        }
+        // the lines (a row per combination of numbers, not per line) in the index's order.
+        const QStringList out = distinctTexts(
+            session_.DbConnection, QStringLiteral("SELECT YSDJH FROM RKDHM WHERE ZL = ? AND YSDJH IS NOT NULL ORDER BY YSDJH"), {kind});
         return Outcome<QStringList>::success({}, out);
     });
 }
