@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <functional>
 #include <initializer_list>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -166,6 +167,21 @@ inline QVariantList columnValues(Database& db, const QString& sql, const QVarian
     QSqlQuery q = db.exec(sql, values);
     while (q.next())
         out << q.value(0);
+    return out;
+}
+
+// The texts of the one column a statement selects, ordered by it, each once: equal texts lie
+// together, so a text like the one before it is skipped. For number lists of hundreds of
+// thousands of rows: stepped on the connection, no generic value a row, no grouping asked for.
+inline QStringList distinctTexts(Database& db, const QString& sql, const QVariantList& values = {})
+{
+    QStringList out;
+    RowReader rows(db, sql, values);
+    while (rows.next()) {
+        const std::string_view utf8 = rows.utf8(0);
+        if (QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); out.isEmpty() || text != out.constLast())
+            out << std::move(text);
+    }
     return out;
 }
 

@@ -297,12 +297,12 @@ Outcome<DirectEntryLists> DirectInOutBook::entryLists()
     return guarded<DirectEntryLists>([&] {
         Database& db = session_.DbConnection;
         DirectEntryLists out;
-        auto fill = [&](QStringList& list, const QString& sql, const QVariantList& values, bool trim) {
+        auto fill = [&](QStringList& list, const QString& sql) {
             QSet<QString> seen;
-            for (const QVariant& v : columnValues(db, sql, values)) {
+            for (const QVariant& v : columnValues(db, sql)) {
                 if (v.isNull())
                     continue;
-                const QString text = trim ? v.toString().trimmed() : v.toString();
+                const QString text = v.toString().trimmed();
                 if (!seen.contains(text)) {
                     seen.insert(text);
                     list << text;
@@ -310,16 +310,16 @@ Outcome<DirectEntryLists> DirectInOutBook::entryLists()
             }
         };
         // The numbers come from those kept in step with the lines, not from every line of the kind.
-        fill(out.receiptNumbers, QStringLiteral("SELECT YSDJH FROM RKDHM WHERE ZL = ? GROUP BY YSDJH ORDER BY YSDJH"),
-             {kReceiptKind}, false);
-        fill(out.issueNumbers, QStringLiteral("SELECT YSDJH FROM LLDHM WHERE ZL = ? GROUP BY YSDJH ORDER BY YSDJH"),
-             {issueKind()}, false);
+        out.receiptNumbers =
+            distinctTexts(db, QStringLiteral("SELECT YSDJH FROM RKDHM WHERE ZL = ? AND YSDJH IS NOT NULL ORDER BY YSDJH"), {kReceiptKind});
+        out.issueNumbers =
+            distinctTexts(db, QStringLiteral("SELECT YSDJH FROM LLDHM WHERE ZL = ? AND YSDJH IS NOT NULL ORDER BY YSDJH"), {issueKind()});
         // Each part and building found from the one below it through the column's index.
         const QString distinct = QStringLiteral("WITH RECURSIVE V(X) AS (SELECT min(%1) FROM LLD UNION ALL "
                                                 "SELECT (SELECT min(%1) FROM LLD WHERE %1 > X) FROM V "
                                                 "WHERE X IS NOT NULL) SELECT X FROM V WHERE X IS NOT NULL");
-        fill(out.sites, distinct.arg(QStringLiteral("SGBW")), {}, true);
-        fill(out.buildings, distinct.arg(QStringLiteral("DH")), {}, true);
+        fill(out.sites, distinct.arg(QStringLiteral("SGBW")));
+        fill(out.buildings, distinct.arg(QStringLiteral("DH")));
         return Outcome<DirectEntryLists>::success({}, out);
     });
 }

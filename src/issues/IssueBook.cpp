@@ -310,24 +310,18 @@ Outcome<IssueChoices> IssueBook::searchChoices(int kind)
                                                      {kindCode}))
             out.units.emplace_back(u.name.trimmed(), u.code.trimmed());
         // One row per voucher: a part or building of several vouchers is offered once for each.
-        // Read from the combinations kept in step with the lines, not from every line of the kind.
-        struct Kept {
-            QString voucherNumber, site, building;
+        // Read from the combinations kept in step with the lines, not from every line of the kind;
+        // the kept table holds each combination once (its key spells it out), so no grouping is
+        // asked for, and the rows are stepped on the connection, no generic value each.
+        RowReader kept(db, QStringLiteral("SELECT YSDJH, SGBW, DH FROM LLDHM WHERE ZL = ? ORDER BY YSDJH, SGBW, DH"), {kindCode});
+        const auto add = [&kept](QStringList& list, int column) {
+            if (const std::string_view v = kept.utf8(column); !v.empty())
+                list << QString::fromUtf8(v.data(), qsizetype(v.size()));
         };
-        const RowShape<Kept> kept{{QStringLiteral("YSDJH"), &Kept::voucherNumber},
-                                  {QStringLiteral("SGBW"), &Kept::site},
-                                  {QStringLiteral("DH"), &Kept::building}};
-        for (const Kept& k : kept.readAll(db, QStringLiteral("SELECT %1 FROM LLDHM WHERE ZL = ? GROUP BY YSDJH, SGBW, DH "
-                                                             "ORDER BY YSDJH, SGBW, DH")
-                                                  .arg(kept.columns()),
-                                              {kindCode})) {
-            const auto add = [](QStringList& list, const QString& v) {
-                if (!v.isEmpty())
-                    list << v;
-            };
-            add(out.sites, k.site);
-            add(out.voucherNumbers, k.voucherNumber);
-            add(out.buildings, k.building);
+        while (kept.next()) {
+            add(out.sites, 1);
+            add(out.voucherNumbers, 0);
+            add(out.buildings, 2);
         }
         return Outcome<IssueChoices>::success({}, out);
     });
@@ -340,9 +334,8 @@ Outcome<IssueEntryLists> IssueBook::entryLists(int kind)
         IssueEntryLists out;
         // Hundreds of thousands of numbers on long books: read from the numbers kept in step with
         // the lines (a row per combination, not per line), in index order.
-        for (const QVariant& n : columnValues(db, QStringLiteral("SELECT YSDJH FROM LLDHM WHERE ZL = ? AND YSDJH IS NOT NULL GROUP BY YSDJH ORDER BY YSDJH"),
-                                              {QString::number(kind)}))
-            out.voucherNumbers << n.toString();
+        out.voucherNumbers = distinctTexts(db, QStringLiteral("SELECT YSDJH FROM LLDHM WHERE ZL = ? AND YSDJH IS NOT NULL ORDER BY YSDJH"),
+                                           {QString::number(kind)});
         // Parts and buildings are shared by both kinds.
         const auto distinct = [&db](const QString& column) {
             QStringList list;

@@ -641,7 +641,7 @@ Outcome<SearchChoices> UnitReturnBook::issueSearchChoices()
         c.unitCodes = column(db, "SELECT BH FROM LLDW WHERE BH IS NOT NULL ORDER BY BH");
         // The numbers from those kept in step with the lines; each part and building found from
         // the one below it through the column's index, never by reading every line.
-        c.voucherNumbers = column(db, "SELECT YSDJH FROM LLDHM WHERE YSDJH <> '' GROUP BY YSDJH ORDER BY YSDJH");
+        c.voucherNumbers = distinctTexts(db, QStringLiteral("SELECT YSDJH FROM LLDHM WHERE YSDJH <> '' ORDER BY YSDJH"));
         c.sites = column(db, "WITH RECURSIVE V(X) AS (SELECT min(SGBW) FROM LLD UNION ALL SELECT (SELECT min(SGBW) FROM LLD "
                              "WHERE SGBW > X) FROM V WHERE X IS NOT NULL) SELECT X FROM V WHERE X IS NOT NULL");
         c.buildings = column(db, "WITH RECURSIVE V(X) AS (SELECT min(DH) FROM LLD UNION ALL SELECT (SELECT min(DH) FROM LLD "
@@ -656,7 +656,7 @@ Outcome<SearchChoices> UnitReturnBook::returnSearchChoices()
         Database& db = session_.DbConnection;
         SearchChoices c;
         c.unitCodes = column(db, "SELECT BH FROM LLDW WHERE BH IS NOT NULL ORDER BY BH");
-        c.voucherNumbers = column(db, "SELECT THDJH FROM TKDHM WHERE THDJH <> '' GROUP BY THDJH ORDER BY THDJH");
+        c.voucherNumbers = distinctTexts(db, QStringLiteral("SELECT THDJH FROM TKDHM WHERE THDJH <> '' ORDER BY THDJH"));
         return Outcome<SearchChoices>::success({}, c);
     });
 }

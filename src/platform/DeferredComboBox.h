@@ -17,6 +17,8 @@ namespace morvane {
 // the user starts typing into its line (so typed text still completes from the entries), or when
 // code calls ensureLoaded(). A window that offers every voucher number of big books then opens
 // without reading them. The text the window puts into the line is never touched by the reading.
+// The entries live in a plain list model of the box's own that takes the list read as it is:
+// half a million numbers cost no item object each.
 class DeferredComboBox : public QComboBox {
     Q_OBJECT
 public:
@@ -48,13 +50,21 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void setPending(ItemSource source);
+    class EntryModel;
+    // What a source answers: the texts, and a value for each or none at all.
+    struct Entries {
+        QStringList texts;
+        std::vector<QVariant> values;
+    };
+    using EntrySource = std::function<Entries()>;
+
+    void setPending(EntrySource source);
     // Runs change on the list with no signal of the box or its line, and leaves the line's text,
     // cursor and selection as they were.
     void changeItemsKeepingText(const std::function<void()>& change);
 
-    ItemSource pending_;
-    bool loading_ = false;
+    EntryModel* entries_;
+    EntrySource pending_;
     QPointer<QLineEdit> watchedLine_;
 };
 

@@ -492,13 +492,10 @@ Outcome<ReceiptVoucher> ReceiptBook::load(qint64 systemNumber, const QString& ki
 Outcome<QStringList> ReceiptBook::voucherNumbers(const QString& kind)
 {
     return guarded<QStringList>([&] {
-        QStringList out;
         // Hundreds of thousands of numbers on long books: read from the numbers kept in step with
-        // the lines (a row per combination of numbers, not per line), in index order.
-        QSqlQuery q = session_.DbConnection.exec(
-            QStringLiteral("SELECT YSDJH FROM RKDHM WHERE ZL = ? AND YSDJH IS NOT NULL GROUP BY YSDJH ORDER BY YSDJH"), {kind});
-        while (q.next())
-            out << q.value(QStringLiteral("YSDJH")).toString();
+        // the lines (a row per combination of numbers, not per line) in the index's order.
+        const QStringList out = distinctTexts(
+            session_.DbConnection, QStringLiteral("SELECT YSDJH FROM RKDHM WHERE ZL = ? AND YSDJH IS NOT NULL ORDER BY YSDJH"), {kind});
         return Outcome<QStringList>::success({}, out);
     });
 }

@@ -6,6 +6,8 @@
 #include "common/RowShape.h"
 #include "ledger/VoucherTables.h"
 
+#include <string_view>
+
 namespace morvane {
 
 QString receiptKindFor(const QString& voucherKind)
@@ -30,10 +32,11 @@ void addCondition(QString& sql, QVariantList& values, const char* column, const 
     values << text;
 }
 
-void offer(QStringList& list, const QVariant& value)
+// A number read straight from a row: neither missing nor empty.
+void offer(QStringList& list, std::string_view text)
 {
-    if (!value.isNull() && !value.toString().isEmpty())
-        list << value.toString();
+    if (!text.empty())
+        list << QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 // Whether a found voucher's lines are posted, named so the search can order by it.
@@ -114,13 +117,15 @@ Outcome<OfferedNumbers> VoucherSearchBook::receiptNumbers(const QString& voucher
     return guarded<OfferedNumbers>([&] {
         OfferedNumbers out;
         // Read from the combinations of numbers kept in step with the lines, in their index order.
-        QSqlQuery q = db_.exec(QStringLiteral("SELECT YSDJH, FPBH, ZPH FROM RKDHM WHERE ZL = ? "
-                                              "GROUP BY YSDJH, FPBH, ZPH ORDER BY YSDJH, FPBH, ZPH"),
-                               {receiptKindFor(voucherKind)});
+        // The kept table holds each combination once (its key spells the combination out), so
+        // its rows of a kind are the distinct rows with no grouping asked for. Stepped on the
+        // connection itself: hundreds of thousands of rows cost no generic value each.
+        RowReader q(db_, QStringLiteral("SELECT YSDJH, FPBH, ZPH FROM RKDHM WHERE ZL = ? ORDER BY YSDJH, FPBH, ZPH"),
+                    {receiptKindFor(voucherKind)});
         while (q.next()) {
-            offer(out.invoiceNumbers, q.value(QStringLiteral("FPBH")));
-            offer(out.voucherNumbers, q.value(QStringLiteral("YSDJH")));
-            offer(out.chequeNumbers, q.value(QStringLiteral("ZPH")));
+            offer(out.invoiceNumbers, q.utf8(1));
+            offer(out.voucherNumbers, q.utf8(0));
+            offer(out.chequeNumbers, q.utf8(2));
         }
         return Outcome<OfferedNumbers>::success({}, out);
     });
@@ -130,10 +135,11 @@ Outcome<OfferedNumbers> VoucherSearchBook::returnNumbers()
 {
     return guarded<OfferedNumbers>([&] {
         OfferedNumbers out;
-        QSqlQuery q = db_.exec(QStringLiteral("SELECT FPBH, THDJH FROM THDHM GROUP BY FPBH, THDJH ORDER BY FPBH, THDJH"));
+        // Each combination once, as its kept row holds it.
+        RowReader q(db_, QStringLiteral("SELECT FPBH, THDJH FROM THDHM ORDER BY FPBH, THDJH"));
         while (q.next()) {
-            offer(out.invoiceNumbers, q.value(QStringLiteral("FPBH")));
-            offer(out.voucherNumbers, q.value(QStringLiteral("THDJH")));
+            offer(out.invoiceNumbers, q.utf8(0));
+            offer(out.voucherNumbers, q.utf8(1));
         }
         return Outcome<OfferedNumbers>::success({}, out);
     });

@@ -298,6 +298,7 @@ TEST_F(IssueBookReadTest, ChoiceListsOverAwkwardStoredValues)
     issue(3, "2", "2026-12-05", "D03", "M1", 1, 1, false, false, "C", "");
     issue(4, "1", "2026-12-05", "D02", "M1", 1, 1, false, false, "D", "b");
     issue(5, "2", "2026-12-05", "D03", "M1", 1, 1, false, false, "E", "B");
+    issue(6, "1", "2026-12-05", "D02", "M1", 1, 1, false, false, "A", "b"); // a number under two parts, listed once
 
     const auto entry = book().entryLists(1);
     ASSERT_TRUE(entry.done());

@@ -267,3 +267,73 @@ TEST(DeferredComboBoxTest, EntriesKeepTheirValuesAndOneReadFeedsSeveralBoxes)
     EXPECT_EQ(items(invoices), QStringList{QStringLiteral("FP-1")});
     EXPECT_EQ(invoices.currentIndex(), -1);
 }
+
+// Once read, the box answers every use the windows make of a list as a box filled item by item
+// does: walking it with the keys, finding an entry and its value, and entries added, changed or
+// removed by code afterwards.
+TEST(DeferredComboBoxTest, ALoadedListActsAsAFilledBox)
+{
+    using Use = std::function<void(QComboBox&)>;
+    const std::pair<const char*, Use> uses[] = {
+        {"nothing", [](QComboBox&) {}},
+        {"down twice and up", [](QComboBox& b) {
+             QTest::keyClick(&b, Qt::Key_Down);
+             QTest::keyClick(&b, Qt::Key_Down);
+             QTest::keyClick(&b, Qt::Key_Up);
+         }},
+        {"down past the end", [](QComboBox& b) {
+             for (int i = 0; i < 6; ++i)
+                 QTest::keyClick(&b, Qt::Key_Down);
+         }},
+        {"an entry chosen by code", [](QComboBox& b) { b.setCurrentIndex(2); }},
+        {"an entry with a value added", [](QComboBox& b) { b.addItem(QStringLiteral("西山钢铁"), QStringLiteral("G2")); }},
+        {"entries put in front", [](QComboBox& b) {
+             b.insertItems(0, {QStringLiteral("A-1"), QStringLiteral("A-2")});
+             b.setCurrentIndex(1);
+         }},
+        {"an entry renamed, given a value and taken away", [](QComboBox& b) {
+             b.setCurrentIndex(3);
+             b.setItemText(1, QStringLiteral("改-1"));
+             b.setItemData(2, 7);
+             b.setItemData(0, 8, Qt::ToolTipRole);
+             b.removeItem(1);
+         }},
+        {"emptied and filled again", [](QComboBox& b) {
+             b.clear();
+             b.addItems({QStringLiteral("B-1"), QStringLiteral("b-1")});
+         }},
+    };
+    const auto state = [](const QComboBox& b, const QSignalSpy& indexes) {
+        QStringList out{QString::number(b.currentIndex()), b.currentText(), QString::number(indexes.count())};
+        for (int i = 0; i < b.count(); ++i)
+            out << b.itemText(i) << b.itemData(i).toString() << b.itemData(i, Qt::ToolTipRole).toString();
+        for (const QString& wanted : {QStringLiteral("rk-9"), QStringLiteral("西山钢铁"), QStringLiteral("b-1")})
+            out << QString::number(b.findText(wanted)) << QString::number(b.findText(wanted, Qt::MatchFixedString));
+        out << QString::number(b.findData(QStringLiteral("G2"))) << QString::number(b.findData(QStringLiteral("G0")));
+        return out.join(QStringLiteral(" | ")).toStdString();
+    };
+    // Entries read with values (every other one carries a code) and entries read as texts.
+    std::vector<DeferredComboBox::Item> valued;
+    for (int i = 0; i < kNumbers.size(); ++i)
+        valued.push_back({kNumbers[i], i % 2 ? QVariant() : QVariant(QStringLiteral("G%1").arg(i))});
+    for (const bool withValues : {false, true}) {
+        for (const auto& [what, use] : uses) {
+            SCOPED_TRACE(std::string(what) + (withValues ? ", entries with values" : ", texts"));
+            QComboBox filled;
+            filled.setEditable(true);
+            filled.setInsertPolicy(QComboBox::NoInsert);
+            for (const DeferredComboBox::Item& item : valued)
+                filled.addItem(item.text, withValues ? item.data : QVariant());
+            filled.setCurrentIndex(-1);
+            CountedBox c;
+            if (withValues)
+                c.box.setItemSource([&] { return valued; });
+            c.box.ensureLoaded();
+            QSignalSpy filledIndexes(&filled, &QComboBox::currentIndexChanged);
+            QSignalSpy loadedIndexes(&c.box, &QComboBox::currentIndexChanged);
+            use(filled);
+            use(c.box);
+            EXPECT_EQ(state(c.box, loadedIndexes), state(filled, filledIndexes));
+        }
+    }
+}

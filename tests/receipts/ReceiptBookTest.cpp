@@ -435,6 +435,12 @@ TEST_F(ReceiptBookTest, WhatTheWindowReadsNumbersInUseUnitsAndTheLoadedVoucher)
     stored(1, QStringLiteral("2026-12-17 - 1001"), kPurchase, QStringLiteral("2026-12-01"), QStringLiteral("M2"));
     stored(2, QStringLiteral("2026-12-03 - 1001"), kPurchase, QStringLiteral("2026-12-03"), QStringLiteral("M1"));
     stored(3, QStringLiteral("2026-12-02 - 1001"), kTransfer, QStringLiteral("2026-12-02"), QStringLiteral("M1"));
+    // A number used again under other invoice and cheque numbers is still listed once.
+    for (const auto& [xtbh, invoice, cheque] : {std::tuple{4, "FP-1", ""}, std::tuple{5, "", "ZP-1"}, std::tuple{6, "FP-1", "ZP-1"}})
+        LedgerRows(db()).receipt({.material = QStringLiteral("M1"), .qty = 1, .amount = 1, .date = QStringLiteral("2026-12-03"),
+                                  .systemNumber = xtbh, .kind = kPurchase, .supplier = QStringLiteral("G01"),
+                                  .voucherNumber = QStringLiteral("2026-12-03 - 1001"), .invoice = QString::fromUtf8(invoice),
+                                  .cheque = QString::fromUtf8(cheque)});
     const auto numbers = book().voucherNumbers(kPurchase);
     ASSERT_TRUE(numbers.done());
     EXPECT_EQ(numbers.detail, (QStringList{QStringLiteral("2026-12-03 - 1001"), QStringLiteral("2026-12-17 - 1001")}));
