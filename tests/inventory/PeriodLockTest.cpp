@@ -71,7 +71,9 @@ TEST_F(PeriodLockTest, EachLatestDateIsTheLastEntryOfAnIndexOnTheDate)
                                         {"PYK", "RQ"},   {"CLSJCL", "CZRQ"}, {"YJSJB", "YJSJ"}};
     static const QRegularExpression read(QStringLiteral(R"(^(?:SCAN|SEARCH) (\w+)(?: USING (?:COVERING )?INDEX (\w+))?)"));
     QSet<QString> checked;
-    for (const QString& sql : watch.statements) {
+    // A copy: the plans asked for below are statements the watch records too.
+    const QStringList ran = watch.statements;
+    for (const QString& sql : ran) {
         if (!sql.contains(QStringLiteral("MAX("), Qt::CaseInsensitive))
             continue;
         for (const Row& step : db().rows(QStringLiteral("EXPLAIN QUERY PLAN ") + sql)) {
