@@ -830,6 +830,9 @@ void finishFifoDetail(Database& db, const QString& level1, const QString& level2
         RowReader r(db, QStringLiteral("SELECT CLBH, %1 FROM JXCMX_TEMP").arg(kFifoColumns.join(QStringLiteral(", "))));
         std::string code;
         const FifoCatalogueEntry* own = nullptr;
+        // A material's rows come together: its parent's sums are found once for them all.
+        FifoSums* parentSums = nullptr;
+        bool parentFound = false;
         while (r.next()) {
             FifoSums sums;
             for (int i = 0; i < 14; ++i) {
@@ -849,6 +852,7 @@ void finishFifoDetail(Database& db, const QString& level1, const QString& level2
             if (!own || code != text) {
                 code.assign(text);
                 own = entry(code);
+                parentFound = false;
             }
             if (!own || (!own->leaf && !own->category))
                 continue;
@@ -857,8 +861,12 @@ void finishFifoDetail(Database& db, const QString& level1, const QString& level2
                 continue;
             }
             grand.add(sums);
-            if (entry(own->parent))
-                byParent[own->parent].add(sums);
+            if (!parentFound) {
+                parentSums = entry(own->parent) ? &byParent[own->parent] : nullptr;
+                parentFound = true;
+            }
+            if (parentSums)
+                parentSums->add(sums);
         }
     }
     if (emptyRows)
