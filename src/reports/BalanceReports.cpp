@@ -779,6 +779,7 @@ struct FifoCatalogueEntry {
 void finishFifoDetail(Database& db, const QString& level1, const QString& level2)
 {
     const CategoryLabels labels = detailLabels(true, level1, level2);
+
     std::unordered_map<std::string, FifoCatalogueEntry> catalogue;
     {
         RowReader c(db, QStringLiteral("SELECT CLBH, SJBH, CLMC, SFMJ <> 0, COALESCE(SFMJ, 0) = 0 FROM CLJBXXB"));
@@ -820,8 +821,8 @@ void finishFifoDetail(Database& db, const QString& level1, const QString& level2
 
     // One pass over the rows as the table holds them: the leaves' rows are summed per parent and
     // into the grand total as they come; rows whose code is a category are kept for the next level.
-    // Empty rows are counted as they are met and left out of every sum; only when there were
-    // any does the table take the empty-row delete.
+    // Empty rows are noted as they are met and left out of every sum; only when there were any
+    // does the table take the empty-row delete.
     FifoSums grand;
     std::map<std::string, FifoSums> byParent;
     std::vector<std::pair<std::string, FifoSums>> categoryRows;
