@@ -549,15 +549,22 @@ QString fifoMovements(bool withPrice, bool fromClose, bool snapshotApart = false
             }
             prices = sources.join(QStringLiteral(" UNION ALL "));
         }
-        Part p{QStringLiteral("S.CLBH"), QStringLiteral("LP.LOW"), {QStringLiteral("(S.CZRQ >= :sd) AS INP")},
-               {QStringLiteral("S.JE AS A")}, {},
-               QStringLiteral("CLSJCL S LEFT JOIN (SELECT CLBH, MIN(PX) AS LOW FROM (%1) GROUP BY CLBH) LP "
-                              "ON LP.CLBH = S.CLBH WHERE S.CZRQ <= :ed")
-                   .arg(prices)};
-        p.columns[QStringLiteral("SYSL")] = when(before, QStringLiteral("0"));
-        p.columns[QStringLiteral("SYJE")] = when(before, QStringLiteral("G.A"));
-        p.columns[QStringLiteral("BYSL")] = QStringLiteral("0");
-        p.columns[QStringLiteral("BYJE")] = QStringLiteral("G.A");
+        // Every adjustment up to the end date counts, so each material's are summed straight from
+        // the amounts index, in its order (by date, then as entered, the order they were summed in
+        // when grouped by material and price), and the material's lowest price joins the sums:
+        // once per material, not once per adjustment.
+        const QString inOpening = QStringLiteral("NOT (S.CZRQ >= :sd)");
+        const QString sums =
+            QStringLiteral("SELECT S.CLBH AS K, SUM(%1) AS SYSL, SUM(%2) AS SYJE, SUM(0) AS BYSL, SUM(S.JE) AS BYJE "
+                           "FROM CLSJCL S INDEXED BY IX_CLSJCL_AMOUNTS WHERE S.CZRQ <= :ed GROUP BY S.CLBH")
+                .arg(when(inOpening, QStringLiteral("0")), when(inOpening, QStringLiteral("S.JE")));
+        Part p{QStringLiteral("SA.K"), QStringLiteral("LP.LOW"), {}, {}, {},
+               QStringLiteral("(%1) SA LEFT JOIN (SELECT CLBH, MIN(PX) AS LOW FROM (%2) GROUP BY CLBH) LP "
+                              "ON LP.CLBH = SA.K")
+                   .arg(sums, prices)};
+        for (const char* c : {"SYSL", "SYJE", "BYSL", "BYJE"})
+            p.columns[QLatin1String(c)] = QStringLiteral("SA.") + QLatin1String(c);
+        p.rowsAsTheyAre = true;
         parts << partSql(kFifoColumns, p);
     }
     return parts.join(QStringLiteral("\nUNION ALL\n"));
@@ -897,6 +904,15 @@ struct FifoSums {
             }
         }
     }
+    // No quantity column (every other column, from the first) filled: a row the empty-row
+    // delete takes out.
+    bool empty() const
+    {
+        for (size_t i = 0; i < filled.size(); i += 2)
+            if (filled[i])
+                return false;
+        return true;
+    }
 };
 
 struct FifoCatalogueEntry {
@@ -911,8 +927,6 @@ struct FifoCatalogueEntry {
 // hundreds of thousands of rows. The rows and their labels are those of the shared category rows.
 void finishFifoDetail(Database& db, const QString& level1, const QString& level2)
 {
-    const QString table = QStringLiteral("JXCMX_TEMP");
-    exec(db, kDeleteEmptyBalance.arg(table));
     const CategoryLabels labels = detailLabels(true, level1, level2);
 
     std::unordered_map<std::string, FifoCatalogueEntry> catalogue;
@@ -935,7 +949,11 @@ void finishFifoDetail(Database& db, const QString& level1, const QString& level2
 
     BulkInsert insert(db, QStringLiteral("INSERT INTO JXCMX_TEMP (CLBH, CLMC, %1) VALUES (?, ?, %2)")
                               .arg(kFifoColumns.join(QStringLiteral(", ")), QStringList(14, QStringLiteral("?")).join(u',')));
+    // An empty row (no quantity in any column) is never written, as the empty-row delete would
+    // take it out again.
     const auto write = [&](const std::string& code, const QVariant& name, const FifoSums& sums) {
+        if (sums.empty())
+            return;
         insert.bindUtf8(1, code);
         if (name.isNull())
             insert.bindNull(2);
@@ -952,23 +970,20 @@ void finishFifoDetail(Database& db, const QString& level1, const QString& level2
 
     // One pass over the rows as the table holds them: the leaves' rows are summed per parent and
     // into the grand total as they come; rows whose code is a category are kept for the next level.
+    // Empty rows are noted as they are met and left out of every sum; only when there were any
+    // does the table take the empty-row delete.
     FifoSums grand;
     std::map<std::string, FifoSums> byParent;
     std::vector<std::pair<std::string, FifoSums>> categoryRows;
+    bool emptyRows = false;
     {
         RowReader r(db, QStringLiteral("SELECT CLBH, %1 FROM JXCMX_TEMP").arg(kFifoColumns.join(QStringLiteral(", "))));
         std::string code;
         const FifoCatalogueEntry* own = nullptr;
+        // A material's rows come together: its parent's sums are found once for them all.
+        FifoSums* parentSums = nullptr;
+        bool parentFound = false;
         while (r.next()) {
-            if (r.kind(0) == RowReader::Kind::Null)
-                continue; // joins no catalogue row
-            const std::string_view text = r.utf8(0);
-            if (!own || code != text) {
-                code.assign(text);
-                own = entry(code);
-            }
-            if (!own || (!own->leaf && !own->category))
-                continue;
             FifoSums sums;
             for (int i = 0; i < 14; ++i) {
                 const RowReader::Kind k = r.kind(i + 1);
@@ -977,15 +992,35 @@ void finishFifoDetail(Database& db, const QString& level1, const QString& level2
                 sums.filled[size_t(i)] = true;
                 sums.sum[size_t(i)] = k == RowReader::Kind::Integer ? double(r.integer(i + 1)) : r.real(i + 1);
             }
+            if (sums.empty()) {
+                emptyRows = true;
+                continue;
+            }
+            if (r.kind(0) == RowReader::Kind::Null)
+                continue; // joins no catalogue row
+            const std::string_view text = r.utf8(0);
+            if (!own || code != text) {
+                code.assign(text);
+                own = entry(code);
+                parentFound = false;
+            }
+            if (!own || (!own->leaf && !own->category))
+                continue;
             if (own->category) {
                 categoryRows.emplace_back(code, sums);
                 continue;
             }
             grand.add(sums);
-            if (entry(own->parent))
-                byParent[own->parent].add(sums);
+            if (!parentFound) {
+                parentSums = entry(own->parent) ? &byParent[own->parent] : nullptr;
+                parentFound = true;
+            }
+            if (parentSums)
+                parentSums->add(sums);
         }
     }
+    if (emptyRows)
+        exec(db, kDeleteEmptyBalance.arg(QStringLiteral("JXCMX_TEMP")));
     // The category rows of one level, in their codes' order; each becomes a row of the next.
     const auto writeParents = [&](const std::map<std::string, FifoSums>& sums, const QString& suffix) {
         for (const auto& [parent, sum] : sums) {
@@ -1006,7 +1041,6 @@ void finishFifoDetail(Database& db, const QString& level1, const QString& level2
     }
     if (!labels.grand.isEmpty())
         write("0", labels.grand, grand);
-    exec(db, kDeleteEmptyBalance.arg(table));
 }
 
 } // namespace

@@ -168,6 +168,28 @@ TEST_F(BalanceReportsTest, FifoDetailCategoryRowsUnderEachChoice)
     }
 }
 
+TEST_F(BalanceReportsTest, FifoDetailKeepsNoRowWithoutAQuantity)
+{
+    // D's only line is an unposted receipt dated before the period: its row has no quantity in
+    // any column, so neither it nor a category row for it stays.
+    fifoBook();
+    receipt(D, "2026-11-10", 2, 18, /*posted*/ false, 6);
+    const QStringList withoutD{"0|全部材料 总计|7|41",  "1|建材 合计|7|41",    "1001|钢材 合计|7|41",
+                               "1001001|螺纹钢|4|23", "1001001|螺纹钢|3|18", "1001001|螺纹钢|-|-"};
+    buildJxcDetailFifo(db(), kDecember, units("U", "", "调拨"), {}, {});
+    EXPECT_EQ(table("JXCMX_TEMP", {"BYSL", "BYJE"}, "CLBH, DJ"), withoutD);
+    buildJxcDetailFifo(db(), kDecember, units("U", "", "调拨"), "2", {});
+    EXPECT_EQ(table("JXCMX_TEMP", {"BYSL"}), QStringList());
+}
+
+TEST_F(BalanceReportsTest, FifoDetailOfBooksWithNothingMovedIsEmpty)
+{
+    useSet(CostingFifo);
+    catalogue();
+    buildJxcDetailFifo(db(), kDecember, units("U", "", "调拨"), {}, {});
+    EXPECT_EQ(table("JXCMX_TEMP", {"BYSL"}), QStringList()); // not even the grand total
+}
+
 // A closing is the next period's opening, row by row; transfer issues included.
 void expectClosingIsNextOpening(Database& db, CostingMethod mode)
 {

@@ -243,6 +243,24 @@ TEST_P(BalanceStartTest, FromTheLastCloseNoLineTableIsReadFromEndToEnd)
     }
 }
 
+// The first-in first-out detail counts every value adjustment up to the end date, however long
+// the history: each material's are summed from their own index, no adjustment row fetched.
+using FifoDetailAdjustmentReadTest = BalanceStartTest;
+TEST_F(FifoDetailAdjustmentReadTest, AdjustmentsAreSummedFromTheirIndexAlone)
+{
+    twoClosedMonths(CostingFifo);
+    closed("2026-11-30");
+    on("2026-12-05");
+    adjusted(A, "2026-12-02", "1.25");
+    StatementWatch watch(db());
+    ASSERT_TRUE(watch.watching());
+    for (BalanceStart start : {BalanceStart::LastClose, BalanceStart::FirstDay})
+        detail(CostingFifo, {"2026-12-01", "2026-12-31"}, start);
+    const QStringList ran = watch.statements;
+    ASSERT_GT(ran.filter("CLSJCL").size(), 1);
+    EXPECT_EQ(statementsFetchingRowsOf(db(), ran, "CLSJCL").join("\n\n").toStdString(), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(BothCostingMethods, BalanceStartTest,
                          ::testing::Values(CostingMovingAverage, CostingFifo),
                          [](const auto& info) { return info.param == CostingFifo ? "Fifo" : "MovingAverage"; });

@@ -4,6 +4,7 @@
 // answer holds, so the everyday steps are watched for it.
 #include "common/Database.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlDriver>
@@ -52,22 +53,32 @@ private:
     sqlite3* handle_;
 };
 
-// The line tables (the voucher lines, the stock counts and the layer takes) a statement names,
-// under their names and aliases, in upper case.
+// The tables of `tables` ("A|B|...") a statement names, under their names and aliases, in upper case.
+inline QSet<QString> tableNames(const QString& sql, const QString& tables)
+{
+    static QHash<QString, QRegularExpression> patterns;
+    auto pattern = patterns.find(tables);
+    if (pattern == patterns.end())
+        pattern = patterns.insert(
+            tables, QRegularExpression(
+                        QStringLiteral(R"(\b(%1)\b(?:\s+(?:AS\s+)?(?!WHERE\b|ON\b|JOIN\b|LEFT\b|INNER\b|CROSS\b|)"
+                                       R"(GROUP\b|ORDER\b|UNION\b|WHERE\b|SET\b|USING\b|INDEXED\b|NOT\b)([A-Z]\w*))?)")
+                            .arg(tables),
+                        QRegularExpression::CaseInsensitiveOption));
+    QSet<QString> names;
+    for (auto m = pattern->globalMatch(sql); m.hasNext();) {
+        const auto found = m.next();
+        names << found.captured(1).toUpper();
+        if (!found.captured(2).isEmpty())
+            names << found.captured(2).toUpper();
+    }
+    return names;
+}
+
+// The line tables (the voucher lines, the stock counts and the layer takes) a statement names.
 inline QSet<QString> lineTableNames(const QString& sql)
 {
-    static const QRegularExpression named(
-        QStringLiteral(R"(\b(RKD|LLD|THD|TKD|PYK|XJXCSJB)\b(?:\s+(?:AS\s+)?(?!WHERE\b|ON\b|JOIN\b|LEFT\b|INNER\b|CROSS\b|)"
-                       R"(GROUP\b|ORDER\b|UNION\b|WHERE\b|SET\b|USING\b|INDEXED\b|NOT\b)([A-Z]\w*))?)"),
-        QRegularExpression::CaseInsensitiveOption);
-    QSet<QString> lineNames;
-    for (auto m = named.globalMatch(sql); m.hasNext();) {
-        const auto found = m.next();
-        lineNames << found.captured(1).toUpper();
-        if (!found.captured(2).isEmpty())
-            lineNames << found.captured(2).toUpper();
-    }
-    return lineNames;
+    return tableNames(sql, QStringLiteral("RKD|LLD|THD|TKD|PYK|XJXCSJB"));
 }
 
 // The steps of the statement's plan that read a line table from end to end, joined with " | ";
@@ -129,29 +140,46 @@ inline QStringList statementsReadingAWholeKind(Database& db, const QStringList& 
 inline QStringList statementsReadingBackToTheStart(Database& db, const QStringList& statements)
 {
     static const QRegularExpression upTo(QStringLiteral(R"(^SEARCH (\w+) USING (?:COVERING )?INDEX \w+ \(\w+<\?\)$)"));
-    static const QRegularExpression adjustments(QStringLiteral(R"(\bCLSJCL\b(?:\s+(?:AS\s+)?([A-Z]\w*))?)"),
-                                                QRegularExpression::CaseInsensitiveOption);
     QStringList out;
     for (const QString& sql : statements) {
         const QString head = sql.trimmed().left(7).toUpper();
         if (!head.startsWith(QStringLiteral("SELECT")) && !head.startsWith(QStringLiteral("INSERT")) &&
             !head.startsWith(QStringLiteral("WITH")))
             continue;
-        QSet<QString> names = lineTableNames(sql);
-        for (auto m = adjustments.globalMatch(sql); m.hasNext();) {
-            const auto found = m.next();
-            names << QStringLiteral("CLSJCL");
-            const QString alias = found.captured(1).toUpper();
-            if (!alias.isEmpty() && alias != QStringLiteral("WHERE") && alias != QStringLiteral("INDEXED") &&
-                alias != QStringLiteral("JOIN") && alias != QStringLiteral("GROUP"))
-                names << alias;
-        }
+        const QSet<QString> names = tableNames(sql, QStringLiteral("RKD|LLD|THD|TKD|PYK|XJXCSJB|CLSJCL"));
         for (const Row& step : db.rows(QStringLiteral("EXPLAIN QUERY PLAN ") + sql)) {
             const QString detail = step.at(3).toString();
             const auto m = upTo.match(detail);
             if (m.hasMatch() && names.contains(m.captured(1).toUpper()))
                 out << detail + QStringLiteral("  <=  ") + sql.simplified().left(600);
         }
+    }
+    return out;
+}
+
+// Each watched statement that reads rows of `table` beyond its indexes (a scan of the table, or
+// an index that lacks a column the statement needs, so every entry found fetches its row), with
+// the steps that do.
+inline QStringList statementsFetchingRowsOf(Database& db, const QStringList& statements, const QString& table)
+{
+    static const QRegularExpression read(QStringLiteral(R"(^(?:SCAN|SEARCH) (\w+)\b(.*)$)"));
+    QStringList out;
+    for (const QString& sql : statements) {
+        const QString head = sql.trimmed().left(7).toUpper();
+        const QSet<QString> names = tableNames(sql, table);
+        if (names.isEmpty() || !(head.startsWith(QStringLiteral("SELECT")) || head.startsWith(QStringLiteral("INSERT")) ||
+                                 head.startsWith(QStringLiteral("WITH"))))
+            continue;
+        QStringList fetches;
+        for (const Row& step : db.rows(QStringLiteral("EXPLAIN QUERY PLAN ") + sql)) {
+            const QString detail = step.at(3).toString();
+            const auto m = read.match(detail);
+            if (m.hasMatch() && names.contains(m.captured(1).toUpper()) &&
+                !m.captured(2).contains(QStringLiteral("COVERING INDEX")))
+                fetches << detail;
+        }
+        if (!fetches.isEmpty())
+            out << fetches.join(QStringLiteral(" | ")) + QStringLiteral("  <=  ") + sql.simplified().left(600);
     }
     return out;
 }
