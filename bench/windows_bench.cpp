@@ -43,6 +43,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -436,7 +437,9 @@ int main(int argc, char** argv)
     measure("  copy and sync of the set's bytes", 0, [&] { b.closeAll(); return true; }, [&] {
         const QString to = QDir::temp().filePath(QStringLiteral("windows_bench_copy.db"));
         QFile::remove(to);
-        bool copied = QFile::copy(b.db().file(), to);
+        std::error_code error;
+        bool copied = std::filesystem::copy_file(QFile::encodeName(b.db().file()).toStdString(),
+                                                 QFile::encodeName(to).toStdString(), error);
         QFile f(to);
         copied = copied && f.open(QIODevice::ReadOnly) && ::fsync(f.handle()) == 0;
         f.close();
