@@ -86,12 +86,13 @@ QVariant hsxs(Database& db, const QString& code)
 } // namespace
 
 namespace {
+// A voucher head kept beside the lines (RKDBT): its flags are stored as 0 or 1.
 const RowShape<ReceiptListLine> receiptListRow{
-    {"RKD.XTBH", &ReceiptListLine::systemNumber}, {"RKD.YSDJH", &ReceiptListLine::voucherNumber},
-    {"RKD.GYSBH", &ReceiptListLine::supplierCode}, {"RKD.CZRQ", &ReceiptListLine::date},
-    {"RKD.FPBH", &ReceiptListLine::invoiceNo}, {"RKD.ZPH", &ReceiptListLine::chequeNo},
-    {"RKD.ZL", &ReceiptListLine::kind}, {"GYS.MC", &ReceiptListLine::supplierName},
-    {ledger::flagOf(ledger::posted(QStringLiteral("RKD"))), &ReceiptListLine::posted},
+    {"H.XTBH", &ReceiptListLine::systemNumber}, {"H.YSDJH", &ReceiptListLine::voucherNumber},
+    {"H.GYSBH", &ReceiptListLine::supplierCode}, {"H.CZRQ", &ReceiptListLine::date},
+    {"H.FPBH", &ReceiptListLine::invoiceNo}, {"H.ZPH", &ReceiptListLine::chequeNo},
+    {"H.ZL", &ReceiptListLine::kind}, {"GYS.MC", &ReceiptListLine::supplierName},
+    {"H.JZBZ", &ReceiptListLine::posted},
 };
 
 // A stored line of one receipt voucher with the voucher's head, as a load reads it.
@@ -141,20 +142,22 @@ const RowShape<ReturnedReceiptLine> returnedReceiptLineRow{
 
 std::vector<ReceiptListLine> listReceipts(Database& db, const ReceiptListFilter& filter)
 {
-    const QString rkd = QStringLiteral("RKD");
+    // The kept heads hold one row per distinct head of a voucher's lines, so a month of seventy
+    // years is read as its vouchers, not as every line of them. The order is the index's, so
+    // two heads of one system number come in the order the lines' index gave them.
     QString sql = QStringLiteral("SELECT DISTINCT %1 "
-                                 "FROM GYS INNER JOIN RKD ON GYS.BH = RKD.GYSBH WHERE RKD.ZL = ?")
+                                 "FROM GYS INNER JOIN RKDBT H ON GYS.BH = H.GYSBH WHERE H.ZL = ?")
                       .arg(receiptListRow.columns());
     QVariantList values{filter.kind};
     if (filter.postedOnly)
-        sql += QStringLiteral(" AND ") + ledger::posted(rkd);
+        sql += QStringLiteral(" AND H.JZBZ <> 0");
     if (filter.month != 0) {
-        sql += QStringLiteral(" AND CAST(substr(RKD.CZRQ, 6, 2) AS INTEGER) = ?");
+        sql += QStringLiteral(" AND H.YF = ?");
         values << filter.month;
     }
     if (filter.excludeDirectInOut)
-        sql += QStringLiteral(" AND ") + ledger::notDirectPairReceipt(rkd);
-    sql += QStringLiteral(" ORDER BY RKD.XTBH");
+        sql += QStringLiteral(" AND H.ZJ = 0");
+    sql += QStringLiteral(" ORDER BY H.XTBH, H.YSDJH, H.GYSBH, H.CZRQ, H.FPBH, H.ZPH, H.JZBZ");
     return receiptListRow.readAll(db.rows(sql, values));
 }
 
