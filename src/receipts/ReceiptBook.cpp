@@ -158,7 +158,12 @@ std::vector<ReceiptListLine> listReceipts(Database& db, const ReceiptListFilter&
     if (filter.excludeDirectInOut)
         sql += QStringLiteral(" AND H.ZJ = 0");
     sql += QStringLiteral(" ORDER BY H.XTBH, H.YSDJH, H.GYSBH, H.CZRQ, H.FPBH, H.ZPH, H.JZBZ");
-    return receiptListRow.readAll(db.rows(sql, values));
+    // Stepped row by row into the lines: a month of long books lists tens of thousands of vouchers.
+    std::vector<ReceiptListLine> out;
+    QSqlQuery q = db.exec(sql, values);
+    while (q.next())
+        out.push_back(receiptListRow.read(q));
+    return out;
 }
 
 bool storedDatesAfterLastClose(Database& db, const ledger::VoucherTable& table, qint64 systemNumber, const QString& kind)
