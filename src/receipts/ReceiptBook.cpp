@@ -13,6 +13,11 @@
 
 #include <QHash>
 #include <QSet>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <unordered_map>
+#include <string_view>
 
 namespace morvane {
 
@@ -86,13 +91,54 @@ QVariant hsxs(Database& db, const QString& code)
 } // namespace
 
 namespace {
-// A voucher head kept beside the lines (RKDBT): its flags are stored as 0 or 1.
-const RowShape<ReceiptListLine> receiptListRow{
-    {"H.XTBH", &ReceiptListLine::systemNumber}, {"H.YSDJH", &ReceiptListLine::voucherNumber},
-    {"H.GYSBH", &ReceiptListLine::supplierCode}, {"H.CZRQ", &ReceiptListLine::date},
-    {"H.FPBH", &ReceiptListLine::invoiceNo}, {"H.ZPH", &ReceiptListLine::chequeNo},
-    {"H.ZL", &ReceiptListLine::kind}, {"GYS.MC", &ReceiptListLine::supplierName},
-    {"H.JZBZ", &ReceiptListLine::posted},
+// A voucher head kept beside the lines (RKDBT), each column beside the field it fills. The list
+// is read straight off the statement: a month of long books lists tens of thousands of vouchers,
+// and a generic value per cell would cost more than the statement does. The texts a list repeats
+// (kind, supplier, date) are made once and shared by the lines that carry them.
+class ListedTexts {
+public:
+    QString text(const RowReader& row, int column, bool repeats)
+    {
+        if (row.kind(column) == RowReader::Kind::Null)
+            return {};
+        const std::string_view utf8 = row.utf8(column);
+        if (!repeats)
+            return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        auto known = made_.find(utf8);
+        if (known == made_.end())
+            known = made_.emplace(std::string(utf8), QString::fromUtf8(utf8.data(), qsizetype(utf8.size()))).first;
+        return known->second;
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> made_;
+};
+
+struct ReceiptListColumn {
+    const char* column;
+    void (*fill)(ReceiptListLine&, const RowReader&, int, ListedTexts&);
+};
+
+template <QString ReceiptListLine::*Field, bool Repeats>
+void fillListedText(ReceiptListLine& line, const RowReader& row, int column, ListedTexts& texts)
+{
+    line.*Field = texts.text(row, column, Repeats);
+}
+
+const ReceiptListColumn receiptListColumns[] = {
+    {"H.XTBH", [](ReceiptListLine& l, const RowReader& r, int c, ListedTexts&) { l.systemNumber = r.integer(c); }},
+    {"H.YSDJH", fillListedText<&ReceiptListLine::voucherNumber, false>},
+    {"H.GYSBH", fillListedText<&ReceiptListLine::supplierCode, true>},
+    {"H.CZRQ", fillListedText<&ReceiptListLine::date, true>},
+    {"H.FPBH", fillListedText<&ReceiptListLine::invoiceNo, false>},
+    {"H.ZPH", fillListedText<&ReceiptListLine::chequeNo, false>},
+    {"H.ZL", fillListedText<&ReceiptListLine::kind, true>},
+    {"GYS.MC", fillListedText<&ReceiptListLine::supplierName, true>},
+    {"H.JZBZ", [](ReceiptListLine& l, const RowReader& r, int c, ListedTexts&) { l.posted = r.integer(c) != 0; }},
 };
 
 // A stored line of one receipt voucher with the voucher's head, as a load reads it.
@@ -145,9 +191,12 @@ std::vector<ReceiptListLine> listReceipts(Database& db, const ReceiptListFilter&
     // The kept heads hold one row per distinct head of a voucher's lines, so a month of seventy
     // years is read as its vouchers, not as every line of them. The order is the index's, so
     // two heads of one system number come in the order the lines' index gave them.
+    QStringList columns;
+    for (const ReceiptListColumn& c : receiptListColumns)
+        columns << QLatin1String(c.column);
     QString sql = QStringLiteral("SELECT DISTINCT %1 "
                                  "FROM GYS INNER JOIN RKDBT H ON GYS.BH = H.GYSBH WHERE H.ZL = ?")
-                      .arg(receiptListRow.columns());
+                      .arg(columns.join(QStringLiteral(", ")));
     QVariantList values{filter.kind};
     if (filter.postedOnly)
         sql += QStringLiteral(" AND H.JZBZ <> 0");
@@ -158,11 +207,14 @@ std::vector<ReceiptListLine> listReceipts(Database& db, const ReceiptListFilter&
     if (filter.excludeDirectInOut)
         sql += QStringLiteral(" AND H.ZJ = 0");
     sql += QStringLiteral(" ORDER BY H.XTBH, H.YSDJH, H.GYSBH, H.CZRQ, H.FPBH, H.ZPH, H.JZBZ");
-    // Stepped row by row into the lines: a month of long books lists tens of thousands of vouchers.
     std::vector<ReceiptListLine> out;
-    QSqlQuery q = db.exec(sql, values);
-    while (q.next())
-        out.push_back(receiptListRow.read(q));
+    ListedTexts texts;
+    RowReader row(db, sql, values);
+    while (row.next()) {
+        ReceiptListLine& line = out.emplace_back();
+        for (int c = 0; c < int(std::size(receiptListColumns)); ++c)
+            receiptListColumns[c].fill(line, row, c, texts);
+    }
     return out;
 }
 
