@@ -25,10 +25,11 @@ struct Outcome {
     bool wasRefused() const { return status == Status::Refused; }
     bool hasFailed() const { return status == Status::Failed; }
 
-    // Named so that "outcome.ok" never compiles into a pointer that is always true.
-    static Outcome success(const QString& message = {}, Detail detail = {}) { return {Status::Done, message, detail}; }
-    static Outcome refused(const QString& message, Detail detail = {}) { return {Status::Refused, message, detail}; }
-    static Outcome failed(const QString& cause, Detail detail = {}) { return {Status::Failed, cause, detail}; }
+    // Named so that "outcome.ok" never compiles into a pointer that is always true. The detail
+    // is moved in: a list of thousands of rows is not copied on its way out.
+    static Outcome success(const QString& message = {}, Detail detail = {}) { return {Status::Done, message, std::move(detail)}; }
+    static Outcome refused(const QString& message, Detail detail = {}) { return {Status::Refused, message, std::move(detail)}; }
+    static Outcome failed(const QString& cause, Detail detail = {}) { return {Status::Failed, cause, std::move(detail)}; }
 };
 
 // Runs a book's command and turns a database failure into a failed outcome with its cause;

@@ -3,6 +3,7 @@
 #include <QAbstractItemModel>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QHash>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QScrollBar>
@@ -10,6 +11,7 @@
 #include <QTableView>
 #include <QToolTip>
 #include <algorithm>
+#include <utility>
 
 namespace morvane {
 
@@ -127,19 +129,31 @@ void ColumnFit::measureRows(int first, int last, int firstColumn, int lastColumn
     syncColumnCount();
     last = std::min(last, model->rowCount() - 1);
     const QFontMetrics plain = grid_->fontMetrics();
+    const int plainExtra = cellTextWidth(grid_, plain, QString());
+    // A list repeats its dates, names and flags down a column: each text of the grid's own font
+    // is measured once per call, not once per row.
+    QHash<QString, std::pair<int, bool>> plainWidths; // width, whether a figure
     lastColumn = std::min({lastColumn, int(columns_.size()) - 1, model->columnCount() - 1});
     for (int c = std::max(0, firstColumn); c <= lastColumn; ++c) {
         Column& column = columns_[size_t(c)];
+        plainWidths.clear();
         for (int r = first; r <= last; ++r) {
             const QModelIndex index = model->index(r, c);
             const QString text = index.data(Qt::DisplayRole).toString();
             if (text.isEmpty())
                 continue;
             const QVariant font = index.data(Qt::FontRole);
-            const int width = font.isValid() ? cellTextWidth(grid_, QFontMetrics(font.value<QFont>()), text)
-                                             : cellTextWidth(grid_, plain, text);
-            int& need = isFigureText(text.trimmed()) ? column.figure : column.text;
-            need = std::max(need, width);
+            std::pair<int, bool> measured;
+            if (font.isValid()) {
+                measured = {cellTextWidth(grid_, QFontMetrics(font.value<QFont>()), text), isFigureText(text.trimmed())};
+            } else {
+                auto known = plainWidths.constFind(text);
+                if (known == plainWidths.constEnd())
+                    known = plainWidths.insert(text, {plain.horizontalAdvance(text) + plainExtra, isFigureText(text.trimmed())});
+                measured = *known;
+            }
+            int& need = measured.second ? column.figure : column.text;
+            need = std::max(need, measured.first);
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QSignalBlocker>
 #include <algorithm>
+#include <memory>
 
 namespace morvane {
 
@@ -25,6 +26,31 @@ double leadingNumber(const QString& text)
     const double v = digits.toDouble(&ok);
     return ok ? v : 0.0;
 }
+
+// A cell of a bulk fill. Its text is kept beside the item's roles, not among them, and the roles
+// every cell of its column has (the alignment) stay one list shared by them all until a cell
+// changes one: a list of tens of thousands of rows allocates a little per cell. It reads and
+// writes as any item does.
+class ListedCell final : public QTableWidgetItem {
+public:
+    ListedCell(const QTableWidgetItem& shape, const QString& text) : QTableWidgetItem(shape), text_(text) {}
+    QVariant data(int role) const override
+    {
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return text_;
+        return QTableWidgetItem::data(role);
+    }
+    void setData(int role, const QVariant& value) override
+    {
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            text_ = value;
+        QTableWidgetItem::setData(role, value); // and the view is told
+    }
+    QTableWidgetItem* clone() const override { return new ListedCell(*this); }
+
+private:
+    QVariant text_;
+};
 
 // Whether the whole cell, blanks around it aside, is a number.
 bool wholeNumber(const QString& text, double* value)
@@ -94,12 +120,16 @@ void FlexGrid::addRows(const std::vector<GridRow>& rows)
     {
         // Each item would announce itself to the view; the view hears of them all at once below.
         const QSignalBlocker quiet(model());
+        std::vector<std::unique_ptr<QTableWidgetItem>> shape;
+        for (int c = 0; c < columns; ++c) {
+            shape.push_back(std::make_unique<QTableWidgetItem>());
+            if (c < int(columns_.size()))
+                shape.back()->setTextAlignment(columns_[c].alignment);
+        }
         for (int r = 0; r < int(rows.size()); ++r) {
             const QStringList& cells = rows[size_t(r)].cells;
             for (int c = 0; c < columns; ++c) {
-                auto* it = new QTableWidgetItem(c < cells.size() ? cells.at(c) : QString());
-                if (c < int(columns_.size()))
-                    it->setTextAlignment(columns_[c].alignment);
+                auto* it = new ListedCell(*shape[size_t(c)], c < cells.size() ? cells.at(c) : QString());
                 if (c == 0)
                     it->setData(KeyRole, rows[size_t(r)].key);
                 setItem(first + r, c, it);

@@ -13,6 +13,11 @@
 
 #include <QHash>
 #include <QSet>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <unordered_map>
+#include <string_view>
 
 namespace morvane {
 
@@ -86,12 +91,54 @@ QVariant hsxs(Database& db, const QString& code)
 } // namespace
 
 namespace {
-const RowShape<ReceiptListLine> receiptListRow{
-    {"RKD.XTBH", &ReceiptListLine::systemNumber}, {"RKD.YSDJH", &ReceiptListLine::voucherNumber},
-    {"RKD.GYSBH", &ReceiptListLine::supplierCode}, {"RKD.CZRQ", &ReceiptListLine::date},
-    {"RKD.FPBH", &ReceiptListLine::invoiceNo}, {"RKD.ZPH", &ReceiptListLine::chequeNo},
-    {"RKD.ZL", &ReceiptListLine::kind}, {"GYS.MC", &ReceiptListLine::supplierName},
-    {ledger::flagOf(ledger::posted(QStringLiteral("RKD"))), &ReceiptListLine::posted},
+// A voucher head kept beside the lines (RKDBT), each column beside the field it fills. The list
+// is read straight off the statement: a month of long books lists tens of thousands of vouchers,
+// and a generic value per cell would cost more than the statement does. The texts a list repeats
+// (kind, supplier, date) are made once and shared by the lines that carry them.
+class ListedTexts {
+public:
+    QString text(const RowReader& row, int column, bool repeats)
+    {
+        if (row.kind(column) == RowReader::Kind::Null)
+            return {};
+        const std::string_view utf8 = row.utf8(column);
+        if (!repeats)
+            return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        auto known = made_.find(utf8);
+        if (known == made_.end())
+            known = made_.emplace(std::string(utf8), QString::fromUtf8(utf8.data(), qsizetype(utf8.size()))).first;
+        return known->second;
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> made_;
+};
+
+struct ReceiptListColumn {
+    const char* column;
+    void (*fill)(ReceiptListLine&, const RowReader&, int, ListedTexts&);
+};
+
+template <QString ReceiptListLine::*Field, bool Repeats>
+void fillListedText(ReceiptListLine& line, const RowReader& row, int column, ListedTexts& texts)
+{
+    line.*Field = texts.text(row, column, Repeats);
+}
+
+const ReceiptListColumn receiptListColumns[] = {
+    {"H.XTBH", [](ReceiptListLine& l, const RowReader& r, int c, ListedTexts&) { l.systemNumber = r.integer(c); }},
+    {"H.YSDJH", fillListedText<&ReceiptListLine::voucherNumber, false>},
+    {"H.GYSBH", fillListedText<&ReceiptListLine::supplierCode, true>},
+    {"H.CZRQ", fillListedText<&ReceiptListLine::date, true>},
+    {"H.FPBH", fillListedText<&ReceiptListLine::invoiceNo, false>},
+    {"H.ZPH", fillListedText<&ReceiptListLine::chequeNo, false>},
+    {"H.ZL", fillListedText<&ReceiptListLine::kind, true>},
+    {"GYS.MC", fillListedText<&ReceiptListLine::supplierName, true>},
+    {"H.JZBZ", [](ReceiptListLine& l, const RowReader& r, int c, ListedTexts&) { l.posted = r.integer(c) != 0; }},
 };
 
 // A stored line of one receipt voucher with the voucher's head, as a load reads it.
@@ -141,21 +188,34 @@ const RowShape<ReturnedReceiptLine> returnedReceiptLineRow{
 
 std::vector<ReceiptListLine> listReceipts(Database& db, const ReceiptListFilter& filter)
 {
-    const QString rkd = QStringLiteral("RKD");
+    // The kept heads hold one row per distinct head of a voucher's lines, so a month of seventy
+    // years is read as its vouchers, not as every line of them. The order is the index's, so
+    // two heads of one system number come in the order the lines' index gave them.
+    QStringList columns;
+    for (const ReceiptListColumn& c : receiptListColumns)
+        columns << QLatin1String(c.column);
     QString sql = QStringLiteral("SELECT DISTINCT %1 "
-                                 "FROM GYS INNER JOIN RKD ON GYS.BH = RKD.GYSBH WHERE RKD.ZL = ?")
-                      .arg(receiptListRow.columns());
+                                 "FROM GYS INNER JOIN RKDBT H ON GYS.BH = H.GYSBH WHERE H.ZL = ?")
+                      .arg(columns.join(QStringLiteral(", ")));
     QVariantList values{filter.kind};
     if (filter.postedOnly)
-        sql += QStringLiteral(" AND ") + ledger::posted(rkd);
+        sql += QStringLiteral(" AND H.JZBZ <> 0");
     if (filter.month != 0) {
-        sql += QStringLiteral(" AND CAST(substr(RKD.CZRQ, 6, 2) AS INTEGER) = ?");
+        sql += QStringLiteral(" AND H.YF = ?");
         values << filter.month;
     }
     if (filter.excludeDirectInOut)
-        sql += QStringLiteral(" AND ") + ledger::notDirectPairReceipt(rkd);
-    sql += QStringLiteral(" ORDER BY RKD.XTBH");
-    return receiptListRow.readAll(db.rows(sql, values));
+        sql += QStringLiteral(" AND H.ZJ = 0");
+    sql += QStringLiteral(" ORDER BY H.XTBH, H.YSDJH, H.GYSBH, H.CZRQ, H.FPBH, H.ZPH, H.JZBZ");
+    std::vector<ReceiptListLine> out;
+    ListedTexts texts;
+    RowReader row(db, sql, values);
+    while (row.next()) {
+        ReceiptListLine& line = out.emplace_back();
+        for (int c = 0; c < int(std::size(receiptListColumns)); ++c)
+            receiptListColumns[c].fill(line, row, c, texts);
+    }
+    return out;
 }
 
 bool storedDatesAfterLastClose(Database& db, const ledger::VoucherTable& table, qint64 systemNumber, const QString& kind)

@@ -42,18 +42,16 @@ QString FrmDjcxjg::captionFor(const QString& voucherKind)
     return voucherKind + QStringLiteral("单据");
 }
 
-namespace {
-GridRow voucherGridRow(const VoucherListRow& row)
+GridRow FrmDjcxjg::gridRow(const VoucherListRow& row)
 {
     return {{row.supplierCode, QString::number(row.systemNumber), postedText(row.posted), row.date, row.voucherNumber,
              row.supplierName, row.invoiceNo, row.chequeNo, row.kind},
             row.systemNumber};
 }
-} // namespace
 
-void FrmDjcxjg::addRow(const VoucherListRow& row) { addListed(voucherGridRow(row)); }
+void FrmDjcxjg::addRow(const VoucherListRow& row) { addListed(gridRow(row)); }
 
-void FrmDjcxjg::addRows(const std::vector<VoucherListRow>& rows) { addListed(rows, voucherGridRow); }
+void FrmDjcxjg::addRows(const std::vector<VoucherListRow>& rows) { addListed(rows, gridRow); }
 
 VoucherListRow FrmDjcxjg::rowAt(int row) const
 {

@@ -53,6 +53,7 @@ protected:
 
 private:
     static FrmDjcxjg* showEmpty(Shell& shell, const QString& kind);
+    static GridRow gridRow(const VoucherListRow& row);
 };
 
 template <class Line>
@@ -61,12 +62,11 @@ FrmDjcxjg* FrmDjcxjg::showFilled(Shell& shell, const QString& kind, const std::v
     FrmDjcxjg* list = showEmpty(shell, kind);
     if (!list)
         return list;
-    std::vector<VoucherListRow> rows;
-    rows.reserve(lines.size());
-    for (const Line& l : lines)
-        rows.push_back({l.supplierCode, l.systemNumber, l.posted, l.date, l.voucherNumber, l.supplierName, l.invoiceNo,
+    // Each line goes to its grid row at once: a month of long books lists tens of thousands.
+    list->addListed(lines, [](const Line& l) {
+        return gridRow({l.supplierCode, l.systemNumber, l.posted, l.date, l.voucherNumber, l.supplierName, l.invoiceNo,
                         l.chequeNo, l.kind});
-    list->addRows(rows);
+    });
     return list;
 }
 

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
+#include <memory>
 #include <gtest/gtest.h>
 
 using namespace morvane;
@@ -162,4 +163,29 @@ TEST(FlexGrid, ABulkFillAppendsAsAddRowDoesAndTellsTheViewOnce)
     bulk.sortByColumn(1);
     EXPECT_EQ(column(bulk, 1), (QStringList{"1", "2", "3", "9"}));
     EXPECT_EQ(bulk.currentKey(), QVariant(2));
+}
+
+TEST(FlexGrid, ACellOfABulkFillChangesAloneAndTellsTheView)
+{
+    FlexGrid g;
+    g.setColumns({{QString(), 0}, {QStringLiteral("编号"), 1200, Qt::AlignRight}, {QStringLiteral("名称"), 2000}});
+    g.addRows({{{"a", "1", "甲"}, 1}, {{"b", "2", "乙"}, 2}});
+    QSignalSpy changed(g.model(), &QAbstractItemModel::dataChanged);
+
+    g.setRow(1, {"b", "20", "乙二"});
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_EQ(g.model()->data(g.model()->index(1, 2)).toString(), QStringLiteral("乙二"));
+    EXPECT_EQ(g.model()->data(g.model()->index(1, 1), Qt::EditRole).toString(), QStringLiteral("20"));
+    EXPECT_EQ(g.rowKey(1), QVariant(2));
+
+    // The cells of a column share their roles until one of them changes its own.
+    g.item(0, 1)->setTextAlignment(Qt::AlignCenter);
+    EXPECT_EQ(g.item(0, 1)->textAlignment(), int(Qt::AlignCenter));
+    EXPECT_EQ(g.item(1, 1)->textAlignment(), int(Qt::AlignRight));
+    EXPECT_EQ(g.text(0, 1), QStringLiteral("1"));
+
+    // A copy of a cell is a cell with the same text and roles.
+    std::unique_ptr<QTableWidgetItem> copy(g.item(1, 2)->clone());
+    EXPECT_EQ(copy->text(), QStringLiteral("乙二"));
+    EXPECT_EQ(copy->textAlignment(), g.item(1, 2)->textAlignment());
 }

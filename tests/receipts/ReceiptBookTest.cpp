@@ -5,6 +5,12 @@
 #include "support/LineScans.h"
 
 #include "common/Database.h"
+#include "common/Schema.h"
+#include "posting/CorrectionBook.h"
+#include "posting/PostingBook.h"
+
+#include <optional>
+#include <tuple>
 
 using namespace morvane;
 using namespace morvane::test;
@@ -390,6 +396,125 @@ TEST_F(ReceiptBookTest, TheMonthsListAndTheNumberListAreReadThroughIndexes)
     const QStringList ran = watch.statements;
     ASSERT_GE(ran.size(), 3);
     EXPECT_EQ(statementsScanningLines(db(), ran).join(QStringLiteral("\n")).toStdString(), "");
+    // The month's list reads the kept heads through their index, in its order: no scan, no sort.
+    int headReads = 0;
+    for (const QString& sql : ran) {
+        if (!sql.contains(QStringLiteral("RKDBT")))
+            continue;
+        ++headReads;
+        for (const Row& step : db().rows(QStringLiteral("EXPLAIN QUERY PLAN ") + sql)) {
+            const QString detail = step.at(3).toString();
+            EXPECT_FALSE(detail.startsWith(QStringLiteral("SCAN")) || detail.contains(QStringLiteral("ORDER BY")))
+                << detail.toStdString();
+        }
+    }
+    EXPECT_EQ(headReads, 2);
+}
+
+namespace {
+// The kept voucher heads against what the lines hold: the rows in either and not the other.
+qint64 receiptHeadsOutOfStep(Database& db)
+{
+    const QString kept = QStringLiteral("SELECT ZL, YF, XTBH, YSDJH, GYSBH, CZRQ, FPBH, ZPH, JZBZ, ZJ, N FROM RKDBT");
+    const QString held = QStringLiteral(
+        "SELECT ZL, CAST(substr(CZRQ, 6, 2) AS INTEGER), XTBH, YSDJH, GYSBH, CZRQ, FPBH, ZPH, "
+        "CASE WHEN JZBZ <> 0 THEN 1 ELSE 0 END AS P, CASE WHEN COALESCE(CKID, 0) = 0 THEN 0 ELSE 1 END AS D, count(*) "
+        "FROM RKD GROUP BY ZL, XTBH, YSDJH, GYSBH, CZRQ, FPBH, ZPH, P, D");
+    return db.scalar(QStringLiteral("SELECT (SELECT count(*) FROM (%1 EXCEPT %2)) + (SELECT count(*) FROM (%2 EXCEPT %1))")
+                         .arg(kept, held))
+        .toLongLong();
+}
+} // namespace
+
+TEST_F(ReceiptBookTest, TheKeptVoucherHeadsFollowEverySaveChangePostingReversalAndRemoval)
+{
+    const auto expectInStep = [&](const char* after) {
+        EXPECT_EQ(receiptHeadsOutOfStep(db()), 0) << after;
+        EXPECT_GT(db().scalar(QStringLiteral("SELECT count(*) FROM RKDBT")).toLongLong(), 0) << after;
+    };
+    ASSERT_TRUE(book().saveNew(voucher(kPurchase, QStringLiteral("2026-12-01"), {line("M1", "2", "3", "6"), line("M2", "1", "1", "1")}))
+                    .done());
+    ASSERT_TRUE(book().saveNew(voucher(kPurchase, QStringLiteral("2026-12-02"), {line("M1", "2", "5", "10")})).done());
+    expectInStep("saved");
+
+    // A new date, supplier text and invoice move the voucher's head; the dropped line goes with it.
+    const auto loaded = book().load(1, kPurchase);
+    ASSERT_TRUE(loaded.done());
+    ReceiptVoucherInput changed = voucher(kPurchase, QStringLiteral("2026-12-03"),
+                                          {line("M1", "2", "3", "6", {}, {}, loaded.detail.lines[0].id)});
+    changed.header.invoiceNo = QStringLiteral("FP-9");
+    ASSERT_TRUE(book().saveModified(1, changed).done());
+    expectInStep("changed");
+
+    ASSERT_TRUE(PostingBook(*session).postReceipts({1, 2}).done());
+    expectInStep("posted");
+    const auto posted = book().list(kPurchase, kToday);
+    ASSERT_EQ(posted.detail.size(), 2u);
+    EXPECT_TRUE(posted.detail[0].posted);
+    EXPECT_EQ(posted.detail[0].invoiceNo, QStringLiteral("FP-9"));
+    EXPECT_EQ(posted.detail[0].date, QStringLiteral("2026-12-03"));
+
+    const qint64 reversedLine = db().scalar(QStringLiteral("SELECT ID FROM RKD WHERE XTBH = 2")).toLongLong();
+    const CorrectionOutcome reversal = CorrectionBook(*session).reverseReceiptLine(reversedLine, kToday);
+    ASSERT_TRUE(reversal.done()) << reversal.message.toStdString();
+    expectInStep("reversed");
+
+    ASSERT_TRUE(book().saveNew(voucher(kPurchase, QStringLiteral("2026-12-04"), {line("M2", "1", "2", "2")})).done());
+    const qint64 last = db().scalar(QStringLiteral("SELECT max(XTBH) FROM RKD")).toLongLong();
+    ASSERT_TRUE(book().remove(last, kPurchase).done());
+    expectInStep("removed");
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM RKDBT WHERE XTBH = ?"), {last}).toLongLong(), 0);
+}
+
+TEST_F(ReceiptBookTest, LinesOfOneVoucherThatDifferInTheirHeadGiveOneListLineEach)
+{
+    db().exec(QStringLiteral("INSERT INTO GYS (BH, MC) VALUES ('G02', '北方物资')"));
+    LedgerRows rows(db());
+    const auto receipt = [&](qint64 xtbh, const char* invoice, bool posted, std::optional<qint64> pair = std::nullopt) {
+        rows.receipt({.material = "M1", .qty = 1, .amount = 1, .date = "2026-12-05", .systemNumber = xtbh, .kind = kPurchase,
+                      .supplier = "G01", .voucherNumber = "V", .posted = posted, .pairedIssue = pair, .invoice = invoice});
+    };
+    receipt(1, "FP-2", false);
+    receipt(1, "FP-1", false);
+    receipt(1, "FP-1", false); // a repeat of a head gives no line of its own
+    receipt(1, "FP-1", true);  // posted apart from its voucher
+    receipt(1, "FP-3", false, 88); // the receipt side of a direct in-out pair
+    receipt(2, "FP-1", false);
+    // Two entries of one supplier code under one name give one line.
+    db().exec(QStringLiteral("INSERT INTO GYS (BH, MC) VALUES ('G01', '东方建材')"));
+
+    std::vector<std::tuple<qint64, QString, bool>> shown;
+    for (const ReceiptListLine& l : book().list(kPurchase, kToday).detail)
+        shown.emplace_back(l.systemNumber, l.invoiceNo, l.posted);
+    const std::vector<std::tuple<qint64, QString, bool>> expected{
+        {1, "FP-1", false}, {1, "FP-1", true}, {1, "FP-2", false}, {2, "FP-1", false}};
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(receiptHeadsOutOfStep(db()), 0);
+}
+
+TEST_F(ReceiptBookTest, ASetOfAnEarlierVersionGetsTheHeadsItsReceiptLinesHold)
+{
+    for (const char* trigger : {"TR_RKDBT_ADD", "TR_RKDBT_TAKE", "TR_RKDBT_MOVE"})
+        db().exec(QStringLiteral("DROP TRIGGER %1").arg(QString::fromLatin1(trigger)));
+    db().exec(QStringLiteral("DROP TABLE RKDBT"));
+    db().exec(QStringLiteral("PRAGMA user_version = 28"));
+    stored(1, QStringLiteral("A"), kPurchase, QStringLiteral("2026-12-01"), QStringLiteral("M1"));
+    stored(1, QStringLiteral("A"), kPurchase, QStringLiteral("2026-12-01"), QStringLiteral("M2"));
+    stored(2, QStringLiteral("B"), kTransfer, QStringLiteral("2025-12-20"), QStringLiteral("M1"), true, 40);
+    // A flag that has no value counts as no: such a line shares the head of one that holds 0.
+    stored(3, QStringLiteral("C"), kPurchase, QStringLiteral("2026-12-02"), QStringLiteral("M1"));
+    stored(3, QStringLiteral("C"), kPurchase, QStringLiteral("2026-12-02"), QStringLiteral("M2"));
+    db().exec(QStringLiteral("UPDATE RKD SET JZBZ = NULL, CKID = NULL WHERE XTBH = 3 AND CLBH = 'M2'"));
+    db().exec(QStringLiteral("UPDATE RKD SET CKID = 0 WHERE XTBH = 3 AND CLBH = 'M1'"));
+
+    Schema::upgrade(db());
+    EXPECT_EQ(Schema::version(db()), Schema::latestVersion());
+    EXPECT_EQ(receiptHeadsOutOfStep(db()), 0);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM RKDBT")).toLongLong(), 3);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT N FROM RKDBT WHERE XTBH = 3")).toLongLong(), 2);
+    stored(4, QStringLiteral("D"), kPurchase, QStringLiteral("2026-12-03"), QStringLiteral("M1"));
+    EXPECT_EQ(receiptHeadsOutOfStep(db()), 0);
+    EXPECT_EQ(book().list(kPurchase, kToday).detail.size(), 3u);
 }
 
 TEST_F(ReceiptBookTest, TheOfferedNumbersFollowEverySaveChangeAndRemoval)
