@@ -76,10 +76,8 @@ inline QSet<QString> tableNames(const QString& sql, const QString& tables)
 }
 
 // The line tables (the voucher lines, the stock counts and the layer takes) a statement names.
-inline QSet<QString> lineTableNames(const QString& sql)
-{
-    return tableNames(sql, QStringLiteral("RKD|LLD|THD|TKD|PYK|XJXCSJB"));
-}
+inline const QString kLineTables = QStringLiteral("RKD|LLD|THD|TKD|PYK|XJXCSJB");
+inline QSet<QString> lineTableNames(const QString& sql) { return tableNames(sql, kLineTables); }
 
 // The steps of the statement's plan that read a line table from end to end, joined with " | ";
 // empty when every line table is searched through an index.
@@ -114,25 +112,34 @@ inline QStringList statementsScanningLines(Database& db, const QStringList& stat
     return out;
 }
 
+// Each watched reading statement (a SELECT or WITH; with `inserts`, an INSERT ... SELECT too) whose
+// plan has a step on a table of `tables` ("A|B|...") that `step` matches, with that step.
+inline QStringList readsWithPlanStep(Database& db, const QStringList& statements, const QString& tables,
+                                     const QRegularExpression& step, bool inserts)
+{
+    QStringList out;
+    for (const QString& sql : statements) {
+        const QString head = sql.trimmed().left(7).toUpper();
+        if (!head.startsWith(QStringLiteral("SELECT")) && !head.startsWith(QStringLiteral("WITH")) &&
+            !(inserts && head.startsWith(QStringLiteral("INSERT"))))
+            continue;
+        const QSet<QString> names = tableNames(sql, tables);
+        for (const Row& row : db.rows(QStringLiteral("EXPLAIN QUERY PLAN ") + sql)) {
+            const QString detail = row.at(3).toString();
+            const auto m = step.match(detail);
+            if (m.hasMatch() && names.contains(m.captured(1).toUpper()))
+                out << detail + QStringLiteral("  <=  ") + sql.simplified().left(600);
+        }
+    }
+    return out;
+}
+
 // Each watched statement that searches a line table by its kind alone: every line of the kind,
 // of all the years, is read, which costs what a scan does.
 inline QStringList statementsReadingAWholeKind(Database& db, const QStringList& statements)
 {
     static const QRegularExpression byKind(QStringLiteral(R"(^SEARCH (\w+) USING .*\(ZL=\?\)$)"));
-    QStringList out;
-    for (const QString& sql : statements) {
-        if (!sql.trimmed().left(7).toUpper().startsWith(QStringLiteral("SELECT")) &&
-            !sql.trimmed().left(7).toUpper().startsWith(QStringLiteral("WITH")))
-            continue;
-        const QSet<QString> lineNames = lineTableNames(sql);
-        for (const Row& step : db.rows(QStringLiteral("EXPLAIN QUERY PLAN ") + sql)) {
-            const QString detail = step.at(3).toString();
-            const auto m = byKind.match(detail);
-            if (m.hasMatch() && lineNames.contains(m.captured(1).toUpper()))
-                out << detail + QStringLiteral("  <=  ") + sql.simplified().left(600);
-        }
-    }
-    return out;
+    return readsWithPlanStep(db, statements, kLineTables, byKind, false);
 }
 
 // Each watched statement that reads a line table, or the value adjustments, from the first line up
@@ -140,21 +147,7 @@ inline QStringList statementsReadingAWholeKind(Database& db, const QStringList& 
 inline QStringList statementsReadingBackToTheStart(Database& db, const QStringList& statements)
 {
     static const QRegularExpression upTo(QStringLiteral(R"(^SEARCH (\w+) USING (?:COVERING )?INDEX \w+ \(\w+<\?\)$)"));
-    QStringList out;
-    for (const QString& sql : statements) {
-        const QString head = sql.trimmed().left(7).toUpper();
-        if (!head.startsWith(QStringLiteral("SELECT")) && !head.startsWith(QStringLiteral("INSERT")) &&
-            !head.startsWith(QStringLiteral("WITH")))
-            continue;
-        const QSet<QString> names = tableNames(sql, QStringLiteral("RKD|LLD|THD|TKD|PYK|XJXCSJB|CLSJCL"));
-        for (const Row& step : db.rows(QStringLiteral("EXPLAIN QUERY PLAN ") + sql)) {
-            const QString detail = step.at(3).toString();
-            const auto m = upTo.match(detail);
-            if (m.hasMatch() && names.contains(m.captured(1).toUpper()))
-                out << detail + QStringLiteral("  <=  ") + sql.simplified().left(600);
-        }
-    }
-    return out;
+    return readsWithPlanStep(db, statements, kLineTables + QStringLiteral("|CLSJCL"), upTo, true);
 }
 
 // Each watched statement that reads rows of `table` beyond its indexes (a scan of the table, or
