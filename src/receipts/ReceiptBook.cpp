@@ -199,7 +199,7 @@ std::vector<ReceiptListLine> listReceipts(Database& db, const ReceiptListFilter&
                       .arg(columns.join(QStringLiteral(", ")));
     QVariantList values{filter.kind};
     if (filter.postedOnly)
-        sql += QStringLiteral(" AND H.JZBZ <> 0");
+        sql += QStringLiteral(" AND ") + ledger::posted(QStringLiteral("H"));
     if (filter.month != 0) {
         sql += QStringLiteral(" AND H.YF = ?");
         values << filter.month;
