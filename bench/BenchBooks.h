@@ -1,4 +1,5 @@
 #pragma once
+#include "ledger/KeptTables.h"
 #include "common/Clock.h"
 #include "common/Database.h"
 #include "common/Schema.h"
@@ -20,7 +21,7 @@ struct BenchBooks {
         QString error;
         MasterSetup::openMaster(session, &error);
         session.DbConnection.open(dir.filePath(QStringLiteral("books.db")), Database::OpenMode::CreateIfMissing, &error);
-        Schema::upgrade(session.DbConnection);
+        ledger::upgradeBooks(session.DbConnection);
         // Signed on as the login leaves an operator holding every right: the books check it.
         session.DbConnection.exec(QStringLiteral("INSERT INTO CZY (BH, CZY, DH, PASS) VALUES (1, '系统管理员', '', NULL)"));
         session.DbConnection.exec(QStringLiteral(

@@ -3,6 +3,7 @@
 // over all ten, each timed next to a lower bound measured in the same run, the per-set
 // statements alone on connections already open (no opening, no checks, no master write), both
 // after one untimed run.
+#include "ledger/KeptTables.h"
 #include "BenchBooks.h"
 #include "common/SettingsFiles.h"
 #include "crossset/CrossSetReports.h"
@@ -121,7 +122,7 @@ void setUpSets()
         Database db(QStringLiteral("gen"));
         QString error;
         db.open(s.paths.setDatabase(number), Database::OpenMode::CreateIfMissing, &error);
-        Schema::upgrade(db);
+        ledger::upgradeBooks(db);
         generateSet(db, 20261214 + i);
         db.close();
         writeCostingMode(s.paths.setFolder(number), i % 2 == 0 ? CostingFifo : CostingMovingAverage);

@@ -10,6 +10,7 @@
 // day, so December holds the same vouchers and only the years before it grow. With --keep, the
 // books made and closed are copied to FILE, or copied from it when it exists, so that a later
 // run on the same size skips their making. With --only, only the steps whose name holds TEXT run.
+#include "ledger/KeptTables.h"
 #include "ReportBooks.h"
 #include "admin/BackupBook.h"
 #include "admin/FXBF.h"
@@ -92,7 +93,7 @@ public:
             }
             copyBooks(stored, db);
             // Books kept by an older build take the schema steps added since.
-            Schema::upgrade(db);
+            ledger::upgradeBooks(db);
             return true;
         }
         bench::generateReportBooks(db, lines);
@@ -389,17 +390,22 @@ int main(int argc, char** argv)
         measure(what, m == CostingFifo ? 0 : 2.0, [&] { b.session->CostingMode = m; return true; },
                 [&] { return build(m) && exportDetail(); });
     }
-    // The first moving-average report from a close keeps the sums of the count rows and value
-    // adjustments before it, reading them once; the reports after it go on from those sums.
+    // The close keeps the sums of the count rows and value adjustments before it, reading them
+    // once, so the first moving-average report from it costs what the reports after it cost:
+    // what the close spends making them, for every close the books hold.
     measure(
-        "  of which the average build, the first from the close", 0,
+        "  the close's sums, made for every close", 0,
         [&] {
-            b.session->CostingMode = CostingMovingAverage;
             for (const char* kept : {"YJPYKH", "PYKQD", "CLSJCLQD"})
                 b.db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(kept)));
             return true;
         },
-        [&] { return build(CostingMovingAverage); });
+        [&] {
+            Transaction tx(b.db());
+            ledger::keepCloseSums(b.db());
+            tx.commit();
+            return true;
+        });
     // Where the first-in first-out detail's time goes: a row per material and price its stock
     // ever held (the close's snapshot keeps them all), built and then written to the workbook.
     measure("  of which the build", 1.5, [&] { b.session->CostingMode = CostingFifo; return true; }, [&] { return build(CostingFifo); });

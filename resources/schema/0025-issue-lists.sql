@@ -24,20 +24,10 @@ CREATE INDEX IF NOT EXISTS IX_YJSJB_YJSJ ON YJSJB (YJSJ);
 -- The numbers the issue, direct in-out and unit-return windows offer: one row per kind and
 -- combination of voucher number, part and building of the issue lines (per return voucher
 -- number of the unit-return lines), with the lines that carry it, kept in step with every write
--- to the lines as the receipt numbers are. K spells the combination out, NULLs told from empty
+-- to the lines as the receipt numbers are, by the catalogue's triggers. K spells the combination out, NULLs told from empty
 -- texts, so a line's row is found by its unique key.
 CREATE TABLE IF NOT EXISTS LLDHM (K TEXT PRIMARY KEY, ZL TEXT, YSDJH TEXT, SGBW TEXT, DH TEXT, N INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS IX_LLDHM ON LLDHM (ZL, YSDJH, SGBW, DH);
 CREATE INDEX IF NOT EXISTS IX_LLDHM_YSDJH ON LLDHM (YSDJH);
-DELETE FROM LLDHM;
-INSERT INTO LLDHM (K, ZL, YSDJH, SGBW, DH, N) SELECT quote(ZL) || ',' || quote(YSDJH) || ',' || quote(SGBW) || ',' || quote(DH), ZL, YSDJH, SGBW, DH, COUNT(*) FROM LLD GROUP BY ZL, YSDJH, SGBW, DH;
-CREATE TRIGGER IF NOT EXISTS TR_LLDHM_ADD AFTER INSERT ON LLD BEGIN INSERT INTO LLDHM (K, ZL, YSDJH, SGBW, DH, N) VALUES (quote(NEW.ZL) || ',' || quote(NEW.YSDJH) || ',' || quote(NEW.SGBW) || ',' || quote(NEW.DH), NEW.ZL, NEW.YSDJH, NEW.SGBW, NEW.DH, 1) ON CONFLICT (K) DO UPDATE SET N = N + 1; END;
-CREATE TRIGGER IF NOT EXISTS TR_LLDHM_TAKE AFTER DELETE ON LLD BEGIN UPDATE LLDHM SET N = N - 1 WHERE K = quote(OLD.ZL) || ',' || quote(OLD.YSDJH) || ',' || quote(OLD.SGBW) || ',' || quote(OLD.DH); DELETE FROM LLDHM WHERE K = quote(OLD.ZL) || ',' || quote(OLD.YSDJH) || ',' || quote(OLD.SGBW) || ',' || quote(OLD.DH) AND N <= 0; END;
-CREATE TRIGGER IF NOT EXISTS TR_LLDHM_MOVE AFTER UPDATE OF ZL, YSDJH, SGBW, DH ON LLD BEGIN UPDATE LLDHM SET N = N - 1 WHERE K = quote(OLD.ZL) || ',' || quote(OLD.YSDJH) || ',' || quote(OLD.SGBW) || ',' || quote(OLD.DH); DELETE FROM LLDHM WHERE K = quote(OLD.ZL) || ',' || quote(OLD.YSDJH) || ',' || quote(OLD.SGBW) || ',' || quote(OLD.DH) AND N <= 0; INSERT INTO LLDHM (K, ZL, YSDJH, SGBW, DH, N) VALUES (quote(NEW.ZL) || ',' || quote(NEW.YSDJH) || ',' || quote(NEW.SGBW) || ',' || quote(NEW.DH), NEW.ZL, NEW.YSDJH, NEW.SGBW, NEW.DH, 1) ON CONFLICT (K) DO UPDATE SET N = N + 1; END;
 CREATE TABLE IF NOT EXISTS TKDHM (K TEXT PRIMARY KEY, THDJH TEXT, N INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS IX_TKDHM ON TKDHM (THDJH);
-DELETE FROM TKDHM;
-INSERT INTO TKDHM (K, THDJH, N) SELECT quote(THDJH), THDJH, COUNT(*) FROM TKD GROUP BY THDJH;
-CREATE TRIGGER IF NOT EXISTS TR_TKDHM_ADD AFTER INSERT ON TKD BEGIN INSERT INTO TKDHM (K, THDJH, N) VALUES (quote(NEW.THDJH), NEW.THDJH, 1) ON CONFLICT (K) DO UPDATE SET N = N + 1; END;
-CREATE TRIGGER IF NOT EXISTS TR_TKDHM_TAKE AFTER DELETE ON TKD BEGIN UPDATE TKDHM SET N = N - 1 WHERE K = quote(OLD.THDJH); DELETE FROM TKDHM WHERE K = quote(OLD.THDJH) AND N <= 0; END;
-CREATE TRIGGER IF NOT EXISTS TR_TKDHM_MOVE AFTER UPDATE OF THDJH ON TKD BEGIN UPDATE TKDHM SET N = N - 1 WHERE K = quote(OLD.THDJH); DELETE FROM TKDHM WHERE K = quote(OLD.THDJH) AND N <= 0; INSERT INTO TKDHM (K, THDJH, N) VALUES (quote(NEW.THDJH), NEW.THDJH, 1) ON CONFLICT (K) DO UPDATE SET N = N + 1; END;

@@ -7,6 +7,7 @@
 #include "common/RowShape.h"
 #include "common/Session.h"
 #include "common/SettingsFiles.h"
+#include "ledger/KeptTables.h"
 #include "shell/LoginBook.h"
 
 #include <QDir>
@@ -722,6 +723,11 @@ Outcome<> BackupBook::fullCheck(const Progress& progress)
             QStringList found;
             for (const QVariant& v : columnValues(db, QStringLiteral("PRAGMA integrity_check")))
                 found << v.toString();
+            if (const QStringList stale = ledger::staleKeptTables(db); !stale.isEmpty()) {
+                found.removeAll(QStringLiteral("ok"));
+                for (const QString& table : stale)
+                    found << keptTableStaleMessage(table);
+            }
             return found;
         } catch (const DbError& e) {
             if (meter.stop)

@@ -102,6 +102,8 @@ public:
     // The full integrity check of the open set's database; refused with what it found.
     Outcome<> fullCheck(const Progress& progress = {});
     static QString fullCheckPassedMessage() { return QStringLiteral("数据库完整性检查通过，未发现问题。"); }
+    // A kept table that differs from its derivation from the lines; rebuilding it mends it.
+    static QString keptTableStaleMessage(const QString& table) { return QStringLiteral("派生表 %1 与单据明细不一致，需要重建。").arg(table); }
     // The message of a file error, by its condition.
     static QString fileErrorMessage(const std::error_code& error);
 

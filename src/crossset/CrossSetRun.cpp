@@ -1,3 +1,4 @@
+#include "ledger/KeptTables.h"
 #include "crossset/CrossSetRun.h"
 
 #include "common/FileLock.h"
@@ -51,7 +52,7 @@ QString openSet(Session& session, OpenSet& set)
             Database writer(QStringLiteral("crossset-upgrade"));
             if (!writer.open(file, Database::OpenMode::MustExist, &why))
                 return why;
-            Schema::upgrade(writer);
+            ledger::upgradeBooks(writer);
             writer.close();
             if (!set.db->open(file, Database::OpenMode::ReadOnly, &why))
                 return why;

@@ -8,6 +8,7 @@
 #include "common/VoucherNumbering.h"
 #include "common/Clock.h"
 #include "common/PeriodLock.h"
+#include "ledger/KeptTables.h"
 #include "ledger/VoucherTables.h"
 
 #include <QSqlError>
@@ -181,6 +182,8 @@ MonthEndResult MonthEndBook::close()
                                "GROUP BY CLBH"),
                 {id});
         holdWhatStockHolds(id);
+        // The sums a report from this close goes on from, made once here.
+        ledger::keepCloseSums(db);
         tx.commit();
         return MonthEndResult::success({}, {id});
     } catch (const DbError& e) {

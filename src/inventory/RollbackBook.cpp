@@ -6,6 +6,7 @@
 #include "common/Database.h"
 #include "common/Passwords.h"
 #include "common/Session.h"
+#include "ledger/KeptTables.h"
 #include "ledger/VoucherTables.h"
 #include "ledger/StockBook.h"
 
@@ -94,6 +95,8 @@ Outcome<> RollbackBook::rollBack()
                 stock.move(c.code, 0, amount);
         }
         stock.flush();
+        // A count row the close did not hold may have been taken out with its sums.
+        ledger::keepCloseSums(db);
         tx.commit();
         return Outcome<>::success();
     });
@@ -112,6 +115,7 @@ Outcome<> RollbackBook::clearAccounts(qint64 operatorNumber, const std::optional
             return Outcome<>::refused(wrongPasswordMessage());
         for (const char* table : kClearedTables)
             db.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        ledger::keepCloseSums(db);
         tx.commit();
         return Outcome<>::success(clearedMessage());
     });

@@ -8,6 +8,7 @@
 #include "common/Session.h"
 #include "inventory/FifoAllocator.h"
 #include "ledger/StockBook.h"
+#include "ledger/KeptTables.h"
 #include "ledger/VoucherTables.h"
 #include "posting/VoucherLines.h"
 
@@ -248,6 +249,12 @@ void markReceiptsPosted(Database& db, const std::vector<ReceiptToPost>& lines)
         return std::tie(a->line.code, a->id) < std::tie(b->line.code, b->id);
     });
     const QString rkd = QLatin1String(ledger::Receipts.name);
+    // The heads and price counts the flag moves are moved once for all the lines, not line by line.
+    std::vector<qint64> ids;
+    ids.reserve(lines.size());
+    for (const ReceiptToPost& l : lines)
+        ids.push_back(l.id);
+    ledger::KeptMove kept(db, rkd, {QStringLiteral("JZBZ"), QLatin1String(ledger::Receipts.amount)}, ids);
     BulkInsert flag(db, QStringLiteral("UPDATE %1 SET JZBZ = ? WHERE ID = ?").arg(rkd));
     BulkInsert flagAndAmount(
         db, QStringLiteral("UPDATE %1 SET JZBZ = ?, %2 = ? WHERE ID = ?").arg(rkd, QLatin1String(ledger::Receipts.amount)));
@@ -263,6 +270,7 @@ void markReceiptsPosted(Database& db, const std::vector<ReceiptToPost>& lines)
             flag.insertRow();
         }
     }
+    kept.finish();
 }
 
 // Whether taking `sum` from the stock a material has leaves it below zero.

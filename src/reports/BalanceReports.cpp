@@ -4,6 +4,7 @@
 #include "common/CategoryScope.h"
 #include "common/Database.h"
 #include "common/DateText.h"
+#include "ledger/KeptTables.h"
 #include "ledger/VoucherTables.h"
 #include "reports/CategoryRows.h"
 
@@ -682,79 +683,14 @@ std::optional<SnapshotClose> averageStartClose(Database& db, const QString& star
     return SnapshotClose{last->id, dateText(last->date)};
 }
 
-// The sums a report from `close` goes on from (see averageMovements): a row without a material
-// marks each as made. Each is summed in the order of the index the whole reading uses: from the
-// first row, or going on from the sums kept for an earlier close (:p, its number or date) with
-// the rows after them, which come next in that order.
-struct KeptCloseSums {
-    const char* table;
-    const char* key; // the close's number (YJID) or its date (D)
-    const char* columns;
-    const char* sums;
-    const char* rows;   // the rows summed, as the sums name them, up to the close
-    const char* onFrom; // the condition on them after the earlier close
-    const char* marker; // the columns of the row that marks them made
-};
-const KeptCloseSums kKeptCloseSums[] = {
-    {"YJPYKH", "YJID", "Q, A", "SUM(R.Q), SUM(R.A)",
-     "SELECT P.CLBH AS CLBH, -(P.PDSL) AS Q, -(P.PDJE) AS A FROM PYK P INDEXED BY IX_PYK_HELD WHERE P.YJID <= :k",
-     " AND P.YJID > :p", "NULL, NULL"},
-    {"PYKQD", "D", "Q, A, N", "SUM(R.Q), SUM(R.A), SUM(R.N)",
-     "SELECT P.CLBH AS CLBH, P.PDSL AS Q, P.PDJE AS A, 1 AS N FROM PYK P INDEXED BY IX_PYK_RQ WHERE P.RQ <= :k",
-     " AND P.RQ > :p", "NULL, NULL, 0"},
-    {"CLSJCLQD", "D", "A, N", "SUM(R.A), SUM(R.N)",
-     "SELECT S.CLBH AS CLBH, S.JE AS A, 1 AS N FROM CLSJCL S INDEXED BY IX_CLSJCL_CZRQ WHERE S.CZRQ <= :k",
-     " AND S.CZRQ > :p", "NULL, 0"}};
-
-QVariant closeKey(const KeptCloseSums& kept, const SnapshotClose& close)
-{
-    return qstrcmp(kept.key, "D") == 0 ? QVariant(close.date) : QVariant(close.id);
-}
-
-bool closeSumsKept(Database& db, const KeptCloseSums& kept, const SnapshotClose& close)
-{
-    return db
-        .scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND CLBH IS NULL").arg(QLatin1String(kept.table), QLatin1String(kept.key)),
-                {closeKey(kept, close)})
-        .isValid();
-}
-
-// Makes the sums kept for `close` that are not there yet: the first report from a close reads the
-// rows after the latest close whose sums are kept (every year's only when none is).
-void keepCloseSums(Database& db, const SnapshotClose& close)
-{
-    for (const KeptCloseSums& kept : kKeptCloseSums) {
-        if (closeSumsKept(db, kept, close))
-            continue;
-        const QString table = QLatin1String(kept.table), key = QLatin1String(kept.key);
-        const QVariant k = closeKey(kept, close);
-        const QVariant earlier =
-            db.scalar(QStringLiteral("SELECT MAX(%2) FROM %1 WHERE CLBH IS NULL AND %2 < ?").arg(table, key), {k});
-        // The earlier sums first, then the rows after them: the grouping keeps that order.
-        QString rows = QLatin1String(kept.rows);
-        if (!earlier.isNull())
-            rows = QStringLiteral("SELECT CLBH, %1 FROM %2 WHERE %3 = :p AND CLBH IS NOT NULL UNION ALL %4%5")
-                       .arg(QLatin1String(kept.columns), table, key, QLatin1String(kept.rows), QLatin1String(kept.onFrom));
-        exec(db,
-             QStringLiteral("INSERT INTO %1 (%2, CLBH, %3) SELECT :k, R.CLBH, %4 FROM (%5) R GROUP BY +R.CLBH "
-                            "UNION ALL SELECT :k, NULL, %6")
-                 .arg(table, key, QLatin1String(kept.columns), QLatin1String(kept.sums), rows,
-                      QLatin1String(kept.marker)),
-             {{QStringLiteral("k"), k}, {QStringLiteral("p"), earlier}});
-    }
-}
-
-// How balances from `close` are summed: from the first day when there is none; from the kept sums
-// when all of them are there (a connection that cannot write finds them missing until a report
-// on a writing one makes them), else reading every year's count rows and value adjustments.
+// How balances from `close` are summed: from the first day when there is none; from the sums the
+// close made when they are there (a set whose sums a change took out reads every year's count
+// rows and value adjustments).
 AverageStart averageStartFrom(Database& db, const std::optional<SnapshotClose>& close)
 {
     if (!close)
         return AverageStart::FirstDay;
-    for (const KeptCloseSums& kept : kKeptCloseSums)
-        if (!closeSumsKept(db, kept, *close))
-            return AverageStart::Close;
-    return AverageStart::CloseWithKeptSums;
+    return ledger::closeSumsKept(db, close->id, close->date) ? AverageStart::CloseWithKeptSums : AverageStart::Close;
 }
 
 } // namespace
@@ -818,8 +754,6 @@ void buildJxcDetailAvg(Database& db, const ReportPeriod& period, const UnitPlace
     exec(db, QStringLiteral("DELETE FROM JXCMX_TEMP"));
     const std::optional<SnapshotClose> close =
         start == BalanceStart::LastClose ? averageStartClose(db, period.start) : std::nullopt;
-    if (close)
-        keepCloseSums(db, *close);
     const QVariantMap values = detailValues(period, units, level1, level2, close);
     // DJ: the plain average of the posted receipt prices, or the planned price of a planned-price
     // material that has any receipt line.
@@ -1094,9 +1028,6 @@ void writeJxcSummary(Database& db, const BalanceRows& rows, const QStringList& f
 
 void buildJxcSummaryAvg(Database& db, const ReportPeriod& period, const UnitPlaces& units, BalanceStart start)
 {
-    if (start == BalanceStart::LastClose)
-        if (const std::optional<SnapshotClose> close = averageStartClose(db, period.start))
-            keepCloseSums(db, *close);
     writeJxcSummary(db, jxcSummaryAvgRows(db, period, units, start), kBalanceColumns, true);
 }
 

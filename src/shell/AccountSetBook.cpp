@@ -1,3 +1,4 @@
+#include "ledger/KeptTables.h"
 #include "shell/AccountSetBook.h"
 
 #include "common/Clock.h"
@@ -467,7 +468,7 @@ std::optional<OpenedAccountSet> AccountSetBook::open(qint64 number, const QStrin
         return cannotOpen(why);
     OpenedAccountSet opened;
     try {
-        Schema::upgrade(db);
+        ledger::upgradeBooks(db);
         // A set made before its databases knew their number learns it from its folder.
         db.exec(QStringLiteral("INSERT INTO ZTBS (ZTBH) SELECT ? WHERE NOT EXISTS (SELECT 1 FROM ZTBS)"), {number});
         // COALESCE keeps a company row with no name apart from no row at all.

@@ -1,3 +1,4 @@
+#include "ledger/KeptTables.h"
 #include "shell/MasterSetup.h"
 
 #include "common/Database.h"
@@ -17,7 +18,7 @@ namespace {
 
 void fillNewMaster(Database& db)
 {
-    Schema::upgrade(db);
+    ledger::upgradeBooks(db);
     Transaction tx(db);
     db.exec(QStringLiteral("INSERT INTO CZY (BH, CZY, DH, PASS) VALUES (1, ?, '', NULL)"), {DefaultOperatorName});
     db.exec(QStringLiteral("INSERT INTO CZYQX (BH, RKYW, CKYW, CLSZ, GYSSZ, LLDWSZ, XTSZ, CZYSZ, CXBB, YJCL, QXJZ, "
@@ -116,7 +117,7 @@ bool openMaster(Session& session, QString* error)
     if (!session.RootConnection.open(session.paths.masterDatabase(), Database::OpenMode::MustExist, error))
         return false;
     try {
-        Schema::upgrade(session.RootConnection);
+        ledger::upgradeBooks(session.RootConnection);
     } catch (const DbError& e) {
         if (error)
             *error = e.message();

@@ -1,8 +1,10 @@
 #include "admin/BackupBook.h"
 #include "admin/OperatorBook.h"
 #include "common/FileLock.h"
+#include "ledger/KeptTables.h"
 #include "shell/AccountSetBook.h"
 #include "support/Fixtures.h"
+#include "support/LedgerRows.h"
 
 #include <QDir>
 #include <QFile>
@@ -180,6 +182,28 @@ TEST_F(BackupBookTest, TheFullCheckFindsWhatTheQuickCheckCannot)
     const auto found = book.fullCheck();
     EXPECT_TRUE(found.wasRefused());
     EXPECT_TRUE(found.message.contains(QStringLiteral("CHECKED_A"))) << found.message.toStdString();
+}
+
+// A kept table out of step with the lines (a count too high, a row missing) is named among the
+// full check's findings; rebuilding it from the lines puts it right.
+TEST_F(BackupBookTest, TheFullCheckNamesAStaleKeptTableAndARebuildMendsIt)
+{
+    BackupBook book(*session);
+    LedgerRows rows(db());
+    rows.receipt({.material = "M1", .qty = 1, .amount = 2, .price = 2, .posted = true, .invoice = "FP-1"});
+    rows.receipt({.material = "M2", .qty = 1, .amount = 3, .price = 3, .posted = true, .invoice = "FP-1"});
+    ASSERT_EQ(book.fullCheck().message, BackupBook::fullCheckPassedMessage());
+
+    db().exec(QStringLiteral("UPDATE RKDBT SET N = N + 1"));
+    db().exec(QStringLiteral("DELETE FROM RKDDJ WHERE CLBH = 'M2'"));
+    const auto found = book.fullCheck();
+    EXPECT_TRUE(found.wasRefused());
+    EXPECT_TRUE(found.message.contains(BackupBook::keptTableStaleMessage(QStringLiteral("RKDBT")))) << found.message.toStdString();
+    EXPECT_TRUE(found.message.contains(BackupBook::keptTableStaleMessage(QStringLiteral("RKDDJ")))) << found.message.toStdString();
+    EXPECT_FALSE(found.message.contains(QStringLiteral("RKDHM"))) << found.message.toStdString();
+
+    ledger::rebuildKeptTables(db());
+    EXPECT_EQ(book.fullCheck().message, BackupBook::fullCheckPassedMessage());
 }
 
 TEST_F(BackupBookTest, FileErrorsMapToTheirMessages)

@@ -11,6 +11,7 @@
 #include "inventory/ValueAdjustmentBook.h"
 #include "issues/IssueBook.h"
 #include "issues/UnitReturnBook.h"
+#include "ledger/KeptTables.h"
 #include "crossset/CrossSetReports.h"
 #include "payables/SupplierPaymentBook.h"
 #include "posting/CorrectionBook.h"
@@ -48,7 +49,8 @@ using namespace morvane::test;
 //       the line it takes back, and the payment window, the arrears report and the cross-set
 //       arrears report show the supplier the same figure.
 //   L7  every quantity in KC, on a line or in a take is on the quantity pattern, and an issue of
-//       exactly the stock a window shows empties it.
+//       exactly the stock a window shows empties it;
+//   L8  every kept table (numbers, heads, price counts, close sums) equals its derivation.
 // Each method runs under the quantity pattern "0.00" and under whole units "0".
 // A sequence is a list of step descriptors made from its seed; a failure is shrunk to the
 // shortest sequence that still breaks the same law and printed with what each step did.
@@ -1126,6 +1128,10 @@ protected:
             checkLayers(what, stock);
         checkSupplierFigures(what);
         checkQuantitiesOnPattern(what, stock);
+        // L8: every kept table equals its derivation from the lines.
+        if (const QStringList stale = ledger::staleKeptTables(db()); !stale.isEmpty())
+            throw Broken{QStringLiteral("L8 kept tables equal their derivation"),
+                         QStringLiteral("after %1: %2 out of step").arg(what, stale.join(QStringLiteral(", ")))};
     }
 
     // L7: every quantity stored in KC, on a line (posted or not) or in a take is on the quantity

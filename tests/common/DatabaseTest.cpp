@@ -1,3 +1,4 @@
+#include "ledger/KeptTables.h"
 #include "common/Database.h"
 #include "common/FileLock.h"
 #include "common/Passwords.h"
@@ -25,7 +26,7 @@ protected:
         path = QDir(dir.path()).filePath(QStringLiteral("books.db"));
         QString error;
         ASSERT_TRUE(db.open(path, Database::OpenMode::CreateIfMissing, &error)) << error.toStdString();
-        Schema::upgrade(db);
+        ledger::upgradeBooks(db);
     }
     qint64 count(const char* table)
     {
@@ -48,7 +49,7 @@ TEST_F(DatabaseTest, SchemaHasItsVersionAndEveryTable)
     for (const char* t : {"CLJBXXB0", "CLJBXXB1", "CLJBXXB2", "BBXX"})
         EXPECT_GT(count(t), 0) << t;
     // A second upgrade is a no-op.
-    Schema::upgrade(db);
+    ledger::upgradeBooks(db);
     EXPECT_EQ(Schema::version(db), Schema::latestVersion());
     EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
               QFile::Permissions());
@@ -71,23 +72,9 @@ TEST_F(DatabaseTest, ASetOfAnEarlierVersionGetsTheIssueNumbersItsLinesHold)
     rows.unitReturn({.material = "M2", .systemNumber = 1, .voucherNumber = "T-1"});
     rows.unitReturn({.material = "M2", .systemNumber = 2});
 
-    Schema::upgrade(db);
+    ledger::upgradeBooks(db);
     EXPECT_EQ(Schema::version(db), Schema::latestVersion());
-    const auto outOfStep = [&](const QString& kept, const QString& held) {
-        return db.scalar(QStringLiteral("SELECT (SELECT count(*) FROM (%1 EXCEPT %2)) + (SELECT count(*) FROM (%2 EXCEPT %1))")
-                             .arg(kept, held))
-            .toLongLong();
-    };
-    const auto expectInStep = [&](const char* after) {
-        EXPECT_EQ(outOfStep(QStringLiteral("SELECT ZL, YSDJH, SGBW, DH, N FROM LLDHM"),
-                            QStringLiteral("SELECT ZL, YSDJH, SGBW, DH, count(*) FROM LLD GROUP BY ZL, YSDJH, SGBW, DH")),
-                  0)
-            << after;
-        EXPECT_EQ(outOfStep(QStringLiteral("SELECT THDJH, N FROM TKDHM"),
-                            QStringLiteral("SELECT THDJH, count(*) FROM TKD GROUP BY THDJH")),
-                  0)
-            << after;
-    };
+    const auto expectInStep = [&](const char* after) { EXPECT_EQ(ledger::staleKeptTables(db), QStringList()) << after; };
     expectInStep("upgraded");
     EXPECT_EQ(count("LLDHM"), 3);
     EXPECT_EQ(count("TKDHM"), 2);

@@ -1,3 +1,4 @@
+#include "ledger/KeptTables.h"
 #include "inventory/InventoryFixture.h"
 #include "inventory/MaterialCodes.h"
 #include "inventory/MonthEndBook.h"
@@ -298,8 +299,8 @@ TEST_F(RollbackRoundTripTest, WhatTheCloseHoldsStaysAndPostingAgainRestoresTheBo
 TEST_F(RollbackRoundTripTest, ASetClosedBeforeTheMarksRollsBackAsItDid)
 {
     // The set as the step before found it.
-    for (const char* t : {"ADD", "TAKE", "MOVE", "HOLD"})
-        db().exec(QStringLiteral("DROP TRIGGER TR_PYK_SUMS_%1").arg(QLatin1String(t)));
+    for (const char* t : {"ADD", "TAKE", "MOVE"})
+        db().exec(QStringLiteral("DROP TRIGGER TR_YJPYKH_%1").arg(QLatin1String(t)));
     for (const char* t : {"RKD", "LLD", "THD", "TKD", "PYK"}) {
         db().exec(QStringLiteral("DROP INDEX IX_%1_UNHELD").arg(QLatin1String(t)));
         db().exec(QStringLiteral("DROP INDEX IF EXISTS IX_%1_HELD").arg(QLatin1String(t)));
@@ -319,7 +320,7 @@ TEST_F(RollbackRoundTripTest, ASetClosedBeforeTheMarksRollsBackAsItDid)
                              "('A1', '2026-12-03', 1, 10)"));
     db().exec(QStringLiteral("INSERT INTO CLSJCL (CLBH, CZRQ, JE) VALUES ('A1', '2026-11-20', 7), ('A1', '2026-12-04', 2)"));
     stock(QStringLiteral("A1"), 19, 199);
-    Schema::upgrade(db());
+    ledger::upgradeBooks(db());
     ASSERT_EQ(Schema::version(db()), Schema::latestVersion());
 
     std::vector<qint64> marks;

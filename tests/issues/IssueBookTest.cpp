@@ -1,4 +1,5 @@
 #include "issues/IssueBook.h"
+#include "ledger/KeptTables.h"
 #include "support/Fixtures.h"
 #include "support/LedgerRows.h"
 #include "support/LineScans.h"
@@ -139,13 +140,7 @@ TEST_F(IssueBookTest, TheOfferedNumbersFollowEveryWriteToTheLines)
 {
     // The combinations kept beside the lines must be what the lines hold after every kind of write,
     // NULLs and empty texts told apart.
-    const auto outOfStep = [&] {
-        const QString kept = QStringLiteral("SELECT ZL, YSDJH, SGBW, DH, N FROM LLDHM");
-        const QString held = QStringLiteral("SELECT ZL, YSDJH, SGBW, DH, count(*) FROM LLD GROUP BY ZL, YSDJH, SGBW, DH");
-        return db().scalar(QStringLiteral("SELECT (SELECT count(*) FROM (%1 EXCEPT %2)) + (SELECT count(*) FROM (%2 EXCEPT %1))")
-                               .arg(kept, held))
-            .toLongLong();
-    };
+    const auto outOfStep = [&] { return ledger::staleKeptTables(db()).count(QStringLiteral("LLDHM")); };
     ASSERT_TRUE(book().saveNew(voucher({line("M1", "1", "1", "1"), line("M2", "1", "2", "2"), line("", "", "", "")})).done());
     IssueVoucherInput other = voucher({line("M1", "1", "1", "1")});
     other.kind = 1;

@@ -1,4 +1,5 @@
 #include "issues/UnitReturnBook.h"
+#include "ledger/KeptTables.h"
 #include "issues/UnitReturnGrid.h"
 #include "support/Fixtures.h"
 #include "support/LineScans.h"
@@ -310,13 +311,7 @@ TEST_F(UnitReturnBookTest, TheReturnNumbersOfferedFollowEveryWriteToTheLines)
             out << r.at(0).toString();
         return out;
     };
-    const auto keptOutOfStep = [&] {
-        const QString kept = QStringLiteral("SELECT THDJH, N FROM TKDHM");
-        const QString held = QStringLiteral("SELECT THDJH, count(*) FROM TKD GROUP BY THDJH");
-        return db().scalar(QStringLiteral("SELECT (SELECT count(*) FROM (%1 EXCEPT %2)) + (SELECT count(*) FROM (%2 EXCEPT %1))")
-                               .arg(kept, held))
-            .toLongLong();
-    };
+    const auto keptOutOfStep = [&] { return ledger::staleKeptTables(db()).count(QStringLiteral("TKDHM")); };
     const auto expectInStep = [&](const char* after) {
         EXPECT_EQ(keptOutOfStep(), 0) << after;
         EXPECT_EQ(book().returnSearchChoices().detail.voucherNumbers, numbersOfTheLines()) << after;

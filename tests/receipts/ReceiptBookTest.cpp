@@ -1,3 +1,4 @@
+#include "ledger/KeptTables.h"
 #include "common/FailureText.h"
 #include "receipts/ReceiptBook.h"
 #include "support/Fixtures.h"
@@ -412,18 +413,8 @@ TEST_F(ReceiptBookTest, TheMonthsListAndTheNumberListAreReadThroughIndexes)
 }
 
 namespace {
-// The kept voucher heads against what the lines hold: the rows in either and not the other.
-qint64 receiptHeadsOutOfStep(Database& db)
-{
-    const QString kept = QStringLiteral("SELECT ZL, YF, XTBH, YSDJH, GYSBH, CZRQ, FPBH, ZPH, JZBZ, ZJ, N FROM RKDBT");
-    const QString held = QStringLiteral(
-        "SELECT ZL, CAST(substr(CZRQ, 6, 2) AS INTEGER), XTBH, YSDJH, GYSBH, CZRQ, FPBH, ZPH, "
-        "CASE WHEN JZBZ <> 0 THEN 1 ELSE 0 END AS P, CASE WHEN COALESCE(CKID, 0) = 0 THEN 0 ELSE 1 END AS D, count(*) "
-        "FROM RKD GROUP BY ZL, XTBH, YSDJH, GYSBH, CZRQ, FPBH, ZPH, P, D");
-    return db.scalar(QStringLiteral("SELECT (SELECT count(*) FROM (%1 EXCEPT %2)) + (SELECT count(*) FROM (%2 EXCEPT %1))")
-                         .arg(kept, held))
-        .toLongLong();
-}
+// Whether the kept voucher heads differ from their derivation from the lines.
+qint64 receiptHeadsOutOfStep(Database& db) { return ledger::staleKeptTables(db).count(QStringLiteral("RKDBT")); }
 } // namespace
 
 TEST_F(ReceiptBookTest, TheKeptVoucherHeadsFollowEverySaveChangePostingReversalAndRemoval)
@@ -507,7 +498,7 @@ TEST_F(ReceiptBookTest, ASetOfAnEarlierVersionGetsTheHeadsItsReceiptLinesHold)
     db().exec(QStringLiteral("UPDATE RKD SET JZBZ = NULL, CKID = NULL WHERE XTBH = 3 AND CLBH = 'M2'"));
     db().exec(QStringLiteral("UPDATE RKD SET CKID = 0 WHERE XTBH = 3 AND CLBH = 'M1'"));
 
-    Schema::upgrade(db());
+    ledger::upgradeBooks(db());
     EXPECT_EQ(Schema::version(db()), Schema::latestVersion());
     EXPECT_EQ(receiptHeadsOutOfStep(db()), 0);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM RKDBT")).toLongLong(), 3);
