@@ -55,7 +55,7 @@ TEST_F(KeptTablesTest, ARuleChangedInTheCatalogueReachesTheTriggersOnTheNextOpen
     EXPECT_EQ(scalar(QStringLiteral("SELECT N FROM RKDDJ WHERE CLBH = 'M1' AND SJDJ = 3.5")), 2);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM RKDDJ WHERE CLBH = 'M2'")), 0);
     EXPECT_EQ(ledger::staleKeptTables(db(), changed), QStringList{QStringLiteral("RKDHM")});
-    EXPECT_EQ(scalar(QStringLiteral("SELECT MIN(N) FROM RKDHM")), 99);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT MIN(N) FROM RKDHM")), 100); // 99, and the line written since
 
     // Opened as the program stands: the first rule again, and the tables it keeps.
     ledger::upgradeBooks(db());
