@@ -12,9 +12,9 @@ using namespace morvane::test;
 
 namespace {
 
-constexpr double kAmount = 123456789;
+constexpr double kWideAmount = 123456789;
 // The amount as the templates' money format shows it.
-const QString kShown = QStringLiteral("123,456,789.00");
+const QString kWideAmountShown = QStringLiteral("123,456,789.00");
 
 } // namespace
 
@@ -28,7 +28,7 @@ TEST_F(ExportColumnWidthTest, EveryExportWidensItsColumnsToTheAmountsItWrites)
     catalogue();
     ResultRow result;
     result.materialName = QStringLiteral("螺纹钢");
-    result.actualAmount = kAmount;
+    result.actualAmount = kWideAmount;
     struct Case {
         const char* name;
         std::function<Outcome<QString>()> run;
@@ -46,34 +46,36 @@ TEST_F(ExportColumnWidthTest, EveryExportWidensItsColumnsToTheAmountsItWrites)
          [&] {
              db().exec(QStringLiteral("INSERT INTO JXCHZ_TEMP (CLBH, CLMC, SYSL, SYJE, RKSL, RKJE, BYSL, BYJE) "
                                       "VALUES (?, '螺纹钢', 1, 5, 10, ?, 11, ?)"),
-                       {A, kAmount, kAmount + 5});
+                       {A, kWideAmount, kWideAmount + 5});
              return report("JXCHZ", 17, 7)();
          }},
         {"stock and movement detail",
          [&] {
              db().exec(QStringLiteral("INSERT INTO JXCMX_TEMP (CLBH, CLMC, CLGG, JZDW, DJ, SYSL, SYJE, BYSL, BYJE) "
                                       "VALUES (?, '螺纹钢', 'Φ12', '吨', 5, 10, ?, 10, ?)"),
-                       {A, kAmount, kAmount});
+                       {A, kWideAmount, kWideAmount});
              return report("JXCMX", 20, 6)();
          }},
         {"stock list",
          [&] {
              db().exec(QStringLiteral("INSERT INTO KCPD_TEMP (CLBH, CLMC, CLGG, JZDW, KCDJ, KCSL, KCJE) "
                                       "VALUES (?, '螺纹钢', 'Φ12', '吨', 1, ?, ?)"),
-                       {A, kAmount, kAmount});
+                       {A, kWideAmount, kWideAmount});
              return report("KCPD", 6, 8)();
          }},
         {"query result",
          [&] { return QueryResultBook(*session).exportRows(1, [&](qint64) -> const ResultRow& { return result; }); }},
         {"ledger",
          [&] {
-             rows().close(QStringLiteral("2026-11-30"));
-             receipt(A, "2026-12-03", 10, kAmount);
+             const qint64 close = rows().close(QStringLiteral("2026-11-30"));
+             db().exec(QStringLiteral("INSERT INTO YJKCB (YJID, CLBH, JCSL, JCJE) VALUES (?, ?, 0, 0)"), {close, A});
+             db().exec(QStringLiteral("INSERT INTO GYS (BH, MC) VALUES ('S', '东方建材')"));
+             receipt(A, "2026-12-03", 10, kWideAmount, true, 1, QStringLiteral("采购入库"), QStringLiteral("S"));
              return LedgerBook(*session).write({}, QStringLiteral("2026-11-30"), QStringLiteral("2026-12-31"));
          }},
         {"consumption",
          [&] {
-             issue(A, "2026-12-05", 4, kAmount, "U");
+             issue(A, "2026-12-05", 4, kWideAmount, "U");
              buildConsumption(db(), kDecember);
              return fillConsumption(*session, kDecember);
          }},
@@ -89,11 +91,12 @@ TEST_F(ExportColumnWidthTest, EveryExportWidensItsColumnsToTheAmountsItWrites)
             Worksheet* sheet = filled->sheet(name);
             ASSERT_NE(sheet, nullptr);
             for (int r = 1; r <= sheet->lastRow(); ++r)
-                for (int col = 1; col <= sheet->lastColumn(); ++col)
-                    if (sheet->value(r, col) == QVariant(kAmount)) {
+                for (int col = 1; col <= sheet->lastColumn(); ++col) {
+                    if (sheet->value(r, col) == QVariant(kWideAmount)) {
                         ++found;
-                        EXPECT_GE(sheet->columnWidth(col), kShown.size()) << cellName(r, col).toStdString();
+                        EXPECT_GE(sheet->columnWidth(col), kWideAmountShown.size()) << cellName(r, col).toStdString();
                     }
+                }
         }
         EXPECT_GT(found, 0);
     }
