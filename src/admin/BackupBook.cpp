@@ -778,7 +778,8 @@ Outcome<QString> BackupBook::backup(const QString& folderText, const Progress& p
     if (folder == QDir::cleanPath(defaultFolder()))
         fs::create_directories(pathOf(folder), ec);
     else if (!QFileInfo(folder).isDir())
-        return Outcome<QString>::refused(failurePrefix() + QStringLiteral("备份目录 %1 不存在").arg(folder));
+        return Outcome<QString>::refused(failurePrefix() + (QFileInfo::exists(folder) ? failureText(FailureCause::NotAFolder)
+                                                            : QStringLiteral("备份目录 %1 不存在").arg(folder)));
     if (ec)
         return Outcome<QString>::refused(fileErrorMessage(ec));
     const qint64 size = QFileInfo(session_.DbConnection.file()).size();

@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <cerrno>
 #include <string>
 
 #include <vector>
@@ -229,13 +228,8 @@ Outcome<QString> ReportExportBook::run(const ReportRequest& request, ExportProgr
         sheet->setText(lineRow, DateLineColumn, dateLine(*layout, companyName(session_), request));
 
     const QDir output(QDir(session_.paths.root()).filePath(QStringLiteral("output")));
-    if (!output.mkpath(QStringLiteral("."))) {
-        // A name taken by a file reads as a folder that is not there.
-        const FailureCause cause = QFileInfo(output.path()).isFile() ? FailureCause::NotFound : causeOfSystemError(errno);
-        return Result::failed(ExportMessages::SaveFailed + QStringLiteral("无法创建 %1：%2")
-                                                               .arg(QDir::toNativeSeparators(output.path()),
-                                                                    failureText(cause)));
-    }
+    if (QString why; !makeFolder(output.path(), &why))
+        return Result::failed(ExportMessages::SaveFailed + why);
     const QString path = reportOutputPath(output, request.key, session_.clock);
     QString error;
     if (!book->saveAs(path, &error))

@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/DateText.h"
+#include "common/FailureText.h"
 #include "common/Session.h"
 #include "ledger/VoucherTables.h"
 #include "output/ReportExportBook.h"
@@ -209,8 +210,8 @@ Outcome<QString> fillConsumption(Session& session, const ReportPeriod& period, E
     }
 
     const QDir output(QDir(root).filePath(QStringLiteral("output")));
-    if (!output.mkpath(QStringLiteral(".")))
-        return Result::failed(ExportMessages::SaveFailed + QStringLiteral("无法创建 %1").arg(output.path()));
+    if (QString why; !makeFolder(output.path(), &why))
+        return Result::failed(ExportMessages::SaveFailed + why);
     const QString path = reportOutputPath(output, QStringLiteral("xhtj"), session.clock);
     QString error;
     if (!book->saveAs(path, &error))

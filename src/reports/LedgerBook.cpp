@@ -2,6 +2,7 @@
 
 #include "common/CategoryScope.h"
 #include "common/Database.h"
+#include "common/FailureText.h"
 #include "common/RowShape.h"
 #include "common/Session.h"
 #include "ledger/VoucherTables.h"
@@ -248,8 +249,8 @@ Outcome<QString> LedgerBook::write(const LedgerScope& scope, const QString& clos
         sheet->setValue(c.row, c.column, c.value);
 
     const QDir output(QDir(root).filePath(QStringLiteral("output")));
-    if (!output.mkpath(QStringLiteral(".")))
-        return Result::failed(QStringLiteral("无法创建 %1").arg(output.path()));
+    if (QString why; !makeFolder(output.path(), &why))
+        return Result::failed(why);
     const QString path = reportOutputPath(output, key(), session_.clock);
     if (!book->saveAs(path, &error))
         return Result::failed(error);
