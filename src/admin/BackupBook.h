@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <functional>
 #include <system_error>
+#include <vector>
 
 namespace morvane {
 

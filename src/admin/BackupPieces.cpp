@@ -54,6 +54,7 @@ public:
     {
         std::vector<std::pair<QString, bool>> moved; // name, and whether it replaced a file
         std::error_code ignored;
+        error.clear();
         auto undo = [&] {
             for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
                 fs::rename(fsPath(final(it->first)), fsPath(staged(it->first)), ignored);

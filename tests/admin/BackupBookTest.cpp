@@ -389,6 +389,15 @@ TEST_F(BackupBookTest, ASplitStoppedOrFailingLeavesAnEarlierSplitWhole)
         EXPECT_EQ(mergedDigest(), digest(earlier));
     }
 
+    // A failure while the pieces take their names puts back those already renamed: here the name
+    // the earlier third piece is kept under while it is replaced is taken by a folder.
+    const QString blocked = QDir(pieces).filePath(QStringLiteral("sjcl-5$db.003.splitting-old"));
+    ASSERT_TRUE(QDir().mkpath(QDir(blocked).filePath(QStringLiteral("in-the-way"))));
+    EXPECT_TRUE(BackupBook::split(later, pieces, fifth(later)).wasRefused());
+    EXPECT_EQ(QDir(pieces).entryList(QDir::Files | QDir::Hidden), earlierFiles);
+    EXPECT_EQ(mergedDigest(), digest(earlier));
+    ASSERT_TRUE(QDir(blocked).removeRecursively());
+
     // Run to its end, the split takes the earlier one's place whole.
     ASSERT_TRUE(BackupBook::split(later, pieces, fifth(later)).done());
     EXPECT_EQ(QDir(pieces).entryList(QDir::Files | QDir::Hidden), earlierFiles);
