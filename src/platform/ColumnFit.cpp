@@ -233,31 +233,24 @@ void ColumnFit::apply()
         width[size_t(c)] = std::max(column.own, column.figure);
         total += width[size_t(c)];
     }
-    // What the columns lack to fit the grid, and then their cut free text, is taken from columns
-    // no row fills, down to their captions.
-    int spare = 0, cutText = 0;
+    // What the filled columns widened beyond the grid is taken from columns no row fills, down
+    // to their captions; a grid with no rows keeps its layout.
+    int spare = 0, widened = 0;
     for (int c : shown) {
         const Column& column = columns_[size_t(c)];
         if (!column.filled)
             spare += std::max(0, width[size_t(c)] - std::max(column.caption, 1));
         else
-            cutText += std::max(0, column.text - width[size_t(c)]);
+            widened += std::max(0, width[size_t(c)] - column.own);
     }
-    const int overflow = std::max(0, total - grid_->viewport()->width());
-    int take = std::min(spare, overflow + cutText);
-    int give = std::max(0, take - overflow);
-    total -= take - give;
+    int take = std::min({spare, widened, std::max(0, total - grid_->viewport()->width())});
+    total -= take;
     for (int c : shown) {
-        Column& column = columns_[size_t(c)];
+        const Column& column = columns_[size_t(c)];
         const int room = column.filled ? 0 : std::min(take, width[size_t(c)] - std::max(column.caption, 1));
         if (room > 0) {
             width[size_t(c)] -= room;
             take -= room;
-        }
-        const int lacks = column.filled ? std::min(give, column.text - width[size_t(c)]) : 0;
-        if (lacks > 0) {
-            width[size_t(c)] += lacks;
-            give -= lacks;
         }
     }
     int extra = 0;

@@ -22,8 +22,9 @@ int cellTextWidth(const QTableView* view, const QFontMetrics& metrics, const QSt
 // not fit shows whole in its tooltip. Once the grid has a first width, the width it gains
 // beyond it is shared among the columns: first to columns whose free text is cut, the rest in
 // proportion to their widths; narrowed back, the columns take their own widths again. A width
-// the window or the user gives a column is that column's own width from then on. A column no
-// row fills gives up its room, down to its caption, to columns that do not fit the grid.
+// the window or the user gives a column is that column's own width from then on. Columns that
+// widened past the grid's width take that room back from columns no row fills, down to their
+// captions.
 class ColumnFit : public QObject {
     Q_OBJECT
 public:
