@@ -1,5 +1,6 @@
 #include "app/ClosedMonthWindowsTest.h"
 #include "app/Subsystems.h"
+#include "common/ReportRequest.h"
 #include "platform/ColumnFit.h"
 #include "platform/WorkWindow.h"
 #include "support/LedgerRows.h"
@@ -264,6 +265,49 @@ TEST_F(ScreenFitTest, PickersAndPostingListsShowTheirKeyColumnsWhole)
             EXPECT_GE(grid->columnWidth(column), cellTextWidth(grid, grid->fontMetrics(), text)) << text.toStdString();
         closeAll();
     }
+}
+
+// Closing a report dialog after its export leaves every other window where it stood and hands
+// the front back to the window used before the dialog.
+TEST_F(ScreenFitTest, ClosingAReportDialogLeavesTheOtherWindowsAndFrontsTheOneUsedBefore)
+{
+    QMdiArea* area = main->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    QStringList names{QStringLiteral("FormPMCXJG"), QStringLiteral("FrmCgrkd"), QStringLiteral("FormLLDTX")};
+    for (const QString& name : names)
+        ASSERT_NE(open(name), nullptr) << name.toStdString();
+    QWidget* before = area->activeSubWindow()->widget();
+    ASSERT_EQ(before->objectName(), QStringLiteral("FormLLDTX"));
+    QHash<QString, QRect> placed;
+    for (QMdiSubWindow* frame : area->subWindowList())
+        placed.insert(frame->widget()->objectName(), frame->geometry());
+
+    int exports = 0;
+    shell->setReportExport([&](QWidget*, const ReportRequest&) { ++exports; });
+    QWidget* dialog = open(QStringLiteral("FrmJxchz"));
+    ASSERT_NE(dialog, nullptr);
+    auto* ok = dialog->findChild<QAbstractButton*>(QStringLiteral("Command1_0"));
+    ASSERT_NE(ok, nullptr);
+    ok->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(exports, 1);
+    ASSERT_TRUE(main->windows().close(QStringLiteral("FrmJxchz")));
+    settle();
+
+    ASSERT_NE(area->activeSubWindow(), nullptr);
+    EXPECT_EQ(area->activeSubWindow()->widget(), before) << area->activeSubWindow()->widget()->objectName().toStdString();
+    for (QMdiSubWindow* frame : area->subWindowList()) {
+        const QString name = frame->widget()->objectName();
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(frame->isVisible());
+        EXPECT_FALSE(frame->isMinimized());
+        EXPECT_FALSE(frame->isMaximized());
+        EXPECT_EQ(frame->geometry(), placed.value(name));
+    }
+    // The window used before the dialog stands in front of the others.
+    const QList<QMdiSubWindow*> stacked = area->subWindowList(QMdiArea::StackingOrder);
+    ASSERT_FALSE(stacked.isEmpty());
+    EXPECT_EQ(stacked.last()->widget(), before);
 }
 
 // A window opened while another is maximized is maximized too when it can grow, and stands
