@@ -167,14 +167,15 @@ void FormLLDTX::makeControls()
     Combo1 = makeNamed<DeferredComboBox>(Frame2, QStringLiteral("Combo1"));
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
-    place(Combo1, 1020, 120, 2100, 300);
-    caption("Label2_1", "凭单日期", 3300, 180);
+    // Wide enough for a typed voucher number of eighteen characters.
+    place(Combo1, 1020, 120, 2640, 300);
+    caption("Label2_1", "凭单日期", 3780, 180);
     DTP1 = makeDateBox(Frame2, QStringLiteral("DTP1"));
-    place(DTP1, 4200, 120, 1500, 300);
-    caption("Label2_2", "凭证编号", 5880, 180);
+    place(DTP1, 4620, 120, 1440, 300);
+    caption("Label2_2", "凭证编号", 6180, 180);
     Text6 = makeNamed<QLineEdit>(Frame2, QStringLiteral("Text6"));
     Text6->setReadOnly(true);
-    place(Text6, 6780, 120, 1200, 300);
+    place(Text6, 7020, 120, 960, 300);
     caption("Label2_3", "施工部位", 120, 660);
     Combo2 = makeNamed<DeferredComboBox>(Frame2, QStringLiteral("Combo2"));
     Combo2->setEditable(true);
