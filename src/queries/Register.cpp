@@ -9,10 +9,10 @@ namespace morvane {
 
 void registerQueries(Shell& shell)
 {
-    // Each run fills the result window, which opens on first use, from empty.
+    // Each run's block goes below the rows already in the result window, which opens on first use.
     registerQueries(shell, [&shell](const ResultBlock& block) {
         if (FormPMCXJG* window = FormPMCXJG::showResults(shell))
-            window->showRun(block);
+            window->appendBlock(block);
     });
 }
 

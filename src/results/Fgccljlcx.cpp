@@ -46,8 +46,6 @@ void Fgccljlcx::begin(ResultGridMode mode)
         setWindowTitle(QStringLiteral("按F2打印所有计划填写"));
     else if (mode == ResultGridMode::Adjustments)
         setWindowTitle(QStringLiteral("按F2打印所有数据处理"));
-    // Every run lists its own rows from empty, the rows F2 exports.
-    MFG->setRowCount(0);
     // A window laid out for the other kind of rows is laid out anew, so every value stands
     // under its own header.
     if (laidOut_ && (mode == laidOutFor_ || (mode != ResultGridMode::Plans && mode != ResultGridMode::Adjustments)))

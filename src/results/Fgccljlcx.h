@@ -33,7 +33,7 @@ struct AdjustmentResultRow {
 };
 
 // The result window shared by the plan query and the value adjustment query. A filler opens it,
-// says its mode, which empties the grid, and adds its rows numbered from 1; the
+// says its mode, and adds its rows below those already shown, numbered from 1 for each run; the
 // layout of the mode is set when the window is new or held the other kind of rows, the caption
 // at every run. F2 exports the rows of the mode.
 class Fgccljlcx : public WorkWindow {

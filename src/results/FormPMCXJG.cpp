@@ -60,12 +60,6 @@ void FormPMCXJG::appendBlock(ResultBlock block)
     MFG1->rows()->appendBlock(std::move(block));
 }
 
-void FormPMCXJG::showRun(ResultBlock block)
-{
-    MFG1->rows()->clear();
-    MFG1->rows()->appendBlock(std::move(block));
-}
-
 void FormPMCXJG::drillDown(int row)
 {
     ResultModel* rows = MFG1->rows();

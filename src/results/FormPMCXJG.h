@@ -6,8 +6,8 @@ namespace morvane {
 
 class Shell;
 
-// The result window of the account queries ("账务信息-[按F2打印]"): it shows the rows of the last
-// run, so running a query again never lists a row twice; a double-click opens the row's voucher in browse mode
+// The result window of the account queries ("账务信息-[按F2打印]"): each run's rows appended below
+// the earlier ones until the window closes; a double-click opens the row's voucher in browse mode
 // in its entry window; F2 exports the rows.
 class FormPMCXJG : public WorkWindow {
     Q_OBJECT
@@ -18,8 +18,6 @@ public:
     static FormPMCXJG* showResults(Shell& shell);
 
     void appendBlock(ResultBlock block);
-    // A query's run: its rows in place of whatever the window held, and F2 exports just them.
-    void showRun(ResultBlock block);
     // Opens the voucher behind a row, as a double-click on it does.
     void drillDown(int row);
     // F2: the rows into a copy of the query-result workbook, opened for the user.

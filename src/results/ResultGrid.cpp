@@ -48,14 +48,6 @@ void ResultModel::appendBlock(ResultBlock block)
     endInsertRows();
 }
 
-void ResultModel::clear()
-{
-    beginResetModel();
-    blocks_.clear();
-    rows_ = 0;
-    endResetModel();
-}
-
 int ResultModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 
 int ResultModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }

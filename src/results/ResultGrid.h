@@ -26,8 +26,6 @@ public:
     void setFormats(const QString& moneyFormat, const QString& qtyFormat);
     // Appends a run below the rows already held: its rows numbered from 1, then its closing row.
     void appendBlock(ResultBlock block);
-    // Drops every row held.
-    void clear();
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

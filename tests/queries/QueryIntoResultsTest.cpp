@@ -1,4 +1,3 @@
-#include "queries/FormPMCXCT.h"
 #include "queries/FormTJCXCT.h"
 #include "queries/QueryFixture.h"
 #include "queries/Register.h"
@@ -48,46 +47,27 @@ protected:
     }
 };
 
-TEST_F(QueryIntoResultsTest, EachRunFillsTheResultWindowFromEmptyAndARowOpensItsReceipt)
+TEST_F(QueryIntoResultsTest, RunsPileUpInTheResultWindowAndARowOpensItsReceipt)
 {
     runPurchases();
     runPurchases();
     auto* results = qobject_cast<FormPMCXJG*>(main->windows().find(QStringLiteral("FormPMCXJG")));
     ASSERT_NE(results, nullptr);
     ResultModel* rows = results->MFG1->rows();
-    // The second run shows its one purchase line and its totals row, not the first run's as well.
-    ASSERT_EQ(rows->rowCount(), 2);
+    // Two blocks, each of one purchase line and its totals row, each numbered from 1.
+    ASSERT_EQ(rows->rowCount(), 4);
     EXPECT_EQ(rows->text(0, 0), QStringLiteral("1"));
     EXPECT_EQ(rows->text(0, 5), QStringLiteral("RK-001"));
     EXPECT_EQ(rows->text(1, 2), QStringLiteral("合计："));
+    EXPECT_EQ(rows->text(2, 0), QStringLiteral("1"));
+    EXPECT_EQ(rows->text(3, 0), QStringLiteral("2"));
 
-    results->drillDown(0);
+    results->drillDown(2);
     auto* receipt = qobject_cast<ReceiptVoucherWindow*>(main->windows().find(QStringLiteral("FrmCgrkd")));
     ASSERT_NE(receipt, nullptr);
     EXPECT_EQ(receipt->Label3->text(), QStringLiteral("1"));
     EXPECT_EQ(receipt->Label5->text(), QStringLiteral("凭证浏览"));
     EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(u'|').toStdString();
-}
-
-TEST_F(QueryIntoResultsTest, TheQueryByMaterialRunTwiceListsEachRowOnce)
-{
-    auto* w = openThrough<FormPMCXCT>(QStringLiteral("PMCX"), QStringLiteral("FormPMCXCT"));
-    ASSERT_NE(w, nullptr);
-    w->Command1->click(); // all materials
-    auto* results = qobject_cast<FormPMCXJG*>(main->windows().find(QStringLiteral("FormPMCXJG")));
-    ASSERT_NE(results, nullptr);
-    const ResultModel* rows = results->MFG1->rows();
-    QStringList first;
-    for (int r = 0; r < rows->rowCount(); ++r)
-        first << rows->text(r, 0) + u'|' + rows->text(r, 2) + u'|' + rows->text(r, 5);
-    ASSERT_GE(first.size(), 3); // the two receipts and the balance
-    EXPECT_EQ(first.count(QStringLiteral("3|合计：|")), 1) << first.join(u' ').toStdString();
-
-    w->Command1->click();
-    QStringList second;
-    for (int r = 0; r < rows->rowCount(); ++r)
-        second << rows->text(r, 0) + u'|' + rows->text(r, 2) + u'|' + rows->text(r, 5);
-    EXPECT_EQ(second, first);
 }
 
 } // namespace

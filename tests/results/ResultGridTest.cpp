@@ -45,7 +45,7 @@ TEST_F(ResultGridTest, ThePlanLayoutPutsEveryValueUnderItsHeader)
                                            "一期"}));
 }
 
-TEST_F(ResultGridTest, EachAdjustmentRunListsItsOwnRowsUnderTheLayout)
+TEST_F(ResultGridTest, AdjustmentRowsFollowTheRowsShownUnderTheFirstLayout)
 {
     Fgccljlcx* w = results();
     ASSERT_NE(w, nullptr);
@@ -57,15 +57,14 @@ TEST_F(ResultGridTest, EachAdjustmentRunListsItsOwnRowsUnderTheLayout)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("按F2打印所有数据处理"));
     EXPECT_EQ(row(w->MFG, 0), (QStringList{"", "1", "1001", "螺纹钢", "Φ12", "吨", "-3.46", "2026-12-01", "r"}));
 
-    // A second run while the window is open lists its own rows only, the rows of the statement it
-    // takes and F2 exports.
+    // A second run while the window is open adds below, numbered from 1, and takes the new statement.
     Fgccljlcx* again = results();
     ASSERT_EQ(again, w);
     again->begin(ResultGridMode::Adjustments);
     const QueryStatement second{QStringLiteral("SELECT 2"), {2}};
     again->addAdjustments(second, {{{"1002", "水泥", "", "袋"}, 1, "2026-12-02", ""}});
-    ASSERT_EQ(w->MFG->rowCount(), 1);
-    EXPECT_EQ(row(w->MFG, 0), (QStringList{"", "1", "1002", "水泥", "", "袋", "1.00", "2026-12-02", ""}));
+    ASSERT_EQ(w->MFG->rowCount(), 2);
+    EXPECT_EQ(w->MFG->item(1, 1)->text(), QStringLiteral("1"));
     EXPECT_EQ(w->statement().sql, second.sql);
     EXPECT_EQ(w->statement().values, second.values);
 
