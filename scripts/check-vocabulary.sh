@@ -49,17 +49,20 @@ finds() {
 }
 
 all="$(finds)"
-listed="$(printf '%s\n' "${pending[@]}")"
 failed=0
 if [[ -n "$all" ]]; then
-  outside="$(grep -v -F -f <(sed 's/$/:/' <<<"$listed") <<<"$all" || true)"
+  outside="$all"
+  # Each listed file's lines start "file:"; an empty list leaves every find standing.
+  for f in ${pending[@]+"${pending[@]}"}; do
+    outside="$(awk -v listed="$f:" 'index($0, listed) != 1' <<<"$outside")"
+  done
   if [[ -n "$outside" ]]; then
     echo "$outside"
     failed=$(wc -l <<<"$outside")
   fi
 fi
-for f in "${pending[@]}"; do
-  if ! grep -q -F "$f:" <<<"$all"; then
+for f in ${pending[@]+"${pending[@]}"}; do
+  if [[ -z "$(awk -v listed="$f:" 'index($0, listed) == 1' <<<"$all")" ]]; then
     echo "$f: listed as still to convert, but it spells none of the vocabulary: take it off the list in $0" >&2
     failed=$((failed + 1))
   fi
@@ -70,4 +73,4 @@ if (( failed > 0 )); then
   exit 1
 fi
 count=$(grep -c . <<<"$all" || true)
-echo "check-vocabulary: clean; ${#pending[@]} file(s) still to convert spell it on $count line(s)."
+echo "check-vocabulary: clean; ${#pending[@]} file(s) still to convert hold $count find(s)."
