@@ -36,7 +36,7 @@ struct DirectInOutBook::Figures {
 
 namespace {
 
-const QString kReceiptKind = QStringLiteral("采购入库");
+const QString kReceiptKind = DirectInOutBook::receiptKind();
 // The aliases every statement gives the two sides of a pair.
 const QString kReceipt = QStringLiteral("R");
 const QString kIssue = QStringLiteral("L");
@@ -566,9 +566,9 @@ DirectOutcome DirectInOutBook::post(qint64 receiptXtbh)
             for (const PostingPair& p : pairs)
                 Database::run(take, {p.code, p.receiptId, p.issueId, p.qty, p.amount});
         }
-        db.exec(QStringLiteral("UPDATE LLD SET JZBZ = ? WHERE XTBH = ? AND ") + ledger::directIssue(QStringLiteral("LLD")),
+        db.exec(ledger::setPosted(QStringLiteral("LLD"), QStringLiteral("XTBH = ? AND ") + ledger::directIssue(QStringLiteral("LLD"))),
                 {ledger::Yes, saved.issueSystemNumber});
-        db.exec(QStringLiteral("UPDATE RKD SET JZBZ = ? WHERE XTBH = ? AND ") + ledger::directPairReceipt(QStringLiteral("RKD")),
+        db.exec(ledger::setPosted(QStringLiteral("RKD"), QStringLiteral("XTBH = ? AND ") + ledger::directPairReceipt(QStringLiteral("RKD"))),
                 {ledger::Yes, receiptXtbh});
         saved.pairsWritten = int(pairs.size());
         tx.commit();
@@ -1030,7 +1030,7 @@ Outcome<SlipRun> DirectInOutBook::issueSlip(qint64 receiptXtbh)
                 {receiptXtbh, receiptXtbh});
         }
         std::multimap<QString, PairSlipRow> lines;
-        addSlipLines(lines, read, QStringLiteral("领料出库"));
+        addSlipLines(lines, read, ledger::kindText(ledger::Kind::Requisition));
         SlipRun run = paginate(groups, lines);
         struct Site {
             QString part, building;

@@ -6,6 +6,7 @@
 #include "common/Database.h"
 #include "common/NumberFormat.h"
 #include "common/Session.h"
+#include "ledger/Kinds.h"
 #include "issues/FormPDCX.h"
 #include "platform/Buttons.h"
 #include "platform/CellEditor.h"
@@ -53,11 +54,11 @@ PickReply placeStockedMaterial(GridLineTarget& line, const PickedMaterial& picke
     });
     return {};
 }
-IssueWindowKind makeKind(int code, const char* kind, const char* window, const char* caption, const char* unit,
+IssueWindowKind makeKind(ledger::Kind kind, const char* window, const char* caption, const char* unit,
                          const char* heading)
 {
-    return {code,
-            QString::fromUtf8(kind),
+    return {ledger::issueCode(kind),
+            ledger::kindText(kind),
             QString::fromUtf8(window),
             QString::fromUtf8(caption),
             QString::fromUtf8(unit),
@@ -78,13 +79,13 @@ VoucherSteps issueSteps()
 
 const IssueWindowKind& IssueWindowKind::requisition()
 {
-    static const IssueWindowKind k = makeKind(1, "领料出库", "FormLLDTX", "领料出库单", "耗料单位", "材料领料出库凭单填制");
+    static const IssueWindowKind k = makeKind(ledger::Kind::Requisition, "FormLLDTX", "领料出库单", "耗料单位", "材料领料出库凭单填制");
     return k;
 }
 
 const IssueWindowKind& IssueWindowKind::transfer()
 {
-    static const IssueWindowKind k = makeKind(2, "调拨出库", "FormDBCKDTX", "调拨出库单", "调拨单位", "材料调拨出库凭单填制");
+    static const IssueWindowKind k = makeKind(ledger::Kind::TransferIssue, "FormDBCKDTX", "调拨出库单", "调拨单位", "材料调拨出库凭单填制");
     return k;
 }
 

@@ -1,7 +1,5 @@
 #include "ledger/VoucherTables.h"
 
-#include <vector>
-
 namespace morvane::ledger {
 
 namespace {
@@ -49,6 +47,14 @@ QString notDirectIssue(const QString& alias) { return flagClear(alias, "ZJZC"); 
 QString isPlanned(const QString& material) { return flagSet(material, "JJFS"); }
 QString notPlanned(const QString& material) { return flagClear(material, "JJFS"); }
 
+QString voucherLine(const QString& alias) { return QStringLiteral("%1.XTBH <> 0").arg(alias); }
+
+QString setPosted(const QString& table, const QString& where, const QString& alsoSet)
+{
+    return QStringLiteral("UPDATE %1 SET JZBZ = ?%2 WHERE %3")
+        .arg(table, alsoSet.isEmpty() ? QString() : QStringLiteral(", ") + alsoSet, where);
+}
+
 QString flagOf(const QString& test) { return QStringLiteral("CASE WHEN %1 THEN 1 ELSE 0 END").arg(test); }
 
 QString valuedAtPlan(CostingMethod method, const QString& material)
@@ -73,53 +79,5 @@ QString valueOf(const QString& qty, const QString& amount, const QString& materi
 }
 
 QString priceOf(const QString& price, const QString& material) { return priceOf(CostingMovingAverage, price, material); }
-
-namespace {
-struct KindPair {
-    QString receipt, ret;
-};
-const std::vector<KindPair>& kindPairs()
-{
-    static const std::vector<KindPair> pairs = {
-        {QStringLiteral("采购入库"), QStringLiteral("采购退货")},
-        {QStringLiteral("调拨入库"), QStringLiteral("调拨退货")},
-        {QStringLiteral("暂估入库"), QStringLiteral("暂估退货")},
-        {QStringLiteral("甲方供给"), QStringLiteral("甲供退货")},
-    };
-    return pairs;
-}
-} // namespace
-
-QStringList receiptKinds()
-{
-    QStringList out;
-    for (const KindPair& p : kindPairs())
-        out << p.receipt;
-    return out;
-}
-
-QStringList returnKinds()
-{
-    QStringList out;
-    for (const KindPair& p : kindPairs())
-        out << p.ret;
-    return out;
-}
-
-QString returnKindFor(const QString& receiptKind)
-{
-    for (const KindPair& p : kindPairs())
-        if (p.receipt == receiptKind)
-            return p.ret;
-    return {};
-}
-
-QString receiptKindFor(const QString& returnKind)
-{
-    for (const KindPair& p : kindPairs())
-        if (p.ret == returnKind)
-            return p.receipt;
-    return {};
-}
 
 } // namespace morvane::ledger

@@ -5,6 +5,7 @@
 #include "common/FailureText.h"
 #include "common/RowShape.h"
 #include "common/Session.h"
+#include "ledger/Kinds.h"
 #include "ledger/VoucherTables.h"
 #include "output/ReportExportBook.h"
 #include "output/TemplateRestore.h"
@@ -162,7 +163,9 @@ QString kindText(const QString& kind, bool issueSide)
 {
     if (!issueSide)
         return kind;
-    return kind.trimmed() == QStringLiteral("2") ? QStringLiteral("调拨出库") : QStringLiteral("领料出库");
+    const ledger::Kind issueKind = kind.trimmed() == ledger::storedKind(ledger::Kind::TransferIssue) ? ledger::Kind::TransferIssue
+                                                                                                      : ledger::Kind::Requisition;
+    return ledger::kindText(issueKind);
 }
 
 } // namespace
