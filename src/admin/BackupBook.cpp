@@ -4,6 +4,7 @@
 #include "common/Clock.h"
 #include "common/Database.h"
 #include "common/DateText.h"
+#include "common/FailureText.h"
 #include "common/ProgressAside.h"
 #include "common/Session.h"
 
