@@ -311,7 +311,9 @@ QString ReceiptBook::checkInto(const ReceiptVoucherInput& voucher, bool newVouch
         if (paid.value > amount.value)
             return result + paidMessage();
 
-        const bool qtyMissing = kind->checkRoundedFigures ? session_.roundQty(qty.value) == 0 : qty.value == 0;
+        // Quantities are stored on the pattern: one that shows as nothing there would bring its
+        // amount into stock with no quantity, whatever the kind, so it counts as missing.
+        const bool qtyMissing = session_.roundQty(qty.value) == 0;
         const bool amountMissing =
             kind->checkRoundedFigures ? session_.roundMoney(amount.value) == 0 : amount.value == 0;
         if (line.materialCode.isEmpty() || price.value == 0 || qtyMissing || amountMissing) {

@@ -21,7 +21,7 @@ struct ReceiptKind {
     ledger::Kind kind;
     QString text;               // RKD.ZL, the kind's name
     QString missingCodeMessage; // when the supplier (or sending unit) code is empty
-    bool checkRoundedFigures;   // quantity and amount count as missing when 0 after rounding
+    bool checkRoundedFigures;   // the amount counts as missing when 0 after rounding (a quantity always does)
     bool excludeDirectInOut;    // the list leaves out receipt rows paired with an issue line
 };
 
