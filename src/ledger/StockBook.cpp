@@ -56,9 +56,21 @@ double StockBook::moveKeeping(const QString& material, double qty, double value,
     return own;
 }
 
+double StockBook::postedQty(const ledger::VoucherTable& table, qint64 lineId, double stored)
+{
+    const double qty = session_.roundQty(stored);
+    if (qty != stored)
+        lineQtys_.push_back({&table, lineId, qty});
+    return qty;
+}
+
 void StockBook::flush()
 {
     Database& db = session_.DbConnection;
+    for (const LineQty& l : lineQtys_)
+        db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE ID = ?").arg(QLatin1String(l.table->name), QLatin1String(l.table->qty)),
+                {l.qty, l.id});
+    lineQtys_.clear();
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
         Entry& e = it.value();
         if (!e.changed)

@@ -1,10 +1,12 @@
 #pragma once
 #include "common/CostingMethod.h"
+#include "ledger/VoucherTables.h"
 
 #include <QHash>
 #include <QSqlQuery>
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace morvane {
 
@@ -46,7 +48,13 @@ public:
     // their own amounts, each valued and rounded as it would be posted alone.
     void settle(const MaterialLine& counter, const MaterialLine& settled, CostingMethod method, const QString& date);
 
-    // Writes every changed row; throws DbError when a statement fails.
+    // The quantity a line posted moves stock by: its own on the quantity pattern. A line stored
+    // past the pattern (saved under a finer one, or written by an earlier version) is put on it
+    // by flush(), so the line and the stock move by one figure.
+    double postedQty(const ledger::VoucherTable& table, qint64 lineId, double stored);
+
+    // Writes every changed row and every line put on the pattern; throws DbError when a
+    // statement fails.
     void flush();
 
 private:
@@ -56,8 +64,15 @@ private:
     };
     Entry& entry(const QString& material);
 
+    struct LineQty {
+        const ledger::VoucherTable* table;
+        qint64 id;
+        double qty;
+    };
+
     Session& session_;
     QHash<QString, Entry> entries_;
+    std::vector<LineQty> lineQtys_;
     std::optional<QSqlQuery> read_, update_, insert_, rest_;
 };
 
