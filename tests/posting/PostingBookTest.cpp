@@ -524,16 +524,18 @@ TEST_F(PostingBookTest, ANegativeReceiptLineTakesOnlyStockThatIsThere)
                 receiptLine(4, kA, c.receivedToo, 40);
                 command.insert(command.begin(), 4);
             }
-            const auto kept = [&] {
-                return std::tuple{db().rows(QStringLiteral("SELECT * FROM RKD ORDER BY ID")), kc(kA), count(QStringLiteral("PYK")),
-                                  count(QStringLiteral("XJXCSJB"))};
-            };
-            const auto was = kept();
+            auto receiptLines = [&] { return db().rows(QStringLiteral("SELECT * FROM RKD ORDER BY ID")); };
+            const auto linesBefore = receiptLines();
+            const auto stockBefore = kc(kA);
+            const qint64 takesBefore = count(QStringLiteral("XJXCSJB"));
             const PostingOutcome o = book().postReceipts(command);
             if (c.refused) {
                 EXPECT_FALSE(o.done());
                 EXPECT_EQ(o.message, PostingBook::issueStockMessage());
-                EXPECT_EQ(kept(), was);
+                EXPECT_EQ(kc(kA), stockBefore);
+                EXPECT_TRUE(receiptLines() == linesBefore) << "a refused posting changed the receipt lines";
+                EXPECT_EQ(count(QStringLiteral("PYK")), 0);
+                EXPECT_EQ(count(QStringLiteral("XJXCSJB")), takesBefore);
                 continue;
             }
             ASSERT_TRUE(o.done()) << o.message.toStdString();
