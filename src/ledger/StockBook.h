@@ -34,7 +34,9 @@ public:
     // and leaves none, minus all the value there was, so no value stays behind at zero stock. The
     // line that moved keeps the answer as its amount. A move of value alone (quantity 0) moves
     // exactly that value. A material without a row gets one.
-    double move(const QString& material, double qty, double amount);
+    // `quantityLine`: the move is a line's whose quantity rounds to nothing on the pattern; it
+    // still moves as a line of quantity, not as value alone.
+    double move(const QString& material, double qty, double amount, bool quantityLine = false);
     // Takes an issue out of stock and answers the value it took (move with the signs turned).
     double issue(const QString& material, double qty, double amount);
     // Moves a line that must keep its own value: one a supplier's account reads (a receipt, its
@@ -42,7 +44,7 @@ public:
     // price. When the move leaves no quantity, the value still in stock beyond the line's is
     // booked beside it as a count row of value alone (PYK), dated `date`, so no value stays at
     // zero stock and every move stays on a row. Answers the line's own value, rounded.
-    double moveKeeping(const QString& material, double qty, double value, const QString& date);
+    double moveKeeping(const QString& material, double qty, double value, const QString& date, bool quantityLine = false);
     // Settles a provisional line: its counter line and the settled line move stock once, by their
     // difference, so a settlement never passes through zero stock on its way. Both lines keep
     // their own amounts, each valued and rounded as it would be posted alone.

@@ -320,10 +320,11 @@ LineList PostingBook::receiptLines(qint64 systemNumber)
                         QStringLiteral("INNER JOIN CLJBXXB C ON R.CLBH = C.CLBH"), systemNumber);
 }
 
-double PostingBook::receiptIntoStock(StockBook& stock, const MaterialLine& line, CostingMethod method, const QString& date)
+double PostingBook::receiptIntoStock(StockBook& stock, const MaterialLine& line, CostingMethod method, const QString& date,
+                                     bool quantityLine)
 {
     // What the supplier delivered stays the line's amount, whatever the stock held.
-    const double kept = stock.moveKeeping(line.code, line.qty, line.value(method), date);
+    const double kept = stock.moveKeeping(line.code, line.qty, line.value(method), date, quantityLine);
     return line.valuedAtPlan(method) ? line.amount : kept;
 }
 
@@ -379,6 +380,7 @@ PostingOutcome PostingBook::postReceipts(const std::vector<qint64>& systemNumber
                 continue;
             ReceiptToPost& p = toPost[i];
             MaterialLine& l = p.line;
+            const bool stored = l.qty != 0;
             l.qty = stock.postedQty(ledger::Receipts, p.id, l.qty);
             if (const auto other = counterOf.constFind(i); other != counterOf.cend()) {
                 const bool isCounter = p.number.endsWith(QStringLiteral("冲帐"));
@@ -395,8 +397,8 @@ PostingOutcome PostingBook::postReceipts(const std::vector<qint64>& systemNumber
             }
             if (takesMissingStock(l.code, l.qty))
                 return PostingOutcome::refused(issueStockMessage());
-            if (const double stored = receiptIntoStock(stock, l, method, p.date); stored != l.amount)
-                p.store = stored;
+            if (const double kept = receiptIntoStock(stock, l, method, p.date, stored); kept != l.amount)
+                p.store = kept;
         }
         markReceiptsPosted(db, toPost);
         return std::nullopt;

@@ -60,7 +60,9 @@ public:
     // material at its planned price, any other at its amount. Answers the amount the line must
     // store: its own, rounded; value the stock still holds when the move empties it goes to a
     // count row of its own.
-    static double receiptIntoStock(StockBook& stock, const MaterialLine& line, CostingMethod method, const QString& date);
+    // `quantityLine`: its stored quantity rounded to nothing on the pattern.
+    static double receiptIntoStock(StockBook& stock, const MaterialLine& line, CostingMethod method, const QString& date,
+                                   bool quantityLine = false);
     static QString issueStockMessage() { return QStringLiteral("警告！\r\n出库数量已经超过库存数量,请做出入库！"); }
     // A voucher left unposted because the cost layers cannot cover a line of the material.
     static QString layersShortMessage(const QString& material, const QString& name, const QString& voucher);
