@@ -41,8 +41,8 @@ QStringList receiptMembers(CostingMethod method)
         QStringLiteral("EXISTS (SELECT 1 FROM PYK P WHERE P.CLBH = R.CLBH AND P.RQ = R.CZRQ AND P.PDSL = R.SJSL "
                        "AND P.PDJE = R.SJJE)");
     QStringList members{
-        member(QStringLiteral("RKD R JOIN CLJBXXB C ON C.CLBH = R.CLBH WHERE %1 AND (R.XTBH <> 0 OR %2)")
-                   .arg(postedInPeriod(QStringLiteral("R")), countGain),
+        member(QStringLiteral("RKD R JOIN CLJBXXB C ON C.CLBH = R.CLBH WHERE %1 AND (%2 OR %3)")
+                   .arg(postedInPeriod(QStringLiteral("R")), ledger::voucherLine(QStringLiteral("R")), countGain),
                QStringLiteral("R.SJDJ"), QStringLiteral("R.SJSL"), QStringLiteral("R.SJJE"), false),
         member(QStringLiteral("THD H JOIN CLJBXXB C ON C.CLBH = H.CLBH WHERE %1").arg(postedInPeriod(QStringLiteral("H"))),
                QStringLiteral("H.THDJ"), QStringLiteral("H.THSL"), QStringLiteral("H.THJE"), true)};
