@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup-deps.sh
+# The vocabulary check reads only the sources: it fails in seconds, before the build.
+scripts/check-vocabulary.sh
 scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
 cd build

@@ -1,4 +1,6 @@
 #pragma once
+#include "admin/DatabaseFileCheck.h"
+#include "admin/FileHandle.h"
 #include "common/Passwords.h"
 #include "common/Outcome.h"
 #include "common/Progress.h"
@@ -7,8 +9,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <map>
 #include <system_error>
+#include <vector>
 
 namespace morvane {
 
@@ -26,9 +28,10 @@ struct SplitResult {
     QStringList pieces; // file names, in order
 };
 
-// The open set's database copied into a verified dated backup, a backup put back in place of
-// the set's database, and a backup split into pieces of a chosen size with a manifest and
-// merged back from them.
+// The open set's database copied into a verified dated backup (BackupBook.cpp), a backup put back
+// in place of the set's database (BackupRestore.cpp), a backup split into pieces of a chosen size
+// with a manifest and merged back from them (BackupPieces.cpp), and the full check of the open
+// set (BackupFullCheck.cpp).
 class BackupBook {
 public:
     explicit BackupBook(Session& session) : session_(session) {}
@@ -74,10 +77,15 @@ public:
     // killed there.
     std::function<void(RestoreStep)> failpoint;
 
-    // The pieces "sjcl-<n>$db.<nnn>" and the manifest "PS" of file in folder. Stopped, it takes
-    // back the pieces it wrote.
+    // Test seam of split: called on the thread the split runs on before it writes each file
+    // (a piece's name, or "PS"); an error it answers stands for that write failing.
+    using WriteFault = std::function<std::error_code(const QString& name)>;
+    // The pieces "sjcl-<n>$db.<nnn>" and the manifest "PS" of file in folder. Each is written and
+    // synced under a name of its own and takes its name only once all are, so that an earlier
+    // split in the folder stays whole until this one is; stopped or failed, it removes only what
+    // it wrote.
     static Outcome<SplitResult> split(const QString& file, const QString& folder, qint64 pieceSize,
-                                      const Progress& progress = {});
+                                      const Progress& progress = {}, const WriteFault& fault = {});
     static qint64 pieceCount(qint64 size, qint64 pieceSize);
     static QString pieceName(int count, int index);
     // The file the manifest in piecesFolder rebuilds, within restoreFolder; empty when none.
@@ -87,15 +95,10 @@ public:
     static Outcome<QString> merge(const QString& piecesFolder, const QString& restoreFolder,
                                   const Progress& progress = {});
 
-    enum class Check {
-        Header, // the file opens as a database and carries this program's mark
-        Quick, // every page read and its structure checked, indexes not compared with their tables
-        Full,  // and every index entry found against its table row
-    };
+    using Check = CheckDepth;
     // The database file: application id ours, the check "ok". Empty when sound, else why not.
     static QString checkDatabaseFile(const QString& file, Check depth = Check::Full);
-    // Each table of a database by name, with its number of rows.
-    using TableCounts = std::map<QString, qint64>;
+    using TableCounts = morvane::TableCounts;
     // A backup copy against the set it was taken from: sound by the quick check and holding
     // the same tables with the same numbers of rows. Empty when it does, else the difference.
     static QString checkCopy(const QString& copy, const TableCounts& set);
@@ -105,11 +108,11 @@ public:
     // A kept table that differs from its derivation from the lines; rebuilding it mends it.
     static QString keptTableStaleMessage(const QString& table) { return QStringLiteral("派生表 %1 与单据明细不一致，需要重建。").arg(table); }
     // The message of a file error, by its condition.
-    static QString fileErrorMessage(const std::error_code& error);
+    static QString fileErrorMessage(const std::error_code& error) { return morvane::fileErrorMessage(error); }
 
     static QString backupQuestion() { return QStringLiteral("您确定要数据备份吗？"); }
     static QString backupDoneMessage() { return QStringLiteral("数据备份完毕！"); }
-    static QString failurePrefix() { return QStringLiteral("数据备份失败："); }
+    static QString failurePrefix() { return backupFailurePrefix(); }
     static QString cancelledMessage() { return stoppedMessage(); }
     static QString inUseMessage() { return QStringLiteral("账套正在使用，不允许还原！！请先断开网络上所有连接！！"); }
     static QString noRightMessage() { return morvane::noRightMessage(); }

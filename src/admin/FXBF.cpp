@@ -142,7 +142,8 @@ void FXBF::load()
     const QString today = dateText(session.clock.today());
     Text3->setText(today);
     Text6->setText(today);
-    Text2->setText(session.paths.masterDatabase());
+    // The file a backup copies: the open set's own database.
+    Text2->setText(QDir::toNativeSeparators(session.DbConnection.file()));
     Option1->setChecked(true);
     Option3->setChecked(true);
     Text1->setText(BackupBook(session).configuredFolder());

@@ -1,5 +1,8 @@
 #include "common/FailureText.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <cerrno>
 #include <sqlite3.h>
 
@@ -22,6 +25,8 @@ QString failureText(FailureCause cause)
         return QStringLiteral("文件无法打开。请检查文件是否存在、能否访问");
     case FailureCause::NotFound:
         return QStringLiteral("找不到所需的文件或文件夹。请检查路径是否正确");
+    case FailureCause::NotAFolder:
+        return QStringLiteral("文件夹的位置上是一个同名的文件。请移走或改名这个文件，或换一个位置");
     case FailureCause::NoPermission:
         return QStringLiteral("没有访问该文件或文件夹的权限。请让系统管理员授予权限，或换一个位置");
     case FailureCause::OutOfMemory:
@@ -62,8 +67,8 @@ FailureCause causeOfSystemError(int errorNumber)
     case EROFS: return FailureCause::ReadOnly;
     case ENOSPC:
     case EDQUOT: return FailureCause::DiskFull;
-    case ENOENT:
-    case ENOTDIR: return FailureCause::NotFound;
+    case ENOENT: return FailureCause::NotFound;
+    case ENOTDIR: return FailureCause::NotAFolder;
     case EACCES:
     case EPERM: return FailureCause::NoPermission;
     case EIO: return FailureCause::DiskError;
@@ -73,6 +78,26 @@ FailureCause causeOfSystemError(int errorNumber)
     case ENOMEM: return FailureCause::OutOfMemory;
     default: return FailureCause::Other;
     }
+}
+
+bool makeFolder(const QString& folder, QString* failure)
+{
+    if (QDir().mkpath(folder))
+        return true;
+    const int systemError = errno;
+    FailureCause cause = causeOfSystemError(systemError);
+    // The folder, or one above it, whose name a file holds.
+    for (QString at = QDir::cleanPath(QFileInfo(folder).absoluteFilePath()); !QDir(at).isRoot();
+         at = QFileInfo(at).absolutePath()) {
+        if (QFileInfo(at).exists() && !QFileInfo(at).isDir()) {
+            cause = FailureCause::NotAFolder;
+            break;
+        }
+    }
+    if (failure)
+        *failure = QStringLiteral("无法创建 %1：%2").arg(QDir::toNativeSeparators(folder),
+                                                        failureText(cause == FailureCause::Other ? FailureCause::DiskError : cause));
+    return false;
 }
 
 } // namespace morvane

@@ -13,6 +13,7 @@ enum class FailureCause {
     Damaged,     // the file is not what it should be, or is damaged
     CannotOpen,  // the file cannot be opened
     NotFound,    // no such file or folder
+    NotAFolder,  // a file stands where a folder should be
     NoPermission,
     OutOfMemory,
     Duplicate,   // a value that must be unique is there already
@@ -26,5 +27,10 @@ QString failureText(FailureCause cause);
 FailureCause causeOfDatabaseCode(int sqliteCode);
 // The cause of a system error number (errno).
 FailureCause causeOfSystemError(int errorNumber);
+
+// Makes a folder with every folder above it. False when it cannot, with the sentence the user
+// reads in *failure: "无法创建 <folder>：<cause>", a file standing in the place of the folder or
+// of one above it told as such.
+bool makeFolder(const QString& folder, QString* failure);
 
 } // namespace morvane

@@ -16,6 +16,15 @@ inline bool tell(const Progress& progress, qint64 done, qint64 total)
     return !progress || progress(done, total);
 }
 
+// The progress of one stage of a longer work: what the stage has done is told after what came
+// before it, of the whole work's total.
+inline Progress stageOf(const Progress& whole, qint64 before, qint64 total)
+{
+    if (!whole)
+        return {};
+    return [whole, before, total](qint64 done, qint64) { return whole(before + done, total); };
+}
+
 // The words of work the user stopped before it wrote anything.
 inline QString stoppedMessage() { return QStringLiteral("操作已取消，未写入任何文件。"); }
 

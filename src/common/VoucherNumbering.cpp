@@ -5,6 +5,7 @@
 #include "common/JetFunctions.h"
 
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <cmath>
 #include <stdexcept>
 
@@ -53,6 +54,12 @@ QString voucherNumberStatement(const VoucherNumberRule& rule)
     return sql;
 }
 
+QString numberInUseStatement(const VoucherNumberRule& rule)
+{
+    return QStringLiteral("SELECT 1 FROM %2 WHERE %1 = ? LIMIT 1")
+        .arg(checkedName(rule.numberColumn), checkedName(rule.table));
+}
+
 QString proposeVoucherNumber(Database& db, const VoucherNumberRule& rule, const QDate& today)
 {
     QVariantList values;
@@ -60,10 +67,18 @@ QString proposeVoucherNumber(Database& db, const VoucherNumberRule& rule, const 
         values << today.month();
     const QVariant highest = db.scalar(voucherNumberStatement(rule), values);
     const QString date = dateText(today);
-    if (highest.isNull() || highest.toString().isEmpty())
-        return date + rule.firstSeparator + QString::number(rule.firstCounter);
-    const qint64 tail = static_cast<qint64>(jetVal(highest.toString().right(5)));
-    return date + rule.separator + QString::number(tail + 1);
+    const bool first = highest.isNull() || highest.toString().isEmpty();
+    const QString prefix = date + (first ? rule.firstSeparator : rule.separator);
+    qint64 counter = first ? rule.firstCounter : static_cast<qint64>(jetVal(highest.toString().right(5))) + 1;
+    // The highest number compared as text may be one typed in another shape whose tail gives a
+    // counter already used today: the proposal skips to the next number nobody holds.
+    QSqlQuery inUse = db.prepare(numberInUseStatement(rule));
+    for (;; ++counter) {
+        const QString number = prefix + QString::number(counter);
+        Database::run(inUse, {number});
+        if (!inUse.next())
+            return number;
+    }
 }
 
 } // namespace morvane

@@ -12,7 +12,8 @@ class Database;
 qint64 nextNumber(Database& db, const QString& table, const QString& column, qint64 first = 1);
 
 // The dated voucher-number texts ("2024-05-17 - 1001"): today's date, a separator and a counter
-// one above the five-character numeric tail of the highest candidate number, compared as text.
+// one above the five-character numeric tail of the highest candidate number, compared as text;
+// where that number is already stored, the next counter that is free.
 struct VoucherNumberRule {
     QString table;               // "RKD"
     QString numberColumn;        // "YSDJH"
@@ -24,9 +25,11 @@ struct VoucherNumberRule {
 
 QString proposeVoucherNumber(Database& db, const VoucherNumberRule& rule, const QDate& today);
 
-// The statements the two run (the month, where the rule has one, is their one bound value),
-// for a look at how SQLite reads them: through an index, never line by line.
+// The statements the two run (the month, where the rule has one, is their one bound value; the
+// number looked up, for the number in use), for a look at how SQLite reads them: through an
+// index, never line by line.
 QString nextNumberStatement(const QString& table, const QString& column);
 QString voucherNumberStatement(const VoucherNumberRule& rule);
+QString numberInUseStatement(const VoucherNumberRule& rule);
 
 } // namespace morvane

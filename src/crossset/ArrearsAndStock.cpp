@@ -1,6 +1,7 @@
 #include "common/Database.h"
 #include "crossset/CrossSetReports.h"
 #include "crossset/CrossSetRows.h"
+#include "ledger/SupplierLines.h"
 #include "ledger/VoucherTables.h"
 
 namespace morvane {
@@ -9,11 +10,11 @@ using namespace crossset;
 
 namespace {
 
-// The supplier's posted purchase lines, a reversed line with its counter line (which takes its
-// amounts back), and posted returns to it.
+// The supplier's posted purchase lines, a reversed line and its counter line left out (the line
+// stays owed while a rollback has left its counter unposted), and posted returns to it.
 QString purchases()
 {
-    return QStringLiteral("ZL IN ('采购入库', '暂估入库') AND %1").arg(ledger::posted(QStringLiteral("RKD")));
+    return QStringLiteral("ZL IN ('采购入库', '暂估入库') AND %1").arg(ledger::owedReceipt(QStringLiteral("RKD")));
 }
 QString supplierReturns()
 {

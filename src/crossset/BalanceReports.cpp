@@ -116,13 +116,41 @@ CrossSetTarget BalanceSummaryReport::target()
 
 namespace {
 
-// A set's categories as its own summary selects them, as CLBH, CLMC, SYSL, SYJE, RKSL, RKJE, LLSL,
-// LLJE, BYSL, BYJE, YJE, KJE. The cost-layer summary leaves value adjustments out; here they join
-// both balances, and the period's show in YJE and KJE, as under moving average.
-std::vector<Row> ownSummary(Database& set, const ReportPeriod& period, CostingMethod method)
+// The categories under moving average, as CLBH, CLMC, SYSL, SYJE, RKSL, RKJE, LLSL, LLJE, BYSL,
+// BYJE, YJE, KJE. Both balances count posted lines of every kind; the period's figures count lines
+// posted or not: receipts with a system number less returns to suppliers, requisitions less their
+// returns from units (transfer issues lower the balances only).
+std::vector<Row> summaryAverage(Database& set, const ReportPeriod& period)
 {
-    const bool fifo = method == CostingFifo;
-    const BalanceRows own = fifo ? jxcSummaryFifoRows(set, period, UnitPlaces{}) : jxcSummaryAvgRows(set, period, UnitPlaces{});
+    QStringList members{
+        memberSql(voucher(QStringLiteral("R"), QStringLiteral("RKD"), QStringLiteral("SJSL"), QStringLiteral("SJJE"), 1,
+                          QStringLiteral("R.CZRQ >= :sd AND R.XTBH <> 0"), 1, true)),
+        memberSql(voucher(QStringLiteral("H"), QStringLiteral("THD"), QStringLiteral("THSL"), QStringLiteral("THJE"), -1,
+                          QStringLiteral("H.CZRQ >= :sd"), -1, true)),
+        memberSql(voucher(QStringLiteral("L"), QStringLiteral("LLD"), QStringLiteral("SJSL"), QStringLiteral("SJJE"), -1,
+                          QStringLiteral("L.CZRQ >= :sd AND L.ZL = '1'"), 1, false)),
+        memberSql(voucher(QStringLiteral("T"), QStringLiteral("TKD"), QStringLiteral("THSL"), QStringLiteral("THJE"), 1,
+                          QStringLiteral("T.CZRQ >= :sd AND T.ZL = '1'"), -1, false)),
+    };
+    members << sharedMembers();
+    // Every category that holds a material with a movement, a top-level one holding materials
+    // directly included, so that no material is lost.
+    const QString sql =
+        QStringLiteral("SELECT P.CLBH, P.CLMC, M.SYQ, M.SYA, M.INQ, M.INA, M.OUQ, M.OUA, M.BYQ, M.BYA, M.YJE, M.KJE "
+                       "FROM CLJBXXB P JOIN (SELECT C.SJBH AS PK, %1 FROM (%2) U JOIN CLJBXXB C ON C.CLBH = U.K "
+                       "GROUP BY C.SJBH) M ON M.PK = P.CLBH WHERE COALESCE(P.SFMJ, 0) = 0")
+            .arg(kFigures, members.join(QStringLiteral(" UNION ALL ")));
+    return select(set, sql, periodValues(period));
+}
+
+// The categories under first-in first-out as the set's own summary selects them, in the columns
+// of summaryAverage: its receipt lines without a system number (put back by the books beside a
+// count, return or reversal row that already carries them) stay out of every figure. The
+// cost-layer summary leaves value adjustments out; here they join both balances, and the
+// period's show in YJE and KJE.
+std::vector<Row> summaryFifo(Database& set, const ReportPeriod& period)
+{
+    const BalanceRows own = jxcSummaryFifoRows(set, period, UnitPlaces{});
     const auto at = [&](const char* column) { return own.columns.indexOf(QLatin1String(column)); };
     // The value adjustments per category: before the period, up to its end, its gains and losses.
     static const NamedColumns adjustment({{QStringLiteral("K"), QStringLiteral("C.SJBH")},
@@ -131,13 +159,12 @@ std::vector<Row> ownSummary(Database& set, const ReportPeriod& period, CostingMe
                                           {QStringLiteral("YJE"), QStringLiteral("SUM(CASE WHEN S.CZRQ >= :sd AND S.JE > 0 THEN S.JE END)")},
                                           {QStringLiteral("KJE"), QStringLiteral("SUM(CASE WHEN S.CZRQ >= :sd AND S.JE < 0 THEN S.JE END)")}});
     QHash<QString, Row> adjusted;
-    if (fifo)
-        for (const Row& r : select(set,
-                                   QStringLiteral("SELECT %1 FROM CLSJCL S JOIN CLJBXXB C ON C.CLBH = S.CLBH WHERE S.CZRQ <= :ed "
-                                                  "GROUP BY C.SJBH")
-                                       .arg(adjustment.list()),
-                                   periodValues(period)))
-            adjusted.insert(adjustment(r, QStringLiteral("K")).toString(), r);
+    for (const Row& r : select(set,
+                               QStringLiteral("SELECT %1 FROM CLSJCL S JOIN CLJBXXB C ON C.CLBH = S.CLBH WHERE S.CZRQ <= :ed "
+                                              "GROUP BY C.SJBH")
+                                   .arg(adjustment.list()),
+                               periodValues(period)))
+        adjusted.insert(adjustment(r, QStringLiteral("K")).toString(), r);
     const auto plus = [](const QVariant& x, const QVariant& y) {
         return x.isNull() && y.isNull() ? QVariant() : QVariant(figure(x) + figure(y));
     };
@@ -147,8 +174,14 @@ std::vector<Row> ownSummary(Database& set, const ReportPeriod& period, CostingMe
         auto adj = [&](const char* name) { return adjustment(a, QLatin1String(name)); };
         out.push_back({r[at("CLBH")], r[at("CLMC")], r[at("SYSL")], plus(r[at("SYJE")], adj("SYJE")), r[at("RKSL")],
                        r[at("RKJE")], r[at("LLSL")], r[at("LLJE")], r[at("BYSL")], plus(r[at("BYJE")], adj("BYJE")),
-                       fifo ? adj("YJE") : r[at("YJE")], fifo ? adj("KJE") : r[at("KJE")]});
+                       adj("YJE"), adj("KJE")});
     }
+    return out;
+}
+
+std::vector<Row> ownSummary(Database& set, const ReportPeriod& period, CostingMethod method)
+{
+    std::vector<Row> out = method == CostingFifo ? summaryFifo(set, period) : summaryAverage(set, period);
     std::sort(out.begin(), out.end(),
               [](const Row& x, const Row& y) { return x[0].toString() < y[0].toString(); });
     return out;
@@ -208,13 +241,10 @@ QString categoryFilter(const QString& alias, const QString& level1, const QStrin
 
 std::vector<Row> detailAverage(Database& set, const ReportPeriod& period, const QString& level1, const QString& level2)
 {
-    // Every figure counts posted lines only; the issues of the period are requisitions less
-    // their unit returns, as in the set's own detail, transfers counting in the balances.
+    // Every figure counts posted lines only, of every kind: the issues of the period are
+    // requisitions and transfer issues less returns from units, so that every row balances.
     auto postedInPeriod = [](const QString& alias) {
         return QStringLiteral("%1 AND %2.CZRQ >= :sd").arg(ledger::posted(alias), alias);
-    };
-    auto requisitions = [&](const QString& alias) {
-        return postedInPeriod(alias) + QStringLiteral(" AND %1.ZL = '1'").arg(alias);
     };
     QStringList members{
         memberSql(voucher(QStringLiteral("R"), QStringLiteral("RKD"), QStringLiteral("SJSL"), QStringLiteral("SJJE"), 1,
@@ -222,9 +252,9 @@ std::vector<Row> detailAverage(Database& set, const ReportPeriod& period, const 
         memberSql(voucher(QStringLiteral("H"), QStringLiteral("THD"), QStringLiteral("THSL"), QStringLiteral("THJE"), -1,
                           postedInPeriod(QStringLiteral("H")), -1, true)),
         memberSql(voucher(QStringLiteral("L"), QStringLiteral("LLD"), QStringLiteral("SJSL"), QStringLiteral("SJJE"), -1,
-                          requisitions(QStringLiteral("L")), 1, false)),
+                          postedInPeriod(QStringLiteral("L")), 1, false)),
         memberSql(voucher(QStringLiteral("T"), QStringLiteral("TKD"), QStringLiteral("THSL"), QStringLiteral("THJE"), 1,
-                          requisitions(QStringLiteral("T")), -1, false)),
+                          postedInPeriod(QStringLiteral("T")), -1, false)),
     };
     members << sharedMembers();
     static const NamedColumns columns = [] {
@@ -271,19 +301,26 @@ std::vector<Row> detailAverage(Database& set, const ReportPeriod& period, const 
 
 // A first-in first-out set's rows per material and price as its own detail selects and keeps them:
 // every row with a quantity, 0 included, so that a value adjustment on a price with no quantity
-// left still counts; the closing as the set's books give it.
+// left still counts; the closing as the set's books give it. Its receipt lines without a system
+// number (put back beside a count, return or reversal row that carries them) count nowhere. The
+// issues are the takes of every issue kind less returns from units: the own detail's requisitions
+// and, in its third unit place, the transfer issues, so that every row balances.
 std::vector<Row> detailFifo(Database& set, const ReportPeriod& period, const QString& level1, const QString& level2)
 {
-    const BalanceRows own = jxcDetailFifoRows(set, period, UnitPlaces{}, level1, level2);
+    UnitPlaces transfers;
+    transfers.codes[2] = kTransferUnit;
+    const BalanceRows own = jxcDetailFifoRows(set, period, transfers, level1, level2);
     const auto at = [&](const char* column) { return own.columns.indexOf(QLatin1String(column)); };
     std::vector<Row> out;
     for (const Row& r : select(set, own.sql, own.values)) {
-        if (r[at("SYSL")].isNull() && r[at("RKSL")].isNull() && r[at("LLSL")].isNull() && r[at("BYSL")].isNull())
+        if (r[at("SYSL")].isNull() && r[at("RKSL")].isNull() && r[at("LLSL")].isNull() && r[at("LLSL3")].isNull() &&
+            r[at("BYSL")].isNull())
             continue;
         out.push_back({text(r[at("CLBH")]), text(r[at("CLMC")]), text(r[at("CLGG")]), text(r[at("JZDW")]),
                        figure(r[at("DJ")]), figure(r[at("SYSL")]), figure(r[at("SYJE")]), figure(r[at("RKSL")]),
-                       figure(r[at("RKJE")]), figure(r[at("LLSL")]), figure(r[at("LLJE")]), figure(r[at("BYSL")]),
-                       figure(r[at("BYJE")]), 0.0, 0.0});
+                       figure(r[at("RKJE")]), figure(r[at("LLSL")]) + figure(r[at("LLSL3")]),
+                       figure(r[at("LLJE")]) + figure(r[at("LLJE3")]), figure(r[at("BYSL")]), figure(r[at("BYJE")]), 0.0,
+                       0.0});
     }
     std::sort(out.begin(), out.end(), [](const Row& a, const Row& b) {
         const int code = QString::compare(a[0].toString(), b[0].toString());

@@ -10,6 +10,7 @@
 #include "common/RowShape.h"
 #include "common/Session.h"
 #include "common/VoucherNumbering.h"
+#include "ledger/StockBook.h"
 #include "ledger/VoucherTables.h"
 
 #include <QHash>
@@ -36,7 +37,7 @@ struct DirectInOutBook::Figures {
 
 namespace {
 
-const QString kReceiptKind = QStringLiteral("采购入库");
+const QString kReceiptKind = DirectInOutBook::receiptKind();
 // The aliases every statement gives the two sides of a pair.
 const QString kReceipt = QStringLiteral("R");
 const QString kIssue = QStringLiteral("L");
@@ -173,6 +174,7 @@ const RowShape<StoredPair>& storedPair()
 struct PostingPair {
     qint64 receiptId = 0, issueId = 0, issueXtbh = 0;
     QVariant code, qty, amount;
+    double issueQty = 0;
     bool posted = false;
 };
 
@@ -183,7 +185,7 @@ const RowShape<PostingPair>& postingPair()
         .integer(QStringLiteral("L.ID"), &PostingPair::issueId).value(QStringLiteral("R.CLBH"), &PostingPair::code)
         .value(QStringLiteral("R.SJSL"), &PostingPair::qty).value(QStringLiteral("R.SJJE"), &PostingPair::amount)
         .flag(ledger::flagOf(either(ledger::posted(kReceipt), ledger::posted(kIssue))), &PostingPair::posted)
-        .integer(QStringLiteral("R.CKBH"), &PostingPair::issueXtbh);
+        .integer(QStringLiteral("R.CKBH"), &PostingPair::issueXtbh).real(QStringLiteral("L.SJSL"), &PostingPair::issueQty);
     return shape;
 }
 
@@ -542,7 +544,7 @@ DirectOutcome DirectInOutBook::post(qint64 receiptXtbh)
     return guarded<DirectSaved>([&] {
         Database& db = session_.DbConnection;
         Transaction tx(db);
-        const std::vector<PostingPair> pairs = postingPair().readAll(
+        std::vector<PostingPair> pairs = postingPair().readAll(
             db,
             QStringLiteral("SELECT %1 FROM RKD R INNER JOIN LLD L ON L.ID = R.CKID AND L.XTBH = R.CKBH AND L.CLBH = R.CLBH "
                            "WHERE R.XTBH = ? ORDER BY R.ID")
@@ -556,6 +558,14 @@ DirectOutcome DirectInOutBook::post(qint64 receiptXtbh)
         DirectSaved saved;
         saved.receiptSystemNumber = receiptXtbh;
         saved.issueSystemNumber = pairs.front().issueXtbh;
+        // Both halves are put on the quantity pattern as they are posted, as every posted line is.
+        StockBook lines(session_);
+        for (PostingPair& p : pairs) {
+            if (!p.qty.isNull())
+                p.qty = lines.postedQty(ledger::Receipts, p.receiptId, p.qty.toDouble());
+            lines.postedQty(ledger::Issues, p.issueId, p.issueQty);
+        }
+        lines.flush();
         if (session_.fifo()) {
             // Each pair is a layer used up by its own issue line: its take carries the receipt's
             // quantity and value, so the pair adds nothing to stock at the close. The walk of the
@@ -566,9 +576,9 @@ DirectOutcome DirectInOutBook::post(qint64 receiptXtbh)
             for (const PostingPair& p : pairs)
                 Database::run(take, {p.code, p.receiptId, p.issueId, p.qty, p.amount});
         }
-        db.exec(QStringLiteral("UPDATE LLD SET JZBZ = ? WHERE XTBH = ? AND ") + ledger::directIssue(QStringLiteral("LLD")),
+        db.exec(ledger::setPosted(QStringLiteral("LLD"), QStringLiteral("XTBH = ? AND ") + ledger::directIssue(QStringLiteral("LLD"))),
                 {ledger::Yes, saved.issueSystemNumber});
-        db.exec(QStringLiteral("UPDATE RKD SET JZBZ = ? WHERE XTBH = ? AND ") + ledger::directPairReceipt(QStringLiteral("RKD")),
+        db.exec(ledger::setPosted(QStringLiteral("RKD"), QStringLiteral("XTBH = ? AND ") + ledger::directPairReceipt(QStringLiteral("RKD"))),
                 {ledger::Yes, receiptXtbh});
         saved.pairsWritten = int(pairs.size());
         tx.commit();
@@ -1030,7 +1040,7 @@ Outcome<SlipRun> DirectInOutBook::issueSlip(qint64 receiptXtbh)
                 {receiptXtbh, receiptXtbh});
         }
         std::multimap<QString, PairSlipRow> lines;
-        addSlipLines(lines, read, QStringLiteral("领料出库"));
+        addSlipLines(lines, read, ledger::kindText(ledger::Kind::Requisition));
         SlipRun run = paginate(groups, lines);
         struct Site {
             QString part, building;

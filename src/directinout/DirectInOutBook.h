@@ -3,6 +3,7 @@
 #include "common/Outcome.h"
 #include "common/SlipPages.h"
 #include "common/TypedNumber.h"
+#include "ledger/Kinds.h"
 #include "ledger/MaterialLine.h"
 
 #include <QDate>
@@ -152,8 +153,8 @@ public:
     // Saves also under the right the entry window was reached through (re-entry after a reversal).
     DirectInOutBook(Session& session, std::optional<Right> reachedThrough) : session_(session), reachedThrough_(reachedThrough) {}
 
-    static QString receiptKind() { return QStringLiteral("采购入库"); }
-    static QString issueKind() { return QStringLiteral("1"); }
+    static QString receiptKind() { return ledger::kindText(ledger::Kind::PurchaseReceipt); }
+    static QString issueKind() { return ledger::storedKind(ledger::Kind::Requisition); }
     static QString dateMessage() { return QStringLiteral("操作时间不允许小于月结时间！"); }
     static QString supplierMessage() { return QStringLiteral("请选择正确供应商！"); }
     static QString unitMessage() { return QStringLiteral("请选择正确耗料单位！"); }

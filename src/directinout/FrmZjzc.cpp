@@ -5,6 +5,7 @@
 #include "common/DateText.h"
 #include "common/NumberFormat.h"
 #include "common/Session.h"
+#include "ledger/Kinds.h"
 #include "directinout/FrmZjzcjg.h"
 #include "directinout/Register.h"
 #include "platform/Buttons.h"
@@ -530,7 +531,7 @@ void FrmZjzc::printSlips()
     const auto issue = book.issueSlip(number);
     if (!told(issue, QStringLiteral("出库单据无法打印：")))
         return;
-    if (!SlipPrinter::preview(this, slipDocument(issue.detail, QStringLiteral("领料出库"), QStringLiteral("领料单位"), shell_.session().MoneyFormat), &why))
+    if (!SlipPrinter::preview(this, slipDocument(issue.detail, ledger::kindText(ledger::Kind::Requisition), QStringLiteral("领料单位"), shell_.session().MoneyFormat), &why))
         report(QStringLiteral("出库单据无法打印："), why);
 }
 

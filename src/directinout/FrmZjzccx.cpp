@@ -64,6 +64,7 @@ void FrmZjzccx::search()
     FrmZjzcjg* list = openFrmZjzcjg(shell());
     if (!list)
         return;
+    list->clearRows();
     list->addRows(found.detail);
     closeWindow();
 }

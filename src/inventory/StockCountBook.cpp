@@ -12,6 +12,7 @@
 #include "common/Clock.h"
 #include "common/PeriodLock.h"
 #include "common/RowShape.h"
+#include "ledger/Kinds.h"
 #include "ledger/VoucherTables.h"
 
 #include <QHash>
@@ -153,7 +154,7 @@ struct StockCountBook::Statements {
           countRow(db.prepare(QStringLiteral("INSERT INTO PYK (CLBH, RQ, PDDJ, PDSL, PDJE) VALUES (?, ?, ?, ?, ?)"))),
           receipt(db.prepare(QStringLiteral("INSERT INTO RKD (CLBH, CZRQ, SJDJ, SJSL, SJJE, JZBZ, GYSBH) "
                                             "VALUES (?, ?, ?, ?, ?, ?, ' ')"))),
-          issueLine(db.prepare(QStringLiteral("INSERT INTO LLD (CLBH, SJSL, CZRQ, ZL, JZBZ) VALUES (?, ?, ?, '1', ?)"))),
+          issueLine(db.prepare(QStringLiteral("INSERT INTO LLD (CLBH, SJSL, CZRQ, ZL, JZBZ) VALUES (?, ?, ?, ?, ?)"))),
           lineAmount(db.prepare(QStringLiteral("UPDATE LLD SET SJJE = ? WHERE ID = ?"))),
           // A line's takes by the price of the layer they came from, the price of the last take last.
           takesByPrice(db.prepare(QStringLiteral(
@@ -262,7 +263,7 @@ std::optional<QString> StockCountBook::bookShortage(const Counted& c, Statements
     Session& s = session_;
     const QString& code = c.line->code;
     const double quantity = negated(c.difference);
-    Database::run(st.issueLine, {code, quantity, st.today, ledger::Yes});
+    Database::run(st.issueLine, {code, quantity, st.today, ledger::storedKind(ledger::Kind::Requisition), ledger::Yes});
     const qint64 lineId = st.issueLine.lastInsertId().toLongLong();
     const FifoAllocation a = allocator.allocate(lineId, code, quantity);
     if (!a.error.isEmpty())

@@ -6,6 +6,7 @@
 #include "common/Database.h"
 #include "common/NumberFormat.h"
 #include "common/Session.h"
+#include "ledger/Kinds.h"
 #include "issues/FormPDCX.h"
 #include "platform/Buttons.h"
 #include "platform/CellEditor.h"
@@ -53,11 +54,11 @@ PickReply placeStockedMaterial(GridLineTarget& line, const PickedMaterial& picke
     });
     return {};
 }
-IssueWindowKind makeKind(int code, const char* kind, const char* window, const char* caption, const char* unit,
+IssueWindowKind makeKind(ledger::Kind kind, const char* window, const char* caption, const char* unit,
                          const char* heading)
 {
-    return {code,
-            QString::fromUtf8(kind),
+    return {ledger::issueCode(kind),
+            ledger::kindText(kind),
             QString::fromUtf8(window),
             QString::fromUtf8(caption),
             QString::fromUtf8(unit),
@@ -78,13 +79,13 @@ VoucherSteps issueSteps()
 
 const IssueWindowKind& IssueWindowKind::requisition()
 {
-    static const IssueWindowKind k = makeKind(1, "领料出库", "FormLLDTX", "领料出库单", "耗料单位", "材料领料出库凭单填制");
+    static const IssueWindowKind k = makeKind(ledger::Kind::Requisition, "FormLLDTX", "领料出库单", "耗料单位", "材料领料出库凭单填制");
     return k;
 }
 
 const IssueWindowKind& IssueWindowKind::transfer()
 {
-    static const IssueWindowKind k = makeKind(2, "调拨出库", "FormDBCKDTX", "调拨出库单", "调拨单位", "材料调拨出库凭单填制");
+    static const IssueWindowKind k = makeKind(ledger::Kind::TransferIssue, "FormDBCKDTX", "调拨出库单", "调拨单位", "材料调拨出库凭单填制");
     return k;
 }
 
@@ -167,14 +168,15 @@ void FormLLDTX::makeControls()
     Combo1 = makeNamed<DeferredComboBox>(Frame2, QStringLiteral("Combo1"));
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
-    place(Combo1, 1020, 120, 2100, 300);
-    caption("Label2_1", "凭单日期", 3300, 180);
+    // Wide enough for a typed voucher number of eighteen characters.
+    place(Combo1, 1020, 120, 2640, 300);
+    caption("Label2_1", "凭单日期", 3780, 180);
     DTP1 = makeDateBox(Frame2, QStringLiteral("DTP1"));
-    place(DTP1, 4200, 120, 1500, 300);
-    caption("Label2_2", "凭证编号", 5880, 180);
+    place(DTP1, 4620, 120, 1440, 300);
+    caption("Label2_2", "凭证编号", 6180, 180);
     Text6 = makeNamed<QLineEdit>(Frame2, QStringLiteral("Text6"));
     Text6->setReadOnly(true);
-    place(Text6, 6780, 120, 1200, 300);
+    place(Text6, 7020, 120, 960, 300);
     caption("Label2_3", "施工部位", 120, 660);
     Combo2 = makeNamed<DeferredComboBox>(Frame2, QStringLiteral("Combo2"));
     Combo2->setEditable(true);

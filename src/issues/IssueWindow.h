@@ -27,7 +27,7 @@ class Shell;
 // window keeps its kind however the other one is opened.
 struct IssueWindowKind {
     int code;           // LLD.ZL: 1 requisition, 2 transfer issue
-    QString kind;       // the voucher kind the shell routes by ("领料出库")
+    QString kind;       // the voucher kind's name, which the shell routes by
     QString windowName; // "FormLLDTX"
     QString caption;    // the window's title
     QString unitCaption; // Label4(0)

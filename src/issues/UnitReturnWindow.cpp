@@ -6,6 +6,7 @@
 #include "common/Database.h"
 #include "common/DateText.h"
 #include "common/Session.h"
+#include "ledger/Kinds.h"
 #include "issues/UnitReturnLists.h"
 #include "platform/Buttons.h"
 #include "platform/CellEditor.h"
@@ -48,7 +49,7 @@ VoucherSteps unitReturnSteps()
 const UnitReturnKind& UnitReturnKind::requisition()
 {
     static const UnitReturnKind k{1, QStringLiteral("FormLLTHDTX"), QStringLiteral("领料退货单填写"),
-                                  QStringLiteral("材料领料退库凭单填制"), QStringLiteral("领料退货"),
+                                  QStringLiteral("材料领料退库凭单填制"), ledger::kindText(ledger::Kind::RequisitionReturn),
                                   QStringLiteral("领料出库退货单记帐")};
     return k;
 }
@@ -56,7 +57,7 @@ const UnitReturnKind& UnitReturnKind::requisition()
 const UnitReturnKind& UnitReturnKind::transfer()
 {
     static const UnitReturnKind k{2, QStringLiteral("FormDBTHDTX"), QStringLiteral("调拨退货单填写"),
-                                  QStringLiteral("材料调拨退库凭单填制"), QStringLiteral("调拨退库"),
+                                  QStringLiteral("材料调拨退库凭单填制"), ledger::kindText(ledger::Kind::TransferIssueReturn),
                                   QStringLiteral("调拨出库退货单记帐")};
     return k;
 }
@@ -188,7 +189,8 @@ void FormLLTHDTX::connectControls()
     connect(Command9, &QPushButton::clicked, this, &FormLLTHDTX::post);
     connect(Command2, &QPushButton::clicked, this, [this] {
         // Returns of requisitions and of transfer issues print alike.
-        shell_.printSlip(this, {SlipOrder::Slip::Return, Label2->text().trimmed().toLongLong(), QStringLiteral("领料退货"), 2,
+        shell_.printSlip(this, {SlipOrder::Slip::Return, Label2->text().trimmed().toLongLong(),
+                                ledger::kindText(ledger::Kind::RequisitionReturn), 2,
                                 {Text3[0]->text(), Text3[1]->text(), Text3[2]->text()}});
     });
     // After the grid has taken the key: a quantity over what is left is refused aloud.

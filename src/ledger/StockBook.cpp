@@ -26,14 +26,14 @@ StockBook::Entry& StockBook::entry(const QString& material)
 
 StockBook::Level StockBook::level(const QString& material) { return entry(material).level; }
 
-double StockBook::move(const QString& material, double qty, double amount)
+double StockBook::move(const QString& material, double qty, double amount, bool quantityLine)
 {
     Entry& e = entry(material);
     // Stock is kept on the quantity pattern, so what a window shows can be issued to exactly
     // nothing. A quantity stored past the pattern (books kept under a finer one) lands on it at
     // its next movement, with the value it carries; a move of value alone leaves it as it is.
     const double left = qty == 0 ? e.level.qty : session_.roundQty(e.level.qty + qty);
-    const bool emptied = left == 0 && qty != 0;
+    const bool emptied = left == 0 && (qty != 0 || quantityLine);
     const double moved = emptied ? -e.level.amount : session_.roundMoney(amount);
     e.level.qty = left;
     e.level.amount = emptied ? 0 : session_.roundMoney(e.level.amount + moved);
@@ -43,10 +43,10 @@ double StockBook::move(const QString& material, double qty, double amount)
 
 double StockBook::issue(const QString& material, double qty, double amount) { return -move(material, -qty, -amount); }
 
-double StockBook::moveKeeping(const QString& material, double qty, double value, const QString& date)
+double StockBook::moveKeeping(const QString& material, double qty, double value, const QString& date, bool quantityLine)
 {
     const double own = session_.roundMoney(value);
-    const double rest = session_.roundMoney(move(material, qty, own) - own);
+    const double rest = session_.roundMoney(move(material, qty, own, quantityLine) - own);
     if (rest != 0) {
         if (!rest_)
             rest_ = session_.DbConnection.prepare(
@@ -56,9 +56,21 @@ double StockBook::moveKeeping(const QString& material, double qty, double value,
     return own;
 }
 
+double StockBook::postedQty(const ledger::VoucherTable& table, qint64 lineId, double stored)
+{
+    const double qty = session_.roundQty(stored);
+    if (qty != stored)
+        lineQtys_.push_back({&table, lineId, qty});
+    return qty;
+}
+
 void StockBook::flush()
 {
     Database& db = session_.DbConnection;
+    for (const LineQty& l : lineQtys_)
+        db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE ID = ?").arg(QLatin1String(l.table->name), QLatin1String(l.table->qty)),
+                {l.qty, l.id});
+    lineQtys_.clear();
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
         Entry& e = it.value();
         if (!e.changed)

@@ -1,6 +1,5 @@
 #include "ledger/VoucherTables.h"
-
-#include <vector>
+#include "ledger/SupplierLines.h"
 
 namespace morvane::ledger {
 
@@ -46,8 +45,34 @@ QString notDirectPairReceipt(const QString& alias) { return flagClear(alias, "CK
 QString directIssue(const QString& alias) { return flagSet(alias, "ZJZC"); }
 QString notDirectIssue(const QString& alias) { return flagClear(alias, "ZJZC"); }
 
+QString owedReceipt(const QString& alias)
+{
+    // The counter lines the books write carry their line's marker in YSDJH: a reversal's
+    // "<line's XTBH>冲帐", a direct in-out pair's "<line's YSDJH> 冲帐"; a settlement's counter
+    // repeats the settled line's figures negated under a number just above the line's.
+    const QString c = QStringLiteral("CX");
+    const QString counterOfLine =
+        QStringLiteral("%2.CLBH = %1.CLBH AND %3 AND %4 AND COALESCE(%2.YSDJH, '') LIKE '%冲帐' AND ("
+                       "%2.YSDJH = CAST(%1.XTBH AS TEXT) || '冲帐'"
+                       " OR (%5 AND %2.CKBH = %1.CKBH AND %2.YSDJH = COALESCE(%1.YSDJH, '') || ' 冲帐')"
+                       " OR (%6 AND %7 AND %2.GYSBH = %1.GYSBH AND %2.SJSL = -%1.SJSL AND %2.SJJE = -%1.SJJE"
+                       " AND %2.XTBH > %1.XTBH))")
+            .arg(alias, c, posted(c), reversed(c), directPairReceipt(c), settled(c), settled(alias));
+    return QStringLiteral("%1 AND (%2 OR (COALESCE(%3.YSDJH, '') NOT LIKE '%冲帐' AND NOT EXISTS "
+                          "(SELECT 1 FROM RKD %4 WHERE %5)))")
+        .arg(posted(alias), notReversed(alias), alias, c, counterOfLine);
+}
+
 QString isPlanned(const QString& material) { return flagSet(material, "JJFS"); }
 QString notPlanned(const QString& material) { return flagClear(material, "JJFS"); }
+
+QString voucherLine(const QString& alias) { return QStringLiteral("%1.XTBH <> 0").arg(alias); }
+
+QString setPosted(const QString& table, const QString& where, const QString& alsoSet)
+{
+    return QStringLiteral("UPDATE %1 SET JZBZ = ?%2 WHERE %3")
+        .arg(table, alsoSet.isEmpty() ? QString() : QStringLiteral(", ") + alsoSet, where);
+}
 
 QString flagOf(const QString& test) { return QStringLiteral("CASE WHEN %1 THEN 1 ELSE 0 END").arg(test); }
 
@@ -73,53 +98,5 @@ QString valueOf(const QString& qty, const QString& amount, const QString& materi
 }
 
 QString priceOf(const QString& price, const QString& material) { return priceOf(CostingMovingAverage, price, material); }
-
-namespace {
-struct KindPair {
-    QString receipt, ret;
-};
-const std::vector<KindPair>& kindPairs()
-{
-    static const std::vector<KindPair> pairs = {
-        {QStringLiteral("采购入库"), QStringLiteral("采购退货")},
-        {QStringLiteral("调拨入库"), QStringLiteral("调拨退货")},
-        {QStringLiteral("暂估入库"), QStringLiteral("暂估退货")},
-        {QStringLiteral("甲方供给"), QStringLiteral("甲供退货")},
-    };
-    return pairs;
-}
-} // namespace
-
-QStringList receiptKinds()
-{
-    QStringList out;
-    for (const KindPair& p : kindPairs())
-        out << p.receipt;
-    return out;
-}
-
-QStringList returnKinds()
-{
-    QStringList out;
-    for (const KindPair& p : kindPairs())
-        out << p.ret;
-    return out;
-}
-
-QString returnKindFor(const QString& receiptKind)
-{
-    for (const KindPair& p : kindPairs())
-        if (p.receipt == receiptKind)
-            return p.ret;
-    return {};
-}
-
-QString receiptKindFor(const QString& returnKind)
-{
-    for (const KindPair& p : kindPairs())
-        if (p.ret == returnKind)
-            return p.receipt;
-    return {};
-}
 
 } // namespace morvane::ledger

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/CostingMethod.h"
+#include "ledger/Kinds.h"
 
 #include <QString>
 #include <QStringList>
@@ -50,6 +51,13 @@ QString notDirectPairReceipt(const QString& alias); // an ordinary receipt line 
 QString directIssue(const QString& alias);          // LLD.ZJZC set
 QString notDirectIssue(const QString& alias);       // an ordinary issue line
 
+// A voucher line, not a layer row: only the lines of a voucher carry a system number.
+QString voucherLine(const QString& alias);
+
+// The one statement that marks lines posted or clears the mark:
+// "UPDATE table SET JZBZ = ?[, alsoSet] WHERE where". The first value bound is Yes or No.
+QString setPosted(const QString& table, const QString& where, const QString& alsoSet = {});
+
 // A test as a yes/no value for a column list: 1 when it holds, else 0.
 QString flagOf(const QString& test);
 
@@ -96,14 +104,5 @@ inline double priceOf(bool planned, double plannedPrice, double price)
 {
     return priceOf(CostingMovingAverage, planned, plannedPrice, price);
 }
-
-// The four receipt kinds (RKD.ZL) and the return kind (THD.ZL) made against each, in menu
-// order: purchase, transfer, provisional price, client-supplied.
-QStringList receiptKinds();
-QStringList returnKinds();
-// The return kind made against receipts of `receiptKind`, and the receipt kind a return kind is
-// made against; empty for a text that is no such kind.
-QString returnKindFor(const QString& receiptKind);
-QString receiptKindFor(const QString& returnKind);
 
 } // namespace morvane::ledger

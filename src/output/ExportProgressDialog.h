@@ -4,31 +4,28 @@
 
 namespace morvane {
 
-// The export's steps on the one progress display. A fill writes its copy only at the end, but it
-// gives no way to stop between rows, so no cancel is offered.
-class ExportProgressDialog : public ExportProgress {
+// The export's progress on the one progress display, its label the step the export is at. A
+// fill writes its copy only at the end, but it gives no way to stop between rows, so no cancel
+// is offered.
+class ExportProgressDialog {
 public:
     explicit ExportProgressDialog(QWidget* parent)
         : dialog_(parent, ExportMessages::Scanning, ProgressDialog::Cancel::NotOffered)
     {
     }
-    void setStatus(const QString& text) override
+    // The callback to hand to the export; valid while this object lives.
+    Progress progress()
     {
-        dialog_.setLabel(text);
-        dialog_.report(done_, total_);
+        return [this](qint64 done, qint64 total) {
+            if (const QString& step = ExportMessages::step(total); step != step_)
+                dialog_.setLabel(step_ = step);
+            return dialog_.report(done, total);
+        };
     }
-    void setMaximum(int rows) override
-    {
-        total_ = rows;
-        done_ = 0;
-        dialog_.report(done_, total_);
-    }
-    void advance() override { dialog_.report(++done_, total_); }
 
 private:
     ProgressDialog dialog_;
-    qint64 done_ = 0;
-    qint64 total_ = 0;
+    QString step_ = ExportMessages::Scanning;
 };
 
 } // namespace morvane

@@ -12,7 +12,7 @@ namespace morvane {
 // area with a bar and one line of status text. It offers nothing to press; the fill that shows
 // it cannot be cancelled. It repaints itself as the bar moves, since the fill does not return
 // to the event loop until it ends.
-class FrmJdt : public WorkWindow, public ExportProgress {
+class FrmJdt : public WorkWindow {
     Q_OBJECT
 public:
     explicit FrmJdt(QWidget* parent = nullptr);
@@ -21,9 +21,9 @@ public:
     QProgressBar* PBar = nullptr;
     QLabel* Label1 = nullptr;
 
-    void setStatus(const QString& text) override;
-    void setMaximum(int rows) override;
-    void advance() override;
+    void setStatus(const QString& text);
+    void setMaximum(int rows);
+    void advance();
 
 private:
     int shownPercent_ = -1;

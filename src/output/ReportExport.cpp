@@ -20,7 +20,7 @@ void exportReport(Shell& shell, QWidget* parent, const ReportRequest& request)
     // Gone before any message, so the next export starts with an empty bar.
     const Outcome<QString> outcome = [&] {
         ExportProgressDialog progress(parent);
-        return ReportExportBook(shell.session()).run(request, &progress);
+        return ReportExportBook(shell.session()).run(request, progress.progress());
     }();
 
     if (!outcome.done()) {

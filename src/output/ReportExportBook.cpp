@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <cerrno>
 #include <string>
 
 #include <vector>
@@ -76,14 +75,10 @@ QString ReportExportBook::workbookPath(const QString& key) const
     return QDir(session_.paths.root()).filePath(key + QStringLiteral(".xlsx"));
 }
 
-Outcome<QString> ReportExportBook::run(const ReportRequest& request, ExportProgress* progress)
+Outcome<QString> ReportExportBook::run(const ReportRequest& request, const Progress& progress)
 {
     using Result = Outcome<QString>;
-    auto status = [progress](const QString& text) {
-        if (progress)
-            progress->setStatus(text);
-    };
-    status(ExportMessages::Scanning);
+    tell(progress, 0, 0);
 
     const ReportKind* kind = ReportKinds::find(request.kind);
     const ReportLayout* layout = kind ? ReportKinds::layout(kind->layout) : nullptr;
@@ -125,7 +120,6 @@ Outcome<QString> ReportExportBook::run(const ReportRequest& request, ExportProgr
     }
     if (fields.empty())
         return Result::refused(ExportMessages::Damaged);
-    status(ExportMessages::Reading);
 
     // Rows an earlier fill left under the header go: a block as large as the region around B1,
     // starting the header's row count below its top.
@@ -208,8 +202,7 @@ Outcome<QString> ReportExportBook::run(const ReportRequest& request, ExportProgr
     if (rowCount == 0)
         return Result::refused(ExportMessages::NoRecords);
 
-    if (progress)
-        progress->setMaximum(int(rowCount));
+    tell(progress, 0, qint64(rowCount));
     size_t at = 0;
     for (size_t row = 0; row < rowCount; ++row) {
         const int r = headerRow + 1 + int(row);
@@ -220,8 +213,7 @@ Outcome<QString> ReportExportBook::run(const ReportRequest& request, ExportProgr
             else if (kinds[at] == Text)
                 sheet->setTextUtf8(r, fields[f].column, std::string_view(texts).substr(v.text.at, v.text.size));
         }
-        if (progress)
-            progress->advance();
+        tell(progress, qint64(row) + 1, qint64(rowCount));
     }
 
     const int lineRow = headerRow - layout->rowsAbove;
@@ -229,13 +221,8 @@ Outcome<QString> ReportExportBook::run(const ReportRequest& request, ExportProgr
         sheet->setText(lineRow, DateLineColumn, dateLine(*layout, companyName(session_), request));
 
     const QDir output(QDir(session_.paths.root()).filePath(QStringLiteral("output")));
-    if (!output.mkpath(QStringLiteral("."))) {
-        // A name taken by a file reads as a folder that is not there.
-        const FailureCause cause = QFileInfo(output.path()).isFile() ? FailureCause::NotFound : causeOfSystemError(errno);
-        return Result::failed(ExportMessages::SaveFailed + QStringLiteral("无法创建 %1：%2")
-                                                               .arg(QDir::toNativeSeparators(output.path()),
-                                                                    failureText(cause)));
-    }
+    if (QString why; !makeFolder(output.path(), &why))
+        return Result::failed(ExportMessages::SaveFailed + why);
     const QString path = reportOutputPath(output, request.key, session_.clock);
     QString error;
     if (!book->saveAs(path, &error))

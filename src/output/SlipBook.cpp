@@ -3,6 +3,7 @@
 #include "common/RowShape.h"
 #include "common/Session.h"
 #include "common/SlipPages.h"
+#include "ledger/Kinds.h"
 #include "ledger/VoucherTables.h"
 
 namespace morvane {
@@ -367,10 +368,17 @@ Outcome<QString> SlipBook::siteAndBuilding(qint64 systemNumber, bool unitReturn)
 
 std::array<QString, 3> SlipBook::signatureLines(const QString& kind, const QStringList& captions, const QStringList& boxes)
 {
-    static const QStringList receiptSide = {QStringLiteral("调拨入库"), QStringLiteral("采购入库"), QStringLiteral("暂估入库"),
-                                            QStringLiteral("甲方供给"), QStringLiteral("调拨退货"), QStringLiteral("采购退货"),
-                                            QStringLiteral("暂估退货"), QStringLiteral("甲方退货")};
-    static const QStringList issueSide = {QStringLiteral("领料出库"), QStringLiteral("调拨出库"), QStringLiteral("领料退货")};
+    // Slips go by their titles; a transfer issue's return slip is titled as a requisition's.
+    static const QStringList receiptSide = [] {
+        QStringList titles;
+        for (ledger::Kind k : ledger::ReceiptKinds)
+            titles << ledger::slipTitle(k);
+        for (ledger::Kind k : ledger::ReturnKinds)
+            titles << ledger::slipTitle(k);
+        return titles;
+    }();
+    static const QStringList issueSide = {ledger::slipTitle(ledger::Kind::Requisition), ledger::slipTitle(ledger::Kind::TransferIssue),
+                                          ledger::slipTitle(ledger::Kind::RequisitionReturn)};
     int first; // the index of the supervisor's caption: 0 on the receipt side, 1 on the issue side
     if (receiptSide.contains(kind))
         first = 0;

@@ -6,19 +6,19 @@
 #include "common/Passwords.h"
 #include "common/RowShape.h"
 #include "common/Session.h"
+#include "ledger/SupplierLines.h"
 #include "ledger/VoucherTables.h"
 
 namespace morvane {
 
 namespace {
 
-// The receipts that make a debt: purchases and provisional receipts, posted. A reversed line
-// counts with its counter line, which takes exactly its amounts back, as the arrears reports
-// count them: while a rollback has left the counter unposted the line is still owed.
+// The receipts that make a debt: purchases and provisional receipts, posted and not reversed;
+// while a rollback has left a reversal's counter unposted, the reversed line is still owed.
 QString owingReceipts()
 {
     return QStringLiteral("FROM RKD WHERE GYSBH = ? AND ZL IN ('采购入库', '暂估入库') AND %1")
-        .arg(ledger::posted(QStringLiteral("RKD")));
+        .arg(ledger::owedReceipt(QStringLiteral("RKD")));
 }
 
 QString tableName(PaymentTable table)

@@ -152,8 +152,9 @@ void ColumnFit::measureRows(int first, int last, int firstColumn, int lastColumn
                     known = plainWidths.insert(text, {plain.horizontalAdvance(text) + plainExtra, isFigureText(text.trimmed())});
                 measured = *known;
             }
-            int& need = measured.second ? column.figure : column.text;
+            int& need = measured.second || column.whole ? column.figure : column.text;
             need = std::max(need, measured.first);
+            column.filled = true;
         }
     }
 }
@@ -166,8 +167,10 @@ void ColumnFit::measureAll()
         Column& column = columns_[size_t(c)];
         // The caption counts as a figure: a header is never cut either.
         const bool captioned = !header->isHidden() && !header->model()->headerData(c, Qt::Horizontal).toString().trimmed().isEmpty();
-        column.figure = captioned ? header->sectionSizeHint(c) : 0;
+        column.caption = captioned ? header->sectionSizeHint(c) : 0;
+        column.figure = column.caption;
         column.text = 0;
+        column.filled = false;
     }
     const QAbstractItemModel* model = grid_->model();
     const int rows = model ? model->rowCount() : 0;
@@ -180,6 +183,15 @@ void ColumnFit::measureAll()
     const int top = grid_->rowAt(0);
     if (top >= 0)
         measureRows(top, top + grid_->viewport()->height() / std::max(1, grid_->verticalHeader()->defaultSectionSize()) + 1);
+}
+
+void ColumnFit::keepWhole(int column)
+{
+    syncColumnCount();
+    if (column < 0 || column >= int(columns_.size()))
+        return;
+    columns_[size_t(column)].whole = true;
+    later(true);
 }
 
 void ColumnFit::later(bool remeasure)
@@ -220,6 +232,26 @@ void ColumnFit::apply()
         const Column& column = columns_[size_t(c)];
         width[size_t(c)] = std::max(column.own, column.figure);
         total += width[size_t(c)];
+    }
+    // What the filled columns widened beyond the grid is taken from columns no row fills, down
+    // to their captions; a grid with no rows keeps its layout.
+    int spare = 0, widened = 0;
+    for (int c : shown) {
+        const Column& column = columns_[size_t(c)];
+        if (!column.filled)
+            spare += std::max(0, width[size_t(c)] - std::max(column.caption, 1));
+        else
+            widened += std::max(0, width[size_t(c)] - column.own);
+    }
+    int take = std::min({spare, widened, std::max(0, total - grid_->viewport()->width())});
+    total -= take;
+    for (int c : shown) {
+        const Column& column = columns_[size_t(c)];
+        const int room = column.filled ? 0 : std::min(take, width[size_t(c)] - std::max(column.caption, 1));
+        if (room > 0) {
+            width[size_t(c)] -= room;
+            take -= room;
+        }
     }
     int extra = 0;
     if (firstWidth_ >= 0 && !shown.empty())

@@ -22,7 +22,9 @@ int cellTextWidth(const QTableView* view, const QFontMetrics& metrics, const QSt
 // not fit shows whole in its tooltip. Once the grid has a first width, the width it gains
 // beyond it is shared among the columns: first to columns whose free text is cut, the rest in
 // proportion to their widths; narrowed back, the columns take their own widths again. A width
-// the window or the user gives a column is that column's own width from then on.
+// the window or the user gives a column is that column's own width from then on. Columns that
+// widened past the grid's width take that room back from columns no row fills, down to their
+// captions.
 class ColumnFit : public QObject {
     Q_OBJECT
 public:
@@ -38,6 +40,8 @@ public:
     QTableView* grid() const { return grid_; }
     // Measures every cell again and lays the columns out now.
     void refit();
+    // The column's text, whatever it is, is shown whole like a figure: the keys a list is read by.
+    void keepWhole(int column);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -47,6 +51,9 @@ private:
         int own = 0;    // the width the window gave, never less than this
         int figure = 0; // the widest figure or caption
         int text = 0;   // the widest free text
+        int caption = 0;     // the caption's width
+        bool filled = false; // some row holds a text
+        bool whole = false;  // every text counts as a figure
     };
     void measureRows(int first, int last, int firstColumn = 0, int lastColumn = 1 << 20);
     void measureAll();

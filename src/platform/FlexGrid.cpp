@@ -1,5 +1,7 @@
 #include "platform/FlexGrid.h"
 
+#include "platform/ColumnFit.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QSignalBlocker>
@@ -94,6 +96,8 @@ void FlexGrid::setColumns(const std::vector<GridColumn>& columns)
         setColumnHidden(i, columns[i].widthTwips == 0);
         if (columns[i].widthTwips > 0)
             setColumnWidth(i, columns[i].widthTwips / 15);
+        if (columns[i].whole)
+            ColumnFit::of(this)->keepWhole(i);
     }
     sortColumn_ = -1;
 }

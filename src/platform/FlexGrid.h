@@ -25,6 +25,8 @@ struct GridColumn {
     int widthTwips = 1200; // 0 hides the column
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     SortKind sort = SortKind::Text;
+    // A key the list is read by (a name, a specification, a voucher number): shown whole.
+    bool whole = false;
 };
 
 // The list grid the windows share: fixed columns, hidden ones, one row per record identified by

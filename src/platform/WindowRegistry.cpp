@@ -22,7 +22,12 @@ bool grows(const QWidget* widget)
 }
 } // namespace
 
-WindowRegistry::WindowRegistry(QMdiArea* area, QObject* parent) : QObject(parent), area_(area) {}
+WindowRegistry::WindowRegistry(QMdiArea* area, QObject* parent) : QObject(parent), area_(area)
+{
+    // A window that closes hands the front back to the window used before it (the one that
+    // opened a picker or a dialog), never to whichever was made next.
+    area_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+}
 
 QWidget* WindowRegistry::open(const QString& name, const Factory& factory, const QString& caption,
                                const WindowArgs& args)

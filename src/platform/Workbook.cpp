@@ -13,6 +13,8 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <charconv>
 #include <cerrno>
 #include <cstdio>
@@ -240,6 +242,195 @@ struct Worksheet::Row {
 struct Worksheet::Document {
     pugi::xml_document xml;
 };
+
+// How wide a number format shows a number, in characters: enough to tell whether a column holds
+// it or the spreadsheet program shows "###" in its place.
+struct Worksheet::NumberShape {
+    bool general = true; // shown as briefly as it can be, at most eleven characters
+    bool date = false;   // a date or time: as wide as its format
+    bool grouped = false;
+    bool percent = false;
+    bool scientific = false;
+    int decimals = 0;
+    int integerZeros = 0; // the integer digits always shown
+    int literals = 0;     // characters the format adds (currency signs, quoted texts, brackets)
+
+    static NumberShape of(std::string_view code);
+    int length(double value) const;
+};
+
+namespace {
+
+// The width of a character in a cell: East Asian characters take two.
+int characterWidth(char32_t c)
+{
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3)
+                   || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60)
+                   || (c >= 0xFFE0 && c <= 0xFFE6)
+               ? 2
+               : 1;
+}
+
+int textWidth(std::string_view utf8)
+{
+    int width = 0;
+    for (const char32_t c : QString::fromUtf8(utf8.data(), qsizetype(utf8.size())).toUcs4())
+        width += characterWidth(c);
+    return width;
+}
+
+// The codes of the formats every spreadsheet program knows by number alone.
+std::string_view builtInFormat(int id)
+{
+    switch (id) {
+    case 1: return "0";
+    case 2: return "0.00";
+    case 3: return "#,##0";
+    case 4: return "#,##0.00";
+    case 9: return "0%";
+    case 10: return "0.00%";
+    case 11: return "0.00E+00";
+    case 14: return "yyyy-mm-dd";
+    case 15: return "d-mmm-yy";
+    case 16: return "d-mmm";
+    case 17: return "mmm-yy";
+    case 18: return "h:mm AM/PM";
+    case 19: return "h:mm:ss AM/PM";
+    case 20: return "h:mm";
+    case 21: return "h:mm:ss";
+    case 22: return "yyyy-mm-dd h:mm";
+    case 37: return "#,##0 ;(#,##0)";
+    case 38: return "#,##0 ;[Red](#,##0)";
+    case 39: return "#,##0.00;(#,##0.00)";
+    case 40: return "#,##0.00;[Red](#,##0.00)";
+    case 45: return "mm:ss";
+    case 46: return "[h]:mm:ss";
+    case 47: return "mmss.0";
+    case 48: return "##0.0E+0";
+    default: return "General";
+    }
+}
+
+} // namespace
+
+Worksheet::NumberShape Worksheet::NumberShape::of(std::string_view code)
+{
+    NumberShape shape;
+    // The first section decides the shape of every number; a minus sign is counted apart.
+    const std::string_view section = [&] {
+        bool quoted = false;
+        for (size_t i = 0; i < code.size(); ++i) {
+            if (code[i] == '"')
+                quoted = !quoted;
+            else if (code[i] == '\\')
+                ++i;
+            else if (code[i] == ';' && !quoted)
+                return code.substr(0, i);
+        }
+        return code;
+    }();
+    if (section.empty() || section == "@")
+        return shape;
+    std::string lower(section);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return char(std::tolower(uchar(c))); });
+    if (lower.find("general") != std::string::npos)
+        return shape;
+    shape.general = false;
+    bool point = false, digits = false;
+    for (size_t i = 0; i < section.size(); ++i) {
+        const char c = section[i];
+        const char l = lower[i];
+        if (c == '"') {
+            const size_t end = section.find('"', i + 1);
+            const size_t stop = end == std::string_view::npos ? section.size() : end;
+            shape.literals += textWidth(section.substr(i + 1, stop - i - 1));
+            i = stop;
+        } else if (c == '\\' || c == '_') {
+            // An escaped character shows; a "_x" leaves the room of an x.
+            if (i + 1 < section.size())
+                ++i;
+            ++shape.literals;
+        } else if (c == '*') {
+            ++i; // fills what is left: no width of its own
+        } else if (c == '[') {
+            const size_t end = section.find(']', i);
+            const size_t stop = end == std::string_view::npos ? section.size() : end;
+            const std::string_view inside = section.substr(i + 1, stop - i - 1);
+            if (!inside.empty() && inside.front() == '$') // [$¥-804]: the currency sign shows
+                shape.literals += textWidth(inside.substr(1, inside.find('-') == std::string_view::npos
+                                                                 ? std::string_view::npos
+                                                                 : inside.find('-') - 1));
+            else if (!inside.empty() && (std::tolower(uchar(inside.front())) == 'h' || std::tolower(uchar(inside.front())) == 'm'
+                                         || std::tolower(uchar(inside.front())) == 's'))
+                shape.date = true; // an elapsed time
+            i = stop;
+        } else if (l == 'y' || l == 'd' || l == 'h' || l == 's' || (l == 'm' && !digits)) {
+            shape.date = true;
+        } else if (c == '0' || c == '#' || c == '?') {
+            digits = true;
+            if (point)
+                ++shape.decimals;
+            else if (c != '#')
+                ++shape.integerZeros;
+        } else if (c == '.') {
+            point = true;
+        } else if (c == ',') {
+            shape.grouped = shape.grouped || (!point && digits && i + 1 < section.size()
+                                              && (section[i + 1] == '0' || section[i + 1] == '#' || section[i + 1] == '?'));
+        } else if (c == '%') {
+            shape.percent = true;
+            ++shape.literals;
+        } else if (l == 'e' && i + 1 < section.size() && (section[i + 1] == '+' || section[i + 1] == '-')) {
+            shape.scientific = true;
+            shape.literals += int(section.size() - i); // "E+00"
+            break;
+        } else if (uchar(c) >= 0x80) {
+            // A character of several bytes: counted once, by its width.
+            size_t n = 1;
+            while (i + n < section.size() && (uchar(section[i + n]) & 0xC0) == 0x80)
+                ++n;
+            shape.literals += textWidth(section.substr(i, n));
+            i += n - 1;
+        } else if (c != ' ' || digits) {
+            ++shape.literals;
+        }
+    }
+    if (shape.date) {
+        shape.literals = textWidth(section); // the format's own length, as near as it needs
+        shape.decimals = 0;
+    }
+    return shape;
+}
+
+int Worksheet::NumberShape::length(double value) const
+{
+    if (!std::isfinite(value))
+        return 0;
+    if (date)
+        return literals;
+    if (general) {
+        std::string text;
+        appendNumber(text, value);
+        return std::min(int(text.size()), 11);
+    }
+    double x = std::fabs(value) * (percent ? 100 : 1);
+    int integerDigits = 1;
+    if (scientific) {
+        integerDigits = std::max(1, integerZeros);
+    } else {
+        const double scale = std::pow(10.0, decimals);
+        x = std::round(x * scale) / scale;
+        integerDigits = 0;
+        for (double p = 1; p <= x && integerDigits < 400; p *= 10)
+            ++integerDigits;
+        integerDigits = std::max(integerDigits, integerZeros);
+    }
+    int n = integerDigits + (grouped && integerDigits > 3 ? (integerDigits - 1) / 3 : 0)
+            + (decimals > 0 ? decimals + 1 : 0) + literals;
+    if (value < 0)
+        ++n; // the minus sign, or the brackets a second section puts round it
+    return n;
+}
 
 Worksheet::Worksheet(QString name, std::string partName)
     : name_(std::move(name)), partName_(std::move(partName)), doc_(std::make_unique<Document>())
@@ -671,6 +862,105 @@ void Worksheet::copyBlock(const CellRange& block, int row, int column)
     changed_ = true;
 }
 
+namespace {
+
+// Spreadsheet programs take a column of no width of its own as this many characters wide.
+constexpr double DefaultColumnWidth = 8.43;
+
+double defaultWidthOf(const pugi::xml_node& worksheet)
+{
+    const pugi::xml_node format = worksheet.child("sheetFormatPr");
+    if (pugi::xml_attribute w = format.attribute("defaultColWidth"))
+        return w.as_double();
+    if (pugi::xml_attribute base = format.attribute("baseColWidth"))
+        return base.as_double() + DefaultColumnWidth - 8;
+    return DefaultColumnWidth;
+}
+
+} // namespace
+
+double Worksheet::columnWidth(int column) const
+{
+    const pugi::xml_node worksheet = doc_->xml.child("worksheet");
+    for (pugi::xml_node col : worksheet.child("cols").children("col")) {
+        if (column >= col.attribute("min").as_int() && column <= col.attribute("max").as_int() && col.attribute("width"))
+            return col.attribute("width").as_double();
+    }
+    return defaultWidthOf(worksheet);
+}
+
+void Worksheet::fitColumnsToNumbers()
+{
+    // The widest number of each column as its cell's format shows it.
+    std::map<int, int> widest;
+    const NumberShape general;
+    for (const auto& [r, row] : rows_) {
+        for (const Cell& c : row.cells) {
+            if (c.kind != Cell::Number)
+                continue;
+            const NumberShape& shape = numberShapes_ && c.style >= 0 && size_t(c.style) < numberShapes_->size()
+                                           ? (*numberShapes_)[size_t(c.style)]
+                                           : general;
+            int& w = widest[c.column];
+            w = std::max(w, shape.length(c.number));
+        }
+    }
+    pugi::xml_node worksheet = doc_->xml.child("worksheet");
+    struct Column {
+        int min, max;
+        pugi::xml_node node; // the template's element, copied for each part of its range
+        double width;
+    };
+    std::vector<Column> columns;
+    for (pugi::xml_node col : worksheet.child("cols").children("col"))
+        columns.push_back({col.attribute("min").as_int(), col.attribute("max").as_int(), col, -1});
+    bool widened = false;
+    for (const auto& [column, characters] : widest) {
+        // Two characters more than the text: the cell's margins and a bold total row.
+        const double needed = characters + 2;
+        if (columnWidth(column) >= needed)
+            continue;
+        auto it = std::find_if(columns.begin(), columns.end(),
+                               [c = column](const Column& x) { return c >= x.min && c <= x.max; });
+        if (it == columns.end()) {
+            columns.push_back({column, column, {}, needed});
+        } else {
+            if (it->node.attribute("hidden").as_bool())
+                continue;
+            // A range of columns is split round the one that grows.
+            const Column whole = *it;
+            it->min = it->max = column;
+            it->width = needed;
+            if (whole.min < column)
+                columns.push_back({whole.min, column - 1, whole.node, whole.width});
+            if (column < whole.max)
+                columns.push_back({column + 1, whole.max, whole.node, whole.width});
+        }
+        widened = true;
+    }
+    if (!widened)
+        return;
+    std::sort(columns.begin(), columns.end(), [](const Column& a, const Column& b) { return a.min < b.min; });
+    pugi::xml_document rebuilt;
+    pugi::xml_node cols = rebuilt.append_child("cols");
+    for (const Column& c : columns) {
+        pugi::xml_node col = c.node ? cols.append_copy(c.node) : cols.append_child("col");
+        for (const char* name : {"min", "max"})
+            if (!col.attribute(name))
+                col.append_attribute(name);
+        col.attribute("min").set_value(c.min);
+        col.attribute("max").set_value(c.max);
+        if (c.width >= 0) {
+            (col.attribute("width") ? col.attribute("width") : col.append_attribute("width")).set_value(c.width);
+            (col.attribute("customWidth") ? col.attribute("customWidth") : col.append_attribute("customWidth")).set_value(1);
+        }
+    }
+    // The columns stand before the rows, as the format orders a sheet's parts.
+    if (pugi::xml_node old = worksheet.child("cols"))
+        worksheet.remove_child(old);
+    worksheet.insert_copy_before(cols, worksheet.child("sheetData"));
+}
+
 std::string Worksheet::serialise() const
 {
     // The extent the sheet now covers, for the dimension element.
@@ -844,13 +1134,15 @@ std::unique_ptr<Workbook> Workbook::open(const QString& path, QString* error)
         return nullptr;
     }
     std::map<std::string, std::string> targets;
-    std::string sharedStringsPart;
+    std::string sharedStringsPart, stylesPart;
     for (pugi::xml_node rel : rels.child("Relationships").children("Relationship")) {
         const std::string target = joinPath("xl/", rel.attribute("Target").value());
         targets[rel.attribute("Id").value()] = target;
         const std::string type = rel.attribute("Type").value();
         if (type.size() >= 13 && type.compare(type.size() - 13, 13, "sharedStrings") == 0)
             sharedStringsPart = target;
+        if (type.size() >= 7 && type.compare(type.size() - 7, 7, "/styles") == 0)
+            stylesPart = target;
     }
     for (pugi::xml_node s : wb.child("workbook").child("sheets").children("sheet")) {
         const auto t = targets.find(s.attribute("r:id").value());
@@ -863,6 +1155,22 @@ std::unique_ptr<Workbook> Workbook::open(const QString& path, QString* error)
         if (book->readPart(sharedStringsPart, &sst, nullptr) && doc.load_buffer(sst.data(), sst.size())) {
             for (pugi::xml_node si : doc.child("sst").children("si"))
                 book->sharedStrings_.push_back(stringItemText(si));
+        }
+    }
+    // The number format of every cell style, for the widths the numbers need.
+    std::string stylesXml;
+    pugi::xml_document styles;
+    if (!stylesPart.empty() && book->readPart(stylesPart, &stylesXml, nullptr)
+        && styles.load_buffer(stylesXml.data(), stylesXml.size())) {
+        const pugi::xml_node sheet = styles.child("styleSheet");
+        std::map<int, std::string> codes;
+        for (pugi::xml_node f : sheet.child("numFmts").children("numFmt"))
+            codes[f.attribute("numFmtId").as_int()] = f.attribute("formatCode").value();
+        for (pugi::xml_node xf : sheet.child("cellXfs").children("xf")) {
+            const int id = xf.attribute("numFmtId").as_int();
+            const auto code = codes.find(id);
+            book->numberShapes_.push_back(
+                Worksheet::NumberShape::of(code != codes.end() ? std::string_view(code->second) : builtInFormat(id)));
         }
     }
     return book;
@@ -887,6 +1195,7 @@ Worksheet* Workbook::sheet(const QString& name, QString* error)
         if (!readPart(part, &xml, error))
             return nullptr;
         std::unique_ptr<Worksheet> sheet(new Worksheet(sheetName, part));
+        sheet->numberShapes_ = &numberShapes_;
         if (!sheet->load(xml, &sharedStrings_, error))
             return nullptr;
         Worksheet* raw = sheet.get();
@@ -907,8 +1216,10 @@ bool Workbook::saveAs(const QString& path, QString* error)
     };
     std::map<std::string, std::string> rewritten;
     for (const auto& [name, sheet] : sheets_) {
-        if (sheet->changed_)
-            rewritten[sheet->partName_] = sheet->serialise();
+        if (!sheet->changed_)
+            continue;
+        sheet->fitColumnsToNumbers();
+        rewritten[sheet->partName_] = sheet->serialise();
     }
 
     const QFileInfo target(path);

@@ -55,6 +55,9 @@ public:
     void setTextUtf8(int row, int column, std::string_view utf8);
     void clear(int row, int column);
 
+    // A column's width in characters, as the sheet gives it (its own, else the sheet's default).
+    double columnWidth(int column) const;
+
     // The last row and column holding a value; 0 on an empty sheet.
     int lastRow() const;
     int lastColumn() const;
@@ -78,6 +81,7 @@ private:
     friend class Workbook;
     struct Cell;
     struct Row;
+    struct NumberShape;
     struct ColumnStyle {
         int first;
         int last;
@@ -90,6 +94,8 @@ private:
     Cell& cellFor(int row, int column);
     int defaultStyle(int row, int column) const;
     int columnStyle(int column) const;
+    // Widens every column whose numbers would not fit, so that none shows as "###".
+    void fitColumnsToNumbers();
 
     QString name_;
     std::string partName_;
@@ -101,6 +107,7 @@ private:
     std::vector<ColumnStyle> columnStyles_;
     std::string texts_; // the UTF-8 texts of the inline cells, one after another
     const std::vector<QString>* sharedStrings_ = nullptr;
+    const std::vector<NumberShape>* numberShapes_ = nullptr; // by style number
     bool changed_ = false;
 };
 
@@ -135,6 +142,7 @@ private:
     std::unique_ptr<Archive> archive_;
     std::vector<std::pair<QString, std::string>> sheetParts_; // name, part inside the archive
     std::vector<QString> sharedStrings_;
+    std::vector<Worksheet::NumberShape> numberShapes_;
     std::map<QString, std::unique_ptr<Worksheet>> sheets_;
 };
 

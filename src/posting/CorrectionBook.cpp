@@ -312,6 +312,7 @@ CorrectionOutcome CorrectionBook::settleProvisionalLine(qint64 lineId, const Set
             // The counter line and the settled line are written posted; a line not yet posted is
             // posted with them, as its posting would, so its counter never takes out what never
             // came in and nothing of the settlement is left waiting to be changed or posted alone.
+            stored.qty = stock.postedQty(ledger::Receipts, lineId, stored.qty);
             if (const double moved = PostingBook::receiptIntoStock(stock, stored, method, today_); moved != stored.amount) {
                 db.exec(QStringLiteral("UPDATE RKD SET SJJE = ? WHERE ID = ?"), {moved, lineId});
                 stored.amount = moved;

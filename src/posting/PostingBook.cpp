@@ -328,10 +328,11 @@ LineList PostingBook::receiptLines(qint64 systemNumber)
                         QStringLiteral("INNER JOIN CLJBXXB C ON R.CLBH = C.CLBH"), systemNumber);
 }
 
-double PostingBook::receiptIntoStock(StockBook& stock, const MaterialLine& line, CostingMethod method, const QString& date)
+double PostingBook::receiptIntoStock(StockBook& stock, const MaterialLine& line, CostingMethod method, const QString& date,
+                                     bool quantityLine)
 {
     // What the supplier delivered stays the line's amount, whatever the stock held.
-    const double kept = stock.moveKeeping(line.code, line.qty, line.value(method), date);
+    const double kept = stock.moveKeeping(line.code, line.qty, line.value(method), date, quantityLine);
     return line.valuedAtPlan(method) ? line.amount : kept;
 }
 
@@ -377,23 +378,35 @@ PostingOutcome PostingBook::postReceipts(const std::vector<qint64>& systemNumber
         }
         QSet<size_t> moved;
         const CostingMethod method = session_.CostingMode;
+        // A line that takes stock away (a counter line posted again after a rollback, a
+        // settlement's pair by their difference) takes only what is there, as an issue does.
+        auto takesMissingStock = [&](const QString& code, double qty) {
+            return qty < 0 && goesNegative(session_, stock.level(code).qty, -qty);
+        };
         for (size_t i = 0; i < toPost.size(); ++i) {
             if (moved.contains(i))
                 continue;
             ReceiptToPost& p = toPost[i];
-            const MaterialLine& l = p.line;
+            MaterialLine& l = p.line;
+            const bool stored = l.qty != 0;
+            l.qty = stock.postedQty(ledger::Receipts, p.id, l.qty);
             if (const auto other = counterOf.constFind(i); other != counterOf.cend()) {
                 const bool isCounter = p.number.endsWith(QStringLiteral("冲帐"));
                 ReceiptToPost& counter = isCounter ? p : toPost[*other];
-                const ReceiptToPost& settled = isCounter ? toPost[*other] : p;
+                ReceiptToPost& settled = isCounter ? toPost[*other] : p;
+                toPost[*other].line.qty = stock.postedQty(ledger::Receipts, toPost[*other].id, toPost[*other].line.qty);
+                if (takesMissingStock(counter.line.code, counter.line.qty + settled.line.qty))
+                    return PostingOutcome::refused(issueStockMessage());
                 stock.settle(counter.line, settled.line, method, counter.date);
                 if (const double kept = session_.roundMoney(counter.line.amount); kept != counter.line.amount)
                     counter.store = kept;
                 moved.insert(*other);
                 continue;
             }
-            if (const double stored = receiptIntoStock(stock, l, method, p.date); stored != l.amount)
-                p.store = stored;
+            if (takesMissingStock(l.code, l.qty))
+                return PostingOutcome::refused(issueStockMessage());
+            if (const double kept = receiptIntoStock(stock, l, method, p.date, stored); kept != l.amount)
+                p.store = kept;
         }
         markReceiptsPosted(db, toPost);
         return std::nullopt;
@@ -520,7 +533,7 @@ PostingOutcome PostingBook::postReturns(const std::vector<qint64>& systemNumbers
                 taken[t.code] = t.qty;
         } else {
             for (const Line& l : toPost)
-                taken[l.line.code] += l.line.qty;
+                taken[l.line.code] += session_.roundQty(l.line.qty);
         }
         for (auto it = taken.cbegin(); it != taken.cend(); ++it)
             if (goesNegative(session_, stock.level(it.key()).qty, it.value()))
@@ -528,7 +541,8 @@ PostingOutcome PostingBook::postReturns(const std::vector<qint64>& systemNumbers
 
         QSet<qint64> posted;
         std::vector<std::pair<qint64, double>> amounts;
-        for (const Line& l : toPost) {
+        for (Line& l : toPost) {
+            l.line.qty = stock.postedQty(ledger::SupplierReturns, l.id, l.line.qty);
             // The supplier takes back what the return was saved with; a return that empties the
             // stock leaves what the stock held beyond that to a count row of its own.
             stock.moveKeeping(l.line.code, -l.line.qty, -l.line.value(session_.CostingMode), l.date);
@@ -607,7 +621,7 @@ PostingOutcome PostingBook::postIssues(const std::vector<qint64>& systemNumbers)
             // Every material of the voucher must be in stock for all its lines together.
             QHash<QString, double> wanted;
             for (const Line& l : lines)
-                wanted[l.material] += l.qty;
+                wanted[l.material] += session_.roundQty(l.qty);
             bool enough = true;
             for (auto it = wanted.cbegin(); it != wanted.cend() && enough; ++it)
                 enough = !goesNegative(session_, stock.level(it.key()).qty, it.value());
@@ -650,7 +664,7 @@ PostingOutcome PostingBook::postIssues(const std::vector<qint64>& systemNumbers)
             for (size_t i = 0; i < lines.size(); ++i) {
                 const Line& l = lines[i];
                 // The issue that empties the stock takes all of its value with it.
-                const double taken = stock.issue(l.material, l.qty, values[i]);
+                const double taken = stock.issue(l.material, stock.postedQty(ledger::Issues, l.id, l.qty), values[i]);
                 if (taken != l.amount)
                     Database::run(amount, {taken, l.id});
                 if (layers)
@@ -717,11 +731,12 @@ PostingOutcome PostingBook::postUnitReturns(const std::vector<qint64>& systemNum
             while (read.next()) {
                 const UnitReturnToPost l = unitReturnToPostRow.read(read);
                 // What comes back enters stock at the amount the line keeps.
-                const double value = stock.move(l.material, l.qty, l.amount);
+                const double qty = stock.postedQty(ledger::UnitReturns, l.id, l.qty);
+                const double value = stock.move(l.material, qty, l.amount);
                 if (value != l.amount)
                     amounts.push_back({l.id, value});
                 if (layer)
-                    Database::run(*layer, {l.price, l.qty, value, l.material, today, ledger::Yes});
+                    Database::run(*layer, {l.price, qty, value, l.material, today, ledger::Yes});
                 ++n;
             }
             read.finish();

@@ -48,7 +48,8 @@ using PostingOutcome = Outcome<PostingResult>;
 // Posting of receipts, returns to suppliers, issues and returns from units into stock. Each
 // command is one transaction that reads inside it the lines still unposted, so a voucher
 // listed twice, or posted meanwhile in another window, is posted once. Stock moves through
-// StockBook.
+// StockBook, and every line posted moves it by its quantity on the quantity pattern, which the
+// line then stores.
 class PostingBook {
 public:
     explicit PostingBook(Session& session) : session_(session) {}
@@ -59,7 +60,9 @@ public:
     // material at its planned price, any other at its amount. Answers the amount the line must
     // store: its own, rounded; value the stock still holds when the move empties it goes to a
     // count row of its own.
-    static double receiptIntoStock(StockBook& stock, const MaterialLine& line, CostingMethod method, const QString& date);
+    // `quantityLine`: its stored quantity rounded to nothing on the pattern.
+    static double receiptIntoStock(StockBook& stock, const MaterialLine& line, CostingMethod method, const QString& date,
+                                   bool quantityLine = false);
     static QString issueStockMessage() { return QStringLiteral("警告！\r\n出库数量已经超过库存数量,请做出入库！"); }
     // A voucher left unposted because the cost layers cannot cover a line of the material.
     static QString layersShortMessage(const QString& material, const QString& name, const QString& voucher);
@@ -75,7 +78,9 @@ public:
     Outcome<std::vector<UnpostedVoucher>> unpostedReceipts(const QString& kind);
     Outcome<std::vector<UnpostedLine>> receiptLines(qint64 systemNumber);
     // Posts the unposted lines of the vouchers into stock; under moving average a planned-price
-    // material moves at its planned price.
+    // material moves at its planned price. A line that takes stock away (a counter line posted
+    // again after a rollback) takes only what is there: else the command is refused as a whole
+    // with the issue posting's short-of-stock message.
     PostingOutcome postReceipts(const std::vector<qint64>& systemNumbers);
     // Deletes one unposted receipt line, unless a saved return points at it; then reversed lines whose counter line is gone count
     // as not reversed again (settled provisional lines keep their flag).

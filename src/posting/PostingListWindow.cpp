@@ -19,9 +19,13 @@ GridColumn receiptColumn(const char* header, int width)
 
 std::vector<GridColumn> receiptVoucherColumns()
 {
-    return {receiptColumn("", 0),           receiptColumn("系统编号", 0),   receiptColumn("操作日期", 1200),
-            receiptColumn("原始单据号", 1200), receiptColumn("供应商名称", 1200), receiptColumn("发票号", 2500),
-            receiptColumn("支票号", 1500),    receiptColumn("账类", 1200)};
+    std::vector<GridColumn> columns{receiptColumn("", 0),           receiptColumn("系统编号", 0),
+                                    receiptColumn("操作日期", 1200),   receiptColumn("原始单据号", 1200),
+                                    receiptColumn("供应商名称", 1200), receiptColumn("发票号", 2500),
+                                    receiptColumn("支票号", 1500),    receiptColumn("账类", 1200)};
+    // A voucher is told by its number and its supplier.
+    columns[3].whole = columns[4].whole = true;
+    return columns;
 }
 
 std::vector<GridColumn> receiptLineColumns()

@@ -62,6 +62,8 @@ const PostingWindowKind& PostingWindowKind::returns()
         k.voucherColumns = {column("", 0),           column("系统编号", 0),     column("操作日期", 1200),
                             column("原始单据号", 1200), column("供应商名称", 1200), column("发票号", 2500),
                             column("账类", 1500)};
+        // A voucher is told by its number and its supplier.
+        k.voucherColumns[3].whole = k.voucherColumns[4].whole = true;
         k.lineColumns = {column("", 0),           column("", 0),           column("", 0),
                          column(" 材料编号", 1000), column(" 材料名称", 1000), column(" 材料规格", 1000),
                          column(" 单位", 600),     column(" 入库单价", 1000), column(" 入库数量", 1000),

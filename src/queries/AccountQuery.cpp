@@ -3,6 +3,7 @@
 #include "common/CategoryScope.h"
 #include "common/DateText.h"
 #include "common/TypedNumber.h"
+#include "ledger/Kinds.h"
 
 #include <cmath>
 
@@ -43,10 +44,26 @@ std::optional<qint64> wholeNumber(const QVariant& value)
 
 QStringList accountKindNames()
 {
-    return {QStringLiteral("初始化结存"), QStringLiteral("采购入库"), QStringLiteral("调拨入库"), QStringLiteral("暂估入库"),
-            QStringLiteral("甲方供给"),   QStringLiteral("采购退货"), QStringLiteral("调拨退货"), QStringLiteral("暂估退货"),
-            QStringLiteral("供给退货"),   QStringLiteral("盘赢/亏"),  QStringLiteral("领料出库"), QStringLiteral("调拨出库"),
-            QStringLiteral("领料退库"),   QStringLiteral("调拨退库"), QStringLiteral("租赁"),     QStringLiteral("还租"),
+    using ledger::Kind;
+    using ledger::kindText;
+    // Most entries are the voucher kinds' names; the client return and the requisition's return
+    // from a unit are listed under words of their own.
+    return {QStringLiteral("初始化结存"),
+            kindText(Kind::PurchaseReceipt),
+            kindText(Kind::TransferReceipt),
+            kindText(Kind::ProvisionalReceipt),
+            kindText(Kind::ClientSupplied),
+            kindText(Kind::PurchaseReturn),
+            kindText(Kind::TransferReturn),
+            kindText(Kind::ProvisionalReturn),
+            QStringLiteral("供给退货"),
+            QStringLiteral("盘赢/亏"),
+            kindText(Kind::Requisition),
+            kindText(Kind::TransferIssue),
+            QStringLiteral("领料退库"),
+            kindText(Kind::TransferIssueReturn),
+            QStringLiteral("租赁"),
+            QStringLiteral("还租"),
             QStringLiteral("直进直出")};
 }
 

@@ -14,19 +14,20 @@ namespace morvane {
 // The seventeen account kinds of the conditional query, numbered as their list shows them.
 enum class AccountKind {
     Opening = 0,            // "初始化结存"
-    PurchaseReceipt = 1,    // "采购入库"
-    TransferReceipt = 2,    // "调拨入库"
-    ProvisionalReceipt = 3, // "暂估入库"
-    ClientSupplied = 4,     // "甲方供给"
-    PurchaseReturn = 5,     // "采购退货"
-    TransferReturn = 6,     // "调拨退货"
-    ProvisionalReturn = 7,  // "暂估退货"
-    ClientReturn = 8,       // "供给退货", the lines stored as "甲供退货"
+    // 1 to 8 and 10 to 13 list the voucher kinds of the same names, some under words of their own.
+    PurchaseReceipt = 1,
+    TransferReceipt = 2,
+    ProvisionalReceipt = 3,
+    ClientSupplied = 4,
+    PurchaseReturn = 5,
+    TransferReturn = 6,
+    ProvisionalReturn = 7,
+    ClientReturn = 8,       // "供给退货", the lines stored under the client-return kind
     StockCount = 9,         // "盘赢/亏"
-    Requisition = 10,       // "领料出库"
-    TransferIssue = 11,     // "调拨出库"
+    Requisition = 10,
+    TransferIssue = 11,
     UnitReturn = 12,        // "领料退库"
-    TransferUnitReturn = 13, // "调拨退库"
+    TransferUnitReturn = 13,
     Rental = 14,            // "租赁"
     RentalReturn = 15,      // "还租"
     DirectInOut = 16,       // "直进直出"

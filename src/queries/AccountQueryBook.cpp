@@ -5,6 +5,7 @@
 #include "common/NumberFormat.h"
 #include "common/RowShape.h"
 #include "common/Session.h"
+#include "ledger/Kinds.h"
 #include "ledger/VoucherTables.h"
 
 #include <cmath>
@@ -102,17 +103,19 @@ QString receiptKindText(K kind) { return accountKindNames().at(static_cast<int>(
 
 QString returnKindText(K kind)
 {
-    return kind == K::ClientReturn ? QStringLiteral("甲供退货") : accountKindNames().at(static_cast<int>(kind));
+    return kind == K::ClientReturn ? ledger::kindText(ledger::Kind::ClientReturn) : accountKindNames().at(static_cast<int>(kind));
 }
 
 QString issueKindText(int code)
 {
-    return code == 1 ? QStringLiteral("领料出库") : code == 2 ? QStringLiteral("调拨出库") : QString();
+    const std::optional<ledger::Kind> kind = ledger::issueKindOf(code);
+    return kind ? ledger::kindText(*kind) : QString();
 }
 
 QString unitReturnKindText(int code)
 {
-    return code == 1 ? QStringLiteral("领料退货") : code == 2 ? QStringLiteral("调拨退库") : QString();
+    const std::optional<ledger::Kind> kind = ledger::unitReturnKindOf(code);
+    return kind ? ledger::kindText(*kind) : QString();
 }
 
 // ---- the sections ---------------------------------------------------------------------------

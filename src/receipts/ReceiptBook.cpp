@@ -21,15 +21,33 @@
 
 namespace morvane {
 
+namespace {
+ReceiptKind rulesOf(ledger::Kind kind)
+{
+    const QString supplier = QStringLiteral("请选择正确供应商！");
+    switch (kind) {
+    case ledger::Kind::PurchaseReceipt:
+        return {kind, ledger::kindText(kind), supplier, true, true};
+    case ledger::Kind::TransferReceipt:
+        return {kind, ledger::kindText(kind), QStringLiteral("请选择正确调拨单位！"), false, false};
+    case ledger::Kind::ClientSupplied:
+        // Client-supplied goods come in like purchases, from a register of suppliers.
+        return {kind, ledger::kindText(kind), supplier, true, false};
+    case ledger::Kind::ProvisionalReceipt:
+    default:
+        return {kind, ledger::kindText(kind), supplier, false, false};
+    }
+}
+} // namespace
+
 const std::vector<ReceiptKind>& receiptKinds()
 {
-    static const std::vector<ReceiptKind> kinds{
-        {QStringLiteral("采购入库"), QStringLiteral("请选择正确供应商！"), true, true},
-        {QStringLiteral("调拨入库"), QStringLiteral("请选择正确调拨单位！"), false, false},
-        {QStringLiteral("暂估入库"), QStringLiteral("请选择正确供应商！"), false, false},
-        // Client-supplied goods come in like purchases, from a register of suppliers.
-        {QStringLiteral("甲方供给"), QStringLiteral("请选择正确供应商！"), true, false},
-    };
+    static const std::vector<ReceiptKind> kinds = [] {
+        std::vector<ReceiptKind> out;
+        for (ledger::Kind k : ledger::ReceiptKinds)
+            out.push_back(rulesOf(k));
+        return out;
+    }();
     return kinds;
 }
 
@@ -293,7 +311,9 @@ QString ReceiptBook::checkInto(const ReceiptVoucherInput& voucher, bool newVouch
         if (paid.value > amount.value)
             return result + paidMessage();
 
-        const bool qtyMissing = kind->checkRoundedFigures ? session_.roundQty(qty.value) == 0 : qty.value == 0;
+        // Quantities are stored on the pattern: one that shows as nothing there would bring its
+        // amount into stock with no quantity, whatever the kind, so it counts as missing.
+        const bool qtyMissing = session_.roundQty(qty.value) == 0;
         const bool amountMissing =
             kind->checkRoundedFigures ? session_.roundMoney(amount.value) == 0 : amount.value == 0;
         if (line.materialCode.isEmpty() || price.value == 0 || qtyMissing || amountMissing) {

@@ -18,13 +18,14 @@ class Session;
 
 // What the four receipt kinds do differently; everything else is one design.
 struct ReceiptKind {
-    QString text;               // RKD.ZL, e.g. "采购入库"
+    ledger::Kind kind;
+    QString text;               // RKD.ZL, the kind's name
     QString missingCodeMessage; // when the supplier (or sending unit) code is empty
-    bool checkRoundedFigures;   // quantity and amount count as missing when 0 after rounding
+    bool checkRoundedFigures;   // the amount counts as missing when 0 after rounding (a quantity always does)
     bool excludeDirectInOut;    // the list leaves out receipt rows paired with an issue line
 };
 
-// The kinds, in menu order: purchase, transfer, provisional price, client-supplied.
+// The ledger's receipt kinds with their rules, in menu order.
 const std::vector<ReceiptKind>& receiptKinds();
 // The kind whose text is `text`; nullptr for a text that is no receipt kind.
 const ReceiptKind* receiptKind(const QString& text);

@@ -4,6 +4,7 @@
 #include "common/Database.h"
 #include "common/DateText.h"
 #include "common/Session.h"
+#include "ledger/Kinds.h"
 #include "platform/Buttons.h"
 #include "platform/CellEditor.h"
 #include "platform/DeferredComboBox.h"
@@ -50,11 +51,11 @@ PickReply placeMaterial(GridLineTarget& line, const PickedMaterial& picked, cons
     return {};
 }
 
-ReceiptWindowKind makeKind(QString kind, QString window, QString caption, QString title, QSize outer,
+ReceiptWindowKind makeKind(ledger::Kind kind, QString window, QString caption, QString title, QSize outer,
                            int postingEntry, QString topic)
 {
     ReceiptWindowKind k;
-    k.kind = std::move(kind);
+    k.kind = ledger::kindText(kind);
     k.windowName = std::move(window);
     k.caption = std::move(caption);
     k.title = std::move(title);
@@ -85,7 +86,7 @@ VoucherSteps receiptSteps(const ReceiptWindowKind& kind)
 const ReceiptWindowKind& ReceiptWindowKind::purchase()
 {
     static const ReceiptWindowKind k = [] {
-        ReceiptWindowKind k = makeKind(QStringLiteral("采购入库"), QStringLiteral("FrmCgrkd"), QStringLiteral("采购入库单凭单填制"),
+        ReceiptWindowKind k = makeKind(ledger::Kind::PurchaseReceipt, QStringLiteral("FrmCgrkd"), QStringLiteral("采购入库单凭单填制"),
                                        QStringLiteral("材料采购入库凭单填制"), QSize(11880, 6450), 0, QStringLiteral("采购人库"));
         k.postCaption = QStringLiteral("记  账(&J)");
         k.queryShuts = QueryShuts::Nothing;
@@ -97,8 +98,8 @@ const ReceiptWindowKind& ReceiptWindowKind::purchase()
 const ReceiptWindowKind& ReceiptWindowKind::transfer()
 {
     static const ReceiptWindowKind k = [] {
-        ReceiptWindowKind k = makeKind(QStringLiteral("调拨入库"), QStringLiteral("FrmDbrkd"), QStringLiteral("调拨入库单凭单填制"),
-                                       QStringLiteral("材料调拨入库凭单填制"), QSize(11880, 6465), 1, QStringLiteral("调拨入库"));
+        ReceiptWindowKind k = makeKind(ledger::Kind::TransferReceipt, QStringLiteral("FrmDbrkd"), QStringLiteral("调拨入库单凭单填制"),
+                                       QStringLiteral("材料调拨入库凭单填制"), QSize(11880, 6465), 1, ledger::kindText(ledger::Kind::TransferReceipt));
         k.codeCaption = QStringLiteral("调拨单位编号：");
         k.nameCaption = QStringLiteral("调拨单位名称：");
         k.transferHeader = true;
@@ -113,8 +114,8 @@ const ReceiptWindowKind& ReceiptWindowKind::transfer()
 const ReceiptWindowKind& ReceiptWindowKind::provisional()
 {
     static const ReceiptWindowKind k = [] {
-        ReceiptWindowKind k = makeKind(QStringLiteral("暂估入库"), QStringLiteral("FrmZgrkd"), QStringLiteral("材料暂估入库凭单填制"),
-                                       QStringLiteral("材料暂估入库凭单填制"), QSize(11760, 6660), 2, QStringLiteral("暂估入库"));
+        ReceiptWindowKind k = makeKind(ledger::Kind::ProvisionalReceipt, QStringLiteral("FrmZgrkd"), QStringLiteral("材料暂估入库凭单填制"),
+                                       QStringLiteral("材料暂估入库凭单填制"), QSize(11760, 6660), 2, ledger::kindText(ledger::Kind::ProvisionalReceipt));
         k.priceCaption = QStringLiteral(" 暂估单价");
         k.settles = true;
         return k;
@@ -125,7 +126,7 @@ const ReceiptWindowKind& ReceiptWindowKind::provisional()
 const ReceiptWindowKind& ReceiptWindowKind::clientSupplied()
 {
     static const ReceiptWindowKind k = makeKind(
-        QStringLiteral("甲方供给"), QStringLiteral("FrmJgrkd"), QStringLiteral("甲方供给入库凭单填制"), QStringLiteral("甲方供给入库凭单填制"),
+        ledger::Kind::ClientSupplied, QStringLiteral("FrmJgrkd"), QStringLiteral("甲方供给入库凭单填制"), QStringLiteral("甲方供给入库凭单填制"),
         QSize(11880, 6435), 3,
         QStringLiteral("甲方供给入库"));
     return k;

@@ -47,6 +47,8 @@ void FormCLXZCT::Form_Load()
         columns.push_back({QString::fromUtf8(caption), 1000});
     for (int hidden : {7, 8, 9, 10})
         columns[size_t(hidden)].widthTwips = 0;
+    for (int key : {0, 1, 2}) // a material is told by its code, name and specification
+        columns[size_t(key)].whole = true;
     MFG1->setColumns(columns);
     load();
 }

@@ -50,8 +50,8 @@ FormLLDWXZCT::FormLLDWXZCT(Shell& shell, PartyTable listed, QWidget* parent)
 
 void FormLLDWXZCT::Form_Load()
 {
-    MFG1->setColumns({{QStringLiteral("单位编号"), 1200},
-                      {QStringLiteral("单位名称"), 1200},
+    MFG1->setColumns({{QStringLiteral("单位编号"), 1200, Qt::AlignLeft | Qt::AlignVCenter, SortKind::Text, true},
+                      {QStringLiteral("单位名称"), 1200, Qt::AlignLeft | Qt::AlignVCenter, SortKind::Text, true},
                       {QStringLiteral("   单  位  地  址"), 1900},
                       {QStringLiteral("联 系 人"), 1200},
                       {QStringLiteral("联系电话"), 1200}});

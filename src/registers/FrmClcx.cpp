@@ -47,8 +47,8 @@ void FrmClcx::Form_Load()
 {
     MFG->setColumns({{QString(), 0},
                      {QStringLiteral(" 材料编号"), 1000},
-                     {QStringLiteral("  材 料 名 称"), 1300},
-                     {QStringLiteral(" 材 料 规 格"), 1200, Qt::AlignCenter},
+                     {QStringLiteral("  材 料 名 称"), 1300, Qt::AlignLeft | Qt::AlignVCenter, SortKind::Text, true},
+                     {QStringLiteral(" 材 料 规 格"), 1200, Qt::AlignCenter, SortKind::Text, true},
                      {QStringLiteral("单 位"), 600},
                      {QStringLiteral(" 计划单价"), 1000},
                      {QString(), 0},

@@ -67,8 +67,8 @@ FrmGysxz::FrmGysxz(Shell& shell, QWidget* parent)
 void FrmGysxz::Form_Load()
 {
     MFG->setColumns({{QString(), 0},
-                     {QStringLiteral(" 编 号"), 800},
-                     {QStringLiteral("   单位名称"), 1600},
+                     {QStringLiteral(" 编 号"), 800, Qt::AlignLeft | Qt::AlignVCenter, SortKind::Text, true},
+                     {QStringLiteral("   单位名称"), 1600, Qt::AlignLeft | Qt::AlignVCenter, SortKind::Text, true},
                      {QStringLiteral("   地  址"), 1200},
                      {QStringLiteral("   联系人"), 1200},
                      {QStringLiteral("   电  话"), 1200}});

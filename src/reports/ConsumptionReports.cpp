@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/DateText.h"
+#include "common/FailureText.h"
 #include "common/Session.h"
 #include "ledger/VoucherTables.h"
 #include "output/ReportExportBook.h"
@@ -116,13 +117,12 @@ void buildConsumption(Database& db, const ReportPeriod& period)
                             "WHERE X.CLBH IN (SELECT CLBH FROM CLJBXXB WHERE SJBH = '0') HAVING COUNT(*) > 0"));
 }
 
-Outcome<QString> fillConsumption(Session& session, const ReportPeriod& period, ExportProgress* progress)
+Outcome<QString> fillConsumption(Session& session, const ReportPeriod& period, const Progress& progress)
 {
     using Result = Outcome<QString>;
     constexpr int SearchRows = 20;
     constexpr int MaxPairs = 6;
-    if (progress)
-        progress->setStatus(ExportMessages::Scanning);
+    tell(progress, 0, 0);
     const QString root = session.paths.root();
     std::unique_ptr<Workbook> book = Workbook::open(QDir(root).filePath(QStringLiteral("xhtj.xlsx")));
     Worksheet* sheet = book ? book->sheet(QStringLiteral("物资消耗统计表")) : nullptr;
@@ -154,8 +154,6 @@ Outcome<QString> fillConsumption(Session& session, const ReportPeriod& period, E
     for (int c = markerColumn; c <= lastColumn && int(pairs.size()) < MaxPairs; ++c)
         if (const QString name = sheet->text(m, c); !name.isEmpty())
             pairs.emplace_back(name, c);
-    if (progress)
-        progress->setStatus(ExportMessages::Reading);
 
     // What an earlier fill left below the marker row goes.
     const CellRange region = sheet->currentRegion(1, 2);
@@ -180,8 +178,8 @@ Outcome<QString> fillConsumption(Session& session, const ReportPeriod& period, E
     if (rows.empty())
         return Result::refused(ExportMessages::NoRecords);
 
-    if (progress)
-        progress->setMaximum(int(rows.size()));
+    const qint64 total = qint64(rows.size());
+    tell(progress, 0, total);
     int row = m + 1;
     int number = 1;
     for (const auto& values : rows) {
@@ -189,8 +187,7 @@ Outcome<QString> fillConsumption(Session& session, const ReportPeriod& period, E
         for (size_t k = 0; k < values.size(); ++k)
             sheet->setValue(row, pairs[k + 1].second, values[k]);
         ++row;
-        if (progress)
-            progress->advance();
+        tell(progress, number - 1, total);
     }
 
     const QDate end = QDate::fromString(period.end, QStringLiteral("yyyy-MM-dd"));
@@ -209,8 +206,8 @@ Outcome<QString> fillConsumption(Session& session, const ReportPeriod& period, E
     }
 
     const QDir output(QDir(root).filePath(QStringLiteral("output")));
-    if (!output.mkpath(QStringLiteral(".")))
-        return Result::failed(ExportMessages::SaveFailed + QStringLiteral("无法创建 %1").arg(output.path()));
+    if (QString why; !makeFolder(output.path(), &why))
+        return Result::failed(ExportMessages::SaveFailed + why);
     const QString path = reportOutputPath(output, QStringLiteral("xhtj"), session.clock);
     QString error;
     if (!book->saveAs(path, &error))

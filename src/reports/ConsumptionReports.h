@@ -1,4 +1,5 @@
 #pragma once
+#include "common/Progress.h"
 #include "common/Outcome.h"
 #include "reports/ReportBuild.h"
 
@@ -7,7 +8,6 @@
 namespace morvane {
 
 class Database;
-class ExportProgress;
 class Session;
 
 // Plan versus actual (JHSLB_TEMP): for the materials planned in the period, the quantity planned,
@@ -29,6 +29,6 @@ void buildConsumption(Database& db, const ReportPeriod& period);
 // company and the end date three rows above it, under "BYJE" and "LJSL". Done: the path of the
 // copy saved in the output folder. Refused: no marker ("报表遭到致命破坏！请恢复原表！") or no
 // rows ("没有记录！"); no file is left. Failed: the table could not be read or the copy saved.
-Outcome<QString> fillConsumption(Session& session, const ReportPeriod& period, ExportProgress* progress = nullptr);
+Outcome<QString> fillConsumption(Session& session, const ReportPeriod& period, const Progress& progress = {});
 
 } // namespace morvane

@@ -2,8 +2,10 @@
 
 #include "common/CategoryScope.h"
 #include "common/Database.h"
+#include "common/FailureText.h"
 #include "common/RowShape.h"
 #include "common/Session.h"
+#include "ledger/Kinds.h"
 #include "ledger/VoucherTables.h"
 #include "output/ReportExportBook.h"
 #include "output/TemplateRestore.h"
@@ -161,7 +163,9 @@ QString kindText(const QString& kind, bool issueSide)
 {
     if (!issueSide)
         return kind;
-    return kind.trimmed() == QStringLiteral("2") ? QStringLiteral("调拨出库") : QStringLiteral("领料出库");
+    const ledger::Kind issueKind = kind.trimmed() == ledger::storedKind(ledger::Kind::TransferIssue) ? ledger::Kind::TransferIssue
+                                                                                                      : ledger::Kind::Requisition;
+    return ledger::kindText(issueKind);
 }
 
 } // namespace
@@ -248,8 +252,8 @@ Outcome<QString> LedgerBook::write(const LedgerScope& scope, const QString& clos
         sheet->setValue(c.row, c.column, c.value);
 
     const QDir output(QDir(root).filePath(QStringLiteral("output")));
-    if (!output.mkpath(QStringLiteral(".")))
-        return Result::failed(QStringLiteral("无法创建 %1").arg(output.path()));
+    if (QString why; !makeFolder(output.path(), &why))
+        return Result::failed(why);
     const QString path = reportOutputPath(output, key(), session_.clock);
     if (!book->saveAs(path, &error))
         return Result::failed(error);

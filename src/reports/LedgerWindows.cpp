@@ -179,7 +179,7 @@ void FrmXHTJ::Command1_Click(int index)
     }
     const Outcome<QString> out = [&] {
         ExportProgressDialog progress(this);
-        return fillConsumption(session, period, &progress);
+        return fillConsumption(session, period, progress.progress());
     }();
     if (out.done())
         openFilledCopy(this, out.detail);

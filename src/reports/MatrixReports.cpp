@@ -2,6 +2,7 @@
 #include "common/RowShape.h"
 
 #include "common/Database.h"
+#include "ledger/Kinds.h"
 #include "ledger/VoucherTables.h"
 #include "reports/CategoryRows.h"
 
@@ -168,11 +169,11 @@ const QString kPeriod = QStringLiteral("%1.CZRQ >= :sd AND %1.CZRQ <= :ed");
 // the posted, numbered lines of the period, of the kind where one is given, summed per
 // material and party.
 QString partyPart(const ledger::VoucherTable& table, const QString& alias, const char* party, int part,
-                  const QString& kind = {})
+                  std::optional<ledger::Kind> kind = std::nullopt)
 {
-    QStringList where{ledger::posted(alias), alias + QStringLiteral(".XTBH <> 0")};
-    if (!kind.isEmpty())
-        where << QStringLiteral("%1.ZL = '%2'").arg(alias, kind);
+    QStringList where{ledger::posted(alias), ledger::voucherLine(alias)};
+    if (kind)
+        where << ledger::kindIs(alias, *kind);
     where << kPeriod.arg(alias);
     const QString sign = part == 2 ? QStringLiteral("-") : QString();
     const QString partyColumn = ledger::column(alias, party);
@@ -200,8 +201,8 @@ void buildUnitMatrixAvg(Database& db, const ReportPeriod& period, const PartyCod
         MatrixLevel{QStringLiteral("全部材料"), {Deletion::Quantity}},
         MatrixLevel{std::nullopt, {Deletion::Mixed, Deletion::Quantity}},
         MatrixLevel{QStringLiteral("全部材料 总计"), {Deletion::Quantity, Deletion::Quantity}}};
-    const PartyLines lines{{partyPart(ledger::Issues, QStringLiteral("L"), "LLDWBH", 1, QStringLiteral("1")),
-                            partyPart(ledger::UnitReturns, QStringLiteral("T"), "LLDWBH", 2, QStringLiteral("1"))},
+    const PartyLines lines{{partyPart(ledger::Issues, QStringLiteral("L"), "LLDWBH", 1, ledger::Kind::Requisition),
+                            partyPart(ledger::UnitReturns, QStringLiteral("T"), "LLDWBH", 2, ledger::Kind::RequisitionReturn)},
                            Pricing::Average};
     runMatrix(db, period, codes, level, lines, labels);
 }
@@ -213,10 +214,13 @@ void buildUnitMatrixFifo(Database& db, const ReportPeriod& period, const PartyCo
                                         MatrixLevel{QStringLiteral("全部材料 总计"), {Deletion::Mixed}}};
     // Requisitions by the layers they took, each take at its value; unit returns at their own
     // price, which at the detail level need no system number.
-    const QString issues = ledger::posted(QStringLiteral("L")) + QStringLiteral(" AND L.XTBH <> 0 AND L.ZL = '1' AND ") +
-                           kPeriod.arg(QStringLiteral("L"));
-    const QString returns = ledger::posted(QStringLiteral("T")) + QStringLiteral(" AND T.ZL = '1' AND ") + kPeriod.arg(QStringLiteral("T")) +
-                            (level == MaterialLevel::AllMaterials ? QString() : QStringLiteral(" AND T.XTBH <> 0"));
+    const QString L = QStringLiteral("L"), T = QStringLiteral("T");
+    const QString issues = QStringList{ledger::posted(L), ledger::voucherLine(L), ledger::kindIs(L, ledger::Kind::Requisition),
+                                       kPeriod.arg(L)}
+                               .join(QStringLiteral(" AND "));
+    const QString returns = QStringList{ledger::posted(T), ledger::kindIs(T, ledger::Kind::RequisitionReturn), kPeriod.arg(T)}
+                                .join(QStringLiteral(" AND ")) +
+                            (level == MaterialLevel::AllMaterials ? QString() : QStringLiteral(" AND ") + ledger::voucherLine(T));
     const PartyLines lines{
         {QStringLiteral("SELECT X.CLBH, L.LLDWBH, 1, LR.SJDJ, SUM(X.CKSL), SUM(%2) "
                         "FROM %3 JOIN RKD LR ON LR.ID = X.RKID WHERE %1 GROUP BY X.CLBH, L.LLDWBH, LR.SJDJ")

@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "common/Session.h"
+#include "ledger/Kinds.h"
 #include "platform/Buttons.h"
 #include "platform/MessageBox.h"
 #include "platform/ReportDialogParts.h"
@@ -128,8 +129,10 @@ FrmBBdbb::FrmBBdbb(Shell& shell) : ReportDialog(shell, QStringLiteral("FrmBBdbb"
     auto* levels = new QHBoxLayout;
     const char* const captions[3] = {"一级汇总", "二级汇总", "全部材料"};
     makeOptions(Frame1, Option2, QStringLiteral("Option2"), captions, levels);
-    Option1[0] = makeNamed<QRadioButton>(Frame3, QStringLiteral("Option1_0"), QStringLiteral("调拨入库"));
-    Option1[1] = makeNamed<QRadioButton>(Frame3, QStringLiteral("Option1_1"), QStringLiteral("调拨出库"));
+    Option1[0] = makeNamed<QRadioButton>(Frame3, QStringLiteral("Option1_0"),
+                                         ledger::kindText(ledger::Kind::TransferReceipt));
+    Option1[1] = makeNamed<QRadioButton>(Frame3, QStringLiteral("Option1_1"),
+                                         ledger::kindText(ledger::Kind::TransferIssue));
     Option1[0]->setChecked(true);
     Command1[0] = makeButton(Frame1, QStringLiteral("确 定(&Q) "), QStringLiteral("Command1_0"));
     Command1[1] = makeButton(Frame1, QStringLiteral("退 出(&X)"), QStringLiteral("Command1_1"));

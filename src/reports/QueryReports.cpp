@@ -1,6 +1,7 @@
 #include "reports/QueryReports.h"
 
 #include "common/Database.h"
+#include "ledger/Kinds.h"
 #include "ledger/VoucherTables.h"
 #include "reports/CategoryRows.h"
 
@@ -156,7 +157,8 @@ void runQuery(Database& db, const ReportPeriod& period, MaterialLevel level, con
 
 // Shorthands for the lines.
 QString posted(const char* t) { return ledger::posted(QLatin1String(t)); }
-QString numbered(const char* t) { return QStringLiteral("%1.XTBH <> 0").arg(QLatin1String(t)); }
+QString numbered(const char* t) { return ledger::voucherLine(QLatin1String(t)); }
+QString kindIs(const char* t, ledger::Kind kind) { return ledger::kindIs(QLatin1String(t), kind); }
 QString period(const char* t) { return kInPeriod.arg(QLatin1String(t)); }
 QString both(const QString& a, const QString& b) { return a + QStringLiteral(" AND ") + b; }
 
@@ -195,8 +197,8 @@ QList<Lines> takes(const QString& issueWhere)
              QStringLiteral("L.CZRQ")}};
 }
 
-const QString kTransferIn = QStringLiteral("R.ZL = '调拨入库'");
-const QString kTransferReturn = QStringLiteral("H.ZL = '调拨退货'");
+const QString kTransferIn = kindIs("R", ledger::Kind::TransferReceipt);
+const QString kTransferReturn = kindIs("H", ledger::Kind::TransferReturn);
 
 // The lines of each query: the receipt and issue queries under either method.
 QuerySource receiptSource(CostingMethod method)
@@ -220,14 +222,14 @@ QuerySource issueSource(CostingMethod method)
 {
     QuerySource s;
     if (method == CostingFifo) {
-        s.detail = takes(both(posted("L"), both(numbered("L"), both(QStringLiteral("L.ZL = '1'"), period("L")))));
-        s.detail << unitReturns(both(posted("T"), both(numbered("T"), both(QStringLiteral("T.ZL = '1'"), period("T")))));
+        s.detail = takes(both(posted("L"), both(numbered("L"), both(kindIs("L", ledger::Kind::Requisition), period("L")))));
+        s.detail << unitReturns(both(posted("T"), both(numbered("T"), both(kindIs("T", ledger::Kind::RequisitionReturn), period("T")))));
         s.categories = s.detail;
         return s;
     }
     // Every posted requisition counts, stock-count losses (lines without a number) included.
-    s.detail = s.categories = {issues(both(posted("L"), both(QStringLiteral("L.ZL = '1'"), period("L")))),
-                               unitReturns(both(posted("T"), both(QStringLiteral("T.ZL = '1'"), period("T"))))};
+    s.detail = s.categories = {issues(both(posted("L"), both(kindIs("L", ledger::Kind::Requisition), period("L")))),
+                               unitReturns(both(posted("T"), both(kindIs("T", ledger::Kind::RequisitionReturn), period("T"))))};
     s.valuation = Valuation::Planned;
     s.price = DetailPrice::Ratio;
     return s;
@@ -339,8 +341,8 @@ void buildTransferOutAvg(Database& db, const ReportPeriod& p, MaterialLevel leve
         LevelLabels{plain(), {}, Over::All, suffix(" 合计"), Over::Categories, {}, Over::TopLevel},
         LevelLabels{plain(), suffix(" 合计"), Over::All, suffix(" 合计"), Over::Categories, {}, Over::TopLevel}};
     QuerySource s;
-    s.detail = s.categories = {issues(both(posted("L"), both(QStringLiteral("L.ZL = '2'"), period("L")))),
-                               unitReturns(both(posted("T"), both(QStringLiteral("T.ZL = '2'"), period("T"))))};
+    s.detail = s.categories = {issues(both(posted("L"), both(kindIs("L", ledger::Kind::TransferIssue), period("L")))),
+                               unitReturns(both(posted("T"), both(kindIs("T", ledger::Kind::TransferIssueReturn), period("T"))))};
     s.valuation = Valuation::Planned;
     s.price = DetailPrice::PartMean;
     runQuery(db, p, level, s, labels);
@@ -353,7 +355,7 @@ void buildTransferOutFifo(Database& db, const ReportPeriod& p, MaterialLevel lev
         LevelLabels{plain(), {}, Over::All, suffix(" 合计"), Over::All, {}, Over::TopLevel},
         LevelLabels{plain(), suffix(" 小计"), Over::All, suffix(" 合计"), Over::Categories, {}, Over::TopLevel}};
     QuerySource s;
-    s.detail = s.categories = takes(both(posted("L"), both(numbered("L"), both(QStringLiteral("L.ZL = '2'"), period("L")))));
+    s.detail = s.categories = takes(both(posted("L"), both(numbered("L"), both(kindIs("L", ledger::Kind::TransferIssue), period("L")))));
     s.dropZeroGroups = true;
     runQuery(db, p, level, s, labels);
 }

@@ -13,26 +13,25 @@ enum class LineTable { Receipt, Return, Issue, UnitReturn };
 
 struct Route {
     ResultKind kind;
-    const char16_t* text;
     LineTable table;
-    int issueKind;
 };
 
-// Which table a row's line ID belongs to and the issue kind its window works in.
+// Which table a row's line ID belongs to; the window opens under the kind's name and works in
+// its issue kind.
 constexpr std::array<Route, 13> routes{{
-    {ResultKind::PurchaseReceipt, u"采购入库", LineTable::Receipt, 0},
-    {ResultKind::TransferReceipt, u"调拨入库", LineTable::Receipt, 0},
-    {ResultKind::ProvisionalReceipt, u"暂估入库", LineTable::Receipt, 0},
-    {ResultKind::ClientSupplied, u"甲方供给", LineTable::Receipt, 0},
-    {ResultKind::PurchaseReturn, u"采购退货", LineTable::Return, 0},
-    {ResultKind::TransferReturn, u"调拨退货", LineTable::Return, 0},
-    {ResultKind::ProvisionalReturn, u"暂估退货", LineTable::Return, 0},
-    {ResultKind::ClientReturn, u"甲供退货", LineTable::Return, 0},
-    {ResultKind::Requisition, u"领料出库", LineTable::Issue, 1},
-    {ResultKind::TransferIssue, u"调拨出库", LineTable::Issue, 2},
-    {ResultKind::UnitReturn, u"领料退货", LineTable::UnitReturn, 1},
-    {ResultKind::TransferUnitReturn, u"调拨退库", LineTable::UnitReturn, 2},
-    {ResultKind::DirectInOut, u"直进直出", LineTable::Receipt, 0},
+    {ResultKind::PurchaseReceipt, LineTable::Receipt},
+    {ResultKind::TransferReceipt, LineTable::Receipt},
+    {ResultKind::ProvisionalReceipt, LineTable::Receipt},
+    {ResultKind::ClientSupplied, LineTable::Receipt},
+    {ResultKind::PurchaseReturn, LineTable::Return},
+    {ResultKind::TransferReturn, LineTable::Return},
+    {ResultKind::ProvisionalReturn, LineTable::Return},
+    {ResultKind::ClientReturn, LineTable::Return},
+    {ResultKind::Requisition, LineTable::Issue},
+    {ResultKind::TransferIssue, LineTable::Issue},
+    {ResultKind::UnitReturn, LineTable::UnitReturn},
+    {ResultKind::TransferUnitReturn, LineTable::UnitReturn},
+    {ResultKind::DirectInOut, LineTable::Receipt},
 }};
 
 QString systemNumberOfLine(LineTable table)
@@ -62,7 +61,9 @@ Outcome<std::optional<DrillTarget>> DrillDownBook::locate(ResultKind kind, qint6
         const QVariant found = db.scalar(systemNumberOfLine(route->table), {lineId});
         if (found.isNull())
             return Answer::success(); // deleted since the query ran
-        DrillTarget target{QString::fromUtf16(route->text), found.toLongLong(), route->issueKind};
+        const std::optional<ledger::Kind> ledgerKind = ledgerKindOf(kind);
+        DrillTarget target{ledgerKind ? ledger::kindText(*ledgerKind) : directInOutKind(), found.toLongLong(),
+                           ledgerKind ? ledger::issueCode(*ledgerKind) : 0};
 
         if (kind == ResultKind::PurchaseReceipt) {
             // The receipt side of a direct in-out voucher: its first line names its issue line.

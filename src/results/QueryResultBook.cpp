@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "common/DateText.h"
+#include "common/FailureText.h"
 #include "common/NumberFormat.h"
 #include "common/Session.h"
 #include "output/ReportExportBook.h"
@@ -145,8 +146,8 @@ Outcome<QString> QueryResultBook::exportRows(qint64 count, const std::function<c
     if (!sheet)
         return Result::refused(ExportMessages::Damaged);
     const QDir output(QDir(root).filePath(QStringLiteral("output")));
-    if (!output.mkpath(QStringLiteral(".")))
-        return Result::failed(ExportMessages::SaveFailed + output.path());
+    if (QString why; !makeFolder(output.path(), &why))
+        return Result::failed(ExportMessages::SaveFailed + why);
     const QString path = reportOutputPath(output, workbookKey(), session_.clock);
     QString error;
     if (!book->saveAs(path, &error))

@@ -1,30 +1,45 @@
 #include "results/ResultRow.h"
 
+#include "ledger/Kinds.h"
+
 #include <array>
 #include <utility>
 
 namespace morvane {
 
+namespace {
+constexpr std::array<std::pair<ResultKind, ledger::Kind>, 12> kVoucherKinds{{
+    {ResultKind::PurchaseReceipt, ledger::Kind::PurchaseReceipt},
+    {ResultKind::TransferReceipt, ledger::Kind::TransferReceipt},
+    {ResultKind::ProvisionalReceipt, ledger::Kind::ProvisionalReceipt},
+    {ResultKind::ClientSupplied, ledger::Kind::ClientSupplied},
+    {ResultKind::PurchaseReturn, ledger::Kind::PurchaseReturn},
+    {ResultKind::TransferReturn, ledger::Kind::TransferReturn},
+    {ResultKind::ProvisionalReturn, ledger::Kind::ProvisionalReturn},
+    {ResultKind::ClientReturn, ledger::Kind::ClientReturn},
+    {ResultKind::Requisition, ledger::Kind::Requisition},
+    {ResultKind::TransferIssue, ledger::Kind::TransferIssue},
+    {ResultKind::UnitReturn, ledger::Kind::RequisitionReturn},
+    {ResultKind::TransferUnitReturn, ledger::Kind::TransferIssueReturn},
+}};
+} // namespace
+
+std::optional<ledger::Kind> ledgerKindOf(ResultKind kind)
+{
+    for (const auto& [result, ledgerKind] : kVoucherKinds)
+        if (result == kind)
+            return ledgerKind;
+    return std::nullopt;
+}
+
 ResultKind resultKindOf(const QString& kindText)
 {
-    static const std::array<std::pair<const char16_t*, ResultKind>, 13> kinds{{
-        {u"采购入库", ResultKind::PurchaseReceipt},
-        {u"调拨入库", ResultKind::TransferReceipt},
-        {u"暂估入库", ResultKind::ProvisionalReceipt},
-        {u"甲方供给", ResultKind::ClientSupplied},
-        {u"采购退货", ResultKind::PurchaseReturn},
-        {u"调拨退货", ResultKind::TransferReturn},
-        {u"暂估退货", ResultKind::ProvisionalReturn},
-        {u"甲供退货", ResultKind::ClientReturn},
-        {u"领料出库", ResultKind::Requisition},
-        {u"调拨出库", ResultKind::TransferIssue},
-        {u"领料退货", ResultKind::UnitReturn},
-        {u"调拨退库", ResultKind::TransferUnitReturn},
-        {u"直进直出", ResultKind::DirectInOut},
-    }};
-    for (const auto& [text, kind] : kinds)
-        if (kindText == QString::fromUtf16(text))
-            return kind;
+    if (kindText == QStringLiteral("直进直出"))
+        return ResultKind::DirectInOut;
+    const std::optional<ledger::Kind> named = ledger::kindNamed(kindText);
+    for (const auto& [result, ledgerKind] : kVoucherKinds)
+        if (named == ledgerKind)
+            return result;
     return ResultKind::Other;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ledger/Kinds.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -12,23 +14,26 @@ namespace morvane {
 // balances, stock-count differences, rentals and totals rows, which open nothing.
 enum class ResultKind {
     Other,
-    PurchaseReceipt,    // "采购入库"
-    TransferReceipt,    // "调拨入库"
-    ProvisionalReceipt, // "暂估入库"
-    ClientSupplied,     // "甲方供给"
-    PurchaseReturn,     // "采购退货"
-    TransferReturn,     // "调拨退货"
-    ProvisionalReturn,  // "暂估退货"
-    ClientReturn,       // "甲供退货"
-    Requisition,        // "领料出库"
-    TransferIssue,      // "调拨出库"
-    UnitReturn,         // "领料退货"
-    TransferUnitReturn, // "调拨退库"
+    // The ledger's kinds of the same names (ledgerKindOf).
+    PurchaseReceipt,
+    TransferReceipt,
+    ProvisionalReceipt,
+    ClientSupplied,
+    PurchaseReturn,
+    TransferReturn,
+    ProvisionalReturn,
+    ClientReturn,
+    Requisition,
+    TransferIssue,
+    UnitReturn,         // a return from a unit of a requisition
+    TransferUnitReturn, // of a transfer issue
     DirectInOut,        // "直进直出"
 };
 
 // The kind a row's kind text names; any text outside the voucher kinds is Other.
 ResultKind resultKindOf(const QString& kindText);
+// The ledger's kind of a row's kind; none for Other and the direct in-out voucher.
+std::optional<ledger::Kind> ledgerKindOf(ResultKind kind);
 
 // One line of the account-query result window, kept as typed values; the window formats the
 // numbers when it draws them, so nothing is ever read back from a cell's text.

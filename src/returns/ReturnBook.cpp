@@ -348,13 +348,14 @@ QString ReturnBook::checkInto(const ReturnVoucherInput& voucher, bool newVoucher
         takenValue += value;
 
         // A quantity that shows as nothing on the pattern would take value out of stock with no
-        // quantity beside it: such a line is as incomplete as one left empty.
-        if (line.materialCode.isEmpty() || session_.roundQty(qty.value) == 0 || amount.value == 0) {
+        // quantity beside it: such a line is treated as one whose quantity was left empty.
+        const bool quantityShown = filled(line.qtyText) && session_.roundQty(qty.value) != 0;
+        if (line.materialCode.isEmpty() || !quantityShown || amount.value == 0) {
             ++incomplete;
             ++incompleteOrUnread;
         }
         // A new return writes the lines with both figures; a stored one writes back every line.
-        if (out && (!newVoucher || (filled(line.qtyText) && filled(line.amountText))))
+        if (out && (!newVoucher || (quantityShown && filled(line.amountText))))
             out->push_back({line.id, receiptId, code, session_.roundMoney(price), rounded, value});
     }
 

@@ -1,5 +1,7 @@
 #include "shell/CommandTable.h"
 
+#include "ledger/Kinds.h"
+
 #include <QHash>
 
 namespace morvane {
@@ -175,10 +177,18 @@ std::vector<MenuEntry> buildMenuTree()
     };
 }
 
+PopupEntry pop(const char* popup, const char* name, const QString& caption, const char* command, int depth = 0)
+{
+    return {QString::fromUtf8(popup), depth, MenuEntry::Item, QString::fromUtf8(name), caption, QString::fromUtf8(command)};
+}
 PopupEntry pop(const char* popup, const char* name, const char* caption, const char* command, int depth = 0)
 {
-    return {QString::fromUtf8(popup), depth, MenuEntry::Item, QString::fromUtf8(name), QString::fromUtf8(caption),
-            QString::fromUtf8(command)};
+    return pop(popup, name, QString::fromUtf8(caption), command, depth);
+}
+// An entry captioned with the voucher kind it opens.
+PopupEntry pop(const char* popup, const char* name, ledger::Kind kind, const char* command)
+{
+    return pop(popup, name, ledger::kindText(kind), command);
 }
 PopupEntry popSep(const char* popup, const char* name)
 {
@@ -191,14 +201,17 @@ PopupEntry popSub(const char* popup, const char* name, const char* caption)
 
 std::vector<PopupEntry> buildPopups()
 {
+    using ledger::Kind;
     return {
-        pop("POPUP1", "CGRKD1", "采购入库", "CGRKD"), pop("POPUP1", "DBRKD1", "调拨入库", "DBRKD"),
-        pop("POPUP1", "ZGRKD1", "暂估入库", "ZGRKD"), pop("POPUP1", "JGRKD1", "甲方供给", "JGRKD"),
-        popSep("POPUP1", "JG3"), pop("POPUP1", "LLD", "领 料 单", "LLDTX"), pop("POPUP1", "DBCK", "调拨出库", "DBCKDTX"),
+        pop("POPUP1", "CGRKD1", Kind::PurchaseReceipt, "CGRKD"), pop("POPUP1", "DBRKD1", Kind::TransferReceipt, "DBRKD"),
+        pop("POPUP1", "ZGRKD1", Kind::ProvisionalReceipt, "ZGRKD"), pop("POPUP1", "JGRKD1", Kind::ClientSupplied, "JGRKD"),
+        popSep("POPUP1", "JG3"), pop("POPUP1", "LLD", "领 料 单", "LLDTX"), pop("POPUP1", "DBCK", Kind::TransferIssue, "DBCKDTX"),
         popSep("POPUP1", "JG7"), pop("POPUP1", "ZJZC1", "直进直出", "ZJZC"),
-        pop("POPUP2", "CGTHD1", "采购退货", "CGTHD"), pop("POPUP2", "DBTHD1", "调拨退货", "DBTHD"),
-        pop("POPUP2", "ZGTHD1", "暂估退货", "ZGTHD"), pop("POPUP2", "JGTHD1", "甲供退货", "JGTHD"),
-        pop("POPUP3", "LLTHD1", "领料退货", "LLDTH"), pop("POPUP3", "DBTKD1", "调拨退货", "DBCKDTH"),
+        pop("POPUP2", "CGTHD1", Kind::PurchaseReturn, "CGTHD"), pop("POPUP2", "DBTHD1", Kind::TransferReturn, "DBTHD"),
+        pop("POPUP2", "ZGTHD1", Kind::ProvisionalReturn, "ZGTHD"), pop("POPUP2", "JGTHD1", Kind::ClientReturn, "JGTHD"),
+        pop("POPUP3", "LLTHD1", Kind::RequisitionReturn, "LLDTH"),
+        // The transfer issue's return is captioned as the menu has it, not by its kind's name.
+        pop("POPUP3", "DBTKD1", "调拨退货", "DBCKDTH"), // caption, not a kind
         pop("POPUP4", "RKDZ1", "入 库 登 账", "RKDZ"), pop("POPUP4", "THDZ1", "入库退货登账", "THDQBDZ"),
         popSep("POPUP4", "JG4"), popSub("POPUP4", "LLDZ", "领料登账"),
         pop("POPUP4", "LLDZT1", "领 料 登 账", "LLDDZ", 1), pop("POPUP4", "DBLLDZT1", "调拨领料登账", "DBDDZ", 1),

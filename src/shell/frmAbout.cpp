@@ -65,7 +65,8 @@ frmAbout::frmAbout(QWidget* parent) : QWidget(parent)
     layout->addLayout(bottom);
     resize(twips(5820), twips(3930));
 
-    connect(cmdOK, &QPushButton::clicked, this, &QWidget::close);
+    // The window goes with its frame: closing the window alone leaves an empty frame behind.
+    connect(cmdOK, &QPushButton::clicked, this, [this] { closeWorkWindow(this); });
     connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::StartSysInfo);
 }
 

@@ -5,6 +5,7 @@
 #include "admin/FrmXtcssz.h"
 #include "admin/OperatorBook.h"
 #include "admin/Register.h"
+#include "common/Database.h"
 #include "common/SettingsFiles.h"
 #include "platform/Dialogs.h"
 #include "shell/FrmDHT.h"
@@ -391,7 +392,9 @@ TEST_F(AdminWindowsTest, BackupSplitAndMergeThroughTheWindow)
     auto* w = openThrough<FXBF>(QStringLiteral("SJBF"), QStringLiteral("FXBF"));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->Text3->text(), QStringLiteral("2026-12-14"));
-    EXPECT_EQ(w->Text2->text(), session->paths.masterDatabase());
+    // The data source named is the open set's own file, the one a backup copies.
+    EXPECT_EQ(w->Text2->text(), QDir::toNativeSeparators(db().file()));
+    EXPECT_NE(QDir::cleanPath(w->Text2->text()), QDir::cleanPath(session->paths.masterDatabase()));
     EXPECT_TRUE(w->Option1->isChecked());
     EXPECT_TRUE(w->Option3->isChecked());
 
@@ -401,6 +404,14 @@ TEST_F(AdminWindowsTest, BackupSplitAndMergeThroughTheWindow)
     const QString backup = QDir(BackupBook(*session).defaultFolder()).filePath(QStringLiteral("SJCL%1-2026-12-14.db").arg(set.number));
     EXPECT_TRUE(QFileInfo(backup).isFile());
     EXPECT_TRUE(w->Command2->isVisible());
+    {
+        // What was backed up is the file the window named: the same set, row for row.
+        Database named(QStringLiteral("named")), copy(QStringLiteral("copy"));
+        ASSERT_TRUE(named.open(QDir::fromNativeSeparators(w->Text2->text()), Database::OpenMode::MustExist));
+        ASSERT_TRUE(copy.open(backup, Database::OpenMode::MustExist));
+        for (Database* file : {&named, &copy})
+            EXPECT_EQ(file->scalar(QStringLiteral("SELECT ZTBH FROM ZTBS")).toLongLong(), set.number);
+    }
 
     // The full check of the open set, on its own button.
     messages->clear();

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -342,6 +343,89 @@ TEST_F(BackupBookTest, SplitAndMergeRoundTripAndRefuseAChangedPiece)
     EXPECT_TRUE(foreign.wasRefused());
     EXPECT_TRUE(foreign.message.startsWith(QStringLiteral("合并所得的数据库校验未通过"))) << foreign.message.toStdString();
     EXPECT_TRUE(QDir(restore).entryList(QDir::Files).isEmpty());
+}
+
+// A split into a folder that holds an earlier one, stopped at several points or failing to write,
+// leaves the earlier split as it was: its files alone in the folder, merging to the bytes it was
+// split from. Both have five pieces, so every name of the one is a name of the other.
+TEST_F(BackupBookTest, ASplitStoppedOrFailingLeavesAnEarlierSplitWhole)
+{
+    BackupBook book(*session);
+    const QString earlier = book.backup(folder(QStringLiteral("earlier"))).detail;
+    for (int i = 0; i < 200; ++i)
+        db().exec(QStringLiteral("INSERT INTO GYS (BH, MC) VALUES (?, ?)"), {QStringLiteral("G%1").arg(i), QString(40, u'名')});
+    const QString later = book.backup(folder(QStringLiteral("later"))).detail;
+    auto digest = [](const QString& file) {
+        return QString::fromLatin1(QCryptographicHash::hash(readAll(file), QCryptographicHash::Sha256).toHex());
+    };
+    auto fifth = [](const QString& file) { return QFileInfo(file).size() / 5 + 1; };
+    ASSERT_NE(digest(earlier), digest(later));
+
+    const QString pieces = folder(QStringLiteral("pieces"));
+    const QString restore = folder(QStringLiteral("restore"));
+    ASSERT_EQ(BackupBook::split(earlier, pieces, fifth(earlier)).detail.count, 5);
+    const QStringList earlierFiles = QDir(pieces).entryList(QDir::Files | QDir::Hidden);
+    auto mergedDigest = [&] {
+        const auto merged = BackupBook::merge(pieces, restore);
+        EXPECT_TRUE(merged.done()) << merged.message.toStdString();
+        const QString d = digest(merged.detail);
+        QFile::remove(merged.detail);
+        return d;
+    };
+
+    struct Case {
+        const char* what;
+        QString at;            // the file the split is about to write
+        std::error_code fault; // none: the user stops the split there
+    };
+    const std::error_code diskError = std::make_error_code(std::errc::io_error);
+    const Case cases[] = {
+        {"stopped before the first piece", QStringLiteral("sjcl-5$db.001"), {}},
+        {"stopped before the third piece", QStringLiteral("sjcl-5$db.003"), {}},
+        {"stopped before the last piece", QStringLiteral("sjcl-5$db.005"), {}},
+        {"stopped before the manifest", QStringLiteral("PS"), {}},
+        {"the first piece cannot be written", QStringLiteral("sjcl-5$db.001"), diskError},
+        {"the fourth piece cannot be written", QStringLiteral("sjcl-5$db.004"), diskError},
+        {"the manifest cannot be written", QStringLiteral("PS"), std::make_error_code(std::errc::no_space_on_device)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::atomic<bool> reached = false, stopAsked = false;
+        const Progress progress = [&](qint64, qint64) {
+            stopAsked = stopAsked || reached;
+            return !stopAsked;
+        };
+        // Holds the split at the file until the stop is asked, or fails its write.
+        const BackupBook::WriteFault fault = [&](const QString& name) -> std::error_code {
+            if (name != c.at)
+                return {};
+            if (c.fault)
+                return c.fault;
+            reached = true;
+            while (!stopAsked)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            return {};
+        };
+        const auto out = BackupBook::split(later, pieces, fifth(later), progress, fault);
+        EXPECT_TRUE(out.wasRefused());
+        EXPECT_EQ(out.message, c.fault ? BackupBook::fileErrorMessage(c.fault) : BackupBook::cancelledMessage());
+        EXPECT_EQ(QDir(pieces).entryList(QDir::Files | QDir::Hidden), earlierFiles);
+        EXPECT_EQ(mergedDigest(), digest(earlier));
+    }
+
+    // A failure while the pieces take their names puts back those already renamed: here the name
+    // the earlier third piece is kept under while it is replaced is taken by a folder.
+    const QString blocked = QDir(pieces).filePath(QStringLiteral("sjcl-5$db.003.splitting-old"));
+    ASSERT_TRUE(QDir().mkpath(QDir(blocked).filePath(QStringLiteral("in-the-way"))));
+    EXPECT_TRUE(BackupBook::split(later, pieces, fifth(later)).wasRefused());
+    EXPECT_EQ(QDir(pieces).entryList(QDir::Files | QDir::Hidden), earlierFiles);
+    EXPECT_EQ(mergedDigest(), digest(earlier));
+    ASSERT_TRUE(QDir(blocked).removeRecursively());
+
+    // Run to its end, the split takes the earlier one's place whole.
+    ASSERT_TRUE(BackupBook::split(later, pieces, fifth(later)).done());
+    EXPECT_EQ(QDir(pieces).entryList(QDir::Files | QDir::Hidden), earlierFiles);
+    EXPECT_EQ(mergedDigest(), digest(later));
 }
 
 TEST_F(BackupBookTest, BackupsBelongToTheirSetAndARestoreRefusesAnotherSetsFile)

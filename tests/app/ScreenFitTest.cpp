@@ -1,5 +1,6 @@
 #include "app/ClosedMonthWindowsTest.h"
 #include "app/Subsystems.h"
+#include "common/ReportRequest.h"
 #include "platform/ColumnFit.h"
 #include "platform/WorkWindow.h"
 #include "support/LedgerRows.h"
@@ -151,6 +152,42 @@ void fillGrids(QWidget* window)
     }
 }
 
+// The captions of boxes that hold a voucher number, typed or proposed.
+bool numberCaption(const QString& caption)
+{
+    QString c = caption;
+    c.remove(u' ');
+    return c == QLatin1String("单据编号") || c == QLatin1String("原始单据号") || c == QLatin1String("入库编号")
+           || c == QLatin1String("出库编号") || c == QLatin1String("单据号");
+}
+
+// Puts an 18-character voucher number into every box captioned as one: the box right of the
+// caption on its row, in the caption's own form.
+void fillNumberBoxes(QWidget* window)
+{
+    for (QLabel* caption : window->findChildren<QLabel*>()) {
+        if (!shown(caption, window) || !numberCaption(caption->text()))
+            continue;
+        QWidget* box = nullptr;
+        const QRect at = caption->geometry();
+        for (QObject* o : caption->parentWidget()->children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (!w || !shown(w, window) || w->geometry().left() < at.right() || w->geometry().top() > at.bottom()
+                || w->geometry().bottom() < at.top())
+                continue;
+            auto* combo = qobject_cast<QComboBox*>(w);
+            if (!qobject_cast<QLineEdit*>(w) && !(combo && combo->isEditable()))
+                continue;
+            if (!box || w->geometry().left() < box->geometry().left())
+                box = w;
+        }
+        if (auto* combo = qobject_cast<QComboBox*>(box))
+            combo->setEditText(kFigures[2]);
+        else if (auto* edit = qobject_cast<QLineEdit*>(box))
+            edit->setText(kFigures[2]);
+    }
+}
+
 class ScreenFitTest : public ClosedMonthWindowsTest {
 protected:
     static bool grows(QWidget* window)
@@ -173,6 +210,7 @@ TEST_F(ScreenFitTest, EveryWindowShowsItsFiguresAndLabelsWhole)
         SCOPED_TRACE(name.toStdString());
         EXPECT_EQ(cutTexts(window), QStringList()) << "at opening";
         fillGrids(window);
+        fillNumberBoxes(window);
         QCoreApplication::processEvents();
         EXPECT_EQ(cutTexts(window), QStringList()) << "filled";
         EXPECT_EQ(overlaps(window), QStringList());
@@ -183,6 +221,93 @@ TEST_F(ScreenFitTest, EveryWindowShowsItsFiguresAndLabelsWhole)
         }
         closeAll();
     }
+}
+
+// The pickers and the posting lists show the keys a row is read by whole, however long: a
+// material's name and specification, a party's code and name, a voucher's number and supplier.
+TEST_F(ScreenFitTest, PickersAndPostingListsShowTheirKeyColumnsWhole)
+{
+    const QString longName = QStringLiteral("华北钢铁集团建筑材料销售有限公司第三分公司");
+    const QString longSpec = QStringLiteral("HRB400E Φ12×9000 抗震螺纹钢");
+    const QString number = QStringLiteral("2026-11-05 - 12345");
+    struct Keys {
+        const char* window;
+        const char* grid;
+        std::vector<std::pair<const char*, QString>> columns; // caption, text
+    };
+    const Keys cases[] = {
+        {"FrmClcx", "MFG", {{"材 料 名 称", longName}, {"材 料 规 格", longSpec}}},
+        {"FormCLXZCT", "MFG1", {{"材料编号", QStringLiteral("0101001001")}, {"材料名称", longName}, {"规格型号", longSpec}}},
+        {"FrmGysxz", "MFG", {{"编 号", QStringLiteral("G001-北方")}, {"单位名称", longName}}},
+        {"FormLLDWXZCT", "MFG1", {{"单位编号", QStringLiteral("D001-一队")}, {"单位名称", longName}}},
+        {"FrmThdz", "MFGT", {{"原始单据号", number}, {"供应商名称", longName}}},
+        {"FrmRkdz", "MFGT", {{"原始单据号", number}, {"供应商名称", longName}}},
+    };
+    for (const Keys& k : cases) {
+        SCOPED_TRACE(k.window);
+        QWidget* window = open(QString::fromLatin1(k.window));
+        ASSERT_NE(window, nullptr);
+        auto* grid = window->findChild<QTableWidget*>(QString::fromLatin1(k.grid));
+        ASSERT_NE(grid, nullptr);
+        grid->setRowCount(std::max(grid->rowCount(), 1));
+        std::vector<std::pair<int, QString>> filled;
+        for (const auto& [caption, text] : k.columns) {
+            int column = -1;
+            for (int c = 0; c < grid->columnCount(); ++c)
+                if (grid->horizontalHeaderItem(c) && grid->horizontalHeaderItem(c)->text().trimmed() == QString::fromUtf8(caption))
+                    column = c;
+            ASSERT_GE(column, 0) << caption;
+            grid->setItem(0, column, new QTableWidgetItem(text));
+            filled.push_back({column, text});
+        }
+        QCoreApplication::processEvents();
+        for (const auto& [column, text] : filled)
+            EXPECT_GE(grid->columnWidth(column), cellTextWidth(grid, grid->fontMetrics(), text)) << text.toStdString();
+        closeAll();
+    }
+}
+
+// Closing a report dialog after its export leaves every other window where it stood and hands
+// the front back to the window used before the dialog.
+TEST_F(ScreenFitTest, ClosingAReportDialogLeavesTheOtherWindowsAndFrontsTheOneUsedBefore)
+{
+    QMdiArea* area = main->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    QStringList names{QStringLiteral("FormPMCXJG"), QStringLiteral("FrmCgrkd"), QStringLiteral("FormLLDTX")};
+    for (const QString& name : names)
+        ASSERT_NE(open(name), nullptr) << name.toStdString();
+    QWidget* before = area->activeSubWindow()->widget();
+    ASSERT_EQ(before->objectName(), QStringLiteral("FormLLDTX"));
+    QHash<QString, QRect> placed;
+    for (QMdiSubWindow* frame : area->subWindowList())
+        placed.insert(frame->widget()->objectName(), frame->geometry());
+
+    int exports = 0;
+    shell->setReportExport([&](QWidget*, const ReportRequest&) { ++exports; });
+    QWidget* dialog = open(QStringLiteral("FrmJxchz"));
+    ASSERT_NE(dialog, nullptr);
+    auto* ok = dialog->findChild<QAbstractButton*>(QStringLiteral("Command1_0"));
+    ASSERT_NE(ok, nullptr);
+    ok->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(exports, 1);
+    ASSERT_TRUE(main->windows().close(QStringLiteral("FrmJxchz")));
+    settle();
+
+    ASSERT_NE(area->activeSubWindow(), nullptr);
+    EXPECT_EQ(area->activeSubWindow()->widget(), before) << area->activeSubWindow()->widget()->objectName().toStdString();
+    for (QMdiSubWindow* frame : area->subWindowList()) {
+        const QString name = frame->widget()->objectName();
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(frame->isVisible());
+        EXPECT_FALSE(frame->isMinimized());
+        EXPECT_FALSE(frame->isMaximized());
+        EXPECT_EQ(frame->geometry(), placed.value(name));
+    }
+    // The window used before the dialog stands in front of the others.
+    const QList<QMdiSubWindow*> stacked = area->subWindowList(QMdiArea::StackingOrder);
+    ASSERT_FALSE(stacked.isEmpty());
+    EXPECT_EQ(stacked.last()->widget(), before);
 }
 
 // A window opened while another is maximized is maximized too when it can grow, and stands

@@ -48,8 +48,9 @@ using namespace morvane::test;
 //       and every return to the supplier holds the amount its saving wrote, a counter line minus
 //       the line it takes back, and the payment window, the arrears report and the cross-set
 //       arrears report show the supplier the same figure.
-//   L7  every quantity in KC, on a line or in a take is on the quantity pattern, and an issue of
-//       exactly the stock a window shows empties it;
+//   L7  every quantity in KC, on a line or in a take is on the quantity pattern (a line saved
+//       under a finer pattern from when it is posted), and an issue of exactly the stock a window
+//       shows empties it;
 //   L8  every kept table (numbers, heads, price counts, close sums) equals its derivation.
 // Each method runs under the quantity pattern "0.00" and under whole units "0".
 // A sequence is a list of step descriptors made from its seed; a failure is shrunk to the
@@ -90,6 +91,8 @@ const QStringList kReturnKinds{QStringLiteral("采购退货"), QStringLiteral("�
                                QStringLiteral("甲供退货")};
 const double kPrices[] = {43.01, 14.71, 3.33, 6.67, 2.5, 11.5, 20.97, 0.35, 7.125};
 const double kAdjustments[] = {-5, 3.5, 10, 0.01, -0.37, 1.005};
+// The voucher lines and their quantities.
+const std::pair<const char*, const char*> kLineQuantities[] = {{"RKD", "SJSL"}, {"LLD", "SJSL"}, {"THD", "THSL"}, {"TKD", "THSL"}};
 
 enum class Op {
     Opening,
@@ -228,6 +231,7 @@ protected:
         postings.clear();
         valueAlone.clear();
         entered.clear();
+        pastPattern.clear();
         stockOnlySinceClose = 0;
         for (const Material& m : materials()) {
             LedgerRows(db()).material({.code = m.code, .name = m.name, .parent = QStringLiteral("1"),
@@ -333,6 +337,28 @@ protected:
         return true;
     }
 
+    // --- lines saved past the pattern ----------------------------------------------------------
+
+    // Now and then a voucher is saved under a finer quantity pattern than the set's, as before
+    // the setting changed (or by an earlier release): its lines sit past the pattern until
+    // posting puts them on it. `draw` is one of the step's draws.
+    static bool savedFiner(int draw) { return draw / 20 % 4 == 1; }
+    static QString finerNote(bool finer) { return finer ? QStringLiteral(" (saved under a finer pattern)") : QString(); }
+    template <class Save> auto underPattern(bool finer, Save&& save)
+    {
+        if (!finer)
+            return save();
+        session->QtyFormat = qtyPattern == QLatin1String("0") ? QStringLiteral("0.00") : QStringLiteral("0.000");
+        const auto outcome = save();
+        session->QtyFormat = qtyPattern;
+        for (const auto& [table, column] : kLineQuantities)
+            for (const Row& r : db().rows(QStringLiteral("SELECT ID, %1 FROM %2 WHERE COALESCE(JZBZ, 0) = 0")
+                                              .arg(QLatin1String(column), QLatin1String(table))))
+                if (const double v = r[1].toDouble(); std::fabs(v - onPattern(v)) > 1e-9)
+                    pastPattern.insert({QLatin1String(table), r[0].toLongLong()});
+        return outcome;
+    }
+
     // --- the steps --------------------------------------------------------------------------
 
     void opening(const Step& s, const Material& m)
@@ -356,6 +382,9 @@ protected:
         const bool converted = !m.conversionUnit.isEmpty() && s.b % 2 == 0;
         if (converted && s.c % 3 == 1)
             qty += 0.01; // in the main unit a digit past the pattern
+        const bool finer = savedFiner(s.a);
+        if (finer && s.c % 7 != 3)
+            qty += 0.005; // a half past the pattern, which posting rounds away from zero
         const QDate date = dated(s);
         ReceiptLineInput line{0, m.code, converted ? m.conversionUnit : QString(), money(price), qtyText(qty),
                               money(cents(price * qty)), QString(), QStringLiteral("凭证")};
@@ -364,10 +393,10 @@ protected:
                               {line}};
         qint64 xtbh = 0;
         const bool saved = command(
-            QStringLiteral("%1 %2 %3%4 @ %5 on %6").arg(kind, m.code, qtyText(qty), converted ? m.conversionUnit : QString(),
-                                                      money(price), dateText(date)),
+            QStringLiteral("%1 %2 %3%4 @ %5 on %6%7").arg(kind, m.code, qtyText(qty), converted ? m.conversionUnit : QString(),
+                                                        money(price), dateText(date), finerNote(finer)),
             [&] {
-                const ReceiptOutcome o = ReceiptBook(*session).saveNew(v);
+                const ReceiptOutcome o = underPattern(finer, [&] { return ReceiptBook(*session).saveNew(v); });
                 xtbh = o.detail.systemNumber;
                 return std::pair{o.done(), o.message};
             },
@@ -463,7 +492,16 @@ protected:
             }
         }
         for (qint64 x : numbers(receipts))
-            postReceipt(x);
+            if (!postReceipt(x))
+                // A counter line whose stock is gone since (a rollback took a count away) is
+                // refused; deleted, the line it took back counts as not reversed again.
+                for (const Row& r : db().rows(QStringLiteral("SELECT ID FROM RKD WHERE XTBH = ? AND COALESCE(JZBZ, 0) = 0 "
+                                                             "AND (CKID IS NULL OR CKID = 0)"),
+                                              {x}))
+                    command(QStringLiteral("delete receipt line %1").arg(r[0].toLongLong()), [&] {
+                        const Outcome<> o = PostingBook(*session).deleteReceiptLine(r[0].toLongLong());
+                        return std::pair{o.done(), o.message};
+                    });
         for (const Row& r : db().rows(QStringLiteral("SELECT DISTINCT XTBH FROM RKD WHERE COALESCE(JZBZ, 0) = 0 AND "
                                                      "CKID IS NOT NULL AND CKID <> 0 ORDER BY XTBH")))
             postDirect(r[0].toLongLong());
@@ -547,6 +585,9 @@ protected:
             typed = shownQty(qty = left); // the rest as the window shows it
         else if (s.c % 7 == 2)
             typed = qtyText(qty = left + 0.004); // the rest with a digit past the pattern
+        const bool finer = savedFiner(s.b) && s.c % 7 > 2 && qty > 0.005;
+        if (finer)
+            typed = qtyText(qty -= 0.005); // a half below, which posting rounds back to what is left at most
         if (qty <= 0)
             return note(QStringLiteral("%1. nothing left to return of line %2").arg(stepNo).arg(id));
         const QString kind = kReturnKinds[std::max<qsizetype>(0, kReceiptKinds.indexOf(r[2].toString()))];
@@ -555,9 +596,9 @@ protected:
                               QString::number(r[1].toLongLong()), dateText(date)},
                              {{id, r[5].toString(), typed, money(cents(qty * r[4].toDouble()))}}};
         qint64 xtbh = 0;
-        if (command(QStringLiteral("%1 %2 of receipt line %3 on %4").arg(kind, typed).arg(id).arg(dateText(date)),
+        if (command(QStringLiteral("%1 %2 of receipt line %3 on %4%5").arg(kind, typed).arg(id).arg(dateText(date), finerNote(finer)),
                     [&] {
-                        const ReturnOutcome o = ReturnBook(*session).saveNew(v);
+                        const ReturnOutcome o = underPattern(finer, [&] { return ReturnBook(*session).saveNew(v); });
                         xtbh = o.detail.systemNumber;
                         return std::pair{o.done(), o.message};
                     },
@@ -568,7 +609,8 @@ protected:
     void issue(const Step& s, const Material& m)
     {
         const int kind = s.a % 2 + 1;
-        const double qty = (s.b % 16 + 1) * 0.5;
+        const bool finer = savedFiner(s.a);
+        const double qty = (s.b % 16 + 1) * 0.5 + (finer ? (s.a % 3 == 0 ? 0.005 : 0.125) : 0);
         const bool converted = !m.conversionUnit.isEmpty() && s.c % 2 == 0;
         const QDate date = dated(s);
         IssueVoucherInput v;
@@ -593,11 +635,11 @@ protected:
         v.lines.push_back({m.code, price, qtyText(qty), amount, converted ? QString::number(m.factor) : QString(),
                            QString()});
         qint64 xtbh = 0;
-        if (command(QStringLiteral("issue (kind %1) %2 %3%4 on %5").arg(kind).arg(m.code, qtyText(qty),
-                                                                          converted ? m.conversionUnit : QString(),
-                                                                          dateText(date)),
+        if (command(QStringLiteral("issue (kind %1) %2 %3%4 on %5%6").arg(kind).arg(m.code, qtyText(qty),
+                                                                            converted ? m.conversionUnit : QString(),
+                                                                            dateText(date), finerNote(finer)),
                     [&] {
-                        const IssueOutcome o = IssueBook(*session).saveNew(v);
+                        const IssueOutcome o = underPattern(finer, [&] { return IssueBook(*session).saveNew(v); });
                         xtbh = o.detail.systemNumber;
                         return std::pair{o.done(), o.message};
                     },
@@ -609,7 +651,8 @@ protected:
     void direct(const Step& s, const Material& m)
     {
         const double price = kPrices[s.a % std::size(kPrices)];
-        const double qty = (s.b % 10 + 1) * 0.5;
+        const bool finer = savedFiner(s.c);
+        const double qty = (s.b % 10 + 1) * 0.5 + (finer ? 0.125 : 0);
         const QDate date = dated(s);
         DirectVoucherInput v;
         v.header.supplierCode = QStringLiteral("G01");
@@ -629,9 +672,10 @@ protected:
         }
         v.lines.push_back(line);
         qint64 xtbh = 0;
-        if (command(QStringLiteral("direct in-out %1 %2 @ %3 on %4").arg(m.code, qtyText(qty), money(price), dateText(date)),
+        if (command(QStringLiteral("direct in-out %1 %2 @ %3 on %4%5")
+                        .arg(m.code, qtyText(qty), money(price), dateText(date), finerNote(finer)),
                     [&] {
-                        const DirectOutcome o = DirectInOutBook(*session).saveNew(v);
+                        const DirectOutcome o = underPattern(finer, [&] { return DirectInOutBook(*session).saveNew(v); });
                         xtbh = o.detail.receiptSystemNumber;
                         return std::pair{o.done(), o.message};
                     },
@@ -660,7 +704,11 @@ protected:
         const double rest = l.material.qty - l.returnedBefore;
         const double qty = std::min(rest, (s.c % 6 + 1) * 0.5);
         // Now and then the rest itself, as shown or with a digit past the pattern.
-        const QString typed = s.a % 5 == 1 ? shownQty(rest) : s.a % 5 == 2 ? qtyText(rest + 0.004) : qtyText(qty);
+        const bool finer = savedFiner(s.b) && s.a % 5 > 2 && qty > 0.005;
+        const QString typed = s.a % 5 == 1 ? shownQty(rest)
+                              : s.a % 5 == 2 ? qtyText(rest + 0.004)
+                              : finer        ? qtyText(qty - 0.005) // a half below, rounded back at posting
+                                             : qtyText(qty);
         const QDate date = dated(s);
         UnitReturnInput in;
         in.kind = kind;
@@ -670,12 +718,12 @@ protected:
         in.dateText = dateText(date);
         in.lines.push_back({l.material.code, money(l.material.price), typed, l.id});
         qint64 xtbh = 0;
-        if (command(QStringLiteral("return from unit %1 %2 @ %3 of issue line %4 on %5")
+        if (command(QStringLiteral("return from unit %1 %2 @ %3 of issue line %4 on %5%6")
                         .arg(l.material.code, typed, money(l.material.price))
                         .arg(l.id)
-                        .arg(dateText(date)),
+                        .arg(dateText(date), finerNote(finer)),
                     [&] {
-                        const UnitReturnOutcome o = UnitReturnBook(*session).saveNew(in);
+                        const UnitReturnOutcome o = underPattern(finer, [&] { return UnitReturnBook(*session).saveNew(in); });
                         xtbh = o.detail.systemNumber;
                         return std::pair{o.done(), o.message};
                     },
@@ -1134,9 +1182,18 @@ protected:
                          QStringLiteral("after %1: %2 out of step").arg(what, stale.join(QStringLiteral(", ")))};
     }
 
-    // L7: every quantity stored in KC, on a line (posted or not) or in a take is on the quantity
-    // pattern, and an issue of exactly what a window shows in stock, posted at once, empties
-    // the stock. The issue is tried inside a transaction that is rolled back.
+    // A line saved under a finer pattern and still waiting may sit past the set's pattern.
+    bool savedPastPattern(const char* table, qint64 id)
+    {
+        return pastPattern.count({QLatin1String(table), id}) &&
+               db().scalar(QStringLiteral("SELECT COALESCE(JZBZ, 0) FROM %1 WHERE ID = ?").arg(QLatin1String(table)), {id})
+                       .toLongLong() == 0;
+    }
+
+    // L7: every quantity stored in KC, on a line (posted or not, but a line saved under a finer
+    // pattern while it waits) or in a take is on the quantity pattern, and an issue of exactly
+    // what a window shows in stock, posted at once, empties the stock. The issue is tried inside
+    // a transaction that is rolled back.
     void checkQuantitiesOnPattern(const QString& what, const std::map<QString, std::pair<double, double>>& stock)
     {
         static const char* const columns[][2] = {{"KC", "KCSL"},   {"ZWCSH", "KCSL"}, {"RKD", "SJSL"},
@@ -1145,7 +1202,7 @@ protected:
         for (const auto& [table, column] : columns)
             for (const Row& r : db().rows(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %1 IS NOT NULL")
                                               .arg(QLatin1String(column), QLatin1String(table))))
-                if (const double v = r[1].toDouble(); std::fabs(v - onPattern(v)) > 1e-9)
+                if (const double v = r[1].toDouble(); std::fabs(v - onPattern(v)) > 1e-9 && !savedPastPattern(table, r[0].toLongLong()))
                     throw Broken{QStringLiteral("L7 quantities on the pattern"),
                                  QStringLiteral("after %1: %2.%3 of row %4 is %5 under the pattern \"%6\"")
                                      .arg(what, QLatin1String(table), QLatin1String(column), r[0].toString(),
@@ -1418,6 +1475,7 @@ protected:
     std::vector<Posting> postings;
     std::map<QString, bool> valueAlone, snapshotValueAlone;
     std::map<std::pair<char, qint64>, double> entered; // L6: by table ('R' RKD, 'T' THD) and ID
+    std::set<std::pair<QString, qint64>> pastPattern;  // lines saved under a finer pattern, by table and ID
 };
 
 TEST_F(BooksPropertyTest, MovingAverageSequencesKeepTheLaws) { runSeeds(CostingMovingAverage, QStringLiteral("0.00")); }

@@ -4,6 +4,7 @@
 #include "common/Session.h"
 #include "crossset/CrossSetReports.h"
 #include "inventory/MonthEndBook.h"
+#include "inventory/RollbackBook.h"
 #include "inventory/ValueAdjustmentBook.h"
 #include "issues/IssueBook.h"
 #include "payables/SupplierPaymentBook.h"
@@ -234,5 +235,51 @@ TEST_F(SupplierFiguresTest, ALineTheSupplierReadsKeepsItsAmountWhenItEmptiesTheS
             }
             EXPECT_EQ(rest, method == CostingFifo ? *c.restFifo : c.restAverage);
         }
+    }
+}
+
+// A purchase reversed in a later period than its receipt counts in no period's purchases or
+// balances; a rollback to the close between them leaves the counter unposted, and the line is
+// owed again. So is a provisional line whose settlement the rollback undid. The payment window and
+// both arrears reports show the supplier the same figure at every step.
+TEST_F(SupplierFiguresTest, AReversalCountsInNoPeriodAndALineIsOwedWhileARollbackLeavesItsCounterUnposted)
+{
+    using Steps = std::function<void(SupplierFiguresTest&, qint64 line)>;
+    struct Case {
+        const char* name;
+        QString kind;
+        double price;
+        Steps afterClose;
+        double owedAfter, owedRolledBack;
+        QStringList receiptDay, rolledBackReceiptDay; // the cross-set row for 12-01 alone: SYJE|BYQK|BYHK|BYJE
+    };
+    const std::vector<Case> cases{
+        {"purchase 10 @ 10 on 12-01, closed, reversed on 12-02", QStringLiteral("采购入库"), 10,
+         [](SupplierFiguresTest& t, qint64 line) { t.reverse(line); }, 0, 100, {}, {QStringLiteral("0|100|0|100")}},
+        {"provisional 10 @ 5 on 12-01, closed, settled on 12-02 as 10 @ 6", QStringLiteral("暂估入库"), 5,
+         [](SupplierFiguresTest& t, qint64 line) { t.settle(line, 10, 6); }, 60, 50, {}, {QStringLiteral("0|50|0|50")}},
+    };
+    const ReportPeriod receiptDay{QStringLiteral("2026-12-01"), QStringLiteral("2026-12-01")};
+    const auto crossRow = [&] {
+        QStringList out;
+        for (const Row& r : ArrearsReport::rows(db(), receiptDay))
+            out << QStringList{caseMoney(r[2].toDouble()), caseMoney(r[3].toDouble()), caseMoney(r[4].toDouble()),
+                               caseMoney(r[5].toDouble())}
+                       .join(u'|')
+                       .replace(QStringLiteral(".00"), QString());
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(CostingMovingAverage);
+        const auto [xtbh, lines] = receive(c.kind, {{10, c.price}});
+        close();
+        c.afterClose(*this, lines[0]);
+        EXPECT_EQ(owed(), std::vector<double>(3, c.owedAfter));
+        EXPECT_EQ(crossRow(), c.receiptDay);
+        const Outcome<> rolled = RollbackBook(*session).rollBack();
+        ASSERT_TRUE(rolled.done()) << rolled.message.toStdString();
+        EXPECT_EQ(owed(), std::vector<double>(3, c.owedRolledBack));
+        EXPECT_EQ(crossRow(), c.rolledBackReceiptDay);
     }
 }

@@ -78,6 +78,10 @@ TEST_F(VoucherNumberingTest, VoucherNumbersFollowTheMonthRule)
         {{{"2024-05-09 - 1001冲帐", "2024-05-09"}, {"ABC", "2024-05-09"}}, "2024-05-17 - 1001"},
         // A typed number with a numeric tail takes part.
         {{{"RK   77", "2024-05-09"}}, "2024-05-17 - 78"},
+        // A number the rule gives that is already stored is passed over for the next free one.
+        {{{"LL2024051700000001", "2024-05-17"}, {"2024-05-17 - 2", "2024-05-17"}, {"2024-05-17 - 3", "2024-05-17"}},
+         "2024-05-17 - 4"},
+        {{{"2024-05-17 - 1001", "2024-04-30"}}, "2024-05-17 - 1002"},
     };
     for (const Case& c : cases) {
         db.exec(QStringLiteral("DELETE FROM RKD"));
@@ -228,7 +232,9 @@ TEST_F(VoucherNumberingTest, NumbersAreReadThroughAnIndexNotLineByLine)
         {QStringLiteral("THD"), QStringLiteral("THDJH"), {}},
         {QStringLiteral("TKD"), QStringLiteral("THDJH"), {}},
     };
-    for (const VoucherNumberRule& rule : rules)
+    for (const VoucherNumberRule& rule : rules) {
         EXPECT_EQ(scans(voucherNumberStatement(rule), rule.dateColumn.isEmpty() ? QVariantList{} : QVariantList{5}), "")
             << rule.table.toStdString();
+        EXPECT_EQ(scans(numberInUseStatement(rule), {QStringLiteral("2024-05-17 - 2")}), "") << rule.table.toStdString();
+    }
 }

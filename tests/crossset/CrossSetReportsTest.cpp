@@ -1,6 +1,8 @@
 #include "crossset/CrossSetFixture.h"
 #include "output/ReportKinds.h"
 
+#include <functional>
+
 namespace morvane::test {
 namespace {
 
@@ -24,15 +26,49 @@ TEST_F(CrossSetReportsTest, ArrearsCountPaymentsOfEveryKindAndTakeTheClosingFrom
     EXPECT_EQ(arrears(), (QStringList{QStringLiteral("恒昌|钢材|550|260|200|600|10"),
                                       QStringLiteral("只核销|水泥|0|0|0|-7|7")}));
 
-    // Paid on a posted transfer receipt: in the payments only. A reversed purchase and its
-    // counter line cancel, what was paid on them too.
+    // Paid on a posted transfer receipt: in the payments only; an unposted purchase: nowhere.
     books(s, [&](Database& db) {
         receipt(db, A, QStringLiteral("2026-11-12"), 1, 90, true, QStringLiteral("调拨入库"), QStringLiteral("S1"), 30);
-        receipt(db, A, QStringLiteral("2026-11-13"), 1, 70, true, QStringLiteral("采购入库"), QStringLiteral("S1"), 5, 1, true);
-        receipt(db, A, QStringLiteral("2026-11-13"), -1, -70, true, QStringLiteral("采购入库"), QStringLiteral("S1"), -5, 2, true);
         receipt(db, A, QStringLiteral("2026-11-14"), 1, 80, false, QStringLiteral("采购入库"), QStringLiteral("S1"), 9);
     });
     EXPECT_EQ(arrears().first(), QStringLiteral("恒昌|钢材|550|260|230|600|10"));
+}
+
+// A purchase of 70, 5 paid on it, reversed by a counter line as the books write it: the line and
+// its counter count in neither balance nor in the purchases of any period, wherever the reversal
+// falls; what was paid on them counts in the payments of the period it is dated in. While a
+// rollback leaves the counter unposted, the line is owed.
+TEST_F(CrossSetReportsTest, ArrearsLeaveAReversedPurchaseOutOfEveryPeriodUnlessItsCounterIsUnposted)
+{
+    struct Case {
+        const char* name;
+        const char* lineDate;
+        const char* counterDate;
+        bool counterPosted;
+        const char* row; // SYJE|BYQK|BYHK|BYJE|HZ of the period 11-10 to 11-20
+    };
+    const Case cases[] = {
+        {"reversed in the period", "2026-11-12", "2026-11-13", true, "100|0|0|100|0"},
+        {"reversed in a later period than its receipt", "2026-11-05", "2026-11-15", true, "100|0|-5|100|0"},
+        {"reversed after the period", "2026-11-12", "2026-11-25", true, "100|0|5|100|0"},
+        {"rolled back: the counter unposted", "2026-11-05", "2026-11-15", false, "165|0|0|165|0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Set s = makeSet(QString::fromUtf8(c.name), CostingMovingAverage);
+        books(s, [&](Database& db) {
+            db.exec(QStringLiteral("INSERT INTO GYS (BH, MC, ZGCP, CSQK) VALUES ('S1', '恒昌', '钢材', 100)"));
+            LedgerRows rows(db);
+            rows.receipt({.material = A, .qty = 1, .amount = 70, .date = QString::fromUtf8(c.lineDate), .systemNumber = 7,
+                          .supplier = QStringLiteral("S1"), .voucherNumber = QStringLiteral("R-7"), .paid = 5, .posted = true,
+                          .reversed = true});
+            rows.receipt({.material = A, .qty = -1, .amount = -70, .date = QString::fromUtf8(c.counterDate), .systemNumber = 8,
+                          .supplier = QStringLiteral("S1"), .voucherNumber = QStringLiteral("7冲帐"), .paid = -5,
+                          .posted = c.counterPosted, .reversed = true});
+        });
+        EXPECT_EQ(lines(read(s, [&](Database& db) { return ArrearsReport::rows(db, period); }), 2),
+                  QStringList{QStringLiteral("恒昌|钢材|") + QString::fromUtf8(c.row)});
+    }
 }
 
 TEST_F(CrossSetReportsTest, StockListValuesPlannedPricesAtEveryLevel)
@@ -57,7 +93,7 @@ TEST_F(CrossSetReportsTest, StockListValuesPlannedPricesAtEveryLevel)
     EXPECT_EQ(level(CrossStockLevel::TopLevel), QStringList{QStringLiteral("1|建材|||4|15")});
 }
 
-TEST_F(CrossSetReportsTest, SummaryPeriodFiguresFollowEachMethodsOwnSummary)
+TEST_F(CrossSetReportsTest, SummaryPeriodFiguresIgnoreThePostedFlagAndBalancesNeedIt)
 {
     for (CostingMethod method : {CostingMovingAverage, CostingFifo}) {
         SCOPED_TRACE(static_cast<int>(method));
@@ -78,17 +114,17 @@ TEST_F(CrossSetReportsTest, SummaryPeriodFiguresFollowEachMethodsOwnSummary)
         });
         const QStringList rows =
             lines(read(s, [&](Database& db) { return BalanceSummaryReport::rows(db, period, method); }), 2);
-        // Closing 12 + 1 - 3 - 2 = 8 and 120 + 10 - 30 - 20 + 6 under moving average, whose period
-        // receipts are the posted lines. By cost layers the receipts are the numbered lines, posted
-        // or not, and a receipt line without a number is one the books wrote beside the count or
-        // return row that already carries it, so it stays out of the balances: 7 and 76.
+        // Receipts: the unposted line, not the one without a system number; closing 12 + 1 - 3 - 2
+        // = 8 and 120 + 10 - 30 - 20 + 6. By cost layers a receipt line without a number is one the
+        // books wrote beside the count or return row that already carries it, so it stays out of
+        // the balances too: 7 and 76.
         const QString figures = method == CostingFifo ? QStringLiteral("12|120|4|40|3|30|7|76|6|0")
-                                                      : QStringLiteral("12|120|1|10|3|30|8|86|6|0");
+                                                      : QStringLiteral("12|120|4|40|3|30|8|86|6|0");
         EXPECT_EQ(rows, (QStringList{QStringLiteral("1001|钢材|") + figures, QStringLiteral("1|建材 合计|") + figures}));
     }
 }
 
-TEST_F(CrossSetReportsTest, ReceiptTotalsPriceTheNetFiguresAndIssueTotalsFollowTheLayers)
+TEST_F(CrossSetReportsTest, ReceiptTotalsAverageTheMemberPricesAndIssueTotalsFollowTheLayers)
 {
     const Set avg = makeSet(QStringLiteral("移动"), CostingMovingAverage);
     const Set fifo = makeSet(QStringLiteral("先进"), CostingFifo);
@@ -105,8 +141,8 @@ TEST_F(CrossSetReportsTest, ReceiptTotalsPriceTheNetFiguresAndIssueTotalsFollowT
     const QStringList receipts = lines(
         read(avg, [&](Database& db) { return InOutTotalsReport::rows(db, period, InOutKind::Receipts, CostingMovingAverage); }),
         4);
-    // As the set's own receipt query: the price is the net amount over the net quantity.
-    EXPECT_EQ(receipts, (QStringList{QStringLiteral("1001001|螺纹钢|Φ12|吨|12|10|120"),
+    // The plain mean of the member rows' prices: (10 + 12 + 10) / 3.
+    EXPECT_EQ(receipts, (QStringList{QStringLiteral("1001001|螺纹钢|Φ12|吨|10.67|10|120"),
                                      QStringLiteral("2001|扣件|Φ12|吨|7|1|7"), QStringLiteral("1001|钢材 小计|||0|10|120"),
                                      QStringLiteral("2|其他 小计|||0|1|7"), QStringLiteral("1|建材 合计|||0|10|120"),
                                      QStringLiteral("0|全部材料 总计|||0|11|127")}));
@@ -120,6 +156,88 @@ TEST_F(CrossSetReportsTest, ReceiptTotalsPriceTheNetFiguresAndIssueTotalsFollowT
         read(avg, [&](Database& db) { return InOutTotalsReport::rows(db, period, InOutKind::Issues, CostingMovingAverage); }),
         4);
     EXPECT_EQ(avgIssues.first(), QStringLiteral("1001001|螺纹钢|Φ12|吨|10.67|3|32"));
+}
+
+// The material rows of the receipt and issue totals in the cases their definition names, under
+// both costing methods, each case on a set of its own.
+TEST_F(CrossSetReportsTest, ReceiptAndIssueTotalsEdgeCases)
+{
+    const auto countRow = [](Database& db, const QString& code, double qty, double amount) {
+        db.exec(QStringLiteral("INSERT INTO PYK (CLBH, RQ, PDDJ, PDSL, PDJE) VALUES (?, '2026-11-14', ?, ?, ?)"),
+                {code, amount / qty, qty, amount});
+    };
+    struct Case {
+        const char* name;
+        InOutKind kind;
+        std::function<void(Database&, CostingMethod)> books;
+        QStringList average, fifo; // the material rows: code|price|quantity|amount
+    };
+    const std::vector<Case> cases{
+        {"received at 10 and at 12", InOutKind::Receipts,
+         [&](Database& db, CostingMethod) {
+             receipt(db, A, QStringLiteral("2026-11-10"), 10, 100);
+             receipt(db, A, QStringLiteral("2026-11-11"), 10, 120);
+         },
+         {"1001001|11|20|220"}, {"1001001|11|20|220"}},
+        {"received and returned to the supplier: nothing left", InOutKind::Receipts,
+         [&](Database& db, CostingMethod) {
+             receipt(db, A, QStringLiteral("2026-11-10"), 5, 50);
+             supplierReturn(db, A, QStringLiteral("2026-11-12"), 5, 55);
+             receipt(db, D, QStringLiteral("2026-11-12"), 1, 7);
+         },
+         {"2001|7|1|7"}, {"2001|7|1|7"}},
+        {"a planned-price material at its planned price", InOutKind::Receipts,
+         [&](Database& db, CostingMethod) { receipt(db, B, QStringLiteral("2026-11-10"), 5, 65); },
+         {"1001002|10|5|50"}, {"1001002|10|5|50"}},
+        {"a stock-count gain counts; a unit return's layer row does not", InOutKind::Receipts,
+         [&](Database& db, CostingMethod m) {
+             countRow(db, A, 2, 24);
+             if (m == CostingFifo) {
+                 LedgerRows rows(db);
+                 rows.receipt({.material = A, .qty = 2, .amount = 24, .date = QStringLiteral("2026-11-14"),
+                               .systemNumber = std::nullopt, .kind = {}, .posted = true});
+                 rows.receipt({.material = D, .qty = 1, .amount = 7, .date = QStringLiteral("2026-11-14"),
+                               .systemNumber = std::nullopt, .kind = {}, .posted = true});
+                 rows.unitReturn({.material = D, .qty = 1, .amount = 7, .date = QStringLiteral("2026-11-13"), .posted = true});
+             }
+         },
+         {"1001001|12|2|24"}, {"1001001|12|2|24"}},
+        {"issued and returned by the unit: nothing left", InOutKind::Issues,
+         [&](Database& db, CostingMethod) {
+             const qint64 layer = receipt(db, A, QStringLiteral("2026-11-01"), 10, 100);
+             const qint64 out = issue(db, A, QStringLiteral("2026-11-12"), 2, 20);
+             take(db, out, A, layer, 0, 2);
+             LedgerRows(db).unitReturn({.material = A, .qty = 2, .amount = 20, .price = 10,
+                                        .date = QStringLiteral("2026-11-13"), .issueLine = out, .posted = true});
+         },
+         {}, {"1001001|10|0|0"}},
+        {"a stock-count loss, and a transfer issue", InOutKind::Issues,
+         [&](Database& db, CostingMethod m) {
+             const qint64 layer = receipt(db, A, QStringLiteral("2026-11-01"), 10, 100);
+             countRow(db, A, -1, -10);
+             const qint64 transfer = issue(db, D, QStringLiteral("2026-11-12"), 1, 7, QStringLiteral("2"));
+             if (m == CostingFifo) {
+                 const qint64 loss = LedgerRows(db).issue({.material = A, .qty = 1, .amount = 10,
+                                                           .date = QStringLiteral("2026-11-14"),
+                                                           .systemNumber = 0, .posted = true});
+                 take(db, loss, A, layer, 0, 1);
+                 const qint64 opened = opening(db, D, 3, 21, 7);
+                 take(db, transfer, D, 0, opened, 1);
+             }
+         },
+         {"1001001|10|1|10", "2001|7|1|7"}, {"1001001|10|1|10", "2001|7|1|7"}},
+    };
+    for (const Case& c : cases)
+        for (CostingMethod method : {CostingMovingAverage, CostingFifo}) {
+            SCOPED_TRACE(std::string(c.name) + (method == CostingFifo ? " (first-in first-out)" : " (moving average)"));
+            const Set s = makeSet(QString::fromUtf8(c.name).left(20) + (method == CostingFifo ? u'F' : u'M'), method);
+            books(s, [&](Database& db) { c.books(db, method); });
+            QStringList materials;
+            for (const Row& r : read(s, [&](Database& db) { return InOutTotalsReport::rows(db, period, c.kind, method); }))
+                if (!r[2].toString().isEmpty())
+                    materials << r[0].toString() + u'|' + figure(r[4]) + u'|' + figure(r[5]) + u'|' + figure(r[6]);
+            EXPECT_EQ(materials, method == CostingFifo ? c.fifo : c.average);
+        }
 }
 
 TEST_F(CrossSetReportsTest, DetailPricesRowsByWhatIsLeftReceivedOrIssued)

@@ -7,6 +7,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Help.h"
 #include "platform/WindowRegistry.h"
+#include "platform/WorkWindow.h"
 #include "registers/FormCLXZCT.h"
 #include "registers/FormLLDWXZCT.h"
 #include "registers/Register.h"
@@ -16,6 +17,9 @@
 #include "inventory/InventoryFixture.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
@@ -253,6 +257,51 @@ TEST_F(IssueWindowTest, APickedMaterialBringsItsStockAsTheListShowsIt)
     EXPECT_EQ(cell(w, 0, G::Remark), QStringLiteral("kept"));
     EXPECT_EQ(w->MFGM->rowCount(), 3);
     EXPECT_EQ(w->MFGM->currentRow(), 0);
+}
+
+TEST_F(IssueWindowTest, AfterAPickWidensTheColumnsTheEditorAndItsButtonStandOverTheCurrentCell)
+{
+    db().exec(QStringLiteral("INSERT INTO CLJBXXB (CLBH, SJBH, CLMC, CLGG, JZDW, SFMJ, JJFS, JHDJ) VALUES "
+                             "('M3000000000000001', 'M', '热轧带肋抗震螺纹钢筋（三级）', 'HRB400E Φ12×9000', '吨', 1, 0, 0)"));
+    stock(QStringLiteral("M3000000000000001"), 123456.5, 987654321.25);
+    close();
+    FormLLDTX* w = open("LLDTX", "FormLLDTX");
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->Command9, Qt::LeftButton); // 增加
+    const int before = w->MFGM->columnViewportPosition(G::Code) + w->MFGM->columnWidth(G::Code);
+    pickMaterial(w, 0, "M3000000000000001");
+    QCoreApplication::processEvents();
+    ASSERT_GT(w->MFGM->columnViewportPosition(G::Code) + w->MFGM->columnWidth(G::Code), before) << "the pick widens the code";
+    ASSERT_EQ(w->MFGM->currentRow(), 1);
+    ASSERT_EQ(w->MFGM->currentColumn(), int(G::Code));
+    const QRect cell = w->MFGM->visualRect(w->MFGM->model()->index(1, G::Code));
+    ASSERT_TRUE(w->Text2->isVisible());
+    ASSERT_TRUE(w->Command2->isVisible());
+    EXPECT_EQ(w->Text2->geometry().topLeft(), cell.topLeft());
+    EXPECT_EQ(w->Text2->geometry().right() + w->Command2->width(), cell.right());
+    EXPECT_EQ(w->Command2->geometry().right(), cell.right());
+    EXPECT_EQ(w->Command2->geometry().top(), cell.top());
+}
+
+TEST_F(IssueWindowTest, ClosingThePickerBringsBackTheWindowThatOpenedIt)
+{
+    close();
+    FormLLDTX* other = open("DBCKDTX", "FormDBCKDTX");
+    ASSERT_NE(other, nullptr);
+    FormLLDTX* w = open("LLDTX", "FormLLDTX");
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->Command9, Qt::LeftButton); // 增加
+    w->MFGM->setCurrentCell(0, G::Code);
+    QTest::mouseClick(w->Command2, Qt::LeftButton);
+    QWidget* picker = main->windows().find(QStringLiteral("FormCLXZCT"));
+    ASSERT_NE(picker, nullptr);
+    QMdiArea* area = main->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    ASSERT_EQ(area->activeSubWindow(), workFrame(picker));
+    closeWorkWindow(picker);
+    QCoreApplication::processEvents();
+    ASSERT_NE(area->activeSubWindow(), nullptr);
+    EXPECT_EQ(area->activeSubWindow()->widget(), w) << area->activeSubWindow()->widget()->objectName().toStdString();
 }
 
 TEST_F(IssueWindowTest, UnderFirstInFirstOutAPickedMaterialLeavesThePriceAlone)

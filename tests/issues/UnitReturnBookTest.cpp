@@ -60,8 +60,8 @@ TEST_F(UnitReturnBookTest, NumbersRunOverTheWholeTableAndTheFirstStandsTwoBlanks
         {nullptr, "2026-12-14 1002", 4}, // the seeded return, of another day
         {"", "2026-12-14  1001", 1},
         {"2025-01-02 1041;2026-12-14 9999", "2026-12-14 10000", 3},
-        // The text maximum still ends in 9999, so the day goes on at 10000.
-        {"2026-12-14 10000", "2026-12-14 10000", 4},
+        // The text maximum still ends in 9999; 10000 is taken now, so the day goes on at 10001.
+        {"2026-12-14 10000", "2026-12-14 10001", 4},
     };
     for (const Case& c : cases) {
         if (c.stored && QString::fromLatin1(c.stored).isEmpty())

@@ -2,8 +2,10 @@
 #include "common/FailureText.h"
 #include "common/Schema.h"
 #include "common/Session.h"
+#include "admin/BackupBook.h"
 #include "output/ReportExportBook.h"
 #include "registers/UnitBook.h"
+#include "results/QueryResultBook.h"
 #include "shell/MasterSetup.h"
 #include "support/Fixtures.h"
 
@@ -134,17 +136,42 @@ TEST_F(FailureMessagesTest, TheDatabasesFailuresAreToldInTheProgramsWords)
 TEST_F(FailureMessagesTest, TheExportsFileFailuresAreToldInTheProgramsWordsWithTheFileName)
 {
     MasterSetup::installTemplates(dataDir());
-    // The output folder's name is taken by a file.
-    QFile taken(output());
-    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
-    taken.close();
-    QString message = exportStockList();
-    EXPECT_EQ(message, ExportMessages::SaveFailed + QStringLiteral("无法创建 %1：%2")
-                                                     .arg(QDir::toNativeSeparators(output()),
-                                                          failureText(FailureCause::NotFound)));
-    EXPECT_TRUE(readsChinese(message, output())) << message.toStdString();
-    ASSERT_TRUE(QFile::remove(output()));
+    // A file stands where the output or backup folder should be: each says so, not that the
+    // folder cannot be found.
+    const QString cannotMakeOutput = QStringLiteral("无法创建 %1：%2").arg(QDir::toNativeSeparators(output()),
+                                                                       failureText(FailureCause::NotAFolder));
+    const QString backups = BackupBook(*session).defaultFolder();
+    ResultRow row;
+    row.materialName = QStringLiteral("水泥");
+    row.actualAmount = 1500;
+    struct Case {
+        const char* name;
+        QString folder;
+        std::function<QString()> run;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"report export", output(), [&] { return exportStockList(); }, ExportMessages::SaveFailed + cannotMakeOutput},
+        {"query result export", output(),
+         [&] {
+             return QueryResultBook(*session).exportRows(1, [&](qint64) -> const ResultRow& { return row; }).message;
+         },
+         ExportMessages::SaveFailed + cannotMakeOutput},
+        {"backup", backups, [&] { return BackupBook(*session).backup(QString()).message; },
+         BackupBook::failurePrefix() + failureText(FailureCause::NotAFolder)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile taken(c.folder);
+        ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+        taken.close();
+        const QString message = c.run();
+        EXPECT_EQ(message, c.expected);
+        EXPECT_TRUE(readsChinese(message, output())) << message.toStdString();
+        ASSERT_TRUE(QFile::remove(c.folder));
+    }
     ASSERT_TRUE(QDir().mkpath(output()));
+    QString message;
 
     // A read-only folder and a full disk need a file system of their own.
     if (!mountTmpfs(output(), QStringLiteral("ro,size=1m")))

@@ -41,8 +41,18 @@ TEST_F(SupplierPaymentBookTest, BalanceCountsPostedPurchasesReturnsPaymentsAndWr
     receipt("S1", "采购入库", 1000, 1, 0, 100);
     receipt("S1", "暂估入库", 300, 1, 0);
     receipt("S1", "采购入库", 500, 0, 0, 60);  // not posted
-    receipt("S1", "采购入库", 400, 1, 1, 40);  // reversed, and its counter line
-    receipt("S1", "采购入库", -400, 1, 1, -40);
+    // Reversed, with its counter line as the books write it: neither counts. A reversed line
+    // whose counter a rollback left unposted is owed, and what was paid on it counts.
+    const auto reversedLine = [&](qint64 xtbh, double amount, double paid, bool counterPosted) {
+        LedgerRows rows(db());
+        rows.receipt({.amount = amount, .date = "2026-11-02", .systemNumber = xtbh, .supplier = "S1", .voucherNumber = "R-9",
+                      .paid = paid, .posted = true, .reversed = true});
+        rows.receipt({.amount = -amount, .date = "2026-11-06", .systemNumber = xtbh + 10, .supplier = "S1",
+                      .voucherNumber = QString::number(xtbh) + QStringLiteral("冲帐"), .paid = -paid,
+                      .posted = counterPosted, .reversed = true});
+    };
+    reversedLine(7, 400, 40, true);
+    reversedLine(8, 60, 6, false);
     receipt("S1", "调拨入库", 250, 1, 0, 25);  // transfer
     receipt("S1", "甲方供给", 80, 1, 0);       // client-supplied
     receipt("S2", "采购入库", 700, 1, 0, 7);   // another supplier
@@ -54,9 +64,9 @@ TEST_F(SupplierPaymentBookTest, BalanceCountsPostedPurchasesReturnsPaymentsAndWr
 
     const auto b = book().balance(QStringLiteral("S1"));
     ASSERT_TRUE(b.done()) << b.message.toStdString();
-    EXPECT_DOUBLE_EQ(b.detail.owed, 1420);
-    EXPECT_DOUBLE_EQ(b.detail.paid, 470);
-    EXPECT_DOUBLE_EQ(b.detail.rest, 950);
+    EXPECT_DOUBLE_EQ(b.detail.owed, 1480);
+    EXPECT_DOUBLE_EQ(b.detail.paid, 476);
+    EXPECT_DOUBLE_EQ(b.detail.rest, 1004);
 
     // Nothing at all: all zero, settled.
     db().exec(QStringLiteral("INSERT INTO GYS (BH, MC) VALUES ('S9', '空')"));

@@ -197,6 +197,40 @@ TEST_F(WorkbookTest, ACopiedBlockCarriesValuesAndStylesThroughASave)
     EXPECT_EQ(read->text(1, 2), QStringLiteral("供应商月度欠款报表"));
 }
 
+// A column of the filled copy grows to the widest number written into it, as its format shows
+// the number; a column whose numbers fit keeps its width, and so does the template.
+TEST_F(WorkbookTest, ColumnsOfTheCopyGrowToTheirWidestNumber)
+{
+    auto book = Workbook::open(templatePath);
+    ASSERT_NE(book, nullptr);
+    Worksheet* sheet = book->sheet(QStringLiteral("供应商月度欠款报表"));
+    ASSERT_NE(sheet, nullptr);
+    const double amountWidth = sheet->columnWidth(4), smallWidth = sheet->columnWidth(5);
+    ASSERT_LT(amountWidth, 14); // narrower than "123,456,789.00"
+    sheet->setNumber(5, 4, 123456789);
+    sheet->setNumber(6, 4, -987654321.004); // "-987,654,321.00"
+    sheet->setNumber(5, 5, 12.5);
+    // Beyond the template's columns: no width, no format of its own; shown as briefly as it can be.
+    sheet->setNumber(5, 20, 1234567890);
+    const QString out = dir.filePath(QStringLiteral("wide.xlsx"));
+    ASSERT_TRUE(book->saveAs(out));
+
+    auto back = Workbook::open(out);
+    ASSERT_NE(back, nullptr);
+    Worksheet* read = back->sheet(QStringLiteral("供应商月度欠款报表"));
+    ASSERT_NE(read, nullptr);
+    EXPECT_GE(read->columnWidth(4), QStringLiteral("-987,654,321.00").size());
+    EXPECT_LE(read->columnWidth(4), QStringLiteral("-987,654,321.00").size() + 3);
+    EXPECT_DOUBLE_EQ(read->columnWidth(5), smallWidth);
+    EXPECT_DOUBLE_EQ(read->columnWidth(3), sheet->columnWidth(3)); // the neighbours keep theirs
+    EXPECT_GE(read->columnWidth(20), QStringLiteral("1234567890").size());
+    EXPECT_EQ(read->styleOf(5, 4), sheet->styleOf(5, 4));
+    EXPECT_DOUBLE_EQ(read->value(5, 4).toDouble(), 123456789);
+    // The template keeps its widths.
+    auto original = Workbook::open(templatePath);
+    EXPECT_DOUBLE_EQ(original->sheet(QStringLiteral("供应商月度欠款报表"))->columnWidth(4), amountWidth);
+}
+
 TEST_F(WorkbookTest, WhatCannotBeOpenedOrSavedIsSaid)
 {
     QString error;

@@ -1,5 +1,8 @@
 #include "inventory/InventoryFixture.h"
 #include "inventory/MaterialCodes.h"
+#include "inventory/MonthEndBook.h"
+#include "inventory/RollbackBook.h"
+#include "inventory/StockCountBook.h"
 #include "posting/CorrectionBook.h"
 #include "posting/PostingBook.h"
 
@@ -477,4 +480,136 @@ TEST_F(PostingBookTest, FirstInFirstOutTheIssueThatEmptiesTheStockCarriesTheAdju
     EXPECT_EQ(db().rows(QStringLiteral("SELECT CKSL, CKJE FROM XJXCSJB WHERE CKID = ? ORDER BY ID"), {line}),
               (std::vector<Row>{{1.0, 1.0}, {1.0, 5.0}}));
     EXPECT_EQ(kc(kA), std::make_pair(0.0, 0.0));
+}
+
+// A negative receipt line (a reversal's counter line, left unposted by a rollback) takes only
+// stock that is there, as an issue does: otherwise the posting is refused with the issue
+// posting's message and writes nothing. Received 3 @ 49.55 and 2 @ 23.99, the 2 reversed and
+// its counter line waiting, with some issued first; under first-in first-out the stock it
+// leaves is what the layers hold.
+TEST_F(PostingBookTest, ANegativeReceiptLineTakesOnlyStockThatIsThere)
+{
+    struct Case {
+        const char* label;
+        double issued;      // posted before the counter line
+        double receivedToo; // a receipt posted in the same command before it, 0 for none
+        bool refused;
+        std::pair<double, double> after;
+    };
+    const Case cases[] = {
+        {"all of it issued", 5, 0, true, {}},
+        {"a part of it issued", 4, 0, true, {}},
+        {"none issued", 0, 0, false, {3, 148.65}},
+        {"exactly what it takes left", 3, 0, false, {0, 0}},
+        {"a receipt before it in the command brings it in", 5, 2, false, {0, 0}},
+    };
+    for (CostingMethod method : {CostingMovingAverage, CostingFifo})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.label << (method == CostingFifo ? ", first-in first-out" : ", moving average"));
+            useSet(method);
+            material(kA, QStringLiteral("螺纹钢"));
+            rows().receipt({.material = kA, .qty = 3, .amount = 148.65, .systemNumber = 1, .kind = "甲方供给"});
+            const qint64 reversed = rows().receipt({.material = kA, .qty = 2, .amount = 47.98, .systemNumber = 2, .kind = "甲方供给"});
+            ASSERT_TRUE(book().postReceipts({1, 2}).done());
+            if (c.issued > 0) {
+                issue(5, kA, c.issued, session->roundMoney(196.63 / 5 * c.issued));
+                ASSERT_EQ(book().postIssues({5}).detail.vouchersPosted, 1);
+            }
+            // As the reversal and then the rollback leave it.
+            db().exec(QStringLiteral("UPDATE RKD SET CZBZ = 1 WHERE ID = ?"), {reversed});
+            rows().receipt({.material = kA, .qty = -2, .amount = -47.98, .price = 23.99, .date = "2026-12-12", .systemNumber = 3,
+                            .kind = "甲方供给", .voucherNumber = "2冲帐", .reversed = true});
+            std::vector<qint64> command{3};
+            if (c.receivedToo > 0) {
+                receiptLine(4, kA, c.receivedToo, 40);
+                command.insert(command.begin(), 4);
+            }
+            auto receiptLines = [&] { return db().rows(QStringLiteral("SELECT * FROM RKD ORDER BY ID")); };
+            const auto linesBefore = receiptLines();
+            const auto stockBefore = kc(kA);
+            const qint64 takesBefore = count(QStringLiteral("XJXCSJB"));
+            const PostingOutcome o = book().postReceipts(command);
+            if (c.refused) {
+                EXPECT_FALSE(o.done());
+                EXPECT_EQ(o.message, PostingBook::issueStockMessage());
+                EXPECT_EQ(kc(kA), stockBefore);
+                EXPECT_TRUE(receiptLines() == linesBefore) << "a refused posting changed the receipt lines";
+                EXPECT_EQ(count(QStringLiteral("PYK")), 0);
+                EXPECT_EQ(count(QStringLiteral("XJXCSJB")), takesBefore);
+                continue;
+            }
+            ASSERT_TRUE(o.done()) << o.message.toStdString();
+            EXPECT_EQ(kc(kA), c.after);
+            EXPECT_EQ(posted(QStringLiteral("RKD")), c.receivedToo > 0 ? 4 : 3);
+            if (method == CostingFifo && c.after.first > 0) {
+                // The layers hold what stock holds: an issue of all of it is covered and empties it.
+                issue(6, kA, c.after.first);
+                ASSERT_EQ(book().postIssues({6}).detail.vouchersPosted, 1);
+                EXPECT_EQ(kc(kA), std::make_pair(0.0, 0.0));
+            }
+        }
+}
+
+// The two ways moving average got there, through the books: the rollback to the close puts
+// back the stock of the close, takes away what was counted since and leaves the reversal's
+// counter line waiting; posting everything then may not take what is no longer there (it left
+// KC at -2 / -23.00 and at -7.75).
+TEST_F(PostingBookTest, AfterARollbackAReversalsCounterLineIsCheckedAsItWasTheFirstTime)
+{
+    struct Case {
+        const char* label;
+        std::vector<std::pair<double, double>> received; // quantity, amount; the last one is reversed
+        double issuedBeforeClose;
+        const char* countedAfterClose; // empty: no count
+        double issuedAfterRollback;    // a transfer issue
+        std::pair<double, double> after;
+    };
+    const Case cases[] = {
+        {"received, issued, closed, counted up", {{3, 148.65}, {2, 47.98}}, 5, "7.25", 0, {0, 0}},
+        {"received in the conversion unit, closed, issued after the rollback", {{9.75, 97.5}}, 0, "", 7.75, {2, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        useSet(CostingMovingAverage);
+        clock.set(kToday, kNow);
+        material(kA, QStringLiteral("螺纹钢"));
+        std::vector<qint64> lines;
+        std::vector<qint64> vouchers;
+        for (const auto& [qty, amount] : c.received) {
+            vouchers.push_back(qint64(vouchers.size()) + 1);
+            lines.push_back(rows().receipt({.material = kA, .qty = qty, .amount = amount, .systemNumber = vouchers.back(),
+                                            .kind = "甲方供给", .supplier = "G01"}));
+        }
+        ASSERT_TRUE(book().postReceipts(vouchers).done());
+        if (c.issuedBeforeClose > 0) {
+            issue(10, kA, c.issuedBeforeClose, 196.63);
+            ASSERT_EQ(book().postIssues({10}).detail.vouchersPosted, 1);
+        }
+        const MonthEndResult closed = MonthEndBook(*session).close();
+        ASSERT_TRUE(closed.done()) << closed.message.toStdString();
+        const auto atClose = kc(kA);
+        clock.set(kToday.addDays(1), kNow);
+        if (*c.countedAfterClose) {
+            const CountOutcome counted = StockCountBook(*session).book(
+                {{kA, QStringLiteral("螺纹钢"), QString(), QStringLiteral("0.00"), QLatin1String(c.countedAfterClose), QString(), 1}});
+            ASSERT_TRUE(counted.done()) << counted.message.toStdString();
+        }
+        const CorrectionOutcome reversal = CorrectionBook(*session).reverseReceiptLine(lines.back(), kToday.addDays(1));
+        ASSERT_TRUE(reversal.done()) << reversal.message.toStdString();
+        ASSERT_TRUE(RollbackBook(*session).rollBack().done());
+        ASSERT_EQ(kc(kA), atClose);
+        if (c.issuedAfterRollback > 0) {
+            rows().issue({.material = kA, .qty = c.issuedAfterRollback, .amount = 77.5, .date = "2026-12-15", .systemNumber = 11,
+                          .kind = "2"});
+            ASSERT_EQ(book().postIssues({11}).detail.vouchersPosted, 1);
+        }
+
+        const PostingOutcome o = book().postReceipts({reversal.detail.counterNumber});
+        EXPECT_FALSE(o.done());
+        EXPECT_EQ(o.message, PostingBook::issueStockMessage());
+        EXPECT_EQ(kc(kA), c.after);
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT COALESCE(JZBZ, 0) FROM RKD WHERE XTBH = ?"), {reversal.detail.counterNumber})
+                      .toInt(),
+                  0);
+    }
 }

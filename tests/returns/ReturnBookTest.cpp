@@ -221,6 +221,18 @@ TEST_F(ReturnBookTest, SavingWritesTheReturnAndMarksItsReceiptLinesInOneTransact
               QStringLiteral("M3,材料已做过出库,不能做退货,请先做退库"));
 }
 
+// Beside a complete line, one whose quantity shows as nothing on the pattern is left out like one
+// with no quantity: no amount leaves stock without a quantity beside it.
+TEST_F(ReturnBookTest, ALineWhoseQuantityShowsAsNothingIsNotWritten)
+{
+    const ReturnOutcome saved =
+        book().saveNew(voucher(kPurchase, {line(11, "1", "3.50"), line(12, "0.004", "0.01", QStringLiteral("M2"))}));
+    ASSERT_TRUE(saved.done()) << saved.message.toStdString();
+    EXPECT_EQ(saved.detail.linesWritten, 1);
+    EXPECT_EQ(count(QStringLiteral("THD"), QStringLiteral("RKID = 12")), 0);
+    EXPECT_EQ(count(QStringLiteral("RKD"), QStringLiteral("ID = 12 AND THBZ <> 0")), 0);
+}
+
 TEST_F(ReturnBookTest, ModifyingRewritesFiguresAndHeaderTextsButNeverAPostedOrClosedReturn)
 {
     storedReturn(3, 11, 2);

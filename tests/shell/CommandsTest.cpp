@@ -324,6 +324,15 @@ TEST_F(CommandsTest, AboutBoxFromMenuAndToolbarIsOneWindow)
     QTest::mouseClick(about->cmdSysInfo, Qt::LeftButton);
     EXPECT_TRUE(about->lblSysInfo->text().contains(QString::fromLatin1(qVersion())));
     EXPECT_TRUE(about->lblSysInfo->text().contains(QStringLiteral("SQLite")));
+
+    // 确定 closes the window with its frame: no empty frame stays in the work area.
+    QTest::mouseClick(about->cmdOK, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main->windows().find(QStringLiteral("frmAbout")), nullptr);
+    QMdiArea* area = main->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    for (QMdiSubWindow* frame : area->subWindowList())
+        EXPECT_FALSE(frame->isVisible()) << frame->windowTitle().toStdString();
 }
 
 TEST_F(CommandsTest, HelpMenuAndF1OpenTheirTopics)

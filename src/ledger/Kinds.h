@@ -1,0 +1,81 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+// The kinds a voucher line is stored under. The books and windows name a kind by the enum; its
+// text appears only at the edge, in a statement or a caption, and is spelled here alone.
+namespace morvane::ledger {
+
+enum class Kind {
+    // RKD.ZL: the four receipt kinds, in menu order.
+    PurchaseReceipt,    // "采购入库"
+    TransferReceipt,    // "调拨入库"
+    ProvisionalReceipt, // "暂估入库"
+    ClientSupplied,     // "甲方供给"
+    // RKD.ZL of the layer rows an issue reversal gives back under first-in first-out.
+    RequisitionGiveBack, // "领料冲帐"
+    TransferGiveBack,    // "调拨冲帐"
+    // THD.ZL: the return kind made against each receipt kind, in the same order.
+    PurchaseReturn,
+    TransferReturn,
+    ProvisionalReturn,
+    ClientReturn,
+    // LLD.ZL, stored as the codes "1" and "2".
+    Requisition,
+    TransferIssue,
+    // TKD.ZL: returns from units against each issue kind, stored as the same codes.
+    RequisitionReturn,
+    TransferIssueReturn,
+};
+
+inline constexpr std::array<Kind, 4> ReceiptKinds{Kind::PurchaseReceipt, Kind::TransferReceipt, Kind::ProvisionalReceipt,
+                                                  Kind::ClientSupplied};
+inline constexpr std::array<Kind, 4> ReturnKinds{Kind::PurchaseReturn, Kind::TransferReturn, Kind::ProvisionalReturn,
+                                                 Kind::ClientReturn};
+inline constexpr std::array<Kind, 2> IssueKinds{Kind::Requisition, Kind::TransferIssue};
+inline constexpr std::array<Kind, 2> UnitReturnKinds{Kind::RequisitionReturn, Kind::TransferIssueReturn};
+inline constexpr std::array<Kind, 14> AllKinds{
+    Kind::PurchaseReceipt, Kind::TransferReceipt,     Kind::ProvisionalReceipt, Kind::ClientSupplied,
+    Kind::RequisitionGiveBack, Kind::TransferGiveBack, Kind::PurchaseReturn,   Kind::TransferReturn,
+    Kind::ProvisionalReturn, Kind::ClientReturn,      Kind::Requisition,        Kind::TransferIssue,
+    Kind::RequisitionReturn, Kind::TransferIssueReturn};
+
+// The kind's name, as a receipt or return line stores it and as windows, lists and slips show
+// it ("采购入库", "领料出库").
+QString kindText(Kind kind);
+// The kind named `text`; none for a text that names no kind.
+std::optional<Kind> kindNamed(const QString& text);
+// What the line's ZL column holds: the name, or for issues and returns from units the issue
+// kind's code ("1", "2").
+QString storedKind(Kind kind);
+// The issue kind's code (1 requisition, 2 transfer issue) of an issue or unit-return kind; 0 else.
+int issueCode(Kind kind);
+// The issue kind, and the unit-return kind, of a code; none for a code that is neither.
+std::optional<Kind> issueKindOf(int code);
+std::optional<Kind> unitReturnKindOf(int code);
+// The kind a slip is titled with: its name, except a client return's slip, titled "甲方退货".
+QString slipTitle(Kind kind);
+
+// The line under alias is stored under the kind: "alias.ZL = '...'".
+QString kindIs(const QString& alias, Kind kind);
+
+// The receipt kinds' names (RKD.ZL) and the return kinds' (THD.ZL), in menu order.
+QStringList receiptKinds();
+QStringList returnKinds();
+// The return kind made against receipts of `receiptKind`, and the receipt kind a return kind is
+// made against; empty for a text that is no such kind.
+QString returnKindFor(const QString& receiptKind);
+QString receiptKindFor(const QString& returnKind);
+Kind returnKindFor(Kind receiptKind);
+Kind receiptKindFor(Kind returnKind);
+
+// The receipt lines a supplier is owed for: posted voucher lines of purchases and provisional
+// receipts. A reversed line counts with its counter line, which takes its amounts back.
+QString owingReceipt(const QString& alias);
+// The returns that take from what a supplier is owed: posted returns of those two kinds.
+QString owingReturn(const QString& alias);
+
+} // namespace morvane::ledger
