@@ -618,7 +618,11 @@ void FrmClsz::showLibraries()
     FrmClk libraries(shell_.session(), this);
     Dialogs::exec(libraries);
     Form_Load();
-    placeAtTopLeft(this, QSize(twips(10650), twips(7095)));
+    // A maximized or minimized window keeps its state: resizing its frame would leave it drawn at
+    // the load size inside a maximized frame.
+    const QWidget* frame = workFrame(this);
+    if (!frame->isMaximized() && !frame->isMinimized())
+        placeAtTopLeft(this, QSize(twips(10650), twips(7095)));
     refreshGrid();
 }
 

@@ -386,8 +386,8 @@ void SupplierVoucherSearch::searchReceipts(const VoucherConditions& conditions)
     FrmDjcxjg* list = FrmDjcxjg::showList(shell(), voucherKind_);
     if (!list)
         return;
-    // A search lists what it found and nothing else, whoever filled the list since.
-    list->clearRows();
+    // The receipt list closed itself to open this window, so the rows come under its header; an
+    // entry window that has filled it again since keeps its rows above them.
     std::vector<VoucherListRow> rows;
     for (const FoundReceipt& r : found.detail)
         rows.push_back({r.supplierCode, r.systemNumber, r.posted, r.date, r.voucherNumber, r.supplierName, r.invoiceNo,

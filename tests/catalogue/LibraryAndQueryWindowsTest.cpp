@@ -8,6 +8,7 @@
 #include "support/LedgerRows.h"
 
 #include <QComboBox>
+#include <QMdiSubWindow>
 #include <functional>
 #include <QHeaderView>
 #include <QPushButton>
@@ -53,6 +54,33 @@ TEST_F(CatalogueWindowTest, ALibraryReplacesTheCatalogueOfANewSet)
     EXPECT_EQ(childTexts(w, RootNodeKey).first(), QStringLiteral("管材"));
     EXPECT_EQ(catalogueGrid(w, "DG")->rowCount(), library);
     EXPECT_FALSE(button(w, "Command2")->isHidden());
+}
+
+TEST_F(CatalogueWindowTest, AMaximizedCatalogueStaysMaximizedAndShowsTheLibraryAfterTheImport)
+{
+    smallCatalogue();
+    FrmClsz* w = openCatalogue();
+    QMdiSubWindow* frame = main->windows().frame(QStringLiteral("FrmClsz"));
+    ASSERT_NE(frame, nullptr);
+    frame->showMaximized();
+    settle();
+    const QRect maximized = frame->geometry();
+    clickNode(w, nodeKey(QStringLiteral("1001")));
+
+    dialogs->expect(QStringLiteral("FrmClk"), [&](QDialog& dialog) {
+        combo(&dialog, "Combo1")->setCurrentIndex(1);
+        emit combo(&dialog, "Combo1")->activated(1);
+        QTest::mouseClick(button(&dialog, "Command1"), Qt::LeftButton);
+    });
+    QTest::mouseClick(button(w, "Command2"), Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_EQ(messages->last(), QStringLiteral("数据替换完毕！"));
+    EXPECT_TRUE(frame->isMaximized());
+    EXPECT_EQ(frame->geometry(), maximized) << "the window is not drawn at its load size inside a maximized frame";
+    EXPECT_EQ(childTexts(w, RootNodeKey).first(), QStringLiteral("管材"));
+    // The node clicked before stays the grid's node, now read from the library.
+    EXPECT_EQ(catalogueGrid(w, "DG")->text(0, 1), QStringLiteral("给水管"));
 }
 
 TEST_F(CatalogueWindowTest, TheLibraryIsOfferedOnlyBeforeAnyReceiptOrOpeningBalance)

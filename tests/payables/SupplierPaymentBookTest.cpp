@@ -41,13 +41,13 @@ TEST_F(SupplierPaymentBookTest, BalanceCountsPostedPurchasesReturnsPaymentsAndWr
     receipt("S1", "采购入库", 1000, 1, 0, 100);
     receipt("S1", "暂估入库", 300, 1, 0);
     receipt("S1", "采购入库", 500, 0, 0, 60);  // not posted
-    // Reversed, with its counter line as the books write it: neither counts. A reversed line
+    // Reversed, with its counter line as the books write it (of the same material): neither counts. A reversed line
     // whose counter a rollback left unposted is owed, and what was paid on it counts.
     const auto reversedLine = [&](qint64 xtbh, double amount, double paid, bool counterPosted) {
         LedgerRows rows(db());
-        rows.receipt({.amount = amount, .date = "2026-11-02", .systemNumber = xtbh, .supplier = "S1", .voucherNumber = "R-9",
+        rows.receipt({.material = "M1", .qty = 1, .amount = amount, .date = "2026-11-02", .systemNumber = xtbh, .supplier = "S1", .voucherNumber = "R-9",
                       .paid = paid, .posted = true, .reversed = true});
-        rows.receipt({.amount = -amount, .date = "2026-11-06", .systemNumber = xtbh + 10, .supplier = "S1",
+        rows.receipt({.material = "M1", .qty = -1, .amount = -amount, .date = "2026-11-06", .systemNumber = xtbh + 10, .supplier = "S1",
                       .voucherNumber = QString::number(xtbh) + QStringLiteral("冲帐"), .paid = -paid,
                       .posted = counterPosted, .reversed = true});
     };
