@@ -22,11 +22,10 @@ QString standing(const QString& alias)
 {
     // The counter lines the books write carry their line's marker in YSDJH: a reversal's
     // "<line's XTBH>冲帐", a direct in-out pair's "<line's YSDJH> 冲帐"; a settlement's counter
-    // repeats the settled line's figures negated under a number just above the line's. A counter
-    // is of its line's material, compared NULL-safe so a line without one still finds its counter.
+    // repeats the settled line's figures negated under a number just above the line's.
     const QString c = QStringLiteral("CX");
     const QString counterOfLine =
-        QStringLiteral("%2.CLBH IS %1.CLBH AND %3 AND %4 AND COALESCE(%2.YSDJH, '') LIKE '%冲帐' AND ("
+        QStringLiteral("%2.CLBH = %1.CLBH AND %3 AND %4 AND COALESCE(%2.YSDJH, '') LIKE '%冲帐' AND ("
                        "%2.YSDJH = CAST(%1.XTBH AS TEXT) || '冲帐'"
                        " OR (%5 AND %2.CKBH = %1.CKBH AND %2.YSDJH = COALESCE(%1.YSDJH, '') || ' 冲帐')"
                        " OR (%6 AND %7 AND %2.GYSBH = %1.GYSBH AND %2.SJSL = -%1.SJSL AND %2.SJJE = -%1.SJJE"
