@@ -3,7 +3,7 @@
 # stored text as a literal ("采购入库", '暂估入库', u"领料出库"), compare ZL with a quoted value,
 # test or set the posted flag itself (JZBZ <> 0, JZBZ = 0, JZBZ IS NULL, SET JZBZ) or spell the
 # voucher-line test (XTBH <> 0): the books use ledger::Kind with kindText/kindIs/storedKind,
-# owingReceipt/owingReturn, posted/unposted, setPosted and voucherLine.
+# owingReceipt/owingReturn (ledger/SupplierLines.h), posted/unposted, setPosted and voucherLine.
 # Comments do not count. A caption that only reads like a kind's name carries the comment
 # "// caption, not a kind" on its line.
 # Usage: scripts/check-vocabulary.sh [SRC_DIR]. Each find is printed as file:line; exit 1 if any.
@@ -14,16 +14,7 @@ src="${1:-src}"
 # Files still to be converted, each named. What they spell is counted, not failed; a listed file
 # that no longer spells anything fails the check until it is taken off the list.
 pending=(
-  src/crossset/ArrearsAndStock.cpp
-  src/crossset/BalanceReports.cpp
-  src/inventory/RollbackBook.cpp
-  src/payables/SupplierPaymentBook.cpp
-  src/posting/CorrectionBook.cpp
-  src/posting/FrmRkcz.cpp
-  src/posting/PostingBook.cpp
   src/reports/BalanceReports.cpp
-  src/returns/ReturnBook.cpp
-  src/returns/ReturnWindow.cpp
 )
 
 kinds='采购入库|调拨入库|暂估入库|甲方供给|领料冲帐|调拨冲帐|采购退货|调拨退货|暂估退货|甲供退货|领料出库|调拨出库|领料退货|调拨退库'

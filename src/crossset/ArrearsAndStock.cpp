@@ -14,11 +14,11 @@ namespace {
 // stays owed while a rollback has left its counter unposted), and posted returns to it.
 QString purchases()
 {
-    return QStringLiteral("ZL IN ('采购入库', '暂估入库') AND %1").arg(ledger::owedReceipt(QStringLiteral("RKD")));
+    return ledger::owingReceipt(QStringLiteral("RKD"));
 }
 QString supplierReturns()
 {
-    return QStringLiteral("ZL IN ('采购退货', '暂估退货') AND %1").arg(ledger::posted(QStringLiteral("THD")));
+    return ledger::owingReturn(QStringLiteral("THD"));
 }
 
 // What a supplier is owed up to a bound (dates compared with `bound`): the opening amount,

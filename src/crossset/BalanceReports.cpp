@@ -124,13 +124,13 @@ std::vector<Row> summaryAverage(Database& set, const ReportPeriod& period)
 {
     QStringList members{
         memberSql(voucher(QStringLiteral("R"), QStringLiteral("RKD"), QStringLiteral("SJSL"), QStringLiteral("SJJE"), 1,
-                          QStringLiteral("R.CZRQ >= :sd AND R.XTBH <> 0"), 1, true)),
+                          QStringLiteral("R.CZRQ >= :sd AND ") + ledger::voucherLine(QStringLiteral("R")), 1, true)),
         memberSql(voucher(QStringLiteral("H"), QStringLiteral("THD"), QStringLiteral("THSL"), QStringLiteral("THJE"), -1,
                           QStringLiteral("H.CZRQ >= :sd"), -1, true)),
         memberSql(voucher(QStringLiteral("L"), QStringLiteral("LLD"), QStringLiteral("SJSL"), QStringLiteral("SJJE"), -1,
-                          QStringLiteral("L.CZRQ >= :sd AND L.ZL = '1'"), 1, false)),
+                          QStringLiteral("L.CZRQ >= :sd AND ") + ledger::kindIs(QStringLiteral("L"), ledger::Kind::Requisition), 1, false)),
         memberSql(voucher(QStringLiteral("T"), QStringLiteral("TKD"), QStringLiteral("THSL"), QStringLiteral("THJE"), 1,
-                          QStringLiteral("T.CZRQ >= :sd AND T.ZL = '1'"), -1, false)),
+                          QStringLiteral("T.CZRQ >= :sd AND ") + ledger::kindIs(QStringLiteral("T"), ledger::Kind::RequisitionReturn), -1, false)),
     };
     members << sharedMembers();
     // Every category that holds a material with a movement, a top-level one holding materials

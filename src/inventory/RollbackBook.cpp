@@ -68,8 +68,7 @@ Outcome<> RollbackBook::rollBack()
         // counted after it, whatever its date.
         for (const char* table : {"RKD", "LLD", "THD", "TKD"}) {
             const QString name = QLatin1String(table);
-            db.exec(QStringLiteral("UPDATE %1 SET JZBZ = ? WHERE YJID IS NULL AND %2").arg(name, ledger::posted(name)),
-                    {ledger::No});
+            db.exec(ledger::setPosted(name, QStringLiteral("YJID IS NULL AND ") + ledger::posted(name)), {ledger::No});
         }
         db.exec(QStringLiteral("DELETE FROM PYK WHERE YJID IS NULL"));
         db.exec(QStringLiteral("DELETE FROM CLJH"));

@@ -1,7 +1,5 @@
 #include "ledger/Kinds.h"
 
-#include "ledger/VoucherTables.h"
-
 namespace morvane::ledger {
 
 namespace {
@@ -60,14 +58,6 @@ template <std::size_t N> std::optional<std::size_t> indexIn(const std::array<Kin
     return std::nullopt;
 }
 
-QString inKinds(const QString& alias, std::initializer_list<Kind> kinds)
-{
-    QStringList texts;
-    for (Kind k : kinds)
-        texts << QStringLiteral("'%1'").arg(storedKind(k));
-    return QStringLiteral("%1.ZL IN (%2)").arg(alias, texts.join(QStringLiteral(", ")));
-}
-
 } // namespace
 
 QString kindText(Kind kind) { return entry(kind).text; }
@@ -113,17 +103,6 @@ QString receiptKindFor(const QString& returnKind)
     const std::optional<Kind> k = kindNamed(returnKind);
     const std::optional<std::size_t> i = k ? indexIn(ReturnKinds, *k) : std::nullopt;
     return i ? kindText(ReceiptKinds[*i]) : QString();
-}
-
-QString owingReceipt(const QString& alias)
-{
-    return QStringLiteral("%1 AND %2 AND %3")
-        .arg(inKinds(alias, {Kind::PurchaseReceipt, Kind::ProvisionalReceipt}), voucherLine(alias), posted(alias));
-}
-
-QString owingReturn(const QString& alias)
-{
-    return QStringLiteral("%1 AND %2").arg(inKinds(alias, {Kind::PurchaseReturn, Kind::ProvisionalReturn}), posted(alias));
 }
 
 } // namespace morvane::ledger

@@ -72,10 +72,4 @@ QString receiptKindFor(const QString& returnKind);
 Kind returnKindFor(Kind receiptKind);
 Kind receiptKindFor(Kind returnKind);
 
-// The receipt lines a supplier is owed for: posted voucher lines of purchases and provisional
-// receipts. A reversed line counts with its counter line, which takes its amounts back.
-QString owingReceipt(const QString& alias);
-// The returns that take from what a supplier is owed: posted returns of those two kinds.
-QString owingReturn(const QString& alias);
-
 } // namespace morvane::ledger

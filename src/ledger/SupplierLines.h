@@ -1,12 +1,16 @@
 #pragma once
 #include <QString>
 
+// The lines that make a supplier's debt, written once for every book and report that reads it.
 namespace morvane::ledger {
 
-// A receipt line a supplier's figures count as owed: posted, and either not reversed, or reversed
-// while no posted counter line takes it back (a rollback to a close before the reversal leaves the
-// counter unposted and the line in stock). A counter line itself never counts, so a reversed line
-// and its counter count in no period at all. `alias` names an RKD row.
-QString owedReceipt(const QString& alias);
+// The receipts a supplier is owed for: posted voucher lines of purchases and provisional
+// receipts that stand. A line stands while it is not reversed, or is reversed but no posted
+// counter line takes it back (a rollback to a close before the reversal leaves the counter
+// unposted and the line in stock). A counter line itself never counts, so a reversed line and
+// its counter count in no period at all. `alias` names an RKD row.
+QString owingReceipt(const QString& alias);
+// The returns that take from what a supplier is owed: posted returns of those two kinds.
+QString owingReturn(const QString& alias);
 
 } // namespace morvane::ledger

@@ -7,7 +7,6 @@
 #include "common/RowShape.h"
 #include "common/Session.h"
 #include "ledger/SupplierLines.h"
-#include "ledger/VoucherTables.h"
 
 namespace morvane {
 
@@ -17,8 +16,7 @@ namespace {
 // while a rollback has left a reversal's counter unposted, the reversed line is still owed.
 QString owingReceipts()
 {
-    return QStringLiteral("FROM RKD WHERE GYSBH = ? AND ZL IN ('采购入库', '暂估入库') AND %1")
-        .arg(ledger::owedReceipt(QStringLiteral("RKD")));
+    return QStringLiteral("FROM RKD WHERE GYSBH = ? AND %1").arg(ledger::owingReceipt(QStringLiteral("RKD")));
 }
 
 QString tableName(PaymentTable table)
@@ -44,9 +42,8 @@ SupplierBalance readBalance(Database& db, const Session& session, const QString&
     const double opening = db.scalar(QStringLiteral("SELECT COALESCE(SUM(CSQK), 0) FROM GYS WHERE BH = ?"), {code}).toDouble();
     const OwingSums receipts =
         owingSums().readAll(db, QStringLiteral("SELECT %1 ").arg(owingSums().columns()) + owingReceipts(), {code}).front();
-    const double returns = db.scalar(QStringLiteral("SELECT COALESCE(SUM(THJE), 0) FROM THD WHERE GYSBH = ? "
-                                                    "AND ZL IN ('采购退货', '暂估退货') AND ") +
-                                         ledger::posted(QStringLiteral("THD")),
+    const double returns = db.scalar(QStringLiteral("SELECT COALESCE(SUM(THJE), 0) FROM THD WHERE GYSBH = ? AND ") +
+                                         ledger::owingReturn(QStringLiteral("THD")),
                                      {code})
                                .toDouble();
     const double writtenOff =

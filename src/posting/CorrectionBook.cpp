@@ -260,8 +260,8 @@ CorrectionOutcome CorrectionBook::settleProvisionalLine(qint64 lineId, const Set
             return CorrectionOutcome::refused(settlementDateMessage());
         const QString r = QStringLiteral("R");
         const auto rows = db.rows(
-            QStringLiteral("SELECT %1 FROM RKD R LEFT JOIN CLJBXXB C ON C.CLBH = R.CLBH WHERE R.ID = ? AND R.ZL = '暂估入库'")
-                .arg(storedReceiptLine().columns()),
+            QStringLiteral("SELECT %1 FROM RKD R LEFT JOIN CLJBXXB C ON C.CLBH = R.CLBH WHERE R.ID = ? AND %2")
+                .arg(storedReceiptLine().columns(), ledger::kindIs(r, ledger::Kind::ProvisionalReceipt)),
             {lineId});
         if (rows.empty())
             return CorrectionOutcome::refused(QStringLiteral("请选择追加记录！"));
@@ -317,13 +317,14 @@ CorrectionOutcome CorrectionBook::settleProvisionalLine(qint64 lineId, const Set
                 db.exec(QStringLiteral("UPDATE RKD SET SJJE = ? WHERE ID = ?"), {moved, lineId});
                 stored.amount = moved;
             }
-            db.exec(QStringLiteral("UPDATE RKD SET JZBZ = ? WHERE ID = ?"), {ledger::Yes, lineId});
+            db.exec(ledger::setPosted(QStringLiteral("RKD"), QStringLiteral("ID = ?")), {ledger::Yes, lineId});
         }
         db.exec(QStringLiteral("INSERT INTO RKD (XTBH, YSDJH, GYSBH, CZRQ, FPBH, ZPH, ZL, CLBH, SJDJ, SJSL, SJJE, YFJE, "
-                               "CZZM, JZBZ, ZJBZ) VALUES (?, ?, ?, ?, ?, ?, '暂估入库', ?, ?, ?, ?, ?, ?, ?, ?)"),
+                               "CZZM, JZBZ, ZJBZ) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {n + 2, QString::number(n) + QStringLiteral("追加"), in.supplierCode, today_, in.invoiceNo, in.chequeNo,
-                 material, session_.roundMoney(price), session_.roundQty(qty), session_.roundMoney(amount),
-                 session_.roundMoney(paid), in.remark, ledger::Yes, ledger::Yes});
+                 ledger::storedKind(ledger::Kind::ProvisionalReceipt), material, session_.roundMoney(price),
+                 session_.roundQty(qty), session_.roundMoney(amount), session_.roundMoney(paid), in.remark, ledger::Yes,
+                 ledger::Yes});
         const double oldQty = stored.qty; // as stored: the counter line takes back exactly what came in
         const double oldAmount = session_.roundMoney(stored.amount);
         const double newQty = session_.roundQty(qty);
@@ -457,7 +458,9 @@ CorrectionOutcome CorrectionBook::reverseIssueLine(qint64 lineId, const QDate& d
                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             {counter, marker, -counterQty, -back, price, material, date_, ledger::Yes, h.kind, h.unit, ledger::Yes});
         if (session_.fifo()) {
-            const QString kind = h.kind.toString() == QStringLiteral("1") ? QStringLiteral("领料冲帐") : QStringLiteral("调拨冲帐");
+            const QString kind = ledger::kindText(h.kind.toString() == ledger::storedKind(ledger::Kind::Requisition)
+                                                      ? ledger::Kind::RequisitionGiveBack
+                                                      : ledger::Kind::TransferGiveBack);
             for (const Group& g : layers)
                 db.exec(QStringLiteral("INSERT INTO RKD (CLBH, SJDJ, SJSL, SJJE, ZL, JZBZ) VALUES (?, ?, ?, ?, ?, ?)"),
                         {material, session_.roundMoney(g.price), session_.roundQty(g.qty), session_.roundMoney(g.value), kind,

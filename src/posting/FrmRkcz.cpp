@@ -5,6 +5,7 @@
 #include "common/Clock.h"
 #include "common/NumberFormat.h"
 #include "common/Session.h"
+#include "ledger/Kinds.h"
 #include "platform/FormParts.h"
 #include "platform/Buttons.h"
 #include "platform/MessageBox.h"
@@ -51,8 +52,7 @@ FrmRkcz::FrmRkcz(Shell& shell)
     DTPicker1[1] = makeDateBox(Frame1, QStringLiteral("DTPicker1_1"), today);
     DTPicker1[2] = makeDateBox(Frame1, QStringLiteral("DTPicker1_2"), today);
     Combo1 = makeNamed<QComboBox>(Frame1, QStringLiteral("Combo1"));
-    Combo1->addItems({QStringLiteral("采购入库"), QStringLiteral("调拨入库"), QStringLiteral("暂估入库"),
-                      QStringLiteral("甲方供给")});
+    Combo1->addItems(ledger::receiptKinds());
     Combo1->setCurrentIndex(-1); // no kind until one is chosen
     Command2 = makeButton(Frame1, QStringLiteral("查 询(&F)"), QStringLiteral("Command2"));
 

@@ -127,7 +127,7 @@ void storeAmounts(Database& db, const VoucherTable& table, const std::vector<std
 QSqlQuery markPosted(Database& db, const VoucherTable& table, const QString& more = {})
 {
     const QString name = QLatin1String(table.name);
-    return db.prepare(QStringLiteral("UPDATE %1 SET JZBZ = ? WHERE XTBH = ? AND %2%3").arg(name, ledger::unposted(name), more));
+    return db.prepare(ledger::setPosted(name, QStringLiteral("XTBH = ? AND %1%2").arg(ledger::unposted(name), more)));
 }
 
 // One unposted receipt line as posting reads it, and the amount it must store when its move
@@ -255,9 +255,9 @@ void markReceiptsPosted(Database& db, const std::vector<ReceiptToPost>& lines)
     for (const ReceiptToPost& l : lines)
         ids.push_back(l.id);
     ledger::KeptMove kept(db, rkd, {QStringLiteral("JZBZ"), QLatin1String(ledger::Receipts.amount)}, ids);
-    BulkInsert flag(db, QStringLiteral("UPDATE %1 SET JZBZ = ? WHERE ID = ?").arg(rkd));
+    BulkInsert flag(db, ledger::setPosted(rkd, QStringLiteral("ID = ?")));
     BulkInsert flagAndAmount(
-        db, QStringLiteral("UPDATE %1 SET JZBZ = ?, %2 = ? WHERE ID = ?").arg(rkd, QLatin1String(ledger::Receipts.amount)));
+        db, ledger::setPosted(rkd, QStringLiteral("ID = ?"), QStringLiteral("%1 = ?").arg(QLatin1String(ledger::Receipts.amount))));
     for (const ReceiptToPost* l : order) {
         if (l->store) {
             flagAndAmount.bind(1, qint64(ledger::Yes));

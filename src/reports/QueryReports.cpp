@@ -240,20 +240,6 @@ QuerySource issueSource(CostingMethod method)
 // ---------------------------------------------------------------------------------------------
 // Receipts
 
-QuerySelect receiptQueryRows(CostingMethod method, const ReportPeriod& p)
-{
-    return {detailSelect(receiptSource(method)),
-            {{QStringLiteral("sd"), p.start}, {QStringLiteral("ed"), p.end}, {QStringLiteral("prefix"), boundText({})},
-             {QStringLiteral("suffix"), boundText({})}}};
-}
-
-QuerySelect issueQueryRows(CostingMethod method, const ReportPeriod& p)
-{
-    return {detailSelect(issueSource(method)),
-            {{QStringLiteral("sd"), p.start}, {QStringLiteral("ed"), p.end}, {QStringLiteral("prefix"), boundText({})},
-             {QStringLiteral("suffix"), boundText({})}}};
-}
-
 void buildReceiptQueryAvg(Database& db, const ReportPeriod& p, MaterialLevel level)
 {
     static const QueryLabels labels = {

@@ -34,17 +34,6 @@ void buildTransferInFifo(Database& db, const ReportPeriod& period, MaterialLevel
 void buildTransferOutAvg(Database& db, const ReportPeriod& period, MaterialLevel level);
 void buildTransferOutFifo(Database& db, const ReportPeriod& period, MaterialLevel level);
 
-// The material rows of the receipt or the issue query at the level of every material, as a
-// statement run on the set itself: CLBH, CLMC, CLGG, JZDW, DJ, SJSL, SJJE, a row per material or,
-// where the query splits by layer price, per material and price. A report over several sets reads
-// a set through it, so that the set's lines enter that report as they enter the set's own query.
-struct QuerySelect {
-    QString sql;
-    QVariantMap values;
-};
-QuerySelect receiptQueryRows(CostingMethod method, const ReportPeriod& period);
-QuerySelect issueQueryRows(CostingMethod method, const ReportPeriod& period);
-
 // The builder the costing method selects.
 ReportBuilder receiptQueryBuilder(CostingMethod method, const ReportPeriod& period, MaterialLevel level);
 ReportBuilder issueQueryBuilder(CostingMethod method, const ReportPeriod& period, MaterialLevel level);

@@ -8,6 +8,7 @@
 #include "common/RowShape.h"
 #include "common/Session.h"
 #include "common/VoucherNumbering.h"
+#include "ledger/Kinds.h"
 #include "ledger/Quantities.h"
 #include "ledger/VoucherTables.h"
 
@@ -20,11 +21,11 @@ const std::vector<ReturnKind>& returnKinds()
 {
     static const std::vector<ReturnKind> kinds = [] {
         std::vector<ReturnKind> k{
-            {QStringLiteral("采购退货"), {}, true, true, false, false},
+            {ledger::kindText(ledger::Kind::PurchaseReturn), {}, true, true, false, false},
             // A transfer return gets the purchase window's test for lines without figures.
-            {QStringLiteral("调拨退货"), {}, false, false, false, true},
-            {QStringLiteral("暂估退货"), {}, false, false, true, true},
-            {QStringLiteral("甲供退货"), {}, false, false, true, true},
+            {ledger::kindText(ledger::Kind::TransferReturn), {}, false, false, false, true},
+            {ledger::kindText(ledger::Kind::ProvisionalReturn), {}, false, false, true, true},
+            {ledger::kindText(ledger::Kind::ClientReturn), {}, false, false, true, true},
         };
         // Each kind takes the receipts of the kind the ledger pairs it with.
         for (ReturnKind& r : k)

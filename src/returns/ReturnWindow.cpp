@@ -4,6 +4,7 @@
 #include "common/Database.h"
 #include "common/DateText.h"
 #include "common/Session.h"
+#include "ledger/Kinds.h"
 #include "platform/Buttons.h"
 #include "platform/CellEditor.h"
 #include "platform/FormParts.h"
@@ -29,11 +30,11 @@ using G = ReturnGrid;
 
 namespace {
 
-ReturnWindowKind makeKind(QString kind, QString window, QString caption, QString title, QSize outer, int postingEntry)
+ReturnWindowKind makeKind(ledger::Kind kind, QString window, QString caption, QString title, QSize outer, int postingEntry)
 {
     ReturnWindowKind k;
-    k.kind = std::move(kind);
-    k.slipKind = k.kind;
+    k.kind = ledger::kindText(kind);
+    k.slipKind = ledger::slipTitle(kind);
     k.windowName = std::move(window);
     k.caption = std::move(caption);
     k.title = std::move(title);
@@ -64,7 +65,7 @@ VoucherSteps returnSteps()
 const ReturnWindowKind& ReturnWindowKind::purchase()
 {
     static const ReturnWindowKind k = [] {
-        ReturnWindowKind k = makeKind(QStringLiteral("采购退货"), QStringLiteral("FrmCgthd"), QStringLiteral("材料采购退货凭单填制"),
+        ReturnWindowKind k = makeKind(ledger::Kind::PurchaseReturn, QStringLiteral("FrmCgthd"), QStringLiteral("材料采购退货凭单填制"),
                                       QStringLiteral("材料采购退货凭单填制"), QSize(11460, 6750), 0);
         k.chooseCaption = QStringLiteral("入库选择(&C)");
         k.showsPostedState = true;
@@ -77,7 +78,7 @@ const ReturnWindowKind& ReturnWindowKind::purchase()
 const ReturnWindowKind& ReturnWindowKind::transfer()
 {
     static const ReturnWindowKind k = [] {
-        ReturnWindowKind k = makeKind(QStringLiteral("调拨退货"), QStringLiteral("FrmDbthd"), QStringLiteral("调拨退货单凭单填制"),
+        ReturnWindowKind k = makeKind(ledger::Kind::TransferReturn, QStringLiteral("FrmDbthd"), QStringLiteral("调拨退货单凭单填制"),
                                       QStringLiteral("材料调拨退货凭单填制"), QSize(11820, 6780), 1);
         k.codeCaption = QStringLiteral("调拨单位编号：");
         k.nameCaption = QStringLiteral("调拨单位名称：");
@@ -92,7 +93,7 @@ const ReturnWindowKind& ReturnWindowKind::transfer()
 
 const ReturnWindowKind& ReturnWindowKind::provisional()
 {
-    static const ReturnWindowKind k = makeKind(QStringLiteral("暂估退货"), QStringLiteral("FrmZgthd"),
+    static const ReturnWindowKind k = makeKind(ledger::Kind::ProvisionalReturn, QStringLiteral("FrmZgthd"),
                                                QStringLiteral("材料暂估退货凭单填制"), QStringLiteral("材料暂估退货凭单填制"),
                                                QSize(11850, 6795), 2);
     return k;
@@ -101,14 +102,12 @@ const ReturnWindowKind& ReturnWindowKind::provisional()
 const ReturnWindowKind& ReturnWindowKind::clientSupplied()
 {
     static const ReturnWindowKind k = [] {
-        ReturnWindowKind k = makeKind(QStringLiteral("甲供退货"), QStringLiteral("FrmJgthd"), QStringLiteral("甲方供给退货凭单填制"),
+        ReturnWindowKind k = makeKind(ledger::Kind::ClientReturn, QStringLiteral("FrmJgthd"), QStringLiteral("甲方供给退货凭单填制"),
                                       QStringLiteral("甲方供给退货凭单填制"), QSize(11850, 6780), 3);
         k.codeCaption = QStringLiteral("调拨单位编号：");
         k.nameCaption = QStringLiteral("调拨单位名称：");
         k.loadShowsReturnDate = true;
         k.formatReturned = false;
-        // Its slips go by "甲方退货", although the return is stored as "甲供退货".
-        k.slipKind = QStringLiteral("甲方退货");
         return k;
     }();
     return k;

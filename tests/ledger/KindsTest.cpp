@@ -1,4 +1,5 @@
 #include "ledger/Kinds.h"
+#include "ledger/SupplierLines.h"
 #include "ledger/VoucherTables.h"
 #include "support/Fixtures.h"
 
@@ -105,6 +106,23 @@ TEST_F(KindsTest, OwingReceiptsAndReturnsAreExactlyThePostedLinesOfTheOwingKinds
                              "(3, 3, '暂估退货', 1), (4, 4, '甲供退货', 1), (5, 5, '采购退货', 0), (6, 6, '暂估退货', NULL)"));
     EXPECT_EQ(idsWhere(QStringLiteral("THD"), ledger::owingReturn(QStringLiteral("R"))),
               (QStringList{QStringLiteral("1"), QStringLiteral("3")}));
+}
+
+// The receipts owed for are voucher lines of the owing kinds that stand: a reversed line leaves
+// with its posted counter, stays while a rollback left the counter unposted, and a counter line
+// or a settled line with its settlement's counter never counts.
+TEST_F(KindsTest, OwingReceiptsLeaveOutReversedLinesWhoseCounterIsPosted)
+{
+    db().exec(QStringLiteral(
+        "INSERT INTO RKD (ID, XTBH, YSDJH, ZL, CLBH, GYSBH, SJSL, SJJE, JZBZ, CZBZ, ZJBZ) VALUES "
+        "(1, 5, 'R-1', '采购入库', 'A', 'S', 1, 10, 1, NULL, NULL), "
+        "(2, 6, 'R-2', '采购入库', 'A', 'S', 1, 20, 1, 1, NULL), (3, 20, '6冲帐', '采购入库', 'A', 'S', -1, -20, 1, 1, NULL), "
+        "(4, 7, 'R-3', '采购入库', 'A', 'S', 1, 30, 1, 1, NULL), (5, 21, '7冲帐', '采购入库', 'A', 'S', -1, -30, 0, 1, NULL), "
+        "(6, NULL, NULL, '采购入库', 'A', 'S', 1, 40, 1, NULL, NULL), "
+        "(7, 8, 'Z-1', '暂估入库', 'A', 'S', 2, 50, 1, 1, 1), (8, 30, '29冲帐', '暂估入库', 'A', 'S', -2, -50, 1, 1, 1), "
+        "(9, 31, '29追加', '暂估入库', 'A', 'S', 2, 55, 1, NULL, 1)"));
+    EXPECT_EQ(idsWhere(QStringLiteral("RKD"), ledger::owingReceipt(QStringLiteral("R"))),
+              (QStringList{QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("9")}));
 }
 
 // A kind test finds the lines stored under the kind, issue codes included; a voucher line is a
