@@ -1,6 +1,7 @@
 #include "ledger/Kinds.h"
 #include "ledger/SupplierLines.h"
 #include "ledger/VoucherTables.h"
+#include "ledger/LedgerTestFixture.h"
 #include "support/Fixtures.h"
 
 #include <set>
@@ -10,17 +11,7 @@ namespace {
 
 using ledger::Kind;
 
-class KindsTest : public AccountSetTest {
-protected:
-    Database& db() { return session->DbConnection; }
-    QStringList idsWhere(const QString& table, const QString& condition)
-    {
-        QStringList ids;
-        for (const Row& r : db().rows(QStringLiteral("SELECT ID FROM %1 R WHERE %2 ORDER BY ID").arg(table, condition)))
-            ids << r.at(0).toString();
-        return ids;
-    }
-};
+class KindsTest : public LedgerConditionTest {};
 
 // Every kind's name and stored value, as the books hold them; each name reads back as its kind.
 TEST(Kinds, EachKindsTextAndStoredValueRoundTrip)

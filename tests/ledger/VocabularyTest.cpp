@@ -1,21 +1,12 @@
 #include "ledger/MaterialLine.h"
 #include "ledger/VoucherTables.h"
+#include "ledger/LedgerTestFixture.h"
 #include "support/Fixtures.h"
 
 namespace morvane::test {
 namespace {
 
-class VocabularyTest : public AccountSetTest {
-protected:
-    Database& db() { return session->DbConnection; }
-    QStringList idsWhere(const QString& table, const QString& condition)
-    {
-        QStringList ids;
-        for (const Row& r : db().rows(QStringLiteral("SELECT ID FROM %1 R WHERE %2 ORDER BY ID").arg(table, condition)))
-            ids << r.at(0).toString();
-        return ids;
-    }
-};
+class VocabularyTest : public LedgerConditionTest {};
 
 // Every flag test counts NULL as no, and each pair splits a table in two without overlap.
 TEST_F(VocabularyTest, FlagTestsAreNullSafeAndSplitTheTable)
