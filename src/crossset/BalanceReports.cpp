@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include <QStringList>
+#include <utility>
 
 namespace morvane {
 
@@ -26,6 +27,8 @@ QString when(const QString& condition, const QString& value)
 // expression or empty (NULL): opening (SY), the period's receipts (IN) and issues (OU), closing
 // (BY), value gains and losses.
 struct Member {
+    Member() = default;
+    Member(QString k, QString f) : key(std::move(k)), from(std::move(f)) {}
     QString key, from;
     QString syq, sya, inq, ina, ouq, oua, byq, bya, yje, kje;
 };
