@@ -14,6 +14,9 @@
 #include <cmath>
 #include <optional>
 #include <sqlite3.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace morvane {
 
@@ -195,10 +198,28 @@ Identity identify(const QString& file, const QString& connection, int* version)
     return look(file, connection, false, version).value_or(Identity::Foreign);
 }
 
+// SQLite allocates and frees page caches and each statement's scratch tables by the thousand; by
+// default glibc hands freed memory straight back to the kernel and faults it in again at the next
+// use, which can cost more than the statements themselves. The process keeps what it freed, up to
+// a bound, and maps only really large blocks apart.
+void keepFreedMemory()
+{
+#if defined(__GLIBC__)
+    static const bool once = [] {
+        mallopt(M_MMAP_THRESHOLD, 4 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+        mallopt(M_TOP_PAD, 16 << 20);
+        return true;
+    }();
+    (void)once;
+#endif
+}
+
 } // namespace
 
 bool Database::open(const QString& file, OpenMode mode, QString* error)
 {
+    keepFreedMemory();
     close();
     auto fail = [&](const QString& why) {
         if (error)
