@@ -115,7 +115,8 @@ QString DirectInOutBook::checkInto(const DirectVoucherInput& voucher, bool newVo
             f.row = row;
             // The issue line keeps the grid's unit; a material valued at its planned price is
             // issued at that price.
-            f.issuePrice = session_.roundMoney(planned ? plannedPrice.value : price.value);
+            f.issuePrice =
+                session_.roundMoney(ledger::priceOf(session_.CostingMode, line.plannedPricing, plannedPrice.value, price.value));
             f.issueQty = session_.roundQty(qty.value);
             f.issueAmount = session_.roundMoney(planned ? plannedAmount.value : amount.value);
             // The receipt line is in the unit of account; amounts are never converted.
