@@ -54,6 +54,16 @@ const RowShape<StoredPair>& storedPair()
 
 } // namespace
 
+QString DirectInOutBook::factorMessage(int row)
+{
+    return QStringLiteral("第%1行材料没有可用的换算系数，不能按换算单位保存！").arg(row);
+}
+
+QString DirectInOutBook::foreignLineMessage(int row)
+{
+    return QStringLiteral("第%1行不是该单据的记录，请重新打开单据！").arg(row);
+}
+
 struct DirectInOutBook::Figures {
     int row = 0; // grid row, from 1
     double issuePrice = 0, issueQty = 0, issueAmount = 0;

@@ -66,16 +66,6 @@ const RowShape<DirectVoucherRow>& directVoucherRow()
 
 } // namespace
 
-QString DirectInOutBook::factorMessage(int row)
-{
-    return QStringLiteral("第%1行材料没有可用的换算系数，不能按换算单位保存！").arg(row);
-}
-
-QString DirectInOutBook::foreignLineMessage(int row)
-{
-    return QStringLiteral("第%1行不是该单据的记录，请重新打开单据！").arg(row);
-}
-
 Outcome<DirectNumbers> DirectInOutBook::proposeNumbers()
 {
     return guarded<DirectNumbers>([&] {
