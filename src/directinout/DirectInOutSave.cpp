@@ -1,5 +1,6 @@
 #include "directinout/DirectInOutBook.h"
 
+#include "common/EntryLines.h"
 #include "common/Clock.h"
 #include "common/Database.h"
 #include "common/DateText.h"
@@ -23,16 +24,6 @@ using directinout::kReceiptKind;
 using directinout::receiptRule;
 
 namespace {
-
-// The lines a save writes: a new voucher's grid keeps an entry line at the bottom, left out while
-// its material code is empty. The check reads exactly these lines.
-std::size_t linesToWrite(const DirectVoucherInput& voucher, bool newVoucher)
-{
-    std::size_t n = voucher.lines.size();
-    if (newVoucher && n > 0 && voucher.lines.back().materialCode.isEmpty())
-        --n;
-    return n;
-}
 
 // A stored pair as a change of its voucher reads it: either side posted or reversed locks it.
 struct StoredPair {

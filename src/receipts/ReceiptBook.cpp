@@ -1,5 +1,6 @@
 #include "receipts/ReceiptBook.h"
 
+#include "common/EntryLines.h"
 #include "common/OperatorRights.h"
 #include "common/Clock.h"
 #include "common/Database.h"
@@ -90,16 +91,6 @@ struct ReceiptBook::Figures {
 };
 
 namespace {
-
-// The lines a save writes: in a new voucher the grid keeps an entry line at the bottom, left
-// out while its material code is empty.
-std::size_t linesToWrite(const ReceiptVoucherInput& voucher, bool newVoucher)
-{
-    std::size_t n = voucher.lines.size();
-    if (newVoucher && n > 0 && voucher.lines.back().materialCode.isEmpty())
-        --n;
-    return n;
-}
 
 QVariant hsxs(Database& db, const QString& code)
 {
