@@ -1,6 +1,7 @@
 #include "reports/BalanceReports.h"
 
 #include "common/Database.h"
+#include "common/PlannerHints.h"
 #include "ledger/VoucherTables.h"
 #include "reports/BalanceMovements.h"
 #include "reports/CategoryRows.h"
@@ -84,12 +85,13 @@ void buildJxcDetailAvg(Database& db, const ReportPeriod& period, const UnitPlace
     exec(db,
          QStringLiteral("INSERT INTO JXCMX_TEMP (CLBH, CLMC, CLGG, JZDW, DJ, %1) "
                         "SELECT X.CLBH, X.CLMC, X.CLGG, X.JZDW, "
-                        "CASE WHEN EXISTS (SELECT 1 FROM RKD P INDEXED BY IX_RKD_PRICES WHERE P.CLBH = X.CLBH) "
+                        "CASE WHEN EXISTS (SELECT 1 FROM %5 WHERE P.CLBH = X.CLBH) "
                         "THEN %4 END, %2 FROM (%3) X")
              .arg(kBalanceColumns.join(QStringLiteral(", ")),
                   QStringLiteral("X.") + kBalanceColumns.join(QStringLiteral(", X.")),
                   averageBalances(detailScope(level1, level2), averageStartFrom(db, close)),
-                  ledger::priceOf(average, QStringLiteral("X"))),
+                  ledger::priceOf(average, QStringLiteral("X")),
+                  planner::readThrough(planner::ReceiptPrices, QStringLiteral("P"))),
          values);
     finishDetail(db, level1, level2);
 }

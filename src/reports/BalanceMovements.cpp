@@ -3,6 +3,7 @@
 #include "common/CategoryScope.h"
 #include "common/Database.h"
 #include "common/DateText.h"
+#include "common/PlannerHints.h"
 #include "ledger/Closes.h"
 #include "ledger/KeptTables.h"
 #include "ledger/VoucherTables.h"
@@ -275,7 +276,8 @@ QString averageMovements(AverageStart start)
         counts.columns.remove(QStringLiteral("BYN"));
         parts << partSql(kAverageRaw, counts);
         Part adjusted{QStringLiteral("S.CLBH"), {}, {}, {QStringLiteral("S.JE AS A")}, {},
-                      QStringLiteral("YJCLSJCL S INDEXED BY IX_YJCLSJCL WHERE S.YJID = :c")};
+                      QStringLiteral("%1 WHERE S.YJID = :c")
+                          .arg(planner::readThrough(planner::CloseAdjustments, QStringLiteral("S")))};
         adjusted.columns[QStringLiteral("SYJV")] = adjusted.columns[QStringLiteral("BYJV")] = QStringLiteral("-G.A");
         parts << partSql(kAverageRaw, adjusted);
     }
@@ -293,8 +295,9 @@ QString averageMovements(AverageStart start)
             p.fromWhere = QStringLiteral(
                 "(SELECT K.CLBH AS CLBH, 0 AS INP, K.Q AS Q, K.A AS A, K.N AS N FROM PYKQD K "
                 "WHERE K.D = :cd AND K.CLBH IS NOT NULL UNION ALL "
-                "SELECT R.CLBH, (R.RQ >= :sd), R.PDSL, R.PDJE, 1 FROM PYK R INDEXED BY IX_PYK_RQ "
-                "WHERE R.RQ > :cd AND R.RQ <= :ed) PQ");
+                "SELECT R.CLBH, (R.RQ >= :sd), R.PDSL, R.PDJE, 1 FROM %1 "
+                "WHERE R.RQ > :cd AND R.RQ <= :ed) PQ")
+                              .arg(planner::readThrough(planner::CountRowsByDate, QStringLiteral("R")));
         }
         p.columns[QStringLiteral("SYSL")] = when(before, QStringLiteral("G.Q"));
         p.columns[QStringLiteral("SYJU")] = when(before, QStringLiteral("G.A"));
@@ -323,8 +326,9 @@ QString averageMovements(AverageStart start)
             p.fromWhere = QStringLiteral(
                 "(SELECT K.CLBH AS CLBH, 0 AS INP, 0 AS SG, K.A AS A, K.N AS N FROM CLSJCLQD K "
                 "WHERE K.D = :cd AND K.CLBH IS NOT NULL UNION ALL "
-                "SELECT R.CLBH, (R.CZRQ >= :sd), (R.JE > 0) - (R.JE < 0), R.JE, 1 FROM CLSJCL R INDEXED BY IX_CLSJCL_CZRQ "
-                "WHERE R.CZRQ > :cd AND R.CZRQ <= :ed) SQ");
+                "SELECT R.CLBH, (R.CZRQ >= :sd), (R.JE > 0) - (R.JE < 0), R.JE, 1 FROM %1 "
+                "WHERE R.CZRQ > :cd AND R.CZRQ <= :ed) SQ")
+                              .arg(planner::readThrough(planner::AdjustmentsByDate, QStringLiteral("R")));
         }
         p.columns[QStringLiteral("SYSL")] = when(before, QStringLiteral("0"));
         p.columns[QStringLiteral("SYJU")] = when(before, QStringLiteral("G.A"));
@@ -543,8 +547,9 @@ QString fifoMovements(bool withPrice, bool fromClose, bool snapshotApart)
         const QString inOpening = QStringLiteral("NOT (S.CZRQ >= :sd)");
         const QString sums =
             QStringLiteral("SELECT S.CLBH AS K, SUM(%1) AS SYSL, SUM(%2) AS SYJE, SUM(0) AS BYSL, SUM(S.JE) AS BYJE "
-                           "FROM CLSJCL S INDEXED BY IX_CLSJCL_AMOUNTS WHERE S.CZRQ <= :ed GROUP BY S.CLBH")
-                .arg(when(inOpening, QStringLiteral("0")), when(inOpening, QStringLiteral("S.JE")));
+                           "FROM %3 WHERE S.CZRQ <= :ed GROUP BY S.CLBH")
+                .arg(when(inOpening, QStringLiteral("0")), when(inOpening, QStringLiteral("S.JE")),
+                     planner::readThrough(planner::AdjustmentAmounts, QStringLiteral("S")));
         Part p{QStringLiteral("SA.K"), QStringLiteral("LP.LOW"), {}, {}, {},
                QStringLiteral("(%1) SA LEFT JOIN (SELECT CLBH, MIN(PX) AS LOW FROM (%2) GROUP BY CLBH) LP "
                               "ON LP.CLBH = SA.K")
