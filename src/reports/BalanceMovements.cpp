@@ -6,6 +6,7 @@
 #include "common/PlannerHints.h"
 #include "ledger/Closes.h"
 #include "ledger/KeptTables.h"
+#include "ledger/Kinds.h"
 #include "ledger/VoucherTables.h"
 #include "reports/CategoryRows.h"
 
@@ -120,13 +121,19 @@ QStringList issueDims(const QString& t)
             QStringLiteral("%1.LLDWBH AS DW").arg(t)};
 }
 
+// The issue kind of an issue or unit-return line G: both store the issue kind's code, so the
+// issue kinds' tests serve the returns from units too.
+QString issueKindIs(ledger::Kind kind) { return ledger::kindIs(QStringLiteral("G"), kind); }
+
 // The unit column conditions over G: the place's unit, or in the third place the transfer
 // issues of all units.
 QString unitCondition(int place)
 {
+    const QString requisition = issueKindIs(ledger::Kind::Requisition);
     if (place < 2)
-        return QStringLiteral("G.ZL = '1' AND G.DW = :u%1").arg(place);
-    return QStringLiteral("((:u2 = :tr AND G.ZL = '2') OR (:u2 <> :tr AND G.ZL = '1' AND G.DW = :u2))");
+        return QStringLiteral("%1 AND G.DW = :u%2").arg(requisition, QString::number(place));
+    return QStringLiteral("((:u2 = :tr AND %1) OR (:u2 <> :tr AND %2 AND G.DW = :u2))")
+        .arg(issueKindIs(ledger::Kind::TransferIssue), requisition);
 }
 
 // Issue columns inside the period, quantity and amount with their sign.
@@ -138,7 +145,7 @@ void issueColumns(QMap<QString, QString>& c, const QString& qty, const QString& 
         c[QStringLiteral("LLSL%1").arg(p + 1)] = when(cond, qty);
         c[QStringLiteral("LLJE%1").arg(p + 1)] = when(cond, amount);
     }
-    const QString all = inPeriod + QStringLiteral(" AND G.ZL = '1'");
+    const QString all = inPeriod + QStringLiteral(" AND ") + issueKindIs(ledger::Kind::Requisition);
     c[QStringLiteral("LLSL")] = when(all, qty);
     c[QStringLiteral("LLJE")] = when(all, amount);
 }
@@ -438,7 +445,7 @@ QString fifoMovements(bool withPrice, bool fromClose, bool snapshotApart)
         p.columns[QStringLiteral("BYSL")] = when(QStringLiteral("G.JZ"), QStringLiteral("G.Q"));
         p.columns[QStringLiteral("BYJE")] = when(QStringLiteral("G.JZ"), QStringLiteral("G.A"));
         addParts(p, linesRead(QStringLiteral("RKD R"), QStringLiteral("R"), QStringLiteral("CZRQ"),
-                              QStringLiteral("R.XTBH <> 0"), fromClose));
+                              ledger::voucherLine(QStringLiteral("R")), fromClose));
     }
     {
         const QString layerPrice = reportsql::layerPrice();
@@ -454,7 +461,9 @@ QString fifoMovements(bool withPrice, bool fromClose, bool snapshotApart)
         const QString takes = QStringLiteral("LLD L JOIN XJXCSJB X ON L.ID = X.CKID LEFT JOIN RKD LR ON LR.ID = X.RKID "
                                              "LEFT JOIN ZWCSH LZ ON LZ.ID = X.CSHID");
         addParts(p, linesRead(takes, QStringLiteral("L"), QStringLiteral("CZRQ"),
-                              QStringLiteral("L.XTBH <> 0 AND (LR.ID IS NOT NULL OR LZ.ID IS NOT NULL)"), fromClose));
+                              ledger::voucherLine(QStringLiteral("L")) +
+                                  QStringLiteral(" AND (LR.ID IS NOT NULL OR LZ.ID IS NOT NULL)"),
+                              fromClose));
     }
     {
         Part p{QStringLiteral("T.CLBH"), price(QStringLiteral("T.THDJ")),

@@ -44,6 +44,16 @@ void buildStockList(Database& db, StockListLevel level)
     }
 }
 
+namespace {
+
+// A posted voucher line: the issues and receipts the statistics count leave out the layer rows.
+QString postedLine(const QString& alias)
+{
+    return ledger::posted(alias) + QStringLiteral(" AND ") + ledger::voucherLine(alias);
+}
+
+} // namespace
+
 void buildStockCountStats(Database& db, const QString& endDate, CostingMethod method)
 {
     const QString table = QStringLiteral("PD_TEMP");
@@ -71,13 +81,13 @@ void buildStockCountStats(Database& db, const QString& endDate, CostingMethod me
                        "UNION ALL SELECT Z.CLBH, Z.KCSL, %2 FROM ZWCSH Z JOIN CLJBXXB C ON C.CLBH = Z.CLBH "
                        "UNION ALL SELECT H.CLBH, -H.THSL, -(%3) FROM THD H JOIN CLJBXXB C ON C.CLBH = H.CLBH "
                        "WHERE %5 AND H.CZRQ <= :d "
-                       "UNION ALL SELECT CLBH, -SJSL, -SJJE FROM LLD WHERE %6 AND XTBH <> 0 AND CZRQ <= :d "
+                       "UNION ALL SELECT CLBH, -SJSL, -SJJE FROM LLD WHERE %6 AND CZRQ <= :d "
                        "UNION ALL SELECT CLBH, THSL, THJE FROM TKD WHERE %7 AND CZRQ <= :d")
                        .arg(ledger::valueOf(QStringLiteral("R.SJSL"), QStringLiteral("R.SJJE")),
                             ledger::valueOf(QStringLiteral("Z.KCSL"), QStringLiteral("Z.KCJE")),
                             ledger::valueOf(QStringLiteral("H.THSL"), QStringLiteral("H.THJE")),
                             ledger::posted(QStringLiteral("R")), ledger::posted(QStringLiteral("H")),
-                            ledger::posted(QStringLiteral("LLD")), ledger::posted(QStringLiteral("TKD")));
+                            postedLine(QStringLiteral("LLD")), ledger::posted(QStringLiteral("TKD")));
         // A plain average of the distinct prices of the receipts and of the opening balances; a
         // price found in both counts twice.
         price = QStringLiteral("(SELECT AVG(PX) FROM (SELECT DISTINCT SJDJ AS PX FROM RKD WHERE CLBH = C.CLBH "
@@ -86,14 +96,14 @@ void buildStockCountStats(Database& db, const QString& endDate, CostingMethod me
                               "OR EXISTS (SELECT 1 FROM ZWCSH WHERE CLBH = C.CLBH)");
     } else {
         vouchers = QStringLiteral(
-                       "SELECT CLBH AS K, SJSL AS Q, SJJE AS A FROM RKD WHERE %1 AND XTBH <> 0 AND CZRQ <= :d "
+                       "SELECT CLBH AS K, SJSL AS Q, SJJE AS A FROM RKD WHERE %1 AND CZRQ <= :d "
                        "UNION ALL SELECT CLBH, KCSL, KCJE FROM ZWCSH "
                        "UNION ALL SELECT CLBH, -THSL, -THJE FROM THD WHERE %2 AND CZRQ <= :d "
-                       "UNION ALL SELECT X.CLBH, -X.CKSL, -%5 FROM %6 WHERE %3 AND L.XTBH <> 0 AND L.CZRQ <= :d "
+                       "UNION ALL SELECT X.CLBH, -X.CKSL, -%5 FROM %6 WHERE %3 AND L.CZRQ <= :d "
                        "AND (LR.ID IS NOT NULL OR LZ.ID IS NOT NULL) "
                        "UNION ALL SELECT CLBH, THSL, THJE FROM TKD WHERE %4 AND CZRQ <= :d")
-                       .arg(ledger::posted(QStringLiteral("RKD")), ledger::posted(QStringLiteral("THD")),
-                            ledger::posted(QStringLiteral("L")), ledger::posted(QStringLiteral("TKD")),
+                       .arg(postedLine(QStringLiteral("RKD")), ledger::posted(QStringLiteral("THD")),
+                            postedLine(QStringLiteral("L")), ledger::posted(QStringLiteral("TKD")),
                             reportsql::takeValue(reportsql::layerPrice()), reportsql::issueTakesWithLayers());
         price = QStringLiteral("CASE WHEN V.QQ = 0 THEN 0 ELSE V.QA / V.QQ END");
     }

@@ -1,7 +1,7 @@
 #include "reports/SupplierArrears.h"
 
 #include "common/Database.h"
-#include "ledger/VoucherTables.h"
+#include "ledger/SupplierLines.h"
 
 namespace morvane {
 
@@ -12,9 +12,9 @@ void buildSupplierArrears(Database& db, const ReportPeriod& period)
     exec(db, QStringLiteral("DELETE FROM GYSQK_TEMP"));
     // Per supplier the parts of each column; a part dated before the start feeds the opening,
     // one in the range the range's column, and every part up to the end the closing.
-    const QString purchases =
-        QStringLiteral("R.ZL IN ('采购入库', '暂估入库') AND R.XTBH <> 0 AND %1").arg(ledger::posted(QStringLiteral("R")));
-    const QString returns = QStringLiteral("H.ZL IN ('采购退货', '暂估退货') AND %1").arg(ledger::posted(QStringLiteral("H")));
+    // A reversed line and its counter line each count at their own amount, not left out as in owingReceipt.
+    const QString purchases = ledger::postedPurchaseLine(QStringLiteral("R"));
+    const QString returns = ledger::owingReturn(QStringLiteral("H"));
     exec(db,
          QStringLiteral(
              "INSERT INTO GYSQK_TEMP (GYSBH, GYSMC, ZGCP, SYJE, BYQK, BYHK, BYJE, HZ) "
