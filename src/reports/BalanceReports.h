@@ -11,8 +11,8 @@ namespace morvane {
 class Database;
 
 // The builders of the receipt-issue-balance detail and summary. Each empties its work table and
-// fills it again with set statements; every value is bound. They throw DbError at the first failing statement and are
-// run through ReportBuild::run, which keeps the old rows when one fails.
+// fills it again with set statements; every value is bound. They throw DbError at the first
+// failing statement and are run through ReportBuild::run, which keeps the old rows when one fails.
 
 // Where the detail's and the summary's sums start: from the snapshot of the latest month-end close before the
 // period, reading only the lines it does not hold, or from the first day of the books. Both give
