@@ -14,7 +14,6 @@ src="${1:-src}"
 # Files still to be converted, each named. What they spell is counted, not failed; a listed file
 # that no longer spells anything fails the check until it is taken off the list.
 pending=(
-  src/reports/BalanceReports.cpp
 )
 
 kinds='采购入库|调拨入库|暂估入库|甲方供给|领料冲帐|调拨冲帐|采购退货|调拨退货|暂估退货|甲供退货|领料出库|调拨出库|领料退货|调拨退库'

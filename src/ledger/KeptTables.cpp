@@ -1,5 +1,6 @@
 #include "ledger/KeptTables.h"
 
+#include "common/PlannerHints.h"
 #include "common/Schema.h"
 #include "ledger/VoucherTables.h"
 
@@ -98,16 +99,19 @@ KeptCatalogue makeCatalogue()
     // is summed in the order of the index the report reads them by, so the sums of the rows after
     // them continue what the whole reading would have added.
     c.closeSums.push_back({"YJPYKH", "YJID", "Q, A", "SUM(R.Q), SUM(R.A)",
-                           "SELECT P.CLBH AS CLBH, -(P.PDSL) AS Q, -(P.PDJE) AS A FROM PYK P INDEXED BY IX_PYK_HELD "
-                           "WHERE P.YJID <= :k",
+                           QStringLiteral("SELECT P.CLBH AS CLBH, -(P.PDSL) AS Q, -(P.PDJE) AS A FROM %1 "
+                                          "WHERE P.YJID <= :k")
+                               .arg(planner::readThrough(planner::CountRowsHeld, QStringLiteral("P"))),
                            " AND P.YJID > :p", "NULL, NULL", "PYK", "YJID", {"CLBH", "PDSL", "PDJE", "YJID"}});
     c.closeSums.push_back({"PYKQD", "D", "Q, A, N", "SUM(R.Q), SUM(R.A), SUM(R.N)",
-                           "SELECT P.CLBH AS CLBH, P.PDSL AS Q, P.PDJE AS A, 1 AS N FROM PYK P INDEXED BY IX_PYK_RQ "
-                           "WHERE P.RQ <= :k",
+                           QStringLiteral("SELECT P.CLBH AS CLBH, P.PDSL AS Q, P.PDJE AS A, 1 AS N FROM %1 "
+                                          "WHERE P.RQ <= :k")
+                               .arg(planner::readThrough(planner::CountRowsByDate, QStringLiteral("P"))),
                            " AND P.RQ > :p", "NULL, NULL, 0", "PYK", "RQ", {"CLBH", "RQ", "PDSL", "PDJE"}});
     c.closeSums.push_back({"CLSJCLQD", "D", "A, N", "SUM(R.A), SUM(R.N)",
-                           "SELECT S.CLBH AS CLBH, S.JE AS A, 1 AS N FROM CLSJCL S INDEXED BY IX_CLSJCL_CZRQ "
-                           "WHERE S.CZRQ <= :k",
+                           QStringLiteral("SELECT S.CLBH AS CLBH, S.JE AS A, 1 AS N FROM %1 "
+                                          "WHERE S.CZRQ <= :k")
+                               .arg(planner::readThrough(planner::AdjustmentsByDate, QStringLiteral("S"))),
                            " AND S.CZRQ > :p", "NULL, 0", "CLSJCL", "CZRQ", {"CLBH", "CZRQ", "JE"}});
     return c;
 }

@@ -17,7 +17,7 @@ QString inKinds(const QString& alias, std::initializer_list<Kind> kinds)
     return QStringLiteral("%1.ZL IN (%2)").arg(alias, texts.join(QStringLiteral(", ")));
 }
 
-// A posted receipt line that no posted counter line takes back.
+// A receipt line that no posted counter line takes back.
 QString standing(const QString& alias)
 {
     // The counter lines the books write carry their line's marker in YSDJH: a reversal's
@@ -31,17 +31,22 @@ QString standing(const QString& alias)
                        " OR (%6 AND %7 AND %2.GYSBH = %1.GYSBH AND %2.SJSL = -%1.SJSL AND %2.SJJE = -%1.SJJE"
                        " AND %2.XTBH > %1.XTBH))")
             .arg(alias, c, posted(c), reversed(c), directPairReceipt(c), settled(c), settled(alias));
-    return QStringLiteral("%1 AND (%2 OR (COALESCE(%3.YSDJH, '') NOT LIKE '%冲帐' AND NOT EXISTS "
-                          "(SELECT 1 FROM RKD %4 WHERE %5)))")
-        .arg(posted(alias), notReversed(alias), alias, c, counterOfLine);
+    return QStringLiteral("(%1 OR (COALESCE(%2.YSDJH, '') NOT LIKE '%冲帐' AND NOT EXISTS "
+                          "(SELECT 1 FROM RKD %3 WHERE %4)))")
+        .arg(notReversed(alias), alias, c, counterOfLine);
 }
 
 } // namespace
 
-QString owingReceipt(const QString& alias)
+QString postedPurchaseLine(const QString& alias)
 {
     return QStringLiteral("%1 AND %2 AND %3")
-        .arg(inKinds(alias, {Kind::PurchaseReceipt, Kind::ProvisionalReceipt}), voucherLine(alias), standing(alias));
+        .arg(inKinds(alias, {Kind::PurchaseReceipt, Kind::ProvisionalReceipt}), voucherLine(alias), posted(alias));
+}
+
+QString owingReceipt(const QString& alias)
+{
+    return QStringLiteral("%1 AND %2").arg(postedPurchaseLine(alias), standing(alias));
 }
 
 QString owingReturn(const QString& alias)

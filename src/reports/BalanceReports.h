@@ -2,7 +2,6 @@
 #include "common/CostingMethod.h"
 #include "reports/ReportBuild.h"
 
-#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -11,9 +10,9 @@ namespace morvane {
 
 class Database;
 
-// The builders of the balance reports. Each empties its work table and fills it again with set
-// statements; every value is bound. They throw DbError at the first failing statement and are
-// run through ReportBuild::run, which keeps the old rows when one fails.
+// The builders of the receipt-issue-balance detail and summary. Each empties its work table and
+// fills it again with set statements; every value is bound. They throw DbError at the first
+// failing statement and are run through ReportBuild::run, which keeps the old rows when one fails.
 
 // Where the detail's and the summary's sums start: from the snapshot of the latest month-end close before the
 // period, reading only the lines it does not hold, or from the first day of the books. Both give
@@ -57,23 +56,5 @@ void buildJxcSummaryFifo(Database& db, const ReportPeriod& period, const UnitPla
                          BalanceStart start = BalanceStart::LastClose);
 ReportBuilder jxcSummaryBuilder(CostingMethod method, const ReportPeriod& period, const UnitPlaces& units,
                                 BalanceStart start = BalanceStart::LastClose);
-
-// The quarter between two month-end closes: from the day after the earlier close to the later
-// close, so a line dated on a close day belongs to the quarter that close ended. The same close
-// given twice is the one day of that close.
-ReportPeriod quarterPeriod(const QDate& earlierClose, const QDate& laterClose);
-// Quarterly purchase statistics (RKCX_TEMP): posted receipts of the quarter per category.
-void buildQuarterPurchases(Database& db, const ReportPeriod& period);
-
-// Stock list (KCPD_TEMP) from the stock table, at the level chosen.
-enum class StockListLevel { TopLevel = 0, SecondLevel = 1, AllMaterials = 2 };
-void buildStockList(Database& db, StockListLevel level);
-
-// Supplier arrears (GYSQK_TEMP): per supplier, owed at the start, bought, paid, written off and
-// owed at the end, with the "总计" row.
-void buildSupplierArrears(Database& db, const ReportPeriod& period);
-
-// Stock-count statistics (PD_TEMP) as at the end date, under the set's costing method.
-void buildStockCountStats(Database& db, const QString& endDate, CostingMethod method);
 
 } // namespace morvane

@@ -9,6 +9,9 @@
 #include "platform/ProgressDialog.h"
 #include "platform/ReportDialogParts.h"
 #include "reports/BalanceReports.h"
+#include "reports/QuarterReports.h"
+#include "reports/StockReports.h"
+#include "reports/SupplierArrears.h"
 #include "shell/Shell.h"
 
 #include <QComboBox>

@@ -17,7 +17,7 @@
 #include "posting/CorrectionBook.h"
 #include "posting/PostingBook.h"
 #include "receipts/ReceiptBook.h"
-#include "reports/BalanceReports.h"
+#include "reports/SupplierArrears.h"
 #include "returns/ReturnBook.h"
 #include "support/Fixtures.h"
 #include "support/LedgerRows.h"

@@ -1,6 +1,9 @@
 #include "common/FailureText.h"
 #include "reports/BalanceReports.h"
+#include "reports/QuarterReports.h"
 #include "reports/ReportFixture.h"
+#include "reports/StockReports.h"
+#include "reports/SupplierArrears.h"
 
 #include <QSqlQuery>
 

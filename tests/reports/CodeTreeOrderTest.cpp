@@ -3,6 +3,7 @@
 #include "reports/BalanceReports.h"
 #include "reports/QueryReports.h"
 #include "reports/ReportFixture.h"
+#include "reports/StockReports.h"
 
 using namespace morvane;
 using namespace morvane::test;

@@ -1,6 +1,7 @@
 #include "output/ReportExportBook.h"
 #include "platform/Workbook.h"
 #include "reports/BalanceReports.h"
+#include "reports/QuarterReports.h"
 #include "reports/ReportFixture.h"
 
 using namespace morvane;

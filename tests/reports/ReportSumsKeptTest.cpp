@@ -1,3 +1,4 @@
+#include "common/PlannerHints.h"
 #include "inventory/MonthEndBook.h"
 #include "ledger/KeptTables.h"
 #include "posting/PostingBook.h"
@@ -178,8 +179,9 @@ TEST_F(ReportSumsKeptTest, TheMeanReceiptPriceIsTheSumOverThePostedLinesToTheLas
         SCOPED_TRACE(code.toStdString());
         const double shown = db().scalar("SELECT DJ FROM JXCMX_TEMP WHERE CLBH = ?", {code}).toDouble();
         const double overLines =
-            db().scalar("SELECT SUM(CASE WHEN JZBZ <> 0 THEN SJDJ END) / SUM(CASE WHEN JZBZ <> 0 THEN 1 END) "
-                        "FROM RKD INDEXED BY IX_RKD_PRICES WHERE CLBH = ?",
+            db().scalar(QStringLiteral("SELECT SUM(CASE WHEN JZBZ <> 0 THEN SJDJ END) / SUM(CASE WHEN JZBZ <> 0 THEN 1 END) "
+                                       "FROM %1 WHERE CLBH = ?")
+                            .arg(planner::readThrough(planner::ReceiptPrices, QStringLiteral("RKD"))),
                         {code})
                 .toDouble();
         EXPECT_EQ(QString::number(shown, 'g', 17), QString::number(overLines, 'g', 17));
