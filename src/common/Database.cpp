@@ -198,28 +198,31 @@ Identity identify(const QString& file, const QString& connection, int* version)
     return look(file, connection, false, version).value_or(Identity::Foreign);
 }
 
-// SQLite allocates and frees page caches and each statement's scratch tables by the thousand; by
+// SQLite allocates and frees page caches and each statement's scratch tables by the thousand.
+// Each new cache would begin with a block of twenty pages made up front, mostly never used; and by
 // default glibc hands freed memory straight back to the kernel and faults it in again at the next
-// use, which can cost more than the statements themselves. The process keeps what it freed, up to
-// a bound, and maps only really large blocks apart.
-void keepFreedMemory()
+// use. Together they cost more than the statements themselves: caches grow a page at a time, and
+// the process keeps what it freed, up to a bound, mapping only really large blocks apart.
+void tuneMemory()
 {
-#if defined(__GLIBC__)
     static const bool once = [] {
+        // Refused (and harmless) once SQLite has started in this process.
+        sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+#if defined(__GLIBC__)
         mallopt(M_MMAP_THRESHOLD, 4 << 20);
         mallopt(M_TRIM_THRESHOLD, 64 << 20);
         mallopt(M_TOP_PAD, 16 << 20);
+#endif
         return true;
     }();
     (void)once;
-#endif
 }
 
 } // namespace
 
 bool Database::open(const QString& file, OpenMode mode, QString* error)
 {
-    keepFreedMemory();
+    tuneMemory();
     close();
     auto fail = [&](const QString& why) {
         if (error)
