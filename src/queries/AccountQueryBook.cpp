@@ -150,14 +150,23 @@ Shape& valuedLine(Shape& s, const QString& table, const QString& price, const QS
         .value(table + QLatin1Char('.') + amount, &R::amount);
 }
 
-// The row of a voucher line; the amount the line adds is the one it shows.
-SectionLine voucherLine(const SectionRecord& r, const QString& kindText)
+// A section's row of one record: its posted text and the material it moves, in the quantity it counts.
+SectionLine materialRow(const SectionRecord& r, const QString& posted)
 {
     SectionLine l;
-    l.row.posted = postedText(r.posted);
+    l.row.posted = posted;
     l.row.materialName = r.materialName;
     l.row.specification = r.specification;
     l.row.unit = r.unit;
+    l.row.materialCode = r.materialCode;
+    l.quantity = r.qty;
+    return l;
+}
+
+// The row of a voucher line; the amount the line adds is the one it shows.
+SectionLine voucherLine(const SectionRecord& r, const QString& kindText)
+{
+    SectionLine l = materialRow(r, postedText(r.posted));
     l.row.voucherNumber = r.voucherNumber;
     setKind(l.row, kindText);
     l.amount = setPrices(l.row, plannedPricing(r.planned), r.plannedPrice, r.plannedAmount, r.price, r.amount);
@@ -167,9 +176,7 @@ SectionLine voucherLine(const SectionRecord& r, const QString& kindText)
     l.row.part = r.part;
     l.row.building = r.building;
     l.row.date = dateOf(r.date);
-    l.row.materialCode = r.materialCode;
     l.row.lineId = r.lineId;
-    l.quantity = r.qty;
     l.paid = r.paid;
     return l;
 }
@@ -325,19 +332,13 @@ Section openingSection(bool withLineId)
     return sectionOf({QStringLiteral("SELECT %1 FROM CLJBXXB INNER JOIN ZWCSH ON CLJBXXB.CLBH = ZWCSH.CLBH WHERE 1 = 1")},
                      withCategories({{F::Material, QStringLiteral("ZWCSH.CLBH")}}), QStringLiteral(" ORDER BY ZWCSH.ID"),
                      [withLineId](const SectionRecord& r) {
-                         SectionLine l;
-                         l.row.posted = PostedFixed;
-                         l.row.materialName = r.materialName;
-                         l.row.specification = r.specification;
-                         l.row.unit = r.unit;
+                         SectionLine l = materialRow(r, PostedFixed);
                          setKind(l.row, QStringLiteral("上期结转"));
                          l.row.actualPrice = number(r.price);
                          l.row.quantity = number(r.qty);
                          l.row.actualAmount = number(r.amount);
-                         l.row.materialCode = r.materialCode;
                          if (withLineId)
                              l.row.lineId = r.lineId;
-                         l.quantity = r.qty;
                          l.amount = r.amount;
                          return l;
                      },
@@ -377,11 +378,7 @@ Section fifoIssueSection(std::optional<int> issueKind)
     s.orderBy = QStringLiteral(" ORDER BY ISSUEDATE, LINEID, TAKEID");
     s.map = [shape](const Row& row) {
         const SectionRecord r = shape.read(row);
-        SectionLine l;
-        l.row.posted = postedText(r.posted);
-        l.row.materialName = r.materialName;
-        l.row.specification = r.specification;
-        l.row.unit = r.unit;
+        SectionLine l = materialRow(r, postedText(r.posted));
         l.row.voucherNumber = r.voucherNumber;
         setKind(l.row, issueKindText(issueKindOf(r.kindCode)));
         l.row.actualPrice = number(r.price);
@@ -391,9 +388,7 @@ Section fifoIssueSection(std::optional<int> issueKind)
         l.row.part = r.part;
         l.row.building = r.building;
         l.row.date = dateOf(r.date);
-        l.row.materialCode = r.materialCode;
         l.row.lineId = r.lineId;
-        l.quantity = r.qty;
         l.amount = r.amount;
         return l;
     };
@@ -409,21 +404,15 @@ Section stockCountSection()
     return sectionOf({QStringLiteral("SELECT %1 FROM CLJBXXB INNER JOIN PYK ON CLJBXXB.CLBH = PYK.CLBH WHERE 1 = 1")},
                      {{F::Material, QStringLiteral("PYK.CLBH")}}, QStringLiteral(" ORDER BY PYK.RQ, PYK.CLBH"),
                      [](const SectionRecord& r) {
-                         SectionLine l;
                          const auto qty = number(r.qty);
                          const auto amount = number(r.amount);
                          // A row of value alone (quantity 0) is a gain or a loss by its amount.
                          const double sign = qty.value_or(0) != 0 ? *qty : amount.value_or(0);
-                         l.row.posted = sign <= 0 ? QStringLiteral("盘亏") : QStringLiteral("盘盈");
-                         l.row.materialName = r.materialName;
-                         l.row.specification = r.specification;
-                         l.row.unit = r.unit;
+                         SectionLine l = materialRow(r, sign <= 0 ? QStringLiteral("盘亏") : QStringLiteral("盘盈"));
                          if (qty)
                              l.row.quantity = std::fabs(*qty);
                          if (amount)
                              l.row.plannedAmount = std::fabs(*amount);
-                         l.row.materialCode = r.materialCode;
-                         l.quantity = r.qty;
                          l.amount = r.amount;
                          return l;
                      },
@@ -457,11 +446,7 @@ Section rentalTableSection(const RentalTable& t)
                       {F::Material, col(QStringLiteral("CLBH"))}},
                      QStringLiteral(" ORDER BY %1, %2").arg(col(t.date), col(QStringLiteral("ID"))),
                      [t](const SectionRecord& r) {
-                         SectionLine l;
-                         l.row.posted = PostedFixed;
-                         l.row.materialName = r.materialName;
-                         l.row.specification = r.specification;
-                         l.row.unit = r.unit;
+                         SectionLine l = materialRow(r, PostedFixed);
                          l.row.voucherNumber = r.voucherNumber;
                          setKind(l.row, t.kindText);
                          l.row.actualPrice = number(r.price);
@@ -475,8 +460,6 @@ Section rentalTableSection(const RentalTable& t)
                          }
                          l.row.party = r.party + QLatin1Char('/') + r.unitParty;
                          l.row.date = dateOf(r.date);
-                         l.row.materialCode = r.materialCode;
-                         l.quantity = r.qty;
                          return l;
                      },
                      shape);
