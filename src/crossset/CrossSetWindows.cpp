@@ -116,8 +116,8 @@ void CrossSetWindow::makeLevelOptions(QGroupBox* frame, QRadioButton* (&options)
 }
 
 CrossSetPeriodWindow::CrossSetPeriodWindow(Shell& shell, const QString& objectName, const QString& caption,
-                                           const PeriodDialog& dialog)
-    : CrossSetWindow(shell, objectName, caption)
+                                           const PeriodDialog& dialog, PeriodReport report)
+    : CrossSetWindow(shell, objectName, caption), report_(std::move(report))
 {
     Frame = make<QGroupBox>(dialog.frameName, dialog.frameCaption);
     Label1[0] = makeNamed<QLabel>(Frame, QStringLiteral("Label1_0"), dialog.startLabel);
@@ -148,23 +148,19 @@ void CrossSetPeriodWindow::Command1_Click(int index)
         Msg::show(this, kStartAfterEnd, MsgIcon::Exclamation);
         return;
     }
-    runPeriod(start, end);
+    const ReportPeriod period = ReportPeriod::of(start, end);
+    runThenExport(report_.target, [period, rows = report_.rows](VisitedSet& v) { return rows(v, period); },
+                  masterRequest(report_.exportKey, report_.columns, report_.kind, start, end));
 }
 
 // ---------------------------------------------------------------------------------------------
 
 FrmZtGysqk::FrmZtGysqk(Shell& shell)
     : CrossSetPeriodWindow(shell, QStringLiteral("FrmZtGysqk"), QStringLiteral("供应商欠款汇总表"),
-                           {QStringLiteral("Frame1"), QStringLiteral("选择日期"), QStringLiteral("起始日期："),
-                            QStringLiteral("终止日期："), QSize(5790, 4485)})
+                           {QStringLiteral("Frame1"), QStringLiteral("选择日期"), QStringLiteral("起始日期："), QStringLiteral("终止日期："), QSize(5790, 4485)},
+                           {ArrearsReport::target(), [](VisitedSet& v, const ReportPeriod& p) { return ArrearsReport::rows(*v.db, p); },
+                            QStringLiteral("ZTGYSQK"), 7, 24})
 {
-}
-
-void FrmZtGysqk::runPeriod(const QDate& start, const QDate& end)
-{
-    const ReportPeriod period = ReportPeriod::of(start, end);
-    runThenExport(ArrearsReport::target(), [period](VisitedSet& v) { return ArrearsReport::rows(*v.db, period); },
-                  masterRequest(QStringLiteral("ZTGYSQK"), 7, 24, start, end));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -198,17 +194,11 @@ void FrmZtKcpd::Command1_Click(int index)
 
 FrmZtjxcmx::FrmZtjxcmx(Shell& shell)
     : CrossSetPeriodWindow(shell, QStringLiteral("FrmZtjxcmx"), QStringLiteral("进销存汇总报表"),
-                           {QStringLiteral("Frame3"), QStringLiteral("选择时间"), QStringLiteral("起始时间："),
-                            QStringLiteral("终止时间："), QSize(6240, 4410)})
+                           {QStringLiteral("Frame3"), QStringLiteral("选择时间"), QStringLiteral("起始时间："), QStringLiteral("终止时间："), QSize(6240, 4410)},
+                           {BalanceSummaryReport::target(),
+                            [](VisitedSet& v, const ReportPeriod& p) { return BalanceSummaryReport::rows(*v.db, p, v.method); },
+                            QStringLiteral("ZTJXCHZ"), 11, 25})
 {
-}
-
-void FrmZtjxcmx::runPeriod(const QDate& start, const QDate& end)
-{
-    const ReportPeriod period = ReportPeriod::of(start, end);
-    runThenExport(BalanceSummaryReport::target(),
-                  [period](VisitedSet& v) { return BalanceSummaryReport::rows(*v.db, period, v.method); },
-                  masterRequest(QStringLiteral("ZTJXCHZ"), 11, 25, start, end));
 }
 
 // ---------------------------------------------------------------------------------------------

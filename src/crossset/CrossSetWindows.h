@@ -17,6 +17,7 @@ class QPushButton;
 class QRadioButton;
 
 namespace morvane {
+struct ReportPeriod;
 
 class Shell;
 
@@ -68,8 +69,18 @@ protected:
         QString frameName, frameCaption, startLabel, endLabel;
         QSize twips;
     };
-    CrossSetPeriodWindow(Shell& shell, const QString& objectName, const QString& caption, const PeriodDialog& dialog);
-    virtual void runPeriod(const QDate& start, const QDate& end) = 0;
+    // What 确定 gathers from each ticked set over the period chosen, and the master's table exported.
+    struct PeriodReport {
+        CrossSetTarget target;
+        std::function<SetRows(VisitedSet&, const ReportPeriod&)> rows;
+        QString exportKey;
+        int columns, kind;
+    };
+    CrossSetPeriodWindow(Shell& shell, const QString& objectName, const QString& caption, const PeriodDialog& dialog,
+                         PeriodReport report);
+
+private:
+    PeriodReport report_;
 };
 
 // Supplier arrears over the ticked sets.
@@ -77,9 +88,13 @@ class FrmZtGysqk : public CrossSetPeriodWindow {
     Q_OBJECT
 public:
     explicit FrmZtGysqk(Shell& shell);
+};
 
-protected:
-    void runPeriod(const QDate& start, const QDate& end) override;
+// Receipt-issue-balance summary over the ticked sets.
+class FrmZtjxcmx : public CrossSetPeriodWindow {
+    Q_OBJECT
+public:
+    explicit FrmZtjxcmx(Shell& shell);
 };
 
 // Stock list over the ticked sets, at the level chosen.
@@ -92,16 +107,6 @@ public:
     QGroupBox* Frame1;
     QRadioButton* Option1[3];
     QPushButton* Command1[2];
-};
-
-// Receipt-issue-balance summary over the ticked sets.
-class FrmZtjxcmx : public CrossSetPeriodWindow {
-    Q_OBJECT
-public:
-    explicit FrmZtjxcmx(Shell& shell);
-
-protected:
-    void runPeriod(const QDate& start, const QDate& end) override;
 };
 
 // Receipt or issue totals over the ticked sets; opened with its kind (1 receipts, 2 issues), and
