@@ -19,6 +19,22 @@ const QString kColumns = QStringLiteral("CLBH, SJBH, CLMC, CLGG, JZDW, HSDW, HSX
 
 CatalogueOutcome failure(const DbError& e) { return CatalogueOutcome::failed(QStringLiteral("数据库操作失败：") + e.message()); }
 
+// One change of the catalogue in one transaction, kept only when `change` answers done; a
+// database failure answers its cause.
+template <class Change>
+CatalogueOutcome inOneTransaction(Database& db, Change&& change)
+{
+    try {
+        Transaction tx(db);
+        CatalogueOutcome out = change(db);
+        if (out.done())
+            tx.commit();
+        return out;
+    } catch (const DbError& e) {
+        return failure(e);
+    }
+}
+
 bool anyRowWith(Database& db, const char* table, const QString& code)
 {
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CLBH = ?").arg(QString::fromLatin1(table)), {code})
@@ -186,27 +202,20 @@ CatalogueOutcome CatalogueBook::checkNewCategory(const CategoryInput& input)
 
 CatalogueOutcome CatalogueBook::addCategory(const CategoryInput& input)
 {
-    try {
-        Database& db = session_.DbConnection;
-        Transaction tx(db);
+    return inOneTransaction(session_.DbConnection, [&](Database& db) {
         if (CatalogueOutcome check = checkNewCategory(input); !check.done())
             return check;
         db.exec(QStringLiteral("INSERT INTO CLJBXXB (CLBH, CLMC, SJBH, SFMJ) VALUES (?, ?, ?, 0)"),
                 {input.code, input.name, input.parentCode});
-        tx.commit();
         return CatalogueOutcome::success();
-    } catch (const DbError& e) {
-        return failure(e);
-    }
+    });
 }
 
 CatalogueOutcome CatalogueBook::renameCategory(const QString& code, const QString& name)
 {
     if (name.isEmpty())
         return CatalogueOutcome::refused(QStringLiteral("名称不允许为空！"));
-    try {
-        Database& db = session_.DbConnection;
-        Transaction tx(db);
+    return inOneTransaction(session_.DbConnection, [&](Database& db) {
         const auto current = row(code);
         if (!current || current->SFMJ)
             return CatalogueOutcome::refused(QStringLiteral("该类别不存在或已被删除！"));
@@ -219,11 +228,8 @@ CatalogueOutcome CatalogueBook::renameCategory(const QString& code, const QStrin
         if (same != 0)
             return CatalogueOutcome::refused(QStringLiteral("名称不允许重复！"));
         db.exec(QStringLiteral("UPDATE CLJBXXB SET CLMC = ? WHERE CLBH = ?"), {name, code});
-        tx.commit();
         return CatalogueOutcome::success();
-    } catch (const DbError& e) {
-        return failure(e);
-    }
+    });
 }
 
 CatalogueOutcome CatalogueBook::checkMaterialParent(const QString& parentCode)
@@ -270,9 +276,7 @@ QString CatalogueBook::sameNameCategory(const QString& name, const QString& grad
 
 CatalogueOutcome CatalogueBook::addMaterial(const MaterialInput& input)
 {
-    try {
-        Database& db = session_.DbConnection;
-        Transaction tx(db);
+    return inOneTransaction(session_.DbConnection, [&](Database& db) {
         if (CatalogueOutcome check = checkNewMaterial(input); !check.done())
             return check;
         const MaterialNumbers n = readMaterialNumbers(input);
@@ -283,11 +287,8 @@ CatalogueOutcome CatalogueBook::addMaterial(const MaterialInput& input)
                                "VALUES (?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?)"),
                 {input.code, input.name, input.grade, input.unit, input.conversionUnit, n.factor, input.parentCode,
                  session_.roundMoney(n.plannedPrice), session_.roundQty(n.plannedQuantity), input.plannedPricing ? 1 : 0});
-        tx.commit();
         return CatalogueOutcome::success();
-    } catch (const DbError& e) {
-        return failure(e);
-    }
+    });
 }
 
 CatalogueOutcome CatalogueBook::modifyMaterial(const MaterialInput& input)
@@ -298,9 +299,7 @@ CatalogueOutcome CatalogueBook::modifyMaterial(const MaterialInput& input)
     const MaterialNumbers n = readMaterialNumbers(input);
     if (!n.ok())
         return CatalogueOutcome::refused(n.message);
-    try {
-        Database& db = session_.DbConnection;
-        Transaction tx(db);
+    return inOneTransaction(session_.DbConnection, [&](Database& db) {
         const auto current = row(input.code);
         if (!current || !current->SFMJ)
             return CatalogueOutcome::refused(QStringLiteral("该材料不存在或已被删除！"));
@@ -314,11 +313,8 @@ CatalogueOutcome CatalogueBook::modifyMaterial(const MaterialInput& input)
                                "JJFS = ? WHERE CLBH = ?"),
                 {input.name, input.grade, input.unit, input.conversionUnit, factor, price, qty,
                  input.plannedPricing ? 1 : 0, input.code});
-        tx.commit();
         return CatalogueOutcome::success();
-    } catch (const DbError& e) {
-        return failure(e);
-    }
+    });
 }
 
 DeleteCheck CatalogueBook::deleteCheck(const QString& code)
@@ -343,18 +339,13 @@ DeleteCheck CatalogueBook::deleteCheck(const QString& code)
 
 CatalogueOutcome CatalogueBook::deleteCode(const QString& code)
 {
-    try {
-        Database& db = session_.DbConnection;
-        Transaction tx(db);
+    return inOneTransaction(session_.DbConnection, [&](Database& db) {
         const DeleteCheck check = deleteCheck(code);
         if (!check.allowed())
             return CatalogueOutcome::refused(check.messages().join(QString()));
         db.exec(QStringLiteral("DELETE FROM CLJBXXB WHERE CLBH = ?"), {code});
-        tx.commit();
         return CatalogueOutcome::success();
-    } catch (const DbError& e) {
-        return failure(e);
-    }
+    });
 }
 
 bool CatalogueBook::booksReferToMaterials()

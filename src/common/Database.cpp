@@ -359,6 +359,11 @@ QVariant Database::scalar(const QString& sql, const QVariantList& values)
 std::vector<Row> Database::rows(const QString& sql, const QVariantList& values)
 {
     QSqlQuery q = exec(sql, values);
+    return rowsOf(q);
+}
+
+std::vector<Row> Database::rowsOf(QSqlQuery& q)
+{
     std::vector<Row> out;
     const int columns = q.record().count();
     while (q.next()) {

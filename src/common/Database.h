@@ -86,6 +86,8 @@ public:
     // A prepared statement for reuse in a loop; run it with run().
     QSqlQuery prepare(const QString& sql);
     static void run(QSqlQuery& query, const QVariantList& values);
+    // Every row a statement that has run answers, read to its end.
+    static std::vector<Row> rowsOf(QSqlQuery& query);
 
     int transactionDepth() const { return depth_; }
 

@@ -3,7 +3,6 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <algorithm>
 #include <map>
 
@@ -20,16 +19,7 @@ std::vector<Row> select(Database& db, const QString& sql, const QVariantMap& val
     }
     if (!q.exec())
         throw databaseFailure(q.lastError(), sql);
-    std::vector<Row> out;
-    const int columns = q.record().count();
-    while (q.next()) {
-        Row row;
-        row.reserve(columns);
-        for (int c = 0; c < columns; ++c)
-            row.push_back(q.value(c));
-        out.push_back(std::move(row));
-    }
-    return out;
+    return Database::rowsOf(q);
 }
 
 NamedColumns::NamedColumns(std::vector<Column> columns) : columns_(std::move(columns)) {}

@@ -91,53 +91,76 @@ bool CrossSetWindow::runThenExport(const CrossSetTarget& target, const SetReader
 
 QDate CrossSetWindow::today() const { return shell_.session().clock.today(); }
 
-void CrossSetWindow::layOutPeriodDialog(PeriodDialogParts parts, const QString& frameName, const QString& frameCaption,
-                                        const QString& startLabel, const QString& endLabel, QSize twips)
+void CrossSetWindow::connectCommands(QPushButton* const (&commands)[2], const std::function<void(int)>& click)
 {
-    QGroupBox*& frame = parts.frame;
-    frame = make<QGroupBox>(frameName, frameCaption);
-    parts.labels[0] = makeNamed<QLabel>(frame, QStringLiteral("Label1_0"), startLabel);
-    parts.labels[1] = makeNamed<QLabel>(frame, QStringLiteral("Label1_1"), endLabel);
-    parts.pickers[2] = makeDateBox(frame, QStringLiteral("DTPicker1_2"), today());
-    parts.pickers[1] = makeDateBox(frame, QStringLiteral("DTPicker1_1"), firstOfMonth(today()));
-    parts.buttons[0] = makeButton(this, QStringLiteral("确  定(&Q)"), QStringLiteral("Command1_0"));
-    parts.buttons[1] = makeButton(this, QStringLiteral("取  消(&X)"), QStringLiteral("Command1_1"));
-    auto* grid = new QGridLayout(frame);
+    for (int i = 0; i < 2; ++i)
+        connect(commands[i], &QPushButton::clicked, this, [click, i] { click(i); });
+}
+
+bool CrossSetWindow::closedBy(int index)
+{
+    if (index != 1)
+        return false;
+    closeWindow();
+    return true;
+}
+
+void CrossSetWindow::makeLevelOptions(QGroupBox* frame, QRadioButton* (&options)[3], const char* const (&captions)[3])
+{
+    auto* column = new QVBoxLayout(frame);
+    for (int i = 0; i < 3; ++i) {
+        options[i] = makeNamed<QRadioButton>(frame, QStringLiteral("Option1_%1").arg(i), QString::fromUtf8(captions[i]));
+        column->addWidget(options[i]);
+    }
+    options[2]->setChecked(true);
+}
+
+CrossSetPeriodWindow::CrossSetPeriodWindow(Shell& shell, const QString& objectName, const QString& caption,
+                                           const PeriodDialog& dialog, PeriodReport report)
+    : CrossSetWindow(shell, objectName, caption), report_(std::move(report))
+{
+    Frame = make<QGroupBox>(dialog.frameName, dialog.frameCaption);
+    Label1[0] = makeNamed<QLabel>(Frame, QStringLiteral("Label1_0"), dialog.startLabel);
+    Label1[1] = makeNamed<QLabel>(Frame, QStringLiteral("Label1_1"), dialog.endLabel);
+    DTPicker1[2] = makeDateBox(Frame, QStringLiteral("DTPicker1_2"), today());
+    DTPicker1[1] = makeDateBox(Frame, QStringLiteral("DTPicker1_1"), firstOfMonth(today()));
+    Command1[0] = makeButton(this, QStringLiteral("确  定(&Q)"), QStringLiteral("Command1_0"));
+    Command1[1] = makeButton(this, QStringLiteral("取  消(&X)"), QStringLiteral("Command1_1"));
+    auto* grid = new QGridLayout(Frame);
     for (int i = 0; i < 2; ++i) {
-        grid->addWidget(parts.labels[i], i, 0);
-        grid->addWidget(parts.pickers[i + 1], i, 1);
+        grid->addWidget(Label1[i], i, 0);
+        grid->addWidget(DTPicker1[i + 1], i, 1);
     }
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(ListBox1);
-    layout->addWidget(frame);
-    layout->addLayout(buttonRow({parts.buttons[0], parts.buttons[1]}));
-    placeInTwips(0, 0, twips.width(), twips.height());
+    layout->addWidget(Frame);
+    layout->addLayout(buttonRow({Command1[0], Command1[1]}));
+    placeInTwips(0, 0, dialog.twips.width(), dialog.twips.height());
+    connectCommands(Command1, [this](int i) { Command1_Click(i); });
 }
 
-// ---------------------------------------------------------------------------------------------
-
-FrmZtGysqk::FrmZtGysqk(Shell& shell) : CrossSetWindow(shell, QStringLiteral("FrmZtGysqk"), QStringLiteral("供应商欠款汇总表"))
+void CrossSetPeriodWindow::Command1_Click(int index)
 {
-    layOutPeriodDialog({Frame1, Label1, DTPicker1, Command1}, QStringLiteral("Frame1"), QStringLiteral("选择日期"),
-                       QStringLiteral("起始日期："), QStringLiteral("终止日期："), QSize(5790, 4485));
-    for (int i = 0; i < 2; ++i)
-        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
-}
-
-void FrmZtGysqk::Command1_Click(int index)
-{
-    if (index == 1) {
-        closeWindow();
+    if (closedBy(index))
         return;
-    }
     const QDate start = DTPicker1[1]->date(), end = DTPicker1[2]->date();
     if (start > end) {
         Msg::show(this, kStartAfterEnd, MsgIcon::Exclamation);
         return;
     }
     const ReportPeriod period = ReportPeriod::of(start, end);
-    runThenExport(ArrearsReport::target(), [period](VisitedSet& v) { return ArrearsReport::rows(*v.db, period); },
-                  masterRequest(QStringLiteral("ZTGYSQK"), 7, 24, start, end));
+    runThenExport(report_.target, [period, rows = report_.rows](VisitedSet& v) { return rows(v, period); },
+                  masterRequest(report_.exportKey, report_.columns, report_.kind, start, end));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+FrmZtGysqk::FrmZtGysqk(Shell& shell)
+    : CrossSetPeriodWindow(shell, QStringLiteral("FrmZtGysqk"), QStringLiteral("供应商欠款汇总表"),
+                           {QStringLiteral("Frame1"), QStringLiteral("选择日期"), QStringLiteral("起始日期："), QStringLiteral("终止日期："), QSize(5790, 4485)},
+                           {ArrearsReport::target(), [](VisitedSet& v, const ReportPeriod& p) { return ArrearsReport::rows(*v.db, p); },
+                            QStringLiteral("ZTGYSQK"), 7, 24})
+{
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -145,13 +168,7 @@ void FrmZtGysqk::Command1_Click(int index)
 FrmZtKcpd::FrmZtKcpd(Shell& shell) : CrossSetWindow(shell, QStringLiteral("FrmZtKcpd"), QStringLiteral("流动资产清点表"))
 {
     Frame1 = make<QGroupBox>(QStringLiteral("Frame1"), QStringLiteral("选择材料大类"));
-    const char* captions[] = {"一  级  汇  总", "二  级  汇  总", "全  部  材  料"};
-    auto* options = new QVBoxLayout(Frame1);
-    for (int i = 0; i < 3; ++i) {
-        Option1[i] = makeNamed<QRadioButton>(Frame1, QStringLiteral("Option1_%1").arg(i), QString::fromUtf8(captions[i]));
-        options->addWidget(Option1[i]);
-    }
-    Option1[2]->setChecked(true);
+    makeLevelOptions(Frame1, Option1, {"一  级  汇  总", "二  级  汇  总", "全  部  材  料"});
     Command1[0] = makeButton(this, QStringLiteral("确  定(&Q)"), QStringLiteral("Command1_0"));
     Command1[1] = makeButton(this, QStringLiteral("退  出(&X)"), QStringLiteral("Command1_1"));
     auto* layout = new QVBoxLayout(this);
@@ -159,16 +176,13 @@ FrmZtKcpd::FrmZtKcpd(Shell& shell) : CrossSetWindow(shell, QStringLiteral("FrmZt
     layout->addWidget(Frame1);
     layout->addLayout(buttonRow({Command1[0], Command1[1]}));
     placeInTwips(0, 0, 5160, 4545);
-    for (int i = 0; i < 2; ++i)
-        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    connectCommands(Command1, [this](int i) { Command1_Click(i); });
 }
 
 void FrmZtKcpd::Command1_Click(int index)
 {
-    if (index == 1) {
-        closeWindow();
+    if (closedBy(index))
         return;
-    }
     const CrossStockLevel level = Option1[2]->isChecked()   ? CrossStockLevel::AllMaterials
                                   : Option1[1]->isChecked() ? CrossStockLevel::SecondLevel
                                                             : CrossStockLevel::TopLevel;
@@ -178,29 +192,13 @@ void FrmZtKcpd::Command1_Click(int index)
 
 // ---------------------------------------------------------------------------------------------
 
-FrmZtjxcmx::FrmZtjxcmx(Shell& shell) : CrossSetWindow(shell, QStringLiteral("FrmZtjxcmx"), QStringLiteral("进销存汇总报表"))
+FrmZtjxcmx::FrmZtjxcmx(Shell& shell)
+    : CrossSetPeriodWindow(shell, QStringLiteral("FrmZtjxcmx"), QStringLiteral("进销存汇总报表"),
+                           {QStringLiteral("Frame3"), QStringLiteral("选择时间"), QStringLiteral("起始时间："), QStringLiteral("终止时间："), QSize(6240, 4410)},
+                           {BalanceSummaryReport::target(),
+                            [](VisitedSet& v, const ReportPeriod& p) { return BalanceSummaryReport::rows(*v.db, p, v.method); },
+                            QStringLiteral("ZTJXCHZ"), 11, 25})
 {
-    layOutPeriodDialog({Frame3, Label1, DTPicker1, Command1}, QStringLiteral("Frame3"), QStringLiteral("选择时间"),
-                       QStringLiteral("起始时间："), QStringLiteral("终止时间："), QSize(6240, 4410));
-    for (int i = 0; i < 2; ++i)
-        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
-}
-
-void FrmZtjxcmx::Command1_Click(int index)
-{
-    if (index == 1) {
-        closeWindow();
-        return;
-    }
-    const QDate start = DTPicker1[1]->date(), end = DTPicker1[2]->date();
-    if (start > end) {
-        Msg::show(this, kStartAfterEnd, MsgIcon::Exclamation);
-        return;
-    }
-    const ReportPeriod period = ReportPeriod::of(start, end);
-    runThenExport(BalanceSummaryReport::target(),
-                  [period](VisitedSet& v) { return BalanceSummaryReport::rows(*v.db, period, v.method); },
-                  masterRequest(QStringLiteral("ZTJXCHZ"), 11, 25, start, end));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -215,13 +213,7 @@ FXRKHZ::FXRKHZ(Shell& shell, int queryKind)
     Label1[1] = makeNamed<QLabel>(Frame2, QStringLiteral("Label1_1"), QStringLiteral("终止日期："));
     DTP1 = makeDateBox(Frame2, QStringLiteral("DTP1"), firstOfMonth(today()));
     DTP2 = makeDateBox(Frame2, QStringLiteral("DTP2"), today());
-    const char* captions[] = {"一  级  材  料", "二  级  材  料", "全  部  材  料"};
-    auto* options = new QVBoxLayout(Frame3);
-    for (int i = 0; i < 3; ++i) {
-        Option1[i] = makeNamed<QRadioButton>(Frame3, QStringLiteral("Option1_%1").arg(i), QString::fromUtf8(captions[i]));
-        options->addWidget(Option1[i]);
-    }
-    Option1[2]->setChecked(true);
+    makeLevelOptions(Frame3, Option1, {"一  级  材  料", "二  级  材  料", "全  部  材  料"});
     Command1[0] = makeButton(Frame1, QStringLiteral("确 定(&Q)"), QStringLiteral("Command1_0"));
     Command1[1] = makeButton(Frame1, QStringLiteral("退 出(&E)"), QStringLiteral("Command1_1"));
     auto* dates = new QGridLayout(Frame2);
@@ -236,8 +228,7 @@ FXRKHZ::FXRKHZ(Shell& shell, int queryKind)
     layout->addWidget(Frame3);
     layout->addWidget(Frame1);
     placeInTwips(0, 0, 6030, 4950);
-    for (int i = 0; i < 2; ++i)
-        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    connectCommands(Command1, [this](int i) { Command1_Click(i); });
 }
 
 void FXRKHZ::reopened(const WindowArgs& args)
@@ -248,10 +239,8 @@ void FXRKHZ::reopened(const WindowArgs& args)
 
 void FXRKHZ::Command1_Click(int index)
 {
-    if (index == 1) {
-        closeWindow();
+    if (closedBy(index))
         return;
-    }
     if (DTP1->date() > DTP2->date()) {
         Msg::show(this, kStartAfterEndReset);
         DTP1->setDate(firstOfMonth(today()));
@@ -322,8 +311,7 @@ FXJXCZ::FXJXCZ(Shell& shell) : CrossSetWindow(shell, QStringLiteral("FXJXCZ"), Q
     (new QVBoxLayout(this))->addWidget(Frame1);
     placeInTwips(0, 0, 6720, 4920);
     connect(Combo1[2], &QComboBox::activated, this, [this] { Combo1_Click(2); });
-    for (int i = 0; i < 2; ++i)
-        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    connectCommands(Command1, [this](int i) { Command1_Click(i); });
 }
 
 void FXJXCZ::Combo1_Click(int index)

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QSize>
+#include <functional>
 #include <vector>
 
 class QComboBox;
@@ -16,6 +17,7 @@ class QPushButton;
 class QRadioButton;
 
 namespace morvane {
+struct ReportPeriod;
 
 class Shell;
 
@@ -37,34 +39,62 @@ protected:
     // Runs the ticked sets; a refusal or a failure is told and nothing is exported.
     bool runThenExport(const CrossSetTarget& target, const SetReader& reader, const ReportRequest& request);
     QDate today() const;
-    // The two windows that ask for a period alone: the set list over a frame of two labelled
-    // dates (DTPicker1[1] the first of this month, DTPicker1[2] today), 确定 and 取消 under it.
-    struct PeriodDialogParts {
-        QGroupBox*& frame;
-        QLabel* (&labels)[2];
-        QDateEdit* (&pickers)[3];
-        QPushButton* (&buttons)[2];
-    };
-    void layOutPeriodDialog(PeriodDialogParts parts, const QString& frameName, const QString& frameCaption,
-                            const QString& startLabel, const QString& endLabel, QSize twips);
-
+    // The window's two buttons answer `click` with their place.
+    void connectCommands(QPushButton* const (&commands)[2], const std::function<void(int)>& click);
+    // The second button closes the window; answers whether `index` was it.
+    bool closedBy(int index);
+    // The three level options (top, second, every material) in `frame`, every material chosen.
+    void makeLevelOptions(QGroupBox* frame, QRadioButton* (&options)[3], const char* const (&captions)[3]);
     Shell& shell_;
 
 private:
     ReportRequest lastExport_;
 };
 
-// Supplier arrears over the ticked sets.
-class FrmZtGysqk : public CrossSetWindow {
+// The two windows that ask for a period alone: the set list over a frame of two labelled dates
+// (DTPicker1[1] the first of this month, DTPicker1[2] today), 确定 and 取消 under it. 确定 runs
+// the ticked sets over the period once it is told apart from a start after its end.
+class CrossSetPeriodWindow : public CrossSetWindow {
     Q_OBJECT
 public:
-    explicit FrmZtGysqk(Shell& shell);
     void Command1_Click(int index);
 
-    QGroupBox* Frame1;
+    QGroupBox* Frame;
     QLabel* Label1[2];
     QDateEdit* DTPicker1[3] = {}; // places 1 (start) and 2 (end)
     QPushButton* Command1[2];
+
+protected:
+    struct PeriodDialog {
+        QString frameName, frameCaption, startLabel, endLabel;
+        QSize twips;
+    };
+    // What 确定 gathers from each ticked set over the period chosen, and the master's table exported.
+    struct PeriodReport {
+        CrossSetTarget target;
+        std::function<SetRows(VisitedSet&, const ReportPeriod&)> rows;
+        QString exportKey;
+        int columns, kind;
+    };
+    CrossSetPeriodWindow(Shell& shell, const QString& objectName, const QString& caption, const PeriodDialog& dialog,
+                         PeriodReport report);
+
+private:
+    PeriodReport report_;
+};
+
+// Supplier arrears over the ticked sets.
+class FrmZtGysqk : public CrossSetPeriodWindow {
+    Q_OBJECT
+public:
+    explicit FrmZtGysqk(Shell& shell);
+};
+
+// Receipt-issue-balance summary over the ticked sets.
+class FrmZtjxcmx : public CrossSetPeriodWindow {
+    Q_OBJECT
+public:
+    explicit FrmZtjxcmx(Shell& shell);
 };
 
 // Stock list over the ticked sets, at the level chosen.
@@ -76,19 +106,6 @@ public:
 
     QGroupBox* Frame1;
     QRadioButton* Option1[3];
-    QPushButton* Command1[2];
-};
-
-// Receipt-issue-balance summary over the ticked sets.
-class FrmZtjxcmx : public CrossSetWindow {
-    Q_OBJECT
-public:
-    explicit FrmZtjxcmx(Shell& shell);
-    void Command1_Click(int index);
-
-    QGroupBox* Frame3;
-    QLabel* Label1[2];
-    QDateEdit* DTPicker1[3] = {}; // places 1 (start) and 2 (end)
     QPushButton* Command1[2];
 };
 

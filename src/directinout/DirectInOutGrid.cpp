@@ -1,5 +1,7 @@
 #include "directinout/DirectInOutGrid.h"
 
+#include "platform/MaterialCells.h"
+
 namespace morvane {
 
 void DirectInOutGrid::load(const DirectVoucher& voucher)
@@ -9,10 +11,7 @@ void DirectInOutGrid::load(const DirectVoucher& voucher)
         QStringList row(ColumnCount);
         const MaterialLine& m = l.material;
         row[Id] = QString::number(l.receiptId);
-        row[Code] = m.code;
-        row[Name] = m.name;
-        row[Spec] = m.specification;
-        row[Unit] = m.unit;
+        putMaterialCells<DirectInOutGrid>(row, m);
         row[PlannedPrice] = money(m.plannedPrice);
         row[Price] = money(m.price);
         row[Qty] = quantity(m.qty);

@@ -231,11 +231,9 @@ void FrmZjzc::makeControls()
         MFG->setColumnWidth(c, twips(1050));
     }
     setUpLineTable(MFG);
-    Text2 = new CellEditor(MFG);
-    Text2->setObjectName(QStringLiteral("Text2"));
+    Text2 = new CellEditor(MFG, QStringLiteral("Text2"));
     Combo1 = makeNamed<QComboBox>(MFG->viewport(), QStringLiteral("Combo1"));
-    Command2 = makeNamed<QToolButton>(MFG->viewport(), QStringLiteral("Command2"));
-    Command2->setText(QStringLiteral("…"));
+    Command2 = makeCellPickButton(MFG, QStringLiteral("Command2"));
     editing_ = new GridAdapter(grid_, MFG, Text2, Command2, Combo1);
 
     Command5 = makeButton(this, QStringLiteral("记 账(&J)"), QStringLiteral("Command5"));

@@ -70,8 +70,7 @@ FormKCPD::FormKCPD(Shell& shell)
     MFG1->verticalHeader()->hide();
     MFG1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     MFG1->setSelectionMode(QAbstractItemView::SingleSelection);
-    Text3 = new CellEditor(MFG1);
-    Text3->setObjectName(QStringLiteral("Text3"));
+    Text3 = new CellEditor(MFG1, QStringLiteral("Text3"));
     editing_ = new GridAdapter(grid_, MFG1, Text3);
 
     Command2 = makeButton(this, QStringLiteral("保 存(&S)"), QStringLiteral("Command2"));

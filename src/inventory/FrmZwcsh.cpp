@@ -89,10 +89,8 @@ void FrmZwcsh::makeControls()
     MFG->setSelectionMode(QAbstractItemView::SingleSelection);
 
     // The editor is made over its grid, so it is named here rather than through makeNamed.
-    Text2 = new CellEditor(MFG);
-    Text2->setObjectName(QStringLiteral("Text2"));
-    Command2 = makeNamed<QToolButton>(MFG->viewport(), QStringLiteral("Command2"));
-    Command2->setText(QStringLiteral("…"));
+    Text2 = new CellEditor(MFG, QStringLiteral("Text2"));
+    Command2 = makeCellPickButton(MFG, QStringLiteral("Command2"));
     editing_ = new GridAdapter(grid_, MFG, Text2, Command2);
 
     const char* captions[7] = {"退 出(&X)", "打 印(&P)", "删 除(&D)", "修 改(&G)", "增 加(&A)", "保 存(&S)", "恢 复(&H)"};

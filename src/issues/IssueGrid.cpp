@@ -1,6 +1,7 @@
 #include "issues/IssueGrid.h"
 
 #include "common/NumberFormat.h"
+#include "platform/MaterialCells.h"
 
 namespace morvane {
 
@@ -38,10 +39,7 @@ void IssueGrid::load(const IssueVoucher& voucher)
         QStringList row(ColumnCount);
         row[Id] = QString::number(l.id);
         const MaterialLine& m = l.material;
-        row[Code] = m.code;
-        row[Name] = m.name;
-        row[Spec] = m.specification;
-        row[Unit] = m.unit;
+        putMaterialCells<IssueGrid>(row, m);
         row[Price] = money(m.price);
         if (l.stockQty)
             row[StockQty] = quantity(*l.stockQty);

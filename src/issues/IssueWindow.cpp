@@ -234,11 +234,9 @@ void FormLLDTX::makeControls()
     setUpLineTable(MFGM);
 
     // The floating controls lie over the grid's cells, so they are children of its viewport.
-    Text2 = new CellEditor(MFGM);
-    Text2->setObjectName(QStringLiteral("Text2"));
+    Text2 = new CellEditor(MFGM, QStringLiteral("Text2"));
     Combo4 = makeNamed<QComboBox>(MFGM->viewport(), QStringLiteral("Combo4"));
-    Command2 = makeNamed<QToolButton>(MFGM->viewport(), QStringLiteral("Command2"));
-    Command2->setText(QStringLiteral("…"));
+    Command2 = makeCellPickButton(MFGM, QStringLiteral("Command2"));
     editing_ = new GridAdapter(grid_, MFGM, Text2, Command2, Combo4);
 
     const int labels[3] = {4, 3, 2}, lefts[3] = {240, 3600, 6960};

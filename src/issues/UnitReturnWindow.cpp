@@ -120,8 +120,7 @@ void FormLLTHDTX::makeControls()
             MFGM->setColumnWidth(c, twips(1200));
     }
     setUpLineTable(MFGM);
-    Text1 = new CellEditor(MFGM);
-    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1 = new CellEditor(MFGM, QStringLiteral("Text1"));
     editing_ = new GridAdapter(grid_, MFGM, Text1);
 
     makeSignatures(Label4, Text3, true);

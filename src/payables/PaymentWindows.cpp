@@ -86,6 +86,32 @@ void deleteUnderPassword(WorkWindow* window, FlexGrid* grid, QPushButton* delete
     deleteButton->setEnabled(false);
 }
 
+// A list of payments: the hidden key columns and the supplier's name, then the payment's figures.
+std::vector<GridColumn> paymentColumns(const QStringList& figures)
+{
+    const Qt::Alignment centre = Qt::AlignCenter;
+    std::vector<GridColumn> columns{{QString(), 0, centre},
+                                    {QStringLiteral("ID"), 0, centre},
+                                    {QStringLiteral("供应商编号"), 0, centre},
+                                    {QStringLiteral("供应商名称"), 2450, centre}};
+    for (const QString& figure : figures)
+        columns.push_back({figure, 1100, centre});
+    return columns;
+}
+
+// The two dates of a period side by side, "至" between them, in a frame of their own.
+QGroupBox* dateRangeFrame(QWidget* parent, const QString& caption, const QString& objectName, QDateEdit* from, QDateEdit* to)
+{
+    auto* frame = new QGroupBox(caption, parent);
+    if (!objectName.isEmpty())
+        frame->setObjectName(objectName);
+    auto* row = new QHBoxLayout(frame);
+    row->addWidget(from);
+    row->addWidget(new QLabel(QStringLiteral("至"), frame));
+    row->addWidget(to);
+    return frame;
+}
+
 void enableOnRowClick(FlexGrid* grid, QPushButton* deleteButton)
 {
     QObject::connect(grid, &QTableWidget::cellClicked, deleteButton, [grid, deleteButton](int row, int) {
@@ -218,15 +244,8 @@ FrmGysqkcxjg::FrmGysqkcxjg(Shell& shell)
     : WorkWindow(QStringLiteral("FrmGysqkcxjg"), QStringLiteral("还款情况"), kPaymentTopic), shell_(shell)
 {
     MFG = make<FlexGrid>(QStringLiteral("MFG"));
-    const Qt::Alignment centre = Qt::AlignCenter;
-    MFG->setColumns({{QString(), 0, centre},
-                     {QStringLiteral("ID"), 0, centre},
-                     {QStringLiteral("供应商编号"), 0, centre},
-                     {QStringLiteral("供应商名称"), 2450, centre},
-                     {QStringLiteral("付款日期"), 1100, centre},
-                     {QStringLiteral("付款金额"), 1100, centre},
-                     {QStringLiteral("  支票号"), 1100, centre},
-                     {QStringLiteral("摘      要"), 1100, centre}});
+    MFG->setColumns(paymentColumns({QStringLiteral("付款日期"), QStringLiteral("付款金额"), QStringLiteral("  支票号"),
+                                    QStringLiteral("摘      要")}));
     Option1[0] = make<QRadioButton>(QStringLiteral("Option1_0"), QStringLiteral("支付款项"));
     Option1[1] = make<QRadioButton>(QStringLiteral("Option1_1"), QStringLiteral("坏帐处理"));
     Option1[0]->setChecked(true);
@@ -299,11 +318,7 @@ FrmGysqkcx::FrmGysqkcx(Shell& shell) : WorkWindow(QStringLiteral("FrmGysqkcx"), 
     Command1[0] = button(this, "退 出(&X)", QStringLiteral("Command1_0"));
     Command1[1] = button(this, "查 询(&F)", QStringLiteral("Command1_1"));
 
-    auto* range = new QGroupBox(QStringLiteral("查询日期"), this);
-    auto* rangeRow = new QHBoxLayout(range);
-    rangeRow->addWidget(DTPicker1[0]);
-    rangeRow->addWidget(new QLabel(QStringLiteral("至"), range));
-    rangeRow->addWidget(DTPicker1[1]);
+    auto* range = dateRangeFrame(this, QStringLiteral("查询日期"), QString(), DTPicker1[0], DTPicker1[1]);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("支票号："), Text1[0]);
     form->addRow(QStringLiteral("摘 要："), Text1[1]);
@@ -459,12 +474,7 @@ Fzlbb::Fzlbb(Shell& shell) : WorkWindow(QStringLiteral("Fzlbb"), QStringLiteral(
     Command1[1] = button(this, "退 出(&X)", QStringLiteral("Command1_1"));
     Command1[0]->setEnabled(shell.hasReportExport());
 
-    auto* frame = new QGroupBox(QStringLiteral("时间选择"), this);
-    frame->setObjectName(QStringLiteral("Frame3"));
-    auto* row = new QHBoxLayout(frame);
-    row->addWidget(DTP1[0]);
-    row->addWidget(new QLabel(QStringLiteral("至"), frame));
-    row->addWidget(DTP1[1]);
+    auto* frame = dateRangeFrame(this, QStringLiteral("时间选择"), QStringLiteral("Frame3"), DTP1[0], DTP1[1]);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame);
     layout->addLayout(buttonRow({Command1[0], Command1[1]}));
@@ -491,14 +501,7 @@ void Fzlbb::build()
 Fzlhkcx::Fzlhkcx(Shell& shell) : WorkWindow(QStringLiteral("Fzlhkcx"), QStringLiteral("租赁还款查询")), shell_(shell)
 {
     MFG = make<FlexGrid>(QStringLiteral("MFG"));
-    const Qt::Alignment centre = Qt::AlignCenter;
-    MFG->setColumns({{QString(), 0, centre},
-                     {QStringLiteral("ID"), 0, centre},
-                     {QStringLiteral("供应商编号"), 0, centre},
-                     {QStringLiteral("供应商名称"), 2450, centre},
-                     {QStringLiteral("还款日期"), 1100, centre},
-                     {QStringLiteral("还款金额"), 1100, centre},
-                     {QStringLiteral("摘      要"), 1100, centre}});
+    MFG->setColumns(paymentColumns({QStringLiteral("还款日期"), QStringLiteral("还款金额"), QStringLiteral("摘      要")}));
     Command1[0] = button(this, "退 出(&X)", QStringLiteral("Command1_0"));
     Command1[1] = button(this, "删 除(&D)", QStringLiteral("Command1_1"));
     Command1[2] = button(this, "查 询(&F)", QStringLiteral("Command1_2"));
@@ -551,12 +554,7 @@ Fhkcxcx::Fhkcxcx(Shell& shell) : WorkWindow(QStringLiteral("Fhkcxcx"), QStringLi
     Command1[0] = button(this, "退 出(&X)", QStringLiteral("Command1_0"));
     Command1[1] = button(this, "查 询(&F)", QStringLiteral("Command1_1"));
 
-    auto* frame = new QGroupBox(QStringLiteral("日期选择"), this);
-    frame->setObjectName(QStringLiteral("Frame2"));
-    auto* row = new QHBoxLayout(frame);
-    row->addWidget(DTPicker1[0]);
-    row->addWidget(new QLabel(QStringLiteral("至"), frame));
-    row->addWidget(DTPicker1[1]);
+    auto* frame = dateRangeFrame(this, QStringLiteral("日期选择"), QStringLiteral("Frame2"), DTPicker1[0], DTPicker1[1]);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("供应商："), ComboBox1);
     form->addRow(QStringLiteral("摘 要："), Text1[1]);

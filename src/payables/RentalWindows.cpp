@@ -152,10 +152,8 @@ void Forzl::makeControls()
         MFG->setColumnHidden(c, true);
     placeTwips(MFG, 60, 60, 9240, 4280);
     // The floating controls lie over the grid's cells, so they are children of its viewport.
-    Text2 = new CellEditor(MFG);
-    Text2->setObjectName(QStringLiteral("Text2"));
-    Command2 = makeNamed<QToolButton>(MFG->viewport(), QStringLiteral("Command2"));
-    Command2->setText(QStringLiteral("…"));
+    Text2 = new CellEditor(MFG, QStringLiteral("Text2"));
+    Command2 = makeCellPickButton(MFG, QStringLiteral("Command2"));
     editing_ = new GridAdapter(grid_, MFG, Text2, Command2);
     pickLine_ = std::make_unique<ControllerLineTarget>(grid_, *editing_, MFG, Text2, Command2);
 
@@ -400,8 +398,7 @@ void Forhz::makeControls()
     for (int c : {0, 1, 2, 11, 13})
         MFG->setColumnHidden(c, true);
     placeTwips(MFG, 60, 60, 9720, 4580);
-    Text2 = new CellEditor(MFG);
-    Text2->setObjectName(QStringLiteral("Text2"));
+    Text2 = new CellEditor(MFG, QStringLiteral("Text2"));
     editing_ = new GridAdapter(grid_, MFG, Text2);
 
     makeButtonColumn(this, Command1, "租赁选择(&A)", 10080, 720);

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QTableWidget>
+#include <QToolButton>
 
 namespace morvane {
 
@@ -18,6 +19,16 @@ CellEditor::CellEditor(QTableWidget* grid) : QLineEdit(grid->viewport()), grid_(
     grid->viewport()->installEventFilter(this);
     connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this, &CellEditor::follow);
     connect(grid->verticalHeader(), &QHeaderView::sectionResized, this, &CellEditor::follow);
+}
+
+CellEditor::CellEditor(QTableWidget* grid, const QString& name) : CellEditor(grid) { setObjectName(name); }
+
+QToolButton* makeCellPickButton(QTableWidget* grid, const QString& name)
+{
+    auto* button = new QToolButton(grid->viewport());
+    button->setObjectName(name);
+    button->setText(QStringLiteral("…"));
+    return button;
 }
 
 void CellEditor::setRightInset(int pixels)

@@ -3,6 +3,7 @@
 #include <functional>
 
 class QTableWidget;
+class QToolButton;
 
 namespace morvane {
 
@@ -13,6 +14,8 @@ class CellEditor : public QLineEdit {
     Q_OBJECT
 public:
     explicit CellEditor(QTableWidget* grid);
+    // Named as a window's child, the name tests and the help find it by.
+    CellEditor(QTableWidget* grid, const QString& name);
 
     using KeyFilter = std::function<bool(QChar)>;
     void setKeyFilter(KeyFilter filter) { filter_ = std::move(filter); }
@@ -55,5 +58,9 @@ private:
     int column_ = -1;
     int rightInset_ = 0;
 };
+
+// The pick button ("…") that floats over a grid's cells beside the editor: a child of the
+// grid's viewport, named as the editor is.
+QToolButton* makeCellPickButton(QTableWidget* grid, const QString& name);
 
 } // namespace morvane

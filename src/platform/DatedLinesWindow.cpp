@@ -69,10 +69,8 @@ DatedLinesWindow::DatedLinesWindow(const QString& objectName, const QString& cap
     MFG->verticalHeader()->hide();
     MFG->setEditTriggers(QAbstractItemView::NoEditTriggers);
     MFG->setSelectionMode(QAbstractItemView::SingleSelection);
-    Text2 = new CellEditor(MFG);
-    Text2->setObjectName(QStringLiteral("Text2"));
-    Command2 = makeNamed<QToolButton>(MFG->viewport(), QStringLiteral("Command2"));
-    Command2->setText(QStringLiteral("…"));
+    Text2 = new CellEditor(MFG, QStringLiteral("Text2"));
+    Command2 = makeCellPickButton(MFG, QStringLiteral("Command2"));
     Command2->hide();
 
     for (int i = 0; i < 8; ++i)

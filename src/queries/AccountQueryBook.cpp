@@ -150,14 +150,23 @@ Shape& valuedLine(Shape& s, const QString& table, const QString& price, const QS
         .value(table + QLatin1Char('.') + amount, &R::amount);
 }
 
-// The row of a voucher line; the amount the line adds is the one it shows.
-SectionLine voucherLine(const SectionRecord& r, const QString& kindText)
+// A section's row of one record: its posted text and the material it moves, in the quantity it counts.
+SectionLine materialRow(const SectionRecord& r, const QString& posted)
 {
     SectionLine l;
-    l.row.posted = postedText(r.posted);
+    l.row.posted = posted;
     l.row.materialName = r.materialName;
     l.row.specification = r.specification;
     l.row.unit = r.unit;
+    l.row.materialCode = r.materialCode;
+    l.quantity = r.qty;
+    return l;
+}
+
+// The row of a voucher line; the amount the line adds is the one it shows.
+SectionLine voucherLine(const SectionRecord& r, const QString& kindText)
+{
+    SectionLine l = materialRow(r, postedText(r.posted));
     l.row.voucherNumber = r.voucherNumber;
     setKind(l.row, kindText);
     l.amount = setPrices(l.row, plannedPricing(r.planned), r.plannedPrice, r.plannedAmount, r.price, r.amount);
@@ -167,9 +176,7 @@ SectionLine voucherLine(const SectionRecord& r, const QString& kindText)
     l.row.part = r.part;
     l.row.building = r.building;
     l.row.date = dateOf(r.date);
-    l.row.materialCode = r.materialCode;
     l.row.lineId = r.lineId;
-    l.quantity = r.qty;
     l.paid = r.paid;
     return l;
 }
@@ -191,62 +198,54 @@ Section sectionOf(QStringList heads, std::vector<FieldColumn> columns, QString o
 struct LineTable {
     QString table;               // RKD
     QString partyTable, partyKey; // GYS, GYSBH
+    F partyField;                // the condition that names the party
     QString price, qty, amount, voucherNumber;
     QString paid;                // receipts only
     bool partAndBuilding = false; // issues only
-    std::vector<FieldColumn> conditions;
 };
 
 const LineTable& receiptLines()
 {
-    static const LineTable t{QStringLiteral("RKD"), QStringLiteral("GYS"), QStringLiteral("GYSBH"), QStringLiteral("SJDJ"),
-                             QStringLiteral("SJSL"), QStringLiteral("SJJE"), QStringLiteral("YSDJH"), QStringLiteral("YFJE"),
-                             false,
-                             withCategories({{F::Dates, QStringLiteral("RKD.CZRQ")},
-                                             {F::VoucherNumber, QStringLiteral("RKD.YSDJH")},
-                                             {F::Supplier, QStringLiteral("RKD.GYSBH")},
-                                             {F::Material, QStringLiteral("RKD.CLBH")}})};
+    static const LineTable t{QStringLiteral("RKD"), QStringLiteral("GYS"), QStringLiteral("GYSBH"), F::Supplier, QStringLiteral("SJDJ"),
+                             QStringLiteral("SJSL"), QStringLiteral("SJJE"), QStringLiteral("YSDJH"), QStringLiteral("YFJE")};
     return t;
 }
 
 const LineTable& returnLines()
 {
-    static const LineTable t{QStringLiteral("THD"), QStringLiteral("GYS"), QStringLiteral("GYSBH"), QStringLiteral("THDJ"),
-                             QStringLiteral("THSL"), QStringLiteral("THJE"), QStringLiteral("THDJH"), QString(), false,
-                             withCategories({{F::Dates, QStringLiteral("THD.CZRQ")},
-                                             {F::VoucherNumber, QStringLiteral("THD.THDJH")},
-                                             {F::Supplier, QStringLiteral("THD.GYSBH")},
-                                             {F::Material, QStringLiteral("THD.CLBH")}})};
+    static const LineTable t{QStringLiteral("THD"), QStringLiteral("GYS"), QStringLiteral("GYSBH"), F::Supplier,
+                             QStringLiteral("THDJ"), QStringLiteral("THSL"), QStringLiteral("THJE"), QStringLiteral("THDJH")};
     return t;
-}
-
-std::vector<FieldColumn> issueColumns()
-{
-    return withCategories({{F::Dates, QStringLiteral("LLD.CZRQ")},
-                           {F::VoucherNumber, QStringLiteral("LLD.YSDJH")},
-                           {F::Unit, QStringLiteral("LLD.LLDWBH")},
-                           {F::Material, QStringLiteral("LLD.CLBH")},
-                           {F::Part, QStringLiteral("LLD.SGBW")},
-                           {F::Building, QStringLiteral("LLD.DH")}});
 }
 
 const LineTable& issueLines()
 {
-    static const LineTable t{QStringLiteral("LLD"), QStringLiteral("LLDW"), QStringLiteral("LLDWBH"), QStringLiteral("SJDJ"),
-                             QStringLiteral("SJSL"), QStringLiteral("SJJE"), QStringLiteral("YSDJH"), QString(), true,
-                             issueColumns()};
+    static const LineTable t{QStringLiteral("LLD"), QStringLiteral("LLDW"), QStringLiteral("LLDWBH"), F::Unit, QStringLiteral("SJDJ"),
+                             QStringLiteral("SJSL"), QStringLiteral("SJJE"), QStringLiteral("YSDJH"), QString(), true};
     return t;
 }
 
 const LineTable& unitReturnLines()
 {
-    static const LineTable t{QStringLiteral("TKD"), QStringLiteral("LLDW"), QStringLiteral("LLDWBH"), QStringLiteral("THDJ"),
-                             QStringLiteral("THSL"), QStringLiteral("THJE"), QStringLiteral("THDJH"), QString(), false,
-                             withCategories({{F::Dates, QStringLiteral("TKD.CZRQ")},
-                                             {F::VoucherNumber, QStringLiteral("TKD.THDJH")},
-                                             {F::Unit, QStringLiteral("TKD.LLDWBH")},
-                                             {F::Material, QStringLiteral("TKD.CLBH")}})};
+    static const LineTable t{QStringLiteral("TKD"), QStringLiteral("LLDW"), QStringLiteral("LLDWBH"), F::Unit,
+                             QStringLiteral("THDJ"), QStringLiteral("THSL"), QStringLiteral("THJE"), QStringLiteral("THDJH")};
     return t;
+}
+
+// A line table is asked by its date, voucher number, party and material (and the material's
+// categories), an issue also by its part and building.
+std::vector<FieldColumn> lineConditions(const LineTable& t)
+{
+    auto col = [&t](const QString& column) { return t.table + QLatin1Char('.') + column; };
+    std::vector<FieldColumn> columns{{F::Dates, col(QStringLiteral("CZRQ"))},
+                                     {F::VoucherNumber, col(t.voucherNumber)},
+                                     {t.partyField, col(t.partyKey)},
+                                     {F::Material, col(QStringLiteral("CLBH"))}};
+    if (t.partAndBuilding) {
+        columns.push_back({F::Part, col(QStringLiteral("SGBW"))});
+        columns.push_back({F::Building, col(QStringLiteral("DH"))});
+    }
+    return withCategories(std::move(columns));
 }
 
 // The lines of one table; `kindCode` narrows them to a stored ZL, `kindText` names each row's kind.
@@ -269,7 +268,7 @@ Section lineSection(const LineTable& t, const QString& kindCode, std::function<Q
     Section s = sectionOf({QStringLiteral("SELECT %1 FROM (%2 INNER JOIN CLJBXXB ON %2.CLBH = CLJBXXB.CLBH) "
                                           "INNER JOIN %3 ON %2.%4 = %3.BH WHERE 1 = 1")
                                .arg(QStringLiteral("%1"), T, t.partyTable, t.partyKey)},
-                          t.conditions, QStringLiteral(" ORDER BY %1.CZRQ, %1.ID").arg(T),
+                          lineConditions(t), QStringLiteral(" ORDER BY %1.CZRQ, %1.ID").arg(T),
                           [kindText = std::move(kindText)](const SectionRecord& r) { return voucherLine(r, kindText(r)); },
                           shape);
     if (!kindCode.isEmpty()) {
@@ -325,19 +324,13 @@ Section openingSection(bool withLineId)
     return sectionOf({QStringLiteral("SELECT %1 FROM CLJBXXB INNER JOIN ZWCSH ON CLJBXXB.CLBH = ZWCSH.CLBH WHERE 1 = 1")},
                      withCategories({{F::Material, QStringLiteral("ZWCSH.CLBH")}}), QStringLiteral(" ORDER BY ZWCSH.ID"),
                      [withLineId](const SectionRecord& r) {
-                         SectionLine l;
-                         l.row.posted = PostedFixed;
-                         l.row.materialName = r.materialName;
-                         l.row.specification = r.specification;
-                         l.row.unit = r.unit;
+                         SectionLine l = materialRow(r, PostedFixed);
                          setKind(l.row, QStringLiteral("上期结转"));
                          l.row.actualPrice = number(r.price);
                          l.row.quantity = number(r.qty);
                          l.row.actualAmount = number(r.amount);
-                         l.row.materialCode = r.materialCode;
                          if (withLineId)
                              l.row.lineId = r.lineId;
-                         l.quantity = r.qty;
                          l.amount = r.amount;
                          return l;
                      },
@@ -369,33 +362,16 @@ Section fifoIssueSection(std::optional<int> issueKind)
     Section s;
     s.heads << head.arg(QStringLiteral("RKD.SJDJ"), QStringLiteral("RKD"), QStringLiteral("RKID"))
             << head.arg(QStringLiteral("ZWCSH.KCDJ"), QStringLiteral("ZWCSH"), QStringLiteral("CSHID"));
-    s.columns = issueColumns();
+    s.columns = lineConditions(issueLines());
     if (issueKind) {
         s.fixedTerms = QStringLiteral(" AND LLD.ZL = ?");
         s.fixedValues << QString::number(*issueKind);
     }
     s.orderBy = QStringLiteral(" ORDER BY ISSUEDATE, LINEID, TAKEID");
+    // A take is shown as a voucher line of the issue, valued at its layer (the planned flag is not read).
     s.map = [shape](const Row& row) {
         const SectionRecord r = shape.read(row);
-        SectionLine l;
-        l.row.posted = postedText(r.posted);
-        l.row.materialName = r.materialName;
-        l.row.specification = r.specification;
-        l.row.unit = r.unit;
-        l.row.voucherNumber = r.voucherNumber;
-        setKind(l.row, issueKindText(issueKindOf(r.kindCode)));
-        l.row.actualPrice = number(r.price);
-        l.row.quantity = number(r.qty);
-        l.row.actualAmount = number(r.amount);
-        l.row.party = r.party;
-        l.row.part = r.part;
-        l.row.building = r.building;
-        l.row.date = dateOf(r.date);
-        l.row.materialCode = r.materialCode;
-        l.row.lineId = r.lineId;
-        l.quantity = r.qty;
-        l.amount = r.amount;
-        return l;
+        return voucherLine(r, issueKindText(issueKindOf(r.kindCode)));
     };
     return s;
 }
@@ -409,21 +385,15 @@ Section stockCountSection()
     return sectionOf({QStringLiteral("SELECT %1 FROM CLJBXXB INNER JOIN PYK ON CLJBXXB.CLBH = PYK.CLBH WHERE 1 = 1")},
                      {{F::Material, QStringLiteral("PYK.CLBH")}}, QStringLiteral(" ORDER BY PYK.RQ, PYK.CLBH"),
                      [](const SectionRecord& r) {
-                         SectionLine l;
                          const auto qty = number(r.qty);
                          const auto amount = number(r.amount);
                          // A row of value alone (quantity 0) is a gain or a loss by its amount.
                          const double sign = qty.value_or(0) != 0 ? *qty : amount.value_or(0);
-                         l.row.posted = sign <= 0 ? QStringLiteral("盘亏") : QStringLiteral("盘盈");
-                         l.row.materialName = r.materialName;
-                         l.row.specification = r.specification;
-                         l.row.unit = r.unit;
+                         SectionLine l = materialRow(r, sign <= 0 ? QStringLiteral("盘亏") : QStringLiteral("盘盈"));
                          if (qty)
                              l.row.quantity = std::fabs(*qty);
                          if (amount)
                              l.row.plannedAmount = std::fabs(*amount);
-                         l.row.materialCode = r.materialCode;
-                         l.quantity = r.qty;
                          l.amount = r.amount;
                          return l;
                      },
@@ -457,11 +427,7 @@ Section rentalTableSection(const RentalTable& t)
                       {F::Material, col(QStringLiteral("CLBH"))}},
                      QStringLiteral(" ORDER BY %1, %2").arg(col(t.date), col(QStringLiteral("ID"))),
                      [t](const SectionRecord& r) {
-                         SectionLine l;
-                         l.row.posted = PostedFixed;
-                         l.row.materialName = r.materialName;
-                         l.row.specification = r.specification;
-                         l.row.unit = r.unit;
+                         SectionLine l = materialRow(r, PostedFixed);
                          l.row.voucherNumber = r.voucherNumber;
                          setKind(l.row, t.kindText);
                          l.row.actualPrice = number(r.price);
@@ -475,8 +441,6 @@ Section rentalTableSection(const RentalTable& t)
                          }
                          l.row.party = r.party + QLatin1Char('/') + r.unitParty;
                          l.row.date = dateOf(r.date);
-                         l.row.materialCode = r.materialCode;
-                         l.quantity = r.qty;
                          return l;
                      },
                      shape);

@@ -1,6 +1,7 @@
 #include "receipts/ReceiptGrid.h"
 
 #include "common/NumberFormat.h"
+#include "platform/MaterialCells.h"
 
 namespace morvane {
 
@@ -40,10 +41,7 @@ void ReceiptGrid::load(const ReceiptVoucher& voucher, bool roundPlannedAmount)
         QStringList row(ColumnCount);
         row[Id] = QString::number(l.id);
         row[PlannedFlag] = yesNo(m.plannedPricing);
-        row[Code] = m.code;
-        row[Name] = m.name;
-        row[Spec] = m.specification;
-        row[Unit] = m.unit;
+        putMaterialCells<ReceiptGrid>(row, m);
         row[PlannedPrice] = money(m.plannedPrice);
         row[Price] = money(m.price);
         row[Qty] = quantity(m.qty);

@@ -219,11 +219,9 @@ void ReceiptVoucherWindow::makeControls()
     MFG->setStyleSheet(QStringLiteral("QHeaderView::section { background: rgb(165, 228, 227); }"));
 
     // The floating controls lie over the grid's cells, so they are children of its viewport.
-    Text2 = new CellEditor(MFG);
-    Text2->setObjectName(QStringLiteral("Text2"));
+    Text2 = new CellEditor(MFG, QStringLiteral("Text2"));
     Combo1 = makeNamed<QComboBox>(MFG->viewport(), QStringLiteral("Combo1"));
-    Command2 = makeNamed<QToolButton>(MFG->viewport(), QStringLiteral("Command2"));
-    Command2->setText(QStringLiteral("…"));
+    Command2 = makeCellPickButton(MFG, QStringLiteral("Command2"));
     editing_ = new GridAdapter(grid_, MFG, Text2, Command2, Combo1);
 
     makeSignatures(Label4, Text3, true);

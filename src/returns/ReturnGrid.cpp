@@ -1,6 +1,7 @@
 #include "returns/ReturnGrid.h"
 
 #include "common/NumberFormat.h"
+#include "platform/MaterialCells.h"
 
 #include <algorithm>
 
@@ -37,10 +38,7 @@ QStringList ReturnGrid::receiptCells(const ReturnLine& l) const
     QStringList row(ColumnCount);
     row[Id] = QString::number(l.id);
     row[PlannedFlag] = yesNo(m.plannedPricing);
-    row[Code] = m.code;
-    row[Name] = m.name;
-    row[Spec] = m.specification;
-    row[Unit] = m.unit;
+    putMaterialCells<ReturnGrid>(row, m);
     row[Price] = money(m.price);
     row[Received] = quantity(m.qty);
     row[ReceivedAmount] = money(m.amount);

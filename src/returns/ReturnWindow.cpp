@@ -167,8 +167,7 @@ void ReturnVoucherWindow::makeControls()
     }
     setUpLineTable(MFG);
     MFG->setStyleSheet(QStringLiteral("QHeaderView::section { background: rgb(165, 228, 227); }"));
-    Text2 = new CellEditor(MFG);
-    Text2->setObjectName(QStringLiteral("Text2"));
+    Text2 = new CellEditor(MFG, QStringLiteral("Text2"));
     editing_ = new GridAdapter(grid_, MFG, Text2);
 
     makeSignatures(Label4, Text3, kind_.signatureClickSelects);
