@@ -214,10 +214,11 @@ void countTriggers(const KeptCount& t, std::vector<std::pair<QString, QString>>&
     const QStringList before = keyValues(t, oldLine), after = keyValues(t, newLine);
     for (int i = 0; i < before.size(); ++i)
         changed << QStringLiteral("%1 IS NOT %2").arg(before[i], after[i]);
+    // The hold is tested first: a held table's lines skip the keys' comparison altogether.
     out.emplace_back(prefix + QStringLiteral("MOVE"),
-                     QStringLiteral("CREATE TRIGGER %1MOVE AFTER UPDATE OF %2 ON %3 WHEN (%4) AND %5 BEGIN %6; %7; END")
-                         .arg(prefix, t.watched.join(QStringLiteral(", ")), t.source, changed.join(QStringLiteral(" OR ")),
-                              holdFree(t.name), take(oldLine, oldCondition), add(newLine, newCondition)));
+                     QStringLiteral("CREATE TRIGGER %1MOVE AFTER UPDATE OF %2 ON %3 WHEN %4 AND (%5) BEGIN %6; %7; END")
+                         .arg(prefix, t.watched.join(QStringLiteral(", ")), t.source, holdFree(t.name),
+                              changed.join(QStringLiteral(" OR ")), take(oldLine, oldCondition), add(newLine, newCondition)));
 }
 
 // A change to a row a close sum reads takes out the sums of the closes on or after it.
@@ -426,8 +427,6 @@ KeptMove::KeptMove(Database& db, const QString& source, const QStringList& colum
                 break;
             }
     }
-    if (tables_.empty())
-        return;
     db_.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS KEPT_LINES (ID INTEGER PRIMARY KEY)"));
     db_.exec(QStringLiteral("DELETE FROM temp.KEPT_LINES"));
     {
@@ -437,7 +436,7 @@ KeptMove::KeptMove(Database& db, const QString& source, const QStringList& colum
             ids.insertRow();
         }
     }
-    const QString picked = QStringLiteral("R.ID IN (SELECT ID FROM temp.KEPT_LINES)");
+    const QString picked = QStringLiteral("R.ID IN (%1)").arg(movedLines());
     for (const KeptCount* t : tables_) {
         db_.exec(QStringLiteral("INSERT INTO KEPTHOLD (T) VALUES (?)"), {t->name});
         db_.exec(upsert(*t, derived(*t, QStringLiteral("-COUNT(*)"), picked)));
@@ -448,11 +447,11 @@ KeptMove::KeptMove(Database& db, const QString& source, const QStringList& colum
     }
 }
 
+QString KeptMove::movedLines() { return QStringLiteral("SELECT ID FROM temp.KEPT_LINES"); }
+
 void KeptMove::finish()
 {
-    if (tables_.empty())
-        return;
-    const QString picked = QStringLiteral("R.ID IN (SELECT ID FROM temp.KEPT_LINES)");
+    const QString picked = QStringLiteral("R.ID IN (%1)").arg(movedLines());
     for (const KeptCount* t : tables_) {
         db_.exec(upsert(*t, derived(*t, QStringLiteral("COUNT(*)"), picked)));
         db_.exec(QStringLiteral("DELETE FROM KEPTHOLD WHERE T = ?"), {t->name});
