@@ -166,19 +166,38 @@ QString upsert(const KeptCount& t, const QString& select)
              t.key.join(QStringLiteral(", ")));
 }
 
-// The rows of `t` derived from the lines `where` (a condition on R) picks.
-QString derived(const KeptCount& t, const QString& count = QStringLiteral("COUNT(*)"), const QString& where = {})
+// The rows of `t` derived from every line, a key made line by line: the plain form the check
+// compares the kept rows with.
+QString derived(const KeptCount& t)
 {
     const QString line = QStringLiteral("R");
-    QStringList conditions;
-    if (!where.isEmpty())
-        conditions << where;
-    if (t.condition)
-        conditions << t.condition(line);
-    return QStringLiteral("SELECT %1, %2 FROM %3 R WHERE %4 GROUP BY %5")
-        .arg(valuesOf(t.columns(line)).join(QStringLiteral(", ")), count, t.source,
-             conditions.isEmpty() ? QStringLiteral("1") : conditions.join(QStringLiteral(" AND ")),
-             keyValues(t, line).join(QStringLiteral(", ")));
+    return QStringLiteral("SELECT %1, COUNT(*) FROM %2 R WHERE %3 GROUP BY %4")
+        .arg(valuesOf(t.columns(line)).join(QStringLiteral(", ")), t.source,
+             t.condition ? t.condition(line) : QStringLiteral("1"), keyValues(t, line).join(QStringLiteral(", ")));
+}
+
+// The lines `where` picks that `t` counts, one row per distinct combination of the columns it
+// reads (and their types, as the keys quote them), with their number in N: a key is then made
+// once per combination, not once per line.
+QString combinations(const KeptCount& t, const QString& where)
+{
+    QStringList columns, groups;
+    for (const QString& w : t.watched) {
+        columns << QStringLiteral("R.%1 AS %1").arg(w);
+        groups << QStringLiteral("typeof(R.%1), R.%1").arg(w);
+    }
+    const QString condition = t.condition ? QStringLiteral(" AND ") + t.condition(QStringLiteral("R")) : QString();
+    return QStringLiteral("SELECT %1, COUNT(*) AS N FROM %2 R WHERE %3%4 GROUP BY %5")
+        .arg(columns.join(QStringLiteral(", ")), t.source, where, condition, groups.join(QStringLiteral(", ")));
+}
+
+// The rows of `t` the lines `where` picks derive, counted negative when `taken`.
+QString derivedOnce(const KeptCount& t, const QString& where, bool taken)
+{
+    const QString line = QStringLiteral("G");
+    return QStringLiteral("SELECT %1, %2SUM(G.N) FROM (%3) G GROUP BY %4")
+        .arg(valuesOf(t.columns(line)).join(QStringLiteral(", ")), taken ? QStringLiteral("-") : QString(),
+             combinations(t, where), keyValues(t, line).join(QStringLiteral(", ")));
 }
 
 QString holdFree(const QString& name)
@@ -218,10 +237,11 @@ void countTriggers(const KeptCount& t, std::vector<std::pair<QString, QString>>&
     const QStringList before = keyValues(t, oldLine), after = keyValues(t, newLine);
     for (int i = 0; i < before.size(); ++i)
         changed << QStringLiteral("%1 IS NOT %2").arg(before[i], after[i]);
+    // The hold is tested first: a held table's lines skip the keys' comparison altogether.
     out.emplace_back(prefix + QStringLiteral("MOVE"),
-                     QStringLiteral("CREATE TRIGGER %1MOVE AFTER UPDATE OF %2 ON %3 WHEN (%4) AND %5 BEGIN %6; %7; END")
-                         .arg(prefix, t.watched.join(QStringLiteral(", ")), t.source, changed.join(QStringLiteral(" OR ")),
-                              holdFree(t.name), take(oldLine, oldCondition), add(newLine, newCondition)));
+                     QStringLiteral("CREATE TRIGGER %1MOVE AFTER UPDATE OF %2 ON %3 WHEN %4 AND (%5) BEGIN %6; %7; END")
+                         .arg(prefix, t.watched.join(QStringLiteral(", ")), t.source, holdFree(t.name),
+                              changed.join(QStringLiteral(" OR ")), take(oldLine, oldCondition), add(newLine, newCondition)));
 }
 
 // A change to a row a close sum reads takes out the sums of the closes on or after it.
@@ -430,8 +450,6 @@ KeptMove::KeptMove(Database& db, const QString& source, const QStringList& colum
                 break;
             }
     }
-    if (tables_.empty())
-        return;
     db_.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS KEPT_LINES (ID INTEGER PRIMARY KEY)"));
     db_.exec(QStringLiteral("DELETE FROM temp.KEPT_LINES"));
     {
@@ -441,24 +459,23 @@ KeptMove::KeptMove(Database& db, const QString& source, const QStringList& colum
             ids.insertRow();
         }
     }
-    const QString picked = QStringLiteral("R.ID IN (SELECT ID FROM temp.KEPT_LINES)");
+    const QString picked = QStringLiteral("R.ID IN (%1)").arg(movedLines());
     for (const KeptCount* t : tables_) {
         db_.exec(QStringLiteral("INSERT INTO KEPTHOLD (T) VALUES (?)"), {t->name});
-        db_.exec(upsert(*t, derived(*t, QStringLiteral("-COUNT(*)"), picked)));
-        const QString grouped = QStringLiteral("SELECT %1 FROM %2 R WHERE %3%4")
-                                    .arg(keyValues(*t, QStringLiteral("R")).join(QStringLiteral(", ")), t->source, picked,
-                                         t->condition ? QStringLiteral(" AND ") + t->condition(QStringLiteral("R")) : QString());
-        db_.exec(QStringLiteral("DELETE FROM %1 WHERE N <= 0 AND (%2) IN (%3)").arg(t->name, t->key.join(QStringLiteral(", ")), grouped));
+        db_.exec(upsert(*t, derivedOnce(*t, picked, true)));
+        const QString keys = QStringLiteral("SELECT %1 FROM (%2) G")
+                                 .arg(keyValues(*t, QStringLiteral("G")).join(QStringLiteral(", ")), combinations(*t, picked));
+        db_.exec(QStringLiteral("DELETE FROM %1 WHERE N <= 0 AND (%2) IN (%3)").arg(t->name, t->key.join(QStringLiteral(", ")), keys));
     }
 }
 
+QString KeptMove::movedLines() { return QStringLiteral("SELECT ID FROM temp.KEPT_LINES"); }
+
 void KeptMove::finish()
 {
-    if (tables_.empty())
-        return;
-    const QString picked = QStringLiteral("R.ID IN (SELECT ID FROM temp.KEPT_LINES)");
+    const QString picked = QStringLiteral("R.ID IN (%1)").arg(movedLines());
     for (const KeptCount* t : tables_) {
-        db_.exec(upsert(*t, derived(*t, QStringLiteral("COUNT(*)"), picked)));
+        db_.exec(upsert(*t, derivedOnce(*t, picked, false)));
         db_.exec(QStringLiteral("DELETE FROM KEPTHOLD WHERE T = ?"), {t->name});
     }
     db_.exec(QStringLiteral("DELETE FROM temp.KEPT_LINES"));

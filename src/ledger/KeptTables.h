@@ -77,6 +77,8 @@ bool closeSumsKept(Database& db, qint64 id, const QString& date);
 class KeptMove {
 public:
     KeptMove(Database& db, const QString& source, const QStringList& columns, const std::vector<qint64>& lines);
+    // The lines' IDs as a subquery, so the write between can be one statement over the set.
+    static QString movedLines();
     void finish();
 
 private:

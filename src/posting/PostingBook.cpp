@@ -235,41 +235,35 @@ const RowShape<ReceiptLinePlace> receiptLinePlaceRow{
      &ReceiptLinePlace::place},
 };
 
-// Flags the lines posted, each with the amount it must store where that changed, in one write
-// per line. The lines go in material order: the receipt indexes that hold the flag are kept by
-// material, so one material's lines change the same pages together while they are still cached,
-// instead of hopping across the whole index voucher by voucher.
+// Flags the lines posted, with the amount a line must store where that changed, in one statement
+// over the whole set: a statement per line would run the receipt triggers and index updates line
+// by line, which costs more than the writes themselves.
 void markReceiptsPosted(Database& db, const std::vector<ReceiptToPost>& lines)
 {
-    std::vector<const ReceiptToPost*> order;
-    order.reserve(lines.size());
-    for (const ReceiptToPost& l : lines)
-        order.push_back(&l);
-    std::sort(order.begin(), order.end(), [](const ReceiptToPost* a, const ReceiptToPost* b) {
-        return std::tie(a->line.code, a->id) < std::tie(b->line.code, b->id);
-    });
     const QString rkd = QLatin1String(ledger::Receipts.name);
-    // The heads and price counts the flag moves are moved once for all the lines, not line by line.
+    const QString amount = QLatin1String(ledger::Receipts.amount);
     std::vector<qint64> ids;
     ids.reserve(lines.size());
     for (const ReceiptToPost& l : lines)
         ids.push_back(l.id);
-    ledger::KeptMove kept(db, rkd, {QStringLiteral("JZBZ"), QLatin1String(ledger::Receipts.amount)}, ids);
-    BulkInsert flag(db, ledger::setPosted(rkd, QStringLiteral("ID = ?")));
-    BulkInsert flagAndAmount(
-        db, ledger::setPosted(rkd, QStringLiteral("ID = ?"), QStringLiteral("%1 = ?").arg(QLatin1String(ledger::Receipts.amount))));
-    for (const ReceiptToPost* l : order) {
-        if (l->store) {
-            flagAndAmount.bind(1, qint64(ledger::Yes));
-            flagAndAmount.bind(2, *l->store);
-            flagAndAmount.bind(3, l->id);
-            flagAndAmount.insertRow();
-        } else {
-            flag.bind(1, qint64(ledger::Yes));
-            flag.bind(2, l->id);
-            flag.insertRow();
-        }
+    // The heads and price counts the flag moves are moved once for all the lines, not line by line.
+    ledger::KeptMove kept(db, rkd, {QStringLiteral("JZBZ"), amount}, ids);
+    db.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS POSTED_AMOUNTS (ID INTEGER PRIMARY KEY, A REAL NOT NULL)"));
+    db.exec(QStringLiteral("DELETE FROM temp.POSTED_AMOUNTS"));
+    {
+        BulkInsert stored(db, QStringLiteral("INSERT INTO temp.POSTED_AMOUNTS (ID, A) VALUES (?, ?)"));
+        for (const ReceiptToPost& l : lines)
+            if (l.store) {
+                stored.bind(1, l.id);
+                stored.bind(2, *l.store);
+                stored.insertRow();
+            }
     }
+    db.exec(ledger::setPosted(rkd, QStringLiteral("ID IN (%1)").arg(ledger::KeptMove::movedLines()),
+                              QStringLiteral("%1 = COALESCE((SELECT P.A FROM temp.POSTED_AMOUNTS P WHERE P.ID = %2.ID), %1)")
+                                  .arg(amount, rkd)),
+            {qint64(ledger::Yes)});
+    db.exec(QStringLiteral("DELETE FROM temp.POSTED_AMOUNTS"));
     kept.finish();
 }
 
