@@ -3,8 +3,9 @@
 # run in one process. Starting a test binary and warming its first account set cost more than
 # most tests themselves (under the sanitizers about two seconds a process), so a process per test
 # spent most of the test stages there. A suite's tests share their fixture already; every test
-# still runs, and a failure names its test in the output.
-function(morvane_write_test_groups exe workdir prefix per_process timeout_per_test out)
+# still runs, and a failure names its test in the output. The tests of a suite named in
+# `long_suites` take long enough each to run alone, and start before every other.
+function(morvane_write_test_groups exe workdir prefix per_process timeout_per_test long_suites out)
   set(ENV{QT_QPA_PLATFORM} offscreen)
   execute_process(COMMAND "${exe}" --gtest_list_tests
     WORKING_DIRECTORY "${workdir}" TIMEOUT 120
@@ -32,22 +33,34 @@ endfunction()
 
 macro(_morvane_test_groups_flush)
   list(LENGTH tests count)
+  set(per ${per_process})
+  set(first_cost 0)
+  # CTest reads this with the old policies, where if() knows no IN_LIST.
+  list(FIND long_suites "${suite}" long)
+  if(long GREATER -1)
+    set(per 1)
+    set(first_cost 1000)
+  endif()
   if(count GREATER 0)
-    math(EXPR parts "(${count} + ${per_process} - 1) / ${per_process}")
+    math(EXPR parts "(${count} + ${per} - 1) / ${per}")
     set(first 0)
     set(part 1)
     while(first LESS count)
-      list(SUBLIST tests ${first} ${per_process} group)
+      list(SUBLIST tests ${first} ${per} group)
       list(LENGTH group size)
-      math(EXPR first "${first} + ${per_process}")
+      math(EXPR first "${first} + ${per}")
+      # A test alone keeps its own name.
       set(name "${prefix}${suite}")
-      if(parts GREATER 1)
+      if(size EQUAL 1)
+        set(name "${prefix}${group}")
+      elseif(parts GREATER 1)
         string(APPEND name ".${part}")
       endif()
       math(EXPR part "${part} + 1")
       string(REPLACE ";" ":" filter "${group}")
       # The bound of each test alone, summed; the cost lets CTest start the largest groups first.
       math(EXPR timeout "${timeout_per_test} * ${size}")
+      math(EXPR cost "${first_cost} + ${size}")
       if(size EQUAL 1)
         set(all_skipped "\\[  SKIPPED \\] 1 test,")
       else()
@@ -56,7 +69,7 @@ macro(_morvane_test_groups_flush)
       string(APPEND content
         "add_test([==[${name}]==] [==[${exe}]==] [==[--gtest_filter=${filter}]==])\n"
         "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${workdir}]==]"
-        " ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT ${timeout} COST ${size}"
+        " ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT ${timeout} COST ${cost}"
         # A group is skipped only when every test in it is; a filter that selects nothing fails.
         " SKIP_REGULAR_EXPRESSION [==[${all_skipped}]==]"
         " FAIL_REGULAR_EXPRESSION [==[Running 0 tests from]==])\n")
