@@ -4,7 +4,9 @@
 # most tests themselves (under the sanitizers about two seconds a process), so a process per test
 # spent most of the test stages there. A suite's tests share their fixture already; every test
 # still runs, and a failure names its test in the output. The tests of a suite named in
-# `long_suites` take long enough each to run alone, and start before every other.
+# `long_suites` take long enough each to run alone, start before every other and are given five
+# times the bound of a test: they share the machine with the whole stage, so a loaded machine
+# stretches them most.
 function(morvane_write_test_groups exe workdir prefix per_process timeout_per_test long_suites out)
   set(ENV{QT_QPA_PLATFORM} offscreen)
   execute_process(COMMAND "${exe}" --gtest_list_tests
@@ -35,11 +37,13 @@ macro(_morvane_test_groups_flush)
   list(LENGTH tests count)
   set(per ${per_process})
   set(first_cost 0)
+  set(bound ${timeout_per_test})
   # CTest reads this with the old policies, where if() knows no IN_LIST.
   list(FIND long_suites "${suite}" long)
   if(long GREATER -1)
     set(per 1)
     set(first_cost 1000)
+    math(EXPR bound "${timeout_per_test} * 5")
   endif()
   if(count GREATER 0)
     math(EXPR parts "(${count} + ${per} - 1) / ${per}")
@@ -59,7 +63,7 @@ macro(_morvane_test_groups_flush)
       math(EXPR part "${part} + 1")
       string(REPLACE ";" ":" filter "${group}")
       # The bound of each test alone, summed; the cost lets CTest start the largest groups first.
-      math(EXPR timeout "${timeout_per_test} * ${size}")
+      math(EXPR timeout "${bound} * ${size}")
       math(EXPR cost "${first_cost} + ${size}")
       if(size EQUAL 1)
         set(all_skipped "\\[  SKIPPED \\] 1 test,")

@@ -16,5 +16,6 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 cd build-asan
-# The tests wait on the disk and on timers as much as they compute: four to a core finish sooner.
-ctest --output-on-failure --parallel "${CTEST_PARALLEL_LEVEL:-$(( $(nproc) * 4 ))}" "$@"
+# A test to a core. More at once finish no sooner (on two cores, four at once took the sanitized
+# stage from 293 s to 348 s) and stretch every test towards its timeout, the long ones most.
+ctest --output-on-failure --parallel "${CTEST_PARALLEL_LEVEL:-$(nproc)}" "$@"
