@@ -4,9 +4,9 @@
 # most tests themselves (under the sanitizers about two seconds a process), so a process per test
 # spent most of the test stages there. A suite's tests share their fixture already; every test
 # still runs, and a failure names its test in the output. The tests of a suite named in
-# `long_suites` take long enough each to run alone, start before every other and are given five
-# times the bound of a test: they share the machine with the whole stage, so a loaded machine
-# stretches them most.
+# `long_suites` take long enough each to run alone, start before every other and are given ten
+# times the bound of a test: they share the machine with the whole stage, so a slow machine
+# stretches them most (held to under half a core, the sanitized ones took up to 872 s).
 function(morvane_write_test_groups exe workdir prefix per_process timeout_per_test long_suites out)
   set(ENV{QT_QPA_PLATFORM} offscreen)
   execute_process(COMMAND "${exe}" --gtest_list_tests
@@ -43,7 +43,7 @@ macro(_morvane_test_groups_flush)
   if(long GREATER -1)
     set(per 1)
     set(first_cost 1000)
-    math(EXPR bound "${timeout_per_test} * 5")
+    math(EXPR bound "${timeout_per_test} * 10")
   endif()
   if(count GREATER 0)
     math(EXPR parts "(${count} + ${per} - 1) / ${per}")
