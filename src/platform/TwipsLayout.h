@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QSize>
+#include <QWidget>
 #include <vector>
 
 namespace morvane {

@@ -207,14 +207,14 @@ struct LineTable {
 const LineTable& receiptLines()
 {
     static const LineTable t{QStringLiteral("RKD"), QStringLiteral("GYS"), QStringLiteral("GYSBH"), F::Supplier, QStringLiteral("SJDJ"),
-                             QStringLiteral("SJSL"), QStringLiteral("SJJE"), QStringLiteral("YSDJH"), QStringLiteral("YFJE")};
+                             QStringLiteral("SJSL"), QStringLiteral("SJJE"), QStringLiteral("YSDJH"), QStringLiteral("YFJE"), false};
     return t;
 }
 
 const LineTable& returnLines()
 {
     static const LineTable t{QStringLiteral("THD"), QStringLiteral("GYS"), QStringLiteral("GYSBH"), F::Supplier,
-                             QStringLiteral("THDJ"), QStringLiteral("THSL"), QStringLiteral("THJE"), QStringLiteral("THDJH")};
+                             QStringLiteral("THDJ"), QStringLiteral("THSL"), QStringLiteral("THJE"), QStringLiteral("THDJH"), QString(), false};
     return t;
 }
 
@@ -228,7 +228,7 @@ const LineTable& issueLines()
 const LineTable& unitReturnLines()
 {
     static const LineTable t{QStringLiteral("TKD"), QStringLiteral("LLDW"), QStringLiteral("LLDWBH"), F::Unit,
-                             QStringLiteral("THDJ"), QStringLiteral("THSL"), QStringLiteral("THJE"), QStringLiteral("THDJH")};
+                             QStringLiteral("THDJ"), QStringLiteral("THSL"), QStringLiteral("THJE"), QStringLiteral("THDJH"), QString(), false};
     return t;
 }
 

@@ -125,7 +125,7 @@ enum class Deletion { Mixed, Quantity };
 void deleteEmptyRows(Database& db, Deletion test)
 {
     QStringList conditions{QStringLiteral("(SL1 IS NULL OR SL1 = 0)"), QStringLiteral("(JE1 IS NULL OR JE1 = 0)")};
-    for (const QString n : {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"), QString()})
+    for (const QString& n : {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"), QString()})
         conditions << QStringLiteral("(SL%1 IS NULL OR %2%1 = 0)").arg(n, test == Deletion::Mixed ? QStringLiteral("JE")
                                                                                                   : QStringLiteral("SL"));
     exec(db, QStringLiteral("DELETE FROM GYSGH_TEMP WHERE ") + conditions.join(QStringLiteral(" AND ")));

@@ -3,6 +3,7 @@
 #include "common/Database.h"
 #include "ledger/VoucherTables.h"
 #include "reports/CategoryRows.h"
+#include "reports/ReportBuild.h"
 
 namespace morvane {
 

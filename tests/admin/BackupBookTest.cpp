@@ -724,8 +724,9 @@ TEST_F(BackupBookTest, AStopLeavesNothingHalfDone)
         Told told(1);
         EXPECT_EQ(c.run(told.progress()), BackupBook::cancelledMessage());
         EXPECT_EQ(told.calls.size(), 1u);
-        if (!c.folderLeftEmpty.isEmpty())
+        if (!c.folderLeftEmpty.isEmpty()) {
             EXPECT_TRUE(QDir(c.folderLeftEmpty).entryList(QDir::Files).isEmpty());
+        }
         EXPECT_EQ(QDir(setFolder).entryList(QDir::Files | QDir::Hidden), setFiles);
         EXPECT_EQ(readAll(setDb()), live);
     }

@@ -198,7 +198,6 @@ double cents(double v)
     return v < 0 ? -r : r;
 }
 bool flag(const QVariant& v) { return !v.isNull() && v.toLongLong() != 0; }
-bool isDirectPair(const QVariant& ckid) { return !ckid.isNull() && ckid.toLongLong() != 0; }
 
 // The books as L5 compares them.
 struct BookState {
@@ -220,7 +219,7 @@ protected:
     {
         useSet(method);
         if (HasFatalFailure())
-            return Failure{-1, QStringLiteral("setup"), QStringLiteral("the account set could not be made")};
+            return Failure{-1, QStringLiteral("setup"), QStringLiteral("the account set could not be made"), QString()};
         db().exec(QStringLiteral("PRAGMA synchronous = OFF"));
         session->QtyFormat = qtyPattern;
         fifo = method == CostingFifo;

@@ -247,8 +247,9 @@ TEST_F(QuantityPatternTest, ALineStoredPastThePatternIsPostedOnIt)
             EXPECT_EQ(lineQty(QLatin1String(c.table), id), c.posted);
             EXPECT_NEAR(kc().first - before, c.stockMove, 1e-6);
             expectOnThePatternAndSummed();
-            if (QLatin1String(c.label) == QLatin1String("requisition"))
+            if (QLatin1String(c.label) == QLatin1String("requisition")) {
                 EXPECT_EQ(kc().first, 1000000.0);
+            }
         }
         // A count of the stock shown books a row on the pattern and leaves the lines summing to KC.
         count(QStringLiteral("1000000.125"));

@@ -106,8 +106,9 @@ TEST(TypedNumber, LeadingNumberReadsWhatATextBeginsWith)
         const TypedNumber n = parseLeadingNumber(QString::fromUtf8(c.text), price);
         EXPECT_EQ(n.ok, c.ok) << c.text;
         EXPECT_EQ(n.empty, c.empty) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_DOUBLE_EQ(n.value, c.value) << c.text;
+        }
     }
 
     // A required field refuses a text with no leading number as it refuses an empty one.

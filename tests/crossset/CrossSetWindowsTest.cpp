@@ -95,8 +95,9 @@ TEST_F(CrossSetWindowsTest, TheMenuItemsOpenTheWindowsWithTheSetNamesAndTheirDef
         // On the tick box itself, once.
         QTest::mouseClick(w->ListBox1->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 8, row.center().y()));
         EXPECT_EQ(w->ListBox1->item(1)->checkState(), Qt::Unchecked);
-        if (auto* option = w->findChild<QRadioButton*>(QStringLiteral("Option1_2")))
+        if (auto* option = w->findChild<QRadioButton*>(QStringLiteral("Option1_2"))) {
             EXPECT_TRUE(option->isChecked());
+        }
     }
 }
 

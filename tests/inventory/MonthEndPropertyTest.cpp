@@ -72,8 +72,9 @@ protected:
         }
         attemptClose();
         // The fixed seeds are chosen to carry closes forward; an extra seed may close less often.
-        if (seed < 1000)
+        if (seed < 1000) {
             EXPECT_GE(closes, 3) << "seed " << seed << ": too few closes to carry one forward";
+        }
     }
 
     int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); }

@@ -359,7 +359,12 @@ TEST_F(UnitReturnBookTest, TheListsAndConditionListsReadNoLineTableFromEndToEnd)
 TEST(UnitReturnGridTest, OnlyTheQuantityIsTypedWithinWhatIsLeft)
 {
     UnitReturnGrid grid(QStringLiteral("0.00"), QStringLiteral("0.00"));
-    const MaterialLine issued{.code = QStringLiteral("M1"), .name = QStringLiteral("螺纹钢"), .price = 10, .qty = 5, .amount = 50};
+    MaterialLine issued;
+    issued.code = QStringLiteral("M1");
+    issued.name = QStringLiteral("螺纹钢");
+    issued.price = 10;
+    issued.qty = 5;
+    issued.amount = 50;
     grid.loadReturnable({{.material = issued, .returnedBefore = 1.5, .id = 11}});
     EXPECT_FALSE(grid.editable(0, RG::Qty)); // browsing
     grid.setEditing(true);

@@ -126,8 +126,9 @@ TEST_F(WorkbookTest, ATextGivenInUtf8IsSavedAsTheSameTextGivenAsAString)
         EXPECT_EQ(read->value(r, 3).typeId(), QMetaType::QString) << r;
         EXPECT_EQ(read->value(r, 3), read->value(r, 2)) << r;
         EXPECT_EQ(read->styleOf(r, 3), sheet->styleOf(r, 3)) << r;
-        if (!text.contains(u'\x07')) // a control character is stored in the format's escaped form
+        if (!text.contains(u'\x07')) { // a control character is stored in the format's escaped form
             EXPECT_EQ(read->text(r, 3), text) << r;
+        }
         ++r;
     }
 }

@@ -84,8 +84,9 @@ protected:
         EXPECT_EQ(receipts.first, 900);  // 5 + 2 + 4 - 2
         EXPECT_EQ(issues.first, 1300);   // 12 + 1 + 1 - 1
         EXPECT_EQ(supplied.first, receipts.first);
-        if (mode == CostingMovingAverage) // the matrix prices a planned-price material at its planned price
+        if (mode == CostingMovingAverage) { // the matrix prices a planned-price material at its planned price
             EXPECT_EQ(supplied.second, receipts.second);
+        }
         EXPECT_EQ(drawn, issues);
 
         UnitPlaces units;

@@ -102,8 +102,9 @@ protected:
             // The closing follows from the opening and the period's columns, transfers in the third.
             EXPECT_EQ(cents(r["BYSL"]), cents(r["SYSL"] + r["RKSL"] - r["LLSL"] - r["LLSL3"] + countQty));
             EXPECT_EQ(cents(r["BYJE"]), cents(r["SYJE"] + r["RKJE"] - r["LLJE"] - r["LLJE3"] + countValue + adjusted));
-            if (mode == CostingMovingAverage)
+            if (mode == CostingMovingAverage) {
                 EXPECT_EQ(cents(r["YJE"] + r["KJE"]), cents(adjusted));
+            }
         }
         // At the close the closing is the stock the close kept, for materials at their own prices.
         for (const QString& code : {A, D}) {

@@ -554,8 +554,9 @@ TEST_F(ResultExportTest, F2WritesTheRowsInGridOrderIntoACopyOfTheWorkbook)
     // Every price, quantity and amount cell holds a number a spreadsheet adds up (columns G to L).
     for (int r = 5; r <= 7; ++r)
         for (int c = 7; c <= 12; ++c)
-            if (sheet->value(r, c).isValid())
+            if (sheet->value(r, c).isValid()) {
                 EXPECT_EQ(sheet->value(r, c).typeId(), QMetaType::Double) << r << "," << c;
+            }
 
     // The template is untouched; the working workbook is its pristine copy again.
     EXPECT_EQ(bytes(QStringLiteral("Reports/cxYUAN.xlsx")), pristine);

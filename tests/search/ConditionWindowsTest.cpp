@@ -132,8 +132,9 @@ TEST_P(ConditionWindowsTest, EachCaptionStandsLeftOfItsBoxOnItsRow)
             << number << ": caption at " << c.center().y() << ", box " << b.top() << ".." << b.bottom();
         // No other box shares the row.
         for (const auto& [other, otherBox] : rows)
-            if (otherBox != box && otherBox->isVisibleTo(w) && otherBox->geometry().left() == b.left())
+            if (otherBox != box && otherBox->isVisibleTo(w) && otherBox->geometry().left() == b.left()) {
                 EXPECT_FALSE(otherBox->geometry().intersects(b)) << number << " and " << other;
+            }
         ++checked;
     }
     EXPECT_GE(checked, 5); // every window shows at least five captioned rows
