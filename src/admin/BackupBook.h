@@ -61,7 +61,8 @@ public:
     Outcome<> mayRestore(qint64 signedOnNumber);
     Outcome<> authorizeRestore(qint64 signedOnNumber, const QString& typedPassword);
     // Checks the backup and its copy "sjcl.db.restoring" in the set's folder; done carries the copy.
-    // A backup of another set is refused before anything is written. Stopped, it leaves no copy.
+    // A file the opening would refuse (empty, not a database of this program, of a newer schema)
+    // and a backup of another set are refused before anything is written. Stopped, it leaves no copy.
     Outcome<QString> stageRestore(qint64 setNumber, const QString& backupFile, const Progress& progress = {});
     // With the set closed: takes the set's lock alone, keeps the database as "sjcl.db.previous"
     // (a second name of the same file, or a copy) and renames the staged copy over it, so that
@@ -96,7 +97,8 @@ public:
                                   const Progress& progress = {});
 
     using Check = CheckDepth;
-    // The database file: application id ours, the check "ok". Empty when sound, else why not.
+    // The database file: one the opening takes (ours, of a schema it knows), the check "ok".
+    // Empty when sound, else why not.
     static QString checkDatabaseFile(const QString& file, Check depth = Check::Full);
     using TableCounts = morvane::TableCounts;
     // A backup copy against the set it was taken from: sound by the quick check and holding
@@ -117,6 +119,11 @@ public:
     static QString inUseMessage() { return QStringLiteral("账套正在使用，不允许还原！！请先断开网络上所有连接！！"); }
     static QString noRightMessage() { return morvane::noRightMessage(); }
     static QString wrongPasswordMessage() { return QStringLiteral("密码错误！，不允许还原！！！"); }
+    // why: the opening's words for the file (refusalOfFile).
+    static QString notASetMessage(const QString& file, const QString& why)
+    {
+        return QStringLiteral("备份文件 %1 %2，不能用于还原，当前账套未作任何改动。").arg(file, why);
+    }
     static QString otherSetMessage(qint64 fileSet, qint64 targetSet)
     {
         return QStringLiteral("该备份是账套%1的数据，不能还原到账套%2！").arg(fileSet).arg(targetSet);
