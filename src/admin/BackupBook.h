@@ -81,18 +81,28 @@ public:
     // Test seam of split: called on the thread the split runs on before it writes each file
     // (a piece's name, or "PS"); an error it answers stands for that write failing.
     using WriteFault = std::function<std::error_code(const QString& name)>;
+    // Test seam of split: told, on the thread the split runs on, how many renames that put its
+    // files in place are done (0 before the first); a hook that never returns stands for the
+    // program killed there.
+    using RenameHook = std::function<void(int renames)>;
     // The pieces "sjcl-<n>$db.<nnn>" and the manifest "PS" of file in folder. Each is written and
     // synced under a name of its own and takes its name only once all are, so that an earlier
     // split in the folder stays whole until this one is; stopped or failed, it removes only what
-    // it wrote.
+    // it wrote. The folder is held alone while the split works there (a second split or merge
+    // into it is refused), and what a split cut short left there is first settled: a put-in-place
+    // under way is finished, one whose new files are not all there undone.
     static Outcome<SplitResult> split(const QString& file, const QString& folder, qint64 pieceSize,
-                                      const Progress& progress = {}, const WriteFault& fault = {});
+                                      const Progress& progress = {}, const WriteFault& fault = {},
+                                      const RenameHook& renamed = {});
     static qint64 pieceCount(qint64 size, qint64 pieceSize);
     static QString pieceName(int count, int index);
     // The file the manifest in piecesFolder rebuilds, within restoreFolder; empty when none.
     static QString mergedTarget(const QString& piecesFolder, const QString& restoreFolder);
-    // Checks every piece against the manifest while writing through a temporary file, then
-    // the database it gives; nothing is written when a piece is missing or changed, or when stopped.
+    // Checks every line of the manifest, and each piece's size against its line, before anything
+    // is written; then each piece's digest while writing through a temporary file, then the
+    // database it gives. Nothing is written when the manifest is damaged, a piece is missing or
+    // changed, or when stopped. Holds the restore folder alone, and the pieces' folder too where a
+    // lock file can be made there, settling a split cut short in it first (as split does).
     static Outcome<QString> merge(const QString& piecesFolder, const QString& restoreFolder,
                                   const Progress& progress = {});
 
