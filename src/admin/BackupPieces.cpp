@@ -182,9 +182,10 @@ std::error_code removeAll(const FolderFiles& files, const QString& suffix)
 
 // What a split cut short left in the folder, settled by the one who holds it. A put-in-place
 // under way (its manifest staged whole, every piece at hand by its digest) is finished; one whose
-// new files are not all there is undone, each file kept aside returning to its name. Files kept aside are
-// removed only once the new split stands whole in their place, and staged files only once no
-// put-in-place needs them. Empty when settled, else the error, and then nothing is removed.
+// new files are not all there is undone, each file kept aside returning to its name. Files kept
+// aside are removed only once the new split stands whole in their place, and staged files only
+// once no put-in-place needs them. Empty when settled, else the error, the folder left for the
+// next one to settle.
 std::error_code settle(const QDir& folder)
 {
     const FolderFiles files(folder);
@@ -217,6 +218,15 @@ std::error_code settle(const QDir& folder)
     if ((error = removeAll(files, kReplaced)))
         return error;
     return removeAll(files, kStaged);
+}
+
+// settle, beside the window that waits where a put-in-place is under way: finishing one reads
+// every new piece. It runs to its end, a stop asked meanwhile notwithstanding.
+std::error_code settleFolder(const QString& folder, const Progress& progress)
+{
+    if (!FolderFiles::exists(QDir(folder).filePath(PieceManifest::fileName() + kStaged)))
+        return settle(QDir(folder));
+    return runAside(progress, 0, [&](const Progress&) { return settle(QDir(folder)); });
 }
 
 // The files one split writes under names of their own, put in place together; whatever of them
@@ -345,7 +355,7 @@ Outcome<SplitResult> BackupBook::split(const QString& file, const QString& folde
     FolderHold hold;
     if (const QString why = holdToWrite(hold, folder); !why.isEmpty())
         return Out::refused(why);
-    if ((ec = settle(QDir(folder))))
+    if ((ec = settleFolder(folder, progress)))
         return Out::refused(fileErrorMessage(ec));
     if (!enoughSpace(folder, size, ec))
         return Out::refused(fileErrorMessage(ec));
@@ -425,7 +435,7 @@ Outcome<QString> BackupBook::merge(const QString& piecesFolder, const QString& r
     if (!oneFolder && QFileInfo(piecesFolder).isDir() && from.take(piecesFolder) == FileLock::Status::Busy)
         return Out::refused(folderBusyMessage(piecesFolder));
     std::error_code ec;
-    if ((oneFolder || from.held()) && (ec = settle(QDir(piecesFolder))))
+    if ((oneFolder || from.held()) && (ec = settleFolder(piecesFolder, progress)))
         return Out::refused(fileErrorMessage(ec));
     QString damage;
     const std::optional<PieceManifest> m = PieceManifest::read(piecesFolder, &damage);
