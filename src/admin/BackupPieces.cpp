@@ -74,6 +74,7 @@ QString holdToWrite(FolderHold& hold, const QString& folder)
     return folderUnlockableMessage(folder);
 }
 
+// Where a file of a split is, by its name, at each stage of its way into the folder.
 class FolderFiles {
 public:
     explicit FolderFiles(const QDir& folder) : folder_(folder) {}
