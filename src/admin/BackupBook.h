@@ -61,7 +61,8 @@ public:
     Outcome<> mayRestore(qint64 signedOnNumber);
     Outcome<> authorizeRestore(qint64 signedOnNumber, const QString& typedPassword);
     // Checks the backup and its copy "sjcl.db.restoring" in the set's folder; done carries the copy.
-    // A backup of another set is refused before anything is written. Stopped, it leaves no copy.
+    // A file the opening would refuse (empty, not a database of this program, of a newer schema)
+    // and a backup of another set are refused before anything is written. Stopped, it leaves no copy.
     Outcome<QString> stageRestore(qint64 setNumber, const QString& backupFile, const Progress& progress = {});
     // With the set closed: takes the set's lock alone, keeps the database as "sjcl.db.previous"
     // (a second name of the same file, or a copy) and renames the staged copy over it, so that
@@ -80,23 +81,34 @@ public:
     // Test seam of split: called on the thread the split runs on before it writes each file
     // (a piece's name, or "PS"); an error it answers stands for that write failing.
     using WriteFault = std::function<std::error_code(const QString& name)>;
+    // Test seam of split: told, on the thread the split runs on, how many renames that put its
+    // files in place are done (0 before the first); a hook that never returns stands for the
+    // program killed there.
+    using RenameHook = std::function<void(int renames)>;
     // The pieces "sjcl-<n>$db.<nnn>" and the manifest "PS" of file in folder. Each is written and
     // synced under a name of its own and takes its name only once all are, so that an earlier
     // split in the folder stays whole until this one is; stopped or failed, it removes only what
-    // it wrote.
+    // it wrote. The folder is held alone while the split works there (a second split or merge
+    // into it is refused), and what a split cut short left there is first settled: a put-in-place
+    // under way is finished, one whose new files are not all there undone.
     static Outcome<SplitResult> split(const QString& file, const QString& folder, qint64 pieceSize,
-                                      const Progress& progress = {}, const WriteFault& fault = {});
+                                      const Progress& progress = {}, const WriteFault& fault = {},
+                                      const RenameHook& renamed = {});
     static qint64 pieceCount(qint64 size, qint64 pieceSize);
     static QString pieceName(int count, int index);
     // The file the manifest in piecesFolder rebuilds, within restoreFolder; empty when none.
     static QString mergedTarget(const QString& piecesFolder, const QString& restoreFolder);
-    // Checks every piece against the manifest while writing through a temporary file, then
-    // the database it gives; nothing is written when a piece is missing or changed, or when stopped.
+    // Checks every line of the manifest, and each piece's size against its line, before anything
+    // is written; then each piece's digest while writing through a temporary file, then the
+    // database it gives. Nothing is written when the manifest is damaged, a piece is missing or
+    // changed, or when stopped. Holds the restore folder alone, and the pieces' folder too where a
+    // lock file can be made there, settling a split cut short in it first (as split does).
     static Outcome<QString> merge(const QString& piecesFolder, const QString& restoreFolder,
                                   const Progress& progress = {});
 
     using Check = CheckDepth;
-    // The database file: application id ours, the check "ok". Empty when sound, else why not.
+    // The database file: one the opening takes (ours, of a schema it knows), the check "ok".
+    // Empty when sound, else why not.
     static QString checkDatabaseFile(const QString& file, Check depth = Check::Full);
     using TableCounts = morvane::TableCounts;
     // A backup copy against the set it was taken from: sound by the quick check and holding
@@ -117,6 +129,11 @@ public:
     static QString inUseMessage() { return QStringLiteral("账套正在使用，不允许还原！！请先断开网络上所有连接！！"); }
     static QString noRightMessage() { return morvane::noRightMessage(); }
     static QString wrongPasswordMessage() { return QStringLiteral("密码错误！，不允许还原！！！"); }
+    // why: the opening's words for the file (refusalOfFile).
+    static QString notASetMessage(const QString& file, const QString& why)
+    {
+        return QStringLiteral("备份文件 %1 %2，不能用于还原，当前账套未作任何改动。").arg(file, why);
+    }
     static QString otherSetMessage(qint64 fileSet, qint64 targetSet)
     {
         return QStringLiteral("该备份是账套%1的数据，不能还原到账套%2！").arg(fileSet).arg(targetSet);

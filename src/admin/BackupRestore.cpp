@@ -1,6 +1,7 @@
 #include "admin/BackupBook.h"
 
 #include "admin/BlockCopy.h"
+#include "common/Database.h"
 #include "common/FileLock.h"
 #include "common/Passwords.h"
 #include "common/ProgressAside.h"
@@ -62,6 +63,9 @@ Outcome<QString> BackupBook::stageRestore(qint64 setNumber, const QString& backu
 {
     if (backupFile.trimmed().isEmpty() || !QFileInfo(backupFile).isFile())
         return Outcome<QString>::refused(QStringLiteral("请选择要还原的备份文件"));
+    // What the opening would refuse is never put in the set's place: the set could not open.
+    if (const QString why = refusalOfFile(backupFile); !why.isEmpty())
+        return Outcome<QString>::refused(notASetMessage(backupFile, why));
     const QString copy = QDir(session_.paths.setFolder(setNumber)).filePath(kRestoring);
     // The checks and the copy run beside the window that waits for them; the set's own database
     // is not touched here, so stopping only removes the copy.

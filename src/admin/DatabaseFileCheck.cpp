@@ -37,18 +37,15 @@ std::optional<QStringList> integrityFindings(Database& db, CheckDepth depth, con
 
 std::optional<QString> checkFile(const QString& file, CheckDepth depth, const Progress& progress)
 {
+    // A file the opening would refuse is refused with the opening's words.
+    if (const QString why = refusalOfFile(file); !why.isEmpty())
+        return QStringLiteral("该文件%1").arg(why);
+    if (depth == CheckDepth::Header)
+        return QString();
     Database db(QStringLiteral("check"));
     QString error;
     if (!inspect(db, file, error))
         return error;
-    try {
-        if (db.scalar(QStringLiteral("PRAGMA application_id")).toLongLong() != ApplicationId)
-            return QStringLiteral("不是本系统的数据库文件");
-    } catch (const DbError& e) {
-        return e.message();
-    }
-    if (depth == CheckDepth::Header)
-        return QString();
     const std::optional<QStringList> found = integrityFindings(db, depth, progress);
     if (!found)
         return std::nullopt;

@@ -12,7 +12,7 @@ class Database;
 
 // How deep a database file is looked into.
 enum class CheckDepth {
-    Header, // the file opens as a database and carries this program's mark
+    Header, // the opening would take the file: a database of ours, of a schema this program knows
     Quick,  // every page read and its structure checked, indexes not compared with their tables
     Full,   // and every index entry found against its table row
 };
@@ -28,8 +28,8 @@ bool inspect(Database& db, const QString& file, QString& error);
 // nothing when it asked to stop.
 std::optional<QStringList> integrityFindings(Database& db, CheckDepth depth, const Progress& progress);
 
-// The check of a database file: its mark ours and, past the header, SQLite's check "ok". Empty
-// when sound, else why not; nothing when progress asked to stop.
+// The check of a database file: taken by the opening's own check (refusalOfFile) and, past the
+// header, SQLite's check "ok". Empty when sound, else why not; nothing when progress asked to stop.
 std::optional<QString> checkFile(const QString& file, CheckDepth depth, const Progress& progress = {});
 
 // Every ordinary table of a database with its number of rows; nothing when progress asked to

@@ -198,6 +198,24 @@ Identity identify(const QString& file, const QString& connection, int* version)
     return look(file, connection, false, version).value_or(Identity::Foreign);
 }
 
+// The opening's verdict on an existing file: the words of its refusal, empty when it is ours.
+QString refusal(const QString& file, const QString& connection, Identity* identity)
+{
+    *identity = Identity::Foreign;
+    if (!QFileInfo::exists(file))
+        return QStringLiteral("不存在");
+    // SQLite would take an empty file for a new database and format it.
+    if (QFileInfo(file).size() == 0)
+        return QStringLiteral("是空文件，不是本系统的数据库");
+    int version = 0;
+    *identity = identify(file, connection, &version);
+    if (*identity == Identity::Foreign)
+        return QStringLiteral("不是本系统的数据库");
+    if (*identity == Identity::Newer)
+        return QStringLiteral("由较新版本的程序建立（结构版本 %1，本程序只认识到 %2）").arg(version).arg(Schema::latestVersion());
+    return {};
+}
+
 // SQLite allocates and frees page caches and each statement's scratch tables by the thousand.
 // Each new cache would begin with a block of twenty pages made up front, mostly never used; and by
 // default glibc hands freed memory straight back to the kernel and faults it in again at the next
@@ -220,6 +238,12 @@ void tuneMemory()
 
 } // namespace
 
+QString refusalOfFile(const QString& file)
+{
+    Identity identity = Identity::Foreign;
+    return refusal(file, QStringLiteral("morvane-refusal-%1").arg(connectionCounter.fetchAndAddRelaxed(1)), &identity);
+}
+
 bool Database::open(const QString& file, OpenMode mode, QString* error)
 {
     tuneMemory();
@@ -237,19 +261,9 @@ bool Database::open(const QString& file, OpenMode mode, QString* error)
     const bool existed = QFileInfo::exists(file);
     Identity identity = Identity::Ours;
     if (existed && !inspect) {
-        // SQLite would take an empty file for a new database and format it.
-        if (QFileInfo(file).size() == 0)
-            return fail(QStringLiteral("数据库文件 %1 是空文件，不是本系统的数据库，未作任何改动。").arg(file));
-        int version = 0;
-        identity = identify(file, connection_ + QStringLiteral("-check"), &version);
-        if (identity == Identity::Foreign)
-            return fail(QStringLiteral("数据库文件 %1 不是本系统的数据库，未作任何改动。").arg(file));
-        if (identity == Identity::Newer)
-            return fail(QStringLiteral("数据库文件 %1 由较新版本的程序建立（结构版本 %2，本程序只认识到 %3），"
-                                       "未作任何改动。")
-                            .arg(file)
-                            .arg(version)
-                            .arg(Schema::latestVersion()));
+        const QString why = refusal(file, connection_ + QStringLiteral("-check"), &identity);
+        if (!why.isEmpty())
+            return fail(QStringLiteral("数据库文件 %1 %2，未作任何改动。").arg(file, why));
     }
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);

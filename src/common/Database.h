@@ -44,6 +44,13 @@ using Row = QVariantList;
 // of another program is never taken for one of ours. The bytes read "MRVN".
 inline constexpr qint32 ApplicationId = 0x4D52564E;
 
+// Why an existing file is refused as a database of this program, as opening it would refuse it:
+// empty, of another program (or no database at all) or of a newer schema. The words follow the
+// file's name in a message ("… 由较新版本的程序建立（…）"); empty when the file is one of ours (an
+// unmarked file of ours from before the mark included). The file is only read (a journal left
+// hot beside it by a program cut short is rolled back, as any opening does).
+QString refusalOfFile(const QString& file);
+
 // One connection to a SQLite database through Qt SQL. Every statement binds its values;
 // no text a user typed ever becomes SQL text.
 class Database {

@@ -6,6 +6,7 @@
 #include "admin/OperatorBook.h"
 #include "admin/Register.h"
 #include "common/Database.h"
+#include "common/Schema.h"
 #include "common/SettingsFiles.h"
 #include "platform/Dialogs.h"
 #include "shell/FrmDHT.h"
@@ -493,4 +494,39 @@ TEST_F(AdminWindowsTest, RestoreReplacesTheSetAndSignsOnAgain)
     ASSERT_TRUE(db().isOpen());
     EXPECT_EQ(count(QStringLiteral("GYS")), 1);
     EXPECT_TRUE(QFileInfo::exists(QDir(session->paths.setFolder(set.number)).filePath(QStringLiteral("sjcl.db.previous"))));
+}
+
+// A backup of a newer program is refused before the set is closed: the set and its windows stay.
+TEST_F(AdminWindowsTest, RestoreOfANewerProgramsBackupIsRefusedAndTheSetStaysOpen)
+{
+    const QString backup = BackupBook(*session).backup(QString()).detail;
+    const QString newer = QDir(dataDir()).filePath(QStringLiteral("newer.db"));
+    ASSERT_TRUE(QFile::copy(backup, newer));
+    {
+        Database edit(QStringLiteral("newer"));
+        ASSERT_TRUE(edit.open(newer, Database::OpenMode::MustExist));
+        edit.exec(QStringLiteral("PRAGMA user_version = %1").arg(Schema::latestVersion() + 1));
+    }
+    const QByteArray live = [&] {
+        QFile f(db().file());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+
+    auto* w = openThrough<FXBF>(QStringLiteral("SJBF"), QStringLiteral("FXBF"));
+    ASSERT_NE(w, nullptr);
+    dialogs->expect(QStringLiteral("Fxxz"), chosen(newer));
+    QTest::mouseClick(w->Command4, Qt::LeftButton);
+    messages->answerNext(MsgAnswer::Yes);
+    dialogs->expect(QStringLiteral("FrmMa"), typed(set.adminPassword));
+    QTest::mouseClick(w->Command5, Qt::LeftButton);
+    EXPECT_TRUE(dialogs->done());
+    EXPECT_EQ(messages->last(),
+              BackupBook::notASetMessage(w->Text4->text(), QStringLiteral("由较新版本的程序建立（结构版本 %1，本程序只认识到 %2）")
+                                                               .arg(Schema::latestVersion() + 1)
+                                                               .arg(Schema::latestVersion())));
+    EXPECT_TRUE(main->windows().isOpen(QStringLiteral("FXBF")));
+    ASSERT_TRUE(db().isOpen());
+    QFile f(db().file());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), live);
 }

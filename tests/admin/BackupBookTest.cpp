@@ -1,6 +1,7 @@
 #include "admin/BackupBook.h"
 #include "admin/OperatorBook.h"
 #include "common/FileLock.h"
+#include "common/Schema.h"
 #include "ledger/KeptTables.h"
 #include "shell/AccountSetBook.h"
 #include "support/Fixtures.h"
@@ -271,6 +272,73 @@ TEST_F(BackupBookTest, RestoreSwapsInAVerifiedCopyOnlyWhenTheSetIsAlone)
     EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("sjcl.db.restoring"))));
     ASSERT_TRUE(db().open(setDb(), Database::OpenMode::MustExist));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM GYS")).toLongLong(), 1);
+}
+
+// A file the opening would refuse never takes the set's place: the set could not be opened after.
+TEST_F(BackupBookTest, ARestoreRefusesAFileTheOpeningWouldRefuseAndLeavesTheSetAsItWas)
+{
+    BackupBook book(*session);
+    db().exec(QStringLiteral("INSERT INTO GYS (BH, MC) VALUES ('G1', '在用')"));
+    const QString backup = book.backup(QString()).detail;
+    ASSERT_FALSE(backup.isEmpty());
+    auto copyOfBackup = [&](const QString& name, const QString& pragma) {
+        const QString file = QDir(dataDir()).filePath(name);
+        QFile::remove(file);
+        EXPECT_TRUE(QFile::copy(backup, file));
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw-edit"));
+        raw.setDatabaseName(file);
+        EXPECT_TRUE(raw.open());
+        EXPECT_TRUE(QSqlQuery(raw).exec(pragma));
+        raw.close();
+        raw = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("raw-edit"));
+        return file;
+    };
+    const int newer = Schema::latestVersion() + 1;
+    const QString notOurs = QStringLiteral("不是本系统的数据库");
+    struct Case {
+        const char* what;
+        QString file;
+        QString why; // the opening's words for it
+    };
+    const Case cases[] = {
+        {"a backup of a newer program", copyOfBackup(QStringLiteral("newer.db"), QStringLiteral("PRAGMA user_version = %1").arg(newer)),
+         QStringLiteral("由较新版本的程序建立（结构版本 %1，本程序只认识到 %2）").arg(newer).arg(Schema::latestVersion())},
+        {"a database of another program", copyOfBackup(QStringLiteral("marked.db"), QStringLiteral("PRAGMA application_id = 305419896")),
+         notOurs},
+        {"no database at all",
+         [&] {
+             const QString file = QDir(dataDir()).filePath(QStringLiteral("notes.db"));
+             writeBytes(file, 50000);
+             return file;
+         }(),
+         notOurs},
+        {"an empty file",
+         [&] {
+             const QString file = QDir(dataDir()).filePath(QStringLiteral("empty.db"));
+             writeAll(file, QByteArray());
+             return file;
+         }(),
+         QStringLiteral("是空文件，不是本系统的数据库")},
+    };
+    const QString folder = session->paths.setFolder(set.number);
+    const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    const QByteArray live = readAll(setDb());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray offered = readAll(c.file);
+        const auto out = book.stageRestore(set.number, c.file);
+        EXPECT_TRUE(out.wasRefused());
+        EXPECT_EQ(out.message, QStringLiteral("备份文件 %1 %2，不能用于还原，当前账套未作任何改动。").arg(c.file, c.why));
+        EXPECT_EQ(out.message, BackupBook::notASetMessage(c.file, c.why));
+        // Nothing staged, the set and the file offered as they were, the set still at work.
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), before);
+        EXPECT_EQ(readAll(setDb()), live);
+        EXPECT_EQ(readAll(c.file), offered);
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT MC FROM GYS WHERE BH = 'G1'")).toString(), QStringLiteral("在用"));
+    }
+    // The backup itself is taken.
+    EXPECT_TRUE(book.stageRestore(set.number, backup).done());
 }
 
 TEST_F(BackupBookTest, PieceCountsAndNames)
