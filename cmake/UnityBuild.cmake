@@ -1,11 +1,14 @@
 # Several source files of a target compiled as one translation unit: the Qt and GoogleTest
-# headers are parsed once a batch instead of once a file, which cuts a whole build's compile time
-# by nearly half. CI compiles whole builds this way; a build by hand keeps one file a unit, so
-# an edit recompiles only its file.
+# headers are parsed once a batch instead of once a file, and what the files share is compiled
+# once, which halves a whole build's compile time. Every build is batched the same way, a user's
+# first build and continuous integration alike, so both compile exactly the same units. A batch
+# can hide a header that a file forgot to include: each header is compiled on its own by
+# check_headers (cmake/HeaderCheck.cmake), and a developer who wants each file a unit of its own
+# (an edit then recompiles only its file) configures with MORVANE_UNITY_BATCH=0.
 # A batch includes its files by a path relative to itself, and the build folders sit inside the
 # clone, so the compiler cache serves a batch to any clone of the same sources.
 # A file whose source property MORVANE_UNITY_ALONE is set stays a unit of its own.
-set(MORVANE_UNITY_BATCH 0 CACHE STRING "Source files compiled together as one translation unit; 0 compiles each alone")
+set(MORVANE_UNITY_BATCH 16 CACHE STRING "Source files compiled together as one translation unit; 0 compiles each alone")
 
 function(morvane_unity_target target)
   get_target_property(type ${target} TYPE)

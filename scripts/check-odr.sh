@@ -3,7 +3,7 @@
 # more than one translation unit: two different types of one name (a One Definition Rule
 # violation) fail the build. Per-folder test binaries cannot see such a pair; the program links
 # every folder. Builds into build-odr/, unoptimised, since only the type check is wanted. The
-# continuous integration run does the same check inside its plain build (MORVANE_ODR_CHECK).
+# continuous integration run does the same check inside its sanitized build (MORVANE_ODR_CHECK).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-deps.sh

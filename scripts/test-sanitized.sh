@@ -4,13 +4,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-deps.sh
-# The benchmarks are left out: nothing here runs them. Line tables (-g1) are all a sanitizer's
-# report needs to name file and line, and compile and link a third quicker than full debug
-# information; MORVANE_ASAN_FLAGS gives the full set back for a session in the debugger. The tests'
+# The benchmarks are left out: nothing here runs them. Line tables (-g1, the build's own default)
+# are all a sanitizer's report needs to name file and line. MORVANE_ASAN_FLAGS replaces the
+# optimisation level of the first configure. The tests'
 # own code is compiled unoptimised, which halves its compile time under the sanitizers and checks
-# every access it makes; the books they drive stay at -O1.
-BUILD_TYPE=Debug scripts/build.sh build-asan -DMORVANE_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="${MORVANE_ASAN_FLAGS:--g1 -O1}" \
-  -DMORVANE_TEST_COMPILE_OPTIONS="${MORVANE_ASAN_TEST_FLAGS:--O0}" -DMORVANE_BENCH=OFF
+# every access it makes; the books they drive stay at -O1. The program and app_tests are linked
+# with link-time optimisation, where a type defined twice in two folders fails the link
+# (MORVANE_ODR_CHECK): per-folder test binaries cannot see such a pair.
+BUILD_TYPE=Debug scripts/build.sh build-asan -DMORVANE_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="${MORVANE_ASAN_FLAGS:--O1}" \
+  -DMORVANE_TEST_COMPILE_OPTIONS="${MORVANE_ASAN_TEST_FLAGS:--O0}" -DMORVANE_BENCH=OFF -DMORVANE_ODR_CHECK=ON
 export QT_QPA_PLATFORM=offscreen
 # Leak checking stays on: the tests, Qt offscreen included, end without leaks.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"

@@ -21,7 +21,7 @@
 #include "registers/PickTargets.h"
 #include "registers/Pickers.h"
 #include "shell/MDIFrmMain.h"
-#include "shell/MonthEndGuard.h"
+#include "shell/MonthEndGate.h"
 #include "shell/Shell.h"
 
 #include <QCloseEvent>

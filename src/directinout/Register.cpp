@@ -5,7 +5,7 @@
 #include "directinout/FrmZjzcdz.h"
 #include "directinout/FrmZjzcjg.h"
 #include "directinout/Fzjzccz.h"
-#include "shell/MonthEndGuard.h"
+#include "shell/MonthEndGate.h"
 #include "shell/WindowKey.h"
 
 namespace morvane {

@@ -18,7 +18,7 @@
 #include "registers/PickTarget.h"
 #include "registers/PickTargets.h"
 #include "registers/Pickers.h"
-#include "shell/MonthEndGuard.h"
+#include "shell/MonthEndGate.h"
 #include "shell/Shell.h"
 
 #include <QCloseEvent>

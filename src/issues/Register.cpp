@@ -5,7 +5,7 @@
 #include "issues/FrmLLpdcx.h"
 #include "issues/IssueWindow.h"
 #include "platform/MessageBox.h"
-#include "shell/MonthEndGuard.h"
+#include "shell/MonthEndGate.h"
 #include "shell/WindowKey.h"
 
 namespace morvane {

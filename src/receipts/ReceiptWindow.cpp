@@ -18,7 +18,7 @@
 #include "registers/PickTargets.h"
 #include "registers/Pickers.h"
 #include "search/FrmDjcxjg.h"
-#include "shell/MonthEndGuard.h"
+#include "shell/MonthEndGate.h"
 #include "shell/Shell.h"
 
 #include <QCloseEvent>

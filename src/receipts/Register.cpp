@@ -1,7 +1,7 @@
 #include "receipts/Register.h"
 
 #include "receipts/ReceiptWindow.h"
-#include "shell/MonthEndGuard.h"
+#include "shell/MonthEndGate.h"
 #include "shell/Shell.h"
 
 namespace morvane {

@@ -4,6 +4,7 @@
 #include "common/Schema.h"
 #include "ledger/KeptTables.h"
 #include "shell/AccountSetBook.h"
+#include "support/FileBytes.h"
 #include "support/Fixtures.h"
 #include "support/LedgerRows.h"
 
@@ -23,19 +24,6 @@ using namespace morvane;
 using namespace morvane::test;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(bytes);
-}
 
 void writeBytes(const QString& path, qint64 size)
 {

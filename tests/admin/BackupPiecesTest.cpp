@@ -1,5 +1,6 @@
 #include "admin/BackupBook.h"
 #include "admin/PieceManifest.h"
+#include "support/FileBytes.h"
 #include "support/Fixtures.h"
 
 #include <QCryptographicHash>
@@ -14,19 +15,6 @@ using namespace morvane;
 using namespace morvane::test;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(bytes);
-}
 
 QByteArray digest(const QString& file) { return QCryptographicHash::hash(readAll(file), QCryptographicHash::Sha256).toHex(); }
 
