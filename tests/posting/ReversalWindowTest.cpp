@@ -8,10 +8,15 @@
 #include "posting/Register.h"
 #include "support/MainWindowFixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace morvane;
 using namespace morvane::test;
@@ -164,6 +169,73 @@ TEST_F(ReversalWindowTest, ReceiptLinesReversedOneByOneIntoOneCounterVoucher)
     EXPECT_EQ(shownLast().text, QStringLiteral("起始日期不允许大于终止日期"));
     EXPECT_EQ(shownLast().title, Msg::programTitle());
     EXPECT_EQ(w->MFGT->rowCount(), 5);
+}
+
+// Reversing a receipt whose goods were issued since would take the stock below zero: the refusal
+// names the material, its stock and the shortfall and says what to do first; nothing changes.
+TEST_F(ReversalWindowTest, AReversalOfGoodsIssuedSinceSaysWhatToDoFirst)
+{
+    const qint64 line = postedReceipt(57, kA, 10, 12);
+    stock(kA, 4, 48); // 6 of the 10 issued since
+
+    auto* w = openThrough<FrmRkcz>(QStringLiteral("RKCZ"), QStringLiteral("FrmRkcz"));
+    ASSERT_NE(w, nullptr);
+    w->Combo1->setCurrentIndex(0);
+    emit w->Combo1->activated(0);
+    click(w->MFGT, 0, 2);
+    click(w->MFGM, 0, 3);
+    messages->clear();
+    messages->answerNext(MsgAnswer::Yes);
+    press(w->Command1[1]);
+    ASSERT_EQ(messages->shown().size(), 2u) << messages->texts().join('|').toStdString();
+    EXPECT_EQ(shownLast().text,
+              QStringLiteral("材料“A1 螺纹钢”库存只有4.00，冲帐要冲减10.00，还差6.00：这批材料已有出库。\n"
+                             "请先用“领料单冲帐”或“调拨单冲帐”冲回出库单，或用“领料单退货”或“调拨单退货”把材料退回库存，然后再冲帐！"));
+    EXPECT_EQ(shownLast().icon, MsgIcon::Exclamation);
+    EXPECT_EQ(kc(kA), std::make_pair(4.0, 48.0));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT CZBZ FROM RKD WHERE ID = ?"), {line}).toInt(), 0);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM RKD WHERE YSDJH = '57冲帐'")).toInt(), 0);
+    EXPECT_EQ(w->MFGM->rowCount(), 1);
+}
+
+// Answered 是 in the program's own message boxes, the re-entry offer's window stands in front
+// once the box has gone, not behind the reversal window.
+TEST_F(ReversalWindowTest, TheWindowTheReentryAnswerOpensComesToTheFront)
+{
+    postedReceipt(57, kA, 10, 12);
+    stock(kA, 30, 350);
+    auto* w = openThrough<FrmRkcz>(QStringLiteral("RKCZ"), QStringLiteral("FrmRkcz"));
+    ASSERT_NE(w, nullptr);
+    w->Combo1->setCurrentIndex(0);
+    emit w->Combo1->activated(0);
+    click(w->MFGT, 0, 2);
+    click(w->MFGM, 0, 3);
+
+    Msg::setService(nullptr);
+    QTimer answer;
+    answer.setInterval(20);
+    int answered = 0;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
+                ++answered;
+                yes->click();
+            }
+    });
+    answer.start();
+    press(w->Command1[1]);
+    answer.stop();
+    Msg::setService(messages.get());
+    for (int i = 0; i < 10; ++i)
+        QTest::qWait(20);
+
+    EXPECT_EQ(answered, 2);
+    QWidget* entry = main->windows().find(QStringLiteral("FrmCgrkd"));
+    ASSERT_NE(entry, nullptr);
+    QMdiArea* area = main->mdiArea();
+    ASSERT_NE(area->activeSubWindow(), nullptr);
+    EXPECT_EQ(area->activeSubWindow()->widget(), entry) << area->activeSubWindow()->widget()->objectName().toStdString();
+    EXPECT_EQ(area->subWindowList(QMdiArea::StackingOrder).last()->widget(), entry);
 }
 
 TEST_F(ReversalWindowTest, IssueLinesReversedInTheWindowOfTheirKind)
