@@ -260,13 +260,16 @@ TEST_F(IssueWindowTest, APickedMaterialBringsItsStockAsTheListShowsIt)
     EXPECT_EQ(w->MFGM->currentRow(), 0);
 }
 
-// At the window's own size and maximized alike.
+// At the window's own size and maximized alike; and the columns fitted anew while the window is
+// hidden for a moment, as it is while it maximizes or restores, take the editor and its button
+// with them.
 TEST_F(IssueWindowTest, AfterAPickWidensTheColumnsTheEditorAndItsButtonStandOverTheCurrentCell)
 {
     db().exec(QStringLiteral("INSERT INTO CLJBXXB (CLBH, SJBH, CLMC, CLGG, JZDW, SFMJ, JJFS, JHDJ) VALUES "
                              "('M3000000000000001', 'M', '热轧带肋抗震螺纹钢筋（三级）', 'HRB400E Φ12×9000', '吨', 1, 0, 0)"));
     stock(QStringLiteral("M3000000000000001"), 123456.5, 987654321.25);
     close();
+    main->resize(1600, 1000);
     for (const bool maximized : {false, true}) {
         SCOPED_TRACE(maximized ? "maximized" : "at its own size");
         FormLLDTX* w = open("LLDTX", "FormLLDTX");
@@ -279,9 +282,16 @@ TEST_F(IssueWindowTest, AfterAPickWidensTheColumnsTheEditorAndItsButtonStandOver
         const int before = w->MFGM->columnViewportPosition(G::Code) + w->MFGM->columnWidth(G::Code);
         pickMaterial(w, 0, "M3000000000000001");
         QCoreApplication::processEvents();
-        if (!maximized)
+        if (!maximized) {
             ASSERT_GT(w->MFGM->columnViewportPosition(G::Code) + w->MFGM->columnWidth(G::Code), before)
                 << "the pick widens the code";
+        } else {
+            workFrame(w)->showMaximized(); // the picker took the front
+            QCoreApplication::processEvents();
+            workFrame(w)->hide();
+            w->MFGM->setColumnWidth(G::Code, w->MFGM->columnWidth(G::Code) + 60);
+            workFrame(w)->show(); // and nothing moves them once it shows
+        }
         ASSERT_EQ(w->MFGM->currentRow(), 1);
         ASSERT_EQ(w->MFGM->currentColumn(), int(G::Code));
         const QRect cell = w->MFGM->visualRect(w->MFGM->model()->index(1, G::Code));

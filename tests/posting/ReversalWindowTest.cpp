@@ -8,15 +8,10 @@
 #include "posting/Register.h"
 #include "support/MainWindowFixture.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 using namespace morvane;
 using namespace morvane::test;
@@ -196,46 +191,6 @@ TEST_F(ReversalWindowTest, AReversalOfGoodsIssuedSinceSaysWhatToDoFirst)
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT CZBZ FROM RKD WHERE ID = ?"), {line}).toInt(), 0);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM RKD WHERE YSDJH = '57冲帐'")).toInt(), 0);
     EXPECT_EQ(w->MFGM->rowCount(), 1);
-}
-
-// Answered 是 in the program's own message boxes, the re-entry offer's window stands in front
-// once the box has gone, not behind the reversal window.
-TEST_F(ReversalWindowTest, TheWindowTheReentryAnswerOpensComesToTheFront)
-{
-    postedReceipt(57, kA, 10, 12);
-    stock(kA, 30, 350);
-    auto* w = openThrough<FrmRkcz>(QStringLiteral("RKCZ"), QStringLiteral("FrmRkcz"));
-    ASSERT_NE(w, nullptr);
-    w->Combo1->setCurrentIndex(0);
-    emit w->Combo1->activated(0);
-    click(w->MFGT, 0, 2);
-    click(w->MFGM, 0, 3);
-
-    Msg::setService(nullptr);
-    QTimer answer;
-    answer.setInterval(20);
-    int answered = 0;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-            if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
-                ++answered;
-                yes->click();
-            }
-    });
-    answer.start();
-    press(w->Command1[1]);
-    answer.stop();
-    Msg::setService(messages.get());
-    for (int i = 0; i < 10; ++i)
-        QTest::qWait(20);
-
-    EXPECT_EQ(answered, 2);
-    QWidget* entry = main->windows().find(QStringLiteral("FrmCgrkd"));
-    ASSERT_NE(entry, nullptr);
-    QMdiArea* area = main->mdiArea();
-    ASSERT_NE(area->activeSubWindow(), nullptr);
-    EXPECT_EQ(area->activeSubWindow()->widget(), entry) << area->activeSubWindow()->widget()->objectName().toStdString();
-    EXPECT_EQ(area->subWindowList(QMdiArea::StackingOrder).last()->widget(), entry);
 }
 
 TEST_F(ReversalWindowTest, IssueLinesReversedInTheWindowOfTheirKind)

@@ -22,6 +22,8 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -552,4 +554,55 @@ TEST_F(ReceiptWindowTest, TheReentryAfterAReversalSavesUnderTheReversalsRight)
     enterAndSave();
     EXPECT_TRUE(messages->last().contains(noRightMessage())) << messages->last().toStdString();
     EXPECT_EQ(count(QStringLiteral("CLBH = 'M2'")), 1);
+}
+
+// Answered 是 as a desktop's message box is answered (the box the active window while it waits,
+// the main window active again only after it has gone), the re-entry offer's receipt window
+// stands in front of the reversal window, whose control had the focus before the box.
+TEST_F(ReceiptWindowTest, TheReceiptWindowTheReentryAnswerOpensComesToTheFront)
+{
+    close();
+    LedgerRows(db()).receipt({.material = "M1", .qty = 10, .amount = 50, .date = "2026-12-05", .systemNumber = 5,
+                              .supplier = "G01", .voucherNumber = "V5", .posted = true});
+    LedgerRows(db()).stock("M1", 10, 50);
+    auto* reversal = openThrough<FrmRkcz>(QStringLiteral("RKCZ"), QStringLiteral("FrmRkcz"));
+    ASSERT_NE(reversal, nullptr);
+    reversal->Combo1->setCurrentIndex(0);
+    emit reversal->Combo1->activated(0);
+    auto click = [](FlexGrid* grid, int column) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(0, column)).center());
+    };
+    click(reversal->MFGT, 2);
+    click(reversal->MFGM, 3);
+    reversal->Command1[1]->setFocus();
+    QTest::qWait(20);
+
+    struct DesktopBox : MessageService {
+        QWidget box;
+        int answered = 0;
+        MsgAnswer show(QWidget*, const ShownMessage&) override
+        {
+            box.show();
+            box.activateWindow();
+            QTest::qWait(20);
+            ++answered;
+            return MsgAnswer::Yes;
+        }
+    } desktop;
+    Msg::setService(&desktop);
+    QTest::mouseClick(reversal->Command1[1], Qt::LeftButton);
+    Msg::setService(messages.get());
+    EXPECT_EQ(desktop.answered, 2);
+    EXPECT_FALSE(main->isActiveWindow());
+    desktop.box.hide();
+    main->activateWindow();
+    QTest::qWait(50);
+
+    QWidget* entry = main->windows().find(QStringLiteral("FrmCgrkd"));
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(main->isActiveWindow());
+    QMdiArea* area = main->mdiArea();
+    ASSERT_NE(area->activeSubWindow(), nullptr);
+    EXPECT_EQ(area->activeSubWindow()->widget(), entry) << area->activeSubWindow()->widget()->objectName().toStdString();
+    EXPECT_EQ(area->subWindowList(QMdiArea::StackingOrder).last()->widget(), entry);
 }
