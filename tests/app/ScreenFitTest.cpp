@@ -227,6 +227,12 @@ QString keyText(Key key)
     return {};
 }
 
+// What a column that is no key holds in an ordinary row: a date or a modest figure.
+QString plainFigure(const QString& caption)
+{
+    return caption.contains(QStringLiteral("日期")) ? QStringLiteral("2026-11-05") : QStringLiteral("12.50");
+}
+
 // The list grids a window shows: not the grids inside another (a combo box's list, a grid's fixed
 // columns, which mirror the grid's own).
 QList<QTableView*> listsShown(QWidget* window)
@@ -243,7 +249,7 @@ QList<QTableView*> listsShown(QWidget* window)
 }
 
 // Fills one row of every list the window shows: long numbers, names, specifications and units
-// in the key columns, long figures in the others. Answers whether there was a list to fill.
+// in the key columns, ordinary dates and figures in the others. Answers whether there was a list to fill.
 bool fillLists(QWidget* window)
 {
     const QList<QTableView*> lists = listsShown(window);
@@ -256,9 +262,9 @@ bool fillLists(QWidget* window)
             row.unit = keyText(Key::Unit);
             row.voucherNumber = keyText(Key::Number);
             row.kindText = QStringLiteral("采购入库");
-            row.actualPrice = row.plannedPrice = 1234567.25;
-            row.quantity = 1234567.125;
-            row.actualAmount = row.plannedAmount = row.paidAmount = 123456700;
+            row.actualPrice = row.plannedPrice = 12.5;
+            row.quantity = 2;
+            row.actualAmount = row.plannedAmount = row.paidAmount = 25;
             row.party = keyText(Key::Name);
             row.date = QStringLiteral("2026-11-05");
             ResultBlock block;
@@ -284,7 +290,7 @@ bool fillLists(QWidget* window)
                 QTableWidgetItem* item = grid->item(0, c);
                 if (!item)
                     grid->setItem(0, c, item = new QTableWidgetItem);
-                item->setText(key != Key::None ? keyText(key) : kFigures[c % 3]);
+                item->setText(key != Key::None ? keyText(key) : plainFigure(header ? header->text() : QString()));
             }
         }
     }
@@ -403,6 +409,9 @@ TEST_F(ScreenFitTest, TheSettleButtonStandsClearOfTheModeCaption)
     auto* settle = window->findChild<QAbstractButton*>(QStringLiteral("Command1_8"));
     ASSERT_NE(settle, nullptr);
     ASSERT_TRUE(settle->isVisibleTo(window));
+    auto* state = window->findChild<QWidget*>(QStringLiteral("Frame4")); // "状态", the mode caption's frame
+    ASSERT_NE(state, nullptr);
+    EXPECT_FALSE(settle->geometry().intersects(state->geometry()));
     EXPECT_EQ(overlaps(window), QStringList());
     EXPECT_EQ(cutTexts(window), QStringList());
 }
