@@ -142,8 +142,7 @@ void FXBF::load()
     const QString today = dateText(session.clock.today());
     Text3->setText(today);
     Text6->setText(today);
-    // The file a backup copies: the open set's own database.
-    Text2->setText(QDir::toNativeSeparators(session.DbConnection.file()));
+    Text2->setText(QDir::toNativeSeparators(session.paths.masterDatabase()));
     Option1->setChecked(true);
     Option3->setChecked(true);
     Text1->setText(BackupBook(session).configuredFolder());

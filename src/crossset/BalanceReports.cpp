@@ -306,13 +306,14 @@ std::vector<Row> detailAverage(Database& set, const ReportPeriod& period, const 
 // every row with a quantity, 0 included, so that a value adjustment on a price with no quantity
 // left still counts; the closing as the set's books give it. Its receipt lines without a system
 // number (put back beside a count, return or reversal row that carries them) count nowhere. The
-// issues are the takes of every issue kind less returns from units: the own detail's requisitions
-// and, in its third unit place, the transfer issues, so that every row balances.
+// receipts of the period are the posted ones; the issues are the takes of every issue kind less
+// the posted returns from units: the own detail's requisitions and, in its third unit place, the
+// transfer issues, so that every row balances.
 std::vector<Row> detailFifo(Database& set, const ReportPeriod& period, const QString& level1, const QString& level2)
 {
     UnitPlaces transfers;
     transfers.codes[2] = kTransferUnit;
-    const BalanceRows own = jxcDetailFifoRows(set, period, transfers, level1, level2);
+    const BalanceRows own = jxcDetailFifoRows(set, period, transfers, level1, level2, BalanceStart::LastClose, true);
     const auto at = [&](const char* column) { return own.columns.indexOf(QLatin1String(column)); };
     std::vector<Row> out;
     for (const Row& r : select(set, own.sql, own.values)) {

@@ -64,7 +64,7 @@ void FrmZjzccx::search()
     FrmZjzcjg* list = openFrmZjzcjg(shell());
     if (!list)
         return;
-    list->clearRows();
+    // An open list keeps its rows and the vouchers found follow them; one opened afresh starts empty.
     list->addRows(found.detail);
     closeWindow();
 }

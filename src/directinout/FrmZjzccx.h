@@ -11,7 +11,7 @@ class Shell;
 
 // The conditions of the direct in-out search ("条件查询"): a period of the receipt date from the
 // last close to today, the supplier, the consuming unit and a material (typed or picked). 查询
-// lists the vouchers found in FrmZjzcjg in place of those it showed and closes; an empty box sets no condition.
+// lists the vouchers found below those FrmZjzcjg shows and closes; an empty box sets no condition.
 // A configuration of the condition window; its captions are Label1(0) to Label1(6).
 class FrmZjzccx : public VoucherSearchWindow {
     Q_OBJECT

@@ -181,28 +181,29 @@ void FormLLDTX::makeControls()
     Combo2 = makeNamed<DeferredComboBox>(Frame2, QStringLiteral("Combo2"));
     Combo2->setEditable(true);
     Combo2->setInsertPolicy(QComboBox::NoInsert);
-    place(Combo2, 1020, 600, 2100, 300);
-    Label4[0] = caption("Label4_0", "", 3300, 660);
+    place(Combo2, 1020, 600, 1680, 300);
+    Label4[0] = caption("Label4_0", "", 2820, 660);
     Label4[0]->setText(kind_.unitCaption);
     Label4[0]->adjustSize();
     Text1 = makeNamed<QLineEdit>(Frame2, QStringLiteral("Text1"));
     Text1->setReadOnly(true);
-    place(Text1, 4200, 600, 1230, 300);
+    // Wide enough for a unit's whole name ("第一项目部钢筋班组").
+    place(Text1, 3720, 600, 2130, 300);
     Command3 = makeNamed<QToolButton>(Frame2, QStringLiteral("Command3"));
     Command3->setText(QStringLiteral("…"));
-    place(Command3, 5430, 600, 270, 300);
+    place(Command3, 5850, 600, 270, 300);
     Text3 = makeNamed<QLineEdit>(Frame2, QStringLiteral("Text3"));
     Text3->hide();
-    caption("Label2_4", "总 金 额", 5880, 660);
+    caption("Label2_4", "总 金 额", 6240, 660);
     Text4 = makeNamed<QLineEdit>(Frame2, QStringLiteral("Text4"));
     Text4->setReadOnly(true);
     Text4->setAlignment(Qt::AlignRight);
-    place(Text4, 6780, 600, 1200, 300);
-    caption("Label2_5", "栋/楼号", 8100, 180);
+    place(Text4, 7140, 600, 1200, 300);
+    caption("Label2_5", "栋/楼号", 8460, 180);
     Combo3 = makeNamed<DeferredComboBox>(Frame2, QStringLiteral("Combo3"));
     Combo3->setEditable(true);
     Combo3->setInsertPolicy(QComboBox::NoInsert);
-    place(Combo3, 8100, 600, 1680, 300);
+    place(Combo3, 8460, 600, 1320, 300);
 
     Frame3 = make<QGroupBox>(QStringLiteral("Frame3"), QStringLiteral("状态"));
     Frame3->setGeometry(twips(10200), twips(120), twips(1500), twips(555));

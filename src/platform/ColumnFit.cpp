@@ -253,18 +253,20 @@ void ColumnFit::apply()
             take -= room;
         }
     }
-    int extra = 0;
-    if (firstWidth_ >= 0 && !shown.empty())
-        extra = std::max(0, std::min(grid_->width() - firstWidth_, grid_->viewport()->width() - total));
-    if (extra > 0) {
-        // Free text that is cut gets its room first, then every column its share.
-        for (int c : shown) {
-            const int lacks = std::min(extra, columns_[size_t(c)].text - width[size_t(c)]);
-            if (lacks > 0) {
-                width[size_t(c)] += lacks;
-                extra -= lacks;
-            }
+    // Free text that is cut gets the width the grid leaves free, whatever its size: a name or a
+    // number shown whole rather than blank room beside it. What the grid gained beyond its first
+    // width and the cut text left over is shared among the columns.
+    int free = shown.empty() ? 0 : std::max(0, grid_->viewport()->width() - total);
+    const int gained = firstWidth_ >= 0 ? std::max(0, std::min(grid_->width() - firstWidth_, free)) : 0;
+    for (int c : shown) {
+        const int lacks = std::min(free, columns_[size_t(c)].text - width[size_t(c)]);
+        if (lacks > 0) {
+            width[size_t(c)] += lacks;
+            free -= lacks;
         }
+    }
+    int extra = std::min(gained, free);
+    if (extra > 0) {
         int base = 0;
         for (int c : shown)
             base += width[size_t(c)];

@@ -19,9 +19,10 @@ int cellTextWidth(const QTableView* view, const QFontMetrics& metrics, const QSt
 
 // Keeps a grid's columns readable. Each column is at least as wide as the widest figure it
 // holds and its caption, measured with the grid's font after each fill; free text that does
-// not fit shows whole in its tooltip. Once the grid has a first width, the width it gains
-// beyond it is shared among the columns: first to columns whose free text is cut, the rest in
-// proportion to their widths; narrowed back, the columns take their own widths again. A width
+// not fit shows whole in its tooltip. Width the columns leave free goes first to columns whose
+// free text is cut, at any size of the grid. Once the grid has a first width, the width it gains
+// beyond it is shared among the columns in proportion to their widths; narrowed back, the columns
+// take their own widths again. A width
 // the window or the user gives a column is that column's own width from then on. Columns that
 // widened past the grid's width take that room back from columns no row fills, down to their
 // captions.

@@ -41,9 +41,11 @@ GridAdapter::GridAdapter(GridController& grid, QTableWidget* table, CellEditor* 
         grid_.typed(row, column, text);
         showRow(row);
     });
-    // The pick button and the list stay with their cell as the editor does.
+    // The pick button and the list stay with their cell as the editor does, also while the
+    // window is hidden for a moment (a work window hides itself while it maximizes or restores,
+    // and its columns are fitted to the new size before it shows again).
     connect(editor_, &CellEditor::followed, this, [this](const QRect& cell) {
-        if (button_ && button_->isVisible())
+        if (button_ && !button_->isHidden())
             placeButton(cell);
     });
     connect(table_->horizontalHeader(), &QHeaderView::sectionResized, this, &GridAdapter::placeList);
@@ -105,7 +107,7 @@ void GridAdapter::leave(int row, int column)
 
 void GridAdapter::placeList()
 {
-    if (list_ && list_->isVisible() && listRow_ >= 0)
+    if (list_ && !list_->isHidden() && listRow_ >= 0)
         list_->setGeometry(table_->visualRect(table_->model()->index(listRow_, listColumn_)));
 }
 

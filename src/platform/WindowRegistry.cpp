@@ -78,6 +78,11 @@ QWidget* WindowRegistry::open(const QString& name, const Factory& factory, const
     if (!reopened && !qobject_cast<WorkWindow*>(sub->widget()) && sub->isVisible())
         fitFrameToContent(sub->widget());
     sub->raise();
+    // Opened while another top-level window is active (a message box answered and going away),
+    // the main window gives the focus back to the control that last had it once it is active
+    // again, and that control's window would come to the front: the new window takes that focus.
+    if (!area_->isActiveWindow())
+        sub->setFocus();
     if (!grows(sub->widget()))
         ColumnFit::fitGridsIn(sub->widget());
     return sub->widget();

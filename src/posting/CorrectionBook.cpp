@@ -4,6 +4,7 @@
 #include "common/Clock.h"
 #include "common/Database.h"
 #include "common/DateText.h"
+#include "common/NumberFormat.h"
 #include "common/PeriodLock.h"
 #include "common/RowShape.h"
 #include "common/Session.h"
@@ -115,6 +116,29 @@ Outcome<std::vector<CorrectableLine>> correctableLines(Database& db, const ledge
 }
 } // namespace
 
+namespace {
+// The stock a correction lacks and the two ways to bring it back before the correction is made.
+QString shortStockMessage(const QString& action, const QString& what, const QString& material, const QString& name,
+                          const QString& stock, const QString& takes, const QString& shortfall)
+{
+    return QStringLiteral("材料“%1 %2”库存只有%3，%4要冲减%5，还差%6：这批%7已有出库。\n"
+                          "请先用“领料单冲帐”或“调拨单冲帐”冲回出库单，或用“领料单退货”或“调拨单退货”把材料退回库存，然后再%4！")
+        .arg(material, name, stock, action, takes, shortfall, what);
+}
+} // namespace
+
+QString CorrectionBook::reversalShortMessage(const QString& material, const QString& name, const QString& stock,
+                                             const QString& takes, const QString& shortfall)
+{
+    return shortStockMessage(QStringLiteral("冲帐"), QStringLiteral("材料"), material, name, stock, takes, shortfall);
+}
+
+QString CorrectionBook::settlementShortMessage(const QString& material, const QString& name, const QString& stock,
+                                               const QString& takes, const QString& shortfall)
+{
+    return shortStockMessage(QStringLiteral("追加"), QStringLiteral("暂估材料"), material, name, stock, takes, shortfall);
+}
+
 QString CorrectionBook::lastCloseCheck(const QDate& date, bool closeRequired)
 {
     PeriodLock lock(session_.DbConnection);
@@ -225,8 +249,12 @@ CorrectionOutcome CorrectionBook::reverseReceiptLine(qint64 lineId, const QDate&
         const MaterialLine& l = h.line;
         StockBook stock(session_);
         // What the line brought in may since have been issued: stock never goes below zero.
-        if (session_.roundQty(stock.level(l.code).qty - l.qty) < 0)
-            return CorrectionOutcome::refused(PostingBook::negativeStockMessage());
+        if (const double there = stock.level(l.code).qty; session_.roundQty(there - l.qty) < 0) {
+            const QString& pattern = session_.QtyFormat;
+            return CorrectionOutcome::refused(reversalShortMessage(l.code, l.name.trimmed(), formatTo(there, pattern),
+                                                                   formatTo(l.qty, pattern),
+                                                                   formatTo(session_.roundQty(l.qty - there), pattern)));
+        }
         const QString marker = QString::number(h.systemNumber) + QStringLiteral("冲帐");
         const qint64 counter = counterVoucher(QStringLiteral("RKD"), counterNumber, marker);
 
@@ -332,8 +360,12 @@ CorrectionOutcome CorrectionBook::settleProvisionalLine(qint64 lineId, const Set
 
         // Stock moves once, by the difference of the counter line and the settled line, each
         // keeping its amount; when that empties the stock the value left goes to a count row.
-        if (session_.roundQty(stock.level(material).qty + newQty - oldQty) < 0)
-            return CorrectionOutcome::refused(PostingBook::negativeStockMessage());
+        if (const double there = stock.level(material).qty; session_.roundQty(there + newQty - oldQty) < 0) {
+            const QString& pattern = session_.QtyFormat;
+            return CorrectionOutcome::refused(settlementShortMessage(
+                material, l.name.trimmed(), formatTo(there, pattern), formatTo(session_.roundQty(oldQty - newQty), pattern),
+                formatTo(session_.roundQty(oldQty - newQty - there), pattern)));
+        }
         MaterialLine counterLine = stored, settledLine = stored;
         counterLine.qty = -oldQty;
         counterLine.amount = -oldAmount;

@@ -59,6 +59,12 @@ public:
     static QString settledMessage() { return QStringLiteral("该记录已经追加！"); }
     static QString settlementDateMessage() { return QStringLiteral("追加日期应大于月结时间！"); }
     static QString drawnSettlementMessage() { return QStringLiteral("该暂估记录已被出库领用，不能追加！"); }
+    // A reversal or a settlement that would take more of a material than is in stock: the
+    // material, its stock, what the correction takes and the shortfall, and what to do first.
+    static QString reversalShortMessage(const QString& material, const QString& name, const QString& stock,
+                                        const QString& takes, const QString& shortfall);
+    static QString settlementShortMessage(const QString& material, const QString& name, const QString& stock,
+                                          const QString& takes, const QString& shortfall);
 
     // Receipts of a kind with a posted, unreversed line (direct in-out receipts never).
     Outcome<std::vector<CorrectableVoucher>> reversibleReceipts(const QString& kind);
@@ -71,7 +77,7 @@ public:
     Outcome<> checkSystemDate();
 
     // Reverses one posted receipt line on a date after the last close; refused when the stock
-    // left would go below zero. The counter line is minus the line's amount; when the reversal
+    // left would go below zero, with what to do first. The counter line is minus the line's amount; when the reversal
     // empties the stock, the value left is booked as a count row of its own. counterNumber 0 takes a new counter voucher; otherwise the
     // lines join that one, as long as it is this voucher's.
     CorrectionOutcome reverseReceiptLine(qint64 lineId, const QDate& date, qint64 counterNumber = 0);

@@ -4,6 +4,7 @@
 #include "common/Clock.h"
 #include "common/Database.h"
 #include "common/DateText.h"
+#include "common/NumberFormat.h"
 #include "common/RowShape.h"
 #include "common/Session.h"
 #include "inventory/FifoAllocator.h"
@@ -16,6 +17,7 @@
 #include <QSet>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 #include <tuple>
 
@@ -133,7 +135,7 @@ QSqlQuery markPosted(Database& db, const VoucherTable& table, const QString& mor
 // One unposted receipt line as posting reads it, and the amount it must store when its move
 // through StockBook answered other than the amount it holds.
 struct ReceiptToPost {
-    qint64 id;
+    qint64 id, systemNumber;
     MaterialLine line;
     QString date, number;
     bool settlement; // a settled line or its counter line
@@ -146,6 +148,7 @@ const RowShape<ReceiptToPost>& receiptToPostRow()
         const QString r = QStringLiteral("R");
         RowShape<ReceiptToPost> s{
             {"R.ID", &ReceiptToPost::id},
+            {"R.XTBH", &ReceiptToPost::systemNumber},
         };
         materialLineBlock(s, &ReceiptToPost::line, ledger::Receipts, r);
         s.text(QStringLiteral("R.CZRQ"), &ReceiptToPost::date)
@@ -296,6 +299,15 @@ QString PostingBook::layersShortMessage(const QString& material, const QString& 
     return QStringLiteral("材料“%1 %2”的库存批次不足以出库，单据“%3”未登账！").arg(material, name, voucher);
 }
 
+QString PostingBook::receiptStockMessage(const QString& vouchers, const QString& material, const QString& name,
+                                         const QString& stock, const QString& asked, const QString& broughtToo)
+{
+    if (broughtToo.isEmpty())
+        return QStringLiteral("单据“%1”要冲减材料“%2 %3”%4，库存只有%5，不能登账！").arg(vouchers, material, name, asked, stock);
+    return QStringLiteral("单据“%1”要冲减材料“%2 %3”%4，库存只有%5，连同一起登账的入库%6也不够，不能登账！")
+        .arg(vouchers, material, name, asked, stock, broughtToo);
+}
+
 QString PostingBook::returnedLineMessage(int lineNumber, const QString& material, const QString& name)
 {
     return QStringLiteral("第%1行材料“%2 %3”已有退货单，不能删除！").arg(lineNumber).arg(material, name);
@@ -350,6 +362,14 @@ PostingOutcome PostingBook::postReceipts(const std::vector<qint64>& systemNumber
             ++result.vouchersPosted;
             result.linesPosted += n;
         }
+        // Every line moves by its quantity on the pattern, which it then stores; a line whose
+        // quantity rounds to nothing still moves as a line of quantity.
+        std::vector<bool> quantityLine(toPost.size());
+        for (size_t i = 0; i < toPost.size(); ++i) {
+            quantityLine[i] = toPost[i].line.qty != 0;
+            toPost[i].line.qty = stock.postedQty(ledger::Receipts, toPost[i].id, toPost[i].line.qty);
+        }
+
         // A settlement's counter line "<n>冲帐" posted with its settled line "<n>追加" moves
         // stock with it as the settlement did, once by their difference, whichever comes first.
         QHash<QString, size_t> counters, settledLines;
@@ -362,44 +382,77 @@ PostingOutcome PostingBook::postReceipts(const std::vector<qint64>& systemNumber
             else if (p.number.endsWith(QStringLiteral("追加")))
                 settledLines.insert(p.line.code + u'|' + p.number.chopped(2), i);
         }
-        QHash<size_t, size_t> counterOf; // either line of a pair -> its counter line, and the counter -> its settled line
-        for (auto it = counters.cbegin(); it != counters.cend(); ++it) {
-            const auto partner = settledLines.constFind(it.key());
-            if (partner == settledLines.cend())
-                continue;
-            counterOf.insert(*partner, it.value());
-            counterOf.insert(it.value(), *partner);
-        }
-        QSet<size_t> moved;
-        const CostingMethod method = session_.CostingMode;
-        // A line that takes stock away (a counter line posted again after a rollback, a
-        // settlement's pair by their difference) takes only what is there, as an issue does.
-        auto takesMissingStock = [&](const QString& code, double qty) {
-            return qty < 0 && goesNegative(session_, stock.level(code).qty, -qty);
+        // One move of stock: a line, or a settlement's counter line with its settled line.
+        struct StockMove {
+            size_t line;
+            std::optional<size_t> settled;
+            double qty;
         };
+        std::vector<StockMove> moves;
+        QSet<size_t> paired;
+        for (auto it = counters.cbegin(); it != counters.cend(); ++it)
+            if (settledLines.contains(it.key()))
+                paired.insert(settledLines.value(it.key()));
         for (size_t i = 0; i < toPost.size(); ++i) {
-            if (moved.contains(i))
+            if (paired.contains(i))
                 continue;
-            ReceiptToPost& p = toPost[i];
-            MaterialLine& l = p.line;
-            const bool stored = l.qty != 0;
-            l.qty = stock.postedQty(ledger::Receipts, p.id, l.qty);
-            if (const auto other = counterOf.constFind(i); other != counterOf.cend()) {
-                const bool isCounter = p.number.endsWith(QStringLiteral("冲帐"));
-                ReceiptToPost& counter = isCounter ? p : toPost[*other];
-                ReceiptToPost& settled = isCounter ? toPost[*other] : p;
-                toPost[*other].line.qty = stock.postedQty(ledger::Receipts, toPost[*other].id, toPost[*other].line.qty);
-                if (takesMissingStock(counter.line.code, counter.line.qty + settled.line.qty))
-                    return PostingOutcome::refused(issueStockMessage());
-                stock.settle(counter.line, settled.line, method, counter.date);
-                if (const double kept = session_.roundMoney(counter.line.amount); kept != counter.line.amount)
-                    counter.store = kept;
-                moved.insert(*other);
+            const ReceiptToPost& p = toPost[i];
+            StockMove m{i, std::nullopt, p.line.qty};
+            if (p.settlement && p.number.endsWith(QStringLiteral("冲帐")))
+                if (const auto s = settledLines.constFind(p.line.code + u'|' + p.number.chopped(2)); s != settledLines.cend()) {
+                    m.settled = *s;
+                    m.qty += toPost[*s].line.qty;
+                }
+            moves.push_back(m);
+        }
+
+        // Lines that take stock away (a counter line posted again after a rollback, a settlement's
+        // pair by their difference) take only what is there: the stock with all that the command
+        // brings in of the material, whatever the order the vouchers were listed in.
+        struct MaterialNeed {
+            QString name;
+            double brought = 0, taken = 0;
+            QStringList takers; // the vouchers of the lines that take
+        };
+        std::map<QString, MaterialNeed> materials;
+        for (const StockMove& m : moves) {
+            const ReceiptToPost& p = toPost[m.line];
+            MaterialNeed& material = materials[p.line.code];
+            material.name = p.line.name.trimmed();
+            if (m.qty >= 0) {
+                material.brought += m.qty;
+            } else {
+                material.taken -= m.qty;
+                const QString voucher = p.number.isEmpty() ? QString::number(p.systemNumber) : p.number;
+                if (!material.takers.contains(voucher))
+                    material.takers << voucher;
+            }
+        }
+        QStringList shortOf;
+        for (const auto& [code, m] : materials) {
+            if (m.taken == 0)
+                continue;
+            const double there = stock.level(code).qty;
+            if (goesNegative(session_, there + m.brought, m.taken))
+                shortOf << receiptStockMessage(m.takers.join(u'、'), code.trimmed(), m.name, formatTo(there, session_.QtyFormat),
+                                              formatTo(m.taken, session_.QtyFormat),
+                                              m.brought > 0 ? formatTo(m.brought, session_.QtyFormat) : QString());
+        }
+        if (!shortOf.isEmpty())
+            return PostingOutcome::refused(shortOf.join(u'\n'));
+
+        // What comes in moves first, so that no line takes stock that the command still brings.
+        std::stable_partition(moves.begin(), moves.end(), [](const StockMove& m) { return m.qty >= 0; });
+        const CostingMethod method = session_.CostingMode;
+        for (const StockMove& m : moves) {
+            ReceiptToPost& p = toPost[m.line];
+            if (m.settled) {
+                stock.settle(p.line, toPost[*m.settled].line, method, p.date);
+                if (const double kept = session_.roundMoney(p.line.amount); kept != p.line.amount)
+                    p.store = kept;
                 continue;
             }
-            if (takesMissingStock(l.code, l.qty))
-                return PostingOutcome::refused(issueStockMessage());
-            if (const double kept = receiptIntoStock(stock, l, method, p.date, stored); kept != l.amount)
+            if (const double kept = receiptIntoStock(stock, p.line, method, p.date, quantityLine[m.line]); kept != p.line.amount)
                 p.store = kept;
         }
         markReceiptsPosted(db, toPost);

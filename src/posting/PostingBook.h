@@ -63,6 +63,11 @@ public:
     // `quantityLine`: its stored quantity rounded to nothing on the pattern.
     static double receiptIntoStock(StockBook& stock, const MaterialLine& line, CostingMethod method, const QString& date,
                                    bool quantityLine = false);
+    // Receipt lines that take away more of a material than its stock and the command's other
+    // lines bring: the vouchers of those lines, the material, its stock, the quantity they take
+    // and what the command brings in of it (empty: nothing).
+    static QString receiptStockMessage(const QString& vouchers, const QString& material, const QString& name,
+                                       const QString& stock, const QString& asked, const QString& broughtToo = {});
     static QString issueStockMessage() { return QStringLiteral("警告！\r\n出库数量已经超过库存数量,请做出入库！"); }
     // A voucher left unposted because the cost layers cannot cover a line of the material.
     static QString layersShortMessage(const QString& material, const QString& name, const QString& voucher);
@@ -78,9 +83,10 @@ public:
     Outcome<std::vector<UnpostedVoucher>> unpostedReceipts(const QString& kind);
     Outcome<std::vector<UnpostedLine>> receiptLines(qint64 systemNumber);
     // Posts the unposted lines of the vouchers into stock; under moving average a planned-price
-    // material moves at its planned price. A line that takes stock away (a counter line posted
-    // again after a rollback) takes only what is there: else the command is refused as a whole
-    // with the issue posting's short-of-stock message.
+    // material moves at its planned price. Lines that take stock away (a counter line posted
+    // again after a rollback) take only what is there, counted per material over all that the
+    // command brings in, whatever the order of the vouchers; else the command is refused as a
+    // whole, naming the vouchers, the material, its stock and what they take.
     PostingOutcome postReceipts(const std::vector<qint64>& systemNumbers);
     // Deletes one unposted receipt line, unless a saved return points at it; then reversed lines whose counter line is gone count
     // as not reversed again (settled provisional lines keep their flag).

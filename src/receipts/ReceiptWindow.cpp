@@ -272,14 +272,16 @@ void ReceiptVoucherWindow::layOut()
         placeTwips(Label4[i], labels[i], 5805);
         placeTwips(Text3[i], boxes[i], 5760, widths[i], 270);
     }
-    // The button column, top to bottom; the settle button heads it where there is one.
-    struct Place { QPushButton* button; int top; };
-    const Place places[] = {{Command1[8], 510}, {Command3, 960},      {Command1[6], 1410}, {Command1[5], 1830},
-                            {Command1[4], 2520}, {Command1[3], 2940}, {Command1[2], 3630}, {Command1[7], 4050},
-                            {Command1[1], 4800}, {Command1[0], 5220}};
+    // The button column, top to bottom; the settle button heads it where there is one, below the
+    // mode caption and the system number, the column closing up to make room for it.
+    struct Place { QPushButton* button; int top, settlingTop; };
+    const Place places[] = {{Command1[8], 510, 1020},  {Command3, 960, 1440},    {Command1[6], 1410, 1860},
+                            {Command1[5], 1830, 2280}, {Command1[4], 2520, 2850}, {Command1[3], 2940, 3270},
+                            {Command1[2], 3630, 3840}, {Command1[7], 4050, 4260}, {Command1[1], 4800, 4890},
+                            {Command1[0], 5220, 5310}};
     for (const Place& p : places)
-        placeTwips(p.button, 10410, p.top, 1185, 405);
-    placeTwips(CBD, 10410, 960, 1185, 405);
+        placeTwips(p.button, 10410, kind_.settles ? p.settlingTop : p.top, 1185, 405);
+    placeTwips(CBD, 10410, kind_.settles ? 1440 : 960, 1185, 405);
     growWith(MFG, QSize(twips(kind_.outerTwips.width()), twips(kind_.outerTwips.height())));
     placeAtTopLeftOnShow(QSize(twips(kind_.outerTwips.width()), twips(kind_.outerTwips.height())));
 }
@@ -539,8 +541,21 @@ void ReceiptVoucherWindow::settle()
     if (told(out, QStringLiteral("暂估记录未追加："))) {
         grid_.setCell(row, G::Settled, QStringLiteral("True"));
         editing_->showRow(row);
+    } else {
+        // Nothing was taken: the lines show again what is stored, not the figures refused.
+        showStoredLines();
     }
     done();
+}
+
+void ReceiptVoucherWindow::showStoredLines()
+{
+    const auto voucher = ReceiptBook(shell_.session()).load(Label3->text().toLongLong(), kind_.kind);
+    if (!told(voucher, QStringLiteral("入库单无法打开：")))
+        return;
+    closeEditors();
+    grid_.load(voucher.detail, kind_.roundPlannedAmount);
+    editing_->showRows();
 }
 
 void ReceiptVoucherWindow::showPostingState(bool posted, bool mayChange)

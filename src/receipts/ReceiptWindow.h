@@ -110,6 +110,8 @@ private:
     bool startNew();
     void listVouchers();
     void settle();
+    // The stored lines of the voucher shown, in place of what the grid holds.
+    void showStoredLines();
     ReceiptVoucherInput voucherInput() const;
     void showPostingState(bool posted, bool mayChange);
 

@@ -19,7 +19,7 @@ using reportsql::exec;
 using namespace balance;
 
 BalanceRows jxcDetailFifoRows(Database& db, const ReportPeriod& period, const UnitPlaces& units, const QString& level1,
-                              const QString& level2, BalanceStart start)
+                              const QString& level2, BalanceStart start, bool postedInPeriod)
 {
     const std::optional<SnapshotClose> close =
         start == BalanceStart::LastClose ? fifoStartClose(db, period.start) : std::nullopt;
@@ -30,7 +30,7 @@ BalanceRows jxcDetailFifoRows(Database& db, const ReportPeriod& period, const Un
     if (!close) {
         rows.sql = QStringLiteral("SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, M.PX, %1 FROM (SELECT M.K, M.PX, %2 FROM (%3) M "
                                   "GROUP BY M.K, M.PX) M JOIN CLJBXXB C ON C.CLBH = M.K WHERE %4")
-                       .arg(columns, namedSums(kFifoColumns, QStringLiteral("M.")), fifoMovements(true, false),
+                       .arg(columns, namedSums(kFifoColumns, QStringLiteral("M.")), fifoMovements(true, false, false, postedInPeriod),
                             detailScope(level1, level2));
     } else {
         // The snapshot holds a row for every price its materials ever had, the period's lines a
@@ -57,7 +57,7 @@ BalanceRows jxcDetailFifoRows(Database& db, const ReportPeriod& period, const Un
                                   "UNION ALL SELECT C.CLBH, C.CLMC, C.CLGG, C.JZDW, D.PX, %5 FROM D "
                                   "JOIN CLJBXXB C ON C.CLBH = D.K WHERE %3 AND NOT EXISTS (SELECT 1 FROM XJXCYJKCB S "
                                   "WHERE S.YJID = :c AND S.CLBH = D.K AND S.JCDJ IS D.PX)")
-                       .arg(namedSums(kFifoColumns, QStringLiteral("M.")), fifoMovements(true, true, true),
+                       .arg(namedSums(kFifoColumns, QStringLiteral("M.")), fifoMovements(true, true, true, postedInPeriod),
                             detailScope(level1, level2), joined.join(QStringLiteral(", ")),
                             QStringLiteral("D.") + kFifoColumns.join(QStringLiteral(", D.")));
     }

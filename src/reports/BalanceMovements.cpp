@@ -419,8 +419,9 @@ QString postedDim(const QString& t) { return QStringLiteral("(%1) AS JZ").arg(le
 
 } // namespace
 
-QString fifoMovements(bool withPrice, bool fromClose, bool snapshotApart)
+QString fifoMovements(bool withPrice, bool fromClose, bool snapshotApart, bool postedInPeriod)
 {
+    const QString inPeriod = postedInPeriod ? QStringLiteral("G.JZ AND G.INP") : QStringLiteral("G.INP");
     auto price = [&](const QString& p) { return withPrice ? p : QString(); };
     auto values = [](const QString& q, const QString& a) {
         return QStringList{q + QStringLiteral(" AS Q"), a + QStringLiteral(" AS A")};
@@ -440,8 +441,8 @@ QString fifoMovements(bool withPrice, bool fromClose, bool snapshotApart)
                values(QStringLiteral("R.SJSL"), QStringLiteral("R.SJJE")), {}, {}};
         p.columns[QStringLiteral("SYSL")] = when(postedBefore, QStringLiteral("G.Q"));
         p.columns[QStringLiteral("SYJE")] = when(postedBefore, QStringLiteral("G.A"));
-        p.columns[QStringLiteral("RKSL")] = when(QStringLiteral("G.INP"), QStringLiteral("G.Q"));
-        p.columns[QStringLiteral("RKJE")] = when(QStringLiteral("G.INP"), QStringLiteral("G.A"));
+        p.columns[QStringLiteral("RKSL")] = when(inPeriod, QStringLiteral("G.Q"));
+        p.columns[QStringLiteral("RKJE")] = when(inPeriod, QStringLiteral("G.A"));
         p.columns[QStringLiteral("BYSL")] = when(QStringLiteral("G.JZ"), QStringLiteral("G.Q"));
         p.columns[QStringLiteral("BYJE")] = when(QStringLiteral("G.JZ"), QStringLiteral("G.A"));
         addParts(p, linesRead(QStringLiteral("RKD R"), QStringLiteral("R"), QStringLiteral("CZRQ"),
@@ -471,7 +472,7 @@ QString fifoMovements(bool withPrice, bool fromClose, bool snapshotApart)
                values(QStringLiteral("T.THSL"), QStringLiteral("T.THJE")), {}, {}};
         p.columns[QStringLiteral("SYSL")] = when(postedBefore, QStringLiteral("G.Q"));
         p.columns[QStringLiteral("SYJE")] = when(postedBefore, QStringLiteral("G.A"));
-        issueColumns(p.columns, QStringLiteral("-G.Q"), QStringLiteral("-G.A"));
+        issueColumns(p.columns, QStringLiteral("-G.Q"), QStringLiteral("-G.A"), inPeriod);
         p.columns[QStringLiteral("BYSL")] = when(QStringLiteral("G.JZ"), QStringLiteral("G.Q"));
         p.columns[QStringLiteral("BYJE")] = when(QStringLiteral("G.JZ"), QStringLiteral("G.A"));
         addParts(p, linesRead(QStringLiteral("TKD T"), QStringLiteral("T"), QStringLiteral("CZRQ"), QStringLiteral("1 = 1"),
@@ -483,8 +484,8 @@ QString fifoMovements(bool withPrice, bool fromClose, bool snapshotApart)
                values(QStringLiteral("H.THSL"), QStringLiteral("H.THJE")), {}, {}};
         p.columns[QStringLiteral("SYSL")] = when(postedBefore, QStringLiteral("-G.Q"));
         p.columns[QStringLiteral("SYJE")] = when(postedBefore, QStringLiteral("-G.A"));
-        p.columns[QStringLiteral("RKSL")] = when(QStringLiteral("G.INP"), QStringLiteral("-G.Q"));
-        p.columns[QStringLiteral("RKJE")] = when(QStringLiteral("G.INP"), QStringLiteral("-G.A"));
+        p.columns[QStringLiteral("RKSL")] = when(inPeriod, QStringLiteral("-G.Q"));
+        p.columns[QStringLiteral("RKJE")] = when(inPeriod, QStringLiteral("-G.A"));
         p.columns[QStringLiteral("BYSL")] = when(QStringLiteral("G.JZ"), QStringLiteral("-G.Q"));
         p.columns[QStringLiteral("BYJE")] = when(QStringLiteral("G.JZ"), QStringLiteral("-G.A"));
         addParts(p, linesRead(QStringLiteral("THD H"), QStringLiteral("H"), QStringLiteral("CZRQ"), QStringLiteral("1 = 1"),

@@ -81,8 +81,9 @@ QString averageBalances(const QString& scope, AverageStart start);
 // balances. From a close, its snapshot stands for the opening balances and every line it holds.
 // withPrice: rows carry the layer price, and value adjustments join the material's lowest price;
 // without it adjustments stay out. snapshotApart: from a close, its snapshot is left out of the
-// union, for the caller to join.
-QString fifoMovements(bool withPrice, bool fromClose, bool snapshotApart = false);
+// union, for the caller to join. postedInPeriod: the period's receipt, return and issue
+// columns count posted lines only, unposted ones staying out as they do of the balances.
+QString fifoMovements(bool withPrice, bool fromClose, bool snapshotApart = false, bool postedInPeriod = false);
 
 } // namespace balance
 } // namespace morvane

@@ -41,8 +41,11 @@ struct BalanceRows {
     QVariantMap values;
     QStringList columns; // of the select, in order
 };
+// postedInPeriod: the period's receipts, returns and issues count posted lines only, as the
+// detail over several sets counts them; the set's own detail counts every line saved.
 BalanceRows jxcDetailFifoRows(Database& db, const ReportPeriod& period, const UnitPlaces& units, const QString& level1,
-                              const QString& level2, BalanceStart start = BalanceStart::LastClose);
+                              const QString& level2, BalanceStart start = BalanceStart::LastClose,
+                              bool postedInPeriod = false);
 BalanceRows jxcSummaryFifoRows(Database& db, const ReportPeriod& period, const UnitPlaces& units,
                                BalanceStart start = BalanceStart::LastClose);
 BalanceRows jxcSummaryAvgRows(Database& db, const ReportPeriod& period, const UnitPlaces& units,

@@ -393,9 +393,8 @@ TEST_F(AdminWindowsTest, BackupSplitAndMergeThroughTheWindow)
     auto* w = openThrough<FXBF>(QStringLiteral("SJBF"), QStringLiteral("FXBF"));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->Text3->text(), QStringLiteral("2026-12-14"));
-    // The data source named is the open set's own file, the one a backup copies.
-    EXPECT_EQ(w->Text2->text(), QDir::toNativeSeparators(db().file()));
-    EXPECT_NE(QDir::cleanPath(w->Text2->text()), QDir::cleanPath(session->paths.masterDatabase()));
+    // The data source box names the master database; the backup copies the open set's own file.
+    EXPECT_EQ(w->Text2->text(), QDir::toNativeSeparators(session->paths.masterDatabase()));
     EXPECT_TRUE(w->Option1->isChecked());
     EXPECT_TRUE(w->Option3->isChecked());
 
@@ -406,9 +405,9 @@ TEST_F(AdminWindowsTest, BackupSplitAndMergeThroughTheWindow)
     EXPECT_TRUE(QFileInfo(backup).isFile());
     EXPECT_TRUE(w->Command2->isVisible());
     {
-        // What was backed up is the file the window named: the same set, row for row.
+        // What was backed up is the open set's file: the same set, row for row.
         Database named(QStringLiteral("named")), copy(QStringLiteral("copy"));
-        ASSERT_TRUE(named.open(QDir::fromNativeSeparators(w->Text2->text()), Database::OpenMode::MustExist));
+        ASSERT_TRUE(named.open(db().file(), Database::OpenMode::MustExist));
         ASSERT_TRUE(copy.open(backup, Database::OpenMode::MustExist));
         for (Database* file : {&named, &copy})
             EXPECT_EQ(file->scalar(QStringLiteral("SELECT ZTBH FROM ZTBS")).toLongLong(), set.number);

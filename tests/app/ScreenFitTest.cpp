@@ -1,8 +1,10 @@
 #include "app/ClosedMonthWindowsTest.h"
 #include "app/Subsystems.h"
+#include "catalogue/CatalogueGrid.h"
 #include "common/ReportRequest.h"
 #include "platform/ColumnFit.h"
 #include "platform/WorkWindow.h"
+#include "results/ResultGrid.h"
 #include "support/LedgerRows.h"
 #include "support/MainWindowFixture.h"
 
@@ -188,6 +190,141 @@ void fillNumberBoxes(QWidget* window)
     }
 }
 
+// What a list column tells a row by: a voucher number or code, a name (of a material, a supplier,
+// a consuming unit), a specification, a unit of account; None for the other columns.
+enum class Key { None, Number, Name, Specification, Unit };
+
+Key keyOf(const QString& caption)
+{
+    QString c = caption;
+    c.remove(u' ');
+    for (const char* figure : {"金额", "单价", "数量", "日期", "价"})
+        if (c.contains(QString::fromUtf8(figure)))
+            return Key::None;
+    if (c.contains(QStringLiteral("规格")) || c.contains(QStringLiteral("型号")))
+        return Key::Specification;
+    if (c == QLatin1String("单位") || c == QLatin1String("计量单位") || c == QLatin1String("记账单位")
+        || c == QLatin1String("换算单位"))
+        return Key::Unit;
+    if (c.contains(QStringLiteral("名称")) || c.endsWith(QStringLiteral("单位")) || c.contains(QStringLiteral("供应商")))
+        return Key::Name;
+    if (c.contains(QStringLiteral("编号")) || c.contains(QStringLiteral("单据号")) || c.contains(QStringLiteral("单号"))
+        || c.contains(QStringLiteral("凭证号")) || c == QLatin1String("对应单据"))
+        return Key::Number;
+    return Key::None;
+}
+
+// The long texts a user's books hold in the key columns.
+QString keyText(Key key)
+{
+    switch (key) {
+    case Key::Number: return QStringLiteral("2026-11-05 - 12345");
+    case Key::Name: return QStringLiteral("第一项目部钢筋班组");
+    case Key::Specification: return QStringLiteral("HRB400E Φ12×9000");
+    case Key::Unit: return QStringLiteral("立方米(松方)");
+    case Key::None: break;
+    }
+    return {};
+}
+
+// What a column that is no key holds in an ordinary row: a date or a modest figure.
+QString plainFigure(const QString& caption)
+{
+    return caption.contains(QStringLiteral("日期")) ? QStringLiteral("2026-11-05") : QStringLiteral("12.50");
+}
+
+// The list grids a window shows: not the grids inside another (a combo box's list, a grid's fixed
+// columns, which mirror the grid's own).
+QList<QTableView*> listsShown(QWidget* window)
+{
+    QList<QTableView*> lists;
+    for (QTableView* view : window->findChildren<QTableView*>()) {
+        bool nested = false;
+        for (QWidget* up = view->parentWidget(); up && up != window; up = up->parentWidget())
+            nested = nested || qobject_cast<QTableView*>(up) || qobject_cast<QComboBox*>(up);
+        if (!nested && shown(view, window))
+            lists << view;
+    }
+    return lists;
+}
+
+// Fills one row of every list the window shows: long numbers, names, specifications and units
+// in the key columns, ordinary dates and figures in the others. Answers whether there was a list to fill.
+bool fillLists(QWidget* window)
+{
+    const QList<QTableView*> lists = listsShown(window);
+    for (QTableView* view : lists) {
+        if (auto* result = qobject_cast<ResultGrid*>(view)) {
+            ResultRow row;
+            row.posted = QStringLiteral("已记帐");
+            row.materialName = keyText(Key::Name);
+            row.specification = keyText(Key::Specification);
+            row.unit = keyText(Key::Unit);
+            row.voucherNumber = keyText(Key::Number);
+            row.kindText = QStringLiteral("采购入库");
+            row.actualPrice = row.plannedPrice = 12.5;
+            row.quantity = 2;
+            row.actualAmount = row.plannedAmount = row.paidAmount = 25;
+            row.party = keyText(Key::Name);
+            row.date = QStringLiteral("2026-11-05");
+            ResultBlock block;
+            block.rows.push_back(row);
+            block.closing.materialName = QStringLiteral("合计：");
+            result->rows()->appendBlock(block);
+        } else if (auto* catalogue = qobject_cast<CatalogueGrid*>(view)) {
+            CatalogueRow row;
+            row.CLBH = QStringLiteral("0101001001");
+            row.CLMC = keyText(Key::Name);
+            row.CLGG = keyText(Key::Specification);
+            row.JZDW = keyText(Key::Unit);
+            row.SFMJ = true;
+            catalogue->setRows({row}, QStringLiteral("0.00"));
+        } else if (auto* grid = qobject_cast<QTableWidget*>(view)) {
+            if (grid->rowCount() == 0)
+                grid->setRowCount(1);
+            for (int c = 0; c < grid->columnCount(); ++c) {
+                if (grid->isColumnHidden(c))
+                    continue;
+                const QTableWidgetItem* header = grid->horizontalHeaderItem(c);
+                const Key key = header ? keyOf(header->text()) : Key::None;
+                QTableWidgetItem* item = grid->item(0, c);
+                if (!item)
+                    grid->setItem(0, c, item = new QTableWidgetItem);
+                item->setText(key != Key::None ? keyText(key) : plainFigure(header ? header->text() : QString()));
+            }
+        }
+    }
+    QCoreApplication::processEvents();
+    return !lists.isEmpty();
+}
+
+// The key columns cut short in a list that leaves width free beside its columns.
+QStringList keyColumnsCutBesideRoom(QWidget* window)
+{
+    QStringList cut;
+    for (QTableView* view : listsShown(window)) {
+        const int free = view->viewport()->width() - view->horizontalHeader()->length();
+        if (free <= 0 || view->model()->rowCount() == 0)
+            continue;
+        for (int c = 0; c < view->model()->columnCount(); ++c) {
+            if (view->isColumnHidden(c) || view->columnWidth(c) <= 0)
+                continue;
+            const QString caption = view->model()->headerData(c, Qt::Horizontal).toString();
+            if (keyOf(caption) == Key::None)
+                continue;
+            const QString text = view->model()->index(0, c).data().toString();
+            const int needs = cellTextWidth(view, view->fontMetrics(), text);
+            if (needs > view->columnWidth(c))
+                cut << QStringLiteral("%1 '%2' shows %3 of %4 with %5 free")
+                           .arg(view->objectName(), caption.trimmed())
+                           .arg(view->columnWidth(c))
+                           .arg(needs)
+                           .arg(free);
+        }
+    }
+    return cut;
+}
+
 class ScreenFitTest : public ClosedMonthWindowsTest {
 protected:
     static bool grows(QWidget* window)
@@ -221,6 +358,62 @@ TEST_F(ScreenFitTest, EveryWindowShowsItsFiguresAndLabelsWhole)
         }
         closeAll();
     }
+}
+
+// Every window that holds a list or a picker, under either costing method, filled with long
+// numbers, names, specifications and units: a key column is never cut while its list leaves
+// width free beside it, at the window's own size or maximized.
+TEST_F(ScreenFitTest, EveryListShowsItsKeyColumnsWholeWhileItHasRoomToSpare)
+{
+    for (const CostingMethod method : {CostingMovingAverage, CostingFifo}) {
+        SCOPED_TRACE(method == CostingFifo ? "first-in first-out" : "moving average");
+        const QStringList names = useClosedSet(method);
+        main->resize(1600, 1000);
+        QCoreApplication::processEvents();
+        int lists = 0;
+        for (const QString& name : names) {
+            QWidget* window = open(name);
+            if (!window)
+                continue;
+            SCOPED_TRACE(name.toStdString());
+            if (fillLists(window)) {
+                ++lists;
+                EXPECT_EQ(keyColumnsCutBesideRoom(window), QStringList()) << "at its own size";
+                if (grows(window)) {
+                    workFrame(window)->showMaximized();
+                    QCoreApplication::processEvents();
+                    EXPECT_EQ(keyColumnsCutBesideRoom(window), QStringList()) << "maximized";
+                }
+            }
+            closeAll();
+        }
+        EXPECT_GT(lists, 40);
+    }
+}
+
+// A posted provisional voucher shows 追加 at the head of the button column, clear of the mode
+// caption and the system number.
+TEST_F(ScreenFitTest, TheSettleButtonStandsClearOfTheModeCaption)
+{
+    Database& db = session->DbConnection;
+    db.exec(QStringLiteral("INSERT INTO GYS (BH, MC) VALUES ('G01', '东方建材')"));
+    db.exec(QStringLiteral("INSERT INTO CLJBXXB (CLBH, SJBH, CLMC, CLGG, JZDW, SFMJ, JJFS, JHDJ) VALUES "
+                           "('M1', 'M', '螺纹钢', 'Φ12', '吨', 1, 0, 0)"));
+    LedgerRows(db).receipt({.material = QStringLiteral("M1"), .qty = 10, .amount = 50, .date = "2026-12-05",
+                              .systemNumber = 5, .kind = "暂估入库", .supplier = "G01", .voucherNumber = "V5",
+                              .posted = true});
+    ASSERT_TRUE(shell->openVoucherForBrowse(QStringLiteral("暂估入库"), 5, true));
+    QCoreApplication::processEvents();
+    QWidget* window = main->windows().find(QStringLiteral("FrmZgrkd"));
+    ASSERT_NE(window, nullptr);
+    auto* settle = window->findChild<QAbstractButton*>(QStringLiteral("Command1_8"));
+    ASSERT_NE(settle, nullptr);
+    ASSERT_TRUE(settle->isVisibleTo(window));
+    auto* state = window->findChild<QWidget*>(QStringLiteral("Frame4")); // "状态", the mode caption's frame
+    ASSERT_NE(state, nullptr);
+    EXPECT_FALSE(settle->geometry().intersects(state->geometry()));
+    EXPECT_EQ(overlaps(window), QStringList());
+    EXPECT_EQ(cutTexts(window), QStringList());
 }
 
 // The pickers and the posting lists show the keys a row is read by whole, however long: a

@@ -8,6 +8,7 @@
 #include "reports/BalanceReports.h"
 #include "reports/ReportFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -244,9 +245,9 @@ struct Balance {
 
 // Per material. The summary (moving average): balances of posted lines of every kind, the
 // period's receipts (with a system number) and requisitions posted or not, transfers in the
-// balances only. The detail (moving average): posted lines only, issues of every kind. First in,
+// balances only. The detail (either method): posted lines only, issues of every kind. First in,
 // first out (summary and detail alike): lines at their own figures, issues by their takes, the
-// receipt lines the books put back (no system number) nowhere, the detail's issues of every kind.
+// receipt lines the books put back (no system number) nowhere.
 std::map<QString, Balance> balances(const Raw& raw, const ReportPeriod& p, bool detail)
 {
     std::map<QString, Balance> out;
@@ -262,10 +263,9 @@ std::map<QString, Balance> balances(const Raw& raw, const ReportPeriod& p, bool 
         if (in(p, s.date))
             (s.amount > 0 ? b.gain : b.loss) += s.amount;
     }
-    // The period's figures: the moving-average detail's of posted lines, the others' of lines
-    // posted or not.
+    // The period's figures: the detail's of posted lines, the summary's of lines posted or not.
     const auto counted = [&](const Line& l, bool periodLine) {
-        const bool counts = periodLine && in(p, l.date) && (detail && !fifo ? l.posted : true);
+        const bool counts = periodLine && in(p, l.date) && (detail ? l.posted : true);
         if (counts)
             out[l.code].any = true;
         return counts;
@@ -823,6 +823,27 @@ TEST_F(CrossSetAgreementTest, DetailRowsAreTheFifoSetsOwnAndATransferredOpeningB
                                                 "FROM JXCMX_TEMP J JOIN CLJBXXB C ON C.CLBH = J.CLBH WHERE C.SFMJ <> 0"))
                         add(mine, r[0].toString() + u'@' + figure(r[1]), columnsOf(r, 2, 9));
                 });
+                // The own detail counts the period's unposted lines too; over sets they count nowhere.
+                const Raw set = raw(s);
+                std::set<QString> changed;
+                auto takeOut = [&](const Line& l, size_t column, double sign) {
+                    const auto it = mine.find(l.code + u'@' + figure(l.price));
+                    if (l.posted || !in(p, l.date) || it == mine.end())
+                        return;
+                    it->second[column] -= sign * l.qty;
+                    it->second[column + 1] -= sign * l.amount;
+                    changed.insert(it->first);
+                };
+                for (const Line& l : set.receipts)
+                    if (l.xtbh != 0)
+                        takeOut(l, 2, 1);
+                for (const Line& h : set.returns)
+                    takeOut(h, 2, -1);
+                for (const Line& t : set.unitReturns)
+                    takeOut(t, 4, -1);
+                for (const QString& key : changed)
+                    if (std::all_of(mine[key].begin(), mine[key].end(), [](double v) { return nothing(v); }))
+                        mine.erase(key);
                 Figures theirs;
                 for (const Row& r : rows)
                     if (r[2].toString() != QStringLiteral(" "))

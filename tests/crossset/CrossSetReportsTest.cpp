@@ -323,6 +323,26 @@ TEST_F(CrossSetReportsTest, FifoDetailReportsEveryPriceItCarriesAndClosesWithAmo
                                  QStringLiteral("1|建材 合计| | |0|0|5|10|100|0|0|10|105|0|0")}));
 }
 
+// Over sets the period's receipts, returns to suppliers and returns from units are the posted
+// ones: lines left unposted in the period count in no column, and a price only they carry gives
+// no row. The set's own detail counts them in its period columns.
+TEST_F(CrossSetReportsTest, FifoDetailLeavesThePeriodsUnpostedLinesOut)
+{
+    const Set s = makeSet(QStringLiteral("先进"), CostingFifo);
+    books(s, [&](Database& db) {
+        receipt(db, A, QStringLiteral("2026-11-11"), 10, 100);
+        receipt(db, A, QStringLiteral("2026-11-12"), 2, 20, false);  // the posted line's price
+        receipt(db, A, QStringLiteral("2026-11-13"), 1, 12, false);  // a price of its own
+        supplierReturn(db, A, QStringLiteral("2026-11-14"), 1, 10, {}, false);
+        LedgerRows(db).unitReturn({.material = A, .qty = 1, .amount = 10, .price = 10, .date = QStringLiteral("2026-11-15")});
+    });
+    const QStringList rows =
+        lines(read(s, [&](Database& db) { return BalanceDetailReport::rows(db, period, CostingFifo, {}, {}); }), 4);
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("1001001|螺纹钢|Φ12|吨|10|0|0|10|100|0|0|10|100|0|0"),
+                                 QStringLiteral("1001|钢材 小计| | |0|0|0|10|100|0|0|10|100|0|0"),
+                                 QStringLiteral("1|建材 合计| | |0|0|0|10|100|0|0|10|100|0|0")}));
+}
+
 // The detail and the summary of the same sets open with the same stock: the opening layers and
 // the planned-price materials (by cost layers at the figures their lines carry) are in both.
 TEST_F(CrossSetReportsTest, FifoDetailOpensWithTheSummarysOpeningOverTwoSets)

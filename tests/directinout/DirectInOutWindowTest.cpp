@@ -327,6 +327,19 @@ TEST_F(DirectInOutWindowTest, TheSearchFillsTheListAndTheEntryWindowOpensAndPrin
     ASSERT_EQ(list->MFG->rowCount(), 1);
     EXPECT_EQ(list->MFG->text(0, FrmZjzcjg::System), QStringLiteral("2"));
     EXPECT_EQ(list->MFG->text(0, FrmZjzcjg::Building), QStringLiteral("3#"));
+
+    // A search while the list is open puts what it finds below the rows the list shows.
+    c = qobject_cast<FrmZjzccx*>(shell->openWindow(QStringLiteral("FrmZjzccx")));
+    ASSERT_NE(c, nullptr);
+    c->DTPicker2->setDate(QDate(2026, 12, 14));
+    press(c->Command1[0]);
+    settle();
+    ASSERT_EQ(main->windows().find(QStringLiteral("FrmZjzcjg")), list);
+    QStringList listed;
+    for (int r = 0; r < list->MFG->rowCount(); ++r)
+        listed << list->MFG->text(r, FrmZjzcjg::System);
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("2")}));
+    list->MFG->setCurrentCell(0, FrmZjzcjg::System);
     list->choose();
     settle();
     auto* w = qobject_cast<FrmZjzc*>(main->windows().find(QStringLiteral("FrmZjzc")));

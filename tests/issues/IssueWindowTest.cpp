@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 
@@ -259,28 +260,65 @@ TEST_F(IssueWindowTest, APickedMaterialBringsItsStockAsTheListShowsIt)
     EXPECT_EQ(w->MFGM->currentRow(), 0);
 }
 
+// At the window's own size and maximized alike; and the columns fitted anew while the window is
+// hidden for a moment, as it is while it maximizes or restores, take the editor and its button
+// with them.
 TEST_F(IssueWindowTest, AfterAPickWidensTheColumnsTheEditorAndItsButtonStandOverTheCurrentCell)
 {
     db().exec(QStringLiteral("INSERT INTO CLJBXXB (CLBH, SJBH, CLMC, CLGG, JZDW, SFMJ, JJFS, JHDJ) VALUES "
                              "('M3000000000000001', 'M', '热轧带肋抗震螺纹钢筋（三级）', 'HRB400E Φ12×9000', '吨', 1, 0, 0)"));
     stock(QStringLiteral("M3000000000000001"), 123456.5, 987654321.25);
     close();
+    main->resize(1600, 1000);
+    for (const bool maximized : {false, true}) {
+        SCOPED_TRACE(maximized ? "maximized" : "at its own size");
+        FormLLDTX* w = open("LLDTX", "FormLLDTX");
+        ASSERT_NE(w, nullptr);
+        if (maximized) {
+            workFrame(w)->showMaximized();
+            QCoreApplication::processEvents();
+        }
+        QTest::mouseClick(w->Command9, Qt::LeftButton); // 增加
+        const int before = w->MFGM->columnViewportPosition(G::Code) + w->MFGM->columnWidth(G::Code);
+        pickMaterial(w, 0, "M3000000000000001");
+        QCoreApplication::processEvents();
+        if (!maximized) {
+            ASSERT_GT(w->MFGM->columnViewportPosition(G::Code) + w->MFGM->columnWidth(G::Code), before)
+                << "the pick widens the code";
+        } else {
+            workFrame(w)->showMaximized(); // the picker took the front
+            QCoreApplication::processEvents();
+            workFrame(w)->hide();
+            w->MFGM->setColumnWidth(G::Code, w->MFGM->columnWidth(G::Code) + 60);
+            workFrame(w)->show(); // and nothing moves them once it shows
+        }
+        ASSERT_EQ(w->MFGM->currentRow(), 1);
+        ASSERT_EQ(w->MFGM->currentColumn(), int(G::Code));
+        const QRect cell = w->MFGM->visualRect(w->MFGM->model()->index(1, G::Code));
+        ASSERT_TRUE(w->Text2->isVisible());
+        ASSERT_TRUE(w->Command2->isVisible());
+        EXPECT_EQ(w->Text2->geometry().topLeft(), cell.topLeft());
+        EXPECT_EQ(w->Text2->geometry().right() + w->Command2->width(), cell.right());
+        EXPECT_EQ(w->Command2->geometry().right(), cell.right());
+        EXPECT_EQ(w->Command2->geometry().top(), cell.top());
+        ASSERT_TRUE(main->windows().closeAll());
+        settle();
+    }
+}
+
+// The consuming unit's box shows a long unit name whole, from its first character.
+TEST_F(IssueWindowTest, TheUnitBoxShowsAWholeUnitName)
+{
+    db().exec(QStringLiteral("INSERT INTO LLDW (BH, MC) VALUES ('D09', '第一项目部钢筋班组')"));
+    close();
     FormLLDTX* w = open("LLDTX", "FormLLDTX");
     ASSERT_NE(w, nullptr);
     QTest::mouseClick(w->Command9, Qt::LeftButton); // 增加
-    const int before = w->MFGM->columnViewportPosition(G::Code) + w->MFGM->columnWidth(G::Code);
-    pickMaterial(w, 0, "M3000000000000001");
+    pickUnit(w, "D09");
     QCoreApplication::processEvents();
-    ASSERT_GT(w->MFGM->columnViewportPosition(G::Code) + w->MFGM->columnWidth(G::Code), before) << "the pick widens the code";
-    ASSERT_EQ(w->MFGM->currentRow(), 1);
-    ASSERT_EQ(w->MFGM->currentColumn(), int(G::Code));
-    const QRect cell = w->MFGM->visualRect(w->MFGM->model()->index(1, G::Code));
-    ASSERT_TRUE(w->Text2->isVisible());
-    ASSERT_TRUE(w->Command2->isVisible());
-    EXPECT_EQ(w->Text2->geometry().topLeft(), cell.topLeft());
-    EXPECT_EQ(w->Text2->geometry().right() + w->Command2->width(), cell.right());
-    EXPECT_EQ(w->Command2->geometry().right(), cell.right());
-    EXPECT_EQ(w->Command2->geometry().top(), cell.top());
+    ASSERT_EQ(w->Text1->text(), QStringLiteral("第一项目部钢筋班组"));
+    const int frame = w->Text1->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w->Text1);
+    EXPECT_LE(w->Text1->fontMetrics().horizontalAdvance(w->Text1->text()), w->Text1->width() - 2 * frame - 4);
 }
 
 TEST_F(IssueWindowTest, ClosingThePickerBringsBackTheWindowThatOpenedIt)

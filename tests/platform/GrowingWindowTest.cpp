@@ -294,6 +294,27 @@ TEST(ColumnFit, AFigureWidensItsColumnAndFreeTextIsCutWithItsTooltip)
     EXPECT_EQ(g.grid.columnWidth(0), 30);
 }
 
+// Width the columns leave free at the grid's first size goes to a name that is cut, as far as it
+// reaches; the name then shows whole where it fits, and the columns never pass the grid's edge.
+TEST(ColumnFit, FreeWidthAtTheFirstSizeGoesToCutText)
+{
+    Columns g;
+    g.resize(420); // the first width: 300 of columns and room beside them
+    g.fit->setFirstWidth(g.grid.width());
+    const QString name = QStringLiteral("第一项目部钢筋班组");
+    const QString longName = QStringLiteral("华北钢铁集团建筑材料销售有限公司第三分公司第一项目部钢筋班组");
+    g.grid.setItem(0, 1, new QTableWidgetItem(name));
+    settle();
+    EXPECT_GE(g.grid.columnWidth(1), cellTextWidth(&g.grid, g.grid.fontMetrics(), name));
+    EXPECT_EQ(g.grid.columnWidth(0), 100);
+    EXPECT_EQ(g.grid.columnWidth(2), 100);
+
+    g.grid.item(0, 1)->setText(longName);
+    settle();
+    EXPECT_EQ(g.sum(), g.grid.viewport()->width()) << "all the free width and no more";
+    EXPECT_LT(g.grid.columnWidth(1), cellTextWidth(&g.grid, g.grid.fontMetrics(), longName));
+}
+
 TEST(ColumnFit, AColumnTheWindowSetsOrHidesIsRespected)
 {
     using W = std::vector<int>;

@@ -261,7 +261,8 @@ TEST_F(CorrectionBookTest, AReceiptReversalNeverTakesStockBelowZero)
     const qint64 before = count(QStringLiteral("RKD"));
     const CorrectionOutcome out = book().reverseReceiptLine(line, kReversal);
     EXPECT_TRUE(out.wasRefused());
-    EXPECT_EQ(out.message, PostingBook::negativeStockMessage());
+    EXPECT_EQ(out.message, CorrectionBook::reversalShortMessage(kA, QStringLiteral("螺纹钢"), QStringLiteral("1.00"),
+                                                                QStringLiteral("5.00"), QStringLiteral("4.00")));
     EXPECT_EQ(kc(kA), std::make_pair(1.0, 43.01));
     EXPECT_EQ(count(QStringLiteral("RKD")), before);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT CZBZ FROM RKD WHERE ID = ?"), {line}).toInt(), 0);
@@ -364,7 +365,9 @@ TEST_F(CorrectionBookTest, ASettlementNeitherTakesStockBelowZeroNorReplacesARetu
     SettlementInput in{QStringLiteral("6"), QStringLiteral("1"), QStringLiteral("6"), QStringLiteral("0"), {},
                        QString(), QStringLiteral("G01"), QString(), QString()};
     const qint64 before = count(QStringLiteral("RKD"));
-    EXPECT_EQ(book().settleProvisionalLine(issuedSince, in).message, PostingBook::negativeStockMessage());
+    EXPECT_EQ(book().settleProvisionalLine(issuedSince, in).message,
+              CorrectionBook::settlementShortMessage(kA, QStringLiteral("螺纹钢"), QStringLiteral("2.00"), QStringLiteral("9.00"),
+                                                     QStringLiteral("7.00")));
 
     const qint64 returned = postedReceipt(6, kA, 4, 5, 0, QStringLiteral("暂估入库"));
     rows().supplierReturn({.material = kA, .qty = 1, .amount = 5, .price = 5, .date = "2026-12-06", .systemNumber = 1,

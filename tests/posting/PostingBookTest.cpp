@@ -8,6 +8,8 @@
 
 #include "common/CostingMethod.h"
 
+#include <algorithm>
+
 using namespace morvane;
 using namespace morvane::test;
 
@@ -483,8 +485,8 @@ TEST_F(PostingBookTest, FirstInFirstOutTheIssueThatEmptiesTheStockCarriesTheAdju
 }
 
 // A negative receipt line (a reversal's counter line, left unposted by a rollback) takes only
-// stock that is there, as an issue does: otherwise the posting is refused with the issue
-// posting's message and writes nothing. Received 3 @ 49.55 and 2 @ 23.99, the 2 reversed and
+// stock that is there, as an issue does: otherwise the posting is refused, naming the counter
+// voucher and the material, and writes nothing. Received 3 @ 49.55 and 2 @ 23.99, the 2 reversed and
 // its counter line waiting, with some issued first; under first-in first-out the stock it
 // leaves is what the layers hold.
 TEST_F(PostingBookTest, ANegativeReceiptLineTakesOnlyStockThatIsThere)
@@ -531,7 +533,9 @@ TEST_F(PostingBookTest, ANegativeReceiptLineTakesOnlyStockThatIsThere)
             const PostingOutcome o = book().postReceipts(command);
             if (c.refused) {
                 EXPECT_FALSE(o.done());
-                EXPECT_EQ(o.message, PostingBook::issueStockMessage());
+                EXPECT_EQ(o.message, PostingBook::receiptStockMessage(QStringLiteral("2冲帐"), kA, QStringLiteral("螺纹钢"),
+                                                                      QString::number(5 - c.issued, 'f', 2),
+                                                                      QStringLiteral("2.00")));
                 EXPECT_EQ(kc(kA), stockBefore);
                 EXPECT_TRUE(receiptLines() == linesBefore) << "a refused posting changed the receipt lines";
                 EXPECT_EQ(count(QStringLiteral("PYK")), 0);
@@ -563,10 +567,11 @@ TEST_F(PostingBookTest, AfterARollbackAReversalsCounterLineIsCheckedAsItWasTheFi
         const char* countedAfterClose; // empty: no count
         double issuedAfterRollback;    // a transfer issue
         std::pair<double, double> after;
+        double receivedAgain; // a receipt saved after the rollback that covers the counter line
     };
     const Case cases[] = {
-        {"received, issued, closed, counted up", {{3, 148.65}, {2, 47.98}}, 5, "7.25", 0, {0, 0}},
-        {"received in the conversion unit, closed, issued after the rollback", {{9.75, 97.5}}, 0, "", 7.75, {2, 20}},
+        {"received, issued, closed, counted up", {{3, 148.65}, {2, 47.98}}, 5, "7.25", 0, {0, 0}, 2},
+        {"received in the conversion unit, closed, issued after the rollback", {{9.75, 97.5}}, 0, "", 7.75, {2, 20}, 7.75},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -606,10 +611,93 @@ TEST_F(PostingBookTest, AfterARollbackAReversalsCounterLineIsCheckedAsItWasTheFi
 
         const PostingOutcome o = book().postReceipts({reversal.detail.counterNumber});
         EXPECT_FALSE(o.done());
-        EXPECT_EQ(o.message, PostingBook::issueStockMessage());
+        EXPECT_TRUE(o.message.startsWith(QStringLiteral("单据“%1冲帐”要冲减材料“A1 螺纹钢”").arg(vouchers.back())))
+            << o.message.toStdString();
         EXPECT_EQ(kc(kA), c.after);
         EXPECT_EQ(db().scalar(QStringLiteral("SELECT COALESCE(JZBZ, 0) FROM RKD WHERE XTBH = ?"), {reversal.detail.counterNumber})
                       .toInt(),
                   0);
+
+        // Received again, the counter line posts with the new receipt listed after it.
+        const qint64 again = reversal.detail.counterNumber + 1;
+        rows().receipt({.material = kA, .qty = c.receivedAgain, .amount = 10 * c.receivedAgain, .date = "2026-12-16",
+                        .systemNumber = again, .kind = "甲方供给", .supplier = "G01"});
+        const PostingOutcome both = book().postReceipts({reversal.detail.counterNumber, again});
+        ASSERT_TRUE(both.done()) << both.message.toStdString();
+        EXPECT_EQ(kc(kA), std::make_pair(0.0, 0.0));
     }
+}
+
+// Posting all of a kind checks each material on the net of every line the command posts: a
+// counter line left unposted by a rollback posts with a receipt saved after it whichever is
+// listed first, as long as the stock and what the command brings cover it; otherwise nothing
+// is posted and the refusal names the counter voucher, the material, the stock and the
+// quantity. Received 3 @ 49.55 and 2 @ 23.99, some issued, the 2 reversed and its counter
+// waiting; a new receipt of the material, and one of another material that is never short.
+TEST_F(PostingBookTest, ReceiptsPostedTogetherAreCheckedOnTheirNetWhateverTheirOrder)
+{
+    struct Case {
+        const char* label;
+        double issued;       // before the reversal
+        double received;     // the new receipt, 0 for none
+        const char* refusal; // null: the command posts
+        std::pair<double, double> after;
+    };
+    const Case cases[] = {
+        {"all issued, as much received again", 5, 2, nullptr, {0, 0}},
+        {"all issued, less received again", 5, 1,
+         "单据“2冲帐”要冲减材料“A1 螺纹钢”2.00，库存只有0.00，连同一起登账的入库1.00也不够，不能登账！", {}},
+        {"one left, one received", 4, 1, nullptr, {0, 0}},
+        {"one left, nothing received", 4, 0, "单据“2冲帐”要冲减材料“A1 螺纹钢”2.00，库存只有1.00，不能登账！", {}},
+        {"none issued, nothing received", 0, 0, nullptr, {3, 148.65}},
+        {"none issued, more received", 0, 2, nullptr, {5, 188.65}},
+    };
+    for (CostingMethod method : {CostingMovingAverage, CostingFifo})
+        for (const Case& c : cases)
+            for (const bool counterFirst : {true, false}) {
+                SCOPED_TRACE(testing::Message() << c.label << (method == CostingFifo ? ", first-in first-out" : ", moving average")
+                                                << (counterFirst ? ", counter line listed first" : ", new receipt listed first"));
+                useSet(method);
+                material(kA, QStringLiteral("螺纹钢"));
+                material(kB, QStringLiteral("水泥"));
+                rows().receipt({.material = kA, .qty = 3, .amount = 148.65, .systemNumber = 1, .kind = "甲方供给"});
+                const qint64 reversed =
+                    rows().receipt({.material = kA, .qty = 2, .amount = 47.98, .systemNumber = 2, .kind = "甲方供给"});
+                ASSERT_TRUE(book().postReceipts({1, 2}).done());
+                if (c.issued > 0) {
+                    issue(5, kA, c.issued, session->roundMoney(196.63 / 5 * c.issued));
+                    ASSERT_EQ(book().postIssues({5}).detail.vouchersPosted, 1);
+                }
+                db().exec(QStringLiteral("UPDATE RKD SET CZBZ = 1 WHERE ID = ?"), {reversed});
+                rows().receipt({.material = kA, .qty = -2, .amount = -47.98, .price = 23.99, .date = "2026-12-12",
+                                .systemNumber = 3, .kind = "甲方供给", .voucherNumber = "2冲帐", .reversed = true});
+                std::vector<qint64> command{3};
+                if (c.received > 0) {
+                    rows().receipt({.material = kA, .qty = c.received, .amount = 20 * c.received, .date = "2026-12-13",
+                                    .systemNumber = 4, .kind = "甲方供给", .voucherNumber = "R-4"});
+                    command.push_back(4);
+                }
+                rows().receipt({.material = kB, .qty = 1, .amount = 10, .date = "2026-12-13", .systemNumber = 6,
+                                .kind = "甲方供给", .voucherNumber = "R-6"});
+                command.push_back(6);
+                if (!counterFirst)
+                    std::reverse(command.begin(), command.end());
+
+                const auto linesBefore = db().rows(QStringLiteral("SELECT * FROM RKD ORDER BY ID"));
+                const auto stockBefore = kc(kA);
+                const PostingOutcome o = book().postReceipts(command);
+                if (c.refusal) {
+                    EXPECT_TRUE(o.wasRefused());
+                    EXPECT_EQ(o.message, QString::fromUtf8(c.refusal));
+                    EXPECT_EQ(kc(kA), stockBefore);
+                    EXPECT_EQ(kc(kB), std::make_pair(-999.0, -999.0)) << "the sound material was posted alone";
+                    EXPECT_TRUE(db().rows(QStringLiteral("SELECT * FROM RKD ORDER BY ID")) == linesBefore);
+                    EXPECT_EQ(count(QStringLiteral("PYK")), 0);
+                    continue;
+                }
+                ASSERT_TRUE(o.done()) << o.message.toStdString();
+                EXPECT_EQ(kc(kA), c.after);
+                EXPECT_EQ(kc(kB), std::make_pair(1.0, 10.0));
+                EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM RKD WHERE JZBZ = 0")).toLongLong(), 0);
+            }
 }

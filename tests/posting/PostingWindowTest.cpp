@@ -135,6 +135,39 @@ TEST_F(PostingWindowTest, AReceiptPostedAndItsLinesDeletedFromTheReceiptPostingW
     EXPECT_EQ(w->MFGT->rowKey(0).toLongLong(), 3);
 }
 
+// After a rollback a reversal's counter line waits, listed before a receipt saved since: posted
+// alone it is refused with the voucher, the material, the stock and what it takes; posted with all
+// of the kind it goes through, the new receipt covering it.
+TEST_F(PostingWindowTest, PostingAllPostsACounterLineThatAReceiptListedAfterItCovers)
+{
+    stock(kA, 0, 0);
+    LedgerRows lines(db());
+    lines.receipt({.material = kA, .qty = 2, .amount = 47.98, .price = 23.99, .date = "2026-12-05", .systemNumber = 2,
+                   .kind = "甲方供给", .supplier = "G01", .voucherNumber = "R-2", .posted = true, .reversed = true});
+    lines.receipt({.material = kA, .qty = -2, .amount = -47.98, .price = 23.99, .date = "2026-12-12", .systemNumber = 3,
+                   .kind = "甲方供给", .supplier = "G01", .voucherNumber = "2冲帐", .reversed = true});
+    receiptLine(4, kA, 2, 40, QStringLiteral("甲方供给"));
+
+    auto* w = openThrough<FrmRkdz>(QStringLiteral("RKDZ"), QStringLiteral("FrmRkdz"));
+    ASSERT_NE(w, nullptr);
+    w->Combo1->setCurrentIndex(3);
+    emit w->Combo1->activated(3);
+    ASSERT_EQ(w->MFGT->rowCount(), 2);
+    ASSERT_EQ(w->MFGT->rowKey(0).toLongLong(), 3);
+    click(w->MFGT, 0, 2);
+    messages->answerNext(MsgAnswer::Yes);
+    press(w->Command1[3]); // 单笔登账
+    EXPECT_EQ(shownLast().text, QStringLiteral("单据“2冲帐”要冲减材料“A1 螺纹钢”2.00，库存只有0.00，不能登账！"));
+    EXPECT_EQ(w->MFGT->rowCount(), 2);
+    EXPECT_EQ(kc(kA), std::make_pair(0.0, 0.0));
+
+    messages->answerNext(MsgAnswer::Yes);
+    press(w->Command1[0]); // 全部登账
+    EXPECT_EQ(w->MFGT->rowCount(), 0);
+    EXPECT_EQ(kc(kA), std::make_pair(0.0, 0.0));
+    EXPECT_EQ(rows(QStringLiteral("RKD"), QStringLiteral("JZBZ = 0")), 0);
+}
+
 TEST_F(PostingWindowTest, AReturnThatWouldTakeStockBelowZeroLeavesTheGridsAsTheyWere)
 {
     stock(kA, 10, 25);

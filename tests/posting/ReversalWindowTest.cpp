@@ -166,6 +166,33 @@ TEST_F(ReversalWindowTest, ReceiptLinesReversedOneByOneIntoOneCounterVoucher)
     EXPECT_EQ(w->MFGT->rowCount(), 5);
 }
 
+// Reversing a receipt whose goods were issued since would take the stock below zero: the refusal
+// names the material, its stock and the shortfall and says what to do first; nothing changes.
+TEST_F(ReversalWindowTest, AReversalOfGoodsIssuedSinceSaysWhatToDoFirst)
+{
+    const qint64 line = postedReceipt(57, kA, 10, 12);
+    stock(kA, 4, 48); // 6 of the 10 issued since
+
+    auto* w = openThrough<FrmRkcz>(QStringLiteral("RKCZ"), QStringLiteral("FrmRkcz"));
+    ASSERT_NE(w, nullptr);
+    w->Combo1->setCurrentIndex(0);
+    emit w->Combo1->activated(0);
+    click(w->MFGT, 0, 2);
+    click(w->MFGM, 0, 3);
+    messages->clear();
+    messages->answerNext(MsgAnswer::Yes);
+    press(w->Command1[1]);
+    ASSERT_EQ(messages->shown().size(), 2u) << messages->texts().join('|').toStdString();
+    EXPECT_EQ(shownLast().text,
+              QStringLiteral("材料“A1 螺纹钢”库存只有4.00，冲帐要冲减10.00，还差6.00：这批材料已有出库。\n"
+                             "请先用“领料单冲帐”或“调拨单冲帐”冲回出库单，或用“领料单退货”或“调拨单退货”把材料退回库存，然后再冲帐！"));
+    EXPECT_EQ(shownLast().icon, MsgIcon::Exclamation);
+    EXPECT_EQ(kc(kA), std::make_pair(4.0, 48.0));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT CZBZ FROM RKD WHERE ID = ?"), {line}).toInt(), 0);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM RKD WHERE YSDJH = '57冲帐'")).toInt(), 0);
+    EXPECT_EQ(w->MFGM->rowCount(), 1);
+}
+
 TEST_F(ReversalWindowTest, IssueLinesReversedInTheWindowOfTheirKind)
 {
     postedIssue(3, 10, 120);

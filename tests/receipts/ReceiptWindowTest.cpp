@@ -22,6 +22,8 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -398,6 +400,38 @@ TEST_F(ReceiptWindowTest, APostedProvisionalLineIsCorrectedInTheGridAndSettled)
     EXPECT_FALSE(w->Command1[8]->isEnabled());
 }
 
+// A settlement to fewer than were issued since is refused: the refusal names the material, its
+// stock and the shortfall and says what to do first, and the grid shows the stored line again,
+// not the figures refused.
+TEST_F(ReceiptWindowTest, ARefusedSettlementSaysWhatToDoFirstAndShowsTheStoredLineAgain)
+{
+    close();
+    LedgerRows rows(db());
+    rows.receipt({.material = "M1", .qty = 10, .amount = 50, .price = 5, .date = "2026-12-05", .systemNumber = 5,
+                  .kind = "暂估入库", .supplier = "G01", .voucherNumber = "V5", .posted = true});
+    rows.stock("M1", 4, 20); // 6 of the 10 issued since
+    ReceiptVoucherWindow* w = open("ZGRKD", "FrmZgrkd");
+    ASSERT_NE(w, nullptr);
+    w->loadForBrowse(5, QStringLiteral("暂估入库"), true);
+    typeCell(w, 0, G::Qty, QStringLiteral("3"));
+    QTest::keyClick(w->Text2, Qt::Key_Return);
+    ASSERT_NE(w->MFG->item(0, G::Qty)->text(), QStringLiteral("10.00"));
+    const QRect cell = w->MFG->visualRect(w->MFG->model()->index(0, G::Name));
+    QTest::mouseClick(w->MFG->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_TRUE(w->Command1[8]->isEnabled());
+    messages->answerNext(MsgAnswer::Yes);
+    messages->answerNext(MsgAnswer::Yes);
+    QTest::mouseClick(w->Command1[8], Qt::LeftButton);
+    EXPECT_EQ(messages->last(),
+              QStringLiteral("材料“M1 螺纹钢”库存只有4.00，追加要冲减7.00，还差3.00：这批暂估材料已有出库。\n"
+                             "请先用“领料单冲帐”或“调拨单冲帐”冲回出库单，或用“领料单退货”或“调拨单退货”把材料退回库存，然后再追加！"));
+    EXPECT_EQ(count(QStringLiteral("YSDJH LIKE '%追加' OR YSDJH LIKE '%冲帐'")), 0);
+    EXPECT_EQ(db().rows(QStringLiteral("SELECT KCSL, KCJE FROM KC")).front(), (Row{4.0, 20.0}));
+    EXPECT_EQ(w->MFG->item(0, G::Qty)->text(), QStringLiteral("10.00"));
+    EXPECT_EQ(w->MFG->item(0, G::Amount)->text(), QStringLiteral("50.00"));
+    EXPECT_EQ(w->grid().cell(0, G::Qty), QStringLiteral("10.00"));
+}
+
 // 追加 comes with a posted provisional voucher; an unposted one leaves it as it stands and keeps its
 // lines shut, yet a line of it can still be settled, and is posted with its settlement.
 TEST_F(ReceiptWindowTest, AnUnpostedProvisionalVoucherLeavesTheSettleButtonAsItStandsAndItsLinesShut)
@@ -520,4 +554,55 @@ TEST_F(ReceiptWindowTest, TheReentryAfterAReversalSavesUnderTheReversalsRight)
     enterAndSave();
     EXPECT_TRUE(messages->last().contains(noRightMessage())) << messages->last().toStdString();
     EXPECT_EQ(count(QStringLiteral("CLBH = 'M2'")), 1);
+}
+
+// Answered 是 as a desktop's message box is answered (the box the active window while it waits,
+// the main window active again only after it has gone), the re-entry offer's receipt window
+// stands in front of the reversal window, whose control had the focus before the box.
+TEST_F(ReceiptWindowTest, TheReceiptWindowTheReentryAnswerOpensComesToTheFront)
+{
+    close();
+    LedgerRows(db()).receipt({.material = "M1", .qty = 10, .amount = 50, .date = "2026-12-05", .systemNumber = 5,
+                              .supplier = "G01", .voucherNumber = "V5", .posted = true});
+    LedgerRows(db()).stock("M1", 10, 50);
+    auto* reversal = openThrough<FrmRkcz>(QStringLiteral("RKCZ"), QStringLiteral("FrmRkcz"));
+    ASSERT_NE(reversal, nullptr);
+    reversal->Combo1->setCurrentIndex(0);
+    emit reversal->Combo1->activated(0);
+    auto click = [](FlexGrid* grid, int column) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(0, column)).center());
+    };
+    click(reversal->MFGT, 2);
+    click(reversal->MFGM, 3);
+    reversal->Command1[1]->setFocus();
+    QTest::qWait(20);
+
+    struct DesktopBox : MessageService {
+        QWidget box;
+        int answered = 0;
+        MsgAnswer show(QWidget*, const ShownMessage&) override
+        {
+            box.show();
+            box.activateWindow();
+            QTest::qWait(20);
+            ++answered;
+            return MsgAnswer::Yes;
+        }
+    } desktop;
+    Msg::setService(&desktop);
+    QTest::mouseClick(reversal->Command1[1], Qt::LeftButton);
+    Msg::setService(messages.get());
+    EXPECT_EQ(desktop.answered, 2);
+    EXPECT_FALSE(main->isActiveWindow());
+    desktop.box.hide();
+    main->activateWindow();
+    QTest::qWait(50);
+
+    QWidget* entry = main->windows().find(QStringLiteral("FrmCgrkd"));
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(main->isActiveWindow());
+    QMdiArea* area = main->mdiArea();
+    ASSERT_NE(area->activeSubWindow(), nullptr);
+    EXPECT_EQ(area->activeSubWindow()->widget(), entry) << area->activeSubWindow()->widget()->objectName().toStdString();
+    EXPECT_EQ(area->subWindowList(QMdiArea::StackingOrder).last()->widget(), entry);
 }
