@@ -73,7 +73,7 @@ QString dateOf(const QVariant& v)
 void setKind(ResultRow& row, const QString& kindText)
 {
     row.kindText = kindText;
-    row.kind = resultKindOf(kindText);
+    row.kind = ledger::entryKindNamed(kindText);
 }
 
 // Planned-price materials show the catalogue's planned price and amount; the planned amount is
@@ -283,7 +283,7 @@ Section receiptSection(std::optional<K> kind)
 {
     return lineSection(receiptLines(), kind ? receiptKindText(*kind) : QString(), [kind](const SectionRecord& r) {
         QString kindText = kind ? receiptKindText(*kind) : r.kindCode;
-        if (!kind && resultKindOf(kindText) == ResultKind::Other)
+        if (!kind && !ledger::entryKindNamed(kindText))
             kindText.clear(); // only the four receipt kinds are named
         return kindText;
     });
@@ -487,7 +487,7 @@ Section directInOutSection()
                       {F::Unit, QStringLiteral("LLD.LLDWBH")}},
                      QStringLiteral(" ORDER BY RKD.CZRQ, RKD.ID"),
                      [](const SectionRecord& r) {
-                         SectionLine l = voucherLine(r, QStringLiteral("直进直出"));
+                         SectionLine l = voucherLine(r, ledger::kindText(ledger::EntryKind::directInOut()));
                          l.row.voucherNumber = r.voucherNumber + QLatin1Char('/') + r.issueVoucherNumber;
                          l.row.party = r.party + QLatin1Char('/') + r.unitParty;
                          return l;

@@ -231,13 +231,13 @@ TEST_F(AccountQueryBookTest, RowsCarryTheirWordsKindsAndFilledColumns)
     EXPECT_EQ(d.building, "B栋");
     EXPECT_EQ(d.date, "2026-12-04");
     EXPECT_EQ(d.materialCode, "0101001");
-    EXPECT_EQ(d.kind, ResultKind::DirectInOut);
+    EXPECT_EQ(d.kind, ledger::EntryKind::directInOut());
     EXPECT_EQ(d.lineId, db().scalar("SELECT ID FROM RKD WHERE YSDJH = 'ZC-RK'").toLongLong());
 
     const ResultBlock rentals = runKind(K::Rental, december());
     EXPECT_EQ(rentals.rows[0].party, "甲公司/一队");
     EXPECT_FALSE(rentals.rows[0].lineId.has_value());
-    EXPECT_EQ(rentals.rows[0].kind, ResultKind::Other);
+    EXPECT_EQ(rentals.rows[0].kind, ResultKind());
 
     const ResultBlock opening = runKind(K::Opening, december());
     EXPECT_FALSE(opening.rows[0].lineId.has_value());
@@ -245,7 +245,7 @@ TEST_F(AccountQueryBookTest, RowsCarryTheirWordsKindsAndFilledColumns)
     const ResultBlock issues = runKind(K::Requisition, december());
     EXPECT_EQ(issues.rows[1].party, "一队");
     EXPECT_EQ(issues.rows[1].part, "一层");
-    EXPECT_EQ(issues.rows[1].kind, ResultKind::Requisition);
+    EXPECT_EQ(issues.rows[1].kind, ledger::Kind::Requisition);
     EXPECT_EQ(issues.rows[2].plannedPrice, 7.0);
     EXPECT_EQ(issues.rows[2].plannedAmount, 14.0);
     EXPECT_FALSE(issues.rows[2].actualAmount.has_value());
@@ -359,7 +359,7 @@ TEST_F(AccountQueryBookTest, TheMaterialRunUnderFirstInFirstOutSubtractsTheTakes
         got << r.voucherNumber + ":" + r.kindText;
     // a take whose line is of neither issue kind gets no kind text
     EXPECT_EQ(got, (QStringList{":上期结转", "RK-001:采购入库", "LL-001:领料出库", "LL-001:领料出库", "XX-001:"}));
-    EXPECT_EQ(out.detail.rows[4].kind, ResultKind::Other);
+    EXPECT_EQ(out.detail.rows[4].kind, ResultKind());
     EXPECT_EQ(closingSummary(out.detail.closing), "合计：|2.00|18.00|0.00"); // 15 - 13; 125 - 80 - 18 - 9
 }
 

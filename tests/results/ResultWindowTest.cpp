@@ -79,7 +79,7 @@ ResultRow row(const char* kind, std::optional<qint64> id, const char* name = "�
     r.posted = QStringLiteral("未记帐");
     r.materialName = QString::fromUtf8(name);
     r.kindText = QString::fromUtf8(kind);
-    r.kind = resultKindOf(r.kindText);
+    r.kind = ledger::entryKindNamed(r.kindText);
     r.lineId = id;
     return r;
 }
