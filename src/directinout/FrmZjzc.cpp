@@ -480,7 +480,7 @@ void FrmZjzc::CBD_MouseUp()
     }
 }
 
-void FrmZjzc::loadForBrowse(qint64 systemNumber, const QString& /*kind*/, bool mayChange)
+void FrmZjzc::loadForBrowse(qint64 systemNumber, ledger::EntryKind /*kind*/, bool mayChange)
 {
     const auto voucher = DirectInOutBook(shell_.session()).load(systemNumber);
     if (!told(voucher, QStringLiteral("直进直出单无法打开：")))

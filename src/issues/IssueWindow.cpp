@@ -58,7 +58,7 @@ IssueWindowKind makeKind(ledger::Kind kind, const char* window, const char* capt
                          const char* heading)
 {
     return {ledger::issueCode(kind),
-            ledger::kindText(kind),
+            kind,
             QString::fromUtf8(window),
             QString::fromUtf8(caption),
             QString::fromUtf8(unit),
@@ -280,7 +280,7 @@ void FormLLDTX::connectControls()
     connect(Command10, &QPushButton::clicked, this, [this] { listVouchers(); });
     connect(Command7, &QPushButton::clicked, this, [this] {
         // The window shows vouchers of its own kind only, so its kind names the slip.
-        shell_.printSlip(this, {SlipOrder::Slip::Voucher, Text6->text().trimmed().toLongLong(), kind_.kind, 2,
+        shell_.printSlip(this, {SlipOrder::Slip::Voucher, Text6->text().trimmed().toLongLong(), ledger::kindText(kind_.kind), 2,
                                 {Text7[0]->text(), Text7[1]->text(), Text7[2]->text()}});
     });
     connect(Command12, &QPushButton::clicked, this, [this] { restore(); });
@@ -453,9 +453,9 @@ void FormLLDTX::listVouchers()
     list->setRows(lines.detail);
 }
 
-void FormLLDTX::loadForBrowse(qint64 systemNumber, const QString& kind, bool mayChange)
+void FormLLDTX::loadForBrowse(qint64 systemNumber, ledger::EntryKind kind, bool mayChange)
 {
-    if (kind != kind_.kind)
+    if (kind != ledger::EntryKind(kind_.kind))
         return; // the shell routes each kind to its own window
     const auto voucher = IssueBook(shell_.session()).load(systemNumber, kind_.code);
     if (!told(voucher, QStringLiteral("出库单无法打开：")))

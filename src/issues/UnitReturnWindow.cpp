@@ -49,7 +49,7 @@ VoucherSteps unitReturnSteps()
 const UnitReturnKind& UnitReturnKind::requisition()
 {
     static const UnitReturnKind k{1, QStringLiteral("FormLLTHDTX"), QStringLiteral("领料退货单填写"),
-                                  QStringLiteral("材料领料退库凭单填制"), ledger::kindText(ledger::Kind::RequisitionReturn),
+                                  QStringLiteral("材料领料退库凭单填制"), ledger::Kind::RequisitionReturn,
                                   QStringLiteral("领料出库退货单记帐")};
     return k;
 }
@@ -57,7 +57,7 @@ const UnitReturnKind& UnitReturnKind::requisition()
 const UnitReturnKind& UnitReturnKind::transfer()
 {
     static const UnitReturnKind k{2, QStringLiteral("FormDBTHDTX"), QStringLiteral("调拨退货单填写"),
-                                  QStringLiteral("材料调拨退库凭单填制"), ledger::kindText(ledger::Kind::TransferIssueReturn),
+                                  QStringLiteral("材料调拨退库凭单填制"), ledger::Kind::TransferIssueReturn,
                                   QStringLiteral("调拨出库退货单记帐")};
     return k;
 }
@@ -318,7 +318,7 @@ bool FormLLTHDTX::showStored(qint64 systemNumber, bool mayChange, bool fromResul
 
 void FormLLTHDTX::showReturn(const UnitReturnListRow& row) { showStored(row.systemNumber, true, false); }
 
-void FormLLTHDTX::loadForBrowse(qint64 systemNumber, const QString& /*kind*/, bool mayChange)
+void FormLLTHDTX::loadForBrowse(qint64 systemNumber, ledger::EntryKind /*kind*/, bool mayChange)
 {
     showStored(systemNumber, mayChange, true);
 }

@@ -55,7 +55,7 @@ ReceiptWindowKind makeKind(ledger::Kind kind, QString window, QString caption, Q
                            int postingEntry, QString topic)
 {
     ReceiptWindowKind k;
-    k.kind = ledger::kindText(kind);
+    k.kind = kind;
     k.windowName = std::move(window);
     k.caption = std::move(caption);
     k.title = std::move(title);
@@ -379,7 +379,7 @@ void ReceiptVoucherWindow::load()
 
     // Tens of thousands of numbers on big books: read when the list is opened or typed into.
     Combo2->setEditText(QString());
-    Combo2->setSource([this, kind = kind_.kind] {
+    Combo2->setSource([this, kind = ledger::kindText(kind_.kind)] {
         const auto numbers = ReceiptBook(shell_.session()).voucherNumbers(kind);
         if (!numbers.done())
             report(QStringLiteral("入库单资料无法读取："), numbers.message);
@@ -409,7 +409,7 @@ void ReceiptVoucherWindow::Command1_Click(int index) { runCommand(index); }
 void ReceiptVoucherWindow::printSlip()
 {
     // The slip shows the voucher as stored under the number shown, whatever the mode.
-    shell_.printSlip(this, {SlipOrder::Slip::Voucher, Label3->text().trimmed().toLongLong(), kind_.kind, 1,
+    shell_.printSlip(this, {SlipOrder::Slip::Voucher, Label3->text().trimmed().toLongLong(), ledger::kindText(kind_.kind), 1,
                             {Text3[0]->text(), Text3[1]->text(), Text3[2]->text()}});
 }
 
@@ -471,7 +471,7 @@ bool ReceiptVoucherWindow::startNew()
 ReceiptVoucherInput ReceiptVoucherWindow::voucherInput() const
 {
     ReceiptVoucherInput v;
-    v.header = {kind_.kind, Combo2->currentText(), Text1[1]->text(), TextBox1[1]->text(), TextBox1[2]->text(),
+    v.header = {ledger::kindText(kind_.kind), Combo2->currentText(), Text1[1]->text(), TextBox1[1]->text(), TextBox1[2]->text(),
                 MaskEdBox1->text()};
     v.lines = grid_.lines();
     return v;
@@ -509,7 +509,7 @@ void ReceiptVoucherWindow::listVouchers()
         break;
     case ReceiptWindowKind::QueryShuts::Header: Frame3->setEnabled(false); break;
     }
-    const auto lines = ReceiptBook(shell_.session()).list(kind_.kind, shell_.session().clock.today());
+    const auto lines = ReceiptBook(shell_.session()).list(ledger::kindText(kind_.kind), shell_.session().clock.today());
     if (told(lines, QStringLiteral("入库单无法列出：")))
         FrmDjcxjg::showFilled(shell_, kind_.kind, lines.detail);
 }
@@ -555,9 +555,10 @@ void ReceiptVoucherWindow::showPostingState(bool posted, bool mayChange)
     }
 }
 
-void ReceiptVoucherWindow::loadForBrowse(qint64 systemNumber, const QString& kind, bool mayChange)
+void ReceiptVoucherWindow::loadForBrowse(qint64 systemNumber, ledger::EntryKind /*kind*/, bool mayChange)
 {
-    const auto voucher = ReceiptBook(shell_.session()).load(systemNumber, kind);
+    // The shell routes each kind to its own window.
+    const auto voucher = ReceiptBook(shell_.session()).load(systemNumber, ledger::kindText(kind_.kind));
     if (!told(voucher, QStringLiteral("入库单无法打开：")))
         return;
     const ReceiptVoucher& v = voucher.detail;

@@ -76,7 +76,7 @@ void FormPMCXJG::drillDown(int row)
     const bool mayChange = main && main->hasRight(rightToChange(target.kind));
     // A target that refuses to open has told the user why; a kind whose window is not part of
     // the program opens nothing.
-    shell_.openVoucherForBrowse(ledger::kindText(target.kind), target.systemNumber, mayChange, WindowArgs::ofKind(target.issueKind));
+    shell_.openVoucherForBrowse(target.kind, target.systemNumber, mayChange, WindowArgs::ofKind(target.issueKind));
 }
 
 void FormPMCXJG::exportRows()
