@@ -90,7 +90,7 @@ SlipDocument slipDocument(const SlipRun& run, const QString& kind, const QString
             current = r.page;
             total = 0;
             SlipPage page;
-            page.kind = kind;
+            page.title = kind;
             doc.pages.push_back(page);
         }
         SlipPage& page = doc.pages.back();
@@ -114,7 +114,7 @@ SlipDocument slipDocument(const SlipRun& run, const QString& kind, const QString
     if (doc.pages.empty()) {
         // A voucher without lines prints one page of blank lines.
         SlipPage page;
-        page.kind = kind;
+        page.title = kind;
         SlipLine blank;
         blank.blank = true;
         page.lines.assign(5, blank);

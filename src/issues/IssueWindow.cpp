@@ -280,7 +280,7 @@ void FormLLDTX::connectControls()
     connect(Command10, &QPushButton::clicked, this, [this] { listVouchers(); });
     connect(Command7, &QPushButton::clicked, this, [this] {
         // The window shows vouchers of its own kind only, so its kind names the slip.
-        shell_.printSlip(this, {SlipOrder::Slip::Voucher, Text6->text().trimmed().toLongLong(), ledger::kindText(kind_.kind), 2,
+        shell_.printSlip(this, {SlipOrder::Slip::Voucher, Text6->text().trimmed().toLongLong(), kind_.kind, 2,
                                 {Text7[0]->text(), Text7[1]->text(), Text7[2]->text()}});
     });
     connect(Command12, &QPushButton::clicked, this, [this] { restore(); });

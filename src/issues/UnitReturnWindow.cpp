@@ -189,7 +189,7 @@ void FormLLTHDTX::connectControls()
     connect(Command2, &QPushButton::clicked, this, [this] {
         // Returns of requisitions and of transfer issues print alike.
         shell_.printSlip(this, {SlipOrder::Slip::Return, Label2->text().trimmed().toLongLong(),
-                                ledger::kindText(ledger::Kind::RequisitionReturn), 2,
+                                ledger::Kind::RequisitionReturn, 2,
                                 {Text3[0]->text(), Text3[1]->text(), Text3[2]->text()}});
     });
     // After the grid has taken the key: a quantity over what is left is refused aloud.

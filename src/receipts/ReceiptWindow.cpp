@@ -409,7 +409,7 @@ void ReceiptVoucherWindow::Command1_Click(int index) { runCommand(index); }
 void ReceiptVoucherWindow::printSlip()
 {
     // The slip shows the voucher as stored under the number shown, whatever the mode.
-    shell_.printSlip(this, {SlipOrder::Slip::Voucher, Label3->text().trimmed().toLongLong(), ledger::kindText(kind_.kind), 1,
+    shell_.printSlip(this, {SlipOrder::Slip::Voucher, Label3->text().trimmed().toLongLong(), kind_.kind, 1,
                             {Text3[0]->text(), Text3[1]->text(), Text3[2]->text()}});
 }
 

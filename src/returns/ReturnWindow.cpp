@@ -34,7 +34,6 @@ ReturnWindowKind makeKind(ledger::Kind kind, QString window, QString caption, QS
 {
     ReturnWindowKind k;
     k.kind = kind;
-    k.slipKind = ledger::slipTitle(kind);
     k.windowName = std::move(window);
     k.caption = std::move(caption);
     k.title = std::move(title);
@@ -226,7 +225,7 @@ void ReturnVoucherWindow::connectControls()
                  {Command1[1],
                   [this] {
                       // The slip shows the return as stored under the number shown, whatever the mode.
-                      shell_.printSlip(this, {SlipOrder::Slip::Return, Label3->text().trimmed().toLongLong(), kind_.slipKind,
+                      shell_.printSlip(this, {SlipOrder::Slip::Return, Label3->text().trimmed().toLongLong(), kind_.kind,
                                               1, {Text3[0]->text(), Text3[1]->text(), Text3[2]->text()}});
                   }},
                  {Command1[2],

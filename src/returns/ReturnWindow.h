@@ -28,7 +28,6 @@ struct ReturnWindowKind {
     QString codeCaption, nameCaption; // Label2(4), Label2(5): supplier or sending unit
     QString chooseCaption;            // Command1(6)
     QString postCaption;              // Command2
-    QString slipKind;                 // the kind printed on its slips
     QSize outerTwips;
     int postingEntry;            // the entry the return posting window opens at
     bool showsPostedState;       // CBD is shown over 记账 for a loaded return

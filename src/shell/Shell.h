@@ -19,14 +19,14 @@ class MDIFrmMain;
 class Session;
 class Shell;
 struct OpenedAccountSet;
-// A voucher window's request for a slip: which voucher, the kind text printed on it (it also
-// chooses the signature captions), the side (1 receipts and returns to suppliers, 2 issues and
-// returns from units) and the window's three signature boxes in box order.
+// A voucher window's request for a slip: which voucher, its kind (whose slip title is printed on
+// it and chooses the signature captions), the side (1 receipts and returns to suppliers, 2 issues
+// and returns from units) and the window's three signature boxes in box order.
 struct SlipOrder {
     enum class Slip { Voucher, Return };
     Slip slip = Slip::Voucher;
     qint64 systemNumber = 0;
-    QString kind;
+    ledger::Kind kind = ledger::Kind::PurchaseReceipt;
     int side = 1;
     QStringList signatures;
 };

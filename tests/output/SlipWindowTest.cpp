@@ -82,7 +82,7 @@ TEST_F(SlipWindowTest, EveryPrintButtonAsksForItsSlip)
         ASSERT_EQ(orders.size(), 1u);
         const SlipOrder& o = orders.front();
         EXPECT_EQ(o.slip, c.slip);
-        EXPECT_EQ(o.kind, QString::fromUtf8(c.kind));
+        EXPECT_EQ(ledger::slipTitle(o.kind), QString::fromUtf8(c.kind));
         EXPECT_EQ(o.side, c.side);
         EXPECT_EQ(o.systemNumber, shown.toLongLong());
         EXPECT_EQ(o.signatures, (QStringList{QStringLiteral("签0"), QStringLiteral("签1"), QStringLiteral("签2")}));
