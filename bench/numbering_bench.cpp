@@ -190,9 +190,9 @@ int main(int argc, char** argv)
              return size_t(l.voucherNumbers.size() + l.sites.size() + l.buildings.size());
          }},
         {"search conditions: suppliers", 0.3,
-         [&] { return VoucherSearchBook(db).receiptSuppliers(purchase).detail.size(); }},
+         [&] { return VoucherSearchBook(db).receiptSuppliers(ledger::Kind::PurchaseReceipt).detail.size(); }},
         {"search conditions: voucher, invoice and cheque numbers", 0.3,
-         [&] { return size_t(VoucherSearchBook(db).receiptNumbers(purchase).detail.voucherNumbers.size()); }},
+         [&] { return size_t(VoucherSearchBook(db).receiptNumbers(ledger::Kind::PurchaseReceipt).detail.voucherNumbers.size()); }},
         {"查询: the month's list read", 0.3, [&] { return ReceiptBook(session).list(purchase, today).detail.size(); }},
         {"查询: the month's list into the grid, row by row", 0.3,
          [&] {

@@ -158,9 +158,9 @@ void BM_Queries(benchmark::State& state)
     const QString material = code(1234);
     for (auto _ : state) {
         double total = 0;
-        total += measure(state, QStringLiteral("a month of kind 1"), [] { return runKind(AccountKind::PurchaseReceipt); },
+        total += measure(state, QStringLiteral("a month of kind 1"), [] { return runKind(ledger::Kind::PurchaseReceipt); },
                          [&] { return readAll(kReceipts + month, monthValues); });
-        total += measure(state, QStringLiteral("a month of kind 10"), [] { return runKind(AccountKind::Requisition); }, [&] {
+        total += measure(state, QStringLiteral("a month of kind 10"), [] { return runKind(ledger::Kind::Requisition); }, [&] {
             if (!books->session.fifo())
                 return readAll(kIssues + issueWhere, issueMonth);
             return readAll(kTakes.arg("RKD.SJDJ", "RKD", "RKID") + issueWhere + QStringLiteral(" UNION ALL ") +

@@ -52,7 +52,7 @@ ResultBlock makeBlock(int rows)
         r.unit = QStringLiteral("吨");
         r.voucherNumber = QStringLiteral("2026-12-%1 - %2").arg(1 + i % 28).arg(1000 + i / 20);
         r.kindText = QString::fromUtf16(kinds[i % 5]);
-        r.kind = resultKindOf(r.kindText);
+        r.kind = ledger::entryKindNamed(r.kindText);
         r.plannedPrice = 2.5 + i % 7;
         r.actualPrice = 2.4 + i % 11;
         r.quantity = 1 + i % 13;

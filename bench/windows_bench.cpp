@@ -342,7 +342,7 @@ int main(int argc, char** argv)
     SupplierVoucherSearch* conditions = nullptr;
     measure("open the voucher search conditions window", 0.3, [&] { b.closeAll(); return true; }, [&] {
         WindowArgs args;
-        args.voucherKind = QStringLiteral("采购入库");
+        args.voucherKind = ledger::Kind::PurchaseReceipt;
         return b.shell->openWindow(QStringLiteral("FrmDjcx"), args) != nullptr;
     });
 
@@ -356,7 +356,7 @@ int main(int argc, char** argv)
         [&] {
             b.closeAll();
             WindowArgs args;
-            args.voucherKind = QStringLiteral("采购入库");
+            args.voucherKind = ledger::Kind::PurchaseReceipt;
             conditions = qobject_cast<SupplierVoucherSearch*>(b.shell->openWindow(QStringLiteral("FrmDjcx"), args));
             return conditions != nullptr;
         },

@@ -90,7 +90,7 @@ SlipDocument slipDocument(const SlipRun& run, const QString& kind, const QString
             current = r.page;
             total = 0;
             SlipPage page;
-            page.kind = kind;
+            page.title = kind;
             doc.pages.push_back(page);
         }
         SlipPage& page = doc.pages.back();
@@ -114,7 +114,7 @@ SlipDocument slipDocument(const SlipRun& run, const QString& kind, const QString
     if (doc.pages.empty()) {
         // A voucher without lines prints one page of blank lines.
         SlipPage page;
-        page.kind = kind;
+        page.title = kind;
         SlipLine blank;
         blank.blank = true;
         page.lines.assign(5, blank);
@@ -480,7 +480,7 @@ void FrmZjzc::CBD_MouseUp()
     }
 }
 
-void FrmZjzc::loadForBrowse(qint64 systemNumber, const QString& /*kind*/, bool mayChange)
+void FrmZjzc::loadForBrowse(qint64 systemNumber, ledger::EntryKind /*kind*/, bool mayChange)
 {
     const auto voucher = DirectInOutBook(shell_.session()).load(systemNumber);
     if (!told(voucher, QStringLiteral("直进直出单无法打开：")))

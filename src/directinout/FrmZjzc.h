@@ -29,8 +29,6 @@ class Shell;
 class FrmZjzc : public VoucherWindow, public VoucherEntryWindow {
     Q_OBJECT
 public:
-    static QString voucherKind() { return QStringLiteral("直进直出"); }
-
     explicit FrmZjzc(Shell& shell);
     ~FrmZjzc() override;
 
@@ -42,7 +40,7 @@ public:
     void Command1_Click(int index);
     // Posts the shown voucher at once, as a click on the toggle does.
     void CBD_MouseUp();
-    void loadForBrowse(qint64 systemNumber, const QString& kind, bool mayChange) override;
+    void loadForBrowse(qint64 systemNumber, ledger::EntryKind kind, bool mayChange) override;
     void openedForReentry() override { reachedThrough_ = Right::CZCL; }
 
     QLabel* Label1;

@@ -1,6 +1,6 @@
 #include "directinout/FrmZjzcjg.h"
 
-#include "directinout/FrmZjzc.h"
+#include "ledger/Kinds.h"
 #include "shell/Shell.h"
 
 namespace morvane {
@@ -36,10 +36,10 @@ void FrmZjzcjg::addRows(const std::vector<DirectListLine>& lines)
     MFG->addRows(rows);
 }
 
-void FrmZjzcjg::chosen(int row, const QString& /*voucherKind*/)
+void FrmZjzcjg::chosen(int row, std::optional<ledger::Kind> /*voucherKind*/)
 {
     // The entry window reads the voucher, and whether it is posted, from the books.
-    shell_.openVoucherForBrowse(FrmZjzc::voucherKind(), MFG->rowKey(row).toLongLong(), true);
+    shell_.openVoucherForBrowse(ledger::EntryKind::directInOut(), MFG->rowKey(row).toLongLong(), true);
 }
 
 } // namespace morvane

@@ -25,7 +25,7 @@ public:
     void addRows(const std::vector<DirectListLine>& lines);
 
 protected:
-    void chosen(int row, const QString& voucherKind) override;
+    void chosen(int row, std::optional<ledger::Kind> voucherKind) override;
 };
 
 } // namespace morvane

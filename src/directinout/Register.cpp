@@ -23,7 +23,7 @@ void registerDirectInOut(Shell& shell)
     shell.registerWindow(QStringLiteral("FrmZjzccx"), [](Shell& s) -> QWidget* { return new FrmZjzccx(s); });
     shell.registerWindow(QStringLiteral("FrmZjzcdz"), [](Shell& s) -> QWidget* { return new FrmZjzcdz(s); });
     shell.registerWindow(QStringLiteral("Fzjzccz"), [](Shell& s) -> QWidget* { return new Fzjzccz(s); });
-    shell.registerVoucherWindow(FrmZjzc::voucherKind(), kFrmZjzc.name());
+    shell.registerVoucherWindow(ledger::EntryKind::directInOut(), kFrmZjzc.name());
 }
 
 FrmZjzc* openFrmZjzc(Shell& shell) { return kFrmZjzc.open(shell); }

@@ -59,7 +59,7 @@ void FormPDCX::setRows(const std::vector<IssueListLine>& lines)
     MFG->addRows(rows);
 }
 
-void FormPDCX::chosen(int row, const QString& /*voucherKind*/)
+void FormPDCX::chosen(int row, std::optional<ledger::Kind> /*voucherKind*/)
 {
     // The list's own kind: the entry window that shows the voucher re-reads whether it is posted.
     shell_.openVoucherForBrowse(IssueWindowKind::of(issueKind_).kind, MFG->rowKey(row).toLongLong(), true);

@@ -26,7 +26,7 @@ public:
     void setRows(const std::vector<IssueListLine>& lines);
 
 protected:
-    void chosen(int row, const QString& voucherKind) override;
+    void chosen(int row, std::optional<ledger::Kind> voucherKind) override;
     void openConditions() override;
 
 private:

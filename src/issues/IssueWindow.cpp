@@ -58,7 +58,7 @@ IssueWindowKind makeKind(ledger::Kind kind, const char* window, const char* capt
                          const char* heading)
 {
     return {ledger::issueCode(kind),
-            ledger::kindText(kind),
+            kind,
             QString::fromUtf8(window),
             QString::fromUtf8(caption),
             QString::fromUtf8(unit),
@@ -454,9 +454,9 @@ void FormLLDTX::listVouchers()
     list->setRows(lines.detail);
 }
 
-void FormLLDTX::loadForBrowse(qint64 systemNumber, const QString& kind, bool mayChange)
+void FormLLDTX::loadForBrowse(qint64 systemNumber, ledger::EntryKind kind, bool mayChange)
 {
-    if (kind != kind_.kind)
+    if (kind != ledger::EntryKind(kind_.kind))
         return; // the shell routes each kind to its own window
     const auto voucher = IssueBook(shell_.session()).load(systemNumber, kind_.code);
     if (!told(voucher, QStringLiteral("出库单无法打开：")))

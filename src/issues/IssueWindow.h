@@ -27,7 +27,7 @@ class Shell;
 // window keeps its kind however the other one is opened.
 struct IssueWindowKind {
     int code;           // LLD.ZL: 1 requisition, 2 transfer issue
-    QString kind;       // the voucher kind's name, which the shell routes by
+    ledger::Kind kind;  // the voucher kind, which the shell routes by
     QString windowName; // "FormLLDTX"
     QString caption;    // the window's title
     QString unitCaption; // Label4(0)
@@ -55,7 +55,7 @@ public:
     // The window's reset: lists refilled, header and grid emptied, the commands of a window
     // that shows nothing; the mode caption stays.
     void load();
-    void loadForBrowse(qint64 systemNumber, const QString& kind, bool mayChange) override;
+    void loadForBrowse(qint64 systemNumber, ledger::EntryKind kind, bool mayChange) override;
     void openedForReentry() override { reachedThrough_ = Right::CZCL; }
 
     QFrame* Frame1;

@@ -82,7 +82,7 @@ PostedIssueRow FrmCkdcx::rowAt(int row) const
     return r;
 }
 
-void FrmCkdcx::chosen(int row, const QString& /*voucherKind*/)
+void FrmCkdcx::chosen(int row, std::optional<ledger::Kind> /*voucherKind*/)
 {
     // The kind of the window that opened the list, whatever another window set since.
     if (FormLLTHDTX* window = openUnitReturnWindow(shell_, kind_))
@@ -152,7 +152,7 @@ UnitReturnListRow FrmCktkcx::rowAt(int row) const
     return r;
 }
 
-void FrmCktkcx::chosen(int row, const QString& /*voucherKind*/)
+void FrmCktkcx::chosen(int row, std::optional<ledger::Kind> /*voucherKind*/)
 {
     if (FormLLTHDTX* window = openUnitReturnWindow(shell_, kind_))
         window->showReturn(rowAt(row));

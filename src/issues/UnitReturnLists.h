@@ -27,7 +27,7 @@ public:
     PostedIssueRow rowAt(int row) const;
 
 protected:
-    void chosen(int row, const QString& voucherKind) override;
+    void chosen(int row, std::optional<ledger::Kind> voucherKind) override;
     void conditionsOpened(QWidget* conditions) override;
     WindowArgs conditionArgs() const override { return WindowArgs::ofKind(kind_); }
 
@@ -54,7 +54,7 @@ public:
     UnitReturnListRow rowAt(int row) const;
 
 protected:
-    void chosen(int row, const QString& voucherKind) override;
+    void chosen(int row, std::optional<ledger::Kind> voucherKind) override;
     void conditionsOpened(QWidget* conditions) override;
     WindowArgs conditionArgs() const override { return WindowArgs::ofKind(kind_); }
 

@@ -49,7 +49,7 @@ VoucherSteps unitReturnSteps()
 const UnitReturnKind& UnitReturnKind::requisition()
 {
     static const UnitReturnKind k{1, QStringLiteral("FormLLTHDTX"), QStringLiteral("领料退货单填写"),
-                                  QStringLiteral("材料领料退库凭单填制"), ledger::kindText(ledger::Kind::RequisitionReturn),
+                                  QStringLiteral("材料领料退库凭单填制"), ledger::Kind::RequisitionReturn,
                                   QStringLiteral("领料出库退货单记帐")};
     return k;
 }
@@ -57,7 +57,7 @@ const UnitReturnKind& UnitReturnKind::requisition()
 const UnitReturnKind& UnitReturnKind::transfer()
 {
     static const UnitReturnKind k{2, QStringLiteral("FormDBTHDTX"), QStringLiteral("调拨退货单填写"),
-                                  QStringLiteral("材料调拨退库凭单填制"), ledger::kindText(ledger::Kind::TransferIssueReturn),
+                                  QStringLiteral("材料调拨退库凭单填制"), ledger::Kind::TransferIssueReturn,
                                   QStringLiteral("调拨出库退货单记帐")};
     return k;
 }
@@ -189,7 +189,7 @@ void FormLLTHDTX::connectControls()
     connect(Command2, &QPushButton::clicked, this, [this] {
         // Returns of requisitions and of transfer issues print alike.
         shell_.printSlip(this, {SlipOrder::Slip::Return, Label2->text().trimmed().toLongLong(),
-                                ledger::kindText(ledger::Kind::RequisitionReturn), 2,
+                                ledger::Kind::RequisitionReturn, 2,
                                 {Text3[0]->text(), Text3[1]->text(), Text3[2]->text()}});
     });
     // After the grid has taken the key: a quantity over what is left is refused aloud.
@@ -318,7 +318,7 @@ bool FormLLTHDTX::showStored(qint64 systemNumber, bool mayChange, bool fromResul
 
 void FormLLTHDTX::showReturn(const UnitReturnListRow& row) { showStored(row.systemNumber, true, false); }
 
-void FormLLTHDTX::loadForBrowse(qint64 systemNumber, const QString& /*kind*/, bool mayChange)
+void FormLLTHDTX::loadForBrowse(qint64 systemNumber, ledger::EntryKind /*kind*/, bool mayChange)
 {
     showStored(systemNumber, mayChange, true);
 }

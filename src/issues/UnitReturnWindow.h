@@ -23,7 +23,7 @@ struct UnitReturnKind {
     QString windowName;     // "FormLLTHDTX", "FormDBTHDTX"
     QString caption;        // the caption the window gives itself
     QString title;          // Label1(0)
-    QString voucherKind;    // the kind the query results drill down with
+    ledger::Kind voucherKind; // the kind the query results drill down with
     QString postingCaption; // the posting window's caption when this window opens it
 
     static const UnitReturnKind& requisition();
@@ -53,7 +53,7 @@ public:
     // A stored return picked in FrmCktkcx.
     void showReturn(const UnitReturnListRow& row);
     // A stored return from the query results.
-    void loadForBrowse(qint64 systemNumber, const QString& kind, bool mayChange) override;
+    void loadForBrowse(qint64 systemNumber, ledger::EntryKind kind, bool mayChange) override;
 
     QLabel* Label1[8];
     QDateEdit* DTP1;

@@ -70,6 +70,23 @@ std::optional<Kind> kindNamed(const QString& text)
     return std::nullopt;
 }
 
+QString kindText(EntryKind kind) { return kind.kind() ? kindText(*kind.kind()) : QStringLiteral("直进直出"); }
+
+std::optional<EntryKind> entryKindNamed(const QString& text)
+{
+    if (text == kindText(EntryKind::directInOut()))
+        return EntryKind::directInOut();
+    const std::optional<Kind> kind = kindNamed(text);
+    if (!kind || !isVoucherKind(*kind))
+        return std::nullopt;
+    return EntryKind(*kind);
+}
+
+size_t qHash(EntryKind kind, size_t seed) noexcept
+{
+    return ::qHash(kind.kind() ? static_cast<int>(*kind.kind()) : -1, seed);
+}
+
 QString storedKind(Kind kind)
 {
     const KindEntry& e = entry(kind);

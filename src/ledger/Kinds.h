@@ -43,11 +43,47 @@ inline constexpr std::array<Kind, 14> AllKinds{
     Kind::ProvisionalReturn, Kind::ClientReturn,      Kind::Requisition,        Kind::TransferIssue,
     Kind::RequisitionReturn, Kind::TransferIssueReturn};
 
+// Whether the kind is one of a group (ReceiptKinds, IssueKinds ...).
+template <std::size_t N> constexpr bool isOneOf(Kind kind, const std::array<Kind, N>& group)
+{
+    for (Kind k : group)
+        if (k == kind)
+            return true;
+    return false;
+}
+
+// Whether vouchers are entered under the kind: all but the give-back kinds of layer rows.
+constexpr bool isVoucherKind(Kind kind) { return kind != Kind::RequisitionGiveBack && kind != Kind::TransferGiveBack; }
+
 // The kind's name, as a receipt or return line stores it and as windows, lists and slips show
 // it ("采购入库", "领料出库").
 QString kindText(Kind kind);
 // The kind named `text`; none for a text that names no kind.
 std::optional<Kind> kindNamed(const QString& text);
+
+// What a voucher window opens: a voucher stored under one kind, or a direct in-out voucher, whose
+// halves are stored as purchase receipt and requisition lines paired through CKID and are shown
+// together under a name of their own.
+class EntryKind {
+public:
+    constexpr EntryKind(Kind kind) : kind_(kind) {}
+    static constexpr EntryKind directInOut() { return EntryKind(); }
+    // The stored kind; none for a direct in-out voucher.
+    constexpr std::optional<Kind> kind() const { return kind_; }
+    constexpr bool isDirectInOut() const { return !kind_; }
+    constexpr bool operator==(const EntryKind&) const = default;
+
+private:
+    constexpr EntryKind() = default;
+    std::optional<Kind> kind_;
+};
+// The name a list shows: the kind's, or "直进直出" for a direct in-out voucher.
+QString kindText(EntryKind kind);
+// The voucher a list's kind text names: a kind vouchers are entered under, or a direct in-out
+// voucher; none for any other text, the give-back kinds of layer rows included.
+std::optional<EntryKind> entryKindNamed(const QString& text);
+size_t qHash(EntryKind kind, size_t seed = 0) noexcept;
+
 // What the line's ZL column holds: the name, or for issues and returns from units the issue
 // kind's code ("1", "2").
 QString storedKind(Kind kind);

@@ -17,6 +17,18 @@ QString flagClear(const QString& alias, const char* flag)
 
 } // namespace
 
+const VoucherTable& tableOf(EntryKind kind)
+{
+    const std::optional<Kind> k = kind.kind();
+    if (k && isOneOf(*k, ReturnKinds))
+        return SupplierReturns;
+    if (k && isOneOf(*k, IssueKinds))
+        return Issues;
+    if (k && isOneOf(*k, UnitReturnKinds))
+        return UnitReturns;
+    return Receipts;
+}
+
 QString column(const QString& alias, const char* name)
 {
     if (!name || !*name)

@@ -27,6 +27,10 @@ inline constexpr VoucherTable UnitReturns{"TKD", "THDJ", "THSL", "THJE", "", ""}
 inline constexpr VoucherTable Rentals{"ZLBIAO", "DJ", "ZLSL", "JE", "", ""};
 inline constexpr VoucherTable RentalReturns{"ZLHZ", "DJ", "HZSL", "HZJE", "", ""};
 
+// The table a kind's lines are stored in (the give-back layer rows are receipt rows); a direct
+// in-out voucher is found by its receipt lines, whose system number is the voucher's.
+const VoucherTable& tableOf(EntryKind kind);
+
 // "A.column", or "NULL" when the table has no such column, so a column list keeps its shape.
 QString column(const QString& alias, const char* name);
 

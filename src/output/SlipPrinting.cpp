@@ -2,6 +2,7 @@
 
 #include "common/NumberFormat.h"
 #include "common/Session.h"
+#include "ledger/Kinds.h"
 #include "platform/MessageBox.h"
 #include "shell/Shell.h"
 
@@ -69,7 +70,7 @@ SlipDocument slipDocument(const std::vector<SlipRow>& rows, const QString& kind,
         const SlipRow& r = rows[i];
         if (i == 0 || r.page != rows[i - 1].page) {
             doc.pages.push_back({});
-            doc.pages.back().kind = kind;
+            doc.pages.back().title = kind;
             total = 0;
             headed = false;
         }
@@ -78,7 +79,7 @@ SlipDocument slipDocument(const std::vector<SlipRow>& rows, const QString& kind,
         line.blank = r.filler;
         if (!r.filler) {
             if (!headed) {
-                page.kind = r.kind;
+                page.title = r.kind;
                 page.voucherNumber = r.voucherNumber.toString();
                 page.date = r.date;
                 page.party = r.party;
@@ -100,7 +101,7 @@ SlipDocument slipDocument(const std::vector<SlipRow>& rows, const QString& kind,
     }
     if (doc.pages.empty()) {
         SlipPage empty;
-        empty.kind = kind;
+        empty.title = kind;
         empty.lines.resize(size_t(linesPerPage), SlipLine{true, {}, {}, {}, {}, {}, {}, {}, {}});
         empty.total = formatTo(0, moneyPattern);
         doc.pages.push_back(empty);
@@ -143,10 +144,12 @@ void PrintReturnSlip(Session& session, QWidget* parent, qint64 systemNumber, con
 void registerSlips(Shell& shell)
 {
     shell.setSlipPrinting([&shell](QWidget* parent, const SlipOrder& order) {
+        // The slip stores and shows its kind by the kind's slip title.
+        const QString title = ledger::slipTitle(order.kind);
         if (order.slip == SlipOrder::Slip::Voucher)
-            PrintVoucherSlip(shell.session(), parent, order.systemNumber, order.kind, order.side, order.signatures);
+            PrintVoucherSlip(shell.session(), parent, order.systemNumber, title, order.side, order.signatures);
         else
-            PrintReturnSlip(shell.session(), parent, order.systemNumber, order.kind, order.side, order.signatures);
+            PrintReturnSlip(shell.session(), parent, order.systemNumber, title, order.side, order.signatures);
     });
 }
 

@@ -66,7 +66,7 @@ void Fzl::reopened(const WindowArgs& args)
         pickMode_ = args.kind;
 }
 
-void Fzl::chosen(int row, const QString& /*voucherKind*/)
+void Fzl::chosen(int row, std::optional<ledger::Kind> /*voucherKind*/)
 {
     switch (pickMode_) {
     case 1:
@@ -98,7 +98,7 @@ ForHZCX::ForHZCX(Shell& shell)
 
 void ForHZCX::setRows(const std::vector<RentalListRow>& rows) { fill(MFG, rows); }
 
-void ForHZCX::chosen(int row, const QString& /*voucherKind*/)
+void ForHZCX::chosen(int row, std::optional<ledger::Kind> /*voucherKind*/)
 {
     if (!Forhz::loadReturn(shell_, MFG->rowKey(row).toLongLong()))
         stayOpen();

@@ -29,7 +29,7 @@ public:
     void reopened(const WindowArgs& args) override;
 
 protected:
-    void chosen(int row, const QString& voucherKind) override;
+    void chosen(int row, std::optional<ledger::Kind> voucherKind) override;
     WindowArgs conditionArgs() const override { return WindowArgs::ofKind(pickMode_); }
 
 private:
@@ -45,7 +45,7 @@ public:
     void setRows(const std::vector<RentalListRow>& rows);
 
 protected:
-    void chosen(int row, const QString& voucherKind) override;
+    void chosen(int row, std::optional<ledger::Kind> voucherKind) override;
 };
 
 // The rental voucher query: a voucher number, a date, a lessor or a unit; the first one given

@@ -137,7 +137,7 @@ void drawPage(QPainter& p, const QRectF& area, const SlipDocument& slip, const S
     p.setFont(font(13, true));
     {
         const double h = lineHeight();
-        put(p, QRectF(area.left(), y, area.width(), h), Qt::AlignHCenter, page.kind);
+        put(p, QRectF(area.left(), y, area.width(), h), Qt::AlignHCenter, page.title);
         y += h;
     }
 

@@ -21,7 +21,7 @@ struct SlipLine {
 };
 
 struct SlipPage {
-    QString kind;          // the slip's title under the company ("采购入库")
+    QString title;         // under the company: the slip title of the voucher's kind ("采购入库")
     QString voucherNumber; // 单据号
     QString date;          // 日期
     QString party;         // supplier or consuming unit

@@ -1,5 +1,7 @@
 #pragma once
-#include <QString>
+#include "ledger/Kinds.h"
+
+#include <QtGlobal>
 
 namespace morvane {
 
@@ -11,7 +13,7 @@ public:
     virtual ~VoucherEntryWindow() = default;
     // Shows the voucher in browse mode. mayChange false keeps modify and delete shut whatever the
     // voucher's state; with true they open only while the voucher is not posted.
-    virtual void loadForBrowse(qint64 systemNumber, const QString& kind, bool mayChange) = 0;
+    virtual void loadForBrowse(qint64 systemNumber, ledger::EntryKind kind, bool mayChange) = 0;
     // Shown by a reversal for entering the corrected voucher: until it closes, the window saves
     // under the reversal's right as well as its own.
     virtual void openedForReentry() {}

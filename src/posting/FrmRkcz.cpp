@@ -137,7 +137,7 @@ void FrmRkcz::MFGT_Click()
     const QVariant voucher = MFGT->rowKey(row);
     if (!voucher.isValid())
         return;
-    chosenKind_ = MFGT->text(row, 7);
+    chosenKind_ = ledger::kindNamed(MFGT->text(row, 7)); // the voucher's RKD.ZL
     counterNumber_ = 0; // a fresh click starts a new counter voucher
     CorrectionBook book(shell_.session());
     const Session& s = shell_.session();
@@ -190,7 +190,7 @@ void FrmRkcz::reverseLine()
 
     if (Msg::show(this, kReentryQuestion, MsgIcon::Information, MsgButtons::YesNo) != MsgAnswer::Yes)
         return;
-    if (const QString entry = shell_.voucherWindowName(chosenKind_); !entry.isEmpty())
+    if (const QString entry = chosenKind_ ? shell_.voucherWindowName(*chosenKind_) : QString(); !entry.isEmpty())
         openForReentry(entry);
 }
 

@@ -1,6 +1,9 @@
 #pragma once
+#include "ledger/Kinds.h"
 #include "posting/CorrectionBook.h"
 #include "posting/PostingListWindow.h"
+
+#include <optional>
 
 class QComboBox;
 class QDateEdit;
@@ -46,7 +49,7 @@ private:
     void listVouchersFound(const Outcome<std::vector<CorrectableVoucher>>& vouchers);
 
     // The kind of the voucher whose lines MFGM shows, from the click that filled them.
-    QString chosenKind_;
+    std::optional<ledger::Kind> chosenKind_;
     // The counter voucher the chosen voucher's reversals join; 0 until its first reversal.
     qint64 counterNumber_ = 0;
 };

@@ -5,6 +5,7 @@
 #include "common/TypedNumber.h"
 #include "ledger/Kinds.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace morvane {
@@ -13,15 +14,18 @@ namespace {
 
 using K = AccountKind;
 using F = QueryField;
+using ledger::Kind;
 
-int kindIndex(AccountKind kind) { return static_cast<int>(kind); }
-
-bool inRange(AccountKind kind, int first, int last)
+// Whether the kind lists a voucher kind of the group.
+template <std::size_t N> bool listsOneOf(AccountKind kind, const std::array<Kind, N>& group)
 {
-    const int k = kindIndex(kind);
-    return k >= first && k <= last;
+    const std::optional<Kind> k = kind.voucherKind();
+    return k && ledger::isOneOf(*k, group);
 }
 
+bool listsSupplierVouchers(AccountKind kind) { return listsOneOf(kind, ledger::ReceiptKinds) || listsOneOf(kind, ledger::ReturnKinds); }
+bool listsIssues(AccountKind kind) { return listsOneOf(kind, ledger::IssueKinds); }
+bool listsUnitReturns(AccountKind kind) { return listsOneOf(kind, ledger::UnitReturnKinds); }
 bool isRentalKind(AccountKind kind) { return kind == K::Rental || kind == K::RentalReturn; }
 
 QVariant boundValue(const QVariant& value)
@@ -42,29 +46,62 @@ std::optional<qint64> wholeNumber(const QVariant& value)
 
 } // namespace
 
+const std::vector<AccountKind>& AccountKind::all()
+{
+    static const std::vector<AccountKind> kinds = [] {
+        std::vector<AccountKind> out{Opening};
+        out.insert(out.end(), ledger::ReceiptKinds.begin(), ledger::ReceiptKinds.end());
+        out.insert(out.end(), ledger::ReturnKinds.begin(), ledger::ReturnKinds.end());
+        out.push_back(StockCount);
+        out.insert(out.end(), ledger::IssueKinds.begin(), ledger::IssueKinds.end());
+        out.insert(out.end(), ledger::UnitReturnKinds.begin(), ledger::UnitReturnKinds.end());
+        out.insert(out.end(), {Rental, RentalReturn, DirectInOut});
+        return out;
+    }();
+    return kinds;
+}
+
+std::optional<AccountKind> AccountKind::atIndex(int index)
+{
+    if (index < 0 || index >= int(all().size()))
+        return std::nullopt;
+    return all()[std::size_t(index)];
+}
+
+int AccountKind::index() const { return int(std::find(all().begin(), all().end(), *this) - all().begin()); }
+
+std::optional<Kind> AccountKind::voucherKind() const
+{
+    if (const Kind* k = std::get_if<Kind>(&kind_))
+        return *k;
+    return std::nullopt;
+}
+
+QString AccountKind::name() const
+{
+    if (const std::optional<Kind> k = voucherKind()) {
+        if (*k == Kind::ClientReturn)
+            return QStringLiteral("供给退货");
+        if (*k == Kind::RequisitionReturn)
+            return QStringLiteral("领料退库");
+        return ledger::kindText(*k);
+    }
+    switch (std::get<Own>(kind_)) {
+    case Opening: return QStringLiteral("初始化结存");
+    case StockCount: return QStringLiteral("盘赢/亏");
+    case Rental: return QStringLiteral("租赁");
+    case RentalReturn: return QStringLiteral("还租");
+    case DirectInOut: return ledger::kindText(ledger::EntryKind::directInOut());
+    }
+    return {};
+}
+
 QStringList accountKindNames()
 {
-    using ledger::Kind;
-    using ledger::kindText;
-    // Most entries are the voucher kinds' names; the client return and the requisition's return
-    // from a unit are listed under words of their own.
-    return {QStringLiteral("初始化结存"),
-            kindText(Kind::PurchaseReceipt),
-            kindText(Kind::TransferReceipt),
-            kindText(Kind::ProvisionalReceipt),
-            kindText(Kind::ClientSupplied),
-            kindText(Kind::PurchaseReturn),
-            kindText(Kind::TransferReturn),
-            kindText(Kind::ProvisionalReturn),
-            QStringLiteral("供给退货"),
-            QStringLiteral("盘赢/亏"),
-            kindText(Kind::Requisition),
-            kindText(Kind::TransferIssue),
-            QStringLiteral("领料退库"),
-            kindText(Kind::TransferIssueReturn),
-            QStringLiteral("租赁"),
-            QStringLiteral("还租"),
-            QStringLiteral("直进直出")};
+    QStringList names;
+    for (const AccountKind& k : AccountKind::all())
+        names << k.name();
+    return names;
 }
 
 bool kindTakes(AccountKind kind, QueryField field)
@@ -72,16 +109,16 @@ bool kindTakes(AccountKind kind, QueryField field)
     switch (field) {
     case F::Dates:
     case F::VoucherNumber:
-        return inRange(kind, 1, 8) || inRange(kind, 10, 16);
+        return kind != K::Opening && kind != K::StockCount;
     case F::Supplier:
-        return inRange(kind, 1, 8) || inRange(kind, 14, 16);
+        return listsSupplierVouchers(kind) || isRentalKind(kind) || kind == K::DirectInOut;
     case F::Unit:
-        return inRange(kind, 10, 13) || kind == K::DirectInOut;
+        return listsIssues(kind) || listsUnitReturns(kind) || kind == K::DirectInOut;
     case F::Material:
         return true;
     case F::Part:
     case F::Building:
-        return kind == K::Requisition || kind == K::TransferIssue || kind == K::DirectInOut;
+        return listsIssues(kind) || kind == K::DirectInOut;
     case F::Level1Category:
     case F::Level2Category:
         return false;
@@ -97,12 +134,12 @@ KindControls kindControls(AccountKind kind)
         c.dates = false;
         c.conditionFrame = false;
         c.voucherCaption = voucherNumber;
-    } else if (kind == K::Requisition || kind == K::TransferIssue) {
+    } else if (listsIssues(kind)) {
         c.unit = true;
         c.material = true;
         c.partAndBuilding = true;
         c.voucherCaption = voucherNumber;
-    } else if (kind == K::UnitReturn || kind == K::TransferUnitReturn) {
+    } else if (listsUnitReturns(kind)) {
         c.unit = true;
         c.material = true;
         c.voucherCaption = voucherNumber;

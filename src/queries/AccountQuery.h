@@ -1,5 +1,6 @@
 #pragma once
 #include "common/Outcome.h"
+#include "ledger/Kinds.h"
 
 #include <QDate>
 #include <QString>
@@ -7,32 +8,46 @@
 #include <QVariant>
 #include <QVariantList>
 #include <optional>
+#include <variant>
 #include <vector>
 
 namespace morvane {
 
-// The seventeen account kinds of the conditional query, numbered as their list shows them.
-enum class AccountKind {
-    Opening = 0,            // "初始化结存"
-    // 1 to 8 and 10 to 13 list the voucher kinds of the same names, some under words of their own.
-    PurchaseReceipt = 1,
-    TransferReceipt = 2,
-    ProvisionalReceipt = 3,
-    ClientSupplied = 4,
-    PurchaseReturn = 5,
-    TransferReturn = 6,
-    ProvisionalReturn = 7,
-    ClientReturn = 8,       // "供给退货", the lines stored under the client-return kind
-    StockCount = 9,         // "盘赢/亏"
-    Requisition = 10,
-    TransferIssue = 11,
-    UnitReturn = 12,        // "领料退库"
-    TransferUnitReturn = 13,
-    Rental = 14,            // "租赁"
-    RentalReturn = 15,      // "还租"
-    DirectInOut = 16,       // "直进直出"
+// One of the seventeen account kinds of the conditional query. Twelve are the ledger's voucher
+// kinds (receipts, returns to suppliers, issues, returns from units); the other five are the
+// query's own. The list shows them in a fixed order, and a kind's place in it is its number.
+class AccountKind {
+public:
+    // The query's own kinds, which name no voucher kind.
+    enum Own {
+        Opening,      // "初始化结存"
+        StockCount,   // "盘赢/亏"
+        Rental,       // "租赁"
+        RentalReturn, // "还租"
+        DirectInOut,  // "直进直出"
+    };
+
+    constexpr AccountKind(ledger::Kind kind) : kind_(kind) {}
+    constexpr AccountKind(Own own) : kind_(own) {}
+
+    // The kinds in list order: the opening balances, the receipt and return kinds, the stock
+    // count, the issue and unit-return kinds, then rentals and direct in-out pairs.
+    static const std::vector<AccountKind>& all();
+    // The kind of a list entry; none for an index outside the list.
+    static std::optional<AccountKind> atIndex(int index);
+    int index() const;
+    // The list entry: most voucher kinds under their names, the client return and the
+    // requisition's return from a unit under words of their own.
+    QString name() const;
+
+    // The voucher kind listed; none for the query's own kinds.
+    std::optional<ledger::Kind> voucherKind() const;
+    constexpr bool operator==(const AccountKind&) const = default;
+
+private:
+    using Kinds = std::variant<ledger::Kind, Own>;
+    Kinds kind_;
 };
-inline constexpr int AccountKindCount = 17;
 
 // The entries of the kind list, in kind order.
 QStringList accountKindNames();

@@ -73,7 +73,7 @@ QString dateOf(const QVariant& v)
 void setKind(ResultRow& row, const QString& kindText)
 {
     row.kindText = kindText;
-    row.kind = resultKindOf(kindText);
+    row.kind = ledger::entryKindNamed(kindText);
 }
 
 // Planned-price materials show the catalogue's planned price and amount; the planned amount is
@@ -97,13 +97,6 @@ std::vector<FieldColumn> withCategories(std::vector<FieldColumn> columns)
     columns.push_back({F::Level1Category, QStringLiteral("CLJBXXB.CLBH")});
     columns.push_back({F::Level2Category, QStringLiteral("CLJBXXB.CLBH")});
     return columns;
-}
-
-QString receiptKindText(K kind) { return accountKindNames().at(static_cast<int>(kind)); }
-
-QString returnKindText(K kind)
-{
-    return kind == K::ClientReturn ? ledger::kindText(ledger::Kind::ClientReturn) : accountKindNames().at(static_cast<int>(kind));
 }
 
 QString issueKindText(int code)
@@ -279,19 +272,19 @@ Section lineSection(const LineTable& t, const QString& kindCode, std::function<Q
 }
 
 // Receipt lines of one kind (conditional query), or of every kind (kind unset).
-Section receiptSection(std::optional<K> kind)
+Section receiptSection(std::optional<ledger::Kind> kind)
 {
-    return lineSection(receiptLines(), kind ? receiptKindText(*kind) : QString(), [kind](const SectionRecord& r) {
-        QString kindText = kind ? receiptKindText(*kind) : r.kindCode;
-        if (!kind && resultKindOf(kindText) == ResultKind::Other)
+    return lineSection(receiptLines(), kind ? ledger::storedKind(*kind) : QString(), [kind](const SectionRecord& r) {
+        QString kindText = kind ? ledger::kindText(*kind) : r.kindCode;
+        if (!kind && !ledger::entryKindNamed(kindText))
             kindText.clear(); // only the four receipt kinds are named
         return kindText;
     });
 }
 
-Section returnSection(std::optional<K> kind)
+Section returnSection(std::optional<ledger::Kind> kind)
 {
-    return lineSection(returnLines(), kind ? returnKindText(*kind) : QString(),
+    return lineSection(returnLines(), kind ? ledger::storedKind(*kind) : QString(),
                        [](const SectionRecord& r) { return r.kindCode; });
 }
 
@@ -487,7 +480,7 @@ Section directInOutSection()
                       {F::Unit, QStringLiteral("LLD.LLDWBH")}},
                      QStringLiteral(" ORDER BY RKD.CZRQ, RKD.ID"),
                      [](const SectionRecord& r) {
-                         SectionLine l = voucherLine(r, QStringLiteral("直进直出"));
+                         SectionLine l = voucherLine(r, ledger::kindText(ledger::EntryKind::directInOut()));
                          l.row.voucherNumber = r.voucherNumber + QLatin1Char('/') + r.issueVoucherNumber;
                          l.row.party = r.party + QLatin1Char('/') + r.unitParty;
                          return l;
@@ -528,46 +521,39 @@ ResultRow totalsRow(const RunTotals& totals, bool amount, bool paid)
     return row;
 }
 
-std::optional<int> issueCodeOf(K kind)
-{
-    if (kind == K::Requisition || kind == K::UnitReturn)
-        return 1;
-    if (kind == K::TransferIssue || kind == K::TransferUnitReturn)
-        return 2;
-    return std::nullopt;
-}
-
 Section issueSection(std::optional<int> issueKind, CostingMethod costing)
 {
     return costing == CostingMovingAverage ? averageIssueSection(issueKind) : fifoIssueSection(issueKind);
 }
 
-// What the conditional query reads for each run of account kinds, and which sums its closing
-// row shows.
+// What the conditional query reads for an account kind, and which sums its closing row shows.
 struct QueryKind {
-    K first, last;
-    std::function<Section(K, CostingMethod)> section;
+    std::function<Section(CostingMethod)> section;
     bool amount = true;
     bool paid = false;
 };
 
-const QueryKind& queryKindOf(K kind)
+QueryKind queryKindOf(K kind)
 {
-    static const std::vector<QueryKind> kinds{
-        {K::Opening, K::Opening, [](K, CostingMethod) { return openingSection(false); }},
-        {K::PurchaseReceipt, K::ClientSupplied, [](K k, CostingMethod) { return receiptSection(k); }, true, true},
-        {K::PurchaseReturn, K::ClientReturn, [](K k, CostingMethod) { return returnSection(k); }},
-        {K::StockCount, K::StockCount, [](K, CostingMethod) { return stockCountSection(); }},
-        {K::Requisition, K::TransferIssue, [](K k, CostingMethod c) { return issueSection(issueCodeOf(k), c); }},
-        {K::UnitReturn, K::TransferUnitReturn, [](K k, CostingMethod) { return unitReturnSection(issueCodeOf(k)); }},
-        {K::Rental, K::Rental, [](K, CostingMethod) { return rentalSection(); }, false},
-        {K::RentalReturn, K::RentalReturn, [](K, CostingMethod) { return rentalReturnSection(); }},
-        {K::DirectInOut, K::DirectInOut, [](K, CostingMethod) { return directInOutSection(); }, true, true},
-    };
-    for (const QueryKind& q : kinds)
-        if (kind >= q.first && kind <= q.last)
-            return q;
-    return kinds.back();
+    if (const std::optional<ledger::Kind> voucher = kind.voucherKind()) {
+        const ledger::Kind k = *voucher;
+        if (ledger::isOneOf(k, ledger::ReceiptKinds))
+            return {[k](CostingMethod) { return receiptSection(k); }, true, true};
+        if (ledger::isOneOf(k, ledger::ReturnKinds))
+            return {[k](CostingMethod) { return returnSection(k); }};
+        if (ledger::isOneOf(k, ledger::IssueKinds))
+            return {[k](CostingMethod c) { return issueSection(ledger::issueCode(k), c); }};
+        return {[k](CostingMethod) { return unitReturnSection(ledger::issueCode(k)); }};
+    }
+    if (kind == K::Opening)
+        return {[](CostingMethod) { return openingSection(false); }};
+    if (kind == K::StockCount)
+        return {[](CostingMethod) { return stockCountSection(); }};
+    if (kind == K::Rental)
+        return {[](CostingMethod) { return rentalSection(); }, false};
+    if (kind == K::RentalReturn)
+        return {[](CostingMethod) { return rentalReturnSection(); }};
+    return {[](CostingMethod) { return directInOutSection(); }, true, true};
 }
 
 } // namespace
@@ -601,8 +587,8 @@ Outcome<ResultBlock> AccountQueryBook::run(const AccountQuery& query)
         if (!kindTakes(query.kind, c.field))
             return Out::refused(QStringLiteral("这一帐类不能按此条件查询"));
 
-    const QueryKind& entry = queryKindOf(query.kind);
-    const Section section = entry.section(query.kind, session_.CostingMode);
+    const QueryKind entry = queryKindOf(query.kind);
+    const Section section = entry.section(session_.CostingMode);
     const bool showAmount = entry.amount;
     const bool showPaid = entry.paid;
 

@@ -195,9 +195,10 @@ void FormTJCXCT::load()
 
 void FormTJCXCT::Combo1_Click()
 {
-    if (Combo1->currentIndex() < 0)
+    const std::optional<AccountKind> kind = AccountKind::atIndex(Combo1->currentIndex());
+    if (!kind)
         return;
-    const KindControls c = kindControls(static_cast<AccountKind>(Combo1->currentIndex()));
+    const KindControls c = kindControls(*kind);
     DTP1->setEnabled(c.dates);
     DTP2->setEnabled(c.dates);
     if (c.voucherCaption)
@@ -231,7 +232,8 @@ ConditionBoxes FormTJCXCT::boxes() const
 
 void FormTJCXCT::Command1_Click()
 {
-    if (Combo1->currentText().isEmpty()) {
+    const std::optional<AccountKind> kind = AccountKind::atIndex(Combo1->currentIndex());
+    if (Combo1->currentText().isEmpty() || !kind) {
         Msg::show(this, AccountQueryBook::noKindMessage());
         return;
     }
@@ -241,8 +243,7 @@ void FormTJCXCT::Command1_Click()
                   AccountQueryBook::dateOrderTitle());
         return;
     }
-    const auto kind = static_cast<AccountKind>(Combo1->currentIndex());
-    const auto block = AccountQueryBook(shell_.session()).run({kind, conditionsFor(kind, boxes())});
+    const auto block = AccountQueryBook(shell_.session()).run({*kind, conditionsFor(*kind, boxes())});
     if (!told(block, QStringLiteral("账务无法查询：")))
         return;
     if (results_)

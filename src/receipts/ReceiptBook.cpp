@@ -206,7 +206,7 @@ std::vector<ReceiptListLine> listReceipts(Database& db, const ReceiptListFilter&
     QString sql = QStringLiteral("SELECT DISTINCT %1 "
                                  "FROM GYS INNER JOIN RKDBT H ON GYS.BH = H.GYSBH WHERE H.ZL = ?")
                       .arg(columns.join(QStringLiteral(", ")));
-    QVariantList values{filter.kind};
+    QVariantList values{ledger::storedKind(filter.kind)};
     if (filter.postedOnly)
         sql += QStringLiteral(" AND ") + ledger::posted(QStringLiteral("H"));
     if (filter.month != 0) {
@@ -528,7 +528,7 @@ Outcome<std::vector<ReceiptListLine>> ReceiptBook::list(const QString& kind, con
         if (!k)
             return ListOutcome::refused(unknownKindMessage(kind));
         ReceiptListFilter filter;
-        filter.kind = kind;
+        filter.kind = k->kind;
         filter.month = today.month();
         filter.excludeDirectInOut = k->excludeDirectInOut;
         return ListOutcome::success({}, listReceipts(session_.DbConnection, filter));

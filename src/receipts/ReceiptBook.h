@@ -77,7 +77,7 @@ struct ReceiptListLine {
 
 // Which receipt vouchers a list shows: those of one kind, narrowed as set.
 struct ReceiptListFilter {
-    QString kind;                    // RKD.ZL
+    ledger::Kind kind = ledger::Kind::PurchaseReceipt; // the vouchers' kind
     int month = 0;                   // dated in this month number (any year); 0 for every month
     bool postedOnly = false;         // only vouchers with a posted line
     bool excludeDirectInOut = false; // without the receipt side of direct in-out vouchers

@@ -55,7 +55,7 @@ ReceiptWindowKind makeKind(ledger::Kind kind, QString window, QString caption, Q
                            int postingEntry, QString topic)
 {
     ReceiptWindowKind k;
-    k.kind = ledger::kindText(kind);
+    k.kind = kind;
     k.windowName = std::move(window);
     k.caption = std::move(caption);
     k.title = std::move(title);
@@ -381,7 +381,7 @@ void ReceiptVoucherWindow::load()
 
     // Tens of thousands of numbers on big books: read when the list is opened or typed into.
     Combo2->setEditText(QString());
-    Combo2->setSource([this, kind = kind_.kind] {
+    Combo2->setSource([this, kind = ledger::kindText(kind_.kind)] {
         const auto numbers = ReceiptBook(shell_.session()).voucherNumbers(kind);
         if (!numbers.done())
             report(QStringLiteral("入库单资料无法读取："), numbers.message);
@@ -473,7 +473,7 @@ bool ReceiptVoucherWindow::startNew()
 ReceiptVoucherInput ReceiptVoucherWindow::voucherInput() const
 {
     ReceiptVoucherInput v;
-    v.header = {kind_.kind, Combo2->currentText(), Text1[1]->text(), TextBox1[1]->text(), TextBox1[2]->text(),
+    v.header = {ledger::kindText(kind_.kind), Combo2->currentText(), Text1[1]->text(), TextBox1[1]->text(), TextBox1[2]->text(),
                 MaskEdBox1->text()};
     v.lines = grid_.lines();
     return v;
@@ -511,7 +511,7 @@ void ReceiptVoucherWindow::listVouchers()
         break;
     case ReceiptWindowKind::QueryShuts::Header: Frame3->setEnabled(false); break;
     }
-    const auto lines = ReceiptBook(shell_.session()).list(kind_.kind, shell_.session().clock.today());
+    const auto lines = ReceiptBook(shell_.session()).list(ledger::kindText(kind_.kind), shell_.session().clock.today());
     if (told(lines, QStringLiteral("入库单无法列出：")))
         FrmDjcxjg::showFilled(shell_, kind_.kind, lines.detail);
 }
@@ -570,9 +570,10 @@ void ReceiptVoucherWindow::showPostingState(bool posted, bool mayChange)
     }
 }
 
-void ReceiptVoucherWindow::loadForBrowse(qint64 systemNumber, const QString& kind, bool mayChange)
+void ReceiptVoucherWindow::loadForBrowse(qint64 systemNumber, ledger::EntryKind /*kind*/, bool mayChange)
 {
-    const auto voucher = ReceiptBook(shell_.session()).load(systemNumber, kind);
+    // The shell routes each kind to its own window.
+    const auto voucher = ReceiptBook(shell_.session()).load(systemNumber, ledger::kindText(kind_.kind));
     if (!told(voucher, QStringLiteral("入库单无法打开：")))
         return;
     const ReceiptVoucher& v = voucher.detail;

@@ -25,7 +25,7 @@ class Shell;
 
 // What the receipt windows do differently; everything else is one design.
 struct ReceiptWindowKind {
-    QString kind;        // RKD.ZL and the voucher list's kind
+    ledger::Kind kind;   // the voucher kind, and the voucher list's
     QString windowName;  // "FrmCgrkd"
     QString caption;     // the window's caption
     QString title;       // Label1
@@ -67,7 +67,7 @@ public:
     // The reset of the window: browse mode, empty header and grid, the next system number.
     void load();
     void Command1_Click(int index);
-    void loadForBrowse(qint64 systemNumber, const QString& kind, bool mayChange) override;
+    void loadForBrowse(qint64 systemNumber, ledger::EntryKind kind, bool mayChange) override;
     void openedForReentry() override { reachedThrough_ = Right::CZCL; }
 
     QLabel* Label1;

@@ -9,11 +9,11 @@ namespace morvane {
 
 class Session;
 
-// The voucher a result row opens: the kind of entry window that shows it (the row's own kind,
-// or "直进直出" for either side of a direct in-out voucher), its system number in that window,
-// and the issue kind of the issue and unit-return windows (0 for the others).
+// The voucher a result row opens: the kind of entry window that shows it (the row's own kind, or
+// a direct in-out voucher for either side of one), its system number in that window, and the
+// issue kind of the issue and unit-return windows (0 for the others).
 struct DrillTarget {
-    QString voucherKind;
+    ledger::EntryKind kind;
     qint64 systemNumber = 0;
     int issueKind = 0;
     bool operator==(const DrillTarget&) const = default;
@@ -24,8 +24,6 @@ struct DrillTarget {
 class DrillDownBook {
 public:
     explicit DrillDownBook(Session& session) : session_(session) {}
-
-    static QString directInOutKind() { return QStringLiteral("直进直出"); }
 
     // The voucher of the line: none for a kind that has no voucher window and for a line deleted
     // since the query ran; failed when the books cannot be read.

@@ -21,17 +21,11 @@ namespace {
 // Who may change a voucher opened from a result row: the receipt right for receipts and returns
 // to suppliers, the issue right for issues and returns from units, the direct in-out right for
 // direct in-out vouchers.
-Right rightToChange(const QString& voucherKind)
+Right rightToChange(ledger::EntryKind kind)
 {
-    if (voucherKind == DrillDownBook::directInOutKind())
+    if (kind.isDirectInOut())
         return Right::ZJZC;
-    switch (resultKindOf(voucherKind)) {
-    case ResultKind::Requisition:
-    case ResultKind::TransferIssue:
-    case ResultKind::UnitReturn:
-    case ResultKind::TransferUnitReturn: return Right::CKYW;
-    default: return Right::RKYW;
-    }
+    return ledger::issueCode(*kind.kind()) != 0 ? Right::CKYW : Right::RKYW;
 }
 
 } // namespace
@@ -66,8 +60,8 @@ void FormPMCXJG::drillDown(int row)
     if (row < 0 || row >= rows->rowCount())
         return;
     const ResultRow& r = rows->row(row);
-    const ResultKind kind = r.kind != ResultKind::Other ? r.kind : resultKindOf(r.kindText);
-    if (kind == ResultKind::Other || !r.lineId)
+    const ResultKind kind = r.kind ? r.kind : ledger::entryKindNamed(r.kindText);
+    if (!kind || !r.lineId)
         return;
     Session& session = shell_.session();
     const auto found = DrillDownBook(session).locate(kind, *r.lineId);
@@ -79,10 +73,10 @@ void FormPMCXJG::drillDown(int row)
         return; // the line is gone since the query ran
     const DrillTarget& target = *found.detail;
     const MDIFrmMain* main = shell_.mainWindow();
-    const bool mayChange = main && main->hasRight(rightToChange(target.voucherKind));
+    const bool mayChange = main && main->hasRight(rightToChange(target.kind));
     // A target that refuses to open has told the user why; a kind whose window is not part of
     // the program opens nothing.
-    shell_.openVoucherForBrowse(target.voucherKind, target.systemNumber, mayChange, WindowArgs::ofKind(target.issueKind));
+    shell_.openVoucherForBrowse(target.kind, target.systemNumber, mayChange, WindowArgs::ofKind(target.issueKind));
 }
 
 void FormPMCXJG::exportRows()

@@ -10,30 +10,9 @@
 
 namespace morvane {
 
-// What a result row stands for: the voucher kinds a double-click can open, or Other for
-// balances, stock-count differences, rentals and totals rows, which open nothing.
-enum class ResultKind {
-    Other,
-    // The ledger's kinds of the same names (ledgerKindOf).
-    PurchaseReceipt,
-    TransferReceipt,
-    ProvisionalReceipt,
-    ClientSupplied,
-    PurchaseReturn,
-    TransferReturn,
-    ProvisionalReturn,
-    ClientReturn,
-    Requisition,
-    TransferIssue,
-    UnitReturn,         // a return from a unit of a requisition
-    TransferUnitReturn, // of a transfer issue
-    DirectInOut,        // "直进直出"
-};
-
-// The kind a row's kind text names; any text outside the voucher kinds is Other.
-ResultKind resultKindOf(const QString& kindText);
-// The ledger's kind of a row's kind; none for Other and the direct in-out voucher.
-std::optional<ledger::Kind> ledgerKindOf(ResultKind kind);
+// What a double-click on a result row opens: the voucher of the row's kind (ledger::entryKindNamed
+// of its kind text), or nothing for balances, stock-count differences, rentals and totals rows.
+using ResultKind = std::optional<ledger::EntryKind>;
 
 // One line of the account-query result window, kept as typed values; the window formats the
 // numbers when it draws them, so nothing is ever read back from a cell's text.
@@ -56,7 +35,7 @@ struct ResultRow {
     QString date;          // "yyyy-MM-dd"
     QString materialCode;
     std::optional<qint64> lineId; // RKD/THD/LLD/TKD ID of the line behind the row
-    ResultKind kind = ResultKind::Other;
+    ResultKind kind;
 };
 
 // One run of a query: its rows and the closing "合计：" row. The window numbers the rows of

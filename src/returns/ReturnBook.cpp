@@ -20,30 +20,40 @@ namespace morvane {
 const std::vector<ReturnKind>& returnKinds()
 {
     static const std::vector<ReturnKind> kinds = [] {
-        std::vector<ReturnKind> k{
-            {ledger::kindText(ledger::Kind::PurchaseReturn), {}, true, true, false, false},
-            // A transfer return gets the purchase window's test for lines without figures.
-            {ledger::kindText(ledger::Kind::TransferReturn), {}, false, false, false, true},
-            {ledger::kindText(ledger::Kind::ProvisionalReturn), {}, false, false, true, true},
-            {ledger::kindText(ledger::Kind::ClientReturn), {}, false, false, true, true},
-        };
+        using ledger::Kind;
         // Each kind takes the receipts of the kind the ledger pairs it with.
-        for (ReturnKind& r : k)
-            r.receiptKind = ledger::receiptKindFor(r.text);
-        return k;
+        auto make = [](Kind kind, bool currentMonthOnly, bool excludeDirectInOut, bool newIncompleteEachLine,
+                       bool modifiedQuantityFirst) {
+            return ReturnKind{kind, ledger::receiptKindFor(kind), currentMonthOnly, excludeDirectInOut, newIncompleteEachLine,
+                              modifiedQuantityFirst};
+        };
+        return std::vector<ReturnKind>{
+            make(Kind::PurchaseReturn, true, true, false, false),
+            // A transfer return gets the purchase window's test for lines without figures.
+            make(Kind::TransferReturn, false, false, false, true),
+            make(Kind::ProvisionalReturn, false, false, true, true),
+            make(Kind::ClientReturn, false, false, true, true),
+        };
     }();
     return kinds;
 }
 
 const ReturnKind* returnKind(const QString& text)
 {
+    const std::optional<ledger::Kind> named = ledger::kindNamed(text);
     for (const ReturnKind& k : returnKinds())
-        if (k.text == text)
+        if (k.kind == named)
             return &k;
     return nullptr;
 }
 
-const ReturnKind* returnKindForReceipt(const QString& receiptKind) { return returnKind(ledger::returnKindFor(receiptKind)); }
+const ReturnKind* returnKindForReceipt(ledger::Kind receiptKind)
+{
+    for (const ReturnKind& k : returnKinds())
+        if (k.receiptKind == receiptKind)
+            return &k;
+    return nullptr;
+}
 
 namespace {
 
@@ -82,7 +92,7 @@ struct ReceiptBound {
     QString code;
     double price = 0, received = 0, others = 0;
     bool drawnOn = false;
-    QString receiptKind; // a new return's only: a stored one keeps its lines whatever their kind
+    QString receiptKind; // RKD.ZL of a new return's line: a stored one keeps its lines whatever their kind
     double receivedValue = 0, othersValue = 0;
 };
 
@@ -322,8 +332,8 @@ QString ReturnBook::checkInto(const ReturnVoucherInput& voucher, bool newVoucher
             bound.read(receiptLine);
         receiptLine.finish();
         // A stored return keeps the lines it was made with; a new one takes only its pair's.
-        if (newVoucher && receiptKind != kind->receiptKind) {
-            otherKind += otherKindMessage(row, receiptKind, kind->text);
+        if (newVoucher && ledger::kindNamed(receiptKind) != kind->receiptKind) {
+            otherKind += otherKindMessage(row, receiptKind, ledger::kindText(kind->kind));
             ++incompleteOrUnread;
             continue;
         }

@@ -15,8 +15,8 @@ class Session;
 
 // What the four return kinds do differently; everything else is one design.
 struct ReturnKind {
-    QString text;              // THD.ZL, e.g. "采购退货"
-    QString receiptKind;       // the RKD.ZL returned against, e.g. "采购入库"
+    ledger::Kind kind;         // the return kind
+    ledger::Kind receiptKind;  // the receipt kind returned against, as the ledger pairs them
     bool currentMonthOnly;     // the receipts offered are dated in today's month number (any year)
     bool excludeDirectInOut;   // the receipt side of a direct in-out voucher is not offered
     bool newIncompleteEachLine; // a new return names every incomplete line, else once when none is complete
@@ -25,10 +25,10 @@ struct ReturnKind {
 
 // The kinds, in menu order: purchase, transfer, provisional price, client-supplied.
 const std::vector<ReturnKind>& returnKinds();
-// The kind whose text is `text`; nullptr for a text that is no return kind.
+// The kind stored as `text` (THD.ZL); nullptr for a text that is no return kind.
 const ReturnKind* returnKind(const QString& text);
-// The return kind made against receipts of `receiptKind` (RKD.ZL); nullptr when there is none.
-const ReturnKind* returnKindForReceipt(const QString& receiptKind);
+// The return kind made against receipts of `receiptKind`; nullptr when there is none.
+const ReturnKind* returnKindForReceipt(ledger::Kind receiptKind);
 
 // A return's header as the window holds it.
 struct ReturnHeaderInput {

@@ -33,8 +33,7 @@ namespace {
 ReturnWindowKind makeKind(ledger::Kind kind, QString window, QString caption, QString title, QSize outer, int postingEntry)
 {
     ReturnWindowKind k;
-    k.kind = ledger::kindText(kind);
-    k.slipKind = ledger::slipTitle(kind);
+    k.kind = kind;
     k.windowName = std::move(window);
     k.caption = std::move(caption);
     k.title = std::move(title);
@@ -226,7 +225,7 @@ void ReturnVoucherWindow::connectControls()
                  {Command1[1],
                   [this] {
                       // The slip shows the return as stored under the number shown, whatever the mode.
-                      shell_.printSlip(this, {SlipOrder::Slip::Return, Label3->text().trimmed().toLongLong(), kind_.slipKind,
+                      shell_.printSlip(this, {SlipOrder::Slip::Return, Label3->text().trimmed().toLongLong(), kind_.kind,
                                               1, {Text3[0]->text(), Text3[1]->text(), Text3[2]->text()}});
                   }},
                  {Command1[2],
@@ -317,12 +316,12 @@ void ReturnVoucherWindow::chooseReceipt()
 {
     if (!enterNew())
         return;
-    const auto offered = ReturnBook(shell_.session()).receiptsToReturn(kind_.kind, shell_.session().clock.today());
+    const auto offered = ReturnBook(shell_.session()).receiptsToReturn(ledger::kindText(kind_.kind), shell_.session().clock.today());
     if (told(offered, QStringLiteral("入库单无法列出：")))
         FrmDjcxjg::showFilled(shell_, kind_.kind, offered.detail);
 }
 
-void ReturnVoucherWindow::startFromReceipt(const QString& returnKind, const VoucherListRow& receipt)
+void ReturnVoucherWindow::startFromReceipt(ledger::Kind returnKind, const VoucherListRow& receipt)
 {
     if (returnKind != kind_.kind)
         return;
@@ -360,7 +359,7 @@ void ReturnVoucherWindow::listReturns()
     if (!list)
         return;
     list->clearRows();
-    const auto returns = ReturnBook(shell_.session()).list(kind_.kind, shell_.session().clock.today());
+    const auto returns = ReturnBook(shell_.session()).list(ledger::kindText(kind_.kind), shell_.session().clock.today());
     if (!returns.done()) {
         report(QStringLiteral("退货单无法列出："), returns.message);
         return;
@@ -373,7 +372,7 @@ void ReturnVoucherWindow::listReturns()
     list->addRows(rows);
 }
 
-void ReturnVoucherWindow::loadForBrowse(qint64 systemNumber, const QString& /*kind*/, bool mayChange)
+void ReturnVoucherWindow::loadForBrowse(qint64 systemNumber, ledger::EntryKind /*kind*/, bool mayChange)
 {
     const auto voucher = ReturnBook(shell_.session()).load(systemNumber);
     if (!told(voucher, QStringLiteral("退货单无法打开：")))
@@ -415,7 +414,7 @@ void ReturnVoucherWindow::modify()
 ReturnVoucherInput ReturnVoucherWindow::voucherInput() const
 {
     ReturnVoucherInput v;
-    v.header = {kind_.kind, TextBox1[0]->text(), TextBox1[1]->text(), ComboBox1->currentText(), TextBox1[4]->text(),
+    v.header = {ledger::kindText(kind_.kind), TextBox1[0]->text(), TextBox1[1]->text(), ComboBox1->currentText(), TextBox1[4]->text(),
                 dateText(DTPicker1->date())};
     v.lines = grid_.lines();
     return v;

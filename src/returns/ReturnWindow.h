@@ -21,14 +21,13 @@ class Shell;
 
 // What the return windows do differently; everything else is one design.
 struct ReturnWindowKind {
-    QString kind;        // THD.ZL and the return list's kind
+    ledger::Kind kind;   // the return kind, and the return list's
     QString windowName;  // "FrmCgthd"
     QString caption;     // the window's caption
     QString title;       // Label1
     QString codeCaption, nameCaption; // Label2(4), Label2(5): supplier or sending unit
     QString chooseCaption;            // Command1(6)
     QString postCaption;              // Command2
-    QString slipKind;                 // the kind printed on its slips
     QSize outerTwips;
     int postingEntry;            // the entry the return posting window opens at
     bool showsPostedState;       // CBD is shown over 记账 for a loaded return
@@ -63,8 +62,8 @@ public:
     void Form_Load();
     void Command1_Click(int index);
     void Command2_Click(); // 记账
-    void loadForBrowse(qint64 systemNumber, const QString& kind, bool mayChange) override;
-    void startFromReceipt(const QString& returnKind, const VoucherListRow& receipt) override;
+    void loadForBrowse(qint64 systemNumber, ledger::EntryKind kind, bool mayChange) override;
+    void startFromReceipt(ledger::Kind returnKind, const VoucherListRow& receipt) override;
 
     QLabel* Label1;
     QLabel* Label2[9];

@@ -7,7 +7,7 @@
 
 namespace morvane {
 
-FrmDjcxjg::FrmDjcxjg(Shell& shell, const QString& voucherKind)
+FrmDjcxjg::FrmDjcxjg(Shell& shell, std::optional<ledger::Kind> voucherKind)
     : VoucherList(shell, QStringLiteral("FrmDjcxjg"), captionFor(voucherKind), QStringLiteral("FrmDjcx"),
                   {{QString(), 0},
                    {QStringLiteral("系统编号"), 1100},
@@ -22,12 +22,12 @@ FrmDjcxjg::FrmDjcxjg(Shell& shell, const QString& voucherKind)
 {
 }
 
-FrmDjcxjg* FrmDjcxjg::showList(Shell& shell, const QString& voucherKind)
+FrmDjcxjg* FrmDjcxjg::showList(Shell& shell, std::optional<ledger::Kind> voucherKind)
 {
     return openFrmDjcxjg(shell, voucherKind);
 }
 
-FrmDjcxjg* FrmDjcxjg::showEmpty(Shell& shell, const QString& kind)
+FrmDjcxjg* FrmDjcxjg::showEmpty(Shell& shell, ledger::Kind kind)
 {
     FrmDjcxjg* list = showList(shell, kind);
     if (list)
@@ -35,11 +35,12 @@ FrmDjcxjg* FrmDjcxjg::showEmpty(Shell& shell, const QString& kind)
     return list;
 }
 
-QString FrmDjcxjg::captionFor(const QString& voucherKind)
+QString FrmDjcxjg::captionFor(std::optional<ledger::Kind> voucherKind)
 {
+    const QString name = voucherKind ? ledger::kindText(*voucherKind) : QString();
     if (isReturnKind(voucherKind))
-        return voucherKind.left(2) + QStringLiteral("入库单据");
-    return voucherKind + QStringLiteral("单据");
+        return name.left(2) + QStringLiteral("入库单据");
+    return name + QStringLiteral("单据");
 }
 
 GridRow FrmDjcxjg::gridRow(const VoucherListRow& row)
@@ -68,17 +69,19 @@ VoucherListRow FrmDjcxjg::rowAt(int row) const
     return line;
 }
 
-void FrmDjcxjg::chosen(int row, const QString& kind)
+void FrmDjcxjg::chosen(int row, std::optional<ledger::Kind> kind)
 {
     const VoucherListRow line = rowAt(row);
     if (isReceiptKind(kind)) {
-        shell_.openVoucherForBrowse(kind, line.systemNumber, !line.posted);
+        shell_.openVoucherForBrowse(*kind, line.systemNumber, !line.posted);
     } else if (isReturnKind(kind)) {
         // A receipt goes to the return window its own kind pairs with, whichever return window
         // opened the list last; that window takes its returnable lines and opens anew when closed.
-        const QString own = ledger::returnKindFor(line.kind);
-        if (own.isEmpty())
+        // The row holds its receipt kind as RKD.ZL stores it.
+        const std::optional<ledger::Kind> receipt = ledger::kindNamed(line.kind);
+        if (!isReceiptKind(receipt))
             return;
+        const ledger::Kind own = ledger::returnKindFor(*receipt);
         if (ReturnFromReceiptWindow* target = openReturnFromReceipt(shell_, own))
             target->startFromReceipt(own, line);
     }

@@ -20,7 +20,7 @@ struct VoucherListRow {
 class ReturnFromReceiptWindow {
 public:
     virtual ~ReturnFromReceiptWindow() = default;
-    virtual void startFromReceipt(const QString& returnKind, const VoucherListRow& receipt) = 0;
+    virtual void startFromReceipt(ledger::Kind returnKind, const VoucherListRow& receipt) = 0;
 };
 
 // The receipt vouchers a search found. Choosing a row hands the voucher to the entry window of
@@ -29,14 +29,14 @@ public:
 class FrmDjcxjg : public VoucherList {
     Q_OBJECT
 public:
-    FrmDjcxjg(Shell& shell, const QString& voucherKind);
+    FrmDjcxjg(Shell& shell, std::optional<ledger::Kind> voucherKind);
 
     // Opens the list for a voucher kind (created, with its caption from that kind, when not open)
     // or brings it to the front as it stands, now serving the kind given; null without a main
     // window.
-    static FrmDjcxjg* showList(Shell& shell, const QString& voucherKind = {});
+    static FrmDjcxjg* showList(Shell& shell, std::optional<ledger::Kind> voucherKind = {});
     // The caption for a kind: a return kind lists the receipts it pairs with.
-    static QString captionFor(const QString& voucherKind);
+    static QString captionFor(std::optional<ledger::Kind> voucherKind);
 
     void addRow(const VoucherListRow& row);
     // Appends the rows in their order in one step.
@@ -44,20 +44,20 @@ public:
     // Shows the list for a kind and fills it with what a book listed: `kind` becomes the
     // voucher kind, earlier rows go. Rows hold any line type with the list's nine fields.
     template <class Line>
-    static FrmDjcxjg* showFilled(Shell& shell, const QString& kind, const std::vector<Line>& lines);
+    static FrmDjcxjg* showFilled(Shell& shell, ledger::Kind kind, const std::vector<Line>& lines);
     // The list line of a grid row, as it was added.
     VoucherListRow rowAt(int row) const;
 
 protected:
-    void chosen(int row, const QString& voucherKind) override;
+    void chosen(int row, std::optional<ledger::Kind> voucherKind) override;
 
 private:
-    static FrmDjcxjg* showEmpty(Shell& shell, const QString& kind);
+    static FrmDjcxjg* showEmpty(Shell& shell, ledger::Kind kind);
     static GridRow gridRow(const VoucherListRow& row);
 };
 
 template <class Line>
-FrmDjcxjg* FrmDjcxjg::showFilled(Shell& shell, const QString& kind, const std::vector<Line>& lines)
+FrmDjcxjg* FrmDjcxjg::showFilled(Shell& shell, ledger::Kind kind, const std::vector<Line>& lines)
 {
     FrmDjcxjg* list = showEmpty(shell, kind);
     if (!list)

@@ -7,8 +7,9 @@
 
 namespace morvane {
 
-FrmDjcxth::FrmDjcxth(Shell& shell, const QString& voucherKind)
-    : VoucherList(shell, QStringLiteral("FrmDjcxth"), voucherKind + QStringLiteral("单据"),
+FrmDjcxth::FrmDjcxth(Shell& shell, std::optional<ledger::Kind> voucherKind)
+    : VoucherList(shell, QStringLiteral("FrmDjcxth"),
+                  (voucherKind ? ledger::kindText(*voucherKind) : QString()) + QStringLiteral("单据"),
                   QStringLiteral("FrmThdcx"),
                   {{QString(), 0},
                    {QStringLiteral("系统编号"), 0},
@@ -24,7 +25,7 @@ FrmDjcxth::FrmDjcxth(Shell& shell, const QString& voucherKind)
     setClosesOnSearch(false);
 }
 
-FrmDjcxth* FrmDjcxth::showList(Shell& shell, const QString& voucherKind)
+FrmDjcxth* FrmDjcxth::showList(Shell& shell, std::optional<ledger::Kind> voucherKind)
 {
     return openFrmDjcxth(shell, voucherKind);
 }
@@ -57,11 +58,11 @@ ReturnListRow FrmDjcxth::rowAt(int row) const
     return line;
 }
 
-void FrmDjcxth::chosen(int row, const QString& kind)
+void FrmDjcxth::chosen(int row, std::optional<ledger::Kind> kind)
 {
     // The return window itself decides what a posted return still allows.
     if (isReturnKind(kind))
-        shell_.openVoucherForBrowse(kind, rowAt(row).systemNumber, true);
+        shell_.openVoucherForBrowse(*kind, rowAt(row).systemNumber, true);
 }
 
 } // namespace morvane

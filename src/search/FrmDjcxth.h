@@ -22,12 +22,12 @@ struct ReturnListRow {
 class FrmDjcxth : public VoucherList {
     Q_OBJECT
 public:
-    FrmDjcxth(Shell& shell, const QString& voucherKind);
+    FrmDjcxth(Shell& shell, std::optional<ledger::Kind> voucherKind);
 
     // Opens the list for a voucher kind (created, with its caption from that kind, when not open)
     // or brings it to the front as it stands, now serving the kind given; null without a main
     // window.
-    static FrmDjcxth* showList(Shell& shell, const QString& voucherKind = {});
+    static FrmDjcxth* showList(Shell& shell, std::optional<ledger::Kind> voucherKind = {});
 
     void addRow(const ReturnListRow& row);
     // Appends the rows in their order in one step.
@@ -35,7 +35,7 @@ public:
     ReturnListRow rowAt(int row) const;
 
 protected:
-    void chosen(int row, const QString& voucherKind) override;
+    void chosen(int row, std::optional<ledger::Kind> voucherKind) override;
 };
 
 } // namespace morvane

@@ -22,17 +22,17 @@ void registerSearch(Shell& shell)
     shell.registerWindow(QStringLiteral("FrmThdcx"), [](Shell& s, const WindowArgs& a) { return new FrmThdcx(s, a.voucherKind); });
 }
 
-FrmDjcxjg* openFrmDjcxjg(Shell& shell, const QString& voucherKind)
+FrmDjcxjg* openFrmDjcxjg(Shell& shell, std::optional<ledger::Kind> voucherKind)
 {
     return kFrmDjcxjg.open(shell, WindowArgs::ofVoucherKind(voucherKind));
 }
 
-FrmDjcxth* openFrmDjcxth(Shell& shell, const QString& voucherKind)
+FrmDjcxth* openFrmDjcxth(Shell& shell, std::optional<ledger::Kind> voucherKind)
 {
     return kFrmDjcxth.open(shell, WindowArgs::ofVoucherKind(voucherKind));
 }
 
-ReturnFromReceiptWindow* openReturnFromReceipt(Shell& shell, const QString& returnKind)
+ReturnFromReceiptWindow* openReturnFromReceipt(Shell& shell, ledger::Kind returnKind)
 {
     if (!shell.hasVoucherWindow(returnKind))
         return nullptr;

@@ -1,5 +1,7 @@
 #pragma once
-#include <QString>
+#include "ledger/Kinds.h"
+
+#include <optional>
 
 namespace morvane {
 
@@ -13,10 +15,10 @@ void registerSearch(Shell& shell);
 
 // The receipt and return lists, opened (or brought to the front) for a voucher kind; null when
 // they could not be.
-FrmDjcxjg* openFrmDjcxjg(Shell& shell, const QString& voucherKind);
-FrmDjcxth* openFrmDjcxth(Shell& shell, const QString& voucherKind);
+FrmDjcxjg* openFrmDjcxjg(Shell& shell, std::optional<ledger::Kind> voucherKind);
+FrmDjcxth* openFrmDjcxth(Shell& shell, std::optional<ledger::Kind> voucherKind);
 // The return window that is the entry window of a return kind, opened anew when it was closed;
 // null when the kind has none or it could not be opened.
-ReturnFromReceiptWindow* openReturnFromReceipt(Shell& shell, const QString& returnKind);
+ReturnFromReceiptWindow* openReturnFromReceipt(Shell& shell, ledger::Kind returnKind);
 
 } // namespace morvane

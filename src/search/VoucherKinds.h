@@ -2,12 +2,13 @@
 #include "ledger/VoucherTables.h"
 
 #include <QString>
+#include <optional>
 
 namespace morvane {
 
-inline bool isReceiptKind(const QString& kind) { return !ledger::returnKindFor(kind).isEmpty(); }
+inline bool isReceiptKind(std::optional<ledger::Kind> kind) { return kind && ledger::isOneOf(*kind, ledger::ReceiptKinds); }
 
-inline bool isReturnKind(const QString& kind) { return !ledger::receiptKindFor(kind).isEmpty(); }
+inline bool isReturnKind(std::optional<ledger::Kind> kind) { return kind && ledger::isOneOf(*kind, ledger::ReturnKinds); }
 
 // The posted flag as the lists show it.
 inline QString postedText(bool posted) { return posted ? QStringLiteral("已记账") : QStringLiteral("未记账"); }

@@ -12,7 +12,7 @@ namespace morvane {
 
 VoucherList::VoucherList(Shell& shell, const QString& name, const QString& caption, const QString& conditionWindow,
                          const std::vector<GridColumn>& columns, int widthTwips, int heightTwips,
-                         const QString& voucherKind)
+                         std::optional<ledger::Kind> voucherKind)
     : WorkWindow(name, caption), shell_(shell), conditionWindow_(conditionWindow), voucherKind_(voucherKind)
 {
     MFG = make<FlexGrid>(QStringLiteral("MFG"));
@@ -49,7 +49,7 @@ void VoucherList::openConditions()
 
 void VoucherList::reopened(const WindowArgs& args)
 {
-    if (!args.voucherKind.isEmpty())
+    if (args.voucherKind)
         voucherKind_ = args.voucherKind;
 }
 

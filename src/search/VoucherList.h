@@ -1,8 +1,10 @@
 #pragma once
+#include "ledger/Kinds.h"
 #include "platform/FlexGrid.h"
 #include "platform/WorkWindow.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 class QPushButton;
@@ -22,7 +24,7 @@ public:
     // What a double-click and 确定 do.
     void choose();
     // The voucher kind the list was last opened with; a choice goes to that kind's window.
-    const QString& voucherKind() const { return voucherKind_; }
+    std::optional<ledger::Kind> voucherKind() const { return voucherKind_; }
     // Shown again for a voucher kind, the list routes its choices to that kind.
     void reopened(const WindowArgs& args) override;
 
@@ -33,9 +35,9 @@ public:
 protected:
     VoucherList(Shell& shell, const QString& name, const QString& caption, const QString& conditionWindow,
                 const std::vector<GridColumn>& columns, int widthTwips, int heightTwips,
-                const QString& voucherKind = {});
+                std::optional<ledger::Kind> voucherKind = {});
     // Acts on the chosen row under the kind of the window that last opened the list.
-    virtual void chosen(int row, const QString& voucherKind) = 0;
+    virtual void chosen(int row, std::optional<ledger::Kind> voucherKind) = 0;
     // Called from chosen(): the choice came to nothing and the list stays open.
     void stayOpen() { staysOpen_ = true; }
     // Whether 查询 closes the list before the conditions open (the receipt list does; the
@@ -66,7 +68,7 @@ protected:
 
 private:
     QString conditionWindow_;
-    QString voucherKind_;
+    std::optional<ledger::Kind> voucherKind_;
     bool closesOnSearch_ = true;
     bool staysOpen_ = false;
 };

@@ -10,13 +10,15 @@
 
 namespace morvane {
 
-QString receiptKindFor(const QString& voucherKind)
+ledger::Kind searchedReceiptKind(ledger::Kind voucherKind)
 {
-    const QString receipt = ledger::receiptKindFor(voucherKind);
-    return receipt.isEmpty() ? voucherKind : receipt;
+    return ledger::isOneOf(voucherKind, ledger::ReturnKinds) ? ledger::receiptKindFor(voucherKind) : voucherKind;
 }
 
 namespace {
+
+// What RKD.ZL holds for the receipts a kind searches.
+QString searchedReceipts(ledger::Kind voucherKind) { return ledger::storedKind(searchedReceiptKind(voucherKind)); }
 
 // The tables searched, under their own names: the conditions and orderings name them so.
 const QString kReceipt = QString::fromLatin1(ledger::Receipts.name);
@@ -77,17 +79,19 @@ Outcome<QDate> VoucherSearchBook::defaultStart(const QDate& today)
     });
 }
 
-Outcome<std::vector<SupplierChoice>> VoucherSearchBook::receiptSuppliers(const QString& voucherKind)
+Outcome<std::vector<SupplierChoice>> VoucherSearchBook::receiptSuppliers(std::optional<ledger::Kind> voucherKind)
 {
     return guarded<std::vector<SupplierChoice>>([&] {
         std::vector<SupplierChoice> out;
+        if (!voucherKind)
+            return Outcome<std::vector<SupplierChoice>>::success({}, out);
         // The suppliers on record that have a receipt of the kind: one index look-up a supplier
         // instead of a pass over every receipt line.
         out = supplierChoiceRow.readAll(db_.rows(QStringLiteral("SELECT %1 FROM GYS WHERE EXISTS (SELECT 1 FROM RKD "
                                                                   "WHERE RKD.GYSBH = GYS.BH AND RKD.ZL = ?) "
                                                                   "GROUP BY GYS.BH, GYS.MC ORDER BY GYS.BH, GYS.MC")
                                                        .arg(supplierChoiceRow.columns()),
-                                                   {receiptKindFor(voucherKind)}));
+                                                   {searchedReceipts(*voucherKind)}));
         return Outcome<std::vector<SupplierChoice>>::success({}, out);
     });
 }
@@ -112,16 +116,18 @@ Outcome<QString> VoucherSearchBook::supplierName(const QString& code)
     });
 }
 
-Outcome<OfferedNumbers> VoucherSearchBook::receiptNumbers(const QString& voucherKind)
+Outcome<OfferedNumbers> VoucherSearchBook::receiptNumbers(std::optional<ledger::Kind> voucherKind)
 {
     return guarded<OfferedNumbers>([&] {
         OfferedNumbers out;
+        if (!voucherKind)
+            return Outcome<OfferedNumbers>::success({}, out);
         // Read from the combinations of numbers kept in step with the lines, in their index order.
         // The kept table holds each combination once (its key spells the combination out), so
         // its rows of a kind are the distinct rows with no grouping asked for. Stepped on the
         // connection itself: hundreds of thousands of rows cost no generic value each.
         RowReader q(db_, QStringLiteral("SELECT YSDJH, FPBH, ZPH FROM RKDHM WHERE ZL = ? ORDER BY YSDJH, FPBH, ZPH"),
-                    {receiptKindFor(voucherKind)});
+                    {searchedReceipts(*voucherKind)});
         while (q.next()) {
             offer(out.invoiceNumbers, q.utf8(1));
             offer(out.voucherNumbers, q.utf8(0));
@@ -152,21 +158,24 @@ Outcome<std::optional<MaterialNames>> VoucherSearchBook::material(const QString&
 }
 
 namespace {
-// The vouchers of one table (with GYS) of a kind dated in the range, `more` narrowing them, each
-// condition given a further one, one row per distinct header in `order`.
+// The vouchers of one table (with GYS) of a kind (its stored ZL; none finds nothing) dated in the
+// range, `more` narrowing them, each condition given a further one, one row per distinct header
+// in `order`.
 template <class Found>
 Outcome<std::vector<Found>> searchVouchers(Database& db, const RowShape<Found>& shape, const QString& table, const QString& more,
-                                           const QString& kind, const VoucherConditions& c,
+                                           const std::optional<QString>& kind, const VoucherConditions& c,
                                            const std::vector<std::pair<const char*, QString>>& conditions, const QString& order)
 {
     using Result = Outcome<std::vector<Found>>;
     if (c.from > c.to)
         return Result::refused(VoucherSearchBook::dateRangeMessage());
+    if (!kind)
+        return Result::success({}, {});
     return guarded<std::vector<Found>>([&] {
         QString sql = QStringLiteral("SELECT DISTINCT %1 FROM %2 INNER JOIN GYS ON %2.GYSBH = GYS.BH "
                                      "WHERE %2.ZL = ? AND %2.CZRQ BETWEEN ? AND ?%3")
                           .arg(shape.columns(), table, more);
-        QVariantList values{kind, dateText(c.from), dateText(c.to)};
+        QVariantList values{*kind, dateText(c.from), dateText(c.to)};
         for (const auto& [column, text] : conditions)
             addCondition(sql, values, column, text);
         sql += QStringLiteral(" ORDER BY ") + order;
@@ -179,7 +188,7 @@ Outcome<std::vector<FoundReceipt>> VoucherSearchBook::searchReceipts(const Vouch
 {
     // Only suppliers on record are found; lines of a direct in-out voucher never are.
     return searchVouchers(db_, foundReceiptRow, kReceipt, QStringLiteral(" AND ") + ledger::notDirectPairReceipt(kReceipt),
-                          receiptKindFor(c.kind), c,
+                          c.kind ? std::optional(searchedReceipts(*c.kind)) : std::nullopt, c,
                           {{"RKD.FPBH", c.invoiceNo}, {"RKD.GYSBH", c.supplierCode}, {"RKD.YSDJH", c.voucherNumber},
                            {"RKD.ZPH", c.chequeNo}, {"RKD.CLBH", c.materialCode}},
                           QStringLiteral("RKD.XTBH, POSTED DESC, RKD.CZRQ, RKD.YSDJH, RKD.FPBH, RKD.ZPH, GYS.MC"));
@@ -187,7 +196,7 @@ Outcome<std::vector<FoundReceipt>> VoucherSearchBook::searchReceipts(const Vouch
 
 Outcome<std::vector<FoundReturn>> VoucherSearchBook::searchReturns(const VoucherConditions& c)
 {
-    return searchVouchers(db_, foundReturnRow, kReturn, {}, c.kind, c,
+    return searchVouchers(db_, foundReturnRow, kReturn, {}, c.kind ? std::optional(ledger::storedKind(*c.kind)) : std::nullopt, c,
                           {{"THD.FPBH", c.invoiceNo}, {"THD.GYSBH", c.supplierCode}, {"THD.THDJH", c.voucherNumber},
                            {"THD.CLBH", c.materialCode}},
                           QStringLiteral("THD.XTBH, POSTED DESC, THD.CZRQ, THD.THDJH, THD.FPBH, GYS.MC, THD.YSBH"));

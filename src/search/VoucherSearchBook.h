@@ -1,5 +1,6 @@
 #pragma once
 #include "common/Outcome.h"
+#include "ledger/Kinds.h"
 #include "ledger/MaterialLine.h"
 
 #include <QDate>
@@ -13,8 +14,8 @@ namespace morvane {
 class Database;
 
 // The receipt kind that a voucher kind searches: a return kind searches the receipts it is
-// made against; a receipt kind, or a text that is no kind at all, stands for itself.
-QString receiptKindFor(const QString& voucherKind);
+// made against; any other kind stands for itself.
+ledger::Kind searchedReceiptKind(ledger::Kind voucherKind);
 
 // A supplier that has receipts of a kind, as the name list offers it.
 struct SupplierChoice {
@@ -33,7 +34,7 @@ struct OfferedNumbers {
 // What a search asks for. An empty text sets no condition; any other text, blanks included,
 // must equal the stored value (letter case aside).
 struct VoucherConditions {
-    QString kind;          // the window's voucher kind; a receipt search maps it with receiptKindFor
+    std::optional<ledger::Kind> kind; // the window's; a receipt search maps it with searchedReceiptKind, none finds nothing
     QString supplierCode;  // GYSBH
     QString voucherNumber; // RKD.YSDJH or THD.THDJH
     QString invoiceNo;     // FPBH
@@ -73,13 +74,13 @@ public:
     Outcome<QDate> defaultStart(const QDate& today);
 
     // Suppliers with receipts of the kind (a return kind: of its receipt kind) on record in GYS.
-    Outcome<std::vector<SupplierChoice>> receiptSuppliers(const QString& voucherKind);
+    Outcome<std::vector<SupplierChoice>> receiptSuppliers(std::optional<ledger::Kind> voucherKind);
     // Every supplier code of the register, for the return search.
     Outcome<QStringList> supplierCodes();
     // The name of the supplier with the code; empty when there is none.
     Outcome<QString> supplierName(const QString& code);
     // Voucher, invoice and cheque numbers of the kind's receipts (a return kind: of its receipt kind).
-    Outcome<OfferedNumbers> receiptNumbers(const QString& voucherKind);
+    Outcome<OfferedNumbers> receiptNumbers(std::optional<ledger::Kind> voucherKind);
     // Voucher and invoice numbers of the returns of every kind.
     Outcome<OfferedNumbers> returnNumbers();
     // Name and specification of a code of the catalogue; nothing when the code is not there.

@@ -264,7 +264,8 @@ void VoucherSearchWindow::Command2_Click()
 
 PickReply VoucherSearchWindow::placePickedMaterial(const PickedMaterial& m) { return pickMaterial_->take(m); }
 
-SupplierVoucherSearch::SupplierVoucherSearch(Shell& shell, const VoucherSearchKind& kind, const QString& voucherKind)
+SupplierVoucherSearch::SupplierVoucherSearch(Shell& shell, const VoucherSearchKind& kind,
+                                             std::optional<ledger::Kind> voucherKind)
     : VoucherSearchWindow(shell, kind), voucherKind_(voucherKind)
 {
     Frame2 = dateFrame();
@@ -278,7 +279,7 @@ SupplierVoucherSearch::SupplierVoucherSearch(Shell& shell, const VoucherSearchKi
 void SupplierVoucherSearch::reopened(const WindowArgs& args)
 {
     // The lists stay those filled at the opening; the search follows the new kind.
-    if (!args.voucherKind.isEmpty())
+    if (args.voucherKind)
         voucherKind_ = args.voucherKind;
 }
 
@@ -287,7 +288,7 @@ void SupplierVoucherSearch::fillLists(const Outcome<QDate>& start)
     // The lists follow the kind of the window that opened the result list, the kind it had at
     // the opening. The numbers, and the suppliers that have receipts, are read when a list is
     // first opened or typed into: on big books the numbers are tens of thousands.
-    const QString voucherKind = voucherKind_;
+    const std::optional<ledger::Kind> voucherKind = voucherKind_;
     QString failure = start.done() ? QString() : start.message;
     if (receipts()) {
         ComboBox1[0]->setItemSource([this, voucherKind] {

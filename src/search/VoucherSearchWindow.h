@@ -87,14 +87,14 @@ public:
     void search() override;
     // Shown again from a list of another kind, it searches that kind.
     void reopened(const WindowArgs& args) override;
-    const QString& voucherKind() const { return voucherKind_; }
+    std::optional<ledger::Kind> voucherKind() const { return voucherKind_; }
 
     QGroupBox* Frame2;       // 查询日期
     QLineEdit* TextBox1;     // receipts: supplier code; returns: supplier name
     DeferredComboBox* ComboBox1[4]; // 0 supplier (name or code), 1 invoice, 2 voucher number, 3 cheque
 
 protected:
-    SupplierVoucherSearch(Shell& shell, const VoucherSearchKind& kind, const QString& voucherKind);
+    SupplierVoucherSearch(Shell& shell, const VoucherSearchKind& kind, std::optional<ledger::Kind> voucherKind);
     void fillLists(const Outcome<QDate>& start) override;
 
 private:
@@ -104,14 +104,14 @@ private:
     void searchReceipts(const VoucherConditions& conditions);
     void searchReturns(const VoucherConditions& conditions);
 
-    QString voucherKind_;
+    std::optional<ledger::Kind> voucherKind_;
 };
 
 // The receipt search, opened by the receipt list's 查询.
 class FrmDjcx : public SupplierVoucherSearch {
     Q_OBJECT
 public:
-    FrmDjcx(Shell& shell, const QString& voucherKind)
+    FrmDjcx(Shell& shell, std::optional<ledger::Kind> voucherKind)
         : SupplierVoucherSearch(shell, VoucherSearchKind::receipts(), voucherKind)
     {
     }
@@ -121,7 +121,7 @@ public:
 class FrmThdcx : public SupplierVoucherSearch {
     Q_OBJECT
 public:
-    FrmThdcx(Shell& shell, const QString& voucherKind)
+    FrmThdcx(Shell& shell, std::optional<ledger::Kind> voucherKind)
         : SupplierVoucherSearch(shell, VoucherSearchKind::returns(), voucherKind)
     {
     }

@@ -57,12 +57,12 @@ QWidget* Shell::openWindow(const QString& name, const WindowArgs& args, const QS
     return main_->windows().open(name, [this, name, args] { return createWindow(name, args); }, caption, args);
 }
 
-void Shell::registerVoucherWindow(const QString& kind, const QString& windowName)
+void Shell::registerVoucherWindow(ledger::EntryKind kind, const QString& windowName)
 {
     voucherWindows_.insert(kind, windowName);
 }
 
-bool Shell::openVoucherForBrowse(const QString& kind, qint64 systemNumber, bool mayChange, const WindowArgs& args)
+bool Shell::openVoucherForBrowse(ledger::EntryKind kind, qint64 systemNumber, bool mayChange, const WindowArgs& args)
 {
     const auto it = voucherWindows_.constFind(kind);
     if (it == voucherWindows_.constEnd())

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/ReportRequest.h"
+#include "ledger/Kinds.h"
 #include "platform/WindowArgs.h"
 
 #include <QHash>
@@ -18,14 +19,14 @@ class MDIFrmMain;
 class Session;
 class Shell;
 struct OpenedAccountSet;
-// A voucher window's request for a slip: which voucher, the kind text printed on it (it also
-// chooses the signature captions), the side (1 receipts and returns to suppliers, 2 issues and
-// returns from units) and the window's three signature boxes in box order.
+// A voucher window's request for a slip: which voucher, its kind (whose slip title is printed on
+// it and chooses the signature captions), the side (1 receipts and returns to suppliers, 2 issues
+// and returns from units) and the window's three signature boxes in box order.
 struct SlipOrder {
     enum class Slip { Voucher, Return };
     Slip slip = Slip::Voucher;
     qint64 systemNumber = 0;
-    QString kind;
+    ledger::Kind kind = ledger::Kind::PurchaseReceipt;
     int side = 1;
     QStringList signatures;
 };
@@ -57,14 +58,14 @@ public:
     // the window's own.
     QWidget* openWindow(const QString& name, const WindowArgs& args = {}, const QString& caption = {});
 
-    // The entry window that shows a stored voucher of a kind ("采购入库" -> "FrmCgrkd").
-    void registerVoucherWindow(const QString& kind, const QString& windowName);
-    bool hasVoucherWindow(const QString& kind) const { return voucherWindows_.contains(kind); }
-    QString voucherWindowName(const QString& kind) const { return voucherWindows_.value(kind); }
+    // The entry window that shows a stored voucher of a kind (a purchase receipt -> "FrmCgrkd").
+    void registerVoucherWindow(ledger::EntryKind kind, const QString& windowName);
+    bool hasVoucherWindow(ledger::EntryKind kind) const { return voucherWindows_.contains(kind); }
+    QString voucherWindowName(ledger::EntryKind kind) const { return voucherWindows_.value(kind); }
     // Opens the kind's entry window (anew when it was closed, with the arguments given) and shows
     // the voucher in browse mode; false when the kind has no entry window or it could not be
     // opened.
-    bool openVoucherForBrowse(const QString& kind, qint64 systemNumber, bool mayChange, const WindowArgs& args = {});
+    bool openVoucherForBrowse(ledger::EntryKind kind, qint64 systemNumber, bool mayChange, const WindowArgs& args = {});
 
     // Shows the start-up screen; after its second the chooser takes over.
     void start();
@@ -107,7 +108,7 @@ public:
 private:
     Session& session_;
     QHash<QString, WindowFactoryWithArgs> factories_;
-    QHash<QString, QString> voucherWindows_;
+    QHash<ledger::EntryKind, QString> voucherWindows_;
     MonthEndClose monthEndClose_;
     ReportExport reportExport_;
     SlipPrinting slipPrinting_;

@@ -220,7 +220,7 @@ TEST_F(IssueWindowTest, ARequisitionEnteredListedReopenedAndModified)
 
     // Posted meanwhile, the voucher shows as such and cannot be changed.
     db().exec(QStringLiteral("UPDATE LLD SET JZBZ = 1"));
-    w->loadForBrowse(1, QStringLiteral("领料出库"), true);
+    w->loadForBrowse(1, ledger::Kind::Requisition, true);
     EXPECT_EQ(w->Label5->text(), QStringLiteral("已记帐"));
     EXPECT_FALSE(w->Command8->isEnabled());
     EXPECT_FALSE(w->Frame2->isEnabled());
@@ -445,7 +445,7 @@ TEST_F(IssueWindowTest, AStoredVouchersTotalShowsEveryDigitInTheMoneyPattern)
         pickMaterial(w, 0, c.material);
         typeCell(w, 0, G::Qty, QString::fromLatin1(c.qty));
         QTest::mouseClick(w->Command1, Qt::LeftButton); // 保存
-        w->loadForBrowse(++voucher, QStringLiteral("领料出库"), true);
+        w->loadForBrowse(++voucher, ledger::Kind::Requisition, true);
         EXPECT_EQ(w->Text6->text(), QString::number(voucher));
         EXPECT_EQ(w->Text4->text(), c.total);
     }

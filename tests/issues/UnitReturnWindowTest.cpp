@@ -224,7 +224,7 @@ TEST_F(UnitReturnWindowTest, TheConditionWindowsSearchForTheKindOfTheirList)
 
 TEST_F(UnitReturnWindowTest, TheQueryResultsShowAReturnAndItsStoredPostedState)
 {
-    ASSERT_TRUE(shell->openVoucherForBrowse(QStringLiteral("领料退货"), 3, true));
+    ASSERT_TRUE(shell->openVoucherForBrowse(ledger::Kind::RequisitionReturn, 3, true));
     auto* w = find<FormLLTHDTX>("FormLLTHDTX");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->Label2->text(), QStringLiteral("3"));
@@ -238,12 +238,12 @@ TEST_F(UnitReturnWindowTest, TheQueryResultsShowAReturnAndItsStoredPostedState)
 
     // Posted meanwhile: the window goes by what is stored, and the book refuses in any case.
     db().exec(QStringLiteral("UPDATE TKD SET JZBZ = 1 WHERE XTBH = 3"));
-    ASSERT_TRUE(shell->openVoucherForBrowse(QStringLiteral("领料退货"), 3, true));
+    ASSERT_TRUE(shell->openVoucherForBrowse(ledger::Kind::RequisitionReturn, 3, true));
     EXPECT_FALSE(w->Command6->isEnabled());
     EXPECT_FALSE(w->Command7->isEnabled());
     EXPECT_TRUE(w->CBD->isChecked());
     EXPECT_FALSE(w->CBD->isVisible());
     // The transfer kind drills down into the transfer window.
-    EXPECT_TRUE(shell->openVoucherForBrowse(QStringLiteral("调拨退库"), 3, false));
+    EXPECT_TRUE(shell->openVoucherForBrowse(ledger::Kind::TransferIssueReturn, 3, false));
     EXPECT_NE(find<FormLLTHDTX>("FormDBTHDTX"), nullptr);
 }

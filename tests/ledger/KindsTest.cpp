@@ -80,6 +80,35 @@ TEST(Kinds, ReceiptAndReturnKindsPairOneToOne)
     EXPECT_TRUE(ledger::returnKindFor(QStringLiteral("采购退货")).isEmpty());
 }
 
+// A list's kind text names the voucher a double-click opens: a kind vouchers are entered under, or
+// a direct in-out voucher; each is found through the table its lines are stored in.
+TEST(Kinds, EntryKindsAreTheVouchersThatOpenAndTheirLinesTables)
+{
+    using ledger::EntryKind;
+    const EntryKind direct = EntryKind::directInOut();
+    EXPECT_EQ(ledger::entryKindNamed(QStringLiteral("直进直出")), direct);
+    EXPECT_EQ(ledger::kindText(direct), QStringLiteral("直进直出"));
+    EXPECT_EQ(direct.kind(), std::nullopt);
+    for (Kind k : ledger::AllKinds) {
+        const std::optional<EntryKind> named = ledger::entryKindNamed(ledger::kindText(k));
+        const bool giveBack = k == Kind::RequisitionGiveBack || k == Kind::TransferGiveBack;
+        EXPECT_EQ(ledger::isVoucherKind(k), !giveBack) << ledger::kindText(k).toStdString();
+        EXPECT_EQ(named, giveBack ? std::nullopt : std::optional<EntryKind>(k)) << ledger::kindText(k).toStdString();
+        EXPECT_NE(EntryKind(k), direct);
+    }
+    for (const QString& other : {QStringLiteral("上期结转"), QStringLiteral("1"), QString()})
+        EXPECT_EQ(ledger::entryKindNamed(other), std::nullopt) << other.toStdString();
+
+    const std::pair<EntryKind, const char*> tables[] = {
+        {Kind::PurchaseReceipt, "RKD"}, {Kind::ClientSupplied, "RKD"},   {Kind::TransferGiveBack, "RKD"},
+        {Kind::PurchaseReturn, "THD"},  {Kind::ClientReturn, "THD"},     {Kind::Requisition, "LLD"},
+        {Kind::TransferIssue, "LLD"},   {Kind::RequisitionReturn, "TKD"}, {Kind::TransferIssueReturn, "TKD"},
+        {direct, "RKD"},
+    };
+    for (const auto& [kind, table] : tables)
+        EXPECT_STREQ(ledger::tableOf(kind).name, table) << ledger::kindText(kind).toStdString();
+}
+
 // A supplier is owed for posted voucher lines of purchases and provisional receipts only, and
 // only returns of those two kinds take from it.
 TEST_F(KindsTest, OwingReceiptsAndReturnsAreExactlyThePostedLinesOfTheOwingKinds)

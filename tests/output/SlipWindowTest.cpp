@@ -82,7 +82,7 @@ TEST_F(SlipWindowTest, EveryPrintButtonAsksForItsSlip)
         ASSERT_EQ(orders.size(), 1u);
         const SlipOrder& o = orders.front();
         EXPECT_EQ(o.slip, c.slip);
-        EXPECT_EQ(o.kind, QString::fromUtf8(c.kind));
+        EXPECT_EQ(ledger::slipTitle(o.kind), QString::fromUtf8(c.kind));
         EXPECT_EQ(o.side, c.side);
         EXPECT_EQ(o.systemNumber, shown.toLongLong());
         EXPECT_EQ(o.signatures, (QStringList{QStringLiteral("签0"), QStringLiteral("签1"), QStringLiteral("签2")}));
@@ -106,7 +106,7 @@ TEST_F(SlipWindowTest, AStoredReceiptPrintsFromItsWindowIntoAPdf)
     for (int i = 0; i < 7; ++i)
         LedgerRows(db()).receipt({.material = "A01", .qty = 1, .amount = 2, .date = "2026-12-10", .systemNumber = 8,
                                   .supplier = "G01", .voucherNumber = "R-8"});
-    ASSERT_TRUE(shell->openVoucherForBrowse(QStringLiteral("采购入库"), 8, true));
+    ASSERT_TRUE(shell->openVoucherForBrowse(ledger::Kind::PurchaseReceipt, 8, true));
     auto* w = qobject_cast<ReceiptVoucherWindow*>(main->windows().find(QStringLiteral("FrmCgrkd")));
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->Label3->text(), QStringLiteral("8"));

@@ -23,7 +23,7 @@ void entryWindows(Shell& s)
 {
     for (const char* name : {"FrmCgrkd", "FormLLDTX", "FormDBCKDTX"})
         s.registerWindow(QString::fromLatin1(name), [](Shell&) { return new QWidget; });
-    s.registerVoucherWindow(QStringLiteral("采购入库"), QStringLiteral("FrmCgrkd"));
+    s.registerVoucherWindow(ledger::Kind::PurchaseReceipt, QStringLiteral("FrmCgrkd"));
 }
 } // namespace
 

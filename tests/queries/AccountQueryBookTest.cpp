@@ -9,6 +9,7 @@ using namespace morvane::test;
 namespace {
 
 using K = AccountKind;
+using V = ledger::Kind;
 using F = QueryField;
 
 class AccountQueryBookTest : public QueryRows<AccountSetTest> {
@@ -99,7 +100,7 @@ TEST_F(AccountQueryBookTest, TermsBindEveryValueAndRefuseAFieldWithoutAColumn)
 
     AccountQueryBook book(*session);
     EXPECT_TRUE(book.run({K::Opening, {{F::Dates, Comparison::Between, QDate(2026, 1, 1), QDate(2026, 1, 2)}}}).wasRefused());
-    EXPECT_TRUE(book.run({K::PurchaseReceipt, {{F::Unit, Comparison::Equals, "D1", {}}}}).wasRefused());
+    EXPECT_TRUE(book.run({V::PurchaseReceipt, {{F::Unit, Comparison::Equals, "D1", {}}}}).wasRefused());
 }
 
 TEST_F(AccountQueryBookTest, BoxesBecomeTheConditionsTheirKindTakes)
@@ -119,11 +120,11 @@ TEST_F(AccountQueryBookTest, BoxesBecomeTheConditionsTheirKindTakes)
     EXPECT_EQ(fields(conditionsFor(K::Opening, boxes)), (std::vector<F>{F::Material}));
     EXPECT_EQ(fields(conditionsFor(K::StockCount, boxes)), (std::vector<F>{F::Material}));
     // a blank voucher number is not empty
-    EXPECT_EQ(fields(conditionsFor(K::PurchaseReceipt, boxes)),
+    EXPECT_EQ(fields(conditionsFor(V::PurchaseReceipt, boxes)),
               (std::vector<F>{F::Dates, F::VoucherNumber, F::Supplier, F::Material}));
-    EXPECT_EQ(fields(conditionsFor(K::Requisition, boxes)),
+    EXPECT_EQ(fields(conditionsFor(V::Requisition, boxes)),
               (std::vector<F>{F::Dates, F::VoucherNumber, F::Unit, F::Material, F::Part}));
-    EXPECT_EQ(fields(conditionsFor(K::UnitReturn, boxes)), (std::vector<F>{F::Dates, F::VoucherNumber, F::Unit, F::Material}));
+    EXPECT_EQ(fields(conditionsFor(V::RequisitionReturn, boxes)), (std::vector<F>{F::Dates, F::VoucherNumber, F::Unit, F::Material}));
     EXPECT_EQ(conditionsFor(K::Rental, boxes)[1].comparison, Comparison::EqualsNumber);
     // direct in-out pairs take the unit only when its name is filled in
     EXPECT_EQ(fields(conditionsFor(K::DirectInOut, boxes)),
@@ -144,25 +145,25 @@ TEST_F(AccountQueryBookTest, EachKindListsItsLinesUnderItsConditionsWithItsTotal
     };
     auto none = [](ConditionBoxes&) {};
     const std::vector<Case> cases{
-        {K::PurchaseReceipt, none, {"RK-001", "ZC-RK", "RK-002"}, "合计：|17.00|95.00|30.00"},
-        {K::TransferReceipt, none, {"DB-001"}, "合计：|4.00|24.00|0.00"},
-        {K::ProvisionalReceipt, none, {}, "合计：|0.00|0.00|0.00"},
-        {K::PurchaseReceipt, [](ConditionBoxes& b) { b.voucherNumber = "rk-001"; }, {"RK-001"}, "合计：|10.00|50.00|20.00"},
-        {K::PurchaseReceipt, [](ConditionBoxes& b) { b.voucherNumber = "RK'001"; }, {}, "合计：|0.00|0.00|0.00"},
-        {K::PurchaseReceipt, [](ConditionBoxes& b) { b.supplierCode = "G2"; }, {"RK-002"}, "合计：|5.00|35.00|0.00"},
-        {K::PurchaseReceipt, [](ConditionBoxes& b) { b.materialCode = "0101001"; }, {"RK-001", "ZC-RK"},
+        {V::PurchaseReceipt, none, {"RK-001", "ZC-RK", "RK-002"}, "合计：|17.00|95.00|30.00"},
+        {V::TransferReceipt, none, {"DB-001"}, "合计：|4.00|24.00|0.00"},
+        {V::ProvisionalReceipt, none, {}, "合计：|0.00|0.00|0.00"},
+        {V::PurchaseReceipt, [](ConditionBoxes& b) { b.voucherNumber = "rk-001"; }, {"RK-001"}, "合计：|10.00|50.00|20.00"},
+        {V::PurchaseReceipt, [](ConditionBoxes& b) { b.voucherNumber = "RK'001"; }, {}, "合计：|0.00|0.00|0.00"},
+        {V::PurchaseReceipt, [](ConditionBoxes& b) { b.supplierCode = "G2"; }, {"RK-002"}, "合计：|5.00|35.00|0.00"},
+        {V::PurchaseReceipt, [](ConditionBoxes& b) { b.materialCode = "0101001"; }, {"RK-001", "ZC-RK"},
          "合计：|12.00|60.00|30.00"},
-        {K::PurchaseReceipt, [](ConditionBoxes& b) { b.from = QDate(2026, 12, 10); }, {"RK-002"}, "合计：|5.00|35.00|0.00"},
-        {K::PurchaseReceipt, [](ConditionBoxes& b) { b.to = QDate(2026, 12, 1); }, {"RK-001"}, "合计：|10.00|50.00|20.00"},
-        {K::PurchaseReturn, none, {"TH-001"}, "合计：|2.00|12.00|-"},
-        {K::ClientReturn, none, {"JT-001"}, "合计：|1.00|5.00|-"},
-        {K::Requisition, none, {"ZC-LL", "LL-001", "LL-002"}, "合计：|8.00|46.00|-"},
-        {K::TransferIssue, none, {"DB-LL1"}, "合计：|1.00|5.00|-"},
-        {K::Requisition, [](ConditionBoxes& b) { b.unitCode = "D2"; }, {"LL-002"}, "合计：|2.00|14.00|-"},
-        {K::Requisition, [](ConditionBoxes& b) { b.building = "a栋"; }, {"LL-001"}, "合计：|4.00|22.00|-"},
-        {K::Requisition, [](ConditionBoxes& b) { b.part = "二层"; }, {"ZC-LL"}, "合计：|2.00|10.00|-"},
-        {K::UnitReturn, none, {"TK-001"}, "合计：|1.00|5.50|-"},
-        {K::TransferUnitReturn, none, {"TK-002"}, "合计：|1.00|5.00|-"},
+        {V::PurchaseReceipt, [](ConditionBoxes& b) { b.from = QDate(2026, 12, 10); }, {"RK-002"}, "合计：|5.00|35.00|0.00"},
+        {V::PurchaseReceipt, [](ConditionBoxes& b) { b.to = QDate(2026, 12, 1); }, {"RK-001"}, "合计：|10.00|50.00|20.00"},
+        {V::PurchaseReturn, none, {"TH-001"}, "合计：|2.00|12.00|-"},
+        {V::ClientReturn, none, {"JT-001"}, "合计：|1.00|5.00|-"},
+        {V::Requisition, none, {"ZC-LL", "LL-001", "LL-002"}, "合计：|8.00|46.00|-"},
+        {V::TransferIssue, none, {"DB-LL1"}, "合计：|1.00|5.00|-"},
+        {V::Requisition, [](ConditionBoxes& b) { b.unitCode = "D2"; }, {"LL-002"}, "合计：|2.00|14.00|-"},
+        {V::Requisition, [](ConditionBoxes& b) { b.building = "a栋"; }, {"LL-001"}, "合计：|4.00|22.00|-"},
+        {V::Requisition, [](ConditionBoxes& b) { b.part = "二层"; }, {"ZC-LL"}, "合计：|2.00|10.00|-"},
+        {V::RequisitionReturn, none, {"TK-001"}, "合计：|1.00|5.50|-"},
+        {V::TransferIssueReturn, none, {"TK-002"}, "合计：|1.00|5.00|-"},
         {K::Opening, none, {""}, "合计：|10.00|50.00|-"},
         {K::Opening, [](ConditionBoxes& b) { b.materialCode = "0201001"; }, {}, "合计：|0.00|0.00|-"},
         {K::StockCount, none, {"", "", "", ""}, "合计：|2.00|14.00|-"},
@@ -185,7 +186,7 @@ TEST_F(AccountQueryBookTest, EachKindListsItsLinesUnderItsConditionsWithItsTotal
         ConditionBoxes boxes = december();
         c.boxes(boxes);
         const ResultBlock block = runKind(c.kind, boxes);
-        SCOPED_TRACE(testing::Message() << "kind " << static_cast<int>(c.kind) << " " << c.numbers.join(",").toStdString());
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind.index() << " " << c.numbers.join(",").toStdString());
         EXPECT_EQ(numbers(block), c.numbers);
         EXPECT_EQ(closingSummary(block.closing), c.closing);
     }
@@ -199,14 +200,14 @@ TEST_F(AccountQueryBookTest, RowsCarryTheirWordsKindsAndFilledColumns)
         QStringList rows; // rowSummary of each row
     };
     const std::vector<Case> cases{
-        {K::PurchaseReceipt,
+        {V::PurchaseReceipt,
          {"已记帐|RK-001|采购入库|-|5.00|10.00|-|50.00|20.00", "已记帐|ZC-RK|采购入库|-|5.00|2.00|-|10.00|10.00",
           "已记帐|RK-002|采购入库|7.00|-|5.00|35.00|-|0.00"}},
-        {K::TransferReceipt, {"未记帐|DB-001|调拨入库|-|6.00|4.00|-|24.00|0.00"}},
-        {K::ClientReturn, {"未记帐|JT-001|甲供退货|-|5.00|1.00|-|5.00|-"}},
-        {K::TransferIssue, {"已记帐|DB-LL1|调拨出库|-|5.00|1.00|-|5.00|-"}},
-        {K::UnitReturn, {"已记帐|TK-001|领料退货|-|5.50|1.00|-|5.50|-"}},
-        {K::TransferUnitReturn, {"已记帐|TK-002|调拨退库|-|5.00|1.00|-|5.00|-"}},
+        {V::TransferReceipt, {"未记帐|DB-001|调拨入库|-|6.00|4.00|-|24.00|0.00"}},
+        {V::ClientReturn, {"未记帐|JT-001|甲供退货|-|5.00|1.00|-|5.00|-"}},
+        {V::TransferIssue, {"已记帐|DB-LL1|调拨出库|-|5.00|1.00|-|5.00|-"}},
+        {V::RequisitionReturn, {"已记帐|TK-001|领料退货|-|5.50|1.00|-|5.50|-"}},
+        {V::TransferIssueReturn, {"已记帐|TK-002|调拨退库|-|5.00|1.00|-|5.00|-"}},
         {K::Opening, {"已记账||上期结转|-|5.00|10.00|-|50.00|-"}},
         {K::StockCount,
          {"盘盈|||-|-|5.00|25.00|-|-", "盘亏|||-|-|3.00|15.00|-|-", "盘亏|||-|-|0.00|0.00|-|-", "盘盈|||-|-|0.00|4.00|-|-"}},
@@ -219,7 +220,7 @@ TEST_F(AccountQueryBookTest, RowsCarryTheirWordsKindsAndFilledColumns)
         QStringList got;
         for (const ResultRow& r : block.rows)
             got << rowSummary(r);
-        EXPECT_EQ(got, c.rows) << "kind " << static_cast<int>(c.kind);
+        EXPECT_EQ(got, c.rows) << "kind " << c.kind.index();
     }
 
     // the cells the drill-down and the reader need
@@ -231,21 +232,21 @@ TEST_F(AccountQueryBookTest, RowsCarryTheirWordsKindsAndFilledColumns)
     EXPECT_EQ(d.building, "B栋");
     EXPECT_EQ(d.date, "2026-12-04");
     EXPECT_EQ(d.materialCode, "0101001");
-    EXPECT_EQ(d.kind, ResultKind::DirectInOut);
+    EXPECT_EQ(d.kind, ledger::EntryKind::directInOut());
     EXPECT_EQ(d.lineId, db().scalar("SELECT ID FROM RKD WHERE YSDJH = 'ZC-RK'").toLongLong());
 
     const ResultBlock rentals = runKind(K::Rental, december());
     EXPECT_EQ(rentals.rows[0].party, "甲公司/一队");
     EXPECT_FALSE(rentals.rows[0].lineId.has_value());
-    EXPECT_EQ(rentals.rows[0].kind, ResultKind::Other);
+    EXPECT_EQ(rentals.rows[0].kind, ResultKind());
 
     const ResultBlock opening = runKind(K::Opening, december());
     EXPECT_FALSE(opening.rows[0].lineId.has_value());
 
-    const ResultBlock issues = runKind(K::Requisition, december());
+    const ResultBlock issues = runKind(V::Requisition, december());
     EXPECT_EQ(issues.rows[1].party, "一队");
     EXPECT_EQ(issues.rows[1].part, "一层");
-    EXPECT_EQ(issues.rows[1].kind, ResultKind::Requisition);
+    EXPECT_EQ(issues.rows[1].kind, V::Requisition);
     EXPECT_EQ(issues.rows[2].plannedPrice, 7.0);
     EXPECT_EQ(issues.rows[2].plannedAmount, 14.0);
     EXPECT_FALSE(issues.rows[2].actualAmount.has_value());
@@ -258,7 +259,7 @@ TEST_F(AccountQueryBookTest, AnEmptyAmountEmptiesTheAmountTotalButNotTheQuantity
     receipt({"采购入库", "0101001", "2026-12-03", "RK-003", "G1", 1, 5, 5, {}});
     material("0101009", "0101", "无计划价", true); // planned pricing without a planned price
     receipt({"采购入库", "0101009", "2026-12-04", "RK-004", "G1", 1, 5, 5, 0});
-    const ResultBlock block = runKind(K::PurchaseReceipt, december());
+    const ResultBlock block = runKind(V::PurchaseReceipt, december());
     ASSERT_EQ(block.rows.size(), 4u);
     EXPECT_FALSE(block.rows[1].actualAmount.has_value());
     EXPECT_FALSE(block.rows[3].plannedAmount.has_value());
@@ -267,7 +268,7 @@ TEST_F(AccountQueryBookTest, AnEmptyAmountEmptiesTheAmountTotalButNotTheQuantity
 
     AccountQueryBook book(*session);
     const ConditionBoxes fourthDay = between(QDate(2026, 12, 4), QDate(2026, 12, 4));
-    const auto fourth = book.run({K::PurchaseReceipt, conditionsFor(K::PurchaseReceipt, fourthDay)});
+    const auto fourth = book.run({V::PurchaseReceipt, conditionsFor(V::PurchaseReceipt, fourthDay)});
     EXPECT_FALSE(fourth.detail.closing.actualAmount.has_value()) << "a planned line without a planned price";
 }
 
@@ -280,7 +281,7 @@ TEST_F(AccountQueryBookTest, FirstInFirstOutIssuesAreTheTakesAtTheirLayersValues
     take(line, "0101001", false, layer0, 10);
     take(line, "0101001", true, layer1, 5, 45);
 
-    const ResultBlock block = runKind(K::Requisition, december());
+    const ResultBlock block = runKind(V::Requisition, december());
     QStringList got;
     for (const ResultRow& r : block.rows)
         got << rowSummary(r);
@@ -289,19 +290,19 @@ TEST_F(AccountQueryBookTest, FirstInFirstOutIssuesAreTheTakesAtTheirLayersValues
     EXPECT_EQ(block.rows[1].lineId, line);
     EXPECT_EQ(block.rows[0].party, "一队");
     EXPECT_EQ(closingSummary(block.closing), "合计：|15.00|125.00|-");
-    EXPECT_EQ(numbers(runKind(K::TransferIssue, december())), QStringList{});
+    EXPECT_EQ(numbers(runKind(V::TransferIssue, december())), QStringList{});
 
     // the reversal's takes, negative, cancel the issue
     const qint64 reversal = issue({"1", "0101001", "2026-12-06", "LL-001", "D1", -15, 0, {}});
     take(reversal, "0101001", false, layer0, -10);
     take(reversal, "0101001", true, layer1, -5, -45);
-    EXPECT_EQ(closingSummary(runKind(K::Requisition, december()).closing), "合计：|0.00|0.00|-");
+    EXPECT_EQ(closingSummary(runKind(V::Requisition, december()).closing), "合计：|0.00|0.00|-");
 
     // a take's stored value is its amount, not price times quantity
     const qint64 layer2 = receipt({"采购入库", "0101001", "2026-11-21", "RK-002", "G1", 3, 3.33, 10, 0});
     const qint64 line2 = issue({"2", "0101001", "2026-12-07", "DB-001", "D2", 3, 0, {}});
     take(line2, "0101001", true, layer2, 3, 10.0);
-    const ResultBlock transfer = runKind(K::TransferIssue, december());
+    const ResultBlock transfer = runKind(V::TransferIssue, december());
     ASSERT_EQ(transfer.rows.size(), 1u);
     EXPECT_EQ(rowSummary(transfer.rows[0]), "已记帐|DB-001|调拨出库|-|3.33|3.00|-|10.00|-");
 }
@@ -359,7 +360,7 @@ TEST_F(AccountQueryBookTest, TheMaterialRunUnderFirstInFirstOutSubtractsTheTakes
         got << r.voucherNumber + ":" + r.kindText;
     // a take whose line is of neither issue kind gets no kind text
     EXPECT_EQ(got, (QStringList{":上期结转", "RK-001:采购入库", "LL-001:领料出库", "LL-001:领料出库", "XX-001:"}));
-    EXPECT_EQ(out.detail.rows[4].kind, ResultKind::Other);
+    EXPECT_EQ(out.detail.rows[4].kind, ResultKind());
     EXPECT_EQ(closingSummary(out.detail.closing), "合计：|2.00|18.00|0.00"); // 15 - 13; 125 - 80 - 18 - 9
 }
 
@@ -426,8 +427,8 @@ TEST_F(AccountQueryBookTest, AFailingStatementFailsTheRunWhole)
     const auto out = book.runByMaterial({MaterialScope::Kind::All, {}}, QDate(2026, 12, 1), QDate(2026, 12, 31));
     EXPECT_TRUE(out.hasFailed());
     EXPECT_TRUE(out.detail.rows.empty());
-    EXPECT_TRUE(book.run({K::UnitReturn, conditionsFor(K::UnitReturn, december())}).hasFailed());
-    EXPECT_TRUE(book.run({K::PurchaseReceipt, conditionsFor(K::PurchaseReceipt, december())}).done());
+    EXPECT_TRUE(book.run({V::RequisitionReturn, conditionsFor(V::RequisitionReturn, december())}).hasFailed());
+    EXPECT_TRUE(book.run({V::PurchaseReceipt, conditionsFor(V::PurchaseReceipt, december())}).done());
 }
 
 TEST_F(AccountQueryBookTest, KindsEnableTheirControls)
@@ -441,15 +442,15 @@ TEST_F(AccountQueryBookTest, KindsEnableTheirControls)
     const std::vector<Case> cases{
         {K::Opening, false, false, false, false, false, std::nullopt, "单据编号"},
         {K::StockCount, false, false, false, false, false, std::nullopt, "单据编号"},
-        {K::Requisition, true, true, false, true, true, true, "单据编号"},
-        {K::TransferUnitReturn, true, true, false, true, false, true, "单据编号"},
+        {V::Requisition, true, true, false, true, true, true, "单据编号"},
+        {V::TransferIssueReturn, true, true, false, true, false, true, "单据编号"},
         {K::DirectInOut, true, true, true, true, true, true, "入库编号"},
-        {K::PurchaseReceipt, true, true, true, false, false, true, std::nullopt},
+        {V::PurchaseReceipt, true, true, true, false, false, true, std::nullopt},
         {K::RentalReturn, true, true, true, false, false, true, std::nullopt},
     };
     for (const Case& c : cases) {
         const KindControls k = kindControls(c.kind);
-        SCOPED_TRACE(static_cast<int>(c.kind));
+        SCOPED_TRACE(c.kind.index());
         EXPECT_EQ(k.dates, c.dates);
         EXPECT_EQ(k.conditionFrame, c.frame);
         EXPECT_EQ(k.supplier, c.supplier);
@@ -458,6 +459,34 @@ TEST_F(AccountQueryBookTest, KindsEnableTheirControls)
         EXPECT_EQ(k.material, c.material);
         EXPECT_EQ(k.voucherCaption, c.caption);
     }
+}
+
+// The list shows the seventeen kinds in its own order, each under its entry, and a kind's number
+// is its place; twelve are the ledger's voucher kinds, the client return and the requisition's
+// return from a unit under words of their own.
+TEST(AccountKindTest, TheListNumbersTheSeventeenKindsInItsOwnOrder)
+{
+    const QStringList entries{"初始化结存", "采购入库", "调拨入库", "暂估入库", "甲方供给", "采购退货",
+                              "调拨退货",   "暂估退货", "供给退货", "盘赢/亏",  "领料出库", "调拨出库",
+                              "领料退库",   "调拨退库", "租赁",     "还租",     "直进直出"};
+    EXPECT_EQ(accountKindNames(), entries);
+    const std::pair<int, AccountKind> numbered[] = {
+        {0, K::Opening},          {1, V::PurchaseReceipt},     {4, V::ClientSupplied},  {5, V::PurchaseReturn},
+        {8, V::ClientReturn},     {9, K::StockCount},          {10, V::Requisition},    {11, V::TransferIssue},
+        {12, V::RequisitionReturn}, {13, V::TransferIssueReturn}, {14, K::Rental},     {15, K::RentalReturn},
+        {16, K::DirectInOut},
+    };
+    for (const auto& [number, kind] : numbered) {
+        EXPECT_EQ(kind.index(), number);
+        EXPECT_TRUE(AccountKind::atIndex(number) == kind) << number;
+    }
+    EXPECT_FALSE(AccountKind::atIndex(-1).has_value());
+    EXPECT_FALSE(AccountKind::atIndex(17).has_value());
+    int vouchers = 0;
+    for (const AccountKind& k : AccountKind::all())
+        vouchers += k.voucherKind().has_value();
+    EXPECT_EQ(vouchers, 12);
+    EXPECT_EQ(AccountKind(K::DirectInOut).voucherKind(), std::nullopt);
 }
 
 } // namespace

@@ -48,8 +48,8 @@ protected:
 
     static void chooseKind(FormTJCXCT* w, AccountKind kind)
     {
-        w->Combo1->setCurrentIndex(static_cast<int>(kind));
-        emit w->Combo1->activated(static_cast<int>(kind));
+        w->Combo1->setCurrentIndex(kind.index());
+        emit w->Combo1->activated(kind.index());
     }
 
     // Double-clicks the row of the open unit or supplier picker that holds the code.
@@ -138,13 +138,13 @@ TEST_F(QueryWindowsTest, AKindSetsItsControlsAndDropsTheChosenConditions)
     w->Text7->setText("RK");
     w->Text1->setText("甲公司");
     w->Text4->setText("G1");
-    chooseKind(w, AccountKind::PurchaseReceipt);
+    chooseKind(w, ledger::Kind::PurchaseReceipt);
     EXPECT_EQ(w->Label8->text(), QStringLiteral("入库编号")) << "the receipt kinds leave the caption";
     EXPECT_FALSE(w->Command4->isEnabled());
     EXPECT_FALSE(w->Combo3->isEnabled());
     for (QLineEdit* box : {w->Text7, w->Text1, w->Text4})
         EXPECT_TRUE(box->text().isEmpty());
-    chooseKind(w, AccountKind::TransferUnitReturn);
+    chooseKind(w, ledger::Kind::TransferIssueReturn);
     EXPECT_EQ(w->Label8->text(), QStringLiteral("单据编号"));
     EXPECT_FALSE(w->Command3->isEnabled());
     EXPECT_TRUE(w->Command4->isEnabled());
@@ -171,7 +171,7 @@ TEST_F(QueryWindowsTest, PickedConditionsNarrowTheRun)
 {
     FormTJCXCT* w = conditional();
     ASSERT_NE(w, nullptr);
-    chooseKind(w, AccountKind::PurchaseReceipt);
+    chooseKind(w, ledger::Kind::PurchaseReceipt);
     w->Command3->click();
     auto* partyList = qobject_cast<FormLLDWXZCT*>(main->windows().find(QStringLiteral("FormLLDWXZCT")));
     ASSERT_NE(partyList, nullptr);
@@ -184,7 +184,7 @@ TEST_F(QueryWindowsTest, PickedConditionsNarrowTheRun)
     ASSERT_EQ(blocks.size(), 1u);
     EXPECT_EQ(numbers(blocks[0]), QStringList{"RK-002"});
 
-    chooseKind(w, AccountKind::Requisition);
+    chooseKind(w, ledger::Kind::Requisition);
     settle(); // the supplier list has closed itself
     w->Command4->click();
     pickParty("D1");

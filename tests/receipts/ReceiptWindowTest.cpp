@@ -230,7 +230,7 @@ TEST_F(ReceiptWindowTest, RefusalsKeepTheWindowAsItWasAndAPostedVoucherStaysShut
     // A voucher posted after it was opened for modifying is refused by the save.
     LedgerRows(db()).receipt({.material = "M1", .qty = 1, .amount = 1, .date = "2026-12-05", .systemNumber = 5,
                               .supplier = "G01", .voucherNumber = "V5"});
-    w->loadForBrowse(5, QStringLiteral("采购入库"), true);
+    w->loadForBrowse(5, ledger::Kind::PurchaseReceipt, true);
     QTest::mouseClick(w->Command1[4], Qt::LeftButton);
     db().exec(QStringLiteral("UPDATE RKD SET JZBZ = 1"));
     typeCell(w, 0, G::Qty, QStringLiteral("9"));
@@ -240,7 +240,7 @@ TEST_F(ReceiptWindowTest, RefusalsKeepTheWindowAsItWasAndAPostedVoucherStaysShut
     EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT SJSL FROM RKD")).toDouble(), 1);
 
     // Reopened, the posted voucher can be neither modified nor have lines deleted.
-    w->loadForBrowse(5, QStringLiteral("采购入库"), true);
+    w->loadForBrowse(5, ledger::Kind::PurchaseReceipt, true);
     EXPECT_TRUE(w->CBD->isChecked());
     EXPECT_FALSE(w->Command1[4]->isEnabled());
     EXPECT_FALSE(w->Command1[3]->isEnabled());
@@ -375,7 +375,7 @@ TEST_F(ReceiptWindowTest, APostedProvisionalLineIsCorrectedInTheGridAndSettled)
     rows.stock("M1", 10, 50);
     ReceiptVoucherWindow* w = open("ZGRKD", "FrmZgrkd");
     ASSERT_NE(w, nullptr);
-    w->loadForBrowse(5, QStringLiteral("暂估入库"), true);
+    w->loadForBrowse(5, ledger::Kind::ProvisionalReceipt, true);
     EXPECT_TRUE(w->Command1[8]->isVisibleTo(w));
     EXPECT_FALSE(w->Command1[8]->isEnabled());
     EXPECT_FALSE(w->Command1[4]->isEnabled()); // posted: no modify
@@ -451,18 +451,18 @@ TEST_F(ReceiptWindowTest, AnUnpostedProvisionalVoucherLeavesTheSettleButtonAsItS
         return w->Text2->isVisible();
     };
 
-    w->loadForBrowse(5, QStringLiteral("暂估入库"), true);
+    w->loadForBrowse(5, ledger::Kind::ProvisionalReceipt, true);
     EXPECT_FALSE(w->Command1[8]->isVisibleTo(w)) << "hidden since the window opened";
     EXPECT_TRUE(w->Command1[4]->isEnabled()); // unposted: 修改 stays open
     EXPECT_FALSE(priceEditorOpens());
 
-    w->loadForBrowse(6, QStringLiteral("暂估入库"), true);
+    w->loadForBrowse(6, ledger::Kind::ProvisionalReceipt, true);
     EXPECT_TRUE(w->Command1[8]->isVisibleTo(w));
     EXPECT_FALSE(w->Command1[8]->isEnabled());
     EXPECT_TRUE(priceEditorOpens());
 
     // Loading the unposted voucher again leaves the shown button be; its lines stay shut.
-    w->loadForBrowse(5, QStringLiteral("暂估入库"), true);
+    w->loadForBrowse(5, ledger::Kind::ProvisionalReceipt, true);
     EXPECT_TRUE(w->Command1[8]->isVisibleTo(w));
     EXPECT_FALSE(priceEditorOpens());
     const QRect cell = w->MFG->visualRect(w->MFG->model()->index(0, G::Name));

@@ -55,9 +55,9 @@ public:
     {
     }
     void reopened(const WindowArgs& args) override { openedKind = args.kind; }
-    void loadForBrowse(qint64 systemNumber, const QString& kind, bool mayChange) override
+    void loadForBrowse(qint64 systemNumber, ledger::EntryKind kind, bool mayChange) override
     {
-        loads_.push_back({objectName(), systemNumber, kind, mayChange});
+        loads_.push_back({objectName(), systemNumber, ledger::kindText(kind), mayChange});
     }
     int openedKind;
 
@@ -79,7 +79,7 @@ ResultRow row(const char* kind, std::optional<qint64> id, const char* name = "�
     r.posted = QStringLiteral("未记帐");
     r.materialName = QString::fromUtf8(name);
     r.kindText = QString::fromUtf8(kind);
-    r.kind = resultKindOf(r.kindText);
+    r.kind = ledger::entryKindNamed(r.kindText);
     r.lineId = id;
     return r;
 }
@@ -107,7 +107,7 @@ protected:
                                               }
                                               return new StandIn(window, loads, args.kind);
                                           });
-                                          s.registerVoucherWindow(QString::fromUtf8(kind), window);
+                                          s.registerVoucherWindow(*ledger::entryKindNamed(QString::fromUtf8(kind)), window);
                                       }
                                   }})
     {
@@ -384,7 +384,7 @@ protected:
 TEST_F(ResultWindowRoutesTest, EveryVoucherKindHasItsEntryWindow)
 {
     for (const auto& [kind, window] : EntryWindows)
-        EXPECT_EQ(shell->voucherWindowName(QString::fromUtf8(kind)), QString::fromLatin1(window)) << kind;
+        EXPECT_EQ(shell->voucherWindowName(*ledger::entryKindNamed(QString::fromUtf8(kind))), QString::fromLatin1(window)) << kind;
 }
 
 // The drill-down into the program's own entry windows.

@@ -344,12 +344,12 @@ TEST_F(ReturnBookTest, ANewReturnTakesOnlyLinesOfReceiptsOfTheKindItPairsWith)
 {
     // Each return kind pairs with one receipt kind, and each receipt kind with one return kind.
     for (const ReceiptKind& r : receiptKinds()) {
-        const ReturnKind* k = returnKindForReceipt(r.text);
+        const ReturnKind* k = returnKindForReceipt(r.kind);
         ASSERT_NE(k, nullptr) << r.text.toStdString();
-        EXPECT_EQ(k->receiptKind, r.text);
-        EXPECT_EQ(returnKind(k->text), k);
+        EXPECT_EQ(k->receiptKind, r.kind);
+        EXPECT_EQ(returnKind(ledger::kindText(k->kind)), k);
     }
-    EXPECT_EQ(returnKindForReceipt(QStringLiteral("领料冲帐")), nullptr);
+    EXPECT_EQ(returnKindForReceipt(ledger::Kind::RequisitionGiveBack), nullptr);
 
     // The purchase receipt 5 and a transfer receipt 7 (line 31).
     receiptLine(31, 7, QStringLiteral("M3"), 2, 6, QStringLiteral("调拨入库"));

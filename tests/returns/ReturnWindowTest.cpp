@@ -86,7 +86,7 @@ TEST_F(ReturnWindowTest, APurchaseReturnMadeFromAReceiptListedReopenedModifiedAn
     EXPECT_EQ(w->TextBox1[0]->text(), QStringLiteral("2026-12-14 - 1001"));
     auto* receipts = list<FrmDjcxjg>("FrmDjcxjg");
     ASSERT_NE(receipts, nullptr);
-    EXPECT_EQ(receipts->voucherKind(), QStringLiteral("采购退货"));
+    EXPECT_EQ(receipts->voucherKind(), ledger::Kind::PurchaseReturn);
     EXPECT_EQ(receipts->windowTitle(), QStringLiteral("采购入库单据"));
     ASSERT_EQ(receipts->MFG->rowCount(), 1);
     receipts->MFG->setCurrentCell(0, 1);
@@ -199,13 +199,13 @@ TEST_F(ReturnWindowTest, TheFourKindsOpenFromTheirEntriesAndAPostedReturnIsRefus
                                      .receiptNumber = "5", .posted = true});
     const auto stored = [&] { return db().rows(QStringLiteral("SELECT XTBH, THDJH, FPBH, THSL, THJE, JZBZ FROM THD")); };
     const auto before = stored();
-    ASSERT_TRUE(shell->openVoucherForBrowse(QStringLiteral("调拨退货"), 9, false));
+    ASSERT_TRUE(shell->openVoucherForBrowse(ledger::Kind::TransferReturn, 9, false));
     auto* transfer = qobject_cast<ReturnVoucherWindow*>(main->windows().find(QStringLiteral("FrmDbthd")));
     ASSERT_NE(transfer, nullptr);
     // An opener that allows no change keeps both shut, posted or not.
     EXPECT_FALSE(transfer->Command1[3]->isEnabled());
     EXPECT_FALSE(transfer->Command1[4]->isEnabled());
-    ASSERT_TRUE(shell->openVoucherForBrowse(QStringLiteral("调拨退货"), 9, true));
+    ASSERT_TRUE(shell->openVoucherForBrowse(ledger::Kind::TransferReturn, 9, true));
     EXPECT_FALSE(transfer->CBD->isVisible());
     EXPECT_TRUE(transfer->CBD->isChecked());
     EXPECT_TRUE(transfer->Command1[3]->isEnabled());
@@ -255,9 +255,9 @@ TEST_F(ReturnWindowTest, AReceiptListLeftOpenHandsAReceiptToTheReturnWindowOfIts
     const QString transferNumber = transfer->Label3->text();
     // The list, left open, is shown again for the transfer returns (as their search shows it)
     // without being filled again.
-    FrmDjcxjg* receipts = FrmDjcxjg::showList(*shell, QStringLiteral("调拨退货"));
+    FrmDjcxjg* receipts = FrmDjcxjg::showList(*shell, ledger::Kind::TransferReturn);
     ASSERT_NE(receipts, nullptr);
-    EXPECT_EQ(receipts->voucherKind(), QStringLiteral("调拨退货"));
+    EXPECT_EQ(receipts->voucherKind(), ledger::Kind::TransferReturn);
     ASSERT_EQ(receipts->MFG->rowCount(), 1);
     const VoucherListRow receipt = receipts->rowAt(0);
     EXPECT_EQ(receipt.kind, QStringLiteral("采购入库"));
@@ -277,7 +277,7 @@ TEST_F(ReturnWindowTest, AReceiptListLeftOpenHandsAReceiptToTheReturnWindowOfIts
               (std::vector<Row>{{QStringLiteral("采购退货"), 11, 1.0}}));
 
     // Handed to the transfer window all the same, the purchase lines are refused when saved.
-    transfer->startFromReceipt(QStringLiteral("调拨退货"), receipt);
+    transfer->startFromReceipt(ledger::Kind::TransferReturn, receipt);
     ASSERT_EQ(transfer->MFG->rowCount(), 2);
     typeCell(transfer, 0, G::Qty, QStringLiteral("1"));
     QTest::mouseClick(transfer->Command1[5], Qt::LeftButton);

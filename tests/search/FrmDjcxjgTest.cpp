@@ -35,15 +35,15 @@ std::ostream& operator<<(std::ostream& out, const Load& l)
 class FakeEntry : public WorkWindow, public VoucherEntryWindow, public ReturnFromReceiptWindow {
 public:
     FakeEntry(const QString& name, std::vector<Load>& loads) : WorkWindow(name, name), loads_(loads) {}
-    void loadForBrowse(qint64 systemNumber, const QString& kind, bool mayChange) override
+    void loadForBrowse(qint64 systemNumber, ledger::EntryKind kind, bool mayChange) override
     {
-        loads_.push_back({objectName(), systemNumber, kind, mayChange});
+        loads_.push_back({objectName(), systemNumber, ledger::kindText(kind), mayChange});
     }
-    void startFromReceipt(const QString& returnKind, const VoucherListRow& receipt) override
+    void startFromReceipt(ledger::Kind returnKind, const VoucherListRow& receipt) override
     {
         EXPECT_EQ(receipt.supplierCode, QStringLiteral("G7"));
         EXPECT_EQ(receipt.chequeNo, QStringLiteral("ZP7"));
-        loads_.push_back({objectName(), receipt.systemNumber, returnKind, true});
+        loads_.push_back({objectName(), receipt.systemNumber, ledger::kindText(returnKind), true});
     }
 
 private:
@@ -78,10 +78,10 @@ protected:
                                           const QString window = QString::fromLatin1(name);
                                           s.registerWindow(window, [this, window](Shell&) { return new FakeEntry(window, loads); });
                                       }
-                                      s.registerVoucherWindow(QStringLiteral("采购入库"), QStringLiteral("FakeCgrkd"));
-                                      s.registerVoucherWindow(QStringLiteral("调拨入库"), QStringLiteral("FakeDbrkd"));
-                                      s.registerVoucherWindow(QStringLiteral("采购退货"), QStringLiteral("FakeCgthd"));
-                                      s.registerVoucherWindow(QStringLiteral("调拨退货"), QStringLiteral("FakeDbthd"));
+                                      s.registerVoucherWindow(ledger::Kind::PurchaseReceipt, QStringLiteral("FakeCgrkd"));
+                                      s.registerVoucherWindow(ledger::Kind::TransferReceipt, QStringLiteral("FakeDbrkd"));
+                                      s.registerVoucherWindow(ledger::Kind::PurchaseReturn, QStringLiteral("FakeCgthd"));
+                                      s.registerVoucherWindow(ledger::Kind::TransferReturn, QStringLiteral("FakeDbthd"));
                                   }})
     {
     }
@@ -89,7 +89,7 @@ protected:
     // Opens the list as a window of the kind does: the list for the kind, emptied and filled.
     FrmDjcxjg* fill(const QString& kind, const std::vector<VoucherListRow>& rows)
     {
-        FrmDjcxjg* list = FrmDjcxjg::showList(*shell, kind);
+        FrmDjcxjg* list = FrmDjcxjg::showList(*shell, ledger::kindNamed(kind));
         if (!list) {
             ADD_FAILURE() << "the list did not open";
             return nullptr;
@@ -215,7 +215,7 @@ TEST_F(FrmDjcxjgTest, TheKindOfTheLastOpeningDecidesWhereTheVoucherGoes)
         loads.clear();
         FrmDjcxjg* list = fill(QStringLiteral("采购入库"), {voucher(7, false)});
         ASSERT_NE(list, nullptr);
-        ASSERT_EQ(FrmDjcxjg::showList(*shell, QString::fromUtf8(c.kindWhenShownAgain)), list);
+        ASSERT_EQ(FrmDjcxjg::showList(*shell, ledger::kindNamed(QString::fromUtf8(c.kindWhenShownAgain))), list);
         EXPECT_EQ(list->windowTitle(), QStringLiteral("采购入库单据")); // the caption of its first opening
         QTest::mouseClick(button(list, "Command1_0"), Qt::LeftButton);
         EXPECT_EQ(loads, c.loaded) << c.kindWhenShownAgain;
@@ -265,7 +265,7 @@ TEST_F(FrmDjcxjgTest, ExitClosesWithoutLoadingAndQueryGoesBackToTheConditions)
 
 TEST_F(FrmDjcxjgTest, TheReturnListShowsAChosenReturnInTheReturnWindowOfItsKind)
 {
-    FrmDjcxth* list = FrmDjcxth::showList(*shell, QStringLiteral("采购退货"));
+    FrmDjcxth* list = FrmDjcxth::showList(*shell, ledger::Kind::PurchaseReturn);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->windowTitle(), QStringLiteral("采购退货单据"));
     EXPECT_TRUE(list->MFG->isColumnHidden(1)); // the system number is the row's key only

@@ -80,7 +80,7 @@ protected:
                              .voucherNumber = "TH-14", .receiptNumber = "4", .invoice = "F-14"});
     }
     Database& db() { return session->DbConnection; }
-    VoucherConditions base(const QString& kind) const
+    VoucherConditions base(ledger::Kind kind) const
     {
         VoucherConditions c;
         c.kind = kind;
@@ -96,9 +96,9 @@ TEST_F(VoucherSearchBookTest, ReceiptSearchKeepsToItsConditions)
     const Case cases[] = {
         // Direct in-out lines, unknown suppliers, other kinds and days outside the range drop out.
         {"no condition", [](VoucherConditions&) {}, purchases},
-        {"a return kind searches its receipt kind", [](VoucherConditions& c) { c.kind = QStringLiteral("采购退货"); }, purchases},
-        {"client-supplied return", [](VoucherConditions& c) { c.kind = QStringLiteral("甲供退货"); }, {{5, false}}},
-        {"no kind", [](VoucherConditions& c) { c.kind.clear(); }, {}},
+        {"a return kind searches its receipt kind", [](VoucherConditions& c) { c.kind = ledger::Kind::PurchaseReturn; }, purchases},
+        {"client-supplied return", [](VoucherConditions& c) { c.kind = ledger::Kind::ClientReturn; }, {{5, false}}},
+        {"no kind", [](VoucherConditions& c) { c.kind.reset(); }, {}},
         {"one day", [](VoucherConditions& c) { c.from = c.to = QDate(2026, 12, 1); }, {{2, true}, {2, false}}},
         {"range ends on the close day", [](VoucherConditions& c) { c.to = QDate(2026, 11, 30); }, {{1, true}}},
         {"range starts a day earlier", [](VoucherConditions& c) { c.from = QDate(2026, 11, 29); },
@@ -123,7 +123,7 @@ TEST_F(VoucherSearchBookTest, ReceiptSearchKeepsToItsConditions)
     };
     VoucherSearchBook book(db());
     for (const Case& c : cases) {
-        VoucherConditions conditions = base(QStringLiteral("采购入库"));
+        VoucherConditions conditions = base(ledger::Kind::PurchaseReceipt);
         c.adjust(conditions);
         const auto found = book.searchReceipts(conditions);
         ASSERT_TRUE(found.done()) << c.what << ": " << found.message.toStdString();
@@ -131,7 +131,7 @@ TEST_F(VoucherSearchBookTest, ReceiptSearchKeepsToItsConditions)
     }
 
     // What a row carries, for the list.
-    VoucherConditions one = base(QStringLiteral("采购入库"));
+    VoucherConditions one = base(ledger::Kind::PurchaseReceipt);
     one.voucherNumber = QStringLiteral("RK-1");
     const auto found = book.searchReceipts(one);
     ASSERT_EQ(found.detail.size(), 1u);
@@ -156,8 +156,8 @@ TEST_F(VoucherSearchBookTest, ReturnSearchKeepsToItsKindAndHasNoChequeCondition)
     const Case cases[] = {
         {"no condition; a missing flag is not posted", [](VoucherConditions&) {}, purchases},
         {"a cheque is no condition", [](VoucherConditions& c) { c.chequeNo = QStringLiteral("X"); }, purchases},
-        {"its own kind", [](VoucherConditions& c) { c.kind = QStringLiteral("甲供退货"); }, {{12, false}}},
-        {"a receipt kind finds no return", [](VoucherConditions& c) { c.kind = QStringLiteral("采购入库"); }, {}},
+        {"its own kind", [](VoucherConditions& c) { c.kind = ledger::Kind::ClientReturn; }, {{12, false}}},
+        {"a receipt kind finds no return", [](VoucherConditions& c) { c.kind = ledger::Kind::PurchaseReceipt; }, {}},
         {"range ends the day of 11", [](VoucherConditions& c) { c.to = QDate(2026, 12, 2); }, {{11, true}}},
         {"range starts the day of 13", [](VoucherConditions& c) { c.from = QDate(2026, 12, 4); }, {{13, false}}},
         {"supplier", [](VoucherConditions& c) { c.supplierCode = QStringLiteral("G2"); }, {{13, false}}},
@@ -167,14 +167,14 @@ TEST_F(VoucherSearchBookTest, ReturnSearchKeepsToItsKindAndHasNoChequeCondition)
     };
     VoucherSearchBook book(db());
     for (const Case& c : cases) {
-        VoucherConditions conditions = base(QStringLiteral("采购退货"));
+        VoucherConditions conditions = base(ledger::Kind::PurchaseReturn);
         c.adjust(conditions);
         const auto found = book.searchReturns(conditions);
         ASSERT_TRUE(found.done()) << c.what << ": " << found.message.toStdString();
         EXPECT_EQ(hits(found.detail), c.expected) << c.what;
     }
 
-    VoucherConditions one = base(QStringLiteral("采购退货"));
+    VoucherConditions one = base(ledger::Kind::PurchaseReturn);
     one.voucherNumber = QStringLiteral("TH'13");
     const auto found = book.searchReturns(one);
     ASSERT_EQ(found.detail.size(), 1u);
@@ -187,17 +187,17 @@ TEST_F(VoucherSearchBookTest, ReturnSearchKeepsToItsKindAndHasNoChequeCondition)
 TEST_F(VoucherSearchBookTest, ListsAndLookupsOfTheConditionBoxes)
 {
     VoucherSearchBook book(db());
-    EXPECT_EQ(receiptKindFor(QStringLiteral("暂估退货")), QStringLiteral("暂估入库"));
-    EXPECT_EQ(receiptKindFor(QStringLiteral("调拨入库")), QStringLiteral("调拨入库"));
+    EXPECT_EQ(searchedReceiptKind(ledger::Kind::ProvisionalReturn), ledger::Kind::ProvisionalReceipt);
+    EXPECT_EQ(searchedReceiptKind(ledger::Kind::TransferReceipt), ledger::Kind::TransferReceipt);
 
     // Suppliers with receipts of the (mapped) kind, on record in GYS.
-    const auto suppliers = book.receiptSuppliers(QStringLiteral("采购退货"));
+    const auto suppliers = book.receiptSuppliers(ledger::Kind::PurchaseReturn);
     ASSERT_TRUE(suppliers.done());
     ASSERT_EQ(suppliers.detail.size(), 2u);
     EXPECT_EQ(suppliers.detail[0].name, QStringLiteral("东方建材"));
     EXPECT_EQ(suppliers.detail[0].code, QStringLiteral("G1"));
     EXPECT_EQ(suppliers.detail[1].code, QStringLiteral("G2"));
-    const auto clientSuppliers = book.receiptSuppliers(QStringLiteral("甲供退货"));
+    const auto clientSuppliers = book.receiptSuppliers(ledger::Kind::ClientReturn);
     ASSERT_EQ(clientSuppliers.detail.size(), 1u);
     EXPECT_EQ(clientSuppliers.detail[0].code, QStringLiteral("G2"));
     EXPECT_EQ(book.supplierCodes().detail, QStringList({QStringLiteral("G1"), QStringLiteral("G2")}));
@@ -206,7 +206,7 @@ TEST_F(VoucherSearchBookTest, ListsAndLookupsOfTheConditionBoxes)
 
     // Every receipt of the kind offers its numbers, a number once per combination that holds it;
     // empty and missing numbers are not offered.
-    const auto numbers = book.receiptNumbers(QStringLiteral("采购入库"));
+    const auto numbers = book.receiptNumbers(ledger::Kind::PurchaseReceipt);
     ASSERT_TRUE(numbers.done());
     EXPECT_EQ(numbers.detail.voucherNumbers,
               QStringList({QStringLiteral("O'Neil"), QStringLiteral("RK-1"), QStringLiteral("RK-3"), QStringLiteral("RK-4"),
@@ -214,7 +214,7 @@ TEST_F(VoucherSearchBookTest, ListsAndLookupsOfTheConditionBoxes)
     EXPECT_EQ(numbers.detail.invoiceNumbers, QStringList({QStringLiteral("FP-2"), QStringLiteral("FP-1"), QStringLiteral("FP-3"),
                                                           QStringLiteral("FP-2"), QStringLiteral("FP-6")}));
     EXPECT_EQ(numbers.detail.chequeNumbers.size(), 5);
-    const auto client = book.receiptNumbers(QStringLiteral("甲供退货"));
+    const auto client = book.receiptNumbers(ledger::Kind::ClientReturn);
     EXPECT_EQ(client.detail.voucherNumbers, QStringList({QStringLiteral("JG-5")}));
     EXPECT_TRUE(client.detail.invoiceNumbers.isEmpty());
     EXPECT_TRUE(client.detail.chequeNumbers.isEmpty());
@@ -247,8 +247,8 @@ TEST_F(VoucherSearchBookTest, TheConditionListsReadNoLineTableFromEndToEnd)
     StatementWatch watch(db());
     ASSERT_TRUE(watch.watching());
     for (const char* kind : {"采购入库", "采购退货", "甲供退货"}) {
-        ASSERT_TRUE(book.receiptNumbers(QString::fromUtf8(kind)).done());
-        ASSERT_TRUE(book.receiptSuppliers(QString::fromUtf8(kind)).done());
+        ASSERT_TRUE(book.receiptNumbers(ledger::kindNamed(QString::fromUtf8(kind))).done());
+        ASSERT_TRUE(book.receiptSuppliers(ledger::kindNamed(QString::fromUtf8(kind))).done());
     }
     ASSERT_TRUE(book.returnNumbers().done());
     const QStringList ran = watch.statements;
@@ -263,14 +263,14 @@ TEST_F(VoucherSearchBookTest, ASearchOfAPeriodReadsThatPeriodOnly)
     StatementWatch watch(db());
     ASSERT_TRUE(watch.watching());
     for (const char* kind : {"采购入库", "采购退货"}) {
-        VoucherConditions c{QString::fromUtf8(kind), {}, {}, {}, {}, {}, QDate(2026, 12, 1), QDate(2026, 12, 31)};
+        VoucherConditions c{ledger::kindNamed(QString::fromUtf8(kind)), {}, {}, {}, {}, {}, QDate(2026, 12, 1), QDate(2026, 12, 31)};
         ASSERT_TRUE(book.searchReceipts(c).done());
         c.supplierCode = QStringLiteral("G01");
         c.invoiceNo = QStringLiteral("F-11");
         ASSERT_TRUE(book.searchReceipts(c).done());
     }
     for (const char* kind : {"采购退货", "甲供退货"}) {
-        VoucherConditions c{QString::fromUtf8(kind), {}, {}, {}, {}, {}, QDate(2026, 12, 1), QDate(2026, 12, 31)};
+        VoucherConditions c{ledger::kindNamed(QString::fromUtf8(kind)), {}, {}, {}, {}, {}, QDate(2026, 12, 1), QDate(2026, 12, 31)};
         ASSERT_TRUE(book.searchReturns(c).done());
         c.materialCode = QStringLiteral("M1");
         ASSERT_TRUE(book.searchReturns(c).done());
@@ -294,7 +294,7 @@ TEST_F(VoucherSearchBookTest, SuppliersOfAKindOverAwkwardRegisters)
     rows.receipt({.material = "M1", .date = "2026-12-02", .systemNumber = 21, .kind = QStringLiteral("调拨入库"),
                   .supplier = QStringLiteral("G4")});
 
-    const auto suppliers = VoucherSearchBook(db()).receiptSuppliers(QStringLiteral("采购入库"));
+    const auto suppliers = VoucherSearchBook(db()).receiptSuppliers(ledger::Kind::PurchaseReceipt);
     ASSERT_TRUE(suppliers.done());
     QStringList offered;
     for (const SupplierChoice& s : suppliers.detail)

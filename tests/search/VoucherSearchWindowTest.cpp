@@ -105,7 +105,7 @@ TEST_F(VoucherSearchWindowTest, ReceiptSearchRefillsTheReceiptList)
                                   .cheque = QStringLiteral("ZP-%1").arg(xtbh)});
 
     // A purchase return's receipt choice opened the list; its 查询 leads here.
-    FrmDjcxjg* list = FrmDjcxjg::showList(*shell, QStringLiteral("采购退货"));
+    FrmDjcxjg* list = FrmDjcxjg::showList(*shell, ledger::Kind::PurchaseReturn);
     ASSERT_NE(list, nullptr);
     list->clearRows();
     list->addRow({QStringLiteral("G1"), 1, true, QStringLiteral("2026-12-01"), QStringLiteral("RK-1"),
@@ -161,11 +161,11 @@ TEST_F(VoucherSearchWindowTest, ReceiptSearchRefillsTheReceiptList)
     w->DTPicker1->setDate(QDate(2026, 11, 30));
 
     // The return window fills the list again meanwhile: the rows found come below its rows.
-    list = FrmDjcxjg::showList(*shell, QStringLiteral("采购退货"));
+    list = FrmDjcxjg::showList(*shell, ledger::Kind::PurchaseReturn);
     list->clearRows();
     list->addRow({QStringLiteral("G1"), 1, true, QStringLiteral("2026-12-01"), QStringLiteral("RK-1"),
                   QStringLiteral("东方建材"), QStringLiteral("FP-1"), QStringLiteral("ZP-1"), QStringLiteral("采购入库")});
-    EXPECT_EQ(w->voucherKind(), QStringLiteral("采购退货"));
+    EXPECT_EQ(w->voucherKind(), ledger::Kind::PurchaseReturn);
     QTest::mouseClick(w->Command1[0], Qt::LeftButton); // the search closes its window: w is gone after this
     EXPECT_FALSE(isOpen("FrmDjcx"));
     list = window<FrmDjcxjg>("FrmDjcxjg");
@@ -177,7 +177,7 @@ TEST_F(VoucherSearchWindowTest, ReceiptSearchRefillsTheReceiptList)
               QStringList({QStringLiteral("G2"), QStringLiteral("2"), QStringLiteral("未记账"), QStringLiteral("2026-12-02"),
                            QStringLiteral("RK-2"), QStringLiteral("西山钢铁"), QStringLiteral("FP-2"), QStringLiteral("ZP-2"),
                            QStringLiteral("采购入库")}));
-    EXPECT_EQ(list->voucherKind(), QStringLiteral("采购退货")); // the search's kind, as the list's opener gave it
+    EXPECT_EQ(list->voucherKind(), ledger::Kind::PurchaseReturn); // the search's kind, as the list's opener gave it
     EXPECT_EQ(messages->shown().size(), 1u);
 }
 
@@ -196,7 +196,7 @@ TEST_F(VoucherSearchWindowTest, ReturnSearchReplacesTheReturnListRows)
                                     QStringLiteral("TH-22"), QStringLiteral("东方建材"), QStringLiteral("F-22"),
                                     QStringLiteral("甲供退货")};
 
-    FrmDjcxth* list = FrmDjcxth::showList(*shell, QStringLiteral("甲供退货"));
+    FrmDjcxth* list = FrmDjcxth::showList(*shell, ledger::Kind::ClientReturn);
     ASSERT_NE(list, nullptr);
     list->clearRows();
     list->addRow(shownBefore);
