@@ -550,7 +550,7 @@ void ReceiptVoucherWindow::settle()
 
 void ReceiptVoucherWindow::showStoredLines()
 {
-    const auto voucher = ReceiptBook(shell_.session()).load(Label3->text().toLongLong(), kind_.kind);
+    const auto voucher = ReceiptBook(shell_.session()).load(Label3->text().toLongLong(), ledger::kindText(kind_.kind));
     if (!told(voucher, QStringLiteral("入库单无法打开：")))
         return;
     closeEditors();

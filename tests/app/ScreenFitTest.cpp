@@ -402,7 +402,7 @@ TEST_F(ScreenFitTest, TheSettleButtonStandsClearOfTheModeCaption)
     LedgerRows(db).receipt({.material = QStringLiteral("M1"), .qty = 10, .amount = 50, .date = "2026-12-05",
                               .systemNumber = 5, .kind = "暂估入库", .supplier = "G01", .voucherNumber = "V5",
                               .posted = true});
-    ASSERT_TRUE(shell->openVoucherForBrowse(QStringLiteral("暂估入库"), 5, true));
+    ASSERT_TRUE(shell->openVoucherForBrowse(ledger::Kind::ProvisionalReceipt, 5, true));
     QCoreApplication::processEvents();
     QWidget* window = main->windows().find(QStringLiteral("FrmZgrkd"));
     ASSERT_NE(window, nullptr);

@@ -412,7 +412,7 @@ TEST_F(ReceiptWindowTest, ARefusedSettlementSaysWhatToDoFirstAndShowsTheStoredLi
     rows.stock("M1", 4, 20); // 6 of the 10 issued since
     ReceiptVoucherWindow* w = open("ZGRKD", "FrmZgrkd");
     ASSERT_NE(w, nullptr);
-    w->loadForBrowse(5, QStringLiteral("暂估入库"), true);
+    w->loadForBrowse(5, ledger::Kind::ProvisionalReceipt, true);
     typeCell(w, 0, G::Qty, QStringLiteral("3"));
     QTest::keyClick(w->Text2, Qt::Key_Return);
     ASSERT_NE(w->MFG->item(0, G::Qty)->text(), QStringLiteral("10.00"));
