@@ -550,9 +550,11 @@ BooksUpgrade upgradeBooks(Database& db, const Progress& progress, const KeptCata
     // Read first, so that an opening with nothing to do takes no write lock.
     if (plannedUpgrade(db, catalogue).empty())
         return {};
+    // One transaction for the whole: killed or failed at any point, the set stays wholly as it
+    // was. The watch ends before it, so that a rollback is never asked about progress.
+    Transaction tx(db);
     ProgressOnStatements told(progress);
     const ProgressOnStatements::Watch watch(told, db);
-    Transaction tx(db);
     BooksUpgrade done;
     done.schemaFrom = Schema::version(db);
     done.schemaTo = std::max(done.schemaFrom, Schema::latestVersion());

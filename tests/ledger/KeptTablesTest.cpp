@@ -226,5 +226,57 @@ TEST_F(KeptTablesTest, TheOpeningClearsALeftHoldAndMakesTheMissingCloseSums)
     EXPECT_EQ(ledger::staleKeptTables(db()), QStringList());
 }
 
+// An upgrade is one transaction: stopped at any point of its work (each time it tells its
+// progress, during its statements too), the set is wholly as it was; let run, wholly upgraded.
+TEST_F(KeptTablesTest, AnUpgradeStoppedAnywhereLeavesTheSetWhollyAsItWas)
+{
+    for (int i = 0; i < 400; ++i)
+        receipt(i / 5 + 1, QStringLiteral("M%1").arg(i % 17), 1 + i % 7, i % 3 == 0);
+    LedgerRows(db()).close(QStringLiteral("2026-10-31"));
+    ledger::keepCloseSums(db());
+    // As a release before the holds left it, its triggers those of other rules.
+    const auto makeOld = [&] {
+        for (const Row& r : db().rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'")))
+            db().exec(QStringLiteral("DROP TRIGGER \"%1\"").arg(r[0].toString()));
+        db().exec(QStringLiteral("DROP TABLE IF EXISTS KEPTHOLD"));
+        db().exec(QStringLiteral("DELETE FROM YJPYKH"));
+        db().exec(QStringLiteral("UPDATE RKDBT SET N = N + 1"));
+        db().exec(QStringLiteral("PRAGMA user_version = 30"));
+    };
+    const auto state = [&] {
+        QStringList out{db().scalar(QStringLiteral("PRAGMA user_version")).toString(),
+                        db().scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' OR name = 'KEPTHOLD'")).toString()};
+        for (const char* kept : {"RKDHM.N", "RKDBT.N", "RKDDJ.N", "YJPYKH.A", "PYKQD.A", "CLSJCLQD.A"}) {
+            const QStringList t = QString::fromLatin1(kept).split(u'.');
+            out << db().scalar(QStringLiteral("SELECT count(*) || '/' || total(%1) FROM %2").arg(t[1], t[0])).toString();
+        }
+        return out;
+    };
+    makeOld();
+    const QStringList old = state();
+    qint64 calls = 0;
+    ledger::upgradeBooks(db(), [&](qint64, qint64) { return ++calls > 0; });
+    ASSERT_TRUE(ledger::plannedUpgrade(db()).empty());
+    ASSERT_EQ(ledger::staleKeptTables(db()), QStringList());
+    const QStringList upgraded = state();
+    ASSERT_NE(upgraded, old);
+    ASSERT_GT(calls, 5);
+    int stoppedWhole = 0;
+    for (qint64 stopAt = 1; stopAt <= calls; ++stopAt) {
+        makeOld();
+        qint64 told = 0;
+        try {
+            ledger::upgradeBooks(db(), [&](qint64, qint64) { return ++told < stopAt; });
+        } catch (const DbError&) {
+            EXPECT_EQ(state(), old) << "stopped at " << stopAt;
+            EXPECT_EQ(db().transactionDepth(), 0);
+            ++stoppedWhole;
+            continue;
+        }
+        EXPECT_EQ(state(), upgraded) << "stopped at " << stopAt;
+    }
+    EXPECT_GT(stoppedWhole, 0);
+}
+
 } // namespace
 } // namespace morvane::test
