@@ -485,6 +485,13 @@ BooksUpgrade keptPart(Database& db, const KeptCatalogue& catalogue)
     return out;
 }
 
+// The lines a KeptMove moves, kept by ID for the length of the move.
+void emptyMovedLines(Database& db)
+{
+    db.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS KEPT_LINES (ID INTEGER PRIMARY KEY)"));
+    db.exec(QStringLiteral("DELETE FROM temp.KEPT_LINES"));
+}
+
 } // namespace
 
 const KeptCatalogue& keptTables()
@@ -672,8 +679,7 @@ bool closeSumsKept(Database& db, qint64 id, const QString& date)
 KeptMove::KeptMove(Database& db, const QString& source, const QStringList& columns, const std::vector<qint64>& lines)
     : db_(db)
 {
-    db_.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS KEPT_LINES (ID INTEGER PRIMARY KEY)"));
-    db_.exec(QStringLiteral("DELETE FROM temp.KEPT_LINES"));
+    emptyMovedLines(db_);
     {
         BulkInsert ids(db_, QStringLiteral("INSERT OR IGNORE INTO temp.KEPT_LINES (ID) VALUES (?)"));
         for (qint64 id : lines) {
@@ -688,8 +694,7 @@ KeptMove::KeptMove(Database& db, const QString& source, const QStringList& colum
                    const QVariantList& values)
     : db_(db)
 {
-    db_.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS KEPT_LINES (ID INTEGER PRIMARY KEY)"));
-    db_.exec(QStringLiteral("DELETE FROM temp.KEPT_LINES"));
+    emptyMovedLines(db_);
     db_.exec(QStringLiteral("INSERT INTO temp.KEPT_LINES (ID) SELECT ID FROM %1 WHERE %2").arg(source, where), values);
     hold(source, columns);
 }

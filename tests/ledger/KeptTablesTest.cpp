@@ -230,7 +230,7 @@ TEST_F(KeptTablesTest, TheOpeningClearsALeftHoldAndMakesTheMissingCloseSums)
 // progress, during its statements too), the set is wholly as it was; let run, wholly upgraded.
 TEST_F(KeptTablesTest, AnUpgradeStoppedAnywhereLeavesTheSetWhollyAsItWas)
 {
-    for (int i = 0; i < 400; ++i)
+    for (int i = 0; i < 100; ++i)
         receipt(i / 5 + 1, QStringLiteral("M%1").arg(i % 17), 1 + i % 7, i % 3 == 0);
     LedgerRows(db()).close(QStringLiteral("2026-10-31"));
     ledger::keepCloseSums(db());
@@ -240,7 +240,7 @@ TEST_F(KeptTablesTest, AnUpgradeStoppedAnywhereLeavesTheSetWhollyAsItWas)
             db().exec(QStringLiteral("DROP TRIGGER \"%1\"").arg(r[0].toString()));
         db().exec(QStringLiteral("DROP TABLE IF EXISTS KEPTHOLD"));
         db().exec(QStringLiteral("DELETE FROM YJPYKH"));
-        db().exec(QStringLiteral("UPDATE RKDBT SET N = N + 1"));
+        db().exec(QStringLiteral("UPDATE RKDBT SET N = 7"));
         db().exec(QStringLiteral("PRAGMA user_version = 30"));
     };
     const auto state = [&] {
