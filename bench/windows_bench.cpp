@@ -506,6 +506,11 @@ int main(int argc, char** argv)
         for (const char* table : {"RKD", "LLD", "THD", "TKD"})
             b.db().exec(QStringLiteral("UPDATE %1 SET JZBZ = 1 WHERE YJID IS NULL AND COALESCE(JZBZ, 0) = 0").arg(QLatin1String(table)));
     };
+    // The close was made over books already written to their end: what is dated after it is
+    // taken as posted after it, as a month's work after a close is.
+    for (const char* table : {"RKD", "LLD", "THD", "TKD"})
+        b.db().exec(QStringLiteral("UPDATE %1 SET YJID = NULL WHERE YJID IS NOT NULL AND CZRQ > '2026-11-30'").arg(QLatin1String(table)));
+    postAgain();
     const qint64 sinceClose = [&] {
         qint64 n = 0;
         for (const char* table : {"RKD", "LLD", "THD", "TKD"})
