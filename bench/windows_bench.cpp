@@ -17,6 +17,7 @@
 #include "app/Subsystems.h"
 #include "common/Schema.h"
 #include "common/Passwords.h"
+#include "inventory/FrmQxjz.h"
 #include "inventory/MonthEndBook.h"
 #include "issues/IssueWindow.h"
 #include "output/ReportExportBook.h"
@@ -34,18 +35,22 @@
 #include "platform/CellEditor.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QToolButton>
+#include <QTableWidget>
 #include <QTest>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -67,6 +72,8 @@ public:
     void TestBody() override {}
     using SignedOnMainWindowTest::main;
     using SignedOnMainWindowTest::shell;
+    using AccountSetTest::set;
+    using DataFolderTest::dialogs;
     using DataFolderTest::messages;
     using DataFolderTest::session;
 
@@ -207,6 +214,26 @@ void measure(const char* what, double aim, const std::function<bool()>& before, 
     std::printf("%-62s %s\n", what, s.failed ? "failed" : "measured");
     std::fflush(stdout);
 }
+
+// A step whose times were taken inside another one's runs.
+void record(const char* what, double aim, const std::vector<double>& seconds)
+{
+    if (!only.isEmpty() && !QString::fromUtf8(what).contains(only))
+        return;
+    steps.push_back({what, aim, seconds, seconds.empty()});
+}
+
+// When a progress dialog first shows after `from` is set: the wait the user sees without a word.
+struct FirstProgressShown : QObject {
+    Steady::time_point from;
+    std::optional<double> after;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!after && event->type() == QEvent::Show && qobject_cast<QProgressDialog*>(watched))
+            after = since(from);
+        return false;
+    }
+};
 
 } // namespace
 
@@ -465,6 +492,90 @@ int main(int argc, char** argv)
             QTest::mouseClick(backup->Command2, Qt::LeftButton);
             return b.messages->last() == BackupBook::backupDoneMessage();
         });
+    // 取消记账 of December, the month after the close: every line posted since it unposted, the
+    // heads and prices they move moved once per table, the stock taken back to the close's.
+    const auto unpostedSinceClose = [&] {
+        qint64 n = 0;
+        for (const char* table : {"RKD", "LLD", "THD", "TKD"})
+            n += b.db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE YJID IS NULL AND COALESCE(JZBZ, 0) = 0")
+                                   .arg(QLatin1String(table)))
+                     .toLongLong();
+        return n;
+    };
+    const auto postAgain = [&] {
+        for (const char* table : {"RKD", "LLD", "THD", "TKD"})
+            b.db().exec(QStringLiteral("UPDATE %1 SET JZBZ = 1 WHERE YJID IS NULL AND COALESCE(JZBZ, 0) = 0").arg(QLatin1String(table)));
+    };
+    // The close was made over books already written to their end: what is dated after it is
+    // taken as posted after it, as a month's work after a close is.
+    for (const char* table : {"RKD", "LLD", "THD", "TKD"})
+        b.db().exec(QStringLiteral("UPDATE %1 SET YJID = NULL WHERE YJID IS NOT NULL AND CZRQ > '2026-11-30'").arg(QLatin1String(table)));
+    postAgain();
+    const qint64 sinceClose = [&] {
+        qint64 n = 0;
+        for (const char* table : {"RKD", "LLD", "THD", "TKD"})
+            n += b.db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE YJID IS NULL").arg(QLatin1String(table))).toLongLong();
+        return n;
+    }();
+    FrmQxjz* rollback = nullptr;
+    measure(
+        "取消记账 of the month after the close (rollback)", 1.0,
+        [&] {
+            b.closeAll();
+            postAgain();
+            rollback = b.open<FrmQxjz>("QXJZ", "FrmQxjz");
+            if (!rollback || rollback->MFG->rowCount() == 0)
+                return false;
+            rollback->MFG->setCurrentCell(0, 1);
+            rollback->MFG_Click();
+            b.messages->answerNext(MsgAnswer::Yes);
+            return true;
+        },
+        [&] {
+            QTest::mouseClick(rollback->Command1[0], Qt::LeftButton);
+            return unpostedSinceClose() == sinceClose;
+        });
+    std::printf("  the rollback unposted %lld lines\n", sinceClose);
+    postAgain();
+    b.closeAll();
+
+    // The first opening of the set by a release whose kept tables' rules changed, through
+    // 账套注销 and the chooser as the user opens a set: every kept table derived anew. The user
+    // must see its progress within half a second of pressing 确定.
+    FirstProgressShown shown;
+    qApp->installEventFilter(&shown);
+    std::vector<double> untilShown;
+    measure(
+        "first opening by a new release (every kept table rebuilt)", 0,
+        [&] {
+            b.closeAll();
+            for (const Row& r : b.db().rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'")))
+                b.db().exec(QStringLiteral("DROP TRIGGER \"%1\"").arg(r[0].toString()));
+            shown.after.reset();
+            b.dialogs->expect(QStringLiteral("FrmZtxx"), [&](QDialog& d) {
+                auto* grid = d.findChild<QTableWidget*>(QStringLiteral("MFG"));
+                for (int r = 0; grid && r < grid->rowCount(); ++r)
+                    if (grid->item(r, 1)->text() == QString::number(b.set.number))
+                        grid->setCurrentCell(r, 1);
+                shown.from = Steady::now();
+                click(d, QStringLiteral("Command1_2"));
+            });
+            b.dialogs->expect(QStringLiteral("FrmXtdl"), [&](QDialog& d) {
+                typeInto(d, QStringLiteral("Text1_1"), b.set.admin);
+                typeInto(d, QStringLiteral("Text1_2"), b.set.adminPassword);
+                click(d, QStringLiteral("Command2_0"));
+            });
+            return true;
+        },
+        [&] {
+            b.main->action(QStringLiteral("ZTZX"))->trigger();
+            if (shown.after)
+                untilShown.push_back(*shown.after);
+            return b.dialogs->done() && shown.after && b.main->isEnabled() && b.main->panelText(5).contains(QStringLiteral("RKDBT"));
+        });
+    record("  of which until its progress shows", 0.5, untilShown);
+    qApp->removeEventFilter(&shown);
+
     b.closeAll();
     b.finish();
 

@@ -114,11 +114,25 @@ public:
     // A backup copy against the set it was taken from: sound by the quick check and holding
     // the same tables with the same numbers of rows. Empty when it does, else the difference.
     static QString checkCopy(const QString& copy, const TableCounts& set);
-    // The full integrity check of the open set's database; refused with what it found.
-    Outcome<> fullCheck(const Progress& progress = {});
+    // The full integrity check of the open set's database; refused with what it found and, on a
+    // file found sound otherwise, the kept tables that a rebuild mends.
+    Outcome<QStringList> fullCheck(const Progress& progress = {});
     static QString fullCheckPassedMessage() { return QStringLiteral("数据库完整性检查通过，未发现问题。"); }
     // A kept table that differs from its derivation from the lines; rebuilding it mends it.
     static QString keptTableStaleMessage(const QString& table) { return QStringLiteral("派生表 %1 与单据明细不一致，需要重建。").arg(table); }
+    // A hold left on a kept table outside any write: its triggers stand still until it is rebuilt.
+    static QString keptTableHeldMessage(const QString& table)
+    {
+        return QStringLiteral("派生表 %1 留有未解除的挂起标记，需要重建。").arg(table);
+    }
+    // Derives the named kept tables from the lines again in one transaction, telling progress;
+    // stopped or failed, nothing changes.
+    Outcome<> mendKeptTables(const QStringList& tables, const Progress& progress = {});
+    static QString mendQuestion() { return QStringLiteral("是否现在重建以上派生表？"); }
+    static QString keptTablesMendedMessage(const QStringList& tables)
+    {
+        return QStringLiteral("派生表 %1 已按单据明细重建。").arg(tables.join(QStringLiteral("、")));
+    }
     // The message of a file error, by its condition.
     static QString fileErrorMessage(const std::error_code& error) { return morvane::fileErrorMessage(error); }
 

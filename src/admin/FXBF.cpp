@@ -213,11 +213,23 @@ void FXBF::backup()
 // Many times slower than the check each backup makes, so it runs only when asked for.
 void FXBF::fullCheck()
 {
-    const Outcome<> out = [&] {
+    const Outcome<QStringList> out = [&] {
         ProgressDialog wait(this, QStringLiteral("正在检查数据库的完整性，请稍等。。。"));
         return BackupBook(shell_.session()).fullCheck(wait.progress());
     }();
-    Msg::show(this, out.message, out.done() ? MsgIcon::Information : MsgIcon::Critical);
+    if (out.detail.isEmpty()) {
+        Msg::show(this, out.message, out.done() ? MsgIcon::Information : MsgIcon::Critical);
+        return;
+    }
+    // Kept tables out of step are mended here, from the lines, when the user says so.
+    if (Msg::show(this, out.message + QStringLiteral("\n\n") + BackupBook::mendQuestion(), MsgIcon::Critical, MsgButtons::YesNo) !=
+        MsgAnswer::Yes)
+        return;
+    const Outcome<> mended = [&] {
+        ProgressDialog wait(this, QStringLiteral("正在重建派生表，请稍等。。。"));
+        return BackupBook(shell_.session()).mendKeptTables(out.detail, wait.progress());
+    }();
+    Msg::show(this, mended.message, mended.done() ? MsgIcon::Information : MsgIcon::Critical);
 }
 
 void FXBF::splitBackup()
@@ -325,7 +337,7 @@ void FXBF::restoreFromFile()
     else
         Msg::show(main, swapped.message, MsgIcon::Critical);
     QString error;
-    const auto opened = AccountSetBook(session).open(setNumber, setName, &error);
+    const auto opened = shell.openAccountSet(main, setNumber, setName, &error);
     if (!opened) {
         Msg::show(main, error, MsgIcon::Critical);
         return;

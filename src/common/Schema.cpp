@@ -66,17 +66,21 @@ int latestVersion()
 
 int version(Database& db) { return db.scalar(QStringLiteral("PRAGMA user_version")).toInt(); }
 
-void upgrade(Database& db)
+void upgrade(Database& db, const Progress& progress)
 {
     const int current = version(db);
     if (current >= latestVersion())
         return;
     Transaction tx(db);
+    qint64 applied = 0, missing = 0;
+    for (const auto& step : steps())
+        missing += step.first > current ? 1 : 0;
     for (const auto& [number, text] : steps()) {
         if (number <= current)
             continue;
         for (const QString& statement : statementsOf(text))
             db.exec(statement);
+        tell(progress, ++applied, missing);
     }
     db.exec(QStringLiteral("PRAGMA user_version = %1").arg(latestVersion()));
     tx.commit();

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/Progress.h"
 
 namespace morvane {
 
@@ -9,8 +10,9 @@ class Database;
 namespace Schema {
 int latestVersion();
 int version(Database& db);
-// Applies the missing steps in one transaction; throws DbError when a step fails.
-void upgrade(Database& db);
+// Applies the missing steps in one transaction, telling progress the steps applied of those
+// missing; throws DbError when a step fails.
+void upgrade(Database& db, const Progress& progress = {});
 } // namespace Schema
 
 } // namespace morvane

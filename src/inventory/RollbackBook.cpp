@@ -66,9 +66,13 @@ Outcome<> RollbackBook::rollBack()
 
         // What the close holds carries its mark (YJID); only what no close holds was posted or
         // counted after it, whatever its date.
+        // The kept rows the flags move are moved once for each table's set of lines, as posting
+        // moves them: line by line through the triggers they cost more than the flags themselves.
         for (const char* table : {"RKD", "LLD", "THD", "TKD"}) {
             const QString name = QLatin1String(table);
-            db.exec(ledger::setPosted(name, QStringLiteral("YJID IS NULL AND ") + ledger::posted(name)), {ledger::No});
+            ledger::KeptMove kept(db, name, {QStringLiteral("JZBZ")}, QStringLiteral("YJID IS NULL AND ") + ledger::posted(name));
+            db.exec(ledger::setPosted(name, QStringLiteral("ID IN (%1)").arg(ledger::KeptMove::movedLines())), {ledger::No});
+            kept.finish();
         }
         db.exec(QStringLiteral("DELETE FROM PYK WHERE YJID IS NULL"));
         db.exec(QStringLiteral("DELETE FROM CLJH"));

@@ -5,6 +5,7 @@
 #include "common/Database.h"
 #include "common/DateText.h"
 #include "common/FileLock.h"
+#include "common/NumberFormat.h"
 #include "common/Passwords.h"
 #include "common/RowShape.h"
 #include "common/Schema.h"
@@ -14,6 +15,7 @@
 #include "shell/MonthEndGuard.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -423,7 +425,26 @@ QString AccountSetBook::unregisteredMessage(const std::vector<qint64>& numbers)
         .arg(names.join(QStringLiteral("、")));
 }
 
-std::optional<OpenedAccountSet> AccountSetBook::open(qint64 number, const QString& name, QString* error)
+namespace {
+// The work of an upgrade in plain words: what the schema steps, the kept tables and the closes
+// come to.
+QString upgradeWork(const ledger::BooksUpgrade& u)
+{
+    QStringList parts;
+    if (u.schemaTo > u.schemaFrom)
+        parts << QStringLiteral("数据库结构由第 %1 版升至第 %2 版").arg(u.schemaFrom).arg(u.schemaTo);
+    if (!u.held.isEmpty())
+        parts << QStringLiteral("解除派生表 %1 遗留的挂起标记").arg(u.held.join(QStringLiteral("、")));
+    if (!u.rebuilt.isEmpty())
+        parts << QStringLiteral("重建派生表 %1").arg(u.rebuilt.join(QStringLiteral("、")));
+    if (u.closesSummed > 0)
+        parts << QStringLiteral("补做 %1 次月结的汇总").arg(u.closesSummed);
+    return parts.join(QStringLiteral("，"));
+}
+} // namespace
+
+std::optional<OpenedAccountSet> AccountSetBook::open(qint64 number, const QString& name, QString* error,
+                                                     const OpeningProgress& shown)
 {
     Database& db = session_.DbConnection;
     db.close();
@@ -468,7 +489,14 @@ std::optional<OpenedAccountSet> AccountSetBook::open(qint64 number, const QStrin
         return cannotOpen(why);
     OpenedAccountSet opened;
     try {
-        ledger::upgradeBooks(db);
+        // A first opening by a new release can take minutes on big books: it says what it does.
+        const ledger::BooksUpgrade planned = ledger::plannedUpgrade(db);
+        const Progress progress = planned.empty() || !shown ? Progress() : shown(upgradeLabel(name, upgradeWork(planned)));
+        QElapsedTimer took;
+        took.start();
+        const ledger::BooksUpgrade upgraded = ledger::upgradeBooks(db, progress);
+        if (!upgraded.empty())
+            opened.upgradeNote = upgradeNoteOf(upgradeWork(upgraded), formatTo(double(took.elapsed()) / 1000, QStringLiteral("0.0")));
         // A set made before its databases knew their number learns it from its folder.
         db.exec(QStringLiteral("INSERT INTO ZTBS (ZTBH) SELECT ? WHERE NOT EXISTS (SELECT 1 FROM ZTBS)"), {number});
         // COALESCE keeps a company row with no name apart from no row at all.

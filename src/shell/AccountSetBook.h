@@ -1,6 +1,7 @@
 #pragma once
 #include "common/CostingMethod.h"
 #include "common/Outcome.h"
+#include "common/Progress.h"
 
 #include <QDate>
 #include <QString>
@@ -50,7 +51,14 @@ struct OpenedAccountSet {
     // Set when the set's database was missing and was brought back from what a restore cut
     // short left beside it: the message for the user.
     QString notice;
+    // Set when the opening brought the set up to this program (a first opening by a new
+    // release): what it did, in one line.
+    QString upgradeNote;
 };
+
+// Asked when an opening finds it must bring the set up to this program before the set can be
+// used, with what it is about to do; answers the progress to tell while it does it.
+using OpeningProgress = std::function<Progress(const QString& what)>;
 
 // Failed: the register or the set's folder could not be changed; nothing was deleted.
 enum class DeleteStatus { Deleted, WrongPassword, InUse, NotFound, Failed };
@@ -87,9 +95,21 @@ public:
     DeleteOutcome remove(qint64 number, const QString& password);
 
     // Opens DbConnection on the set, with the set's shared lock held for as long as the
-    // connection stays open, and reads what the main window needs; on failure the session
-    // keeps no connection and error holds the message for the user.
-    std::optional<OpenedAccountSet> open(qint64 number, const QString& name, QString* error);
+    // connection stays open, brings the set up to this program (in one transaction: killed at
+    // any point, the set stays wholly as it was or is wholly brought up) and reads what the main
+    // window needs; on failure the session keeps no connection and error holds the message for
+    // the user. `shown` is asked only when there is such work to do.
+    std::optional<OpenedAccountSet> open(qint64 number, const QString& name, QString* error,
+                                         const OpeningProgress& shown = {});
+    // What the opening does to bring a set up, as its progress says it before and after.
+    static QString upgradeLabel(const QString& setName, const QString& work)
+    {
+        return QStringLiteral("首次用本版本打开账套“%1”，正在升级账套数据：%2。请稍等。。。").arg(setName, work);
+    }
+    static QString upgradeNoteOf(const QString& work, const QString& seconds)
+    {
+        return QStringLiteral("账套数据已升级：%1（用时 %2 秒）。").arg(work, seconds);
+    }
 
     // At start: removes staging folders nobody holds, puts back a set's folder whose deletion
     // was cut short before its row went, and removes one whose row is gone; removes a numbered

@@ -106,7 +106,7 @@ void FrmZtxx::OpenAccountSet()
     const qint64 number = MFG->item(row, 1)->text().toLongLong();
     const QString name = MFG->item(row, 2)->text();
     QString error;
-    const auto opened = AccountSetBook(shell_.session()).open(number, name, &error);
+    const auto opened = shell_.openAccountSet(this, number, name, &error);
     if (!opened) {
         Msg::show(this, error, MsgIcon::Exclamation);
         return;

@@ -185,6 +185,8 @@ void MDIFrmMain::applyOpenedSet(const OpenedAccountSet& opened)
     const SignOnRecord& s = shell_.session().signOn;
     panels_[6]->setText(s.AccountSetName);
     panels_[7]->setText(s.AccountSetNumber);
+    // Panel 5 holds nothing else: what a first opening by a new release did stays said there.
+    panels_[4]->setText(opened.upgradeNote);
     setWindowTitle(opened.caption);
     monthEndExists_ = opened.hasMonthEnd;
     refreshCommandStates();

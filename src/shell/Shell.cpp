@@ -4,14 +4,18 @@
 #include "common/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/MessageBox.h"
+#include "platform/ProgressDialog.h"
 #include "platform/VoucherEntry.h"
 #include "platform/WindowRegistry.h"
+#include "shell/AccountSetBook.h"
 #include "shell/FrmDHT.h"
 #include "shell/FrmQd.h"
 #include "shell/frmAbout.h"
 #include "shell/FrmXtdl.h"
 #include "shell/FrmZtxx.h"
 #include "shell/MDIFrmMain.h"
+
+#include <memory>
 
 namespace morvane {
 
@@ -108,6 +112,18 @@ MDIFrmMain* Shell::ensureMainWindow()
         main_ = new MDIFrmMain(*this);
     }
     return main_;
+}
+
+std::optional<OpenedAccountSet> Shell::openAccountSet(QWidget* parent, qint64 number, const QString& name, QString* error)
+{
+    // Shown at once: the work is known to be long before it starts, and it cannot be stopped
+    // half-way without leaving the set unopened.
+    std::unique_ptr<ProgressDialog> wait;
+    const OpeningProgress shown = [&](const QString& what) {
+        wait = std::make_unique<ProgressDialog>(parent, what, ProgressDialog::Cancel::NotOffered, 0);
+        return wait->progress();
+    };
+    return AccountSetBook(session_).open(number, name, error, shown);
 }
 
 void Shell::presentOpenedSet(const OpenedAccountSet& opened)

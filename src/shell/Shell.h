@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -77,6 +78,9 @@ public:
     // The main window, created and set up from the settings files on first use.
     MDIFrmMain* ensureMainWindow();
 
+    // Opens a set as AccountSetBook::open does; the work a first opening by a new release does
+    // shows its progress over parent as it goes.
+    std::optional<OpenedAccountSet> openAccountSet(QWidget* parent, qint64 number, const QString& name, QString* error);
     // Called by the chooser once a set's database is open: the main window takes the set
     // and waits, disabled, for the login.
     void presentOpenedSet(const OpenedAccountSet& opened);

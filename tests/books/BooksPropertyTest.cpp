@@ -1179,6 +1179,10 @@ protected:
         if (const QStringList stale = ledger::staleKeptTables(db()); !stale.isEmpty())
             throw Broken{QStringLiteral("L8 kept tables equal their derivation"),
                          QStringLiteral("after %1: %2 out of step").arg(what, stale.join(QStringLiteral(", ")))};
+        // A hold never outlives the command that made it.
+        if (const QStringList held = ledger::heldKeptTables(db()); !held.isEmpty())
+            throw Broken{QStringLiteral("L8 kept tables equal their derivation"),
+                         QStringLiteral("after %1: %2 still held").arg(what, held.join(QStringLiteral(", ")))};
     }
 
     // A line saved under a finer pattern and still waiting may sit past the set's pattern.

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QProgressDialog>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -400,6 +401,61 @@ TEST_F(ShellWindowsTest, ASetBroughtBackOnOpeningSaysSo)
     EXPECT_EQ(messages->texts().at(shown), QStringLiteral("账套“A”的数据库文件缺失（上次数据还原被中断），已恢复为还原前的数据。"));
     EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(DataPaths::databaseFileName())));
     EXPECT_NE(shell->mainWindow(), nullptr);
+}
+
+// A set last opened by an earlier release whose kept rules differ: before the login, its opening
+// shows what it does and how far it is in the shared progress dialog, and once the main window
+// is up one line of its status bar says what was done. An opening with nothing to do shows none.
+TEST_F(ShellWindowsTest, AnOpeningThatUpgradesTheSetShowsItsProgressBeforeTheLogin)
+{
+    struct ProgressShown : QObject {
+        QStringList labels;
+        bool modal = false;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (auto* dialog = qobject_cast<QProgressDialog*>(watched); dialog && event->type() == QEvent::Show) {
+                labels << dialog->labelText();
+                modal = dialog->isModal();
+            }
+            return false;
+        }
+    } shown;
+    qApp->installEventFilter(&shown);
+
+    FrmZtxx* chooser = chooserWithOneSet();
+    {
+        Database file(QStringLiteral("earlier-release"));
+        ASSERT_TRUE(file.open(session->paths.setDatabase(2026001), Database::OpenMode::MustExist));
+        LedgerRows(file).receipt({.material = "M1", .qty = 1, .amount = 2, .posted = true});
+        file.exec(QStringLiteral("DROP TRIGGER TR_RKDBT_ADD"));
+        file.exec(QStringLiteral("DELETE FROM RKDBT"));
+    }
+    dialogs->expect(QStringLiteral("FrmXtdl"), [&](QDialog& d) {
+        // The progress stood before the login.
+        EXPECT_EQ(shown.labels.size(), 1);
+        loginStep(QStringLiteral("王会计"), QStringLiteral("adm"))(d);
+    });
+    click(*chooser, QStringLiteral("Command1_2"));
+    ASSERT_TRUE(dialogs->done());
+    ASSERT_EQ(shown.labels.size(), 1);
+    EXPECT_EQ(shown.labels.front(), AccountSetBook::upgradeLabel(QStringLiteral("A"), QStringLiteral("重建派生表 RKDBT")));
+    EXPECT_TRUE(shown.modal);
+    MDIFrmMain* main = shell->mainWindow();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->panelText(5).startsWith(QStringLiteral("账套数据已升级：重建派生表 RKDBT（用时 "))) << main->panelText(5).toStdString();
+    EXPECT_EQ(session->DbConnection.scalar(QStringLiteral("SELECT SUM(N) FROM RKDBT")).toLongLong(), 1);
+
+    // Opened again, there is nothing to do: no progress, and the line is gone.
+    dialogs->expect(QStringLiteral("FrmZtxx"), [this](QDialog& d) {
+        selectRowWithNumber(d.findChild<QTableWidget*>(QStringLiteral("MFG")), 2026001);
+        dialogs->expect(QStringLiteral("FrmXtdl"), loginStep(QStringLiteral("王会计"), QStringLiteral("adm")));
+        click(d, QStringLiteral("Command1_2"));
+    });
+    main->action(QStringLiteral("ZTZX"))->trigger();
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_EQ(shown.labels.size(), 1);
+    EXPECT_EQ(main->panelText(5), QString());
+    qApp->removeEventFilter(&shown);
 }
 
 TEST_F(ShellWindowsTest, MainWindowReadsFormatsAndCaptionsOnItsFirstLoad)
