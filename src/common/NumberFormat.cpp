@@ -25,7 +25,8 @@ void decimalParts(double magnitude, std::string& intPart, std::string& fracPart)
     const int exponent = std::atoi(text.c_str() + e + 1);
     const int integerDigits = exponent + 1;
     if (integerDigits <= 0) {
-        intPart = "0";
+        // Filled, not assigned from text: GCC 12 at -O3 warns falsely of an overlapping copy there.
+        intPart.assign(1, '0');
         fracPart = std::string(static_cast<size_t>(-integerDigits), '0') + digits;
     } else if (integerDigits >= static_cast<int>(digits.size())) {
         intPart = digits + std::string(static_cast<size_t>(integerDigits) - digits.size(), '0');
@@ -59,8 +60,10 @@ std::string roundedText(double value, int decimals)
             all.insert(all.begin(), '1');
     }
     std::string out = all.substr(0, all.size() - decimals);
-    if (decimals > 0)
-        out += "." + all.substr(all.size() - decimals);
+    if (decimals > 0) {
+        out += '.';
+        out.append(all, all.size() - decimals, std::string::npos);
+    }
     bool isZero = out.find_first_not_of("0.") == std::string::npos;
     if (value < 0 && !isZero)
         out.insert(out.begin(), '-');
